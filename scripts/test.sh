@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Fresh machine: install dependencies, build the CI configuration (ASan + UBSan at -O1)
+# and run every test.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+bash "$ROOT/scripts/install-deps.sh"
+cmake -S "$ROOT" -B "$ROOT/build/ci" -G Ninja \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g" \
+  -DCORVEL_SANITIZE=ON
+cmake --build "$ROOT/build/ci" -j "$JOBS"
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+cd "$ROOT/build/ci"
+ctest -j "$JOBS" --output-on-failure --timeout 300
