@@ -23,6 +23,10 @@ endfunction()
 # One GoogleTest executable per layer: every *Tests.cpp of the layer's test folder.
 function(corvel_add_test_suite name dir)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  # The ThreadSanitizer build carries only the suites with threaded code.
+  if(CORVEL_TSAN AND NOT name IN_LIST CORVEL_TSAN_SUITES)
+    return()
+  endif()
   file(GLOB sources CONFIGURE_DEPENDS ${dir}/*Tests.cpp ${dir}/*.h)
   list(FILTER sources INCLUDE REGEX "\\.cpp$")
   if(NOT sources)
@@ -30,7 +34,7 @@ function(corvel_add_test_suite name dir)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} CorvelTestSupport GTest::gtest GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_PREFIX "${name}."
     PROPERTIES ENVIRONMENT "CORVEL_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
 endfunction()
 

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <vector>
+
+#include "Containers/IConstValueIterator.h"
+#include "Core/CCharString.h"
+
+namespace Corvel::System {
+
+// Reads a whole folder on First and gives its entries ("." and ".." included) sorted.
+// Sort mode 1 orders by the name before its extension, so "a.txt" comes before
+// "a b.txt"; any other mode orders by plain byte comparison. Equal keys keep the
+// system's order.
+class CSortedDirectoryWalker : public virtual Containers::IConstValueIterator<const char*>
+{
+public:
+    CSortedDirectoryWalker(const char* folderPath, int sortMode);
+    ~CSortedDirectoryWalker() override;
+
+    bool IsEnd() const override;
+    void SetEnd() override;
+    void First() override;
+    void Next() override;
+    // The current entry's name; null at the end.
+    const char* GetCurrent() const override;
+    bool IsCurrentDirectory() const;
+
+private:
+    struct SEntry
+    {
+        Core::CCharString name;
+        bool isDirectory;
+    };
+
+    std::vector<SEntry> m_Entries;
+    size_t m_Cursor;
+    Core::CCharString m_Path;
+    int m_SortMode;
+};
+
+} // namespace Corvel::System

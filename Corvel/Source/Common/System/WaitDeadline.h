@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+
+#include <pthread.h>
+
+namespace Corvel::System {
+
+// The absolute time ms milliseconds after now (ms >= 0). Nanoseconds stay below
+// one second, so a single carry suffices.
+timespec MakeWaitDeadline(const timespec& now, std::int32_t ms);
+
+// The monotonic deadline of a wait starting now: a wall-clock step must neither
+// cut a wait short nor stretch it.
+timespec MakeMonotonicWaitDeadline(std::int32_t ms);
+
+// A condition whose timed waits measure against the monotonic clock.
+void InitMonotonicCondition(pthread_cond_t& condition);
+
+} // namespace Corvel::System

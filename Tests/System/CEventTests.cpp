@@ -1,0 +1,83 @@
+#include "System/CEvent.h"
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Tests/Support/CEventProbe.h"
+
+namespace Corvel::System {
+namespace {
+
+using Test::CEventProbe;
+using Clock = std::chrono::steady_clock;
+
+TEST(CEvent, ConstructedSetEveryWaitReturnsAtOnceUntilReset)
+{
+    CEvent event(true);
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_TRUE(event.Wait(-1));
+        EXPECT_TRUE(event.Wait(0));
+    }
+    EXPECT_TRUE(CEventProbe::IsSet(event));
+    EXPECT_TRUE(event.Reset());
+    EXPECT_FALSE(CEventProbe::IsSet(event));
+}
+
+TEST(CEvent, SetReleasesEveryWaiterAndStaysSet)
+{
+    CEvent event(false);
+    std::atomic<int> released{0};
+    std::vector<std::thread> waiters;
+    for (int i = 0; i < 3; ++i)
+    {
+        waiters.emplace_back([&] {
+            if (event.Wait(-1))
+                ++released;
+        });
+    }
+    EXPECT_TRUE(event.Set());
+    for (std::thread& waiter : waiters)
+        waiter.join();
+    EXPECT_EQ(released.load(), 3);
+    EXPECT_TRUE(CEventProbe::IsSet(event));
+}
+
+TEST(CEvent, TimedWaitThatRunsOutReturnsTrueNoEarlierThanItsTimeout)
+{
+    CEvent event(false);
+    const Clock::time_point start = Clock::now();
+    EXPECT_TRUE(event.Wait(100));
+    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(100));
+    EXPECT_FALSE(CEventProbe::IsSet(event));
+}
+
+// A wake-up without Set must send the waiter back to waiting, timed or not.
+TEST(CEvent, SpuriousWakeUpReleasesNoWaiter)
+{
+    for (const std::int32_t ms : {-1, 60000})
+    {
+        CEvent event(false);
+        std::atomic<bool> returned{false};
+        std::thread waiter([&] {
+            event.Wait(ms);
+            returned = true;
+        });
+        for (int i = 0; i < 10; ++i)
+        {
+            CEventProbe::SpuriousWake(event);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        EXPECT_FALSE(returned.load()) << "wait of " << ms << " ms";
+        event.Set();
+        waiter.join();
+        EXPECT_TRUE(returned.load());
+    }
+}
+
+} // namespace
+} // namespace Corvel::System

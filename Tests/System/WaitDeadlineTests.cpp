@@ -1,0 +1,38 @@
+#include "System/WaitDeadline.h"
+
+#include <climits>
+
+#include <gtest/gtest.h>
+
+namespace Corvel::System {
+namespace {
+
+struct CDeadlineCase
+{
+    timespec now;
+    std::int32_t ms;
+    timespec deadline;
+};
+
+TEST(WaitDeadline, AddsMillisecondsWithOneCarry)
+{
+    const CDeadlineCase cases[] = {
+        // 1500 ms from 999,500 microseconds into a second: two seconds on plus 499,500,000 ns.
+        {{100, 999'500'000}, 1500, {102, 499'500'000}},
+        {{5, 0}, 0, {5, 0}},
+        {{5, 0}, 999, {5, 999'000'000}},
+        {{5, 1'000'000}, 999, {6, 0}},
+        {{5, 999'999'999}, 1, {6, 999'999}},
+        {{0, 0}, INT32_MAX, {2'147'483, 647'000'000}},
+        {{7, 999'999'999}, INT32_MAX, {2'147'491, 646'999'999}},
+    };
+    for (const CDeadlineCase& c : cases)
+    {
+        const timespec deadline = MakeWaitDeadline(c.now, c.ms);
+        EXPECT_EQ(deadline.tv_sec, c.deadline.tv_sec) << c.now.tv_sec << "." << c.now.tv_nsec << " + " << c.ms;
+        EXPECT_EQ(deadline.tv_nsec, c.deadline.tv_nsec) << c.now.tv_sec << "." << c.now.tv_nsec << " + " << c.ms;
+    }
+}
+
+} // namespace
+} // namespace Corvel::System
