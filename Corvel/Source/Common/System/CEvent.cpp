@@ -1,7 +1,5 @@
 #include "System/CEvent.h"
 
-#include <cerrno>
-
 #include "System/WaitDeadline.h"
 
 namespace Corvel::System {
@@ -21,34 +19,8 @@ CEvent::~CEvent()
 
 bool CEvent::Wait(std::int32_t ms)
 {
-    bool result = true;
     pthread_mutex_lock(&m_Mutex);
-    if (ms < 0)
-    {
-        while (!m_Set)
-        {
-            if (pthread_cond_wait(&m_Condition, &m_Mutex) != 0)
-            {
-                result = false;
-                break;
-            }
-        }
-    }
-    else
-    {
-        const timespec deadline = MakeMonotonicWaitDeadline(ms);
-        while (!m_Set)
-        {
-            const int error = pthread_cond_timedwait(&m_Condition, &m_Mutex, &deadline);
-            if (error == ETIMEDOUT)
-                break;
-            if (error != 0)
-            {
-                result = false;
-                break;
-            }
-        }
-    }
+    const bool result = WaitForFlag(m_Condition, m_Mutex, m_Set, ms);
     pthread_mutex_unlock(&m_Mutex);
     return result;
 }

@@ -1,7 +1,5 @@
 #include "System/CWaitableEvent.h"
 
-#include <cerrno>
-
 #include "System/WaitDeadline.h"
 
 namespace Corvel::System {
@@ -28,33 +26,12 @@ bool CWaitableEvent::Wait(std::int32_t ms)
     {
         m_Set = false;
     }
-    else if (ms < 0)
-    {
-        while (!m_Set)
-        {
-            if (pthread_cond_wait(&m_Condition, &m_Mutex) != 0)
-            {
-                result = false;
-                break;
-            }
-        }
-        if (result)
-            m_Set = false;
-    }
     else
     {
-        const timespec deadline = MakeMonotonicWaitDeadline(ms);
-        while (!m_Set)
-        {
-            const int error = pthread_cond_timedwait(&m_Condition, &m_Mutex, &deadline);
-            if (error == ETIMEDOUT)
-                break;
-            if (error != 0)
-            {
-                result = false;
-                break;
-            }
-        }
+        result = WaitForFlag(m_Condition, m_Mutex, m_Set, ms);
+        // A set that ends a timed wait stays pending for the next wait.
+        if (result && ms < 0)
+            m_Set = false;
     }
     pthread_mutex_unlock(&m_Mutex);
     return result;

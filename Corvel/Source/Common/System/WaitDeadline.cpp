@@ -1,5 +1,7 @@
 #include "System/WaitDeadline.h"
 
+#include <cerrno>
+
 namespace Corvel::System {
 
 timespec MakeWaitDeadline(const timespec& now, std::int32_t ms)
@@ -30,6 +32,29 @@ void InitMonotonicCondition(pthread_cond_t& condition)
     pthread_condattr_setclock(&attributes, CLOCK_MONOTONIC);
     pthread_cond_init(&condition, &attributes);
     pthread_condattr_destroy(&attributes);
+}
+
+bool WaitForFlag(pthread_cond_t& condition, pthread_mutex_t& mutex, const bool& flag, std::int32_t ms)
+{
+    if (ms < 0)
+    {
+        while (!flag)
+        {
+            if (pthread_cond_wait(&condition, &mutex) != 0)
+                return false;
+        }
+        return true;
+    }
+    const timespec deadline = MakeMonotonicWaitDeadline(ms);
+    while (!flag)
+    {
+        const int error = pthread_cond_timedwait(&condition, &mutex, &deadline);
+        if (error == ETIMEDOUT)
+            return true;
+        if (error != 0)
+            return false;
+    }
+    return true;
 }
 
 } // namespace Corvel::System

@@ -18,4 +18,9 @@ timespec MakeMonotonicWaitDeadline(std::int32_t ms);
 // A condition whose timed waits measure against the monotonic clock.
 void InitMonotonicCondition(pthread_cond_t& condition);
 
+// Waits with the mutex held until flag is set or, for ms >= 0, the monotonic
+// deadline passes. Loops on the flag so a spurious wake-up never ends the wait.
+// False only when the wait itself fails; running out of time is not a failure.
+bool WaitForFlag(pthread_cond_t& condition, pthread_mutex_t& mutex, const bool& flag, std::int32_t ms);
+
 } // namespace Corvel::System
