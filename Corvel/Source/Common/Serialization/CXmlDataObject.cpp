@@ -1,0 +1,212 @@
+#include "Serialization/CXmlDataObject.h"
+
+#include <sys/stat.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+namespace Corvel::Serialization {
+
+namespace {
+
+// A compact printer that writes straight into a new[] buffer, so the printed
+// text can be handed to the caller without a final copy.
+class COwnedBufferPrinter : public tinyxml2::XMLPrinter
+{
+public:
+    COwnedBufferPrinter() : tinyxml2::XMLPrinter(nullptr, true) {}
+    ~COwnedBufferPrinter() override { delete[] m_Text; }
+    COwnedBufferPrinter(const COwnedBufferPrinter&) = delete;
+    COwnedBufferPrinter& operator=(const COwnedBufferPrinter&) = delete;
+
+    // Null when an allocation failed while printing.
+    char* Detach()
+    {
+        if (m_Failed || !Reserve(0))
+            return nullptr;
+        m_Text[m_Length] = '\0';
+        char* text = m_Text;
+        m_Text = nullptr;
+        m_Length = m_Capacity = 0;
+        return text;
+    }
+
+protected:
+    void Write(const char* data, std::size_t size) override
+    {
+        if (!Reserve(size))
+            return;
+        std::memcpy(m_Text + m_Length, data, size);
+        m_Length += size;
+    }
+
+    void Putc(char ch) override { Write(&ch, 1); }
+
+    void Print(const char* format, ...) override
+    {
+        va_list arguments;
+        va_start(arguments, format);
+        va_list copy;
+        va_copy(copy, arguments);
+        const int length = std::vsnprintf(nullptr, 0, format, arguments);
+        va_end(arguments);
+        if (length > 0 && Reserve(static_cast<std::size_t>(length)))
+        {
+            std::vsnprintf(m_Text + m_Length, static_cast<std::size_t>(length) + 1, format, copy);
+            m_Length += static_cast<std::size_t>(length);
+        }
+        va_end(copy);
+    }
+
+private:
+    // Room for more bytes plus the terminating NUL.
+    bool Reserve(std::size_t more)
+    {
+        if (m_Failed)
+            return false;
+        const std::size_t needed = m_Length + more + 1;
+        if (needed <= m_Capacity)
+            return true;
+        std::size_t capacity = m_Capacity < 256 ? 256 : m_Capacity;
+        while (capacity < needed)
+            capacity += capacity / 2;
+        char* grown = new (std::nothrow) char[capacity];
+        if (grown == nullptr)
+        {
+            m_Failed = true;
+            return false;
+        }
+        if (m_Length > 0)
+            std::memcpy(grown, m_Text, m_Length);
+        delete[] m_Text;
+        m_Text = grown;
+        m_Capacity = capacity;
+        return true;
+    }
+
+    char* m_Text = nullptr;
+    std::size_t m_Length = 0;
+    std::size_t m_Capacity = 0;
+    bool m_Failed = false;
+};
+
+} // namespace
+
+CXmlDocHolder::CXmlDocHolder() : m_Document(true, tinyxml2::PRESERVE_WHITESPACE)
+{
+}
+
+CXmlDataObject::CXmlDataObject(const char* rootName, int32_t mode)
+    : CXmlDocHolder(), CXmlBaseDataObject(nullptr, mode, nullptr, false)
+{
+    if (rootName == nullptr)
+        return;
+    try
+    {
+        m_Document.InsertEndChild(m_Document.NewDeclaration());
+        m_Element = m_Document.NewElement(rootName);
+        m_Document.InsertEndChild(m_Element);
+    }
+    catch (const std::bad_alloc&)
+    {
+        m_Document.Clear();
+        m_Element = nullptr;
+    }
+}
+
+CXmlDataObject::CXmlDataObject(const CXmlDataObject& source)
+    : CXmlDocHolder(),
+      CXmlBaseDataObject(nullptr, source.m_Mode, source.m_Context, source.m_Partial)
+{
+    char* text = nullptr;
+    if (source.SaveToString(text))
+        LoadFromString(text);
+    delete[] text;
+}
+
+CXmlDataObject::~CXmlDataObject() = default;
+
+bool CXmlDataObject::SaveToString(char*& text) const
+{
+    try
+    {
+        COwnedBufferPrinter printer;
+        m_Document.Print(&printer);
+        char* printed = printer.Detach();
+        if (printed == nullptr)
+            return false;
+        text = printed;
+        return true;
+    }
+    catch (const std::bad_alloc&)
+    {
+        return false;
+    }
+}
+
+bool CXmlDataObject::LoadFromString(const char* text, std::size_t length)
+{
+    m_Document.Clear();
+    m_Element = nullptr;
+    if (text == nullptr)
+        return false;
+    try
+    {
+        if (m_Document.Parse(text, length) != tinyxml2::XML_SUCCESS)
+        {
+            m_Document.Clear();
+            return false;
+        }
+    }
+    catch (const std::bad_alloc&)
+    {
+        m_Document.Clear();
+        return false;
+    }
+    m_Element = m_Document.FirstChildElement();
+    return m_Element != nullptr;
+}
+
+bool CXmlDataObject::LoadFile(const char* path)
+{
+    m_Document.Clear();
+    m_Element = nullptr;
+    // tinyxml2 sizes its buffer from the stream length, which a directory or a
+    // device does not report sensibly.
+    struct stat status;
+    if (path == nullptr || ::stat(path, &status) != 0 || !S_ISREG(status.st_mode))
+        return false;
+    try
+    {
+        if (m_Document.LoadFile(path) != tinyxml2::XML_SUCCESS)
+        {
+            m_Document.Clear();
+            return false;
+        }
+    }
+    catch (const std::bad_alloc&)
+    {
+        m_Document.Clear();
+        return false;
+    }
+    m_Element = m_Document.FirstChildElement();
+    return m_Element != nullptr;
+}
+
+bool CXmlDataObject::SaveFile(const char* path)
+{
+    if (path == nullptr)
+        return false;
+    try
+    {
+        return m_Document.SaveFile(path, false) == tinyxml2::XML_SUCCESS;
+    }
+    catch (const std::bad_alloc&)
+    {
+        return false;
+    }
+}
+
+} // namespace Corvel::Serialization

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "Serialization/CXmlBaseDataObject.h"
+
+#include <tinyxml2.h>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace Corvel::Serialization {
+
+// Owns the document, so that it exists before the stream part points into it.
+class CXmlDocHolder
+{
+protected:
+    CXmlDocHolder();
+
+    tinyxml2::XMLDocument m_Document;
+};
+
+// An XML document used as a stream of named values, loaded from and saved to text
+// or a file. Reads and writes address the root element, whatever its tag.
+class CXmlDataObject : private CXmlDocHolder, public CXmlBaseDataObject
+{
+public:
+    explicit CXmlDataObject(const char* rootName, int32_t mode = 0);
+    // An independent deep copy through the compact text form.
+    CXmlDataObject(const CXmlDataObject& source);
+    CXmlDataObject& operator=(const CXmlDataObject&) = delete;
+    ~CXmlDataObject() override;
+
+    // Compact text, declaration included, as a new[] buffer the caller frees.
+    bool SaveToString(char*& text) const;
+    // A length of (size_t)-1 reads up to the terminating NUL. True when the text
+    // parsed and holds a root element, which becomes the current element.
+    bool LoadFromString(const char* text, std::size_t length = static_cast<std::size_t>(-1));
+    bool LoadFile(const char* path);
+    // Indented text.
+    bool SaveFile(const char* path);
+};
+
+} // namespace Corvel::Serialization
