@@ -15,13 +15,13 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 (cd "$ROOT/build/ci" && ctest -j "$JOBS" --output-on-failure --timeout 300)
 
 # Threaded suites again under ThreadSanitizer.
-TSAN_SUITES="SystemTests"
+TSAN_SUITES="SystemTests DataModelTests"
 cmake -S "$ROOT" -B "$ROOT/build/tsan" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
   -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g" \
   -DCORVEL_TSAN=ON -DCORVEL_BUILD_BENCH=OFF \
   -DCORVEL_TSAN_SUITES="${TSAN_SUITES// /;}"
-cmake --build "$ROOT/build/tsan" -j "$JOBS" --target $TSAN_SUITES
+cmake --build "$ROOT/build/tsan" -j "$JOBS" --target TsanSuites
 export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}"
 (cd "$ROOT/build/tsan" && ctest -j "$JOBS" --output-on-failure --timeout 300)
