@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+
+namespace Corvel::System {
+
+class CWaitableEvent;
+
+// The time source of message loops and their timers. Times are in the clock's
+// own absolute-time units; numerator / denominator converts them to nanoseconds.
+// Tests put a clock here that moves only when told to.
+class IMonotonicClock
+{
+public:
+    virtual std::uint64_t GetTime() = 0;
+    virtual void GetTimebase(std::uint32_t& numerator, std::uint32_t& denominator) = 0;
+    // Sleeps until wake is set or ms milliseconds of this clock have passed
+    // (negative: until set). May return early; callers re-read the time.
+    virtual void Wait(CWaitableEvent& wake, std::int32_t ms) = 0;
+    virtual ~IMonotonicClock() = default;
+};
+
+} // namespace Corvel::System
