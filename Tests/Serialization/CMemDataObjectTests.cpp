@@ -6,6 +6,8 @@
 #include "Tests/Serialization/TestTreeStream.h"
 
 #include <gtest/gtest.h>
+
+#include "Tests/Support/XmlLint.h"
 #include <tinyxml2.h>
 
 #include <cstdint>
@@ -362,17 +364,11 @@ TEST(CMemDataObject, NamesThatAreNoXmlNamesSurviveADocument)
     })));
     EXPECT_EQ(7, inner);
 
-    if (std::system("command -v xmllint > /dev/null 2>&1") != 0)
+    bool skipped = false;
+    const bool accepted = Corvel::Test::XmllintAccepts(document, skipped);
+    if (skipped)
         GTEST_SKIP() << "xmllint is not installed";
-    const char* tmp = std::getenv("CORVEL_TEST_TMP");
-    std::string path = std::string(tmp != nullptr ? tmp : "/tmp") + "/CMemDataObjectNames.xml";
-    std::system(("mkdir -p \"$(dirname '" + path + "')\"").c_str());
-    FILE* file = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(nullptr, file);
-    std::fwrite(document.data(), 1, document.size(), file);
-    std::fclose(file);
-    EXPECT_EQ(0, std::system(("xmllint --noout '" + path + "' 2>/dev/null").c_str()));
-    std::remove(path.c_str());
+    EXPECT_TRUE(accepted) << document;
 }
 
 TEST(CMemDataObject, TheCopyOfANestedObjectIsEqualButSeparate)

@@ -8,6 +8,10 @@
 #include "Tests/Support/CountingAllocator.h"
 
 #include <gtest/gtest.h>
+
+#include "Tests/Support/XmlLint.h"
+
+#include <unistd.h>
 #include <tinyxml2.h>
 
 #include <cfloat>
@@ -75,7 +79,8 @@ std::filesystem::path TempDir()
     const char* root = std::getenv("CORVEL_TEST_TMP");
     std::filesystem::path dir = root != nullptr ? std::filesystem::path(root)
                                                 : std::filesystem::temp_directory_path();
-    dir /= "CXmlDataObjectTests";
+    // One folder per test process: ctest runs the tests in parallel.
+    dir /= "CXmlDataObjectTests-" + std::to_string(getpid());
     std::filesystem::create_directories(dir);
     return dir;
 }
@@ -86,25 +91,11 @@ std::string ReadFileText(const std::filesystem::path& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// True when xmllint accepts the text as a well-formed document; skips the test
-// when xmllint is not installed.
-bool XmllintAccepts(const std::string& text, bool& skipped)
-{
-    skipped = std::system("command -v xmllint >/dev/null 2>&1") != 0;
-    if (skipped)
-        return true;
-    static int counter = 0;
-    const std::filesystem::path path = TempDir() / ("lint" + std::to_string(++counter) + ".xml");
-    std::ofstream(path, std::ios::binary) << text;
-    const std::string command = "xmllint --noout '" + path.string() + "' 2>/dev/null";
-    return std::system(command.c_str()) == 0;
-}
-
 #define EXPECT_XMLLINT_ACCEPTS(text)                                                              \
     do                                                                                            \
     {                                                                                             \
         bool skipped_ = false;                                                                    \
-        const bool accepted_ = XmllintAccepts(text, skipped_);                                    \
+        const bool accepted_ = Corvel::Test::XmllintAccepts(text, skipped_);                                    \
         if (skipped_)                                                                             \
             GTEST_SKIP() << "xmllint not installed";                                              \
         EXPECT_TRUE(accepted_) << text;                                                           \

@@ -82,7 +82,7 @@ bool CIncrementalDataBuffer::LoadScalar(int32_t kind, T& value) const
 template <typename T>
 bool CIncrementalDataBuffer::ScalarEquals(int32_t kind, const T& value) const
 {
-    T stored;
+    T stored{};
     return LoadScalar(kind, stored) && stored == value;
 }
 
