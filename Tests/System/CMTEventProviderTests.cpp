@@ -6,6 +6,8 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -128,6 +130,98 @@ TEST(CMTEventProvider, ConcurrentConnectDisconnectAndNotifyKeepTheListConsistent
     for (const char name : log)
         steadyCalls += name == 'S' ? 1 : 0;
     EXPECT_EQ(steadyCalls, static_cast<std::size_t>(rounds));
+}
+
+// Tags each call with the notifying thread, so the log shows which walk it belongs to.
+class CWalkRecorder : public Core::ICommand
+{
+public:
+    using Log = std::vector<std::pair<int, char>>;
+
+    CWalkRecorder(char name, Log& log, std::mutex& mutex) : m_Name(name), m_Log(log), m_Mutex(mutex) {}
+
+    void Execute() override
+    {
+        std::lock_guard lock(m_Mutex);
+        m_Log.emplace_back(s_Notifier, m_Name);
+    }
+
+    static thread_local int s_Notifier;
+
+private:
+    char m_Name;
+    Log& m_Log;
+    std::mutex& m_Mutex;
+};
+
+thread_local int CWalkRecorder::s_Notifier = -1;
+
+// Two notifiers and a thread that keeps connecting and disconnecting: every walk
+// starts with the first listener, runs on one thread from start to end and calls
+// the steady listeners exactly once.
+TEST(CMTEventProvider, TwoNotifiersWithConnectionChurnGiveWholeSeparateWalks)
+{
+    CWalkRecorder::Log log;
+    std::mutex mutex;
+    CMTEventProvider provider;
+    CWalkRecorder first('A', log, mutex);
+    CWalkRecorder steady('S', log, mutex);
+    CWalkRecorder churn('C', log, mutex);
+    CWalkRecorder owned('D', log, mutex);
+    provider.Connect(&first);
+    provider.Connect(steady);
+
+    constexpr int kWalks = 1500;
+    auto notify = [&](int index) {
+        CWalkRecorder::s_Notifier = index;
+        for (int i = 0; i < kWalks; ++i)
+            provider.Notify();
+    };
+    std::atomic<bool> stop{false};
+    std::thread churner([&] {
+        while (!stop.load())
+        {
+            provider.Connect(&churn);
+            Core::ICommand* listener = &owned;
+            provider.Connect(*listener);
+            provider.DisconnectAll(&churn);
+            provider.Disconnect(listener, false);
+        }
+    });
+    std::thread notifier0(notify, 0);
+    std::thread notifier1(notify, 1);
+    notifier0.join();
+    notifier1.join();
+    stop = true;
+    churner.join();
+
+    EXPECT_EQ(provider.GetListenerCount(), 2u);
+    int walks[2] = {0, 0};
+    int broken = 0;
+    std::size_t i = 0;
+    while (i < log.size())
+    {
+        const int thread = log[i].first;
+        if (log[i].second != 'A' || thread < 0 || thread > 1)
+        {
+            ++broken;
+            ++i;
+            continue;
+        }
+        int steadyCalls = 0;
+        std::size_t j = i + 1;
+        for (; j < log.size() && log[j].second != 'A'; ++j)
+        {
+            broken += log[j].first != thread ? 1 : 0;
+            steadyCalls += log[j].second == 'S' ? 1 : 0;
+        }
+        broken += steadyCalls != 1 ? 1 : 0;
+        ++walks[thread];
+        i = j;
+    }
+    EXPECT_EQ(broken, 0);
+    EXPECT_EQ(walks[0], kWalks);
+    EXPECT_EQ(walks[1], kWalks);
 }
 
 } // namespace

@@ -23,7 +23,8 @@ void CMTEventProvider::Connect(Core::ICommand* command)
 void CMTEventProvider::Connect(Core::ICommand& command)
 {
     CScopedLock lock(m_Lock);
-    CEventProvider::Connect(&command);
+    // Through the virtual entry, so a derived provider sees one kind of connection.
+    Connect(&command);
 }
 
 void CMTEventProvider::Disconnect(Core::ICommand*& command, bool destroy)

@@ -1,0 +1,63 @@
+// TValue::SetValue with its change notification to 8 listeners against a plain loop
+// that calls 8 virtual functions. Goal: at most 2x.
+
+#include "DataModel/TValue.h"
+
+#include "DataModel/CaptureEqualityFunctors.h"
+#include "System/CMTEventProvider.h"
+
+#include <benchmark/benchmark.h>
+
+using namespace Corvel;
+
+namespace {
+
+constexpr int kListeners = 8;
+
+// Out of line, as a real listener is: both loops pay for a call, not an inlined
+// increment.
+class CCountingListener : public Core::ICommand
+{
+public:
+    __attribute__((noinline)) void Execute() override { benchmark::DoNotOptimize(++m_Calls); }
+    long m_Calls = 0;
+};
+
+void BM_PlainEightVirtualCalls(benchmark::State& state)
+{
+    CCountingListener listeners[kListeners];
+    Core::ICommand* commands[kListeners];
+    for (int i = 0; i < kListeners; ++i)
+        commands[i] = &listeners[i];
+    // Hides the targets from the optimiser, so the calls stay virtual.
+    benchmark::DoNotOptimize(commands);
+    double value = 0.0;
+    for (auto _ : state)
+    {
+        value += 1.0;
+        benchmark::DoNotOptimize(value);
+        for (Core::ICommand* command : commands)
+            command->Execute();
+    }
+}
+BENCHMARK(BM_PlainEightVirtualCalls);
+
+template <class EventProvider>
+void BM_TValueSetValueEightListeners(benchmark::State& state)
+{
+    Core::TValue<double, EventProvider, DataModel::Objects::ParamFloatEquals> holder;
+    CCountingListener listeners[kListeners];
+    for (CCountingListener& listener : listeners)
+        holder.GetValueChangedEvent().Connect(listener);
+    double value = 0.0;
+    for (auto _ : state)
+    {
+        value += 1.0;
+        holder.SetValue(value);
+    }
+    benchmark::DoNotOptimize(listeners[kListeners - 1].m_Calls);
+}
+BENCHMARK(BM_TValueSetValueEightListeners<Core::CEventProvider>);
+BENCHMARK(BM_TValueSetValueEightListeners<System::CMTEventProvider>);
+
+} // namespace

@@ -1,0 +1,10 @@
+#include "DataModel/CMTCaptureString.h"
+
+namespace Corvel::DataModel::Objects {
+
+CMTCaptureString::CMTCaptureString(Core::ILock* lock)
+    : TCaptureObject(lock)
+{
+}
+
+} // namespace Corvel::DataModel::Objects

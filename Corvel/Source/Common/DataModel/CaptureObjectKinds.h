@@ -1,0 +1,49 @@
+#pragma once
+
+#include "DataModel/CaptureEqualityFunctors.h"
+#include "DataModel/IConstParamInfo.h"
+#include "DataModel/IConstStringInfo.h"
+#include "DataModel/TICaptureObject.h"
+#include "DataModel/CaptureObjectHelpers.h"
+
+namespace Corvel::DataModel {
+
+// What TCaptureObject needs to know of each kind, keyed by the kind's descriptor
+// interface: the value type, its equality rule, the descriptor's default and the
+// value's text in both directions.
+template <class IConstXInfo>
+struct TCaptureObjectKind;
+
+template <>
+struct TCaptureObjectKind<Objects::IConstParamInfo>
+{
+    using Value = double;
+    using Equal = Objects::ParamFloatEquals;
+
+    static double GetDefault(const Objects::IConstParamInfo& info) { return info.GetDefaultValue(); }
+    static char* ToText(const Objects::IConstParamInfo& info, double value)
+    {
+        return FormatValueWithUnit(info, value);
+    }
+    static bool FromText(TICaptureObject<double, Objects::IConstParamInfo>& object, const char* text)
+    {
+        return SetValueFromText(object, text);
+    }
+};
+
+template <>
+struct TCaptureObjectKind<Objects::IConstStringInfo>
+{
+    using Value = const char*;
+    using Equal = Objects::StringEquals;
+
+    static const char* GetDefault(const Objects::IConstStringInfo& info) { return info.GetDefaultText(); }
+    static char* ToText(const Objects::IConstStringInfo&, const char* value) { return DuplicateAsCString(value); }
+    static bool FromText(TICaptureObject<const char*, Objects::IConstStringInfo>& object, const char* text)
+    {
+        ForwardSetValue(object, text);
+        return true;
+    }
+};
+
+} // namespace Corvel::DataModel
