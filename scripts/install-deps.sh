@@ -8,6 +8,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libboost-dev libtinyxml2-dev libutfcpp-dev libxerces-c-dev
   libxml2-utils
+  libeigen3-dev libantlr3c-dev antlr3 default-jre-headless
 )
 
 missing=()
