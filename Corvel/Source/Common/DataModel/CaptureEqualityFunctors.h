@@ -2,6 +2,11 @@
 
 #include <cstring>
 
+namespace Corvel::Math {
+class IFunction;
+class IBinaryFunction;
+}
+
 namespace Corvel::DataModel::Objects {
 
 // Exact comparison, no tolerance. Two values are equal unless one is strictly less
@@ -25,6 +30,24 @@ struct StringEquals
         if (stored == nullptr || candidate == nullptr)
             return false;
         return std::strcmp(stored, candidate) == 0;
+    }
+};
+
+// Identity: only the very object stored is equal (null while none is stored), so
+// setting any other function, even an identical one, is a change.
+struct MathFunctionEquals
+{
+    bool operator()(const Math::IFunction* stored, const Math::IFunction& candidate) const
+    {
+        return stored == &candidate;
+    }
+};
+
+struct MathBinaryFunctionEquals
+{
+    bool operator()(const Math::IBinaryFunction* stored, const Math::IBinaryFunction& candidate) const
+    {
+        return stored == &candidate;
     }
 };
 

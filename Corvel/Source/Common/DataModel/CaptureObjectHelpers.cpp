@@ -47,4 +47,19 @@ void ForwardSetValue(TICaptureObject<const char*, Objects::IConstStringInfo>& ob
     object.SetValue(text);
 }
 
+char* GetTextCopy(const Objects::IConstCurveInfo& info)
+{
+    return DuplicateAsCString(info.GetName());
+}
+
+char* GetTextCopy(const Objects::IConstSurfaceInfo& info)
+{
+    return DuplicateAsCString(info.GetName());
+}
+
+char* GetTextCopy2(const Objects::IConstSurfaceInfo& info)
+{
+    return DuplicateAsCString(info.GetName());
+}
+
 } // namespace Corvel::DataModel

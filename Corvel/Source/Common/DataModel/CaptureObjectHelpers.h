@@ -1,7 +1,9 @@
 #pragma once
 
+#include "DataModel/IConstCurveInfo.h"
 #include "DataModel/IConstParamInfo.h"
 #include "DataModel/IConstStringInfo.h"
+#include "DataModel/IConstSurfaceInfo.h"
 #include "DataModel/TICaptureObject.h"
 
 // Helpers shared by the capture objects and the property wrappers. Texts they return
@@ -34,5 +36,12 @@ bool SetValueFromText(TICaptureObject<double, Objects::IConstParamInfo>& object,
 
 // Sets the text itself through the object's SetValue.
 void ForwardSetValue(TICaptureObject<const char*, Objects::IConstStringInfo>& object, const char* text);
+
+// A copy of the descriptor's name (the empty text when it has none): the text of a
+// curve's value; the function itself is not looked at.
+char* GetTextCopy(const Objects::IConstCurveInfo& info);
+// The same for a surface, under both names.
+char* GetTextCopy(const Objects::IConstSurfaceInfo& info);
+char* GetTextCopy2(const Objects::IConstSurfaceInfo& info);
 
 } // namespace Corvel::DataModel

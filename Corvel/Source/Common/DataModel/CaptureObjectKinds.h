@@ -1,8 +1,10 @@
 #pragma once
 
 #include "DataModel/CaptureEqualityFunctors.h"
+#include "DataModel/IConstCurveInfo.h"
 #include "DataModel/IConstParamInfo.h"
 #include "DataModel/IConstStringInfo.h"
+#include "DataModel/IConstSurfaceInfo.h"
 #include "DataModel/TICaptureObject.h"
 #include "DataModel/CaptureObjectHelpers.h"
 
@@ -43,6 +45,45 @@ struct TCaptureObjectKind<Objects::IConstStringInfo>
     {
         ForwardSetValue(object, text);
         return true;
+    }
+};
+
+// Curves and surfaces: the value is a function object; its text is the descriptor's
+// name, and no text sets it.
+template <>
+struct TCaptureObjectKind<Objects::IConstCurveInfo>
+{
+    using Value = const Math::IFunction&;
+    using Equal = Objects::MathFunctionEquals;
+
+    static const Math::IFunction& GetDefault(const Objects::IConstCurveInfo& info)
+    {
+        return info.GetDefaultFunction();
+    }
+    static char* ToText(const Objects::IConstCurveInfo& info, const Math::IFunction&) { return GetTextCopy(info); }
+    static bool FromText(TICaptureObject<const Math::IFunction&, Objects::IConstCurveInfo>&, const char*)
+    {
+        return false;
+    }
+};
+
+template <>
+struct TCaptureObjectKind<Objects::IConstSurfaceInfo>
+{
+    using Value = const Math::IBinaryFunction&;
+    using Equal = Objects::MathBinaryFunctionEquals;
+
+    static const Math::IBinaryFunction& GetDefault(const Objects::IConstSurfaceInfo& info)
+    {
+        return info.GetDefaultFunction();
+    }
+    static char* ToText(const Objects::IConstSurfaceInfo& info, const Math::IBinaryFunction&)
+    {
+        return GetTextCopy2(info);
+    }
+    static bool FromText(TICaptureObject<const Math::IBinaryFunction&, Objects::IConstSurfaceInfo>&, const char*)
+    {
+        return false;
     }
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <type_traits>
@@ -154,6 +155,17 @@ public:
     }
 
     virtual bool Equals(const X& value) const { return EqualFunctor()(m_Value.Get(), value); }
+
+    // Takes the object itself, not a clone, with the caller's owned flag (0: the
+    // caller keeps it and must keep it alive), then notifies. The object already
+    // held changes nothing; null is refused.
+    void AdoptValue(const X* value, std::int32_t owned)
+    {
+        if (value == nullptr || value == m_Value.Get())
+            return;
+        m_Value.Set(value, owned);
+        m_ValueChangedEvent.Notify();
+    }
 
     EventProvider& GetEventProvider() const { return m_ValueChangedEvent; }
 

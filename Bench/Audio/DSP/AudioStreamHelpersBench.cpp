@@ -1,0 +1,85 @@
+#include "Audio/DSP/AudioStreamHelpers.h"
+#include "Audio/DSP/CAudioStream.h"
+#include "Audio/DSP/CAudioStreams.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <vector>
+
+using namespace Corvel::Audio::DSP;
+
+// Goal: the per-block helpers on contiguous stereo blocks of 512 samples stay close to
+// plain memory speed: a copy within 2x of memcpy, a silence scan of quiet input within
+// 2x of a hand-written loop over the same samples.
+
+namespace {
+
+constexpr int kBlock = 512;
+
+struct CStereo
+{
+    CStereo()
+        : left(kBlock, 1e-11f)
+        , right(kBlock, -1e-11f)
+        , elements(new CAudioStream[2])
+        , streams(2, elements, true)
+    {
+        elements[0] = CAudioStream(left.data(), kBlock);
+        elements[1] = CAudioStream(right.data(), kBlock);
+    }
+
+    std::vector<float> left, right;
+    CAudioStream* elements;
+    CAudioStreams streams;
+};
+
+void BM_CopyAudioStreams(benchmark::State& state)
+{
+    CStereo source, destination;
+    for (auto _ : state)
+    {
+        CopyAudioStreams(source.streams, destination.streams, kBlock);
+        benchmark::DoNotOptimize(destination.left.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_CopyAudioStreams);
+
+void BM_MemcpyStereo(benchmark::State& state)
+{
+    CStereo source, destination;
+    for (auto _ : state)
+    {
+        std::copy(source.left.begin(), source.left.end(), destination.left.begin());
+        std::copy(source.right.begin(), source.right.end(), destination.right.begin());
+        benchmark::DoNotOptimize(destination.left.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_MemcpyStereo);
+
+void BM_AreAudioStreamsSilent(benchmark::State& state)
+{
+    CStereo quiet;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(AreAudioStreamsSilent(quiet.streams, kSilenceThreshold));
+}
+BENCHMARK(BM_AreAudioStreamsSilent);
+
+void BM_HandWrittenSilenceScan(benchmark::State& state)
+{
+    CStereo quiet;
+    for (auto _ : state)
+    {
+        bool silent = true;
+        for (const std::vector<float>* channel : {&quiet.left, &quiet.right})
+            for (float x : *channel)
+                if (x > kSilenceThreshold || x < -kSilenceThreshold)
+                    silent = false;
+        benchmark::DoNotOptimize(silent);
+    }
+}
+BENCHMARK(BM_HandWrittenSilenceScan);
+
+} // namespace

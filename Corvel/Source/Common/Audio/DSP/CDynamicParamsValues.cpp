@@ -1,0 +1,48 @@
+#include "Audio/DSP/CDynamicParamsValues.h"
+
+#include <algorithm>
+
+namespace Corvel::Audio::DSP {
+
+CDynamicParamsValues::CDynamicParamsValues(std::int32_t count, const double* values)
+{
+    SetCount(count);
+    if (values != nullptr && m_Values.GetCount() > 0)
+        std::copy(values, values + m_Values.GetCount(), m_Values.GetData());
+}
+
+CDynamicParamsValues::CDynamicParamsValues(const CDynamicParamsValues& other)
+    : CDynamicParamsValues(other.GetCount(), other.m_Values.GetData())
+{
+}
+
+CDynamicParamsValues& CDynamicParamsValues::operator=(const CDynamicParamsValues& other)
+{
+    if (this != &other)
+    {
+        const std::int32_t count = other.GetCount();
+        m_Values.SetSize(count, true);
+        if (count > 0)
+            std::copy(other.m_Values.GetData(), other.m_Values.GetData() + count, m_Values.GetData());
+    }
+    return *this;
+}
+
+CDynamicParamsValues::~CDynamicParamsValues() = default;
+
+std::int32_t CDynamicParamsValues::GetCount() const { return m_Values.GetCount(); } // audio thread
+
+double CDynamicParamsValues::GetValue(std::int32_t index) const { return m_Values[index]; } // audio thread
+
+void CDynamicParamsValues::SetValue(std::int32_t index, double value) { m_Values[index] = value; } // audio thread
+
+void CDynamicParamsValues::SetCount(std::int32_t count) // audio thread once sized
+{
+    const std::int32_t oldCount = m_Values.GetCount();
+    m_Values.SetSize(count, false);
+    const std::int32_t newCount = m_Values.GetCount();
+    if (newCount > oldCount)
+        std::fill(m_Values.GetData() + oldCount, m_Values.GetData() + newCount, 0.0);
+}
+
+} // namespace Corvel::Audio::DSP
