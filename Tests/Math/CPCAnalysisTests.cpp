@@ -1,0 +1,148 @@
+#include "Math/CPCAnalysis.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+using Corvel::Math::CPCAnalysis;
+
+void AddSamples(CPCAnalysis& analysis, const std::vector<std::vector<double>>& samples)
+{
+    for (const std::vector<double>& sample : samples)
+        analysis.AddSample(sample.data());
+}
+
+TEST(CPCAnalysisTests, DiagonalLineHasEigenvaluesZeroAndFour)
+{
+    CPCAnalysis analysis(2);
+    AddSamples(analysis, {{0, 0}, {1, 1}, {2, 2}});
+    analysis.Analyze();
+    ASSERT_EQ(analysis.GetEigenvalues().size(), 2);
+    EXPECT_NEAR(analysis.GetEigenvalues()(0), 0.0, 1e-12);
+    EXPECT_NEAR(analysis.GetEigenvalues()(1), 4.0, 1e-12);
+    // The first component runs along the diagonal.
+    EXPECT_NEAR(std::fabs(analysis.GetEigenvectors()(0, 1)), std::sqrt(0.5), 1e-12);
+    EXPECT_NEAR(std::fabs(analysis.GetEigenvectors()(1, 1)), std::sqrt(0.5), 1e-12);
+    EXPECT_NEAR(analysis.GetEigenvectors()(0, 1), analysis.GetEigenvectors()(1, 1), 1e-12);
+    EXPECT_TRUE(analysis.GetEigenvectorsTransposed().isApprox(analysis.GetEigenvectors().transpose()));
+
+    const struct
+    {
+        int k;
+        double ratio;
+    } cases[] = {{-1, 0.0}, {0, 0.0}, {1, 1.0}, {2, 1.0}, {7, 1.0}};
+    for (const auto& c : cases)
+        EXPECT_NEAR(analysis.GetExplainedRatio(c.k), c.ratio, 1e-12) << "k = " << c.k;
+}
+
+TEST(CPCAnalysisTests, SquareCornersShareTheVarianceEvenly)
+{
+    CPCAnalysis analysis(2);
+    AddSamples(analysis, {{0, 0}, {2, 0}, {0, 2}, {2, 2}});
+    analysis.Analyze();
+    EXPECT_NEAR(analysis.GetEigenvalues()(0), 4.0, 1e-12);
+    EXPECT_NEAR(analysis.GetEigenvalues()(1), 4.0, 1e-12);
+    EXPECT_NEAR(analysis.GetExplainedRatio(1), 0.5, 1e-12);
+}
+
+TEST(CPCAnalysisTests, IdenticalSamplesGiveThePlainSumOfZeroEigenvalues)
+{
+    CPCAnalysis analysis(3);
+    AddSamples(analysis, {{1, 2, 3}, {1, 2, 3}});
+    analysis.Analyze();
+    EXPECT_EQ(analysis.GetExplainedRatio(2), 0.0);
+    EXPECT_EQ(analysis.GetExplainedRatio(3), 0.0);
+}
+
+TEST(CPCAnalysisTests, DirtyStateFollowsSamplesAndCount)
+{
+    CPCAnalysis analysis(2);
+    EXPECT_TRUE(analysis.IsDirty());
+    analysis.Analyze(); // no sample: stays dirty, no results
+    EXPECT_TRUE(analysis.IsDirty());
+    EXPECT_EQ(analysis.GetEigenvalues().size(), 0);
+
+    AddSamples(analysis, {{0, 0}, {1, 3}});
+    analysis.Analyze();
+    EXPECT_FALSE(analysis.IsDirty());
+    const double largest = analysis.GetEigenvalues()(1);
+
+    // Clean: a second Analyze leaves even edited samples alone.
+    analysis.GetSamples()(1, 1) = 100.0;
+    analysis.Analyze();
+    EXPECT_EQ(analysis.GetEigenvalues()(1), largest);
+
+    analysis.SetVariablesCount(2);
+    EXPECT_EQ(analysis.GetSamples().rows(), 2);
+    EXPECT_FALSE(analysis.IsDirty());
+
+    const double sample[] = {5, 5};
+    analysis.AddSample(sample);
+    EXPECT_TRUE(analysis.IsDirty());
+    EXPECT_EQ(analysis.GetSamples().rows(), 3);
+    EXPECT_EQ(analysis.GetSamples()(0, 1), 0.0);
+    EXPECT_EQ(analysis.GetSamples()(2, 0), 5.0);
+
+    analysis.SetVariablesCount(3);
+    EXPECT_TRUE(analysis.IsDirty());
+    EXPECT_EQ(analysis.GetSamples().size(), 0);
+    EXPECT_EQ(analysis.GetEigenvalues().size(), 0);
+    EXPECT_EQ(analysis.GetEigenvectors().size(), 0);
+    EXPECT_EQ(analysis.GetEigenvectorsTransposed().size(), 0);
+}
+
+TEST(CPCAnalysisTests, OwnerRestoredSamplesAnalyseLikeAddedOnes)
+{
+    CPCAnalysis added(3);
+    AddSamples(added, {{1, 0, 2}, {0, 4, 1}, {3, 1, 1}, {2, 2, 5}});
+    added.Analyze();
+
+    CPCAnalysis restored(1);
+    restored.GetSamples() = added.GetSamples();
+    restored.AssignVariablesCount(3);
+    restored.SetDirty(true);
+    restored.Analyze();
+    EXPECT_EQ(restored.GetVariablesCount(), 3);
+    EXPECT_EQ(restored.GetSamples().rows(), 4);
+    EXPECT_TRUE(restored.GetEigenvalues().isApprox(added.GetEigenvalues()));
+}
+
+TEST(CPCAnalysisTests, UnusableArgumentsChangeNothing)
+{
+    CPCAnalysis analysis(-4);
+    EXPECT_EQ(analysis.GetVariablesCount(), 0);
+    analysis.SetVariablesCount(2);
+    analysis.AddSample(nullptr);
+    EXPECT_EQ(analysis.GetSamples().rows(), 0);
+    EXPECT_EQ(analysis.GetNormalizedProjection().size(), 0); // not analysed yet
+}
+
+TEST(CPCAnalysisTests, NormalizedProjectionScalesEachColumnToUnitRange)
+{
+    // One sample: nothing to scale, the raw projection comes back.
+    CPCAnalysis single(2);
+    AddSamples(single, {{3, -1}});
+    single.Analyze();
+    const Eigen::MatrixXd raw = single.GetSamples() * single.GetEigenvectors();
+    const Eigen::MatrixXd projection = single.GetNormalizedProjection();
+    ASSERT_EQ(projection.rows(), 1);
+    EXPECT_TRUE(projection.isApprox(raw));
+
+    // Two samples apart along x only: the first component spans [0, 1], the other has
+    // no range and becomes 0.
+    CPCAnalysis pair(2);
+    AddSamples(pair, {{0, 5}, {2, 5}});
+    pair.Analyze();
+    const Eigen::MatrixXd normalized = pair.GetNormalizedProjection();
+    ASSERT_EQ(normalized.rows(), 2);
+    EXPECT_EQ(std::min(normalized(0, 1), normalized(1, 1)), 0.0);
+    EXPECT_EQ(std::max(normalized(0, 1), normalized(1, 1)), 1.0);
+    EXPECT_EQ(normalized(0, 0), 0.0);
+    EXPECT_EQ(normalized(1, 0), 0.0);
+}
+
+} // namespace
