@@ -2,6 +2,7 @@
 #include "Runtime/CObjectsFactory.h"
 #include "Serialization/CMemDataObject.h"
 #include "Tests/Math/FunctionRoundTrip.h"
+#include "Tests/Math/LookupTableSamples.h"
 #include "Tests/Serialization/TestTreeStream.h"
 #include "Tests/Support/CountingAllocator.h"
 
@@ -19,21 +20,9 @@
 using namespace Corvel;
 using namespace Corvel::Math;
 using Corvel::Test::CTestTreeStream;
+using Corvel::Test::MakeTable;
 
 namespace {
-
-template <class Table>
-Table MakeTable(const std::vector<double>& samples, double min, double max)
-{
-    using T = typename Table::ValueType;
-    Table table;
-    table.SetCount(static_cast<std::int32_t>(samples.size()));
-    table.SetMin(static_cast<T>(min));
-    table.SetMax(static_cast<T>(max));
-    for (std::size_t i = 0; i < samples.size(); ++i)
-        table.SetValue(static_cast<std::int32_t>(i), static_cast<T>(samples[i]));
-    return table;
-}
 
 struct SRing
 {

@@ -3,6 +3,7 @@
 #include "Serialization/CIncrementalMemDataObject.h"
 #include "Serialization/CMemDataObject.h"
 #include "Serialization/CXmlDataObject.h"
+#include "Tests/Serialization/CallbackSerializers.h"
 #include "Tests/Serialization/TestTreeStream.h"
 
 #include <gtest/gtest.h>
@@ -20,34 +21,10 @@
 #include <vector>
 
 using namespace Corvel::Serialization;
+using Corvel::Test::CReadWith;
+using Corvel::Test::CWriteWith;
 
 namespace {
-
-class CWriteWith : public virtual ISerialize
-{
-public:
-    explicit CWriteWith(std::function<bool(IWriteDataStream&)> write)
-        : m_Write(std::move(write))
-    {
-    }
-    bool Serialize(IWriteDataStream& stream) const override { return m_Write(stream); }
-
-private:
-    std::function<bool(IWriteDataStream&)> m_Write;
-};
-
-class CReadWith : public virtual IDeSerialize
-{
-public:
-    explicit CReadWith(std::function<bool(const IReadDataStream&)> read)
-        : m_Read(std::move(read))
-    {
-    }
-    bool DeSerialize(const IReadDataStream& stream) override { return m_Read(stream); }
-
-private:
-    std::function<bool(const IReadDataStream&)> m_Read;
-};
 
 std::string ReadText(const IReadDataStream& stream, const char* name)
 {

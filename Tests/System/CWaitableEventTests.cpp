@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include "Tests/Support/CEventProbe.h"
+#include "Tests/System/SpuriousWakeUpCheck.h"
 
 namespace Corvel::System {
 namespace {
 
 using Test::CEventProbe;
+using Test::ExpectSpuriousWakeUpsIgnored;
 using Clock = std::chrono::steady_clock;
 
 TEST(CWaitableEvent, SetTwiceWithoutWaiterIsConsumedByOneWait)
@@ -78,24 +80,7 @@ TEST(CWaitableEvent, SetThatEndsATimedWaitStaysPending)
 
 TEST(CWaitableEvent, SpuriousWakeUpNeitherReleasesNorConsumes)
 {
-    for (const std::int32_t ms : {-1, 60000})
-    {
-        CWaitableEvent event(false);
-        std::atomic<bool> returned{false};
-        std::thread waiter([&] {
-            event.Wait(ms);
-            returned = true;
-        });
-        for (int i = 0; i < 10; ++i)
-        {
-            CEventProbe::SpuriousWake(event);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        EXPECT_FALSE(returned.load()) << "wait of " << ms << " ms";
-        event.Set();
-        waiter.join();
-        EXPECT_TRUE(returned.load());
-    }
+    ExpectSpuriousWakeUpsIgnored<CWaitableEvent>();
 }
 
 } // namespace

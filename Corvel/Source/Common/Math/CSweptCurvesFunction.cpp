@@ -3,7 +3,6 @@
 #include "Containers/CExpGrowthStrategy.h"
 #include "Containers/TMemoryCopier.h"
 #include "Math/CConstantFunction.h"
-#include "Math/SweptRing.h"
 #include "Runtime/TStaticFactory.h"
 #include "Serialization/CItemNameBuilder.h"
 #include "Serialization/CTypeSerializer.h"
@@ -11,14 +10,10 @@
 #include "Serialization/IReadDataStream.h"
 #include "Serialization/ISerialize.h"
 #include "Serialization/IWriteDataStream.h"
-#include "Serialization/TDynamicVectorDeSerializer.h"
 #include "Serialization/TRuntimeDeSerializer.h"
-#include "Serialization/TVectorSerializer.h"
 
-#include <cmath>
 #include <cstdlib>
 #include <new>
-#include <type_traits>
 
 namespace Corvel::Runtime {
 template struct TStaticFactory<Math::CSweptCurvesFunction, Math::IBinaryFunction>;
@@ -43,19 +38,6 @@ IFunction* CloneOrAbort(const IFunction& curve)
     if (copy == nullptr)
         std::abort();
     return copy;
-}
-
-template <class T>
-bool ReadOrReset(const Serialization::IReadDataStream& stream, const char* name, T& value)
-{
-    bool read = false;
-    if constexpr (std::is_same_v<T, double>)
-        read = stream.ReadDouble(name, value);
-    else
-        read = stream.ReadInt32(name, value);
-    if (!read && !stream.IsPartial())
-        value = T(0);
-    return read;
 }
 
 // Reads one runtime-typed curve. A partial stream applies its values to a clone
@@ -175,12 +157,7 @@ CSweptCurvesFunction::CSweptCurvesFunction()
 CSweptCurvesFunction::CSweptCurvesFunction(const CSweptCurvesFunction& source)
     : m_pDefaultCurve(CloneOrAbort(*source.m_pDefaultCurve))
     , m_Curves(source.m_Curves.GetCount())
-    , m_Times(source.m_Times)
-    , m_CurrentIndex(source.m_CurrentIndex)
-    , m_Mask(source.m_Mask)
-    , m_PointsCount(source.m_PointsCount)
-    , m_Duration(source.m_Duration)
-    , m_PointsPerSecond(source.m_PointsPerSecond)
+    , m_Ring(source.m_Ring)
 {
     for (std::int32_t i = 0; i < m_Curves.GetCount(); ++i)
         m_Curves[i] = source.m_Curves[i] != nullptr ? CloneOrAbort(*source.m_Curves[i]) : nullptr;
@@ -190,12 +167,7 @@ bool CSweptCurvesFunction::Serialize(Serialization::IWriteDataStream& stream) co
 {
     bool result = stream.WriteInt32("version", 1);
     result = stream.WriteObject("values", CCurvesSerializer(m_Curves)) && result;
-    result = stream.WriteObject("times", Serialization::TVectorSerializer<TimeVector>(&m_Times, "time")) && result;
-    result = stream.WriteInt32("currentIndex", m_CurrentIndex) && result;
-    result = stream.WriteInt32("mask", m_Mask) && result;
-    result = stream.WriteInt32("pointsCount", m_PointsCount) && result;
-    result = stream.WriteDouble("duration", m_Duration) && result;
-    result = stream.WriteDouble("pointsPerSecond", m_PointsPerSecond) && result;
+    result = m_Ring.Serialize(stream) && result;
     result = stream.WriteObject("defaultValue", Serialization::CTypeSerializer(m_pDefaultCurve)) && result;
     return result;
 }
@@ -213,23 +185,9 @@ const char* CSweptCurvesFunction::GetTypeID() const
 
 double CSweptCurvesFunction::Evaluate(double t, double x) const
 {
-    if (m_PointsCount == 0 || m_Curves.GetCount() == 0)
-        return m_pDefaultCurve->Evaluate(x);
-    if (t >= 0.0)
-        return m_Curves[m_CurrentIndex]->Evaluate(x);
-    if (m_PointsCount == 1)
-        return m_pDefaultCurve->Evaluate(x);
-
-    std::int32_t older = 0;
-    double time = 0.0;
-    if (!SweptRing::FindSegment(m_Times.GetData(), m_Mask, m_CurrentIndex, m_PointsCount, m_PointsPerSecond, t,
-                                older, time))
-        return m_pDefaultCurve->Evaluate(x);
-    const double t0 = m_Times[older & m_Mask];
-    const double t1 = m_Times[(older + 1) & m_Mask];
-    const double a = m_Curves[older & m_Mask]->Evaluate(x);
-    const double b = m_Curves[(older + 1) & m_Mask]->Evaluate(x);
-    return a + (b - a) * (time - t0) / (t1 - t0);
+    return m_Ring.Read(
+        m_Curves.GetCount(), t, [&](std::int32_t slot) { return m_Curves[slot]->Evaluate(x); },
+        [&] { return m_pDefaultCurve->Evaluate(x); });
 }
 
 IBinaryFunction* CSweptCurvesFunction::Clone() const
@@ -249,23 +207,12 @@ bool CSweptCurvesFunction::DeSerialize(const Serialization::IReadDataStream& str
         curvesReader.Discard();
     bool result = valuesRead;
 
-    TimeVector times(m_Times);
-    Serialization::TDynamicVectorDeSerializer<TimeVector> timesReader(&times, "time");
-    const bool timesRead = stream.ReadObject("times", timesReader);
+    CSweptRing ring(m_Ring);
+    const bool timesRead = ring.ReadTimes(stream);
     if (!timesRead && !partial)
-        times.SetSize(0, true);
+        ring.Clear();
     result = timesRead && result;
-
-    std::int32_t currentIndex = m_CurrentIndex;
-    std::int32_t mask = m_Mask;
-    std::int32_t pointsCount = m_PointsCount;
-    double duration = m_Duration;
-    double pointsPerSecond = m_PointsPerSecond;
-    result = ReadOrReset(stream, "currentIndex", currentIndex) && result;
-    result = ReadOrReset(stream, "mask", mask) && result;
-    result = ReadOrReset(stream, "pointsCount", pointsCount) && result;
-    result = ReadOrReset(stream, "duration", duration) && result;
-    result = ReadOrReset(stream, "pointsPerSecond", pointsPerSecond) && result;
+    result = ring.ReadScalars(stream) && result;
 
     bool defaultRead = false;
     IFunction* defaultCurve = ReadCurve(stream, "defaultValue", m_pDefaultCurve, defaultRead);
@@ -289,11 +236,12 @@ bool CSweptCurvesFunction::DeSerialize(const Serialization::IReadDataStream& str
         return i < oldCount ? m_Curves[i] : nullptr;
     };
 
-    bool usable = SweptRing::IsConsistent(newCount, times.GetData(), times.GetCount(), mask, currentIndex,
-                                          pointsCount);
+    bool usable = ring.IsConsistent(newCount);
     // Every recorded point needs a curve, and one the document stores as null
     // is no curve even where the slot held one before.
-    for (std::int32_t k = currentIndex - pointsCount + 1; usable && k <= currentIndex; ++k)
+    const std::int32_t mask = ring.GetMask();
+    const std::int32_t newest = ring.GetCurrentIndex();
+    for (std::int32_t k = newest - ring.GetPointsCount() + 1; usable && k <= newest; ++k)
         usable = (valuesRead ? curvesReader.Get(k & mask) : m_Curves[k & mask]) != nullptr;
     if (!usable)
     {
@@ -315,12 +263,7 @@ bool CSweptCurvesFunction::DeSerialize(const Serialization::IReadDataStream& str
     m_Curves = curves;
     curvesReader.Release();
 
-    m_Times = times;
-    m_CurrentIndex = currentIndex;
-    m_Mask = mask;
-    m_PointsCount = pointsCount;
-    m_Duration = duration;
-    m_PointsPerSecond = pointsPerSecond;
+    m_Ring = ring;
     if (defaultCurve != nullptr)
     {
         delete m_pDefaultCurve;
@@ -332,27 +275,20 @@ bool CSweptCurvesFunction::DeSerialize(const Serialization::IReadDataStream& str
 void CSweptCurvesFunction::SetPointsCount(std::uint32_t count)
 {
     Clear();
-    const std::int32_t size = SweptRing::GetRingSize(count);
+    const std::int32_t size = m_Ring.Reset(count);
     m_Curves.SetSize(size, true);
-    m_Times.SetSize(size, true);
     for (std::int32_t slot = 0; slot < size; ++slot)
-    {
         m_Curves[slot] = nullptr;
-        m_Times[slot] = 0.0;
-    }
-    m_Mask = size - 1;
-    m_CurrentIndex = -1;
-    m_PointsCount = 0;
 }
 
 void CSweptCurvesFunction::SetDuration(double seconds)
 {
-    m_Duration = seconds;
+    m_Ring.SetDuration(seconds);
 }
 
 double CSweptCurvesFunction::GetDuration() const
 {
-    return m_Duration;
+    return m_Ring.GetDuration();
 }
 
 void CSweptCurvesFunction::SetDefaultCurve(const IFunction& curve)
@@ -371,22 +307,14 @@ const IFunction& CSweptCurvesFunction::GetDefaultCurve() const
 
 bool CSweptCurvesFunction::AddCurve(const IFunction& curve, double time)
 {
-    const std::int32_t size = m_Times.GetCount();
-    if (size == 0 || !std::isfinite(time))
-        return false;
-    if (m_CurrentIndex != -1 && !(time > m_Times[m_CurrentIndex & m_Mask]))
+    if (!m_Ring.Accepts(time))
         return false;
     IFunction* copy = curve.Clone();
     if (copy == nullptr)
         return false;
-    m_CurrentIndex = (m_CurrentIndex + 1) & m_Mask;
-    if (m_PointsCount < size)
-        ++m_PointsCount;
-    delete m_Curves[m_CurrentIndex];
-    m_Curves[m_CurrentIndex] = copy;
-    m_Times[m_CurrentIndex] = time;
-    if (m_PointsCount >= 2)
-        m_PointsPerSecond = SweptRing::GetPointsPerSecond(m_Times.GetData(), m_Mask, m_CurrentIndex, m_PointsCount);
+    const std::int32_t slot = m_Ring.Advance(time);
+    delete m_Curves[slot];
+    m_Curves[slot] = copy;
     return true;
 }
 
@@ -398,27 +326,27 @@ void CSweptCurvesFunction::Clear()
         m_Curves[i] = nullptr;
     }
     m_Curves.SetSize(0, true);
-    m_Times.SetSize(0, true);
+    m_Ring.Clear();
 }
 
 std::int32_t CSweptCurvesFunction::GetRingSize() const
 {
-    return m_Times.GetCount();
+    return m_Ring.GetRingSize();
 }
 
 std::int32_t CSweptCurvesFunction::GetPointsCount() const
 {
-    return m_PointsCount;
+    return m_Ring.GetPointsCount();
 }
 
 std::int32_t CSweptCurvesFunction::GetCurrentIndex() const
 {
-    return m_CurrentIndex;
+    return m_Ring.GetCurrentIndex();
 }
 
 double CSweptCurvesFunction::GetPointsPerSecond() const
 {
-    return m_PointsPerSecond;
+    return m_Ring.GetPointsPerSecond();
 }
 
 } // namespace Corvel::Math

@@ -3,6 +3,7 @@
 #include "Containers/CStepGrowthStrategy.h"
 #include "Containers/TDynamicVector.h"
 #include "Containers/TEqualOperatorCopier.h"
+#include "Math/CSweptRing.h"
 #include "Math/FunctionTypeInfo.h"
 #include "Math/IBinaryFunction.h"
 #include "Math/IFunction.h"
@@ -20,7 +21,6 @@ public:
     static constexpr const char* kClassID = "{D4E5AB2C-72BD-446e-BC18-BA7745DCA94A}";
 
     using CurveVector = Core::TDynamicVector<IFunction*, Core::CStepGrowthStrategy, Core::TEqualOperatorCopier>;
-    using TimeVector = Core::TDynamicVector<double, Core::CStepGrowthStrategy, Core::TEqualOperatorCopier>;
 
     CSweptCurvesFunction();
     // Clones the default curve and every recorded curve.
@@ -63,12 +63,8 @@ private:
 
     IFunction* m_pDefaultCurve;
     CurveVector m_Curves;
-    TimeVector m_Times;
-    std::int32_t m_CurrentIndex = -1;
-    std::int32_t m_Mask = 0;
-    std::int32_t m_PointsCount = 0;
-    double m_Duration = 0.0;
-    double m_PointsPerSecond = 0.0;
+    // times, currentIndex, mask, pointsCount, duration and pointsPerSecond, in this order.
+    CSweptRing m_Ring;
 };
 
 } // namespace Corvel::Math

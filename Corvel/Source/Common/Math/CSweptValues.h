@@ -3,6 +3,7 @@
 #include "Containers/CStepGrowthStrategy.h"
 #include "Containers/TDynamicVector.h"
 #include "Containers/TEqualOperatorCopier.h"
+#include "Math/CSweptRing.h"
 #include "Math/FunctionTypeInfo.h"
 #include "Math/IFunction.h"
 
@@ -56,12 +57,8 @@ public:
 private:
     double m_DefaultValue = 0.0;
     Vector m_Values;
-    Vector m_Times;
-    std::int32_t m_CurrentIndex = -1;
-    std::int32_t m_Mask = 0;
-    std::int32_t m_PointsCount = 0;
-    double m_Duration = 0.0;
-    double m_PointsPerSecond = 0.0;
+    // times, currentIndex, mask, pointsCount, duration and pointsPerSecond, in this order.
+    CSweptRing m_Ring;
 };
 
 } // namespace Corvel::Math

@@ -7,7 +7,6 @@
 #include "Serialization/IWriteDataStream.h"
 
 #include <cstring>
-#include <limits>
 #include <new>
 
 namespace Corvel::Runtime {
@@ -44,93 +43,26 @@ bool IsNumericType(int32_t type)
         || type == CDataBuffer::eFloat32 || type == CDataBuffer::eFloat64;
 }
 
-char* CopyBytes(const void* bytes, uint64_t size)
-{
-    char* copy = new (std::nothrow) char[size];
-    if (copy != nullptr && size > 0)
-        std::memcpy(copy, bytes, size);
-    return copy;
-}
-
 } // namespace
 
 CDataBuffer::CDataBuffer(uint64_t size, const Containers::INamedAttributes* context)
-    : m_Context(context)
+    : m_Value(size)
+    , m_Context(context)
 {
-    if (size > 0)
+}
+
+CDataBuffer::~CDataBuffer() = default;
+
+CMemDataObject* CDataBuffer::HoldObject()
+{
+    CMemDataObject* object = m_Value.GetObject();
+    if (object == nullptr)
     {
-        m_pData = new (std::nothrow) char[size];
-        if (m_pData != nullptr)
-            m_Size = size;
+        object = new (std::nothrow) CMemDataObject(m_Context);
+        if (object != nullptr)
+            m_Value.Assign(object, 0, eObject);
     }
-}
-
-CDataBuffer::~CDataBuffer()
-{
-    Release();
-}
-
-void CDataBuffer::Release()
-{
-    if (m_pData != nullptr)
-    {
-        if (m_Type == eObject)
-            delete static_cast<CMemDataObject*>(m_pData);
-        else
-            delete[] static_cast<char*>(m_pData);
-    }
-    m_pData = nullptr;
-    m_Size = 0;
-}
-
-CMemDataObject* CDataBuffer::GetObject() const
-{
-    return m_Type == eObject ? static_cast<CMemDataObject*>(m_pData) : nullptr;
-}
-
-bool CDataBuffer::StoreBytes(int32_t type, const void* bytes, uint64_t size)
-{
-    if (bytes == nullptr && size > 0)
-        return false;
-    if (m_Type == type && m_Type != eObject && m_pData != nullptr && m_Size == size)
-    {
-        std::memmove(m_pData, bytes, size);
-        return true;
-    }
-    char* copy = nullptr;
-    if (size > 0)
-    {
-        copy = CopyBytes(bytes, size);
-        if (copy == nullptr)
-            return false;
-    }
-    Release();
-    m_pData = copy;
-    m_Size = size;
-    m_Type = type;
-    return true;
-}
-
-template <typename T>
-bool CDataBuffer::StoreScalar(int32_t type, const T& value)
-{
-    return StoreBytes(type, &value, sizeof(T));
-}
-
-template <typename T>
-bool CDataBuffer::LoadScalar(int32_t type, T& value) const
-{
-    if (m_Type != type || m_pData == nullptr || m_Size != sizeof(T))
-        return false;
-    std::memcpy(&value, m_pData, sizeof(T));
-    return true;
-}
-
-template <typename T>
-bool CDataBuffer::ScalarEquals(int32_t type, const T& value) const
-{
-    T stored;
-    return LoadScalar(type, stored) && stored == value;
+    return object;
 }
 
 bool CDataBuffer::IsPartial() const
@@ -140,78 +72,47 @@ bool CDataBuffer::IsPartial() const
 
 bool CDataBuffer::ReadBool(bool& value) const
 {
-    return LoadScalar(eBool, value);
+    return m_Value.Load(eBool, value);
 }
 
 bool CDataBuffer::ReadInt32(int32_t& value) const
 {
-    return LoadScalar(eInt32, value);
+    return m_Value.Load(eInt32, value);
 }
 
 bool CDataBuffer::ReadInt64(int64_t& value) const
 {
-    return LoadScalar(eInt64, value);
+    return m_Value.Load(eInt64, value);
 }
 
 bool CDataBuffer::ReadFloat(float& value) const
 {
-    return LoadScalar(eFloat32, value);
+    return m_Value.Load(eFloat32, value);
 }
 
 bool CDataBuffer::ReadDouble(double& value) const
 {
-    return LoadScalar(eFloat64, value);
+    return m_Value.Load(eFloat64, value);
 }
 
 bool CDataBuffer::ReadString(char*& value) const
 {
-    if (m_Type != eString)
-        return false;
-    if (m_pData == nullptr)
-    {
-        value = nullptr;
-        return true;
-    }
-    char* copy = CopyBytes(m_pData, m_Size);
-    if (copy == nullptr)
-        return false;
-    value = copy;
-    return true;
+    return m_Value.ReadText(eString, value);
 }
 
 bool CDataBuffer::ReadData64(void*& data, uint64_t& size) const
 {
-    if (m_Type != eBytes)
-        return false;
-    if (m_pData == nullptr || m_Size == 0)
-    {
-        data = nullptr;
-        size = 0;
-        return true;
-    }
-    char* copy = CopyBytes(m_pData, m_Size);
-    if (copy == nullptr)
-        return false;
-    data = copy;
-    size = m_Size;
-    return true;
+    return m_Value.ReadBytes(eBytes, data, size);
 }
 
 bool CDataBuffer::ReadData(void*& data, int32_t& size) const
 {
-    // A cut size would hand the caller a length that does not match the buffer.
-    if (m_Type != eBytes || m_Size > static_cast<uint64_t>(std::numeric_limits<int32_t>::max()))
-        return false;
-    uint64_t size64 = 0;
-    if (!ReadData64(data, size64))
-        return false;
-    size = static_cast<int32_t>(size64);
-    return true;
+    return m_Value.ReadBytes(eBytes, data, size);
 }
 
 bool CDataBuffer::ReadObject(IDeSerialize& deserializer) const
 {
-    CMemDataObject* object = GetObject();
+    CMemDataObject* object = m_Value.GetObject();
     return object != nullptr && deserializer.DeSerialize(*object);
 }
 
@@ -222,148 +123,106 @@ const Containers::INamedAttributes* CDataBuffer::GetContext() const
 
 bool CDataBuffer::ReadBuffer(void* buffer, uint64_t& size) const
 {
-    if (m_Type != eBytes)
-        return false;
-    const uint64_t stored = m_pData != nullptr ? m_Size : 0;
-    if (buffer == nullptr || stored == 0)
-    {
-        size = stored;
-        return true;
-    }
-    const bool fits = size >= stored;
-    if (fits)
-        std::memcpy(buffer, m_pData, stored);
-    size = stored;
-    return fits;
+    return m_Value.ReadInto(eBytes, buffer, size);
 }
 
 bool CDataBuffer::WriteBool(const bool& value)
 {
-    return StoreScalar(eBool, value);
+    return m_Value.Overwrite(eBool, &value, sizeof(value));
 }
 
 bool CDataBuffer::WriteInt32(const int32_t& value)
 {
-    return StoreScalar(eInt32, value);
+    return m_Value.Overwrite(eInt32, &value, sizeof(value));
 }
 
 bool CDataBuffer::WriteInt64(const int64_t& value)
 {
-    return StoreScalar(eInt64, value);
+    return m_Value.Overwrite(eInt64, &value, sizeof(value));
 }
 
 bool CDataBuffer::WriteFloat(const float& value)
 {
-    return StoreScalar(eFloat32, value);
+    return m_Value.Overwrite(eFloat32, &value, sizeof(value));
 }
 
 bool CDataBuffer::WriteDouble(const double& value)
 {
-    return StoreScalar(eFloat64, value);
+    return m_Value.Overwrite(eFloat64, &value, sizeof(value));
 }
 
 bool CDataBuffer::WriteString(const char* text)
 {
-    char* copy = nullptr;
-    uint64_t size = 0;
-    if (text != nullptr)
-    {
-        size = std::strlen(text) + 1;
-        copy = CopyBytes(text, size);
-        if (copy == nullptr)
-            return false;
-    }
-    Release();
-    m_pData = copy;
-    m_Size = size;
-    m_Type = eString;
-    return true;
+    return m_Value.Replace(eString, text, text != nullptr ? std::strlen(text) + 1 : 0);
 }
 
 bool CDataBuffer::WriteData(const void* data, uint64_t size)
 {
-    return StoreBytes(eBytes, data, size);
+    return m_Value.Overwrite(eBytes, data, size);
 }
 
 bool CDataBuffer::WriteObject(const ISerialize& serializer)
 {
-    CMemDataObject* object = GetObject();
-    if (object == nullptr)
-    {
-        object = new (std::nothrow) CMemDataObject(m_Context);
-        if (object == nullptr)
-            return false;
-        Release();
-        m_pData = object;
-        m_Type = eObject;
-    }
-    return serializer.Serialize(*object);
+    CMemDataObject* object = HoldObject();
+    return object != nullptr && serializer.Serialize(*object);
 }
 
 bool CDataBuffer::EqualsBool(bool value) const
 {
-    return ScalarEquals(eBool, value);
+    return m_Value.Equals(eBool, value);
 }
 
 bool CDataBuffer::EqualsInt32(int32_t value) const
 {
-    return ScalarEquals(eInt32, value);
+    return m_Value.Equals(eInt32, value);
 }
 
 bool CDataBuffer::EqualsInt64(int64_t value) const
 {
-    return ScalarEquals(eInt64, value);
+    return m_Value.Equals(eInt64, value);
 }
 
 bool CDataBuffer::EqualsFloat(float value) const
 {
-    return ScalarEquals(eFloat32, value);
+    return m_Value.Equals(eFloat32, value);
 }
 
 bool CDataBuffer::EqualsDouble(double value) const
 {
-    return ScalarEquals(eFloat64, value);
+    return m_Value.Equals(eFloat64, value);
 }
 
 bool CDataBuffer::EqualsString(const char* text) const
 {
-    if (m_Type != eString)
-        return false;
-    if (m_pData == nullptr || text == nullptr)
-        return m_pData == nullptr && text == nullptr;
-    return std::strcmp(static_cast<const char*>(m_pData), text) == 0;
+    return m_Value.EqualsText(eString, text);
 }
 
 bool CDataBuffer::EqualsData(const void* data, uint64_t size) const
 {
-    if (m_Type != eBytes)
-        return false;
-    // Empty data is stored as no data, so "absent" and "empty" are one value.
-    const uint64_t stored = m_pData != nullptr ? m_Size : 0;
-    if (stored != size)
-        return false;
-    return size == 0 || (data != nullptr && std::memcmp(m_pData, data, size) == 0);
+    return m_Value.EqualsBytes(eBytes, data, size);
 }
 
 bool CDataBuffer::Serialize(IWriteDataStream& stream) const
 {
-    if (m_Type < 0 || m_Type >= kTypeCount)
+    const int32_t type = m_Value.GetKind();
+    if (type < 0 || type >= kTypeCount)
         return false;
-    const bool typeWritten = stream.WriteString("type", kTypeNames[m_Type]);
+    const bool typeWritten = stream.WriteString("type", kTypeNames[type]);
+    const void* data = m_Value.GetData();
     bool valueWritten = true;
-    switch (m_Type)
+    switch (type)
     {
     case eNone:
         break;
     case eObject:
         // A nested object that could not be written must not pass as saved.
-        valueWritten = GetObject() != nullptr && stream.WriteObject("value", *GetObject());
+        valueWritten = m_Value.GetObject() != nullptr && stream.WriteObject("value", *m_Value.GetObject());
         break;
     case eString:
-        valueWritten = stream.WriteString("value", m_pData != nullptr ? static_cast<const char*>(m_pData) : "");
+        valueWritten = stream.WriteString("value", data != nullptr ? static_cast<const char*>(data) : "");
         break;
     case eBytes:
-        valueWritten = stream.WriteData("value", m_pData, m_pData != nullptr ? m_Size : 0);
+        valueWritten = stream.WriteData("value", data, data != nullptr ? m_Value.GetSize() : 0);
         break;
     default:
         valueWritten = WriteTo(stream, "value");
@@ -384,62 +243,50 @@ bool CDataBuffer::DeSerialize(const IReadDataStream& stream)
     {
         if (!partial)
             return false;
-        type = m_Type;
+        type = m_Value.GetKind();
         running = false;
     }
 
-    const int32_t typeBefore = m_Type;
+    const int32_t typeBefore = m_Value.GetKind();
     switch (type)
     {
     case eNone:
-        if (m_pData != nullptr)
-        {
-            Release();
-            m_Type = eNone;
-        }
+        if (m_Value.GetData() != nullptr)
+            m_Value.Assign(nullptr, 0, eNone);
         return true;
     case eObject: {
-        CMemDataObject* object = GetObject();
-        if (object == nullptr)
-        {
-            object = new (std::nothrow) CMemDataObject(m_Context);
-            if (object == nullptr)
-                break;
-            Release();
-            m_pData = object;
-            m_Type = eObject;
-        }
-        if (stream.ReadObject("value", *object))
+        CMemDataObject* object = HoldObject();
+        if (object != nullptr && stream.ReadObject("value", *object))
             return running;
         break;
     }
     case eBool: {
         bool value = false;
-        if (stream.ReadBool("value", value) && StoreScalar(eBool, value))
+        if (stream.ReadBool("value", value) && m_Value.Overwrite(eBool, &value, sizeof(value)))
             return true;
         break;
     }
     case eInt32: {
         int32_t value = 0;
-        if (stream.ReadInt32("value", value) && StoreScalar(eInt32, value))
+        if (stream.ReadInt32("value", value) && m_Value.Overwrite(eInt32, &value, sizeof(value)))
             return true;
         break;
     }
     case eInt64: {
         int64_t value = 0;
-        if (stream.ReadInt64("value", value) && StoreScalar(eInt64, value))
+        if (stream.ReadInt64("value", value) && m_Value.Overwrite(eInt64, &value, sizeof(value)))
             return true;
         break;
     }
     case eFloat32: {
         float value = 0.0f;
-        if (stream.ReadFloat("value", value) && StoreScalar(eFloat32, value))
+        if (stream.ReadFloat("value", value) && m_Value.Overwrite(eFloat32, &value, sizeof(value)))
             return true;
         break;
     }
     case eFloat64: {
         double value = 0.0;
-        if (stream.ReadDouble("value", value) && StoreScalar(eFloat64, value))
+        if (stream.ReadDouble("value", value) && m_Value.Overwrite(eFloat64, &value, sizeof(value)))
             return true;
         break;
     }
@@ -447,10 +294,7 @@ bool CDataBuffer::DeSerialize(const IReadDataStream& stream)
         char* text = nullptr;
         if (stream.ReadString("value", text))
         {
-            Release();
-            m_pData = text;
-            m_Size = text != nullptr ? std::strlen(text) + 1 : 0;
-            m_Type = eString;
+            m_Value.Assign(text, text != nullptr ? std::strlen(text) + 1 : 0, eString);
             return running;
         }
         break;
@@ -465,15 +309,12 @@ bool CDataBuffer::DeSerialize(const IReadDataStream& stream)
                 delete[] static_cast<char*>(data);
                 break;
             }
-            Release();
             if (size == 0)
             {
                 delete[] static_cast<char*>(data);
                 data = nullptr;
             }
-            m_pData = data;
-            m_Size = static_cast<uint64_t>(size);
-            m_Type = eBytes;
+            m_Value.Assign(data, static_cast<uint64_t>(size), eBytes);
             return running;
         }
         break;
@@ -484,8 +325,7 @@ bool CDataBuffer::DeSerialize(const IReadDataStream& stream)
 
     if (partial && typeBefore == type)
         return IsNumericType(type) ? false : running;
-    Release();
-    m_Type = eNone;
+    m_Value.Assign(nullptr, 0, eNone);
     return false;
 }
 
@@ -496,46 +336,47 @@ const char* CDataBuffer::GetTypeID() const
 
 bool CDataBuffer::WriteTo(IWriteDataStream& stream, const char* name) const
 {
-    switch (m_Type)
+    const void* data = m_Value.GetData();
+    switch (m_Value.GetKind())
     {
     case eObject: {
-        CMemDataObject* object = GetObject();
+        CMemDataObject* object = m_Value.GetObject();
         if (object == nullptr)
             return false;
         CMemDataObjectWriter writer(object);
         return stream.WriteObject(name, writer);
     }
     case eBytes:
-        return stream.WriteData(name, m_pData, m_pData != nullptr ? m_Size : 0);
+        return stream.WriteData(name, data, data != nullptr ? m_Value.GetSize() : 0);
     default:
         break;
     }
-    if (m_pData == nullptr)
+    if (data == nullptr)
         return false;
-    switch (m_Type)
+    switch (m_Value.GetKind())
     {
     case eBool: {
         bool value = false;
-        return LoadScalar(eBool, value) && stream.WriteBool(name, value);
+        return m_Value.Load(eBool, value) && stream.WriteBool(name, value);
     }
     case eInt32: {
         int32_t value = 0;
-        return LoadScalar(eInt32, value) && stream.WriteInt32(name, value);
+        return m_Value.Load(eInt32, value) && stream.WriteInt32(name, value);
     }
     case eInt64: {
         int64_t value = 0;
-        return LoadScalar(eInt64, value) && stream.WriteInt64(name, value);
+        return m_Value.Load(eInt64, value) && stream.WriteInt64(name, value);
     }
     case eFloat32: {
         float value = 0.0f;
-        return LoadScalar(eFloat32, value) && stream.WriteFloat(name, value);
+        return m_Value.Load(eFloat32, value) && stream.WriteFloat(name, value);
     }
     case eFloat64: {
         double value = 0.0;
-        return LoadScalar(eFloat64, value) && stream.WriteDouble(name, value);
+        return m_Value.Load(eFloat64, value) && stream.WriteDouble(name, value);
     }
     case eString:
-        return stream.WriteString(name, static_cast<const char*>(m_pData));
+        return stream.WriteString(name, static_cast<const char*>(data));
     default:
         return false;
     }

@@ -3,6 +3,7 @@
 #include "Runtime/TTypeInfo.h"
 #include "Serialization/IReadWriteDataHolder.h"
 #include "Serialization/ISerializable.h"
+#include "Serialization/TDataBufferValue.h"
 
 #include <cstdint>
 
@@ -30,6 +31,8 @@ public:
         eBytes = 7,
         eInt64 = 8,
     };
+
+    static_assert(eObject == TDataBufferValue<CMemDataObject>::kObjectKind);
 
     static constexpr const char* kClassID = "{E39EF26D-BED5-40a7-8E3F-F563B4FC5CCE}";
 
@@ -86,21 +89,13 @@ public:
     virtual bool WriteTo(IWriteDataStream& stream, const char* name) const;
 
 private:
-    void Release();
-    bool StoreBytes(int32_t type, const void* bytes, uint64_t size);
-    template <typename T>
-    bool StoreScalar(int32_t type, const T& value);
-    template <typename T>
-    bool LoadScalar(int32_t type, T& value) const;
-    template <typename T>
-    bool ScalarEquals(int32_t type, const T& value) const;
-    CMemDataObject* GetObject() const;
+    // The memory object to write into: the one held, or a new one that replaces
+    // the value; null when none can be made.
+    CMemDataObject* HoldObject();
 
     bool m_Partial = false;
-    uint64_t m_Size = 0;
-    int32_t m_Type = eNone;
-    // new[] bytes, or for an Object the owned CMemDataObject.
-    void* m_pData = nullptr;
+    // size, type and data, in this order; an Object's data is the owned CMemDataObject.
+    TDataBufferValue<CMemDataObject> m_Value;
     const Containers::INamedAttributes* m_Context;
 };
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Serialization/TDataBufferValue.h"
+
 #include <cstdint>
 
 namespace Corvel::Containers {
@@ -63,16 +65,8 @@ public:
     void Assign(void* data, uint64_t size, int32_t kind);
 
 private:
-    void Release();
-    bool StoreBytes(int32_t kind, const void* bytes, uint64_t size);
-    template <typename T>
-    bool LoadScalar(int32_t kind, T& value) const;
-    template <typename T>
-    bool ScalarEquals(int32_t kind, const T& value) const;
-
-    uint64_t m_Size = 0;
-    int32_t m_Kind = 0;
-    void* m_pData = nullptr;
+    // size, kind and data, in this order; an Object's data is the owned nested snapshot.
+    TDataBufferValue<CIncrementalMemDataObject> m_Value;
     const Containers::INamedAttributes* m_Context;
 };
 

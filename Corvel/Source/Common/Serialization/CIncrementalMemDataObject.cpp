@@ -34,6 +34,29 @@ CIncrementalMemDataObject* NestedObjectOf(const CIncrementalSharedValue* value)
     return static_cast<CIncrementalMemDataObject*>(value->GetBuffer()->GetData());
 }
 
+using Buffer = CIncrementalDataBuffer;
+
+// A read through the found value's buffer; an unknown name reads as false.
+template <typename Read, typename... Args>
+bool ReadFound(const CIncrementalSharedValue* found, Read read, Args&... args)
+{
+    return found != nullptr && (found->GetBuffer()->*read)(args...);
+}
+
+// The comparison and the write of one value for WriteValue, made of the buffer
+// operations of its kind.
+template <typename Equals, typename... Args>
+auto Comparing(Equals equals, const Args&... args)
+{
+    return [equals, &args...](const Buffer& old) { return (old.*equals)(args...); };
+}
+
+template <typename Write, typename... Args>
+auto Writing(Write write, const Args&... args)
+{
+    return [write, &args...](Buffer& buffer) { return (buffer.*write)(args...); };
+}
+
 } // namespace
 
 struct CIncrementalMemDataObject::CLayer
@@ -441,62 +464,52 @@ bool CIncrementalMemDataObject::IsPartial() const
 
 bool CIncrementalMemDataObject::ReadBool(const char* name, bool& value) const
 {
-    const CIncrementalSharedValue* found = Find(name);
-    return found != nullptr && found->GetBuffer()->ReadBool(value);
+    return ReadFound(Find(name), &Buffer::ReadBool, value);
 }
 
 bool CIncrementalMemDataObject::ReadInt32(const char* name, int32_t& value) const
 {
-    const CIncrementalSharedValue* found = Find(name);
-    return found != nullptr && found->GetBuffer()->ReadInt32(value);
+    return ReadFound(Find(name), &Buffer::ReadInt32, value);
 }
 
 bool CIncrementalMemDataObject::ReadInt64(const char* name, int64_t& value) const
 {
-    const CIncrementalSharedValue* found = Find(name);
-    return found != nullptr && found->GetBuffer()->ReadInt64(value);
+    return ReadFound(Find(name), &Buffer::ReadInt64, value);
 }
 
 bool CIncrementalMemDataObject::ReadFloat(const char* name, float& value) const
 {
-    const CIncrementalSharedValue* found = Find(name);
-    return found != nullptr && found->GetBuffer()->ReadFloat(value);
+    return ReadFound(Find(name), &Buffer::ReadFloat, value);
 }
 
 bool CIncrementalMemDataObject::ReadDouble(const char* name, double& value) const
 {
-    const CIncrementalSharedValue* found = Find(name);
-    return found != nullptr && found->GetBuffer()->ReadDouble(value);
+    return ReadFound(Find(name), &Buffer::ReadDouble, value);
 }
 
 bool CIncrementalMemDataObject::ReadString(const char* name, char*& value) const
 {
-    const CIncrementalSharedValue* found = Find(name);
-    return found != nullptr && found->GetBuffer()->ReadString(value);
+    return ReadFound(Find(name), &Buffer::ReadString, value);
 }
 
 bool CIncrementalMemDataObject::ReadData(const char* name, void*& data, int32_t& size) const
 {
-    const CIncrementalSharedValue* found = Find(name);
-    return found != nullptr && found->GetBuffer()->ReadData(data, size);
+    return ReadFound(Find(name), &Buffer::ReadData, data, size);
 }
 
 bool CIncrementalMemDataObject::ReadData64(const char* name, void*& data, uint64_t& size) const
 {
-    const CIncrementalSharedValue* found = Find(name);
-    return found != nullptr && found->GetBuffer()->ReadData64(data, size);
+    return ReadFound(Find(name), &Buffer::ReadData64, data, size);
 }
 
 bool CIncrementalMemDataObject::ReadObject(const char* name, IDeSerialize& deserializer) const
 {
-    const CIncrementalSharedValue* found = Find(name);
-    return found != nullptr && found->GetBuffer()->ReadObject(deserializer);
+    return ReadFound(Find(name), &Buffer::ReadObject, deserializer);
 }
 
 bool CIncrementalMemDataObject::ReadBuffer(const char* name, void* buffer, uint64_t& size) const
 {
-    const CIncrementalSharedValue* found = Find(name);
-    return found != nullptr && found->GetBuffer()->ReadBuffer(buffer, size);
+    return ReadFound(Find(name), &Buffer::ReadBuffer, buffer, size);
 }
 
 const Containers::INamedAttributes* CIncrementalMemDataObject::GetContext() const
@@ -511,51 +524,37 @@ bool CIncrementalMemDataObject::HasValue(const char* name) const
 
 bool CIncrementalMemDataObject::WriteBool(const char* name, const bool& value)
 {
-    return WriteValue(
-        name, [&](const CIncrementalDataBuffer& old) { return old.EqualsBool(value); },
-        [&](CIncrementalDataBuffer& buffer) { return buffer.WriteBool(value); });
+    return WriteValue(name, Comparing(&Buffer::EqualsBool, value), Writing(&Buffer::WriteBool, value));
 }
 
 bool CIncrementalMemDataObject::WriteInt32(const char* name, const int32_t& value)
 {
-    return WriteValue(
-        name, [&](const CIncrementalDataBuffer& old) { return old.EqualsInt32(value); },
-        [&](CIncrementalDataBuffer& buffer) { return buffer.WriteInt32(value); });
+    return WriteValue(name, Comparing(&Buffer::EqualsInt32, value), Writing(&Buffer::WriteInt32, value));
 }
 
 bool CIncrementalMemDataObject::WriteInt64(const char* name, const int64_t& value)
 {
-    return WriteValue(
-        name, [&](const CIncrementalDataBuffer& old) { return old.EqualsInt64(value); },
-        [&](CIncrementalDataBuffer& buffer) { return buffer.WriteInt64(value); });
+    return WriteValue(name, Comparing(&Buffer::EqualsInt64, value), Writing(&Buffer::WriteInt64, value));
 }
 
 bool CIncrementalMemDataObject::WriteFloat(const char* name, const float& value)
 {
-    return WriteValue(
-        name, [&](const CIncrementalDataBuffer& old) { return old.EqualsFloat(value); },
-        [&](CIncrementalDataBuffer& buffer) { return buffer.WriteFloat(value); });
+    return WriteValue(name, Comparing(&Buffer::EqualsFloat, value), Writing(&Buffer::WriteFloat, value));
 }
 
 bool CIncrementalMemDataObject::WriteDouble(const char* name, const double& value)
 {
-    return WriteValue(
-        name, [&](const CIncrementalDataBuffer& old) { return old.EqualsDouble(value); },
-        [&](CIncrementalDataBuffer& buffer) { return buffer.WriteDouble(value); });
+    return WriteValue(name, Comparing(&Buffer::EqualsDouble, value), Writing(&Buffer::WriteDouble, value));
 }
 
 bool CIncrementalMemDataObject::WriteString(const char* name, const char* text)
 {
-    return WriteValue(
-        name, [&](const CIncrementalDataBuffer& old) { return old.EqualsString(text); },
-        [&](CIncrementalDataBuffer& buffer) { return buffer.WriteString(text); });
+    return WriteValue(name, Comparing(&Buffer::EqualsString, text), Writing(&Buffer::WriteString, text));
 }
 
 bool CIncrementalMemDataObject::WriteData(const char* name, const void* data, uint64_t size)
 {
-    return WriteValue(
-        name, [&](const CIncrementalDataBuffer& old) { return old.EqualsData(data, size); },
-        [&](CIncrementalDataBuffer& buffer) { return buffer.WriteData(data, size); });
+    return WriteValue(name, Comparing(&Buffer::EqualsData, data, size), Writing(&Buffer::WriteData, data, size));
 }
 
 bool CIncrementalMemDataObject::WriteObject(const char* name, const ISerialize& serializer)

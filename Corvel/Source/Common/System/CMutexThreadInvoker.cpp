@@ -1,23 +1,8 @@
 #include "System/CMutexThreadInvoker.h"
 
+#include "System/CScopedLock.h"
 
 namespace Corvel::System {
-
-namespace {
-
-class CScopedLock
-{
-public:
-    explicit CScopedLock(Core::ILock& lock) : m_Lock(lock) { m_Lock.Lock(); }
-    ~CScopedLock() { m_Lock.Unlock(); }
-    CScopedLock(const CScopedLock&) = delete;
-    CScopedLock& operator=(const CScopedLock&) = delete;
-
-private:
-    Core::ILock& m_Lock;
-};
-
-} // namespace
 
 bool CMutexThreadInvoker::Invoke(Core::ICommand* command, int owned)
 {
