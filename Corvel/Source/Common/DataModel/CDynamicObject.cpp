@@ -1,0 +1,103 @@
+#include "DataModel/CDynamicObject.h"
+
+#include <cstring>
+#include <new>
+
+namespace Corvel::Runtime {
+
+namespace {
+
+std::size_t BucketCountFor(std::uint32_t capacity)
+{
+    std::size_t buckets = 4;
+    while (buckets < capacity)
+        buckets <<= 1;
+    return buckets;
+}
+
+char* CopyText(const char* text)
+{
+    const std::size_t length = std::strlen(text);
+    char* copy = new (std::nothrow) char[length + 1];
+    if (copy != nullptr)
+        std::memcpy(copy, text, length + 1);
+    return copy;
+}
+
+} // namespace
+
+CDynamicObject::CDynamicObject()
+    : CDynamicObject(4)
+{
+}
+
+CDynamicObject::CDynamicObject(std::uint32_t capacity)
+{
+    // Out of memory for the buckets leaves a working map that grows on first insert.
+    try
+    {
+        m_Interfaces.max_load_factor(1.0f);
+        m_Interfaces.rehash(BucketCountFor(capacity));
+    }
+    catch (const std::bad_alloc&)
+    {
+    }
+}
+
+CDynamicObject::~CDynamicObject()
+{
+    for (auto& [interfaceID, entry] : m_Interfaces)
+    {
+        delete entry.holder;
+        delete[] interfaceID;
+    }
+}
+
+bool CDynamicObject::AddHolder(Core::IVoid* holder, Accessor get, const char* interfaceID)
+{
+    if (holder == nullptr)
+        return false;
+    char* key = interfaceID != nullptr ? CopyText(interfaceID) : nullptr;
+    if (key == nullptr)
+    {
+        delete holder;
+        return false;
+    }
+    bool inserted = false;
+    try
+    {
+        inserted = m_Interfaces.emplace(key, Entry{holder, get}).second;
+    }
+    catch (const std::bad_alloc&)
+    {
+        inserted = false;
+    }
+    if (!inserted)
+    {
+        delete[] key;
+        delete holder;
+    }
+    return inserted;
+}
+
+void* CDynamicObject::Find(const char* interfaceID) const
+{
+    if (interfaceID == nullptr)
+        return nullptr;
+    const auto found = m_Interfaces.find(interfaceID);
+    if (found == m_Interfaces.end())
+        return nullptr;
+    return found->second.get(*found->second.holder);
+}
+
+const void* CDynamicObject::GetInterface(const char* interfaceID) const
+{
+    return Find(interfaceID);
+}
+
+void* CDynamicObject::GetInterface(const char* interfaceID)
+{
+    return Find(interfaceID);
+}
+
+} // namespace Corvel::Runtime
