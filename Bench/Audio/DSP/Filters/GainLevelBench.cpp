@@ -1,0 +1,278 @@
+#include "Audio/DSP/CAudioStream.h"
+#include "Audio/DSP/CAudioStreams.h"
+#include "Audio/DSP/CFilterPropertiesVariations.h"
+#include "Audio/DSP/Filters/CGain.h"
+#include "Audio/DSP/Filters/CLevel.h"
+#include "Math/FunctionsLibrary.h"
+
+#include <benchmark/benchmark.h>
+
+#include <bit>
+#include <cstdint>
+#include <vector>
+
+using namespace Corvel::Audio::DSP;
+using namespace Corvel::Audio::DSP::Filters;
+
+// Goal: the gain and level filters, in steady state and during a ramp, cost at most 1.2x
+// a plain loop doing the same arithmetic in the same per-sample order over the same
+// streams (stereo blocks of 512 samples, planar).
+
+namespace {
+
+constexpr std::int32_t kBlock = 512;
+constexpr std::int32_t kChannels = 2;
+
+struct CStereo
+{
+    explicit CStereo(float fill)
+        : samples(kChannels * kBlock, fill)
+        , elements(new CAudioStream[kChannels])
+        , streams(kChannels, elements, true)
+    {
+        for (std::int32_t c = 0; c < kChannels; ++c)
+            elements[c] = CAudioStream(samples.data() + c * kBlock, kBlock);
+    }
+    std::vector<float> samples;
+    CAudioStream* elements;
+    CAudioStreams streams;
+};
+
+// What a plain block loop takes from the streams: each channel's samples.
+struct CChannelPointers
+{
+    CChannelPointers(CStereo& in, CStereo& out)
+    {
+        for (std::int32_t c = 0; c < kChannels; ++c)
+        {
+            input[c] = in.streams.GetAt(c).GetConstData();
+            output[c] = out.streams.GetAt(c).GetData();
+        }
+    }
+    // The bench's streams are contiguous, as a plain loop written for them would assume.
+    float In(std::int32_t c, std::int32_t t) const { return input[c][t]; }
+    float& Out(std::int32_t c, std::int32_t t) { return output[c][t]; }
+
+    const float* input[kChannels];
+    float* output[kChannels];
+};
+
+inline float Flush(float value)
+{
+    return (std::bit_cast<std::uint32_t>(value) & 0x7F800000u) == 0 ? 0.0f : value;
+}
+
+// Keeps one parameter ramping over every block: the plug-in core's variations, with the
+// values and flags rewritten before each block.
+class CRamp
+{
+public:
+    CRamp(const IFilter& filter, double from, double to)
+        : m_From(from)
+        , m_To(to)
+    {
+        m_Variations.Init(filter, 1);
+    }
+    const IConstFilterPropertiesVariations& Next()
+    {
+        CFilterProperties& start = m_Variations.GetStartValues();
+        CFilterProperties& end = m_Variations.GetEndValues();
+        start.GetParamsValues().SetValue(0, m_From);
+        start.GetDirtyFlags(kParamsKind).GetAt(0).SetDirty();
+        end.GetParamsValues().SetValue(0, m_To);
+        end.GetDirtyFlags(kParamsKind).GetAt(0).SetDirty();
+        m_Variations.PrepareVariations(kBlock, nullptr, nullptr);
+        return m_Variations;
+    }
+
+private:
+    CFilterPropertiesVariations m_Variations;
+    double m_From;
+    double m_To;
+};
+
+template <class TFilter>
+void SetUp(TFilter& filter, double value)
+{
+    CProcessSetup setup;
+    setup.maxBlockSize = kBlock;
+    filter.Setup(setup, 48000.0);
+    CFilterProperties properties;
+    properties.SetSizeFromFilter(filter);
+    properties.GetParamsValues().SetValue(0, value);
+    properties.GetDirtyFlags(kParamsKind).GetAt(0).SetDirty();
+    filter.SetInputParams(properties);
+}
+
+CGain::CSettings StereoGain()
+{
+    CGain::CSettings settings;
+    settings.channels = kChannels;
+    return settings;
+}
+
+void BM_GainSteady(benchmark::State& state)
+{
+    CGain gain(StereoGain());
+    SetUp(gain, -6.0);
+    CStereo in(0.5f), out(0.0f);
+    CProcessData data;
+    data.inputs = &in.streams;
+    data.outputs = &out.streams;
+    data.sampleCount = kBlock;
+    for (auto _ : state)
+    {
+        gain.ProcessNoSilenceCheck(data);
+        benchmark::DoNotOptimize(out.samples.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_GainSteady);
+
+void BM_GainSteadyReference(benchmark::State& state)
+{
+    CStereo in(0.5f), out(0.0f);
+    const float g = static_cast<float>(Corvel::Math::FunctionsLibrary::FromdB(-6.0));
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(in.samples.data());
+        CChannelPointers p(in, out);
+        for (std::int32_t t = 0; t < kBlock; ++t)
+            for (std::int32_t c = 0; c < kChannels; ++c)
+                p.Out(c, t) = Flush(p.In(c, t) * g);
+        benchmark::DoNotOptimize(out.samples.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_GainSteadyReference);
+
+void BM_GainRamp(benchmark::State& state)
+{
+    CGain gain(StereoGain());
+    SetUp(gain, -6.0);
+    CRamp ramp(gain, -6.0, 0.0);
+    CStereo in(0.5f), out(0.0f);
+    CProcessData data;
+    data.inputs = &in.streams;
+    data.outputs = &out.streams;
+    data.sampleCount = kBlock;
+    for (auto _ : state)
+    {
+        data.variations = &ramp.Next();
+        gain.ProcessNoSilenceCheck(data);
+        benchmark::DoNotOptimize(out.samples.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_GainRamp);
+
+void BM_GainRampReference(benchmark::State& state)
+{
+    // The same preparation of the block's variations, so that only the loops differ.
+    CGain gain(StereoGain());
+    CRamp ramp(gain, -6.0, 0.0);
+    CStereo in(0.5f), out(0.0f);
+    const float start = static_cast<float>(Corvel::Math::FunctionsLibrary::FromdB(-6.0));
+    const float step = static_cast<float>(Corvel::Math::FunctionsLibrary::FromdB(6.0 / kBlock));
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(&ramp.Next());
+        benchmark::DoNotOptimize(in.samples.data());
+        CChannelPointers p(in, out);
+        float g = start;
+        for (std::int32_t t = 0; t < kBlock; ++t)
+        {
+            for (std::int32_t c = 0; c < kChannels; ++c)
+                p.Out(c, t) = Flush(p.In(c, t) * g);
+            g *= step;
+        }
+        benchmark::DoNotOptimize(g);
+        benchmark::DoNotOptimize(out.samples.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_GainRampReference);
+
+void BM_LevelSteady(benchmark::State& state)
+{
+    CLevel level(kChannels);
+    SetUp(level, 70.0);
+    CStereo in(0.5f), out(0.0f);
+    CProcessData data;
+    data.inputs = &in.streams;
+    data.outputs = &out.streams;
+    data.sampleCount = kBlock;
+    for (auto _ : state)
+    {
+        level.ProcessNoSilenceCheck(data);
+        benchmark::DoNotOptimize(out.samples.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_LevelSteady);
+
+void BM_LevelSteadyReference(benchmark::State& state)
+{
+    CStereo in(0.5f), out(0.0f);
+    const double gain = 0.7 * 0.7;
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(in.samples.data());
+        CChannelPointers p(in, out);
+        for (std::int32_t t = 0; t < kBlock; ++t)
+            for (std::int32_t c = 0; c < kChannels; ++c)
+                p.Out(c, t) = Flush(static_cast<float>(static_cast<double>(p.In(c, t)) * gain));
+        benchmark::DoNotOptimize(out.samples.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_LevelSteadyReference);
+
+void BM_LevelRamp(benchmark::State& state)
+{
+    CLevel level(kChannels);
+    SetUp(level, 100.0);
+    CRamp ramp(level, 100.0, 30.0);
+    CStereo in(0.5f), out(0.0f);
+    CProcessData data;
+    data.inputs = &in.streams;
+    data.outputs = &out.streams;
+    data.sampleCount = kBlock;
+    for (auto _ : state)
+    {
+        data.variations = &ramp.Next();
+        level.ProcessNoSilenceCheck(data);
+        benchmark::DoNotOptimize(out.samples.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_LevelRamp);
+
+void BM_LevelRampReference(benchmark::State& state)
+{
+    CLevel level(kChannels);
+    CRamp ramp(level, 100.0, 30.0);
+    CStereo in(0.5f), out(0.0f);
+    const double step = -0.7 / kBlock;
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize(&ramp.Next());
+        benchmark::DoNotOptimize(in.samples.data());
+        CChannelPointers p(in, out);
+        double fraction = 1.0;
+        double gain = 1.0;
+        for (std::int32_t t = 0; t < kBlock; ++t)
+        {
+            for (std::int32_t c = 0; c < kChannels; ++c)
+                p.Out(c, t) = Flush(static_cast<float>(static_cast<double>(p.In(c, t)) * gain));
+            fraction += step;
+            gain = fraction * fraction;
+        }
+        benchmark::DoNotOptimize(gain);
+        benchmark::DoNotOptimize(out.samples.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_LevelRampReference);
+
+} // namespace
