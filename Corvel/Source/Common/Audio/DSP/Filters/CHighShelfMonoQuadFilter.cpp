@@ -1,0 +1,115 @@
+#include "Audio/DSP/Filters/CHighShelfMonoQuadFilter.h"
+
+#include "Audio/DSP/CFilterProductInfo.h"
+#include "Audio/DSP/Filters/BuiltInFilterInfo.h"
+#include "Audio/DSP/Filters/ShelfParamsInfo.h"
+#include "Math/FunctionsLibrary.h"
+
+#include <cmath>
+#include <new>
+
+namespace Corvel::Audio::DSP::Filters {
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+
+// Shared by every first-order high shelf; built on first use.
+const CShelfParamInfos& GetParamsInfo()
+{
+    static const CShelfParamInfos infos = MakeShelfParamsInfo();
+    return infos;
+}
+
+const CFilterProductInfo& GetHighShelfMonoQuadProductInfo()
+{
+    static const CFilterProductInfo info(kBuiltInFilterVendor, "High Shelf Filter", "1.0", kBuiltInFilterCopyright,
+                                         "", kBuiltInFilterCategory, "");
+    return info;
+}
+
+} // namespace
+
+CHighShelfMonoQuadFilter::CHighShelfMonoQuadFilter(std::int32_t channels)
+    : CMonoQuadFilter(channels)
+{
+    try
+    {
+        SetInputParamsInfo(GetParamsInfo());
+    }
+    catch (const std::bad_alloc&)
+    {
+        // Without memory the filter describes no parameter.
+    }
+}
+
+CHighShelfMonoQuadFilter::CHighShelfMonoQuadFilter(const CHighShelfMonoQuadFilter& other)
+    : CMonoQuadFilter(other)
+{
+    for (std::int32_t i = 0; i <= kStepRoom; ++i)
+    {
+        m_Theta[i] = other.m_Theta[i];
+        m_Gain[i] = other.m_Gain[i];
+    }
+    m_Cosine = other.m_Cosine;
+    m_Sine = other.m_Sine;
+    m_StepCosine = other.m_StepCosine;
+    m_StepSine = other.m_StepSine;
+}
+
+CHighShelfMonoQuadFilter::~CHighShelfMonoQuadFilter() = default;
+
+IFilter* CHighShelfMonoQuadFilter::Clone() const
+{
+    return new (std::nothrow) CHighShelfMonoQuadFilter(*this);
+}
+
+const IConstFilterProductInfo& CHighShelfMonoQuadFilter::GetProductInfo() const
+{
+    return GetHighShelfMonoQuadProductInfo();
+}
+
+void CHighShelfMonoQuadFilter::AdvanceRampedSteps(std::int32_t stepCount) // audio thread
+{
+    const std::int32_t count = stepCount < kStepRoom ? stepCount : kStepRoom;
+    AdvanceLinearRamp(m_Theta, count);
+    AdvanceRatioRamp(m_Gain, count);
+    SetAngle();
+}
+
+void CHighShelfMonoQuadFilter::SetAngle() // audio thread
+{
+    m_Cosine = std::cos(m_Theta[0]);
+    m_Sine = std::sin(m_Theta[0]);
+}
+
+void CHighShelfMonoQuadFilter::OnInputParamsChanged(const Containers::IConstValueVector<double>& values) // audio thread
+{
+    if (m_SampleRate == 0.0 || values.GetCount() < 2)
+        return;
+    m_Theta[0] = values.GetValue(kShelfFrequencyParam) * kPi * m_InvSampleRate;
+    m_Gain[0] = Math::FunctionsLibrary::FromdB(values.GetValue(kShelfGainParam));
+    SetAngle();
+    UpdateDerivedValues();
+}
+
+void CHighShelfMonoQuadFilter::ProcessBlock(const CProcessData& data) // audio thread
+{
+    RunFrameLoop(*this, data);
+}
+
+void CHighShelfMonoQuadFilter::ConvertVariationToStep(std::int32_t step,
+                                                      const Containers::IConstValueVector<double>& increments) // audio thread
+{
+    if (step < 0 || step >= kStepRoom || increments.GetCount() < 2)
+        return;
+    m_Theta[step + 1] = increments.GetValue(kShelfFrequencyParam) * kPi * m_InvSampleRate;
+    if (step == 0)
+    {
+        m_StepCosine = std::cos(m_Theta[1]);
+        m_StepSine = std::sin(m_Theta[1]);
+    }
+    m_Gain[step + 1] = Math::FunctionsLibrary::FromdB(increments.GetValue(kShelfGainParam));
+}
+
+} // namespace Corvel::Audio::DSP::Filters

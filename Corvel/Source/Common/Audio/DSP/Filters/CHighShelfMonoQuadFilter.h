@@ -1,0 +1,78 @@
+#pragma once
+
+#include "Audio/DSP/Filters/CMonoQuadFilter.h"
+
+#include <cstdint>
+
+namespace Corvel::Audio::DSP::Filters {
+
+// A gentle first-order high shelf: gain 1 at 0 Hz and "Gain" (dB) at half the sample
+// rate, the transition around "Frequency" (Hz). The gain ramps linearly in decibels
+// within a block. At 0 dB it passes the signal unchanged.
+class CHighShelfMonoQuadFilter : public CMonoQuadFilter
+{
+public:
+    explicit CHighShelfMonoQuadFilter(std::int32_t channels = 1);
+    CHighShelfMonoQuadFilter(const CHighShelfMonoQuadFilter& other);
+    ~CHighShelfMonoQuadFilter() override;
+
+    IFilter* Clone() const override;
+    const IConstFilterProductInfo& GetProductInfo() const override;
+
+protected:
+    void OnInputParamsChanged(const Containers::IConstValueVector<double>& values) override; // audio thread
+    void ProcessBlock(const CProcessData& data) override;                                  // audio thread
+
+private:
+    friend class TSampleFrameProcessor<double>;
+    friend class CMonoQuadFilter;
+    static constexpr std::int32_t kStepRoom = 2;
+
+    // The coefficients for sin θ (θ = π·f/fs, the half angle) and the shelf gain
+    // G = 10^(gain / 20).
+    static CCoefficients ComputeCoefficients(double sine, double gain) // audio thread
+    {
+        const double v = (0.25 * gain + 0.25) * sine;
+        // One division: a ramp recomputes these every sample.
+        const double scale = 1.0 / (1.0 + v);
+        CCoefficients coefficients;
+        coefficients.inputCoeff0 = (v + gain) * scale;
+        coefficients.inputCoeff1 = (v - gain) * scale;
+        coefficients.outputCoeff1 = (1.0 - v) * scale;
+        return coefficients;
+    }
+
+    void ConvertVariationToStep(std::int32_t step, const Containers::IConstValueVector<double>& increments); // audio thread
+    void AdvanceSteps(std::int32_t stepCount) // audio thread
+    {
+        // A constant step turns θ by a fixed angle: a rotation replaces sine and cosine.
+        if (stepCount == 1)
+        {
+            m_Theta[0] += m_Theta[1];
+            m_Gain[0] *= m_Gain[1];
+            const double cosine = m_Cosine * m_StepCosine - m_Sine * m_StepSine;
+            m_Sine = m_Sine * m_StepCosine + m_Cosine * m_StepSine;
+            m_Cosine = cosine;
+        }
+        else
+            AdvanceRampedSteps(stepCount);
+    }
+    void UpdateDerivedValues() // audio thread
+    {
+        m_Coefficients = ComputeCoefficients(m_Sine, m_Gain[0]);
+        CoefficientsChanged();
+    }
+    void AdvanceRampedSteps(std::int32_t stepCount); // audio thread
+    void SetAngle();                                  // audio thread
+
+    // [0] the current value, [1..kStepRoom] the per-sample steps (ratios for G).
+    double m_Theta[kStepRoom + 1] = {0.0, 0.0, 0.0};
+    double m_Gain[kStepRoom + 1] = {1.0, 1.0, 1.0};
+    // cos and sin of m_Theta[0] and of the first step.
+    double m_Cosine = 1.0;
+    double m_Sine = 0.0;
+    double m_StepCosine = 1.0;
+    double m_StepSine = 0.0;
+};
+
+} // namespace Corvel::Audio::DSP::Filters

@@ -1,0 +1,215 @@
+#include "Audio/DSP/Filters/CHighShelfMonoQuadFilter.h"
+
+#include "Math/CMonoQuadGain.h"
+#include "Tests/Audio/DSP/Filters/SectionFilterTestSupport.h"
+#include "Tests/Audio/DSP/Filters/SingleParamRamp.h"
+#include "Tests/Audio/DSP/TestAudioBuffers.h"
+#include "Tests/Support/CountingAllocator.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace Corvel::Audio::DSP::Filters {
+namespace {
+
+using TestSupport::Block;
+using TestSupport::CParamsRamp;
+using TestSupport::CTestAudioBuffers;
+using TestSupport::FillNoise;
+using TestSupport::SetParams;
+using TestSupport::SetUpWithDefaults;
+
+const Functions::CMonoQuadGain& GainCurve(IFilter& filter)
+{
+    filter.RefreshOutputObjects();
+    return dynamic_cast<const Functions::CMonoQuadGain&>(filter.GetOutputCurvesValues().GetValue(0));
+}
+
+std::vector<bool> CurveFlags(IFilter& filter)
+{
+    std::vector<bool> flags;
+    for (std::int32_t i = 0; i < filter.GetOutputCurvesChanges().GetCount(); ++i)
+        flags.push_back(filter.GetOutputCurvesChanges().GetAt(i).IsDirty());
+    return flags;
+}
+
+TEST(CHighShelfMonoQuadFilter, DescribesParametersCurvesAndProduct)
+{
+    CHighShelfMonoQuadFilter filter(2);
+    ASSERT_EQ(filter.GetInputParamsInfo().GetCount(), 2);
+    EXPECT_STREQ(filter.GetInputParamsInfo().GetAt(0).GetName(), "Frequency");
+    EXPECT_EQ(filter.GetInputParamsInfo().GetAt(0).GetMinValue(), 10.0);
+    EXPECT_EQ(filter.GetInputParamsInfo().GetAt(0).GetDefaultValue(), 500.0);
+    EXPECT_STREQ(filter.GetInputParamsInfo().GetAt(1).GetName(), "Gain");
+    EXPECT_EQ(filter.GetInputParamsInfo().GetAt(1).GetMaxValue(), 40.0);
+    const char* const curveNames[] = {"Frequency Response (Gain)", "Frequency Response (Gain dB)",
+                                      "Frequency Response (Phase)"};
+    ASSERT_EQ(filter.GetOutputCurvesInfo().GetCount(), 3);
+    for (std::int32_t i = 0; i < 3; ++i)
+        EXPECT_STREQ(filter.GetOutputCurvesInfo().GetAt(i).GetName(), curveNames[i]);
+    EXPECT_EQ(CurveFlags(filter), std::vector<bool>(3, false));
+    EXPECT_STREQ(filter.GetProductInfo().GetName(), "High Shelf Filter");
+    EXPECT_STREQ(filter.GetProductInfo().GetVendor(), "Ferrand Audio");
+    EXPECT_STREQ(filter.GetProductInfo().GetVersion(), "1.0");
+    EXPECT_EQ(filter.GetProductInfo().GetCategory(), 13);
+}
+
+TEST(CHighShelfMonoQuadFilter, CoefficientsAndResponseAtTwelveDecibels)
+{
+    CHighShelfMonoQuadFilter filter(1);
+    SetUpWithDefaults(filter, 64);
+    SetParams(filter, {1000.0, 12.0});
+    const Functions::CMonoQuadGain& gain = GainCurve(filter);
+    EXPECT_NEAR(gain.inputCoeff0, 3.756565, 1e-6);
+    EXPECT_NEAR(gain.inputCoeff1, -3.605943, 1e-6);
+    EXPECT_NEAR(gain.outputCoeff1, 0.849378, 1e-6);
+    EXPECT_EQ(gain.invSampleRate, 1.0 / 48000.0);
+    EXPECT_NEAR(gain.Evaluate(0.0), 1.0, 1e-12);
+    EXPECT_NEAR(gain.Evaluate(24000.0), std::pow(10.0, 12.0 / 20.0), 1e-9);
+    EXPECT_NEAR(filter.GetOutputCurvesValues().GetValue(1).Evaluate(1000.0), 8.35, 0.01);
+    const auto& phase = dynamic_cast<const Functions::CMonoQuadFrequencyResponse&>(
+        filter.GetOutputCurvesValues().GetValue(2));
+    EXPECT_EQ(phase.outputCoeff1, gain.outputCoeff1);
+
+    // Nothing changed since: no flag.
+    for (std::int32_t i = 0; i < 3; ++i)
+        filter.GetOutputCurvesChanges().GetAt(i).ClearDirty();
+    filter.RefreshOutputObjects();
+    EXPECT_EQ(CurveFlags(filter), std::vector<bool>(3, false));
+}
+
+TEST(CHighShelfMonoQuadFilter, FrequencyIsNotClampedAtHalfTheSampleRate)
+{
+    CHighShelfMonoQuadFilter filter(1);
+    SetUpWithDefaults(filter, 64, 44100.0);
+    SetParams(filter, {22000.0, 6.0});
+    const Functions::CMonoQuadGain& gain = GainCurve(filter);
+    const double g = std::pow(10.0, 6.0 / 20.0);
+    const double v = (0.25 * g + 0.25) * std::sin(3.141592653589793 * 22000.0 / 44100.0);
+    EXPECT_NEAR(gain.inputCoeff0, (v + g) / (1.0 + v), 1e-12);
+    EXPECT_NEAR(gain.outputCoeff1, (1.0 - v) / (1.0 + v), 1e-12);
+}
+
+TEST(CHighShelfMonoQuadFilter, ZeroDecibelsPassesTheSignal)
+{
+    for (const double frequency : {10.0, 1000.0, 22000.0})
+    {
+        SCOPED_TRACE(frequency);
+        CHighShelfMonoQuadFilter filter(2);
+        SetUpWithDefaults(filter, 512);
+        SetParams(filter, {frequency, 0.0});
+        CTestAudioBuffers in(2, 512), out(2, 512);
+        FillNoise(in, 2, 512);
+        filter.ProcessNoSilenceCheck(Block(in, out, 512));
+        for (std::int32_t c = 0; c < 2; ++c)
+            for (std::int32_t t = 0; t < 512; ++t)
+                ASSERT_NEAR(out.At(c, t), in.At(c, t), 1e-7) << c << " " << t;
+    }
+}
+
+TEST(CHighShelfMonoQuadFilter, FilteringFollowsTheDifferenceEquationAndRestartsAfterSilence)
+{
+    CHighShelfMonoQuadFilter filter(1);
+    SetUpWithDefaults(filter, 128);
+    SetParams(filter, {3000.0, -9.0});
+    const Functions::CMonoQuadGain& c = GainCurve(filter);
+    CTestAudioBuffers in(1, 128), out(1, 128), silence(1, 128);
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round);
+        FillNoise(in, 1, 128, 11 + round);
+        filter.ProcessNoSilenceCheck(Block(in, out, 128));
+        double x1 = 0.0, y1 = 0.0;
+        for (std::int32_t t = 0; t < 128; ++t)
+        {
+            const double x = in.At(0, t);
+            const double y = c.inputCoeff0 * x + c.inputCoeff1 * x1 + c.outputCoeff1 * y1;
+            ASSERT_NEAR(out.At(0, t), y, 1e-6) << t;
+            x1 = x, y1 = y;
+        }
+        // A skipped silent block clears the states, so the next round starts from rest.
+        EXPECT_FALSE(filter.Process(Block(silence, out, 128)));
+    }
+}
+
+TEST(CHighShelfMonoQuadFilter, EveryLayoutFiltersEachChannelAlike)
+{
+    constexpr std::int32_t kLength = 96;
+    const std::int32_t layouts[][2] = {{1, 1}, {2, 2}, {3, 3}, {1, 2}, {2, 1}};
+    for (const bool ramped : {false, true})
+    {
+        CHighShelfMonoQuadFilter reference(1);
+        SetUpWithDefaults(reference, kLength);
+        SetParams(reference, {700.0, 5.0});
+        CTestAudioBuffers mono(1, kLength), expected(1, kLength);
+        FillNoise(mono, 1, kLength, 21);
+        CParamsRamp referenceRamp(reference);
+        reference.ProcessNoSilenceCheck(Block(
+            mono, expected, kLength, ramped ? &referenceRamp.Prepare({700.0, 5.0}, {3000.0, -8.0}, kLength) : nullptr));
+
+        for (const auto& layout : layouts)
+        {
+            SCOPED_TRACE(::testing::Message() << (ramped ? "ramp " : "steady ") << layout[0] << " in " << layout[1]
+                                              << " out");
+            CHighShelfMonoQuadFilter filter(3);
+            SetUpWithDefaults(filter, kLength, 48000.0, layout[0], layout[1]);
+            SetParams(filter, {700.0, 5.0});
+            CTestAudioBuffers in(layout[0], kLength, true), out(layout[1], kLength, true, 0.5f);
+            for (std::int32_t c = 0; c < layout[0]; ++c)
+                for (std::int32_t t = 0; t < kLength; ++t)
+                    in.At(c, t) = mono.At(0, t);
+            CParamsRamp ramp(filter);
+            filter.ProcessNoSilenceCheck(
+                Block(in, out, kLength, ramped ? &ramp.Prepare({700.0, 5.0}, {3000.0, -8.0}, kLength) : nullptr));
+            for (std::int32_t c = 0; c < layout[1]; ++c)
+                for (std::int32_t t = 0; t < kLength; ++t)
+                    ASSERT_EQ(out.At(c, t), c < layout[0] ? expected.At(0, t) : 0.0f) << c << " " << t;
+        }
+    }
+}
+
+TEST(CHighShelfMonoQuadFilter, RampMatchesPerSampleParametersAndAllocatesNothing)
+{
+    constexpr std::int32_t kLength = 64;
+    CHighShelfMonoQuadFilter ramped(1), stepped(1);
+    SetUpWithDefaults(ramped, kLength);
+    SetUpWithDefaults(stepped, kLength);
+    CTestAudioBuffers in(1, kLength), out(1, kLength), one(1, 1), oneOut(1, 1);
+    FillNoise(in, 1, kLength, 5);
+    CParamsRamp ramp(ramped);
+    const IConstFilterPropertiesVariations& variations = ramp.Prepare({400.0, -12.0}, {6000.0, 12.0}, kLength);
+    {
+        Corvel::Test::CAllocationCounter counter;
+        ramped.ProcessNoSilenceCheck(Block(in, out, kLength, &variations));
+        EXPECT_EQ(counter.GetCount(), 0u);
+    }
+    for (std::int32_t t = 0; t < kLength; ++t)
+    {
+        const double share = static_cast<double>(t) / kLength;
+        SetParams(stepped, {400.0 + 5600.0 * share, -12.0 + 24.0 * share});
+        one.At(0, 0) = in.At(0, t);
+        stepped.ProcessNoSilenceCheck(Block(one, oneOut, 1));
+        ASSERT_NEAR(out.At(0, t), oneOut.At(0, 0), 1e-5) << t;
+    }
+    SetParams(stepped, {6000.0, 12.0});
+    const Functions::CMonoQuadGain& end = GainCurve(ramped);
+    const Functions::CMonoQuadGain& target = GainCurve(stepped);
+    EXPECT_EQ(end.inputCoeff0, target.inputCoeff0);
+    EXPECT_EQ(end.inputCoeff1, target.inputCoeff1);
+    EXPECT_EQ(end.outputCoeff1, target.outputCoeff1);
+
+    const std::unique_ptr<IFilter> clone(ramped.Clone());
+    ASSERT_NE(clone, nullptr);
+    CTestAudioBuffers a(1, kLength), b(1, kLength);
+    ramped.ProcessNoSilenceCheck(Block(in, a, kLength));
+    clone->ProcessNoSilenceCheck(Block(in, b, kLength));
+    for (std::int32_t t = 0; t < kLength; ++t)
+        ASSERT_EQ(a.At(0, t), b.At(0, t));
+}
+
+} // namespace
+} // namespace Corvel::Audio::DSP::Filters
