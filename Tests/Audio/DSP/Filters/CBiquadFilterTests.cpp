@@ -449,3 +449,28 @@ TEST(CBiquadFilter, CurvesRefreshWhileTheAudioThreadRamps)
 
 } // namespace
 } // namespace Corvel::Audio::DSP::Filters
+
+namespace Corvel::Audio::DSP::Filters {
+namespace {
+
+// A shelf frequency beyond half the sample rate (22 kHz at 32 kHz) is designed at the
+// largest angle the formulas keep stable, so a low host rate never makes the output grow.
+TEST(CBiquadFilter, ShelfFrequencyAboveHalfTheSampleRateStaysStable)
+{
+    constexpr std::int32_t kLength = 32000;
+    for (const SShelfKind& kind : kShelves)
+    {
+        SCOPED_TRACE(kind.name);
+        const auto filter = kind.make(1);
+        TestSupport::SetUpWithDefaults(*filter, kLength, 32000.0);
+        TestSupport::SetParams(*filter, {22000.0, 12.0});
+        TestSupport::CTestAudioBuffers in(1, kLength), out(1, kLength);
+        TestSupport::FillNoise(in, 1, kLength);
+        filter->ProcessNoSilenceCheck(TestSupport::Block(in, out, kLength));
+        for (std::int32_t t = 0; t < kLength; ++t)
+            ASSERT_LT(std::abs(out.At(0, t)), 100.0f) << t;
+    }
+}
+
+} // namespace
+} // namespace Corvel::Audio::DSP::Filters

@@ -213,3 +213,24 @@ TEST(CHighShelfMonoQuadFilter, RampMatchesPerSampleParametersAndAllocatesNothing
 
 } // namespace
 } // namespace Corvel::Audio::DSP::Filters
+
+namespace Corvel::Audio::DSP::Filters {
+namespace {
+
+// Past the sample rate the half angle's sine turns negative and the pole would leave the
+// unit circle: such a frequency is designed at the largest angle kept.
+TEST(CHighShelfMonoQuadFilter, FrequencyBeyondTheSampleRateStaysStable)
+{
+    constexpr std::int32_t kLength = 16000;
+    CHighShelfMonoQuadFilter filter(1);
+    TestSupport::SetUpWithDefaults(filter, kLength, 16000.0);
+    TestSupport::SetParams(filter, {22000.0, 12.0});
+    TestSupport::CTestAudioBuffers in(1, kLength), out(1, kLength);
+    TestSupport::FillNoise(in, 1, kLength);
+    filter.ProcessNoSilenceCheck(TestSupport::Block(in, out, kLength));
+    for (std::int32_t t = 0; t < kLength; ++t)
+        ASSERT_LT(std::abs(out.At(0, t)), 100.0f) << t;
+}
+
+} // namespace
+} // namespace Corvel::Audio::DSP::Filters

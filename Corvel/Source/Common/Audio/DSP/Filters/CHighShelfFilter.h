@@ -1,7 +1,9 @@
 #pragma once
 
+#include "Audio/DSP/Filters/AngularFrequencyLimit.h"
 #include "Audio/DSP/Filters/CBiquadFilter.h"
 
+#include <cmath>
 #include <cstdint>
 
 namespace Corvel::Audio::DSP::Filters {
@@ -68,7 +70,15 @@ private:
     }
     void UpdateDerivedValues() // audio thread
     {
-        m_Coefficients = ComputeCoefficients(m_Cosine, m_Sine, m_Amplitude[0]);
+        const double omega = m_Omega[0];
+        if (omega >= 0.0 && omega <= kMaxAngularFrequency)
+            m_Coefficients = ComputeCoefficients(m_Cosine, m_Sine, m_Amplitude[0]);
+        else
+        {
+            // Beyond half the sample rate the poles would leave the unit circle.
+            const double limited = LimitAngularFrequency(omega);
+            m_Coefficients = ComputeCoefficients(std::cos(limited), std::sin(limited), m_Amplitude[0]);
+        }
         CoefficientsChanged();
     }
     void AdvanceRampedSteps(std::int32_t stepCount); // audio thread

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "Audio/DSP/Filters/AngularFrequencyLimit.h"
 #include "Audio/DSP/Filters/CMonoQuadFilter.h"
 
+#include <cmath>
 #include <cstdint>
 
 namespace Corvel::Audio::DSP::Filters {
@@ -59,7 +61,13 @@ private:
     }
     void UpdateDerivedValues() // audio thread
     {
-        m_Coefficients = ComputeCoefficients(m_Sine, m_Gain[0]);
+        // θ is the half angle: past half the sample rate the section would mirror the
+        // response back down, and past the sample rate its pole would leave the unit circle.
+        const double theta = m_Theta[0];
+        if (theta >= 0.0 && theta <= 0.5 * kMaxAngularFrequency)
+            m_Coefficients = ComputeCoefficients(m_Sine, m_Gain[0]);
+        else
+            m_Coefficients = ComputeCoefficients(std::sin(0.5 * LimitAngularFrequency(2.0 * theta)), m_Gain[0]);
         CoefficientsChanged();
     }
     void AdvanceRampedSteps(std::int32_t stepCount); // audio thread
