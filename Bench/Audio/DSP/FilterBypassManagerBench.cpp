@@ -1,42 +1,22 @@
-#include "Audio/DSP/CAudioStream.h"
-#include "Audio/DSP/CAudioStreams.h"
 #include "Audio/DSP/CBaseCoreDSPFilter.h"
 #include "Audio/DSP/CFilterBypassManager.h"
 #include "Audio/DSP/CFilterProductInfo.h"
 #include "Audio/DSP/CProcessInfo.h"
+#include "Bench/Audio/DSP/StereoBlockBench.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
-#include <vector>
 
 using namespace Corvel::Audio::DSP;
+using namespace Corvel::Audio::DSP::BenchSupport;
 
 // Goal: a bypass manager in the middle of a crossfade costs at most 1.5x a plain loop
 // doing the same arithmetic (fade the input into a scratch buffer, mix dry and wet into
 // the output), on stereo blocks of 512 samples around an item that does nothing.
 
 namespace {
-
-constexpr std::int32_t kBlock = 512;
-constexpr std::int32_t kChannels = 2;
-
-struct CStereo
-{
-    explicit CStereo(float fill)
-        : samples(kChannels * kBlock, fill)
-        , elements(new CAudioStream[kChannels])
-        , streams(kChannels, elements, true)
-    {
-        for (std::int32_t c = 0; c < kChannels; ++c)
-            elements[c] = CAudioStream(samples.data() + c * kBlock, kBlock);
-    }
-    std::vector<float> samples;
-    CAudioStream* elements;
-    CAudioStreams streams;
-};
 
 // Leaves its streams as they are, so that only the manager's work is measured.
 class CIdleItem : public CBaseCoreDSPFilter
@@ -58,11 +38,6 @@ private:
     CProcessInfo m_ProcessInfo;
 };
 
-inline float Flush(float value)
-{
-    return (std::bit_cast<std::uint32_t>(value) & 0x7F800000u) == 0 ? 0.0f : value;
-}
-
 inline float Advance(float g, float step)
 {
     return std::min(std::max(g + step, 0.0f), 1.0f);
@@ -81,10 +56,7 @@ void BM_BypassCrossfade(benchmark::State& state)
     manager.Setup(&item, kBlock, 48000.0);
     manager.SetTransitionTime(kTransitionMs);
     CStereo in(0.5f), out(0.0f);
-    CProcessData data;
-    data.inputs = &in.streams;
-    data.outputs = &out.streams;
-    data.sampleCount = kBlock;
+    CProcessData data = StereoBlock(in, out);
     manager.ProcessBlockNoSilenceCheck(data);
     bool bypassed = false;
     for (auto _ : state)

@@ -1,17 +1,15 @@
-#include "Audio/DSP/CAudioStream.h"
-#include "Audio/DSP/CAudioStreams.h"
 #include "Audio/DSP/CFilterPropertiesVariations.h"
 #include "Audio/DSP/Filters/CGain.h"
 #include "Audio/DSP/Filters/CLevel.h"
+#include "Bench/Audio/DSP/StereoBlockBench.h"
 #include "Math/FunctionsLibrary.h"
 
 #include <benchmark/benchmark.h>
 
-#include <bit>
 #include <cstdint>
-#include <vector>
 
 using namespace Corvel::Audio::DSP;
+using namespace Corvel::Audio::DSP::BenchSupport;
 using namespace Corvel::Audio::DSP::Filters;
 
 // Goal: the gain and level filters, in steady state and during a ramp, cost at most 1.2x
@@ -19,24 +17,6 @@ using namespace Corvel::Audio::DSP::Filters;
 // streams (stereo blocks of 512 samples, planar).
 
 namespace {
-
-constexpr std::int32_t kBlock = 512;
-constexpr std::int32_t kChannels = 2;
-
-struct CStereo
-{
-    explicit CStereo(float fill)
-        : samples(kChannels * kBlock, fill)
-        , elements(new CAudioStream[kChannels])
-        , streams(kChannels, elements, true)
-    {
-        for (std::int32_t c = 0; c < kChannels; ++c)
-            elements[c] = CAudioStream(samples.data() + c * kBlock, kBlock);
-    }
-    std::vector<float> samples;
-    CAudioStream* elements;
-    CAudioStreams streams;
-};
 
 // What a plain block loop takes from the streams: each channel's samples.
 struct CChannelPointers
@@ -56,11 +36,6 @@ struct CChannelPointers
     const float* input[kChannels];
     float* output[kChannels];
 };
-
-inline float Flush(float value)
-{
-    return (std::bit_cast<std::uint32_t>(value) & 0x7F800000u) == 0 ? 0.0f : value;
-}
 
 // Keeps one parameter ramping over every block: the plug-in core's variations, with the
 // values and flags rewritten before each block.
@@ -104,6 +79,33 @@ void SetUp(TFilter& filter, double value)
     filter.SetInputParams(properties);
 }
 
+template <class TFilter>
+void ProcessSteadyBlocks(benchmark::State& state, TFilter& filter)
+{
+    CStereo in(0.5f), out(0.0f);
+    const CProcessData data = StereoBlock(in, out);
+    for (auto _ : state)
+    {
+        filter.ProcessNoSilenceCheck(data);
+        benchmark::DoNotOptimize(out.samples.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+template <class TFilter>
+void ProcessRampBlocks(benchmark::State& state, TFilter& filter, CRamp& ramp)
+{
+    CStereo in(0.5f), out(0.0f);
+    CProcessData data = StereoBlock(in, out);
+    for (auto _ : state)
+    {
+        data.variations = &ramp.Next();
+        filter.ProcessNoSilenceCheck(data);
+        benchmark::DoNotOptimize(out.samples.data());
+        benchmark::ClobberMemory();
+    }
+}
+
 CGain::CSettings StereoGain()
 {
     CGain::CSettings settings;
@@ -115,17 +117,7 @@ void BM_GainSteady(benchmark::State& state)
 {
     CGain gain(StereoGain());
     SetUp(gain, -6.0);
-    CStereo in(0.5f), out(0.0f);
-    CProcessData data;
-    data.inputs = &in.streams;
-    data.outputs = &out.streams;
-    data.sampleCount = kBlock;
-    for (auto _ : state)
-    {
-        gain.ProcessNoSilenceCheck(data);
-        benchmark::DoNotOptimize(out.samples.data());
-        benchmark::ClobberMemory();
-    }
+    ProcessSteadyBlocks(state, gain);
 }
 BENCHMARK(BM_GainSteady);
 
@@ -151,18 +143,7 @@ void BM_GainRamp(benchmark::State& state)
     CGain gain(StereoGain());
     SetUp(gain, -6.0);
     CRamp ramp(gain, -6.0, 0.0);
-    CStereo in(0.5f), out(0.0f);
-    CProcessData data;
-    data.inputs = &in.streams;
-    data.outputs = &out.streams;
-    data.sampleCount = kBlock;
-    for (auto _ : state)
-    {
-        data.variations = &ramp.Next();
-        gain.ProcessNoSilenceCheck(data);
-        benchmark::DoNotOptimize(out.samples.data());
-        benchmark::ClobberMemory();
-    }
+    ProcessRampBlocks(state, gain, ramp);
 }
 BENCHMARK(BM_GainRamp);
 
@@ -197,17 +178,7 @@ void BM_LevelSteady(benchmark::State& state)
 {
     CLevel level(kChannels);
     SetUp(level, 70.0);
-    CStereo in(0.5f), out(0.0f);
-    CProcessData data;
-    data.inputs = &in.streams;
-    data.outputs = &out.streams;
-    data.sampleCount = kBlock;
-    for (auto _ : state)
-    {
-        level.ProcessNoSilenceCheck(data);
-        benchmark::DoNotOptimize(out.samples.data());
-        benchmark::ClobberMemory();
-    }
+    ProcessSteadyBlocks(state, level);
 }
 BENCHMARK(BM_LevelSteady);
 
@@ -233,18 +204,7 @@ void BM_LevelRamp(benchmark::State& state)
     CLevel level(kChannels);
     SetUp(level, 100.0);
     CRamp ramp(level, 100.0, 30.0);
-    CStereo in(0.5f), out(0.0f);
-    CProcessData data;
-    data.inputs = &in.streams;
-    data.outputs = &out.streams;
-    data.sampleCount = kBlock;
-    for (auto _ : state)
-    {
-        data.variations = &ramp.Next();
-        level.ProcessNoSilenceCheck(data);
-        benchmark::DoNotOptimize(out.samples.data());
-        benchmark::ClobberMemory();
-    }
+    ProcessRampBlocks(state, level, ramp);
 }
 BENCHMARK(BM_LevelRamp);
 

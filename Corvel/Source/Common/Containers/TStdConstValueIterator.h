@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Containers/IConstValueIterator.h"
+#include "Containers/TStdContainerCursor.h"
 
 namespace Corvel::Containers {
 
@@ -28,32 +29,12 @@ struct TStdPairSecondConverter
 // turns an element into the value handed out. It starts at the end. Inserting into or
 // erasing from the container invalidates it, and it must not outlive the container.
 template <class T, class Container, class Converter = TStdPairFirstConverter>
-class TStdConstValueIterator : public virtual IConstValueIterator<T>
+class TStdConstValueIterator : public TStdContainerCursor<IConstValueIterator<T>, Container, Converter>
 {
 public:
-    explicit TStdConstValueIterator(const Container& container, Converter converter = Converter())
-        : m_pContainer(&container)
-        , m_Current(container.end())
-        , m_Converter(converter)
-    {
-    }
+    using TStdContainerCursor<IConstValueIterator<T>, Container, Converter>::TStdContainerCursor;
 
-    bool IsEnd() const override { return m_Current == m_pContainer->end(); }
-    void SetEnd() override { m_Current = m_pContainer->end(); }
-    void First() override { m_Current = m_pContainer->begin(); }
-
-    void Next() override
-    {
-        if (m_Current != m_pContainer->end())
-            ++m_Current;
-    }
-
-    T GetCurrent() const override { return m_Converter(*m_Current); }
-
-private:
-    const Container* m_pContainer;
-    typename Container::const_iterator m_Current;
-    [[no_unique_address]] Converter m_Converter;
+    T GetCurrent() const override { return this->ConvertCurrent(); }
 };
 
 } // namespace Corvel::Containers

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Containers/TStdContainerCursor.h"
 #include "DataModel/IConstIterator.h"
 
 namespace Corvel::Containers {
@@ -9,32 +10,12 @@ namespace Corvel::Containers {
 // end. Inserting into or erasing from the container invalidates it, and it must not
 // outlive the container.
 template <class T, class Container, class Converter>
-class TStdConstIterator : public virtual IConstIterator<T>
+class TStdConstIterator : public TStdContainerCursor<IConstIterator<T>, Container, Converter>
 {
 public:
-    explicit TStdConstIterator(const Container& container, Converter converter = Converter())
-        : m_pContainer(&container)
-        , m_Current(container.end())
-        , m_Converter(converter)
-    {
-    }
+    using TStdContainerCursor<IConstIterator<T>, Container, Converter>::TStdContainerCursor;
 
-    bool IsEnd() const override { return m_Current == m_pContainer->end(); }
-    void SetEnd() override { m_Current = m_pContainer->end(); }
-    void First() override { m_Current = m_pContainer->begin(); }
-
-    void Next() override
-    {
-        if (m_Current != m_pContainer->end())
-            ++m_Current;
-    }
-
-    const T& Get() const override { return m_Converter(*m_Current); }
-
-private:
-    const Container* m_pContainer;
-    typename Container::const_iterator m_Current;
-    [[no_unique_address]] Converter m_Converter;
+    const T& Get() const override { return this->ConvertCurrent(); }
 };
 
 } // namespace Corvel::Containers

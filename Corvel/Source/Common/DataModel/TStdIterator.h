@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Containers/TStdContainerCursor.h"
 #include "DataModel/IIterator.h"
 
 namespace Corvel::Containers {
@@ -7,33 +8,13 @@ namespace Corvel::Containers {
 // The writable twin of TStdConstIterator: Converter turns an element into a reference
 // to the object handed out.
 template <class T, class Container, class Converter>
-class TStdIterator : public virtual IIterator<T>
+class TStdIterator : public TStdContainerCursor<IIterator<T>, Container, Converter>
 {
 public:
-    explicit TStdIterator(const Container& container, Converter converter = Converter())
-        : m_pContainer(&container)
-        , m_Current(container.end())
-        , m_Converter(converter)
-    {
-    }
+    using TStdContainerCursor<IIterator<T>, Container, Converter>::TStdContainerCursor;
 
-    bool IsEnd() const override { return m_Current == m_pContainer->end(); }
-    void SetEnd() override { m_Current = m_pContainer->end(); }
-    void First() override { m_Current = m_pContainer->begin(); }
-
-    void Next() override
-    {
-        if (m_Current != m_pContainer->end())
-            ++m_Current;
-    }
-
-    const T& Get() const override { return m_Converter(*m_Current); }
-    T& Get() override { return m_Converter(*m_Current); }
-
-private:
-    const Container* m_pContainer;
-    typename Container::const_iterator m_Current;
-    [[no_unique_address]] Converter m_Converter;
+    const T& Get() const override { return this->ConvertCurrent(); }
+    T& Get() override { return this->ConvertCurrent(); }
 };
 
 } // namespace Corvel::Containers

@@ -1,12 +1,12 @@
 #include "Audio/DSP/Filters/CLevel.h"
 
+#include "Tests/Audio/DSP/Filters/ScalarFilterBlocks.h"
 #include "Tests/Audio/DSP/Filters/SingleParamRamp.h"
 #include "Tests/Audio/DSP/TestAudioBuffers.h"
 #include "Tests/Support/CountingAllocator.h"
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -14,26 +14,12 @@
 namespace Corvel::Audio::DSP::Filters {
 namespace {
 
+using ScalarFilterTest::Block;
+using ScalarFilterTest::SameBits;
 using TestSupport::CSingleParamRamp;
 using TestSupport::CTestAudioBuffers;
 using TestSupport::SetParam;
 using TestSupport::SetUpWithDefaults;
-
-CProcessData Block(CTestAudioBuffers& in, CTestAudioBuffers& out, std::int32_t samples,
-                   const IConstFilterPropertiesVariations* variations = nullptr)
-{
-    CProcessData data;
-    data.inputs = &in.Streams();
-    data.outputs = &out.Streams();
-    data.sampleCount = samples;
-    data.variations = variations;
-    return data;
-}
-
-bool SameBits(float a, float b)
-{
-    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
-}
 
 TEST(CLevel, DescribesItsParameterAndProduct)
 {

@@ -1,42 +1,17 @@
 #pragma once
 
-#include <atomic>
-
-#include "Audio/MIDI/IConstMIDICCMessage.h"
 #include "Audio/MIDI/IMIDICCSetting.h"
-#include "Core/CEventProvider.h"
-#include "Core/IEnable.h"
-#include "Core/TCommand.h"
+#include "Audio/MIDI/TMIDILearner.h"
 
 namespace Corvel::Audio::Plugin
 {
 
-// MIDI learn for a parameter: while armed (enabled), every change of the last
-// message makes the setting a control change on that message's controller and
-// channel. It reacts to changes only, not to a repeat of the same message, and
-// never disarms itself. Runs on the thread that notifies the message (the
-// editor's, through a timer proxy). Neither the message nor the setting is
-// owned; both must outlive the learner.
-class CMIDILearner : public virtual Core::IEnable
+// MIDI learn for a parameter: learns the controller and channel only; range, curve
+// and the enable flags of the setting stay.
+class CMIDILearner : public TMIDILearner<IMIDICCSetting>
 {
 public:
-    CMIDILearner(const IConstMIDICCMessage* message, IMIDICCSetting* setting, bool armed);
-    CMIDILearner(const CMIDILearner&) = delete;
-    CMIDILearner& operator=(const CMIDILearner&) = delete;
-    ~CMIDILearner() override;
-
-    bool IsEnabled() const override;
-    Core::IEventProvider& GetEnableChangedEvent() const override;
-    void SetEnabled(bool enabled) override;
-
-private:
-    void OnMessageChanged();
-
-    const IConstMIDICCMessage* m_pMessage;
-    IMIDICCSetting* m_pSetting;
-    Core::TCommand<CMIDILearner> m_ListenerCommand;
-    std::atomic<bool> m_Armed;
-    mutable Core::CEventProvider m_EnableChangedEvent;
+    using TMIDILearner<IMIDICCSetting>::TMIDILearner;
 };
 
 } // namespace Corvel::Audio::Plugin

@@ -1,6 +1,5 @@
 #include "Audio/DSP/Filters/CGain.h"
 
-#include "Audio/DSP/AudioStreamHelpers.h"
 #include "Audio/DSP/CFilterProductInfo.h"
 #include "Audio/DSP/Filters/BuiltInFilterInfo.h"
 #include "DataModel/CCurveInfo.h"
@@ -8,8 +7,6 @@
 #include "DataModel/CParamValueToText.h"
 #include "Math/FunctionsLibrary.h"
 
-#include <algorithm>
-#include <iterator>
 #include <new>
 
 namespace Corvel::Audio::DSP::Filters {
@@ -162,20 +159,9 @@ void CGain::OnSetup(const CProcessSetup&, bool)
 
 void CGain::ProcessBlock(const CProcessData& data) // audio thread
 {
-    if (!data.variations && m_Ramp[0] == 1.0f)
-    {
-        if (data.inputs && data.outputs)
-            CopyAudioStreams(*data.inputs, *data.outputs, data.sampleCount);
-        else if (data.outputs)
-            ClearAudioStreamsSamples(*data.outputs, data.sampleCount);
-        return;
-    }
-    if (!m_FrameProcessor.BeginBlock(*this, data))
-        return;
     CFrameKernel kernel;
-    std::copy(std::begin(m_Ramp), std::end(m_Ramp), std::begin(kernel.ramp));
-    m_FrameProcessor.RunBlock(kernel, data);
-    std::copy(std::begin(kernel.ramp), std::end(kernel.ramp), std::begin(m_Ramp));
+    if (!RunScalarRampBlock(*this, m_FrameProcessor, m_Ramp, kernel, data))
+        return;
     if (data.variations)
         SetInputParams(data.variations->GetEndValues());
     m_PublishedGain.store(m_Ramp[0], std::memory_order_relaxed);

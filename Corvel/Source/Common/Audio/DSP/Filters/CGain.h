@@ -3,6 +3,7 @@
 #include "Audio/DSP/CBaseCoreDSPFilter.h"
 #include "Audio/DSP/CFilterProperties.h"
 #include "Audio/DSP/CProcessInfo.h"
+#include "Audio/DSP/Filters/ScalarRampHelpers.h"
 #include "Audio/DSP/Filters/TSampleFrameProcessor.h"
 #include "Containers/TPointersValueVector.h"
 #include "Math/CConstantFunction.h"
@@ -59,11 +60,7 @@ private:
     {
         void ProcessFrame(float* frame, std::int32_t inputCount, std::int32_t outputCount) // audio thread
         {
-            // Outputs beyond the inputs carry the last input, as the unity-gain copy does,
-            // so that no channel depends on whether the gain is exactly 0 dB.
-            if (inputCount > 0)
-                for (std::int32_t j = inputCount; j < outputCount; ++j)
-                    frame[j] = frame[inputCount - 1];
+            CopyLastInputToExtraOutputs(frame, inputCount, outputCount);
             const float gain = ramp[0];
             for (std::int32_t j = 0; j < outputCount; ++j)
                 frame[j] = FlushSubnormalToZero(frame[j] * gain);

@@ -1,13 +1,10 @@
 #include "Audio/DSP/Filters/CLevel.h"
 
-#include "Audio/DSP/AudioStreamHelpers.h"
 #include "Audio/DSP/CFilterProductInfo.h"
 #include "Audio/DSP/Filters/BuiltInFilterInfo.h"
 #include "DataModel/CParamInfo.h"
 #include "DataModel/CParamValueToText.h"
 
-#include <algorithm>
-#include <iterator>
 #include <new>
 
 namespace Corvel::Audio::DSP::Filters {
@@ -97,21 +94,10 @@ void CLevel::OnSetup(const CProcessSetup&, bool)
 
 void CLevel::ProcessBlock(const CProcessData& data) // audio thread
 {
-    if (!data.variations && m_Ramp[0] == 1.0)
-    {
-        if (data.inputs && data.outputs)
-            CopyAudioStreams(*data.inputs, *data.outputs, data.sampleCount);
-        else if (data.outputs)
-            ClearAudioStreamsSamples(*data.outputs, data.sampleCount);
-        return;
-    }
-    if (!m_FrameProcessor.BeginBlock(*this, data))
-        return;
     CFrameKernel kernel;
-    std::copy(std::begin(m_Ramp), std::end(m_Ramp), std::begin(kernel.ramp));
-    kernel.gain = m_Gain;
-    m_FrameProcessor.RunBlock(kernel, data);
-    std::copy(std::begin(kernel.ramp), std::end(kernel.ramp), std::begin(m_Ramp));
+    if (!RunScalarRampBlock(*this, m_FrameProcessor, m_Ramp, kernel, data,
+                            [this](CFrameKernel& k) { k.gain = m_Gain; }))
+        return;
     m_Gain = kernel.gain;
     if (data.variations)
         SetInputParams(data.variations->GetEndValues());

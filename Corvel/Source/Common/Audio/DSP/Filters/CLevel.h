@@ -2,6 +2,7 @@
 
 #include "Audio/DSP/CBaseCoreDSPFilter.h"
 #include "Audio/DSP/CProcessInfo.h"
+#include "Audio/DSP/Filters/ScalarRampHelpers.h"
 #include "Audio/DSP/Filters/TSampleFrameProcessor.h"
 
 #include <cstdint>
@@ -40,11 +41,7 @@ private:
     {
         void ProcessFrame(double* frame, std::int32_t inputCount, std::int32_t outputCount) // audio thread
         {
-            // Outputs beyond the inputs carry the last input, as the 100 % copy does, so
-            // that no channel depends on whether the level is exactly 100 %.
-            if (inputCount > 0)
-                for (std::int32_t j = inputCount; j < outputCount; ++j)
-                    frame[j] = frame[inputCount - 1];
+            CopyLastInputToExtraOutputs(frame, inputCount, outputCount);
             for (std::int32_t j = 0; j < outputCount; ++j)
                 frame[j] *= gain;
         }
