@@ -1,0 +1,239 @@
+#include "DataModel/CMTSharedMetadata.h"
+
+#include "DataModel/CCaptureParam.h"
+#include "DataModel/CNamedObjectsFactoryAggregate.h"
+#include "DataModel/CParamInfo.h"
+#include "DataModel/CStringInfo.h"
+#include "DataModel/ModelInterfaceIDs.h"
+
+#include "Containers/TConstValueIteratorStdMux.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
+
+using namespace Corvel;
+using namespace Corvel::DataModel;
+using namespace Corvel::DataModel::Objects;
+
+namespace {
+
+using IConstCaptureParam = CMTSharedMetadata::IConstCaptureParam;
+using ICaptureParam = CMTSharedMetadata::ICaptureParam;
+using IConstCaptureString = CMTSharedMetadata::IConstCaptureString;
+
+// A factory that answers one name with a new parameter of a fixed value, and counts the
+// objects it has handed out and not yet taken back.
+class CValueFactory : public Runtime::IClonableNamedObjectsFactory
+{
+public:
+    CValueFactory(const char* name, double value, int& outstanding)
+        : m_Name(name), m_Value(value), m_Outstanding(outstanding)
+    {
+    }
+    void* CreateObject(const char* name, const char* interfaceID, System::IThreadInvoker*) const override
+    {
+        if (std::strcmp(name, m_Name.c_str()) != 0 || std::strcmp(interfaceID, ModelInterfaceIDs::kConstParam) != 0)
+            return nullptr;
+        auto* object = new CCaptureParam();
+        object->GetInfo().SetMinValue(-1e9);
+        object->GetInfo().SetMaxValue(1e9);
+        object->SetValue(m_Value);
+        ++m_Outstanding;
+        return static_cast<IConstCaptureParam*>(object);
+    }
+    bool DestroyObject(void* object, const char* interfaceID) const override
+    {
+        if (std::strcmp(interfaceID, ModelInterfaceIDs::kConstParam) != 0)
+            return false;
+        --m_Outstanding;
+        delete static_cast<IConstCaptureParam*>(object);
+        return true;
+    }
+    Containers::IConstValueIterator<const char*>* NewNameIterator() const override
+    {
+        return new Containers::TConstValueIteratorStdMux<const char*>();
+    }
+    IClonableNamedObjectsFactory* Clone() const override { return new CValueFactory(*this); }
+
+private:
+    std::string m_Name;
+    double m_Value;
+    int& m_Outstanding;
+};
+
+std::set<std::string> Names(const Runtime::INamedObjectsFactory& factory)
+{
+    std::set<std::string> names;
+    std::unique_ptr<Containers::IConstValueIterator<const char*>> it(factory.NewNameIterator());
+    for (it->First(); !it->IsEnd(); it->Next())
+        names.insert(it->GetCurrent());
+    return names;
+}
+
+// The parameter value of a named entry read through CreateObject, or NaN when absent.
+double ReadParam(const Runtime::INamedObjectsFactory& metadata, const char* name)
+{
+    auto* item = static_cast<IConstCaptureParam*>(metadata.CreateObject(name, ModelInterfaceIDs::kConstParam, nullptr));
+    if (item == nullptr)
+        return std::numeric_limits<double>::quiet_NaN();
+    const double value = item->GetValue();
+    EXPECT_TRUE(metadata.DestroyObject(item, ModelInterfaceIDs::kConstParam));
+    return value;
+}
+
+std::string TextOf(const IConstParamInfo& info, double value)
+{
+    char* text = nullptr;
+    info.GetValueToText()->ValueToText(text, value);
+    std::string result = text ? text : "";
+    delete[] text;
+    return result;
+}
+
+} // namespace
+
+TEST(CMTSharedMetadata, StandardEntriesHaveTheirDescriptors)
+{
+    CMTSharedMetadata metadata;
+    ASSERT_NE(metadata.AddLockedParam(false), nullptr);
+    ASSERT_NE(metadata.AddReadOnlyParam(), nullptr);
+    ASSERT_NE(metadata.AddIsReferenceParam(), nullptr);
+    IConstCaptureParam* slope = metadata.AddMaxSlopeParam(1250.0);
+    ASSERT_NE(slope, nullptr);
+    ASSERT_NE(metadata.AddLockContext("Preset;Init"), nullptr);
+    IConstCaptureString* persistence = metadata.AddPersistenceContext("-Undo");
+    ASSERT_NE(persistence, nullptr);
+
+    EXPECT_EQ(slope->GetInfo().GetValueType(), kParamReal);
+    EXPECT_EQ(slope->GetInfo().GetMinValue(), 0.0);
+    EXPECT_EQ(slope->GetInfo().GetMaxValue(), 1250.0);
+    EXPECT_EQ(slope->GetValue(), 1250.0);
+    EXPECT_STREQ(slope->GetInfo().GetName(), "Max Parameter Slope");
+    EXPECT_STREQ(persistence->GetValue(), "-Undo");
+    EXPECT_STREQ(persistence->GetInfo().GetName(), "Persistence Context");
+
+    EXPECT_EQ(ReadParam(metadata, "locked"), 0.0);
+    EXPECT_EQ(ReadParam(metadata, "read_only"), 1.0);
+    EXPECT_EQ(ReadParam(metadata, "is_reference"), 1.0);
+    EXPECT_EQ(metadata.CreateObject("locked", ModelInterfaceIDs::kString, nullptr), nullptr);
+    EXPECT_EQ(metadata.CreateObject("missing", ModelInterfaceIDs::kConstParam, nullptr), nullptr);
+    EXPECT_EQ(Names(metadata), (std::set<std::string>{"locked", "read_only", "is_reference", "max_slope",
+                                                       "lock_context", "persistence_context"}));
+}
+
+TEST(CMTSharedMetadata, SecondEntryOfANameIsRefusedAndFirstKept)
+{
+    CMTSharedMetadata metadata;
+    ASSERT_NE(metadata.AddLockedParam(true), nullptr);
+    EXPECT_EQ(metadata.AddLockedParam(false), nullptr);
+    EXPECT_EQ(metadata.AddAlwaysLockedParam(), nullptr);
+    EXPECT_EQ(ReadParam(metadata, "locked"), 1.0);
+    // The first entry stays writable.
+    void* writable = metadata.CreateObject("locked", ModelInterfaceIDs::kParam, nullptr);
+    ASSERT_NE(writable, nullptr);
+    EXPECT_TRUE(metadata.DestroyObject(writable, ModelInterfaceIDs::kParam));
+}
+
+TEST(CMTSharedMetadata, CloneCopiesKindsFormsValuesAndFactories)
+{
+    int outstanding = 0;
+    CMTSharedMetadata metadata;
+    ICaptureParam* locked = metadata.AddLockedParam(false);
+    ASSERT_NE(locked, nullptr);
+    locked->SetValue(1.0);
+    metadata.AddPersistenceContext("Preset");
+    metadata.AddStringItem("lock_context", CStringInfo("Lock Context", "", ""))->SetValue("Undo");
+    ASSERT_TRUE(metadata.AddObjectsFactory(CValueFactory("extra", 7.0, outstanding)));
+
+    std::unique_ptr<Runtime::IClonableNamedObjectsFactory> clone(metadata.Clone());
+    ASSERT_TRUE(clone);
+    locked->SetValue(0.0);
+
+    auto* clonedLocked = static_cast<ICaptureParam*>(clone->CreateObject("locked", ModelInterfaceIDs::kParam, nullptr));
+    ASSERT_NE(clonedLocked, nullptr);
+    EXPECT_EQ(clonedLocked->GetValue(), 1.0);
+    EXPECT_EQ(TextOf(clonedLocked->GetInfo(), 0.0), "Off");
+    EXPECT_EQ(TextOf(clonedLocked->GetInfo(), 1.0), "On");
+    EXPECT_STREQ(clonedLocked->GetInfo().GetComment(), "If true, item is Locked when loading presets");
+    EXPECT_TRUE(clone->DestroyObject(clonedLocked, ModelInterfaceIDs::kParam));
+
+    // A read-only entry stays read-only.
+    EXPECT_EQ(clone->CreateObject("persistence_context", ModelInterfaceIDs::kString, nullptr), nullptr);
+    auto* context = static_cast<IConstCaptureString*>(
+        clone->CreateObject("persistence_context", ModelInterfaceIDs::kConstString, nullptr));
+    ASSERT_NE(context, nullptr);
+    EXPECT_STREQ(context->GetValue(), "Preset");
+    EXPECT_TRUE(clone->DestroyObject(context, ModelInterfaceIDs::kConstString));
+    auto* lockContext = static_cast<IConstCaptureString*>(
+        clone->CreateObject("lock_context", ModelInterfaceIDs::kString, nullptr));
+    ASSERT_NE(lockContext, nullptr);
+    EXPECT_STREQ(lockContext->GetValue(), "Undo");
+    EXPECT_TRUE(clone->DestroyObject(lockContext, ModelInterfaceIDs::kString));
+
+    EXPECT_EQ(ReadParam(*clone, "extra"), 7.0);
+    EXPECT_EQ(outstanding, 0);
+}
+
+TEST(CMTSharedMetadata, AddedFactoryAnswersFirst)
+{
+    int outstanding = 0;
+    CMTSharedMetadata metadata;
+    metadata.AddLockedParam(false);
+    CValueFactory factory("locked", 5.0, outstanding);
+    ASSERT_TRUE(metadata.AddObjectsFactory(factory));
+    ASSERT_TRUE(metadata.AddObjectsFactory(CValueFactory("only_factory", 3.0, outstanding)));
+
+    EXPECT_EQ(ReadParam(metadata, "locked"), 5.0);
+    EXPECT_EQ(ReadParam(metadata, "only_factory"), 3.0);
+    EXPECT_EQ(outstanding, 0);
+    // The set's own entry is still its own: the factory never takes it back.
+    auto* own = metadata.CreateObject("locked", ModelInterfaceIDs::kParam, nullptr);
+    ASSERT_NE(own, nullptr);
+    EXPECT_TRUE(metadata.DestroyObject(own, ModelInterfaceIDs::kParam));
+    EXPECT_EQ(outstanding, 0);
+}
+
+TEST(CMTSharedMetadata, AggregateSkipsNullsAndRefusesNullArguments)
+{
+    int outstanding = 0;
+    Runtime::CNamedObjectsFactoryAggregate aggregate;
+    ASSERT_TRUE(aggregate.AddFactory(nullptr));
+    ASSERT_TRUE(aggregate.AddFactory(new CValueFactory("a", 1.0, outstanding)));
+    EXPECT_EQ(aggregate.CreateObject(nullptr, ModelInterfaceIDs::kConstParam, nullptr), nullptr);
+    EXPECT_EQ(aggregate.CreateObject("a", nullptr, nullptr), nullptr);
+    EXPECT_FALSE(aggregate.DestroyObject(nullptr, nullptr));
+    std::unique_ptr<Runtime::IClonableNamedObjectsFactory> clone(aggregate.Clone());
+    ASSERT_TRUE(clone);
+    EXPECT_EQ(ReadParam(*clone, "a"), 1.0);
+    EXPECT_TRUE(Names(*clone).empty());
+    EXPECT_EQ(outstanding, 0);
+}
+
+// Clone holds the source's lock while entries are written from another thread.
+TEST(CMTSharedMetadata, CloneWhileAnotherThreadWrites)
+{
+    CMTSharedMetadata metadata;
+    ICaptureParam* locked = metadata.AddLockedParam(false);
+    auto* context = metadata.AddLockContext("Preset");
+    std::thread writer([&] {
+        for (int i = 0; i < 200; ++i)
+        {
+            locked->SetValue(i % 2);
+            context->SetValue(i % 2 ? "Undo" : "Preset;Init");
+        }
+    });
+    for (int i = 0; i < 50; ++i)
+    {
+        std::unique_ptr<Runtime::IClonableNamedObjectsFactory> clone(metadata.Clone());
+        ASSERT_TRUE(clone);
+        const double value = ReadParam(*clone, "locked");
+        EXPECT_TRUE(value == 0.0 || value == 1.0);
+    }
+    writer.join();
+}
