@@ -30,7 +30,7 @@ CMetadataSpec Spec(std::optional<double> persistent, const char* persistenceCont
     return CMetadataSpec{persistent, persistenceContext, locked, lockContext};
 }
 
-// A descriptor whose metadata holds the items of the spec, as the skin model adds them.
+// A descriptor whose metadata holds the items a CMetadataSpec lists, as the skin model adds them.
 class CDescribedObject
 {
 public:

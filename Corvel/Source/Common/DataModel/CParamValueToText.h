@@ -10,7 +10,7 @@ namespace Corvel::DataModel::Objects {
 
 // True for null, the empty text and a text made only of printf flags, a width and a
 // precision ("#+- 0" flags, digits, at most one "." followed by digits), so that "%",
-// the spec and "f" always form exactly one floating conversion.
+// the format spec and "f" always form exactly one floating conversion.
 bool IsValidFormatSpec(const char* spec);
 
 // The numeric converter: a text template whose "{value}" token is the number printed with a
@@ -21,7 +21,7 @@ class CParamValueToText : public IParamValueToText
 public:
     // A format that is not one floating conversion (see SetFormat) gives "%.1f".
     CParamValueToText(const char* format, bool useSIPrefix, const char* textTemplate = "{value}");
-    // Copies the settings; the spec starts empty and the provider has no listeners.
+    // Copies the settings; the format spec starts empty and the provider has no listeners.
     CParamValueToText(const CParamValueToText& other);
     CParamValueToText& operator=(const CParamValueToText&) = delete;
     ~CParamValueToText() override;
@@ -32,7 +32,7 @@ public:
     bool TextToValue(const char* text, double& value) const override;
     IParamValueToText* Clone() const override;
 
-    // Accepts only a format of the form "%" spec conversion, where the spec passes
+    // Accepts only a format of the form "%" spec conversion, where the format spec passes
     // IsValidFormatSpec and the conversion is one of "fFeEgG"; another format is refused and
     // changes nothing.
     void SetFormat(const char* format);
