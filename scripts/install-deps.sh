@@ -9,7 +9,7 @@ PACKAGES=(
   libboost-dev libtinyxml2-dev libutfcpp-dev libxerces-c-dev
   libxml2-utils
   libeigen3-dev libantlr3c-dev antlr3 default-jre-headless
-  libsndfile1-dev libsamplerate0-dev libfftw3-dev sox libsox-fmt-mp3
+  libsndfile1-dev libsamplerate0-dev libfftw3-dev libzita-convolver-dev sox libsox-fmt-mp3
 )
 
 missing=()
