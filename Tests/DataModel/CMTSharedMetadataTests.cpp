@@ -1,15 +1,22 @@
 #include "DataModel/CMTSharedMetadata.h"
 
 #include "DataModel/CCaptureParam.h"
+#include "DataModel/CCustomPropertyInfo.h"
 #include "DataModel/CNamedObjectsFactoryAggregate.h"
 #include "DataModel/CParamInfo.h"
 #include "DataModel/CStringInfo.h"
 #include "DataModel/ModelInterfaceIDs.h"
 
 #include "Containers/TConstValueIteratorStdMux.h"
+#include "DataModel/TICaptureObjectProxy.h"
+#include "DataModel/TIConstCaptureObjectProxy.h"
+#include "Tests/DataModel/CustomPropertyTestSupport.h"
+#include "System/CScopedLock.h"
+#include "Tests/Support/CManualThreadInvoker.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -236,4 +243,151 @@ TEST(CMTSharedMetadata, CloneWhileAnotherThreadWrites)
         EXPECT_TRUE(value == 0.0 || value == 1.0);
     }
     writer.join();
+}
+
+namespace {
+
+using Corvel::Test::AsTestValue;
+using Corvel::Test::CTestPropertyValue;
+
+class CAtomicCounter : public Core::ICommand
+{
+public:
+    void Execute() override { m_Count.fetch_add(1); }
+    std::atomic<int> m_Count{0};
+};
+
+bool Holds(const IConstCaptureCustomProperty& property, int a, int b)
+{
+    const CTestPropertyValue* value = AsTestValue(property.GetValue());
+    return value != nullptr && value->m_A == a && value->m_B == b;
+}
+
+CCustomPropertyInfo MakePickupInfo()
+{
+    CCustomPropertyInfo info("Pickup", "Stock pickup model");
+    info.SetDefaultValue(CTestPropertyValue(3, 4));
+    return info;
+}
+
+} // namespace
+
+TEST(CMTSharedMetadata, CustomPropertyEntriesCloneWithTheirFormDescriptorAndValue)
+{
+    const int live = CTestPropertyValue::LiveCount();
+    {
+        CMTSharedMetadata metadata;
+        const CCustomPropertyInfo info = MakePickupInfo();
+        ICaptureCustomProperty* writable = metadata.AddCustomPropertyItem("pickup", info);
+        ASSERT_NE(writable, nullptr);
+        IConstCaptureCustomProperty* readOnly = metadata.AddConstCustomPropertyItem("model", info);
+        ASSERT_NE(readOnly, nullptr);
+        EXPECT_TRUE(Holds(*writable, 3, 4));
+        EXPECT_TRUE(Holds(*readOnly, 3, 4));
+        EXPECT_EQ(metadata.AddCustomPropertyItem("pickup", CCustomPropertyInfo("Other")), nullptr);
+        EXPECT_EQ(metadata.AddConstCustomPropertyItem("model", CCustomPropertyInfo("Other")), nullptr);
+        writable->SetValue(CTestPropertyValue(5, 6));
+
+        std::unique_ptr<Runtime::IClonableNamedObjectsFactory> clone(metadata.Clone());
+        ASSERT_TRUE(clone);
+        writable->SetValue(CTestPropertyValue(7, 8));
+
+        auto* clonedPickup = static_cast<ICaptureCustomProperty*>(
+            clone->CreateObject("pickup", ModelInterfaceIDs::kCustomProperty, nullptr));
+        ASSERT_NE(clonedPickup, nullptr);
+        EXPECT_TRUE(Holds(*clonedPickup, 5, 6));
+        EXPECT_STREQ(clonedPickup->GetInfo().GetName(), "Pickup");
+        EXPECT_STREQ(clonedPickup->GetInfo().GetComment(), "Stock pickup model");
+        const CTestPropertyValue* defaultValue = AsTestValue(clonedPickup->GetInfo().GetDefaultValue());
+        ASSERT_NE(defaultValue, nullptr);
+        EXPECT_EQ(defaultValue->m_A, 3);
+        // Written through the clone's proxy, the clone's entry changes, not the source's.
+        clonedPickup->SetValue(CTestPropertyValue(1, 1));
+        EXPECT_TRUE(Holds(*clonedPickup, 1, 1));
+        EXPECT_TRUE(Holds(*writable, 7, 8));
+        EXPECT_TRUE(clone->DestroyObject(clonedPickup, ModelInterfaceIDs::kCustomProperty));
+
+        // The read-only entry stays read-only.
+        EXPECT_EQ(clone->CreateObject("model", ModelInterfaceIDs::kCustomProperty, nullptr), nullptr);
+        auto* clonedModel = static_cast<IConstCaptureCustomProperty*>(
+            clone->CreateObject("model", ModelInterfaceIDs::kConstCustomProperty, nullptr));
+        ASSERT_NE(clonedModel, nullptr);
+        EXPECT_TRUE(Holds(*clonedModel, 3, 4));
+        EXPECT_TRUE(clone->DestroyObject(clonedModel, ModelInterfaceIDs::kConstCustomProperty));
+
+        // A clone of the clone still has both kinds.
+        std::unique_ptr<Runtime::IClonableNamedObjectsFactory> second(clone->Clone());
+        ASSERT_TRUE(second);
+        EXPECT_EQ(Names(*second), (std::set<std::string>{"pickup", "model"}));
+    }
+    EXPECT_EQ(CTestPropertyValue::LiveCount(), live);
+}
+
+// The proxy factory builds every custom-property form over a real entry.
+TEST(CMTSharedMetadata, CustomPropertyEntriesAreServedUnderEveryProxyIdentifier)
+{
+    CMTSharedMetadata metadata;
+    ICaptureCustomProperty* entry = metadata.AddCustomPropertyItem("pickup", MakePickupInfo());
+    ASSERT_NE(entry, nullptr);
+    using IProxy = TICaptureObjectProxy<ICaptureCustomProperty>;
+    using IConstProxy = TIConstCaptureObjectProxy<IConstCaptureCustomProperty>;
+    constexpr const char* kWritableProxyID = "{2224A92F-9E26-465A-910E-FEF1186B5FF1}";
+    constexpr const char* kConstProxyID = "{EF6F657A-84DA-4B14-B207-16850C0956A4}";
+
+    auto* writable = static_cast<IProxy*>(metadata.CreateObject("pickup", kWritableProxyID, nullptr));
+    auto* readOnly = static_cast<IConstProxy*>(metadata.CreateObject("pickup", kConstProxyID, nullptr));
+    auto* plain = static_cast<IConstCaptureCustomProperty*>(
+        metadata.CreateObject("pickup", ModelInterfaceIDs::kConstCustomProperty, nullptr));
+    ASSERT_NE(writable, nullptr);
+    ASSERT_NE(readOnly, nullptr);
+    ASSERT_NE(plain, nullptr);
+    writable->SetValue(CTestPropertyValue(9, 9));
+    EXPECT_TRUE(Holds(*entry, 9, 9));
+    EXPECT_TRUE(Holds(*readOnly, 9, 9));
+    EXPECT_TRUE(Holds(*plain, 9, 9));
+    EXPECT_TRUE(metadata.DestroyObject(writable, kWritableProxyID));
+    EXPECT_TRUE(metadata.DestroyObject(readOnly, kConstProxyID));
+    EXPECT_TRUE(metadata.DestroyObject(plain, ModelInterfaceIDs::kConstCustomProperty));
+}
+
+// An entry written on another thread while its proxy is read and updated on the
+// user's thread: the proxy only ever shows whole values and ends on the last one.
+TEST(CMTSharedMetadata, CustomPropertyProxyFollowsWritesFromAnotherThread)
+{
+    CMTSharedMetadata metadata;
+    ICaptureCustomProperty* entry = metadata.AddCustomPropertyItem("pickup", MakePickupInfo());
+    ASSERT_NE(entry, nullptr);
+    entry->SetValue(CTestPropertyValue(0, 0));
+    Corvel::Test::CManualThreadInvoker user;
+    auto* proxy = static_cast<ICaptureCustomProperty*>(
+        metadata.CreateObject("pickup", ModelInterfaceIDs::kCustomProperty, &user));
+    ASSERT_NE(proxy, nullptr);
+    CAtomicCounter heard;
+    proxy->GetValueChangedEvent().Connect(heard);
+
+    constexpr int kSets = 100;
+    std::thread writer([&] {
+        for (int i = 1; i <= kSets; ++i)
+            entry->SetValue(CTestPropertyValue(i, -i));
+    });
+    int whole = 0;
+    for (int i = 0; i < kSets; ++i)
+    {
+        const CTestPropertyValue* value = AsTestValue(proxy->GetValue());
+        whole += value != nullptr && value->m_A == -value->m_B ? 1 : 0;
+        user.Drain();
+    }
+    writer.join();
+    user.Drain();
+    EXPECT_EQ(whole, kSets);
+    EXPECT_TRUE(Holds(*proxy, kSets, -kSets));
+    EXPECT_GE(heard.m_Count.load(), 1);
+
+    proxy->SetValue(CTestPropertyValue(2, -2));
+    {
+        System::CScopedLock scope(metadata.GetLock());
+        EXPECT_TRUE(Holds(*entry, 2, -2));
+    }
+    EXPECT_TRUE(metadata.DestroyObject(proxy, ModelInterfaceIDs::kCustomProperty));
+    user.Drain();
 }

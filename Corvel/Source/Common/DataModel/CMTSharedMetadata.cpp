@@ -3,6 +3,7 @@
 #include "Containers/TConstValueIteratorMux.h"
 #include "DataModel/CEnumToText.h"
 #include "DataModel/CMTCaptureCurve.h"
+#include "DataModel/CMTCaptureCustomProperty.h"
 #include "DataModel/CMTCaptureParam.h"
 #include "DataModel/CMTCaptureString.h"
 #include "DataModel/CMTCaptureSurface.h"
@@ -185,6 +186,17 @@ void CMTSharedMetadata::CopyFrom(const CMTSharedMetadata& source)
             if (IConstCaptureSurface* added = AddConstSurfaceItem(name, cf->GetInfo()))
                 dynamic_cast<CMTCaptureSurface&>(*added).SetValue(cf->GetValue());
         }
+        else if (auto* u = static_cast<ICaptureCustomProperty*>(entry->GetInterface(ModelInterfaceIDs::kCustomProperty)))
+        {
+            if (ICaptureCustomProperty* added = AddCustomPropertyItem(name, u->GetInfo()))
+                added->SetValue(u->GetValue());
+        }
+        else if (auto* cu = static_cast<IConstCaptureCustomProperty*>(
+                     entry->GetInterface(ModelInterfaceIDs::kConstCustomProperty)))
+        {
+            if (IConstCaptureCustomProperty* added = AddConstCustomPropertyItem(name, cu->GetInfo()))
+                dynamic_cast<CMTCaptureCustomProperty&>(*added).SetValue(cu->GetValue());
+        }
     }
     lock.Unlock();
 }
@@ -262,6 +274,20 @@ IConstCaptureSurface* CMTSharedMetadata::AddConstSurfaceItem(const char* name, c
 ICaptureSurface* CMTSharedMetadata::AddSurfaceItem(const char* name, const IConstSurfaceInfo& info)
 {
     return AddEntryObject<CMTCaptureSurface, ICaptureSurface>(*this, name, info, &CModelSerializationFactory::CreateTypedValueDeSerializer2);
+}
+
+IConstCaptureCustomProperty* CMTSharedMetadata::AddConstCustomPropertyItem(const char* name,
+                                                                       const IConstCustomPropertyInfo& info)
+{
+    return AddEntryObject<CMTCaptureCustomProperty, IConstCaptureCustomProperty>(
+        *this, name, info, &CModelSerializationFactory::CreateCustomPropertySaver);
+}
+
+ICaptureCustomProperty* CMTSharedMetadata::AddCustomPropertyItem(const char* name,
+                                                                 const IConstCustomPropertyInfo& info)
+{
+    return AddEntryObject<CMTCaptureCustomProperty, ICaptureCustomProperty>(
+        *this, name, info, &CModelSerializationFactory::CreateCustomPropertyLoader);
 }
 
 CMTSharedMetadata::IConstCaptureParam* CMTSharedMetadata::AddAlwaysLockedParam()

@@ -4,8 +4,10 @@
 #include "DataModel/CModelSerializationFactory.h"
 #include "DataModel/IClonableNamedObjectsFactory.h"
 #include "DataModel/ICaptureCurve.h"
+#include "DataModel/ICaptureCustomProperty.h"
 #include "DataModel/ICaptureSurface.h"
 #include "DataModel/IConstCurveInfo.h"
+#include "DataModel/IConstCustomPropertyInfo.h"
 #include "DataModel/IConstParamInfo.h"
 #include "DataModel/IConstStringInfo.h"
 #include "DataModel/IConstSurfaceInfo.h"
@@ -58,6 +60,8 @@ public:
     ICaptureCurve* AddCurveItem(const char* name, const IConstCurveInfo& info);
     IConstCaptureSurface* AddConstSurfaceItem(const char* name, const IConstSurfaceInfo& info);
     ICaptureSurface* AddSurfaceItem(const char* name, const IConstSurfaceInfo& info);
+    IConstCaptureCustomProperty* AddConstCustomPropertyItem(const char* name, const IConstCustomPropertyInfo& info);
+    ICaptureCustomProperty* AddCustomPropertyItem(const char* name, const IConstCustomPropertyInfo& info);
 
     IConstCaptureParam* AddAlwaysLockedParam();
     ICaptureParam* AddLockedParam(bool lockedByDefault);

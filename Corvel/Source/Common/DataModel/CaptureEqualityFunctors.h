@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "DataModel/IDynamicPropertyValue.h"
+
 namespace Corvel::Math {
 class IFunction;
 class IBinaryFunction;
@@ -48,6 +50,16 @@ struct MathBinaryFunctionEquals
     bool operator()(const Math::IBinaryFunction* stored, const Math::IBinaryFunction& candidate) const
     {
         return stored == &candidate;
+    }
+};
+
+// The stored value's own comparison; nothing stored (null) is never equal, so the
+// first value is always taken.
+struct DynamicPropertyValueEquals
+{
+    bool operator()(const IDynamicPropertyValue* stored, const IDynamicPropertyValue& candidate) const
+    {
+        return stored != nullptr && stored->Equals(candidate);
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "DataModel/CaptureEqualityFunctors.h"
 #include "DataModel/IConstCurveInfo.h"
+#include "DataModel/IConstCustomPropertyInfo.h"
 #include "DataModel/IConstParamInfo.h"
 #include "DataModel/IConstStringInfo.h"
 #include "DataModel/IConstSurfaceInfo.h"
@@ -82,6 +83,29 @@ struct TCaptureObjectKind<Objects::IConstSurfaceInfo>
         return GetTextCopy2(info);
     }
     static bool FromText(TICaptureObject<const Math::IBinaryFunction&, Objects::IConstSurfaceInfo>&, const char*)
+    {
+        return false;
+    }
+};
+
+// Custom properties: the value is of an open type; as for curves its text is the
+// descriptor's name, and no text sets it.
+template <>
+struct TCaptureObjectKind<Objects::IConstCustomPropertyInfo>
+{
+    using Value = const Objects::IDynamicPropertyValue&;
+    using Equal = Objects::DynamicPropertyValueEquals;
+
+    static const Objects::IDynamicPropertyValue& GetDefault(const Objects::IConstCustomPropertyInfo& info)
+    {
+        return info.GetDefaultValue();
+    }
+    static char* ToText(const Objects::IConstCustomPropertyInfo& info, const Objects::IDynamicPropertyValue&)
+    {
+        return DuplicateAsCString(info.GetName());
+    }
+    static bool FromText(TICaptureObject<const Objects::IDynamicPropertyValue&, Objects::IConstCustomPropertyInfo>&,
+                         const char*)
     {
         return false;
     }

@@ -86,14 +86,7 @@ struct TMTProxyKind<IConstCustomPropertyInfo>
     using Value = const IDynamicPropertyValue&;
     using Info = CCustomPropertyInfo;
 
-    // Property values compare by their own equality; nothing stored yet is a change.
-    struct Equal
-    {
-        bool operator()(const IDynamicPropertyValue* stored, const IDynamicPropertyValue& candidate) const
-        {
-            return stored != nullptr && stored->Equals(candidate);
-        }
-    };
+    using Equal = DynamicPropertyValueEquals;
 
     static void CopyInfo(Info& copy, const IConstCustomPropertyInfo& source) { copy.Assign(source); }
     template <class Cache>

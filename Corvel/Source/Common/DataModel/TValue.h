@@ -161,10 +161,17 @@ public:
     // held changes nothing; null is refused.
     void AdoptValue(const X* value, std::int32_t owned)
     {
+        if (AdoptValueSilently(value, owned))
+            m_ValueChangedEvent.Notify();
+    }
+
+    // Takes the object as AdoptValue does but notifies nobody; true when it was stored.
+    bool AdoptValueSilently(const X* value, std::int32_t owned)
+    {
         if (value == nullptr || value == m_Value.Get())
-            return;
+            return false;
         m_Value.Set(value, owned);
-        m_ValueChangedEvent.Notify();
+        return true;
     }
 
     EventProvider& GetEventProvider() const { return m_ValueChangedEvent; }
