@@ -3,7 +3,12 @@
 #include "DataModel/CCustomPropertyDeSerializer.h"
 #include "DataModel/CCustomPropertyFileLoader.h"
 #include "DataModel/CCustomPropertyFileSaver.h"
+#include "DataModel/CDataModelPersistencyPolicy.h"
 #include "DataModel/CDynamicObject.h"
+#include "DataModel/CObjectsGroupContentValueDeSerializer.h"
+#include "DataModel/CObjectsGroupContentValueSerializer.h"
+#include "DataModel/ICollection.h"
+#include "DataModel/IObjectsGroup.h"
 #include "DataModel/IConstAction.h"
 #include "DataModel/ICustomPropertyInit.h"
 #include "DataModel/ICustomPropertyInitFactory.h"
@@ -100,6 +105,28 @@ Runtime::IDynamicObject* BuildWritable(Object* object, std::int32_t owned, std::
     if (deserializer == nullptr || !AddWritable(*dynamicObject, object, objectID, deserializer))
         return nullptr;
     return dynamicObject.release();
+}
+
+// The five read-only entries of an objects group, its content writer last.
+std::unique_ptr<CDynamicObject> BuildConstGroup(IConstObjectsGroup* group, std::int32_t owned, std::uint32_t extra,
+                                                const IDataModelPersistencyPolicy* policy)
+{
+    if (group == nullptr)
+        return nullptr;
+    std::unique_ptr<CDynamicObject> dynamicObject = NewDynamicObject(group, owned, kConstEntries + extra);
+    if (dynamicObject == nullptr || !dynamicObject->AddInterface(group, owned, IDs::kConstObjectsGroup))
+        return nullptr;
+    const bool added =
+        dynamicObject->AddInterface(static_cast<Core::IValueChangedEventProvider*>(group), 0,
+                                    IDs::kValueChangedEventProvider)
+        && dynamicObject->AddInterface(static_cast<Core::IConstCapture*>(group), 0, IDs::kConstCapture)
+        && dynamicObject->AddInterface(&group->GetInfo(), 0, IDs::kConstObjectInfo)
+        && dynamicObject->AddInterface(static_cast<Serialization::IValueSerialize*>(
+                                           new (std::nothrow) CObjectsGroupContentValueSerializer(group, policy)),
+                                       1, IDs::kValueSerialize);
+    if (!added)
+        return nullptr;
+    return dynamicObject;
 }
 
 Objects::ICustomPropertyInit* NewInit(Objects::ICustomPropertyInitFactory* factory)
@@ -236,6 +263,61 @@ Runtime::IDynamicObject* CModelSerializationFactory::CreateActionObject(Objects:
         return nullptr;
     std::unique_ptr<CDynamicObject> dynamicObject = NewDynamicObject(action, owned, 1 + extra);
     if (dynamicObject == nullptr || !dynamicObject->AddInterface(action, owned, IDs::kConstAction))
+        return nullptr;
+    return dynamicObject.release();
+}
+
+Runtime::IDynamicObject* CModelSerializationFactory::CreateConstCollectionObject(IConstCollection* collection,
+                                                                                 std::int32_t owned,
+                                                                                 std::uint32_t extra) const
+{
+    if (collection == nullptr)
+        return nullptr;
+    std::unique_ptr<CDynamicObject> dynamicObject = NewDynamicObject(collection, owned, 1 + extra);
+    if (dynamicObject == nullptr || !dynamicObject->AddInterface(collection, owned, IDs::kConstCollection))
+        return nullptr;
+    return dynamicObject.release();
+}
+
+Runtime::IDynamicObject* CModelSerializationFactory::CreateCollectionObject(ICollection* collection,
+                                                                            std::int32_t owned,
+                                                                            std::uint32_t extra) const
+{
+    if (collection == nullptr)
+        return nullptr;
+    std::unique_ptr<CDynamicObject> dynamicObject = NewDynamicObject(collection, owned, 2 + extra);
+    if (dynamicObject == nullptr)
+        return nullptr;
+    if (!dynamicObject->AddInterface(static_cast<IConstCollection*>(collection), 0, IDs::kConstCollection))
+    {
+        if (owned == 1)
+            delete collection;
+        return nullptr;
+    }
+    if (!dynamicObject->AddInterface(collection, owned, IDs::kCollection))
+        return nullptr;
+    return dynamicObject.release();
+}
+
+Runtime::IDynamicObject* CModelSerializationFactory::CreateObjectsGroupSerializer(IConstObjectsGroup* group,
+                                                                                  std::int32_t owned,
+                                                                                  std::uint32_t extra) const
+{
+    return BuildConstGroup(group, owned, extra, m_pPolicy).release();
+}
+
+Runtime::IDynamicObject* CModelSerializationFactory::CreateObjectsGroupDeSerializer(IObjectsGroup* group,
+                                                                                    std::int32_t owned,
+                                                                                    std::uint32_t extra) const
+{
+    if (group == nullptr)
+        return nullptr;
+    std::unique_ptr<CDynamicObject> dynamicObject =
+        BuildConstGroup(static_cast<IConstObjectsGroup*>(group), owned, kWritableEntries + extra, m_pPolicy);
+    if (dynamicObject == nullptr)
+        return nullptr;
+    auto* deserializer = new (std::nothrow) CObjectsGroupContentValueDeSerializer(group, m_pPolicy);
+    if (deserializer == nullptr || !AddWritable(*dynamicObject, group, IDs::kObjectsGroup, deserializer))
         return nullptr;
     return dynamicObject.release();
 }

@@ -25,6 +25,10 @@ class ICustomPropertyInitFactory;
 namespace Corvel::DataModel {
 
 class CDataModelPersistencyPolicy;
+class IConstCollection;
+class ICollection;
+class IConstObjectsGroup;
+class IObjectsGroup;
 
 // Wraps model objects in dynamic objects that expose, under fixed identifiers, the
 // object itself, its value-changed event, capture state, descriptor and value
@@ -72,6 +76,18 @@ public:
 
     Runtime::IDynamicObject* CreateActionObject(Objects::IConstAction* action, std::int32_t owned,
                                                 std::uint32_t extra) const;
+
+    Runtime::IDynamicObject* CreateConstCollectionObject(IConstCollection* collection, std::int32_t owned,
+                                                         std::uint32_t extra) const;
+    Runtime::IDynamicObject* CreateCollectionObject(ICollection* collection, std::int32_t owned,
+                                                    std::uint32_t extra) const;
+
+    // A group's value is the content of all its members, written and read with the
+    // factory's policy.
+    Runtime::IDynamicObject* CreateObjectsGroupSerializer(IConstObjectsGroup* group, std::int32_t owned,
+                                                          std::uint32_t extra) const;
+    Runtime::IDynamicObject* CreateObjectsGroupDeSerializer(IObjectsGroup* group, std::int32_t owned,
+                                                            std::uint32_t extra) const;
 
     CDataModelPersistencyPolicy* GetPolicy() const { return m_pPolicy; }
 
