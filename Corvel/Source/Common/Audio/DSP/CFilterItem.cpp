@@ -1,0 +1,242 @@
+#include "Audio/DSP/CAggregateFilter.h"
+
+#include <cmath>
+#include <new>
+
+namespace Corvel::Audio::DSP {
+
+namespace {
+
+void SetFlag(Core::IDirty& flag, bool dirty) // audio thread
+{
+    if (dirty)
+        flag.SetDirty();
+    else
+        flag.ClearDirty();
+}
+
+// Shares the mapped holders of one kind of object values into out: an entry of -1 takes
+// the item's own holder and is flagged when forced, any other entry takes the incoming
+// holder and its flag.
+template <class Items, class InItems>
+bool MapObjects(const CAggregateFilter::CIndexMap& map, Items& out, CDirtyFlags& outFlags, const Items& own,
+                const InItems& in, const Containers::IConstVector<Core::IDirty>& inFlags,
+                bool forceUpdate) // audio thread
+{
+    bool any = false;
+    const std::int32_t count = out.GetCount();
+    for (std::int32_t i = 0; i < count; ++i)
+    {
+        const std::int32_t k = i < map.GetCount() ? map[i] : -1;
+        bool dirty;
+        if (k >= 0 && k < in.GetCount())
+        {
+            out.SetItem(i, &in.GetValue(k));
+            dirty = k < inFlags.GetCount() && inFlags.GetAt(k).IsDirty();
+        }
+        else
+        {
+            out.SetItem(i, i < own.GetCount() ? own.GetItem(i) : nullptr);
+            dirty = forceUpdate;
+        }
+        SetFlag(outFlags.GetAt(i), dirty);
+        any |= dirty;
+    }
+    return any;
+}
+
+template <class Items>
+bool ShareOwnObjects(Items& out, CDirtyFlags& outFlags, const Items& own, bool forceUpdate) // audio thread
+{
+    const std::int32_t count = out.GetCount();
+    for (std::int32_t i = 0; i < count; ++i)
+    {
+        out.SetItem(i, i < own.GetCount() ? own.GetItem(i) : nullptr);
+        SetFlag(outFlags.GetAt(i), forceUpdate);
+    }
+    return forceUpdate && count > 0;
+}
+
+void FillIndexMap(CAggregateFilter::CIndexMap& map, std::int32_t count)
+{
+    map.SetSize(count);
+    for (std::int32_t i = 0; i < count; ++i)
+        map[i] = -1;
+}
+
+} // namespace
+
+CAggregateFilter::CFilterItem::CFilterItem() = default;
+
+CAggregateFilter::CFilterItem::CFilterItem(const CFilterItem& other)
+{
+    *this = other;
+}
+
+CAggregateFilter::CFilterItem& CAggregateFilter::CFilterItem::operator=(const CFilterItem& other)
+{
+    if (this == &other)
+        return *this;
+    activationParam = other.activationParam;
+    activationPredicate = other.activationPredicate;
+    paramMappers = other.paramMappers;
+    customPropertyMap = other.customPropertyMap;
+    stringMap = other.stringMap;
+    const IFilter* source = other.filter.Get();
+    filter.Set(source != nullptr ? source->Clone() : nullptr, 1);
+    bypassManager.reset();
+    if (other.bypassManager)
+        bypassManager.reset(new (std::nothrow) CFilterBypassManager(*other.bypassManager));
+    forceUpdate = other.forceUpdate;
+    ownValues = other.ownValues;
+    bypassed = other.bypassed;
+    processInfoAdjuster = other.processInfoAdjuster;
+    return *this;
+}
+
+CAggregateFilter::CFilterItem::~CFilterItem() = default;
+
+void CAggregateFilter::CFilterItem::SetFilter(IFilter* newFilter, bool owned)
+{
+    filter.Set(newFilter, owned ? 1 : 0);
+    if (newFilter == nullptr)
+    {
+        paramMappers.SetSize(0);
+        FillIndexMap(stringMap, 0);
+        FillIndexMap(customPropertyMap, 0);
+        ownValues.SetCounts(0, 0, 0, 0, 0);
+        return;
+    }
+
+    const ParamsInfo& params = newFilter->GetInputParamsInfo();
+    const std::int32_t oldCount = paramMappers.GetCount();
+    paramMappers.SetSize(params.GetCount());
+    for (std::int32_t i = 0; i < params.GetCount(); ++i)
+    {
+        if (i >= oldCount)
+            paramMappers[i] = CFilterParamMapper{};
+        paramMappers[i].aggParam = -1;
+        paramMappers[i].value = params.GetAt(i).GetDefaultValue();
+    }
+    FillIndexMap(stringMap, newFilter->GetInputStringsInfo().GetCount());
+    FillIndexMap(customPropertyMap, newFilter->GetInputCustomPropertiesInfo().GetCount());
+    ownValues.InitFromFilter(*newFilter);
+}
+
+void CAggregateFilter::CFilterItem::RunActivationTest(const IConstFilterProperties& in) // audio thread
+{
+    if (activationParam == -1 || !bypassManager)
+        return;
+    const Containers::IConstValueVector<double>& values = in.GetParamsValues();
+    if (activationParam < 0 || activationParam >= values.GetCount())
+        return;
+    const double v = values.GetValue(activationParam);
+    // A NaN fails the threshold test, so it bypasses.
+    bypassed = activationPredicate ? !activationPredicate(v) : !(v >= 0.5);
+    bypassManager->SetBypass(bypassed);
+}
+
+bool CAggregateFilter::CFilterItem::MapProperties(const IConstFilterProperties& in,
+                                                  CFilterProperties& out) // audio thread
+{
+    RunActivationTest(in);
+
+    const IFilter* item = filter.Get();
+    const std::int32_t strings = item != nullptr ? item->GetInputStringsInfo().GetCount() : 0;
+    const std::int32_t curves = item != nullptr ? item->GetInputCurvesInfo().GetCount() : 0;
+    const std::int32_t surfaces = item != nullptr ? item->GetInputSurfacesInfo().GetCount() : 0;
+    const std::int32_t customs = item != nullptr ? item->GetInputCustomPropertiesInfo().GetCount() : 0;
+    const std::int32_t paramCount = paramMappers.GetCount();
+    out.SetCounts(paramCount, strings, curves, surfaces, customs);
+
+    bool any = false;
+    const Containers::IConstValueVector<double>& inValues = in.GetParamsValues();
+    const Containers::IConstVector<Core::IDirty>& inFlags = in.GetDirtyFlags(kParamsKind);
+    CDynamicParamsValues& outValues = out.GetParamsValues();
+    CDirtyFlags& outFlags = out.GetDirtyFlags(kParamsKind);
+    for (std::int32_t i = 0; i < paramCount; ++i)
+    {
+        CFilterParamMapper& mapper = paramMappers[i];
+        const std::int32_t k = mapper.aggParam;
+        bool dirty;
+        if (k >= 0 && k < inValues.GetCount())
+        {
+            // No clamping: the item's own range does not limit what it is fed.
+            outValues.SetValue(i, inValues.GetValue(k) * mapper.scale + mapper.value);
+            dirty = mapper.pendingChange || (k < inFlags.GetCount() && inFlags.GetAt(k).IsDirty());
+        }
+        else
+        {
+            outValues.SetValue(i, mapper.value);
+            dirty = forceUpdate || mapper.pendingChange;
+        }
+        SetFlag(outFlags.GetAt(i), dirty);
+        mapper.pendingChange = false;
+        any |= dirty;
+    }
+
+    any |= MapObjects(stringMap, out.GetStrings(), out.GetDirtyFlags(kStringsKind), ownValues.GetStrings(),
+                      in.GetStrings(), in.GetDirtyFlags(kStringsKind), forceUpdate);
+    any |= ShareOwnObjects(out.GetCurves(), out.GetDirtyFlags(kCurvesKind), ownValues.GetCurves(), forceUpdate);
+    any |= ShareOwnObjects(out.GetSurfaces(), out.GetDirtyFlags(kSurfacesKind), ownValues.GetSurfaces(),
+                           forceUpdate);
+    any |= MapObjects(customPropertyMap, out.GetCustomProperties(), out.GetDirtyFlags(kCustomPropertiesKind),
+                      ownValues.GetCustomProperties(), in.GetCustomProperties(),
+                      in.GetDirtyFlags(kCustomPropertiesKind), forceUpdate);
+    forceUpdate = false;
+    return any;
+}
+
+bool CAggregateFilter::CFilterItem::MapVariations(const IConstFilterPropertiesVariations& in,
+                                                  CFilterPropertiesVariations& scratch) // audio thread
+{
+    bool any = MapProperties(in.GetStartValues(), scratch.GetStartValues());
+    any |= MapProperties(in.GetEndValues(), scratch.GetEndValues());
+
+    const Containers::IConstVector<Containers::IConstValueVector<double>>& inList = in.GetVariations(kParamsKind);
+    CVariationList& list = scratch.GetVariations(kParamsKind);
+    const std::int32_t entries = inList.GetCount();
+    const std::int32_t paramCount = paramMappers.GetCount();
+    list.GetVector().SetSize(entries);
+    for (std::int32_t e = 0; e < entries; ++e)
+    {
+        const Containers::IConstValueVector<double>& inEntry = inList.GetAt(e);
+        CDynamicParamsValues& entry = list.GetVector()[e];
+        entry.SetCount(paramCount);
+        for (std::int32_t i = 0; i < paramCount; ++i)
+        {
+            const CFilterParamMapper& mapper = paramMappers[i];
+            const std::int32_t k = mapper.aggParam;
+            // The offset does not move, so only the scaled increment passes on.
+            const double step = k >= 0 && k < inEntry.GetCount() ? inEntry.GetValue(k) * mapper.scale : 0.0;
+            entry.SetValue(i, step);
+        }
+    }
+    CFilterPropertiesVariations::TrimTrailingZeroVariations(list);
+    for (std::int32_t kind = kStringsKind; kind < kPropertyKindCount; ++kind)
+        scratch.GetVariations(kind).GetVector().SetSize(0);
+    return any || list.GetCount() > 0;
+}
+
+bool CAggregateFilter::CFilterItem::Process(const CProcessData& data) // audio thread
+{
+    IFilter* item = filter.Get();
+    if (item == nullptr)
+        return false;
+    if (bypassManager)
+        return bypassManager->ProcessBlock(data);
+    return item->Process(data);
+}
+
+void CAggregateFilter::CFilterItem::ProcessNoSilenceCheck(const CProcessData& data) // audio thread
+{
+    IFilter* item = filter.Get();
+    if (item == nullptr)
+        return;
+    if (bypassManager)
+        bypassManager->ProcessBlockNoSilenceCheck(data);
+    else
+        item->ProcessNoSilenceCheck(data);
+}
+
+} // namespace Corvel::Audio::DSP
