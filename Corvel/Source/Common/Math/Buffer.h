@@ -37,6 +37,32 @@ public:
         return true;
     }
 
+    void SetZero()
+    {
+        if (m_Size != 0)
+            std::memset(m_pData, 0, m_Size * sizeof(T));
+    }
+
+    // Resizes to the other's size and copies its content; false (and empty) without memory.
+    bool CopyFrom(const Buffer& other)
+    {
+        if (!Resize(other.m_Size))
+            return false;
+        if (m_Size != 0)
+            std::memcpy(m_pData, other.m_pData, m_Size * sizeof(T));
+        return true;
+    }
+
+    void Swap(Buffer& other)
+    {
+        T* data = m_pData;
+        m_pData = other.m_pData;
+        other.m_pData = data;
+        const std::size_t size = m_Size;
+        m_Size = other.m_Size;
+        other.m_Size = size;
+    }
+
     T* GetData() { return m_pData; }
     const T* GetData() const { return m_pData; }
     std::size_t GetSize() const { return m_Size; }
