@@ -5,6 +5,7 @@
 #include "DataModel/CParamInfo.h"
 #include "DataModel/ModelInterfaceIDs.h"
 #include "Tests/Audio/DSP/AggregateTestFilters.h"
+#include "Tests/DataModel/MetadataTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -51,22 +52,6 @@ void SetParam(CFilterProperties& set, std::int32_t index, double value)
     set.GetDirtyFlags(kParamsKind).GetAt(index).SetDirty();
 }
 
-// The value of a named metadata entry, or NaN when the description has none.
-double ReadMetadata(const IConstParamInfo& info, const char* name)
-{
-    const Runtime::IClonableNamedObjectsFactory* metadata = info.GetMetadata();
-    if (metadata == nullptr)
-        return std::numeric_limits<double>::quiet_NaN();
-    using IConstCaptureParam = CMTSharedMetadata::IConstCaptureParam;
-    auto* item = static_cast<IConstCaptureParam*>(
-        metadata->CreateObject(name, DataModel::ModelInterfaceIDs::kConstParam, nullptr));
-    if (item == nullptr)
-        return std::numeric_limits<double>::quiet_NaN();
-    const double value = item->GetValue();
-    metadata->DestroyObject(item, DataModel::ModelInterfaceIDs::kConstParam);
-    return value;
-}
-
 std::string TextOf(const IConstParamInfo& info, double value)
 {
     char* text = nullptr;
@@ -103,7 +88,7 @@ TEST(CAggregateFilterBuilder, EnableParameterRules)
     EXPECT_EQ(info.GetDefaultValue(), 0.0);
     EXPECT_EQ(TextOf(info, 0.0), "Off");
     EXPECT_EQ(TextOf(info, 1.0), "On");
-    EXPECT_EQ(ReadMetadata(info, "locked"), 0.0);
+    EXPECT_EQ(Corvel::Test::ReadMetadataParam(info, "locked"), 0.0);
 
     // A predicate set first keeps the item from getting an enable parameter.
     CSeriesAggregate switched;
@@ -221,11 +206,11 @@ TEST(CAggregateFilterBuilder, ExposingAllShowsItemDescriptionsUnlessDecorated)
         const IConstParamInfo& exposed = decorated.GetInputParamsInfo().GetAt(i);
         EXPECT_NE(&exposed, &other->GetInputParamsInfo().GetAt(i));
         EXPECT_STREQ(exposed.GetName(), other->GetInputParamsInfo().GetAt(i).GetName());
-        EXPECT_EQ(ReadMetadata(exposed, "locked"), 0.0);
+        EXPECT_EQ(Corvel::Test::ReadMetadataParam(exposed, "locked"), 0.0);
     }
     // The item's own metadata is kept behind the given one.
-    EXPECT_EQ(ReadMetadata(decorated.GetInputParamsInfo().GetAt(1), "max_slope"), 1250.0);
-    EXPECT_TRUE(std::isnan(ReadMetadata(other->GetInputParamsInfo().GetAt(1), "locked")));
+    EXPECT_EQ(Corvel::Test::ReadMetadataParam(decorated.GetInputParamsInfo().GetAt(1), "max_slope"), 1250.0);
+    EXPECT_TRUE(std::isnan(Corvel::Test::ReadMetadataParam(other->GetInputParamsInfo().GetAt(1), "locked")));
 
     CSeriesAggregate none;
     none.AddFilter(new CRecordingFilter({}), true);

@@ -4,6 +4,7 @@
 #include "Tests/Audio/DSP/Filters/ParamsRamp.h"
 #include "Tests/Audio/DSP/Filters/SingleParamRamp.h"
 #include "Tests/Audio/DSP/TestAudioBuffers.h"
+#include "Tests/DataModel/MetadataTestSupport.h"
 #include "Tests/Support/CountingAllocator.h"
 
 #include <gtest/gtest.h>
@@ -116,6 +117,7 @@ TEST(CButterworthFilter, DescribesItsParametersCurvesAndProducts)
         EXPECT_EQ(params.GetAt(1).GetMinValue(), 0.0);
         EXPECT_EQ(params.GetAt(1).GetMaxValue(), 20.0);
         EXPECT_EQ(params.GetAt(1).GetDefaultValue(), 0.0);
+        EXPECT_EQ(Corvel::Test::ReadMetadataParam(params.GetAt(1), "max_slope"), 70.0);
         EXPECT_EQ(SlopeText(*filter, 0.0), "0");
         EXPECT_EQ(SlopeText(*filter, 3.0), "18");
         EXPECT_EQ(SlopeText(*filter, 20.0), "120");
@@ -141,6 +143,10 @@ TEST(CButterworthFilter, DescribesItsParametersCurvesAndProducts)
     EXPECT_EQ(small.GetInputParamsInfo().GetAt(1).GetMaxValue(), 2.0);
     EXPECT_EQ(SlopeText(small, 2.0), "12");
     EXPECT_EQ(SlopeText(small, 3.0), "Out Of Bounds");
+    // Short slope lists still move at no more than 66.7 steps per second.
+    EXPECT_DOUBLE_EQ(Corvel::Test::ReadMetadataParam(small.GetInputParamsInfo().GetAt(1), "max_slope"), 66.66666666666667);
+    CButterworthHighPassFilter large(Settings(1, 30));
+    EXPECT_DOUBLE_EQ(Corvel::Test::ReadMetadataParam(large.GetInputParamsInfo().GetAt(1), "max_slope"), 31 * 3.3333333333333335);
 }
 
 TEST(CButterworthFilter, NewAndClonedFiltersReportBothCurvesChanged)

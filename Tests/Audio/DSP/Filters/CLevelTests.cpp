@@ -3,6 +3,7 @@
 #include "Tests/Audio/DSP/Filters/ScalarFilterBlocks.h"
 #include "Tests/Audio/DSP/Filters/SingleParamRamp.h"
 #include "Tests/Audio/DSP/TestAudioBuffers.h"
+#include "Tests/DataModel/MetadataTestSupport.h"
 #include "Tests/Support/CountingAllocator.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +32,7 @@ TEST(CLevel, DescribesItsParameterAndProduct)
     EXPECT_EQ(param.GetMinValue(), 0.0);
     EXPECT_EQ(param.GetMaxValue(), 100.0);
     EXPECT_EQ(param.GetDefaultValue(), 100.0);
+    EXPECT_EQ(Corvel::Test::ReadMetadataParam(param, "max_slope"), 1250.0);
     char* text = nullptr;
     param.GetValueToText()->ValueToText(text, 42.4);
     ASSERT_NE(text, nullptr);

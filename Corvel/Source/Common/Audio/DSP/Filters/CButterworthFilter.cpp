@@ -4,6 +4,7 @@
 #include "Core/CCharString.h"
 #include "DataModel/CEnumToText.h"
 #include "DataModel/CLogPositionMapper.h"
+#include "DataModel/CMTSharedMetadata.h"
 #include "DataModel/CParamValueToText.h"
 #include "Math/TFunction.h"
 
@@ -82,9 +83,12 @@ CParamInfos MakeParamsInfo(std::int32_t maxOrder)
     params.GetVector()[CButterworthFilter::kFrequencyParam] =
         CParamInfo(kParamReal, "Frequency", "Hz", "", frequencyText, 20.0, 22000.0, 20.0,
                    new CLogPositionMapper(kParamReal, 20.0, 22000.0));
+    // How fast, in slope steps per second, the core lets the slope move (70 for order 20).
+    DataModel::Objects::CMTSharedMetadata metadata;
+    metadata.AddMaxSlopeParam(std::max((maxOrder + 1) * 3.3333333333333335, 66.66666666666667));
     params.GetVector()[CButterworthFilter::kSlopeParam] =
         CParamInfo(kParamInteger, "Slope", "dB/oct", "", new CEnumToText(MakeSlopeItems(maxOrder).GetString(), 0), 0.0,
-                   static_cast<double>(maxOrder), 0.0);
+                   static_cast<double>(maxOrder), 0.0, nullptr, &metadata);
     return params;
 }
 

@@ -2,6 +2,7 @@
 
 #include "Audio/DSP/CFilterProductInfo.h"
 #include "Audio/DSP/Filters/BuiltInFilterInfo.h"
+#include "DataModel/CMTSharedMetadata.h"
 #include "DataModel/CParamInfo.h"
 #include "DataModel/CParamValueToText.h"
 
@@ -21,9 +22,13 @@ const CParamInfos& GetLevelParamInfos()
     static const CParamInfos infos = [] {
         CParamInfos params;
         params.GetVector().SetSize(1);
+        // A full sweep takes at least 80 ms wherever the core limits parameter slopes.
+        DataModel::Objects::CMTSharedMetadata metadata;
+        metadata.AddMaxSlopeParam(1250.0);
         params.GetVector()[0] =
             CParamInfo(DataModel::Objects::kParamReal, "Level", "%", "",
-                       new DataModel::Objects::CParamValueToText("%.0f", false, "{value}"), 0.0, 100.0, 100.0);
+                       new DataModel::Objects::CParamValueToText("%.0f", false, "{value}"), 0.0, 100.0, 100.0,
+                       nullptr, &metadata);
         return params;
     }();
     return infos;
