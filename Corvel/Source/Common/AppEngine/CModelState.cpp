@@ -189,10 +189,10 @@ private:
     mutable std::vector<CCachedFacet> m_Facets;
 };
 
-// Fills the dictionary with proxies of the items that may be saved; true when any was added.
-bool CollectSavableMetadataItems(const IClonableNamedObjectsFactory& metadata,
-                                 Runtime::IDynamicObjectsDictionary& items, const Context* context,
-                                 const IDataModelPersistencyPolicy* policy)
+// Fills the dictionary with proxies of the metadata items that may be saved (saving) or
+// loaded; true when any was added.
+bool CollectMetadataItems(const IClonableNamedObjectsFactory& metadata, Runtime::IDynamicObjectsDictionary& items,
+                          const Context* context, const IDataModelPersistencyPolicy* policy, bool saving)
 {
     std::unique_ptr<NameIterator> names(metadata.NewNameIterator());
     if (!names)
@@ -201,42 +201,17 @@ bool CollectSavableMetadataItems(const IClonableNamedObjectsFactory& metadata,
     for (names->First(); !names->IsEnd(); names->Next())
     {
         const char* name = names->GetCurrent();
-        if (policy != nullptr && !policy->CanSaveMetadataItem(context, &metadata, name))
+        if (policy != nullptr && !(saving ? policy->CanSaveMetadataItem(context, &metadata, name)
+                                          : policy->CanLoadMetadataItem(context, &metadata, name)))
             continue;
         auto* proxy = new (std::nothrow) CMetadataItemPersistentProxy(metadata, name);
         if (proxy == nullptr)
             continue;
-        bool keep = proxy->GetInterface(IDs::kValueSerializable) != nullptr;
-        if (keep && policy != nullptr)
+        bool keep = proxy->GetInterface(saving ? IDs::kValueSerializable : IDs::kValueDeSerialize) != nullptr;
+        if (keep && saving && policy != nullptr)
             keep =
                 policy->CanSaveObject(context, ConstFacet<IConstObjectInfo>(*proxy, IDs::kConstObjectInfo));
         if (!keep)
-        {
-            delete proxy;
-            continue;
-        }
-        added = items.AddObject(name, proxy, 1) || added;
-    }
-    return added;
-}
-
-bool CollectLoadableMetadataItems(const IClonableNamedObjectsFactory& metadata,
-                                  Runtime::IDynamicObjectsDictionary& items, const Context* context,
-                                  const IDataModelPersistencyPolicy* policy)
-{
-    std::unique_ptr<NameIterator> names(metadata.NewNameIterator());
-    if (!names)
-        return false;
-    bool added = false;
-    for (names->First(); !names->IsEnd(); names->Next())
-    {
-        const char* name = names->GetCurrent();
-        if (policy != nullptr && !policy->CanLoadMetadataItem(context, &metadata, name))
-            continue;
-        auto* proxy = new (std::nothrow) CMetadataItemPersistentProxy(metadata, name);
-        if (proxy == nullptr)
-            continue;
-        if (proxy->GetInterface(IDs::kValueDeSerialize) == nullptr)
         {
             delete proxy;
             continue;
@@ -505,7 +480,7 @@ void CModelState::CaptureObjects(const IConstDynamicObjectsDictionary& objects, 
         if (nest && metadata != nullptr)
         {
             Runtime::CDynamicObjectsDictionary items;
-            if (CollectSavableMetadataItems(*metadata, items, stateContext, policy))
+            if (CollectMetadataItems(*metadata, items, stateContext, policy, true))
             {
                 CModelState nested(m_pProvider);
                 nested.Capture(items, context, m_bIncremental, depth + 1);
@@ -604,7 +579,7 @@ void CModelState::ApplyMeta(const IConstDynamicObjectsDictionary& objects)
         if (metadata == nullptr)
             continue;
         Runtime::CDynamicObjectsDictionary items;
-        if (CollectLoadableMetadataItems(*metadata, items, &m_Context, policy))
+        if (CollectMetadataItems(*metadata, items, &m_Context, policy, false))
             element.GetValue().ApplyTo(items);
     }
 }
