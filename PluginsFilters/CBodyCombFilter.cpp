@@ -8,7 +8,9 @@
 #include "DataModel/CParamValueToText.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstddef>
 #include <new>
 
 namespace PluginsFilters {
@@ -53,6 +55,32 @@ const CFilterProductInfo& GetCombProductInfo()
 
 // ln 10 as a float, widened back.
 const double kLn10 = static_cast<double>(static_cast<float>(2.302585092994046));
+
+// One channel's block at a delay that holds still: write, read back e and e + 1
+// samples, mix. Returns the write index after the block.
+template <bool Contiguous>
+std::int32_t MixSettledChannel(const float* in, std::ptrdiff_t inStride, float* out, std::ptrdiff_t outStride,
+                               double* line, std::int32_t mask, std::int32_t position, std::int32_t e, double f,
+                               double wet, double dry, std::int32_t length) // audio thread
+{
+    // Unsigned indices wrap as the signed ones would and need no widening.
+    const std::uint32_t wrap = static_cast<std::uint32_t>(mask);
+    const std::uint32_t delay = static_cast<std::uint32_t>(e);
+    std::uint32_t written = static_cast<std::uint32_t>(position);
+    for (std::int32_t t = 0; t < length; ++t)
+    {
+        const std::ptrdiff_t at = t;
+        const double x = in[Contiguous ? at : at * inStride];
+        written = (written + 1u) & wrap;
+        line[written] = x;
+        const std::uint32_t back = written - delay;
+        const double g0 = line[back & wrap];
+        const double g1 = line[(back - 1u) & wrap];
+        const double y = (g0 + (g1 - g0) * f) * wet + x * dry;
+        out[Contiguous ? at : at * outStride] = Filters::FlushSubnormalToZero(static_cast<float>(y));
+    }
+    return static_cast<std::int32_t>(written);
+}
 
 } // namespace
 
@@ -284,24 +312,39 @@ void CBodyCombFilter::RunSteadyLines(const CProcessData& data) // audio thread
     std::int32_t position[Count];
     for (std::int32_t k = 0; k < Count; ++k)
         samples[k] = lines[k].samples, position[k] = lines[k].position;
-    for (std::int32_t t = 0; t < length; ++t)
+    // Once the glide maps the delay onto itself it stays put for the whole block, so
+    // each channel runs on its own with the read offset fixed.
+    const double next = Filters::FlushTinyToZero(current + (target - current) * coefficient);
+    const bool settled = std::bit_cast<std::uint64_t>(next) == std::bit_cast<std::uint64_t>(current);
+    if (settled)
     {
-        current = Filters::FlushTinyToZero(current + (target - current) * coefficient);
         const std::int32_t e = static_cast<std::int32_t>(current);
         const double f = current - e;
-        const std::ptrdiff_t at = t;
         for (std::int32_t k = 0; k < Count; ++k)
+            position[k] = MixSettledChannel<Contiguous>(in[k], inStride[k], out[k], outStride[k], samples[k], mask,
+                                                        position[k], e, f, wet, dry, length);
+    }
+    else
+    {
+        for (std::int32_t t = 0; t < length; ++t)
         {
-            const double x = in[k][Contiguous ? at : at * inStride[k]];
-            const std::int32_t written = (position[k] + 1) & mask;
-            position[k] = written;
-            samples[k][written] = x;
-            const std::int32_t back =
-                static_cast<std::int32_t>(static_cast<std::uint32_t>(written) - static_cast<std::uint32_t>(e));
-            const double g0 = samples[k][back & mask];
-            const double g1 = samples[k][(back - 1) & mask];
-            const double y = (g0 + (g1 - g0) * f) * wet + x * dry;
-            out[k][Contiguous ? at : at * outStride[k]] = Filters::FlushSubnormalToZero(static_cast<float>(y));
+            current = Filters::FlushTinyToZero(current + (target - current) * coefficient);
+            const std::int32_t e = static_cast<std::int32_t>(current);
+            const double f = current - e;
+            const std::ptrdiff_t at = t;
+            for (std::int32_t k = 0; k < Count; ++k)
+            {
+                const double x = in[k][Contiguous ? at : at * inStride[k]];
+                const std::int32_t written = (position[k] + 1) & mask;
+                position[k] = written;
+                samples[k][written] = x;
+                const std::int32_t back =
+                    static_cast<std::int32_t>(static_cast<std::uint32_t>(written) - static_cast<std::uint32_t>(e));
+                const double g0 = samples[k][back & mask];
+                const double g1 = samples[k][(back - 1) & mask];
+                const double y = (g0 + (g1 - g0) * f) * wet + x * dry;
+                out[k][Contiguous ? at : at * outStride[k]] = Filters::FlushSubnormalToZero(static_cast<float>(y));
+            }
         }
     }
     for (std::int32_t k = 0; k < Count; ++k)

@@ -1,18 +1,14 @@
-#include "Audio/DSP/CAudioStream.h"
-#include "Audio/DSP/CAudioStreams.h"
-#include "Audio/DSP/CFilterProperties.h"
+#include "Bench/Audio/DSP/FilterBlockBench.h"
 #include "PluginsFilters/CBodyCombFilter.h"
 #include "PluginsFilters/CGuitarToneFilter.h"
 
 #include <benchmark/benchmark.h>
 
-#include <bit>
-#include <cmath>
 #include <cstdint>
-#include <initializer_list>
 #include <vector>
 
 using namespace Corvel::Audio::DSP;
+using namespace Corvel::Audio::DSP::BenchSupport;
 
 // Goal: the tone and comb filters in steady state, per sample and channel, cost at most
 // 1.25x a plain loop doing the same arithmetic over the same streams (stereo blocks of
@@ -20,90 +16,25 @@ using namespace Corvel::Audio::DSP;
 
 namespace {
 
-constexpr std::int32_t kBlock = 512;
-constexpr std::int32_t kChannels = 2;
-
-struct CStereo
-{
-    CStereo()
-        : samples(kChannels * kBlock)
-        , elements(new CAudioStream[kChannels])
-        , streams(kChannels, elements, true)
-    {
-        std::uint32_t state = 12345u;
-        for (float& sample : samples)
-        {
-            state = state * 1664525u + 1013904223u;
-            sample = static_cast<float>(state >> 8) / 16777216.0f - 0.5f;
-        }
-        for (std::int32_t c = 0; c < kChannels; ++c)
-            elements[c] = CAudioStream(samples.data() + c * kBlock, kBlock);
-    }
-    std::vector<float> samples;
-    CAudioStream* elements;
-    CAudioStreams streams;
-};
-
-inline double FlushTiny(double value)
-{
-    return (std::bit_cast<std::uint64_t>(value) & 0x7FE0000000000000ull) == 0 ? 0.0 : value;
-}
-
-inline float FlushSubnormal(float value)
-{
-    return (std::bit_cast<std::uint32_t>(value) & 0x7F800000u) == 0 ? 0.0f : value;
-}
-
-void SetParams(IFilter& filter, std::initializer_list<double> values)
-{
-    CFilterProperties properties;
-    properties.SetSizeFromFilter(filter);
-    std::int32_t i = 0;
-    for (const double value : values)
-    {
-        properties.GetParamsValues().SetValue(i, value);
-        properties.GetDirtyFlags(kParamsKind).GetAt(i).SetDirty();
-        ++i;
-    }
-    filter.SetInputParams(properties);
-}
-
-template <class TFilter>
-void Steady(benchmark::State& state, std::initializer_list<double> values)
-{
-    TFilter filter(kChannels);
-    CProcessSetup setup;
-    setup.maxBlockSize = kBlock;
-    filter.Setup(setup, 48000.0);
-    SetParams(filter, values);
-    CStereo in, out;
-    CProcessData data;
-    data.inputs = &in.streams;
-    data.outputs = &out.streams;
-    data.sampleCount = kBlock;
-    for (auto _ : state)
-    {
-        filter.ProcessNoSilenceCheck(data);
-        benchmark::DoNotOptimize(out.samples.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * kBlock * kChannels);
-}
-
 void BM_ToneFilterSteady(benchmark::State& state)
 {
-    Steady<PluginsFilters::CGuitarToneFilter>(state, {4.0});
+    PluginsFilters::CGuitarToneFilter filter(kChannels);
+    SetUpForBlocks(filter, {4.0});
+    RunSteadyBlocks(state, filter);
 }
 
 void BM_CombFilterSteady(benchmark::State& state)
 {
-    Steady<PluginsFilters::CBodyCombFilter>(state, {37.0, 60.0, 0.0});
+    PluginsFilters::CBodyCombFilter filter(kChannels);
+    SetUpForBlocks(filter, {37.0, 60.0, 0.0});
+    RunSteadyBlocks(state, filter);
 }
 
 // Direct form I over the same streams, frame by frame.
 void BM_ToneReferenceLoop(benchmark::State& state)
 {
-    CStereo in, out;
+    CStereo in(0.0f), out(0.0f);
+    FillWithNoise(in);
     double b0 = 0.02, b1 = 0.04, b2 = 0.02, f1 = 1.6, f2 = -0.68;
     benchmark::DoNotOptimize(b0);
     benchmark::DoNotOptimize(b1);
@@ -120,7 +51,7 @@ void BM_ToneReferenceLoop(benchmark::State& state)
             {
                 const double x = src[c][t];
                 const double y = FlushTiny(b0 * x + b1 * x1[c] + b2 * x2[c] + f1 * y1[c] + f2 * y2[c]);
-                dst[c][t] = FlushSubnormal(static_cast<float>(y));
+                dst[c][t] = Flush(static_cast<float>(y));
                 x2[c] = x1[c], x1[c] = x, y2[c] = y1[c], y1[c] = y;
             }
         benchmark::DoNotOptimize(out.samples.data());
@@ -130,10 +61,13 @@ void BM_ToneReferenceLoop(benchmark::State& state)
 }
 
 // The comb's per-sample work: glide of the delay, then per channel a write and an
-// interpolated read of a 32-sample ring, and the wet/dry mix.
+// interpolated read of a 32-sample ring, and the wet/dry mix. Its time swings from run
+// to run (about 1.3-1.7 us or 8-9 us a block on the build machine, same binary); read
+// the goal against its fast runs.
 void BM_CombReferenceLoop(benchmark::State& state)
 {
-    CStereo in, out;
+    CStereo in(0.0f), out(0.0f);
+    FillWithNoise(in);
     // Rings on the heap with a mask known only at run time, as a set-up sizes them.
     std::vector<double> storage(kChannels * 32, 0.0);
     double* lines[kChannels] = {storage.data(), storage.data() + 32};
@@ -164,7 +98,7 @@ void BM_CombReferenceLoop(benchmark::State& state)
                 lines[c][at] = x;
                 const double g0 = lines[c][(at - e) & mask];
                 const double g1 = lines[c][(at - e - 1) & mask];
-                dst[c][t] = FlushSubnormal(static_cast<float>((g0 + (g1 - g0) * f) * wet + x * dry));
+                dst[c][t] = Flush(static_cast<float>((g0 + (g1 - g0) * f) * wet + x * dry));
             }
         }
         benchmark::DoNotOptimize(out.samples.data());

@@ -236,6 +236,45 @@ TEST(CBodyCombFilter, EveryChannelOfAWideFilterHasItsOwnLine)
     }
 }
 
+// Stereo blocks without ramps take their own road, which once the glide has come to
+// rest runs each channel alone; three channels go frame by frame. Both must agree to
+// the bit, through the glide and after it has settled.
+TEST(CBodyCombFilter, StereoRoadMatchesFrameByFrameThroughGlideAndRest)
+{
+    constexpr std::int32_t kLength = 1024;
+    for (const bool interleaved : {false, true})
+    {
+        auto stereo = Settled(44100.0, 10.0, 70.0, 1.0, 2, kLength);
+        auto wide = Settled(44100.0, 10.0, 70.0, 1.0, 3, kLength);
+        SetParams(*stereo, 11.0, 70.0, 1.0);
+        SetParams(*wide, 11.0, 70.0, 1.0);
+        CTestAudioBuffers stereoIn(2, kLength, interleaved);
+        CTestAudioBuffers stereoOut(2, kLength, interleaved);
+        CTestAudioBuffers wideIn(3, kLength, interleaved);
+        CTestAudioBuffers wideOut(3, kLength, interleaved);
+        double previous = -1.0;
+        std::int32_t restingBlocks = 0;
+        // The glide needs some 35000 samples to stop moving at all.
+        for (std::int32_t block = 0; block < 60; ++block)
+        {
+            for (std::int32_t t = 0; t < kLength; ++t)
+                for (std::int32_t c = 0; c < 2; ++c)
+                    stereoIn.At(c, t) = wideIn.At(c, t) =
+                        static_cast<float>(std::sin(0.13 * (c + 1) * (block * kLength + t)));
+            stereo->ProcessNoSilenceCheck(Block(stereoIn, stereoOut, kLength));
+            wide->ProcessNoSilenceCheck(Block(wideIn, wideOut, kLength));
+            for (std::int32_t c = 0; c < 2; ++c)
+                for (std::int32_t t = 0; t < kLength; ++t)
+                    ASSERT_EQ(stereoOut.At(c, t), wideOut.At(c, t)) << interleaved << " " << block << " " << c;
+            ASSERT_EQ(stereo->GetCurrentDelay(), wide->GetCurrentDelay()) << block;
+            restingBlocks = stereo->GetCurrentDelay() == previous ? restingBlocks + 1 : 0;
+            previous = stereo->GetCurrentDelay();
+        }
+        EXPECT_GE(restingBlocks, 10) << interleaved;
+        EXPECT_NEAR(stereo->GetCurrentDelay(), stereo->GetTargetDelay(), 1e-12);
+    }
+}
+
 TEST(CBodyCombFilter, CloneCarriesLinesAndGlide)
 {
     constexpr std::int32_t kLength = 256;

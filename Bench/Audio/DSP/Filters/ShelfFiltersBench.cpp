@@ -1,17 +1,15 @@
-#include "Audio/DSP/CAudioStream.h"
-#include "Audio/DSP/CAudioStreams.h"
 #include "Audio/DSP/CFilterPropertiesVariations.h"
 #include "Audio/DSP/Filters/CHighShelfFilter.h"
 #include "Audio/DSP/Filters/CHighShelfMonoQuadFilter.h"
 #include "Audio/DSP/Filters/CLowShelfFilter.h"
+#include "Bench/Audio/DSP/FilterBlockBench.h"
 
 #include <benchmark/benchmark.h>
 
-#include <bit>
 #include <cstdint>
-#include <vector>
 
 using namespace Corvel::Audio::DSP;
+using namespace Corvel::Audio::DSP::BenchSupport;
 using namespace Corvel::Audio::DSP::Filters;
 
 // Goal: each shelf, per sample and channel, costs at most 1.2x a plain direct-form-I
@@ -19,51 +17,6 @@ using namespace Corvel::Audio::DSP::Filters;
 // coefficients ramp every sample (stereo blocks of 512 samples, planar).
 
 namespace {
-
-constexpr std::int32_t kBlock = 512;
-constexpr std::int32_t kChannels = 2;
-
-struct CStereo
-{
-    CStereo()
-        : samples(kChannels * kBlock)
-        , elements(new CAudioStream[kChannels])
-        , streams(kChannels, elements, true)
-    {
-        std::uint32_t state = 12345u;
-        for (float& sample : samples)
-        {
-            state = state * 1664525u + 1013904223u;
-            sample = static_cast<float>(state >> 8) / 16777216.0f - 0.5f;
-        }
-        for (std::int32_t c = 0; c < kChannels; ++c)
-            elements[c] = CAudioStream(samples.data() + c * kBlock, kBlock);
-    }
-    std::vector<float> samples;
-    CAudioStream* elements;
-    CAudioStreams streams;
-};
-
-inline double FlushTiny(double value)
-{
-    return (std::bit_cast<std::uint64_t>(value) & 0x7FE0000000000000ull) == 0 ? 0.0 : value;
-}
-
-inline float FlushSubnormal(float value)
-{
-    return (std::bit_cast<std::uint32_t>(value) & 0x7F800000u) == 0 ? 0.0f : value;
-}
-
-void SetParams(IFilter& filter, double frequency, double gain)
-{
-    CFilterProperties properties;
-    properties.SetSizeFromFilter(filter);
-    properties.GetParamsValues().SetValue(0, frequency);
-    properties.GetParamsValues().SetValue(1, gain);
-    properties.GetDirtyFlags(kParamsKind).GetAt(0).SetDirty();
-    properties.GetDirtyFlags(kParamsKind).GetAt(1).SetDirty();
-    filter.SetInputParams(properties);
-}
 
 // Keeps both parameters ramping over every block, as the plug-in core's variations do.
 class CRamp
@@ -97,53 +50,25 @@ template <class TFilter>
 void Steady(benchmark::State& state)
 {
     TFilter filter(kChannels);
-    CProcessSetup setup;
-    setup.maxBlockSize = kBlock;
-    filter.Setup(setup, 48000.0);
-    SetParams(filter, 1000.0, 6.0);
-    CStereo in, out;
-    CProcessData data;
-    data.inputs = &in.streams;
-    data.outputs = &out.streams;
-    data.sampleCount = kBlock;
-    for (auto _ : state)
-    {
-        filter.ProcessNoSilenceCheck(data);
-        benchmark::DoNotOptimize(out.samples.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * kBlock * kChannels);
+    SetUpForBlocks(filter, {1000.0, 6.0});
+    RunSteadyBlocks(state, filter);
 }
 
 template <class TFilter>
 void Ramp(benchmark::State& state)
 {
     TFilter filter(kChannels);
-    CProcessSetup setup;
-    setup.maxBlockSize = kBlock;
-    filter.Setup(setup, 48000.0);
-    SetParams(filter, 1000.0, 6.0);
+    SetUpForBlocks(filter, {1000.0, 6.0});
     CRamp ramp(filter);
-    CStereo in, out;
-    CProcessData data;
-    data.inputs = &in.streams;
-    data.outputs = &out.streams;
-    data.sampleCount = kBlock;
-    for (auto _ : state)
-    {
-        data.variations = &ramp.Next();
-        filter.ProcessNoSilenceCheck(data);
-        benchmark::DoNotOptimize(out.samples.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * kBlock * kChannels);
+    RunBlocks(state, filter, [&ramp] { return &ramp.Next(); });
 }
 
 // The plain loop: the same difference equation in double precision, the same flushes,
 // frame by frame over both channels.
 void BM_BiquadReference(benchmark::State& state)
 {
-    CStereo in, out;
+    CStereo in(0.0f), out(0.0f);
+    FillWithNoise(in);
     const double b0 = 1.2, b1 = -1.9, b2 = 0.75, f1 = 1.74, f2 = -0.77;
     double s[kChannels][4] = {};
     for (auto _ : state)
@@ -160,7 +85,7 @@ void BM_BiquadReference(benchmark::State& state)
                 s[c][0] = x;
                 s[c][3] = s[c][2];
                 s[c][2] = y;
-                output[c][t] = FlushSubnormal(static_cast<float>(y));
+                output[c][t] = Flush(static_cast<float>(y));
             }
         benchmark::DoNotOptimize(out.samples.data());
         benchmark::ClobberMemory();
@@ -171,7 +96,8 @@ BENCHMARK(BM_BiquadReference);
 
 void BM_FirstOrderReference(benchmark::State& state)
 {
-    CStereo in, out;
+    CStereo in(0.0f), out(0.0f);
+    FillWithNoise(in);
     const double b0 = 1.4, b1 = -1.3, f1 = 0.9;
     double s[kChannels][2] = {};
     for (auto _ : state)
@@ -186,7 +112,7 @@ void BM_FirstOrderReference(benchmark::State& state)
                 const double y = FlushTiny(b0 * x + b1 * s[c][0] + f1 * s[c][1]);
                 s[c][0] = x;
                 s[c][1] = y;
-                output[c][t] = FlushSubnormal(static_cast<float>(y));
+                output[c][t] = Flush(static_cast<float>(y));
             }
         benchmark::DoNotOptimize(out.samples.data());
         benchmark::ClobberMemory();
