@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <vector>
 
 namespace Corvel::Audio::DSP::TestSupport {
@@ -207,5 +208,21 @@ public:
     std::int32_t MaxOutputChannels() const { return m_MaxOutputChannels; }
     void SetLastBlockActive(bool active) { m_LastBlockActive = active; }
 };
+
+// A set shaped like filter's inputs with every flag clear.
+inline std::unique_ptr<CFilterProperties> MakeInput(const IFilter& filter)
+{
+    auto set = std::make_unique<CFilterProperties>();
+    set->InitFromFilter(filter);
+    set->ClearDirty();
+    return set;
+}
+
+// Sets parameter index and flags it, as a changed value arrives.
+inline void SetParam(CFilterProperties& set, std::int32_t index, double value)
+{
+    set.GetParamsValues().SetValue(index, value);
+    set.GetDirtyFlags(kParamsKind).GetAt(index).SetDirty();
+}
 
 } // namespace Corvel::Audio::DSP::TestSupport

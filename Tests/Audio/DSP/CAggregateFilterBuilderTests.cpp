@@ -23,6 +23,8 @@ using DataModel::Objects::IConstParamInfo;
 using DataModel::Objects::kParamReal;
 using TestSupport::CRecordingFilter;
 using TestSupport::CSeriesAggregate;
+using TestSupport::MakeInput;
+using TestSupport::SetParam;
 
 constexpr double kRate = 44100.0;
 
@@ -36,20 +38,6 @@ CProcessSetup MakeSetup()
     CProcessSetup setup;
     setup.maxBlockSize = 32;
     return setup;
-}
-
-std::unique_ptr<CFilterProperties> MakeInput(const IFilter& filter)
-{
-    auto set = std::make_unique<CFilterProperties>();
-    set->InitFromFilter(filter);
-    set->ClearDirty();
-    return set;
-}
-
-void SetParam(CFilterProperties& set, std::int32_t index, double value)
-{
-    set.GetParamsValues().SetValue(index, value);
-    set.GetDirtyFlags(kParamsKind).GetAt(index).SetDirty();
 }
 
 std::string TextOf(const IConstParamInfo& info, double value)

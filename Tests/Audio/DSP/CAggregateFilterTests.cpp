@@ -25,6 +25,8 @@ using DataModel::Objects::kParamReal;
 using TestSupport::CParamDefinition;
 using TestSupport::CRecordingFilter;
 using TestSupport::CSeriesAggregate;
+using TestSupport::MakeInput;
+using TestSupport::SetParam;
 using TestSupport::CTestAudioBuffers;
 
 constexpr double kRate = 48000.0;
@@ -41,21 +43,6 @@ CProcessSetup MakeSetup(bool applyDefaults = false)
 CParamInfo RealParam(const char* name, double minimum, double maximum, double defaultValue)
 {
     return CParamInfo(kParamReal, name, nullptr, nullptr, nullptr, minimum, maximum, defaultValue);
-}
-
-// A set shaped like the aggregate's inputs with every flag clear.
-std::unique_ptr<CFilterProperties> MakeInput(const IFilter& filter)
-{
-    auto set = std::make_unique<CFilterProperties>();
-    set->InitFromFilter(filter);
-    set->ClearDirty();
-    return set;
-}
-
-void SetParam(CFilterProperties& set, std::int32_t index, double value)
-{
-    set.GetParamsValues().SetValue(index, value);
-    set.GetDirtyFlags(kParamsKind).GetAt(index).SetDirty();
 }
 
 CProcessData MakeBlock(CTestAudioBuffers& in, CTestAudioBuffers& out)

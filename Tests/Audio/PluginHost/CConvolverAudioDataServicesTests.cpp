@@ -13,20 +13,19 @@
 #include "DataModel/CEmptyDynamicPropertyValue.h"
 #include "DataModel/CMTSharedMetadata.h"
 #include "Math/CFunctionMTRefCountProxy.h"
+#include "Tests/Audio/DSP/Filters/ConvolverTestSupport.h"
 #include "Tests/Audio/DSP/TestAudioBuffers.h"
 #include "Tests/System/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <functional>
 #include <iterator>
 #include <memory>
 #include <numbers>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -109,24 +108,7 @@ public:
         filter.SetInputParams(properties);
     }
 
-    // Polls until the preparation has published its curves (no timing is asserted).
-    bool WaitForPreparation()
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (std::chrono::steady_clock::now() < deadline)
-        {
-            filter.RefreshOutputObjects();
-            auto& flags = filter.GetOutputCurvesChanges();
-            if (flags.GetAt(0).IsDirty())
-            {
-                flags.GetAt(0).ClearDirty();
-                flags.GetAt(1).ClearDirty();
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return false;
-    }
+    bool WaitForPreparation() { return DSP::TestSupport::WaitForPreparation(filter); }
 
     Channels Run(const Channels& input)
     {

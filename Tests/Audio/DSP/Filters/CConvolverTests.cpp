@@ -1,7 +1,5 @@
 #include "Audio/DSP/Filters/CConvolver.h"
 
-#include "Audio/DSP/CAudioStream.h"
-#include "Audio/DSP/CAudioStreams.h"
 #include "Audio/DSP/CFilterProperties.h"
 #include "Audio/DSP/CProcessData.h"
 #include "Audio/DSP/CProcessSetup.h"
@@ -9,6 +7,7 @@
 #include "Core/CMemMessageLog.h"
 #include "DataModel/IParamPositionMapper.h"
 #include "Math/CConstantFunction.h"
+#include "Tests/Audio/DSP/Filters/ConvolverTestSupport.h"
 #include "Tests/Audio/DSP/TestAudioBuffers.h"
 #include "Tests/Support/CountingAllocator.h"
 
@@ -23,64 +22,29 @@
 #include <limits>
 #include <memory>
 #include <mutex>
-#include <random>
 #include <thread>
 #include <utility>
 #include <vector>
 
 namespace {
 
-using Corvel::Audio::DSP::CAudioStream;
-using Corvel::Audio::DSP::CAudioStreams;
 using Corvel::Audio::DSP::CFilterProperties;
 using Corvel::Audio::DSP::CProcessData;
 using Corvel::Audio::DSP::CProcessSetup;
 using Corvel::Audio::DSP::Filters::CConvolver;
 using Corvel::Audio::DSP::Filters::CConvolverAudioDataView;
 using Corvel::Audio::DSP::Filters::IConvolverAudioDataServices;
+using Corvel::Audio::DSP::TestSupport::CIRData;
+using Corvel::Audio::DSP::TestSupport::CIRValue;
 using Corvel::Audio::DSP::TestSupport::CTestAudioBuffers;
+using Corvel::Audio::DSP::TestSupport::MakeIR;
+using Corvel::Audio::DSP::TestSupport::Noise;
 using Corvel::DataModel::Objects::IDynamicPropertyValue;
 
 constexpr double kRate = 48000.0;
 constexpr auto kPatience = std::chrono::seconds(60);
 
 using Channels = std::vector<std::vector<float>>;
-
-// Samples of an impulse response, shared by a value and its clones.
-struct CIRData
-{
-    CIRData(Channels samples, double sampleRate) : channels(std::move(samples)), rate(sampleRate)
-    {
-        for (auto& channel : channels)
-            streams.emplace_back(channel.data(), static_cast<std::int32_t>(channel.size()), 0, 1);
-        collection = std::make_unique<CAudioStreams>(static_cast<std::int32_t>(streams.size()), streams.data(), false);
-    }
-    Channels channels;
-    double rate;
-    std::vector<CAudioStream> streams;
-    std::unique_ptr<CAudioStreams> collection;
-};
-
-class CIRValue : public IDynamicPropertyValue
-{
-public:
-    explicit CIRValue(std::shared_ptr<CIRData> data) : m_Data(std::move(data)) {}
-    const void* GetInterface(const char*) const override { return nullptr; }
-    void* GetInterface(const char*) override { return nullptr; }
-    IDynamicPropertyValue* Clone() const override { return new CIRValue(m_Data); }
-    bool Equals(const IDynamicPropertyValue& other) const override
-    {
-        const auto* value = dynamic_cast<const CIRValue*>(&other);
-        return value != nullptr && value->m_Data == m_Data;
-    }
-    const char* GetTypeID() const override { return "{convolver-test-ir}"; }
-    bool Serialize(Corvel::Serialization::IWriteDataStream&) const override { return false; }
-    bool DeSerialize(const Corvel::Serialization::IReadDataStream&) override { return false; }
-    const std::shared_ptr<CIRData>& GetData() const { return m_Data; }
-
-private:
-    std::shared_ptr<CIRData> m_Data;
-};
 
 // Stands in for the audio-data layer and records what the preparation produced: the
 // waveform it asks for shows the prepared response.
@@ -165,21 +129,6 @@ private:
     mutable CPrepared m_Prepared;
 };
 
-std::shared_ptr<CIRData> MakeIR(Channels channels, double rate = kRate)
-{
-    return std::make_shared<CIRData>(std::move(channels), rate);
-}
-
-std::vector<float> Noise(std::size_t n, unsigned seed, float level = 1.0f)
-{
-    std::mt19937 generator(seed);
-    std::uniform_real_distribution<float> distribution(-level, level);
-    std::vector<float> samples(n);
-    for (float& s : samples)
-        s = distribution(generator);
-    return samples;
-}
-
 std::vector<double> Convolve(const std::vector<float>& x, const std::vector<float>& h, std::size_t n)
 {
     std::vector<double> y(n, 0.0);
@@ -230,23 +179,7 @@ public:
     }
 
     // Waits until a preparation has published its curves; clears the flags.
-    bool WaitForPreparation()
-    {
-        const auto deadline = std::chrono::steady_clock::now() + kPatience;
-        while (std::chrono::steady_clock::now() < deadline)
-        {
-            filter.RefreshOutputObjects();
-            auto& flags = filter.GetOutputCurvesChanges();
-            if (flags.GetAt(0).IsDirty())
-            {
-                flags.GetAt(0).ClearDirty();
-                flags.GetAt(1).ClearDirty();
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return false;
-    }
+    bool WaitForPreparation() { return Corvel::Audio::DSP::TestSupport::WaitForPreparation(filter, kPatience); }
 
     // Runs one block of channel c's samples from source[c] at position offset.
     void Block(const std::vector<std::vector<float>>& source, std::size_t offset, std::int32_t length = -1)

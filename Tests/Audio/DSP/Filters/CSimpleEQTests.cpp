@@ -1,13 +1,12 @@
 #include "Audio/DSP/Filters/CSimpleEQ.h"
 
-#include "Audio/DSP/CAudioStream.h"
-#include "Audio/DSP/CAudioStreams.h"
 #include "Audio/DSP/CFilterProperties.h"
 #include "Audio/DSP/CFilterPropertiesVariations.h"
 #include "Audio/DSP/CProcessData.h"
 #include "Audio/DSP/CProcessSetup.h"
 #include "Audio/DSP/Filters/IConvolverAudioDataServices.h"
 #include "Math/CConstantFunction.h"
+#include "Tests/Audio/DSP/Filters/ConvolverTestSupport.h"
 #include "Tests/Audio/DSP/TestAudioBuffers.h"
 #include "Tests/DataModel/MetadataTestSupport.h"
 #include "Tests/Support/CountingAllocator.h"
@@ -26,8 +25,6 @@
 
 namespace {
 
-using Corvel::Audio::DSP::CAudioStream;
-using Corvel::Audio::DSP::CAudioStreams;
 using Corvel::Audio::DSP::CFilterProperties;
 using Corvel::Audio::DSP::CFilterPropertiesVariations;
 using Corvel::Audio::DSP::CProcessData;
@@ -39,7 +36,10 @@ using Corvel::Audio::DSP::Filters::CConvolver;
 using Corvel::Audio::DSP::Filters::CConvolverAudioDataView;
 using Corvel::Audio::DSP::Filters::CSimpleEQ;
 using Corvel::Audio::DSP::Filters::IConvolverAudioDataServices;
+using Corvel::Audio::DSP::TestSupport::CIRValue;
 using Corvel::Audio::DSP::TestSupport::CTestAudioBuffers;
+using Corvel::Audio::DSP::TestSupport::MakeIR;
+using Corvel::Audio::DSP::TestSupport::Noise;
 using Corvel::DataModel::Objects::IDynamicPropertyValue;
 using Corvel::DataModel::Objects::kParamBoolean;
 using Corvel::DataModel::Objects::kParamInteger;
@@ -437,39 +437,6 @@ TEST(CSimpleEQ, CreateBuildsFromTheSettingsRecord)
 
 // ---- impulse responses for the convolver ----
 
-struct CIRData
-{
-    explicit CIRData(std::vector<float> samples) : channel(std::move(samples))
-    {
-        stream = CAudioStream(channel.data(), static_cast<std::int32_t>(channel.size()), 0, 1);
-        collection = std::make_unique<CAudioStreams>(1, &stream, false);
-    }
-    std::vector<float> channel;
-    CAudioStream stream;
-    std::unique_ptr<CAudioStreams> collection;
-};
-
-class CIRValue : public IDynamicPropertyValue
-{
-public:
-    explicit CIRValue(std::shared_ptr<CIRData> data) : m_Data(std::move(data)) {}
-    const void* GetInterface(const char*) const override { return nullptr; }
-    void* GetInterface(const char*) override { return nullptr; }
-    IDynamicPropertyValue* Clone() const override { return new CIRValue(m_Data); }
-    bool Equals(const IDynamicPropertyValue& other) const override
-    {
-        const auto* value = dynamic_cast<const CIRValue*>(&other);
-        return value != nullptr && value->m_Data == m_Data;
-    }
-    const char* GetTypeID() const override { return "{simple-eq-test-ir}"; }
-    bool Serialize(Corvel::Serialization::IWriteDataStream&) const override { return false; }
-    bool DeSerialize(const Corvel::Serialization::IReadDataStream&) override { return false; }
-    const CIRData& GetData() const { return *m_Data; }
-
-private:
-    std::shared_ptr<CIRData> m_Data;
-};
-
 // Stands in for the audio-data layer; the waveform it makes evaluates to the length, so a
 // test can see which response the convolver installed.
 class CTestServices : public IConvolverAudioDataServices
@@ -480,9 +447,9 @@ public:
         const auto* ir = dynamic_cast<const CIRValue*>(&value);
         if (ir == nullptr)
             return false;
-        view.channels = ir->GetData().collection.get();
+        view.channels = ir->GetData()->collection.get();
         view.sampleRate = kRate;
-        view.length = static_cast<std::int64_t>(ir->GetData().channel.size());
+        view.length = static_cast<std::int64_t>(ir->GetData()->channels[0].size());
         return true;
     }
     bool Resample(const IDynamicPropertyValue& value, std::int32_t, double, std::vector<std::vector<float>>& out)
@@ -491,7 +458,7 @@ public:
         const auto* ir = dynamic_cast<const CIRValue*>(&value);
         if (ir == nullptr)
             return false;
-        out.assign(1, ir->GetData().channel);
+        out.assign(1, ir->GetData()->channels[0]);
         return true;
     }
     Corvel::Math::IFunction* CreateWaveform(const IDynamicPropertyValue*, const CConvolverAudioDataView&,
@@ -500,16 +467,6 @@ public:
         return new Corvel::Math::CConstantFunction(static_cast<double>(length));
     }
 };
-
-std::vector<float> Noise(std::size_t n, unsigned seed, float level)
-{
-    std::mt19937 generator(seed);
-    std::uniform_real_distribution<float> distribution(-level, level);
-    std::vector<float> samples(n);
-    for (float& s : samples)
-        s = distribution(generator);
-    return samples;
-}
 
 TEST(CSimpleEQ, AudioPathAllocatesNothingWhileResponsesChange)
 {
@@ -536,8 +493,8 @@ TEST(CSimpleEQ, AudioPathAllocatesNothingWhileResponsesChange)
     const auto installed = [&h, convolver] {
         return h.eq.GetItemFilter(convolver).GetOutputCurvesValues().GetValue(0).Evaluate(0.0);
     };
-    const auto shortIR = std::make_shared<CIRData>(Noise(3000, 1, 0.1f));
-    const auto longIR = std::make_shared<CIRData>(Noise(60000, 2, 0.01f));
+    const auto shortIR = MakeIR({Noise(3000, 1, 0.1f)});
+    const auto longIR = MakeIR({Noise(60000, 2, 0.01f)});
 
     std::size_t allocations = 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
@@ -559,7 +516,7 @@ TEST(CSimpleEQ, AudioPathAllocatesNothingWhileResponsesChange)
             }
             if (afterInstall >= 0)
                 ++afterInstall;
-            else if (installed() == static_cast<double>(ir->channel.size()))
+            else if (installed() == static_cast<double>(ir->channels[0].size()))
                 afterInstall = 0;
             else
                 std::this_thread::sleep_for(std::chrono::microseconds(200));

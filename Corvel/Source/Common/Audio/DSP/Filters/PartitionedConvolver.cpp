@@ -1,5 +1,6 @@
 #include "Audio/DSP/Filters/PartitionedConvolver.h"
 
+#include "Audio/DSP/Filters/ConvolutionBufferHelpers.h"
 #include "Math/VectorKernels.h"
 #include "Platform/RealFFT/CSplitRadixFFT.h"
 
@@ -17,16 +18,6 @@ void SetZero(SplitComplex& spectrum)
     spectrum.imaginary.SetZero();
 }
 
-// Same-sized buffers are copied in place, without a new allocation.
-bool CopyInto(Buffer<float>& target, const Buffer<float>& source)
-{
-    if (target.GetSize() != source.GetSize())
-        return target.CopyFrom(source);
-    if (source.GetSize() != 0)
-        std::memcpy(target.GetData(), source.GetData(), source.GetSize() * sizeof(float));
-    return true;
-}
-
 bool CopySpectrum(SplitComplex& target, const SplitComplex& source)
 {
     if (!CopyInto(target.real, source.real) || !CopyInto(target.imaginary, source.imaginary))
@@ -36,14 +27,6 @@ bool CopySpectrum(SplitComplex& target, const SplitComplex& source)
     }
     target.count = source.count;
     return true;
-}
-
-std::size_t NextPowerOfTwo(std::size_t n)
-{
-    std::size_t power = 1;
-    while (power < n)
-        power *= 2;
-    return power;
 }
 
 } // namespace

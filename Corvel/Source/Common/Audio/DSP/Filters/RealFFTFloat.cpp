@@ -18,6 +18,14 @@ void ExactTwiddle(double angle, float& re, float& im)
     im = static_cast<float>(-std::sin(angle));
 }
 
+// w *= step, one step of a twiddle recurrence.
+void Rotate(float& wRe, float& wIm, float stepRe, float stepIm) // audio thread
+{
+    const float nextRe = wRe * stepRe - wIm * stepIm;
+    wIm = wRe * stepIm + wIm * stepRe;
+    wRe = nextRe;
+}
+
 // In-place decimation-in-time FFT of m interleaved complex floats, kernel e^(-2 pi i j k / m).
 void TransformComplex(std::int32_t m, float* z) // audio thread
 {
@@ -53,10 +61,28 @@ void TransformComplex(std::int32_t m, float* z) // audio thread
                 a[0] += tRe;
                 a[1] += tIm;
             }
-            const float nextRe = wRe * stepRe - wIm * stepIm;
-            wIm = wRe * stepIm + wIm * stepRe;
-            wRe = nextRe;
+            Rotate(wRe, wIm, stepRe, stepIm);
         }
+    }
+}
+
+// Calls pair(wRe, wIm, a, b) for k = 1 .. n / 4, with a and b the packed bins k and n / 2 - k
+// and w = e^(-2 pi i k / n) from a recurrence restarted from an exact value every
+// kRestartInterval steps.
+template <typename PairFunction>
+void ForEachMirroredPair(std::int32_t n, float* data, PairFunction pair) // audio thread
+{
+    const std::int32_t m = n / 2;
+    float stepRe, stepIm;
+    ExactTwiddle(2.0 * kPi / n, stepRe, stepIm);
+    float wRe = 1.0f, wIm = 0.0f;
+    for (std::int32_t k = 1; k <= m / 2; ++k)
+    {
+        if (k % kRestartInterval == 0)
+            ExactTwiddle(2.0 * kPi * k / n, wRe, wIm);
+        else
+            Rotate(wRe, wIm, stepRe, stepIm);
+        pair(wRe, wIm, data + 2 * k, data + 2 * (m - k));
     }
 }
 
@@ -70,21 +96,7 @@ void Forward(std::int32_t n, float* data) // audio thread
     const float z0Re = data[0], z0Im = data[1];
     data[0] = z0Re + z0Im;
     data[1] = z0Re - z0Im;
-    float stepRe, stepIm;
-    ExactTwiddle(2.0 * kPi / n, stepRe, stepIm);
-    float wRe = 1.0f, wIm = 0.0f;
-    for (std::int32_t k = 1; k <= m / 2; ++k)
-    {
-        if (k % kRestartInterval == 0)
-            ExactTwiddle(2.0 * kPi * k / n, wRe, wIm);
-        else
-        {
-            const float nextRe = wRe * stepRe - wIm * stepIm;
-            wIm = wRe * stepIm + wIm * stepRe;
-            wRe = nextRe;
-        }
-        float* a = data + 2 * k;
-        float* b = data + 2 * (m - k);
+    ForEachMirroredPair(n, data, [](float wRe, float wIm, float* a, float* b) {
         const float eRe = 0.5f * (a[0] + b[0]);
         const float eIm = 0.5f * (a[1] - b[1]);
         const float oRe = 0.5f * (a[1] + b[1]);
@@ -96,7 +108,7 @@ void Forward(std::int32_t n, float* data) // audio thread
         a[1] = -(eIm + tIm);
         b[0] = eRe - tRe;
         b[1] = -(tIm - eIm);
-    }
+    });
 }
 
 void Backward(std::int32_t n, float* data) // audio thread
@@ -106,21 +118,7 @@ void Backward(std::int32_t n, float* data) // audio thread
     // conj Z is built, so that the forward kernel inverts.
     data[0] = 0.5f * (dc + nyquist);
     data[1] = -0.5f * (dc - nyquist);
-    float stepRe, stepIm;
-    ExactTwiddle(2.0 * kPi / n, stepRe, stepIm);
-    float wRe = 1.0f, wIm = 0.0f;
-    for (std::int32_t k = 1; k <= m / 2; ++k)
-    {
-        if (k % kRestartInterval == 0)
-            ExactTwiddle(2.0 * kPi * k / n, wRe, wIm);
-        else
-        {
-            const float nextRe = wRe * stepRe - wIm * stepIm;
-            wIm = wRe * stepIm + wIm * stepRe;
-            wRe = nextRe;
-        }
-        float* a = data + 2 * k;
-        float* b = data + 2 * (m - k);
+    ForEachMirroredPair(n, data, [](float wRe, float wIm, float* a, float* b) {
         const float xkRe = a[0], xkIm = -a[1];
         const float xmRe = b[0], xmIm = -b[1];
         const float eRe = 0.5f * (xkRe + xmRe);
@@ -133,7 +131,7 @@ void Backward(std::int32_t n, float* data) // audio thread
         a[1] = -(eIm + oRe);
         b[0] = eRe + oIm;
         b[1] = -(oRe - eIm);
-    }
+    });
     TransformComplex(m, data);
     for (std::int32_t k = 0; k < m; ++k)
         data[2 * k + 1] = -data[2 * k + 1];

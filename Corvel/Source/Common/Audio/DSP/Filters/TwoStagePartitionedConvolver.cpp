@@ -1,5 +1,6 @@
 #include "Audio/DSP/Filters/TwoStagePartitionedConvolver.h"
 
+#include "Audio/DSP/Filters/ConvolutionBufferHelpers.h"
 #include "Math/VectorKernels.h"
 
 #include <algorithm>
@@ -7,27 +8,6 @@
 #include <utility>
 
 namespace partconv {
-
-namespace {
-
-std::size_t NextPowerOfTwo(std::size_t n)
-{
-    std::size_t power = 1;
-    while (power < n)
-        power *= 2;
-    return power;
-}
-
-bool CopyInto(Buffer<float>& target, const Buffer<float>& source)
-{
-    if (target.GetSize() != source.GetSize())
-        return target.CopyFrom(source);
-    if (source.GetSize() != 0)
-        std::memcpy(target.GetData(), source.GetData(), source.GetSize() * sizeof(float));
-    return true;
-}
-
-} // namespace
 
 TwoStagePartitionedConvolver::TwoStagePartitionedConvolver() = default;
 
