@@ -27,6 +27,15 @@ function(corvel_link_layers_whole target)
   endif()
 endfunction()
 
+# At -O2, g++ 12 takes std::string concatenations in test and benchmark code for
+# overlapping copies, and a reference-counted test double's Release for a use after
+# free. Both are known false positives there; the sanitizer runs check the real thing.
+function(corvel_quiet_test_code_warnings target)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12)
+    target_compile_options(${target} PRIVATE -Wno-restrict -Wno-use-after-free)
+  endif()
+endfunction()
+
 # One library per layer. Sources are globbed from the layer's own folder (not its
 # sub-folders, which are layers of their own), so adding a file needs no CMake edit.
 function(corvel_add_layer name dir)
@@ -63,6 +72,7 @@ function(corvel_add_test_suite name dir)
     return()
   endif()
   add_executable(${name} ${sources})
+  corvel_quiet_test_code_warnings(${name})
   if(CORVEL_TSAN)
     add_dependencies(TsanSuites ${name})
   endif()
@@ -79,6 +89,7 @@ function(corvel_add_bench name dir)
     return()
   endif()
   add_executable(${name} ${sources})
+  corvel_quiet_test_code_warnings(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
   corvel_link_layers_whole(${name} ${ARG_LIBS})
 endfunction()

@@ -65,16 +65,6 @@ private:
     T* m_pItem;
 };
 
-const Containers::IConstNamedAttributes* ContextOf(const Serialization::IWriteDataStream& stream)
-{
-    return stream.GetContext();
-}
-
-const Containers::IConstNamedAttributes* ContextOf(const Serialization::IReadDataStream& stream)
-{
-    return stream.GetContext();
-}
-
 bool ReadParamItem(const IConstObjectInfo& info, const char* name, double& value)
 {
     const IClonableNamedObjectsFactory* metadata = info.GetMetadata();
@@ -87,138 +77,6 @@ bool ReadParamItem(const IConstObjectInfo& info, const char* name, double& value
     return true;
 }
 
-bool SaveMetadata(Serialization::IWriteDataStream& stream, const char* name, const IConstObjectInfo* info,
-                  const IDataModelPersistencyPolicy* policy, const Containers::IConstNamedAttributes* context);
-bool LoadMetadata(const Serialization::IReadDataStream& stream, const char* name, const IConstObjectInfo* info,
-                  const IDataModelPersistencyPolicy* policy, const Containers::IConstNamedAttributes* context);
-
-// Writes the metadata items of one set, each after its own metadata entry.
-class CMetaDataValueSerializer : public Serialization::ISerialize
-{
-public:
-    CMetaDataValueSerializer(const IClonableNamedObjectsFactory& metadata, const IDataModelPersistencyPolicy* policy,
-                             const Containers::IConstNamedAttributes* context)
-        : m_Metadata(metadata), m_pPolicy(policy), m_pContext(context)
-    {
-    }
-
-    bool Serialize(Serialization::IWriteDataStream& stream) const override
-    {
-        std::unique_ptr<NameIterator> names(m_Metadata.NewNameIterator());
-        if (!names)
-            return true;
-        const Containers::IConstNamedAttributes* context = m_pContext;
-        bool result = true;
-        for (names->First(); !names->IsEnd(); names->Next())
-        {
-            const char* name = names->GetCurrent();
-            if (m_pPolicy != nullptr && !m_pPolicy->CanSaveMetadataItem(context, &m_Metadata, name))
-                continue;
-            CItemAccessor<Serialization::IValueSerializable> value(m_Metadata, name, IDs::kValueSerializable);
-            if (value.Get() == nullptr)
-                continue;
-            CItemAccessor<const IConstObjectInfo> info(m_Metadata, name, IDs::kConstObjectInfo);
-            if (!SaveMetadata(stream, name, info.Get(), m_pPolicy, context))
-                continue;
-            Serialization::CWriteDataStreamAttribute holder(&stream, name);
-            result = value.Get()->Serialize(holder) && result;
-        }
-        return result;
-    }
-
-    // Whether a nested entry is due: some item passes the policy and can be written.
-    bool HasItemToWrite() const
-    {
-        const Containers::IConstNamedAttributes* context = m_pContext;
-        std::unique_ptr<NameIterator> names(m_Metadata.NewNameIterator());
-        if (!names)
-            return false;
-        for (names->First(); !names->IsEnd(); names->Next())
-        {
-            const char* name = names->GetCurrent();
-            if (m_pPolicy != nullptr && !m_pPolicy->CanSaveMetadataItem(context, &m_Metadata, name))
-                continue;
-            CItemAccessor<Serialization::IValueSerializable> value(m_Metadata, name, IDs::kValueSerializable);
-            if (value.Get() == nullptr)
-                continue;
-            if (m_pPolicy == nullptr)
-                return true;
-            CItemAccessor<const IConstObjectInfo> info(m_Metadata, name, IDs::kConstObjectInfo);
-            if (m_pPolicy->CanSaveObject(context, info.Get()))
-                return true;
-        }
-        return false;
-    }
-
-private:
-    const IClonableNamedObjectsFactory& m_Metadata;
-    const IDataModelPersistencyPolicy* m_pPolicy;
-    // The operation's context: nested entries need not carry it.
-    const Containers::IConstNamedAttributes* m_pContext;
-};
-
-// Reads the metadata items of one set back, each after its own metadata entry.
-class CMetaDataValueDeserializer : public Serialization::IDeSerialize
-{
-public:
-    CMetaDataValueDeserializer(const IClonableNamedObjectsFactory& metadata, const IDataModelPersistencyPolicy* policy,
-                               const Containers::IConstNamedAttributes* context)
-        : m_Metadata(metadata), m_pPolicy(policy), m_pContext(context)
-    {
-    }
-
-    bool DeSerialize(const Serialization::IReadDataStream& stream) override
-    {
-        m_Ran = true;
-        std::unique_ptr<NameIterator> names(m_Metadata.NewNameIterator());
-        if (!names)
-            return true;
-        const Containers::IConstNamedAttributes* context = m_pContext;
-        bool result = true;
-        for (names->First(); !names->IsEnd(); names->Next())
-        {
-            const char* name = names->GetCurrent();
-            if (m_pPolicy != nullptr && !m_pPolicy->CanLoadMetadataItem(context, &m_Metadata, name))
-                continue;
-            CItemAccessor<Serialization::IValueDeSerialize> value(m_Metadata, name, IDs::kValueDeSerialize);
-            if (value.Get() == nullptr)
-                continue;
-            CItemAccessor<const IConstObjectInfo> info(m_Metadata, name, IDs::kConstObjectInfo);
-            if (!LoadMetadata(stream, name, info.Get(), m_pPolicy, context))
-                continue;
-            Serialization::CReadDataStreamAttribute holder(&stream, name);
-            result = value.Get()->DeSerialize(holder) && result;
-        }
-        return result;
-    }
-
-    bool HasItemToRead() const
-    {
-        const Containers::IConstNamedAttributes* context = m_pContext;
-        std::unique_ptr<NameIterator> names(m_Metadata.NewNameIterator());
-        if (!names)
-            return false;
-        for (names->First(); !names->IsEnd(); names->Next())
-        {
-            const char* name = names->GetCurrent();
-            if (m_pPolicy != nullptr && !m_pPolicy->CanLoadMetadataItem(context, &m_Metadata, name))
-                continue;
-            CItemAccessor<Serialization::IValueDeSerialize> value(m_Metadata, name, IDs::kValueDeSerialize);
-            if (value.Get() != nullptr)
-                return true;
-        }
-        return false;
-    }
-
-    bool HasRun() const { return m_Ran; }
-
-private:
-    const IClonableNamedObjectsFactory& m_Metadata;
-    const IDataModelPersistencyPolicy* m_pPolicy;
-    const Containers::IConstNamedAttributes* m_pContext;
-    bool m_Ran = false;
-};
-
 Core::CCharString MetaEntryName(const char* name)
 {
     Core::CCharString entry(name);
@@ -226,38 +84,221 @@ Core::CCharString MetaEntryName(const char* name)
     return entry;
 }
 
-bool SaveMetadata(Serialization::IWriteDataStream& stream, const char* name, const IConstObjectInfo* info,
-                  const IDataModelPersistencyPolicy* policy, const Containers::IConstNamedAttributes* context)
-{
-    const IClonableNamedObjectsFactory* metadata = info != nullptr ? info->GetMetadata() : nullptr;
-    if (metadata == nullptr)
-        return true;
-    CMetaDataValueSerializer serializer(*metadata, policy, context);
-    if (serializer.HasItemToWrite())
-        stream.WriteObject(MetaEntryName(name).GetBuffer(), serializer);
-    return policy == nullptr || policy->CanSaveObject(context, info);
-}
+class CMetaDataValueSerializer;
+class CMetaDataValueDeserializer;
 
-bool LoadMetadata(const Serialization::IReadDataStream& stream, const char* name, const IConstObjectInfo* info,
-                  const IDataModelPersistencyPolicy* policy, const Containers::IConstNamedAttributes* context)
+// What saving moves and asks the policy, for the code shared with loading.
+struct CWriteDirection
 {
-    const IClonableNamedObjectsFactory* metadata = info != nullptr ? info->GetMetadata() : nullptr;
-    if (metadata == nullptr)
-        return true;
-    CMetaDataValueDeserializer deserializer(*metadata, policy, context);
-    if (deserializer.HasItemToRead())
+    using Stream = Serialization::IWriteDataStream;
+    using Items = CMetaDataValueSerializer;
+    using ItemValue = Serialization::IValueSerializable;
+    using ObjectValue = const Serialization::IValueSerialize;
+    using Holder = Serialization::CWriteDataStreamAttribute;
+    static constexpr const char* kItemValueID = IDs::kValueSerializable;
+    static constexpr const char* kObjectValueID = IDs::kValueSerialize;
+    // An item makes its set's entry due only if the policy would also save its object.
+    static constexpr bool kItemNeedsObjectPermission = true;
+
+    static bool CanTakeItem(const IDataModelPersistencyPolicy& policy, const Containers::IConstNamedAttributes* context,
+                            const IClonableNamedObjectsFactory& metadata, const char* name)
     {
-        stream.ReadObject(MetaEntryName(name).GetBuffer(), deserializer);
-        if (!deserializer.HasRun() && !stream.IsPartial())
+        return policy.CanSaveMetadataItem(context, &metadata, name);
+    }
+    static bool CanTakeObject(const IDataModelPersistencyPolicy& policy,
+                              const Containers::IConstNamedAttributes* context, const IConstObjectInfo* info)
+    {
+        return policy.CanSaveObject(context, info);
+    }
+    template <class Value>
+    static bool TransferValue(Value& value, Holder& holder)
+    {
+        return value.Serialize(holder);
+    }
+    template <class ItemsT>
+    static void TransferEntry(Stream& stream, const char* entry, ItemsT& items)
+    {
+        stream.WriteObject(entry, items);
+    }
+};
+
+// What loading moves and asks the policy.
+struct CReadDirection
+{
+    using Stream = const Serialization::IReadDataStream;
+    using Items = CMetaDataValueDeserializer;
+    using ItemValue = Serialization::IValueDeSerialize;
+    using ObjectValue = Serialization::IValueDeSerialize;
+    using Holder = Serialization::CReadDataStreamAttribute;
+    static constexpr const char* kItemValueID = IDs::kValueDeSerialize;
+    static constexpr const char* kObjectValueID = IDs::kValueDeSerialize;
+    static constexpr bool kItemNeedsObjectPermission = false;
+
+    static bool CanTakeItem(const IDataModelPersistencyPolicy& policy, const Containers::IConstNamedAttributes* context,
+                            const IClonableNamedObjectsFactory& metadata, const char* name)
+    {
+        return policy.CanLoadMetadataItem(context, &metadata, name);
+    }
+    static bool CanTakeObject(const IDataModelPersistencyPolicy& policy,
+                              const Containers::IConstNamedAttributes* context, const IConstObjectInfo* info)
+    {
+        return policy.CanLoadObject(context, info);
+    }
+    template <class Value>
+    static bool TransferValue(Value& value, Holder& holder)
+    {
+        return value.DeSerialize(holder);
+    }
+    template <class ItemsT>
+    static void TransferEntry(Stream& stream, const char* entry, ItemsT& items)
+    {
+        stream.ReadObject(entry, items);
+        if (!items.HasRun() && !stream.IsPartial())
         {
             // A complete document without the entry: every item finds its value missing
             // and returns to its default.
             Serialization::CEmptyDataObject empty(false, stream.GetContext());
-            deserializer.DeSerialize(empty);
+            items.DeSerialize(empty);
         }
     }
-    return policy == nullptr || policy->CanLoadObject(context, info);
+};
+
+// Saves or loads the metadata of one object as a nested entry, then tells
+// whether the policy lets the object itself through.
+template <class Direction>
+bool TransferMetadata(typename Direction::Stream& stream, const char* name, const IConstObjectInfo* info,
+                      const IDataModelPersistencyPolicy* policy, const Containers::IConstNamedAttributes* context);
+
+// The metadata items of one set, each moved after its own metadata entry.
+template <class Direction>
+class TMetaDataItems
+{
+public:
+    TMetaDataItems(const IClonableNamedObjectsFactory& metadata, const IDataModelPersistencyPolicy* policy,
+                   const Containers::IConstNamedAttributes* context)
+        : m_Metadata(metadata), m_pPolicy(policy), m_pContext(context)
+    {
+    }
+
+    // Whether a nested entry is due: some item passes the policy and has a value to move.
+    bool HasItemToTransfer() const
+    {
+        bool due = false;
+        ForEachItem([&](const char* name, typename Direction::ItemValue&) {
+            if constexpr (Direction::kItemNeedsObjectPermission)
+            {
+                if (m_pPolicy != nullptr)
+                {
+                    CItemAccessor<const IConstObjectInfo> info(m_Metadata, name, IDs::kConstObjectInfo);
+                    due = Direction::CanTakeObject(*m_pPolicy, m_pContext, info.Get());
+                    return !due;
+                }
+            }
+            due = true;
+            return false;
+        });
+        return due;
+    }
+
+protected:
+    bool TransferItems(typename Direction::Stream& stream) const
+    {
+        bool result = true;
+        ForEachItem([&](const char* name, typename Direction::ItemValue& value) {
+            CItemAccessor<const IConstObjectInfo> info(m_Metadata, name, IDs::kConstObjectInfo);
+            if (TransferMetadata<Direction>(stream, name, info.Get(), m_pPolicy, m_pContext))
+            {
+                typename Direction::Holder holder(&stream, name);
+                result = Direction::TransferValue(value, holder) && result;
+            }
+            return true;
+        });
+        return result;
+    }
+
+private:
+    // Calls visit(name, value) for every item the policy lets through that has a
+    // value face, while visit returns true.
+    template <class Visit>
+    void ForEachItem(Visit&& visit) const
+    {
+        std::unique_ptr<NameIterator> names(m_Metadata.NewNameIterator());
+        if (!names)
+            return;
+        for (names->First(); !names->IsEnd(); names->Next())
+        {
+            const char* name = names->GetCurrent();
+            if (m_pPolicy != nullptr && !Direction::CanTakeItem(*m_pPolicy, m_pContext, m_Metadata, name))
+                continue;
+            CItemAccessor<typename Direction::ItemValue> value(m_Metadata, name, Direction::kItemValueID);
+            if (value.Get() == nullptr)
+                continue;
+            if (!visit(name, *value.Get()))
+                return;
+        }
+    }
+
+    const IClonableNamedObjectsFactory& m_Metadata;
+    const IDataModelPersistencyPolicy* m_pPolicy;
+    // The operation's context: nested entries need not carry it.
+    const Containers::IConstNamedAttributes* m_pContext;
+};
+
+class CMetaDataValueSerializer : public Serialization::ISerialize, public TMetaDataItems<CWriteDirection>
+{
+public:
+    using TMetaDataItems::TMetaDataItems;
+
+    bool Serialize(Serialization::IWriteDataStream& stream) const override
+    {
+        return TransferItems(stream);
+    }
+};
+
+class CMetaDataValueDeserializer : public Serialization::IDeSerialize, public TMetaDataItems<CReadDirection>
+{
+public:
+    using TMetaDataItems::TMetaDataItems;
+
+    bool DeSerialize(const Serialization::IReadDataStream& stream) override
+    {
+        m_Ran = true;
+        return TransferItems(stream);
+    }
+
+    bool HasRun() const { return m_Ran; }
+
+private:
+    bool m_Ran = false;
+};
+
+template <class Direction>
+bool TransferMetadata(typename Direction::Stream& stream, const char* name, const IConstObjectInfo* info,
+                      const IDataModelPersistencyPolicy* policy, const Containers::IConstNamedAttributes* context)
+{
+    const IClonableNamedObjectsFactory* metadata = info != nullptr ? info->GetMetadata() : nullptr;
+    if (metadata == nullptr)
+        return true;
+    typename Direction::Items items(*metadata, policy, context);
+    if (items.HasItemToTransfer())
+        Direction::TransferEntry(stream, MetaEntryName(name).GetBuffer(), items);
+    return policy == nullptr || Direction::CanTakeObject(*policy, context, info);
 }
+
+template <class Direction, class Object>
+bool TransferObject(typename Direction::Stream& stream, const char* name, Object& object,
+                    const IDataModelPersistencyPolicy* policy)
+{
+    auto* value = static_cast<typename Direction::ObjectValue*>(object.GetInterface(Direction::kObjectValueID));
+    if (value == nullptr)
+        return false;
+    const auto* info = static_cast<const IConstObjectInfo*>(object.GetInterface(IDs::kConstObjectInfo));
+    if (!TransferMetadata<Direction>(stream, name, info, policy, stream.GetContext()))
+        return true;
+    typename Direction::Holder holder(&stream, name);
+    return Direction::TransferValue(*value, holder);
+}
+
 
 template <class Iterator>
 bool LoadPass(const Serialization::IReadDataStream& stream, Iterator& objects, NameIterator& names,
@@ -284,39 +325,25 @@ bool LoadPass(const Serialization::IReadDataStream& stream, Iterator& objects, N
 bool SaveObjectMetadata(Serialization::IWriteDataStream& stream, const char* name, const IConstObjectInfo* info,
                         const IDataModelPersistencyPolicy* policy)
 {
-    return SaveMetadata(stream, name, info, policy, ContextOf(stream));
+    return TransferMetadata<CWriteDirection>(stream, name, info, policy, stream.GetContext());
 }
 
 bool LoadObjectMetadata(const Serialization::IReadDataStream& stream, const char* name,
                         const IConstObjectInfo* info, const IDataModelPersistencyPolicy* policy)
 {
-    return LoadMetadata(stream, name, info, policy, ContextOf(stream));
+    return TransferMetadata<CReadDirection>(stream, name, info, policy, stream.GetContext());
 }
 
 bool SaveObject(Serialization::IWriteDataStream& stream, const char* name, const Runtime::IDynamicObject& object,
                 const IDataModelPersistencyPolicy* policy)
 {
-    const auto* value = static_cast<const Serialization::IValueSerialize*>(object.GetInterface(IDs::kValueSerialize));
-    if (value == nullptr)
-        return false;
-    const auto* info = static_cast<const IConstObjectInfo*>(object.GetInterface(IDs::kConstObjectInfo));
-    if (!SaveObjectMetadata(stream, name, info, policy))
-        return true;
-    Serialization::CWriteDataStreamAttribute holder(&stream, name);
-    return value->Serialize(holder);
+    return TransferObject<CWriteDirection>(stream, name, object, policy);
 }
 
 bool LoadObject(const Serialization::IReadDataStream& stream, const char* name, Runtime::IDynamicObject& object,
                 const IDataModelPersistencyPolicy* policy)
 {
-    auto* value = static_cast<Serialization::IValueDeSerialize*>(object.GetInterface(IDs::kValueDeSerialize));
-    if (value == nullptr)
-        return false;
-    const auto* info = static_cast<const IConstObjectInfo*>(object.GetInterface(IDs::kConstObjectInfo));
-    if (!LoadObjectMetadata(stream, name, info, policy))
-        return true;
-    Serialization::CReadDataStreamAttribute holder(&stream, name);
-    return value->DeSerialize(holder);
+    return TransferObject<CReadDirection>(stream, name, object, policy);
 }
 
 bool SaveObjects(Serialization::IWriteDataStream& stream, const Runtime::IConstDynamicObjectsDictionary& objects,
