@@ -21,6 +21,7 @@
 #include "Runtime/RuntimeIdentifiers.h"
 #include "System/CMessageLoopThread.h"
 #include "Tests/AppEngine/CFakeSkinModel.h"
+#include "Tests/Support/CLambdaCommand.h"
 #include "Tests/Support/CManualThreadInvoker.h"
 
 namespace Corvel::DataModel
@@ -33,15 +34,7 @@ using AppEngine::CSkinModelExposure;
 using AppEngine::ISkinModel;
 using Add = Corvel::Test::CFakeSkinModel::Add;
 
-class CLambdaCommand : public Core::ICommand
-{
-public:
-    explicit CLambdaCommand(std::function<void()> body) : m_Body(std::move(body)) {}
-    void Execute() override { m_Body(); }
-
-private:
-    std::function<void()> m_Body;
-};
+using Corvel::Test::CLambdaCommand;
 
 class CCountingCommand : public Core::ICommand
 {

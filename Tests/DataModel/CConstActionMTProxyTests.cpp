@@ -8,20 +8,13 @@
 
 #include "DataModel/CAction.h"
 #include "System/CMessageLoopThread.h"
+#include "Tests/Support/CLambdaCommand.h"
 #include "Tests/Support/CManualThreadInvoker.h"
 
 namespace Corvel::DataModel::Objects {
 namespace {
 
-class CLambdaCommand : public Core::ICommand
-{
-public:
-    explicit CLambdaCommand(std::function<void()> body) : m_Body(std::move(body)) {}
-    void Execute() override { m_Body(); }
-
-private:
-    std::function<void()> m_Body;
-};
+using Corvel::Test::CLambdaCommand;
 
 class ActionProxyTest : public ::testing::Test
 {

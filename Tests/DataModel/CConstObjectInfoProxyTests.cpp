@@ -7,20 +7,13 @@
 
 #include "System/CMessageLoopThread.h"
 #include "Tests/DataModel/FakeMetadata.h"
+#include "Tests/Support/CLambdaCommand.h"
 #include "Tests/Support/CManualThreadInvoker.h"
 
 namespace Corvel::DataModel::Objects {
 namespace {
 
-class CLambdaCommand : public Core::ICommand
-{
-public:
-    explicit CLambdaCommand(std::function<void()> body) : m_Body(std::move(body)) {}
-    void Execute() override { m_Body(); }
-
-private:
-    std::function<void()> m_Body;
-};
+using Corvel::Test::CLambdaCommand;
 
 class InfoProxyTest : public ::testing::Test
 {

@@ -10,6 +10,7 @@
 #include "DataModel/ModelInterfaceIDs.h"
 #include "DataModel/TCaptureObjectMTProxy.h"
 #include "System/CMessageLoopThread.h"
+#include "Tests/Support/CLambdaCommand.h"
 #include "Tests/Support/CManualThreadInvoker.h"
 
 namespace Corvel::DataModel::Objects {
@@ -19,15 +20,7 @@ namespace IDs = ModelInterfaceIDs;
 using IParam = TICaptureObject<double, IConstParamInfo>;
 using IConstParam = TIConstCaptureObject<double, IConstParamInfo>;
 
-class CLambdaCommand : public Core::ICommand
-{
-public:
-    explicit CLambdaCommand(std::function<void()> body) : m_Body(std::move(body)) {}
-    void Execute() override { m_Body(); }
-
-private:
-    std::function<void()> m_Body;
-};
+using Corvel::Test::CLambdaCommand;
 
 constexpr const char* kRegisteredIDs[] = {
     "{0EDF723E-2CF6-4a83-A57A-8BEA35A7C866}", "{A8AA2B66-EB69-4C72-9AC9-37369F16311C}",

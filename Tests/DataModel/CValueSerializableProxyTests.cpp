@@ -10,20 +10,13 @@
 #include "Serialization/IReadDataHolder.h"
 #include "Serialization/IWriteDataHolder.h"
 #include "System/CMessageLoopThread.h"
+#include "Tests/Support/CLambdaCommand.h"
 #include "Tests/Support/CManualThreadInvoker.h"
 
 namespace Corvel::DataModel::Objects {
 namespace {
 
-class CLambdaCommand : public Core::ICommand
-{
-public:
-    explicit CLambdaCommand(std::function<void()> body) : m_Body(std::move(body)) {}
-    void Execute() override { m_Body(); }
-
-private:
-    std::function<void()> m_Body;
-};
+using Corvel::Test::CLambdaCommand;
 
 // Holds one double; every other kind of entry fails.
 class CDoubleHolder : public Serialization::IWriteDataHolder, public Serialization::IReadDataHolder

@@ -12,6 +12,7 @@
 #include "DataModel/CMTCaptureString.h"
 #include "System/CMessageLoopThread.h"
 #include "Tests/DataModel/FakeMetadata.h"
+#include "Tests/Support/CLambdaCommand.h"
 #include "Tests/Support/CManualThreadInvoker.h"
 
 namespace Corvel::DataModel::Objects {
@@ -25,15 +26,7 @@ template class TCaptureObjectMTProxy<IConstCustomPropertyInfo>;
 
 namespace {
 
-class CLambdaCommand : public Core::ICommand
-{
-public:
-    explicit CLambdaCommand(std::function<void()> body) : m_Body(std::move(body)) {}
-    void Execute() override { m_Body(); }
-
-private:
-    std::function<void()> m_Body;
-};
+using Corvel::Test::CLambdaCommand;
 
 // Counts on the thread that notifies; the tests read it on the same thread.
 class CCounter : public Core::ICommand
