@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstddef>
 #include <new>
+#include <utility>
 
 namespace PluginsFilters {
 
@@ -364,13 +365,17 @@ void CBodyCombFilter::ProcessBlock(const CProcessData& data) // audio thread
     bool contiguous = true;
     for (std::int32_t k = 0; k < m_ActiveLines; ++k)
         contiguous = contiguous && data.inputs->GetAt(k).GetStride() == 1 && data.outputs->GetAt(k).GetStride() == 1;
+    // Channels swapped in place (the first output is the second input): the stereo roads
+    // would write that input before reading it, so the general road takes the block.
+    const bool crossed = linePerChannel && m_ActiveLines == 2 &&
+                         std::as_const(data.outputs->GetAt(0)).GetConstData() == data.inputs->GetAt(1).GetConstData();
     if (!ramps && linePerChannel && m_ActiveLines == 1)
         contiguous ? RunSteadyLines<1, true>(data) : RunSteadyLines<1, false>(data);
-    else if (!ramps && linePerChannel && m_ActiveLines == 2)
+    else if (!ramps && linePerChannel && !crossed && m_ActiveLines == 2)
         contiguous ? RunSteadyLines<2, true>(data) : RunSteadyLines<2, false>(data);
     else if (m_ActiveLines == 1)
         RunKernel<1>(data);
-    else if (m_ActiveLines == 2)
+    else if (m_ActiveLines == 2 && !crossed)
         RunKernel<2>(data);
     else
         RunKernel<0>(data);

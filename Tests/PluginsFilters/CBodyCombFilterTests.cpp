@@ -1,5 +1,7 @@
 #include "PluginsFilters/CBodyCombFilter.h"
 
+#include "Audio/DSP/CAudioStream.h"
+#include "Audio/DSP/CAudioStreams.h"
 #include "Tests/Audio/DSP/Filters/SingleParamRamp.h"
 #include "Tests/Audio/DSP/TestAudioBuffers.h"
 #include "Tests/Support/CountingAllocator.h"
@@ -272,6 +274,37 @@ TEST(CBodyCombFilter, StereoRoadMatchesFrameByFrameThroughGlideAndRest)
         }
         EXPECT_GE(restingBlocks, 10) << interleaved;
         EXPECT_NEAR(stereo->GetCurrentDelay(), stereo->GetTargetDelay(), 1e-12);
+    }
+}
+
+TEST(CBodyCombFilter, ChannelsSwappedInPlaceReadEachInputBeforeItIsWritten)
+{
+    constexpr std::int32_t kLength = 512;
+    for (const bool interleaved : {false, true})
+    {
+        auto reference = Settled(44100.0, 10.0, 70.0, 1.0, 2, kLength);
+        auto swapped = Settled(44100.0, 10.0, 70.0, 1.0, 2, kLength);
+        CTestAudioBuffers in(2, kLength, interleaved);
+        CTestAudioBuffers out(2, kLength, interleaved);
+        CTestAudioBuffers shared(2, kLength, interleaved);
+        float* base = shared.Raw().data();
+        CAudioStream crossed[2] = {
+            interleaved ? CAudioStream(base, kLength, 1, 2) : CAudioStream(base + kLength, kLength, 0, 1),
+            interleaved ? CAudioStream(base, kLength, 0, 2) : CAudioStream(base, kLength, 0, 1)};
+        CAudioStreams crossedOutputs(2, crossed, false);
+        for (std::int32_t block = 0; block < 4; ++block)
+        {
+            for (std::int32_t t = 0; t < kLength; ++t)
+                for (std::int32_t c = 0; c < 2; ++c)
+                    in.At(c, t) = shared.At(c, t) = static_cast<float>(std::sin(0.11 * (c + 1) * (block * kLength + t)));
+            reference->ProcessNoSilenceCheck(Block(in, out, kLength));
+            CProcessData data = Block(shared, shared, kLength);
+            data.outputs = &crossedOutputs;
+            swapped->ProcessNoSilenceCheck(data);
+            for (std::int32_t c = 0; c < 2; ++c)
+                for (std::int32_t t = 0; t < kLength; ++t)
+                    ASSERT_EQ(shared.At(1 - c, t), out.At(c, t)) << interleaved << " " << block << " " << c;
+        }
     }
 }
 
