@@ -22,6 +22,7 @@
 #include "DataModel/IObjectsGroup.h"
 #include "DataModel/IValueSerializable.h"
 #include "DataModel/ModelInterfaceIDs.h"
+#include "DataModel/ObjectMetadataHelpers.h"
 #include "DataModel/TICaptureObject.h"
 #include "Serialization/IReadDataStream.h"
 #include "Serialization/IWriteDataStream.h"
@@ -250,21 +251,6 @@ bool ReadList(const Serialization::IReadDataStream& stream, const char* entry, c
     return true;
 }
 
-// Sets the writable value facets of an object back to their descriptors' defaults.
-void ResetToDefault(IDynamicObject& object)
-{
-    if (auto* param = Facet<ICaptureParam>(object, IDs::kParam))
-        param->SetValue(param->GetInfo().GetDefaultValue());
-    if (auto* curve = Facet<ICaptureCurve>(object, IDs::kCurve))
-        curve->SetValue(curve->GetInfo().GetDefaultFunction());
-    if (auto* surface = Facet<ICaptureSurface>(object, IDs::kSurface))
-        surface->SetValue(surface->GetInfo().GetDefaultFunction());
-    if (auto* text = Facet<ICaptureString>(object, IDs::kString))
-        text->SetValue(text->GetInfo().GetDefaultText());
-    if (auto* property = Facet<ICaptureCustomProperty>(object, IDs::kCustomProperty))
-        property->SetValue(property->GetInfo().GetDefaultValue());
-}
-
 template <class List> void AddNames(const List& list, NameSet& names)
 {
     for (const auto& element : list)
@@ -454,15 +440,6 @@ void CModelState::CaptureObjects(const IConstDynamicObjectsDictionary& objects, 
     if (!iterator || !names)
         return;
 
-    for (iterator->First(), names->First(); !iterator->IsEnd() && !names->IsEnd();
-         iterator->Next(), names->Next())
-    {
-        const IDynamicObject& object = iterator->Get();
-        if (const auto* collection = ConstFacet<DataModel::ICollection>(object, IDs::kCollection))
-            m_CollectionCounts.emplace_back(WithSuffix(names->GetCurrent(), kCountSuffix).GetString(),
-                                            collection->GetCount());
-    }
-
     const IDataModelPersistencyPolicy* policy = Policy();
     const Context* stateContext = &m_Context;
     // Nested states stop at the depth a reader accepts; a group that holds itself, directly
@@ -473,6 +450,9 @@ void CModelState::CaptureObjects(const IConstDynamicObjectsDictionary& objects, 
     {
         const IDynamicObject& object = iterator->Get();
         const char* name = names->GetCurrent();
+
+        if (const auto* collection = ConstFacet<DataModel::ICollection>(object, IDs::kCollection))
+            m_CollectionCounts.emplace_back(WithSuffix(name, kCountSuffix).GetString(), collection->GetCount());
 
         const IConstObjectInfo* descriptor = DescriptorOf(object);
         const IClonableNamedObjectsFactory* metadata =
@@ -619,7 +599,7 @@ void CModelState::ResetUnnamedObjects(const IConstDynamicObjectsDictionary& obje
             continue;
         IDynamicObject& object = iterator->Get();
         if (policy->CanLoadObject(&m_Context, DescriptorOf(object)))
-            ResetToDefault(object);
+            DataModel::ResetObjectToDefault(object);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "Core/StringHelpers.h"
 
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <string>
@@ -35,16 +36,6 @@ std::string NormalForm(const char* path)
         normal.push_back(*p++);
     }
     return normal;
-}
-
-std::string ReplaceAll(std::string text, const char* pattern, const char* replacement)
-{
-    const std::size_t patternLength = std::strlen(pattern);
-    const std::size_t replacementLength = std::strlen(replacement);
-    for (std::size_t at = text.find(pattern); at != std::string::npos;
-         at = text.find(pattern, at + replacementLength))
-        text.replace(at, patternLength, replacement);
-    return text;
 }
 
 } // namespace
@@ -99,19 +90,26 @@ void CSkinModelExposure::Require(const char* path)
         return;
     try
     {
-        const std::string normal = ReplaceAll(path, "[*]", "[]");
+        Core::CCharString normal(path);
+        normal.Replace("[*]", "[]");
         if (!m_PrefixMode)
         {
-            AddPath(normal.c_str());
+            AddPath(normal.GetString());
             return;
         }
+        Core::CCharString prefix;
         // Empty pieces count, so a doubled dot also yields a prefix ending in ".".
-        for (std::size_t dot = normal.find('.'); dot != std::string::npos; dot = normal.find('.', dot + 1))
-            AddPath(normal.substr(0, dot).c_str());
-        AddPath(normal.c_str());
-        for (std::size_t bracket = normal.find('['); bracket != std::string::npos;
-             bracket = normal.find('[', bracket + 1))
-            AddPath(normal.substr(0, bracket).c_str());
+        for (std::int32_t dot = normal.Find('.'); dot >= 0; dot = normal.Find('.', dot + 1))
+        {
+            prefix.AssignLeft(normal, dot);
+            AddPath(prefix.GetString());
+        }
+        AddPath(normal.GetString());
+        for (std::int32_t bracket = normal.Find('['); bracket >= 0; bracket = normal.Find('[', bracket + 1))
+        {
+            prefix.AssignLeft(normal, bracket);
+            AddPath(prefix.GetString());
+        }
     }
     catch (const std::bad_alloc&)
     {

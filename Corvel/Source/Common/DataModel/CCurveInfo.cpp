@@ -15,7 +15,7 @@ CCurveInfo::CCurveInfo(const char* name, const char* comment, const IConstParamI
     , m_XAxis(xAxis)
     , m_YAxis(yAxis)
     , m_AxisChangedCommand(this, &CCurveInfo::OnAxisChanged)
-    , m_ExplicitDefault(defaultFunction != nullptr ? defaultFunction->Clone() : nullptr)
+    , m_Default(defaultFunction)
 {
     ConnectAxes();
 }
@@ -29,7 +29,7 @@ CCurveInfo::CCurveInfo(const CCurveInfo& other)
     , m_XAxis(other.m_XAxis)
     , m_YAxis(other.m_YAxis)
     , m_AxisChangedCommand(this, &CCurveInfo::OnAxisChanged)
-    , m_ExplicitDefault(other.m_ExplicitDefault != nullptr ? other.m_ExplicitDefault->Clone() : nullptr)
+    , m_Default(other.m_Default.GetExplicit())
 {
     ConnectAxes();
 }
@@ -73,14 +73,7 @@ IParamInfo& CCurveInfo::GetYAxisInfo()
 
 const Math::IFunction& CCurveInfo::GetDefaultFunction() const
 {
-    if (m_ExplicitDefault != nullptr)
-        return *m_ExplicitDefault;
-    if (!m_CachedDefaultValid)
-    {
-        m_CachedDefault.SetValue(m_YAxis.GetDefaultValue());
-        m_CachedDefaultValid = true;
-    }
-    return m_CachedDefault;
+    return m_Default.Get(m_YAxis.GetDefaultValue());
 }
 
 void CCurveInfo::SetXAxisInfo(const IConstParamInfo& info)
@@ -95,13 +88,8 @@ void CCurveInfo::SetYAxisInfo(const IConstParamInfo& info)
 
 void CCurveInfo::SetDefaultFunction(const Math::IFunction& function)
 {
-    // Cloned before the current default goes: the function may be that default.
-    Math::IFunction* clone = function.Clone();
-    if (clone == nullptr)
-        return;
-    m_CachedDefaultValid = false;
-    m_ExplicitDefault.reset(clone);
-    NotifyChanged();
+    if (m_Default.SetExplicit(function))
+        NotifyChanged();
 }
 
 void CCurveInfo::CopyFrom(const IConstCurveInfo& other)
@@ -110,11 +98,9 @@ void CCurveInfo::CopyFrom(const IConstCurveInfo& other)
     CopyInfoFrom(other);
     SetXAxisInfo(other.GetXAxisInfo());
     SetYAxisInfo(other.GetYAxisInfo());
-    // Cloned before the current default goes: the other may be this descriptor.
     // A source with only a cached default gives an explicit one here.
-    if (Math::IFunction* clone = other.GetDefaultFunction().Clone())
-        m_ExplicitDefault.reset(clone);
-    m_CachedDefaultValid = false;
+    m_Default.SetExplicit(other.GetDefaultFunction());
+    m_Default.Invalidate();
     ConnectAxes();
     NotifyChanged();
 }
@@ -134,7 +120,7 @@ void CCurveInfo::DisconnectAxes()
 
 void CCurveInfo::OnAxisChanged()
 {
-    m_CachedDefaultValid = false;
+    m_Default.Invalidate();
     NotifyChanged();
 }
 

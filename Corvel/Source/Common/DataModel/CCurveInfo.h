@@ -1,11 +1,10 @@
 #pragma once
 
-#include <memory>
-
 #include "Core/TCommand.h"
 #include "DataModel/CObjectInfo.h"
 #include "DataModel/CParamInfo.h"
 #include "DataModel/ICurveInfo.h"
+#include "DataModel/TDescriptorDefaultFunction.h"
 #include "Math/CConstantFunction.h"
 #include "Math/IFunction.h"
 
@@ -50,11 +49,7 @@ private:
     CParamInfo m_XAxis;
     CParamInfo m_YAxis;
     Core::TCommand<CCurveInfo> m_AxisChangedCommand;
-    std::unique_ptr<Math::IFunction> m_ExplicitDefault;
-    // Embedded rather than made on demand, so asking for the default never allocates
-    // or fails; valid only until the next axis change.
-    mutable Math::CConstantFunction m_CachedDefault;
-    mutable bool m_CachedDefaultValid = false;
+    TDescriptorDefaultFunction<Math::IFunction, Math::CConstantFunction> m_Default;
 };
 
 } // namespace Corvel::DataModel::Objects

@@ -14,7 +14,7 @@ CSurfaceInfo::CSurfaceInfo(const IConstSurfaceInfo& other)
     , m_XAxis(other.GetXAxisInfo())
     , m_YAxis(other.GetYAxisInfo())
     , m_ZAxis(other.GetZAxisInfo())
-    , m_ExplicitDefault(other.GetDefaultFunction().Clone())
+    , m_Default(&other.GetDefaultFunction())
     , m_AxisChangedCommand(this, &CSurfaceInfo::OnAxisChanged)
 {
     ConnectAxes();
@@ -74,14 +74,7 @@ IParamInfo& CSurfaceInfo::GetZAxisInfo()
 
 const Math::IBinaryFunction& CSurfaceInfo::GetDefaultFunction() const
 {
-    if (m_ExplicitDefault != nullptr)
-        return *m_ExplicitDefault;
-    if (!m_CachedDefaultValid)
-    {
-        m_CachedDefault.SetValue(m_ZAxis.GetDefaultValue());
-        m_CachedDefaultValid = true;
-    }
-    return m_CachedDefault;
+    return m_Default.Get(m_ZAxis.GetDefaultValue());
 }
 
 void CSurfaceInfo::SetXAxisInfo(const IConstParamInfo& info)
@@ -101,13 +94,8 @@ void CSurfaceInfo::SetZAxisInfo(const IConstParamInfo& info)
 
 void CSurfaceInfo::SetDefaultFunction(const Math::IBinaryFunction& function)
 {
-    // Cloned before the current default goes: the function may be that default.
-    Math::IBinaryFunction* clone = function.Clone();
-    if (clone == nullptr)
-        return;
-    m_CachedDefaultValid = false;
-    m_ExplicitDefault.reset(clone);
-    NotifyChanged();
+    if (m_Default.SetExplicit(function))
+        NotifyChanged();
 }
 
 void CSurfaceInfo::CopyFrom(const IConstSurfaceInfo& other)
@@ -118,9 +106,8 @@ void CSurfaceInfo::CopyFrom(const IConstSurfaceInfo& other)
     SetYAxisInfo(other.GetYAxisInfo());
     SetZAxisInfo(other.GetZAxisInfo());
     // Cloned before the current default goes: the other may be this descriptor.
-    if (Math::IBinaryFunction* clone = other.GetDefaultFunction().Clone())
-        m_ExplicitDefault.reset(clone);
-    m_CachedDefaultValid = false;
+    m_Default.SetExplicit(other.GetDefaultFunction());
+    m_Default.Invalidate();
     ConnectAxes();
     NotifyChanged();
 }
@@ -142,7 +129,7 @@ void CSurfaceInfo::DisconnectAxes()
 
 void CSurfaceInfo::OnAxisChanged()
 {
-    m_CachedDefaultValid = false;
+    m_Default.Invalidate();
     NotifyChanged();
 }
 

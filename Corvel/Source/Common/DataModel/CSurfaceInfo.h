@@ -1,11 +1,10 @@
 #pragma once
 
-#include <memory>
-
 #include "Core/TCommand.h"
 #include "DataModel/CObjectInfo.h"
 #include "DataModel/CParamInfo.h"
 #include "DataModel/ISurfaceInfo.h"
+#include "DataModel/TDescriptorDefaultFunction.h"
 #include "Math/CConstantBinaryFunction.h"
 #include "Math/IBinaryFunction.h"
 
@@ -51,11 +50,7 @@ private:
     CParamInfo m_XAxis;
     CParamInfo m_YAxis;
     CParamInfo m_ZAxis;
-    std::unique_ptr<Math::IBinaryFunction> m_ExplicitDefault;
-    // Embedded rather than made on demand, so asking for the default never allocates
-    // or fails; valid only until the next axis change.
-    mutable Math::CConstantBinaryFunction m_CachedDefault;
-    mutable bool m_CachedDefaultValid = false;
+    TDescriptorDefaultFunction<Math::IBinaryFunction, Math::CConstantBinaryFunction> m_Default;
     Core::TCommand<CSurfaceInfo> m_AxisChangedCommand;
 };
 

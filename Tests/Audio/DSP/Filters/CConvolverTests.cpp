@@ -39,6 +39,8 @@ using Corvel::Audio::DSP::TestSupport::CIRValue;
 using Corvel::Audio::DSP::TestSupport::CTestAudioBuffers;
 using Corvel::Audio::DSP::TestSupport::MakeIR;
 using Corvel::Audio::DSP::TestSupport::Noise;
+using Corvel::Test::Convolution::DirectConvolution;
+using Corvel::Test::Convolution::RelativeRms;
 using Corvel::DataModel::Objects::IDynamicPropertyValue;
 
 constexpr double kRate = 48000.0;
@@ -128,16 +130,6 @@ private:
     mutable std::mutex m_Lock;
     mutable CPrepared m_Prepared;
 };
-
-std::vector<double> Convolve(const std::vector<float>& x, const std::vector<float>& h, std::size_t n)
-{
-    std::vector<double> y(n, 0.0);
-    for (std::size_t i = 0; i < n && i < x.size(); ++i)
-        if (x[i] != 0.0f)
-            for (std::size_t k = 0; k < h.size() && i + k < n; ++k)
-                y[i + k] += double(x[i]) * double(h[k]);
-    return y;
-}
 
 using Params = std::vector<std::pair<std::int32_t, double>>;
 
@@ -358,15 +350,10 @@ TEST_F(ConvolverTest, LongResponseOnTwoChannelsMatchesDirectConvolutionWithBackg
     x[0] = 1.0f;
     x[1500] = -0.5f;
     const Channels output = harness.Run({x, x}, length + 2000);
-    const std::vector<double> expected = Convolve(x, ir, length + 2000);
-    double error = 0.0, energy = 0.0;
+    const std::vector<double> expected = DirectConvolution(x, ir);
     for (std::size_t i = 0; i < expected.size(); ++i)
-    {
-        error += (output[0][i] - expected[i]) * (output[0][i] - expected[i]);
-        energy += expected[i] * expected[i];
         ASSERT_EQ(output[0][i], output[1][i]) << i;
-    }
-    EXPECT_LE(std::sqrt(error / energy), 1e-5);
+    EXPECT_LE(RelativeRms(output[0], expected), 1e-5);
     EXPECT_EQ(harness.filter.GetTailLength(), static_cast<std::int32_t>(length));
 }
 

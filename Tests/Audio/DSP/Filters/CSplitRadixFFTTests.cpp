@@ -1,10 +1,11 @@
 #include "Platform/RealFFT/CSplitRadixFFT.h"
 
+#include "Tests/Audio/DSP/Filters/ConvolutionTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstddef>
-#include <random>
 #include <vector>
 
 namespace
@@ -14,15 +15,7 @@ using realfft::CSplitRadixFFT;
 
 constexpr double kTwoPi = 6.283185307179586;
 
-std::vector<float> RandomSignal(std::size_t n, unsigned seed)
-{
-    std::mt19937 generator(seed);
-    std::uniform_real_distribution<float> distribution(-1.0f, 1.0f);
-    std::vector<float> signal(n);
-    for (float& sample : signal)
-        sample = distribution(generator);
-    return signal;
-}
+using Corvel::Test::Convolution::RandomSignal;
 
 TEST(CSplitRadixFFT, ForwardMatchesTheDefiningSumWithRealEndBins)
 {

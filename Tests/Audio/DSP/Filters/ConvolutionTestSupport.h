@@ -8,10 +8,11 @@
 
 namespace Corvel::Test::Convolution {
 
-inline std::vector<float> RandomSignal(std::size_t n, unsigned seed)
+// n samples uniform in [-level, level], the same for the same seed.
+inline std::vector<float> RandomSignal(std::size_t n, unsigned seed, float level = 1.0f)
 {
     std::mt19937 generator(seed);
-    std::uniform_real_distribution<float> distribution(-1.0f, 1.0f);
+    std::uniform_real_distribution<float> distribution(-level, level);
     std::vector<float> signal(n);
     for (float& sample : signal)
         sample = distribution(generator);

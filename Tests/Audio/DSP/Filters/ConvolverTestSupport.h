@@ -4,11 +4,11 @@
 #include "Audio/DSP/CAudioStreams.h"
 #include "Audio/DSP/Filters/CConvolver.h"
 #include "DataModel/IDynamicPropertyValue.h"
+#include "Tests/Audio/DSP/Filters/ConvolutionTestSupport.h"
 
 #include <chrono>
 #include <cstdint>
 #include <memory>
-#include <random>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -60,15 +60,9 @@ inline std::shared_ptr<CIRData> MakeIR(IRChannels channels, double rate = 48000.
     return std::make_shared<CIRData>(std::move(channels), rate);
 }
 
-// n samples uniform in [-level, level], the same for the same seed.
 inline std::vector<float> Noise(std::size_t n, unsigned seed, float level = 1.0f)
 {
-    std::mt19937 generator(seed);
-    std::uniform_real_distribution<float> distribution(-level, level);
-    std::vector<float> samples(n);
-    for (float& s : samples)
-        s = distribution(generator);
-    return samples;
+    return Test::Convolution::RandomSignal(n, seed, level);
 }
 
 // Polls filter's outputs until a preparation has published its curves, then clears their

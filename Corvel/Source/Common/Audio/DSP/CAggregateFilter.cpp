@@ -983,4 +983,12 @@ std::int32_t CAggregateFilter::AddOutputCurve(const IConstCurveInfo& description
     return index;
 }
 
+bool CAggregateFilter::SetOwnOutputCurveValue(std::int32_t curve, const Math::IFunction& value)
+{
+    if (curve < 0 || curve >= m_OutputCurvesSources.GetCount() || m_OutputCurvesSources[curve].item != -1)
+        return false;
+    m_OutputCurveValues.SetValue(curve, value);
+    return true;
+}
+
 } // namespace Corvel::Audio::DSP

@@ -220,6 +220,10 @@ protected:
     using TInfoView = Containers::TConstVectorMapper<IInfo>;
     using CSourceList = Core::TDynamicVector<MappedFilterItem, Core::CStepGrowthStrategy, Core::TMemoryCopier>;
 
+    // Points an output curve the aggregate owns (one AddOutputCurve returned) at the
+    // given function, which must outlive the aggregate; false for any other curve.
+    bool SetOwnOutputCurveValue(std::int32_t curve, const Math::IFunction& value);
+
     std::int32_t GetItemCount() const { return m_Items.GetCount(); }
     CFilterItem& GetItem(std::int32_t index) { return *m_Items[index]; }
     const CFilterItem& GetItem(std::int32_t index) const { return *m_Items[index]; }

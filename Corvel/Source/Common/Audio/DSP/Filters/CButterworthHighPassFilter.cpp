@@ -3,8 +3,6 @@
 #include "Audio/DSP/CFilterProductInfo.h"
 #include "Audio/DSP/Filters/BuiltInFilterInfo.h"
 
-#include <new>
-
 namespace Corvel::Audio::DSP::Filters {
 
 namespace {
@@ -19,36 +17,20 @@ const CFilterProductInfo& GetHighPassProductInfo()
 } // namespace
 
 CButterworthHighPassFilter::CButterworthHighPassFilter(const CSettings& settings)
-    : CButterworthFilter(settings)
+    : TButterworthPassFilter(settings)
 {
 }
 
 CButterworthHighPassFilter::CButterworthHighPassFilter(const CButterworthHighPassFilter& other)
-    : CButterworthFilter(other)
+    : TButterworthPassFilter(other)
 {
 }
 
 CButterworthHighPassFilter::~CButterworthHighPassFilter() = default;
 
-IFilter* CButterworthHighPassFilter::Clone() const
-{
-    return new (std::nothrow) CButterworthHighPassFilter(*this);
-}
-
 const IConstFilterProductInfo& CButterworthHighPassFilter::GetProductInfo() const
 {
     return GetHighPassProductInfo();
-}
-
-void CButterworthHighPassFilter::OnInputParamsChanged(const Containers::IConstValueVector<double>& values) // audio thread
-{
-    if (ApplyParams(values))
-        UpdateCascade();
-}
-
-void CButterworthHighPassFilter::ProcessBlock(const CProcessData& data) // audio thread
-{
-    RunFrameLoop(*this, data);
 }
 
 } // namespace Corvel::Audio::DSP::Filters

@@ -3,8 +3,6 @@
 #include "Audio/DSP/CFilterProductInfo.h"
 #include "Audio/DSP/Filters/BuiltInFilterInfo.h"
 
-#include <new>
-
 namespace Corvel::Audio::DSP::Filters {
 
 namespace {
@@ -19,7 +17,7 @@ const CFilterProductInfo& GetLowPassProductInfo()
 } // namespace
 
 CButterworthLowPassFilter::CButterworthLowPassFilter(const CSettings& settings)
-    : CButterworthFilter(settings)
+    : TButterworthPassFilter(settings)
 {
     // A low-pass starts open.
     if (m_InputParamsInfo.GetCount() > kFrequencyParam)
@@ -27,31 +25,15 @@ CButterworthLowPassFilter::CButterworthLowPassFilter(const CSettings& settings)
 }
 
 CButterworthLowPassFilter::CButterworthLowPassFilter(const CButterworthLowPassFilter& other)
-    : CButterworthFilter(other)
+    : TButterworthPassFilter(other)
 {
 }
 
 CButterworthLowPassFilter::~CButterworthLowPassFilter() = default;
 
-IFilter* CButterworthLowPassFilter::Clone() const
-{
-    return new (std::nothrow) CButterworthLowPassFilter(*this);
-}
-
 const IConstFilterProductInfo& CButterworthLowPassFilter::GetProductInfo() const
 {
     return GetLowPassProductInfo();
-}
-
-void CButterworthLowPassFilter::OnInputParamsChanged(const Containers::IConstValueVector<double>& values) // audio thread
-{
-    if (ApplyParams(values))
-        UpdateCascade();
-}
-
-void CButterworthLowPassFilter::ProcessBlock(const CProcessData& data) // audio thread
-{
-    RunFrameLoop(*this, data);
 }
 
 } // namespace Corvel::Audio::DSP::Filters

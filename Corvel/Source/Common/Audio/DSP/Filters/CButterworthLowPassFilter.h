@@ -1,33 +1,26 @@
 #pragma once
 
-#include "Audio/DSP/Filters/CButterworthFilter.h"
+#include "Audio/DSP/Filters/TButterworthPassFilter.h"
 
 namespace Corvel::Audio::DSP::Filters {
 
 // The Butterworth low-pass ("Butterworth LP Filter"): removes what lies above the cutoff, 6 dB per octave per order.
-class CButterworthLowPassFilter : public CButterworthFilter
+class CButterworthLowPassFilter : public TButterworthPassFilter<CButterworthLowPassFilter>
 {
 public:
     explicit CButterworthLowPassFilter(const CSettings& settings);
     CButterworthLowPassFilter(const CButterworthLowPassFilter& other);
     ~CButterworthLowPassFilter() override;
 
-    IFilter* Clone() const override;
     const IConstFilterProductInfo& GetProductInfo() const override;
 
-protected:
-    void OnInputParamsChanged(const Containers::IConstValueVector<double>& values) override; // audio thread
-    void ProcessBlock(const CProcessData& data) override;                                  // audio thread
-
 private:
-    friend class TSampleFrameProcessor<double>;
+    friend class TButterworthPassFilter<CButterworthLowPassFilter>;
 
-    void UpdateCascade() // audio thread
+    static void Design(Algorithm::ButterworthFilterProc<double>& cascade, double cutoff, double order) // audio thread
     {
-        m_Cascade.DesignLowPass(GetDesignCutoff(), m_Order[0]);
-        CascadeChanged();
+        cascade.DesignLowPass(cutoff, order);
     }
-    void UpdateDerivedValues() { UpdateCascade(); } // audio thread
 };
 
 } // namespace Corvel::Audio::DSP::Filters

@@ -7,6 +7,7 @@
 #include "Audio/DSP/Filters/BuiltInFilterInfo.h"
 #include "Audio/DSP/Filters/CBgPartitionedConvolver.h"
 #include "Audio/DSP/Filters/CMixFunction.h"
+#include "Audio/DSP/Filters/ConvolutionBufferHelpers.h"
 #include "Audio/DSP/Filters/IConvolverAudioDataServices.h"
 #include "Audio/DSP/Filters/RealFFTFloat.h"
 #include "Audio/DSP/Filters/TwoStagePartitionedConvolver.h"
@@ -45,6 +46,7 @@ using DataModel::Objects::IConstParamInfo;
 using DataModel::Objects::kParamBoolean;
 using DataModel::Objects::kParamInteger;
 using DataModel::Objects::kParamReal;
+using partconv::NextPowerOfTwo;
 using partconv::TwoStagePartitionedConvolver;
 
 using CParamInfos = CoreUtilities::TDynamicCollection<CParamInfo, IConstParamInfo>;
@@ -183,14 +185,6 @@ std::int64_t GetAudibleLength(const float* samples, std::int64_t length, std::in
 std::int64_t GetAvailable(const IAudioStream& stream, std::int64_t length)
 {
     return stream.GetStride() != 0 ? std::min<std::int64_t>(length, std::max(stream.GetLength(), 0)) : length;
-}
-
-std::int32_t NextPowerOfTwoAbove(std::int32_t value)
-{
-    std::int32_t p = 2;
-    while (p <= value && p < (1 << 30))
-        p *= 2;
-    return p;
 }
 
 // A reference-counted proxy over function, so that readers on other threads may keep it.
@@ -414,14 +408,13 @@ CConvolver::CPartitioning CConvolver::ChoosePartitioning(std::int64_t effectiveL
 {
     CPartitioning result;
     const std::int32_t block = blockSize > 0 ? blockSize : kDefaultBlockSize;
-    const bool powerOfTwo = block > 1 && (block & (block - 1)) == 0;
-    const std::int32_t rounded = powerOfTwo ? block : NextPowerOfTwoAbove(block);
+    const auto rounded = static_cast<std::int64_t>(std::max<std::size_t>(NextPowerOfTwo(block), 2));
     std::int32_t shift;
     if (effectiveLength <= 32000)
         shift = rounded < 32 ? 4 : 3;
     else
         shift = rounded < 32 ? 7 : (rounded < 128 ? 6 : 5);
-    const std::int64_t tail = std::min<std::int64_t>(static_cast<std::int64_t>(rounded) << shift, kMaxTailBlock);
+    const std::int64_t tail = std::min<std::int64_t>(rounded << shift, kMaxTailBlock);
     result.headBlock = block;
     result.tailBlock = static_cast<std::int32_t>(tail);
     result.background =
@@ -1041,9 +1034,7 @@ Math::IFunction* CConvolver::BuildSpectrum(const CPreparedIR& ir, std::int64_t m
     const std::int32_t channels = ir.GetChannelCount();
     if (!ir.present || maxLength < 1 || channels < 1)
         return nullptr;
-    std::int64_t n = 2;
-    while (n < maxLength)
-        n *= 2;
+    const auto n = static_cast<std::int64_t>(std::max<std::size_t>(NextPowerOfTwo(static_cast<std::size_t>(maxLength)), 2));
     std::vector<float> buffer(static_cast<std::size_t>(n), 0.0f);
     const float weight = 1.0f / static_cast<float>(channels);
     for (std::int32_t c = 0; c < channels; ++c)

@@ -3,6 +3,7 @@
 #include "Audio/DSP/CProcessInfo.h"
 #include "Audio/DSP/Filters/BuiltInFilterInfo.h"
 #include "Core/CCharString.h"
+#include "DataModel/CCurveInfo.h"
 #include "DataModel/CLogPositionMapper.h"
 #include "DataModel/CParamValueToText.h"
 #include "DataModel/ParamValueFunctions.h"
@@ -129,7 +130,6 @@ CSimpleEQ::CSimpleEQ(const CSettings& settings)
     , m_HighCut(MakeCutSettings(settings.channels))
     , m_Convolver(settings.channels)
     , m_Analyzer(MakeAnalyzerSettings(settings.channels))
-    , m_TotalResponseInfo(MakeTotalResponseInfo())
 {
     Build(settings.channels);
 }
@@ -145,7 +145,6 @@ CSimpleEQ::CSimpleEQ(const CSimpleEQ& other)
     , m_HighCut(other.m_HighCut)
     , m_Convolver(other.m_Convolver)
     , m_Analyzer(other.m_Analyzer)
-    , m_TotalResponseInfo(MakeTotalResponseInfo())
 {
     Build(other.GetIOConfigurations().GetInputs().GetCount());
 }
@@ -182,7 +181,8 @@ void CSimpleEQ::Build(std::int32_t channels)
     SetIOConfiguration(CProcessInfo(channels > 0 ? channels : 0));
     ReserveParams(18);
 
-    m_TotalResponseCurve = AddOutputCurve(m_TotalResponseInfo);
+    m_TotalResponseCurve = AddOutputCurve(MakeTotalResponseInfo());
+    SetOwnOutputCurveValue(m_TotalResponseCurve, m_TotalResponse);
 
     // Shared by the shelves and bells; each use stores its own copy.
     CParamInfo frequency(kParamReal, "Frequency", "Hz", "", MakeFrequencyText(), 20.0, 22000.0, 20.0,
@@ -296,23 +296,6 @@ void CSimpleEQ::RefreshOutputObjects() // audio thread
     changed |= takeFlag(m_Convolver, CConvolver::kSpectrumCurve);
     if (changed)
         GetOutputCurvesChanges().GetAt(m_TotalResponseCurve).SetDirty();
-}
-
-const OutputCurvesValues& CSimpleEQ::GetOutputCurvesValues() const
-{
-    return m_CurveValues;
-}
-
-std::int32_t CSimpleEQ::CCurveValues::GetCount() const
-{
-    return m_Owner.CFilterChain::GetOutputCurvesValues().GetCount();
-}
-
-const Math::IFunction& CSimpleEQ::CCurveValues::GetValue(std::int32_t index) const
-{
-    if (index == m_Owner.m_TotalResponseCurve)
-        return m_Owner.m_TotalResponse;
-    return m_Owner.CFilterChain::GetOutputCurvesValues().GetValue(index);
 }
 
 } // namespace Corvel::Audio::DSP::Filters

@@ -9,7 +9,6 @@
 #include "Audio/DSP/Filters/CLowShelfFilter.h"
 #include "Audio/DSP/Filters/CPeakFilter.h"
 #include "Audio/DSP/Filters/CSpectrumAnalyzer.h"
-#include "DataModel/CCurveInfo.h"
 #include "Math/CFunctionsComposition.h"
 #include "Math/FunctionsLibrary.h"
 #include "Math/TFunctionsOperation.h"
@@ -44,24 +43,10 @@ public:
     // The chain's refresh, then the total response follows the bands' current
     // response objects and is flagged when any of them changed.
     void RefreshOutputObjects() override; // audio thread
-    const OutputCurvesValues& GetOutputCurvesValues() const override;
 
     std::int32_t GetBandCount() const { return static_cast<std::int32_t>(m_Bells.size()); }
 
 private:
-    // The chain's curve values with the total response in place of the entry of the
-    // EQ's own curve.
-    class CCurveValues : public OutputCurvesValues
-    {
-    public:
-        explicit CCurveValues(const CSimpleEQ& owner) : m_Owner(owner) {}
-        std::int32_t GetCount() const override;
-        const Math::IFunction& GetValue(std::int32_t index) const override;
-
-    private:
-        const CSimpleEQ& m_Owner;
-    };
-
     // A fresh chain base around copies of the other's members.
     CSimpleEQ(const CSimpleEQ& other);
 
@@ -82,9 +67,6 @@ private:
     Math::TFunctionsOperation<&Math::FunctionsLibrary::Product> m_TotalGain{false};
     Math::CFunctionsComposition m_TotalResponse{0, false};
     std::int32_t m_TotalResponseCurve = 0;
-    // The description the own curve was added with; the chain borrows its default.
-    DataModel::Objects::CCurveInfo m_TotalResponseInfo;
-    CCurveValues m_CurveValues{*this};
 };
 
 } // namespace Corvel::Audio::DSP::Filters
