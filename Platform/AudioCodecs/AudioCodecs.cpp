@@ -2,6 +2,7 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <new>
@@ -51,6 +52,54 @@ bool IsCodecContainer(EAudioCodec codec, int format)
     return major == SF_FORMAT_WAV || major == SF_FORMAT_WAVEX || major == SF_FORMAT_RF64;
 }
 
+// Frames a first buffer takes beyond what the file's bytes suggest, and the most it
+// then grows by at once.
+constexpr sf_count_t kFirstExtraFrames = 4096;
+constexpr sf_count_t kMaxGrowthFrames = sf_count_t{1} << 24;
+
+// Reads up to claimed frames into a malloc buffer that grows with what the stream
+// really delivers: the header's count alone never sizes it. A buffer of the claimed
+// size is taken at once when the file's bytes could hold it (one byte a sample or
+// more, as every uncompressed format), so such files are read as before. Null when
+// memory runs out, or when the stream claims frames and none decode.
+float* ReadAllFrames(SNDFILE* sound, sf_count_t claimed, int channelCount, sf_count_t fileBytes,
+                     std::uint64_t& read)
+{
+    const auto channels = static_cast<sf_count_t>(channelCount);
+    const sf_count_t maxFrames = static_cast<sf_count_t>(SIZE_MAX / sizeof(float)) / channels;
+    const sf_count_t wanted = std::min(claimed, maxFrames);
+    sf_count_t capacity = std::min(wanted, fileBytes / channels + kFirstExtraFrames);
+    auto* samples = static_cast<float*>(
+        std::malloc(static_cast<std::size_t>(std::max<sf_count_t>(capacity * channels, 1)) * sizeof(float)));
+    sf_count_t done = 0;
+    while (samples != nullptr && done < wanted)
+    {
+        if (done == capacity)
+        {
+            capacity = std::min(wanted, capacity + std::clamp(capacity, kFirstExtraFrames, kMaxGrowthFrames));
+            auto* grown = static_cast<float*>(
+                std::realloc(samples, static_cast<std::size_t>(capacity * channels) * sizeof(float)));
+            if (grown == nullptr)
+            {
+                std::free(samples);
+                return nullptr;
+            }
+            samples = grown;
+        }
+        const sf_count_t got = sf_readf_float(sound, samples + done * channels, capacity - done);
+        if (got <= 0)
+            break;
+        done += got;
+    }
+    if (samples != nullptr && done == 0 && claimed > 0)
+    {
+        std::free(samples);
+        return nullptr;
+    }
+    read = static_cast<std::uint64_t>(done);
+    return samples;
+}
+
 } // namespace
 
 float* ReadAudioFileAsFloat(EAudioCodec codec, std::FILE* file, std::uint32_t& channels, std::uint32_t& sampleRate,
@@ -58,28 +107,20 @@ float* ReadAudioFileAsFloat(EAudioCodec codec, std::FILE* file, std::uint32_t& c
 {
     if (file == nullptr)
         return nullptr;
+    const sf_count_t fileBytes = std::max<sf_count_t>(FileLength(file), 0);
     SF_INFO info{};
     SNDFILE* sound = sf_open_virtual(&g_FileIO, SFM_READ, &info, file);
     float* samples = nullptr;
     if (sound != nullptr && IsCodecContainer(codec, info.format) && info.channels > 0 && info.frames >= 0 &&
-        info.samplerate >= 0 && static_cast<std::uint64_t>(info.frames) <= SIZE_MAX / sizeof(float) / static_cast<unsigned>(info.channels))
+        info.samplerate >= 0)
     {
-        const std::size_t floats = static_cast<std::size_t>(info.frames) * static_cast<unsigned>(info.channels);
-        samples = static_cast<float*>(std::malloc(floats > 0 ? floats * sizeof(float) : sizeof(float)));
+        std::uint64_t read = 0;
+        samples = ReadAllFrames(sound, info.frames, info.channels, fileBytes, read);
         if (samples != nullptr)
         {
-            const sf_count_t read = info.frames > 0 ? sf_readf_float(sound, samples, info.frames) : 0;
-            if (read < 0)
-            {
-                std::free(samples);
-                samples = nullptr;
-            }
-            else
-            {
-                channels = static_cast<std::uint32_t>(info.channels);
-                sampleRate = static_cast<std::uint32_t>(info.samplerate);
-                frames = static_cast<std::uint64_t>(read);
-            }
+            channels = static_cast<std::uint32_t>(info.channels);
+            sampleRate = static_cast<std::uint32_t>(info.samplerate);
+            frames = read;
         }
     }
     if (sound != nullptr)

@@ -13,8 +13,10 @@ enum class EAudioCodec
 
 // Decodes the whole stream of an open file as interleaved floats. The file is closed in
 // every case. The result comes from malloc (release with free); null when the stream is
-// not of the codec's container or cannot be decoded. A stream without frames gives a
-// valid one-float buffer and frames 0.
+// not of the codec's container, cannot be decoded, or claims frames of which none
+// decode. The buffer grows with the frames decoded (up to the claimed count), so a
+// header's count alone never sizes it. A stream without frames gives a valid
+// one-float buffer and frames 0.
 float* ReadAudioFileAsFloat(EAudioCodec codec, std::FILE* file, std::uint32_t& channels,
                             std::uint32_t& sampleRate, std::uint64_t& frames);
 

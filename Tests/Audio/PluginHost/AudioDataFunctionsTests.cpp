@@ -2,10 +2,15 @@
 
 #include "Platform/ProcessRunner/ProcessRunner.h"
 #include "Serialization/CMemDataObject.h"
+#include "Serialization/CXmlDataObject.h"
 #include "Serialization/IWriteDataStream.h"
+#include "Tests/Audio/PluginHost/HostileInputs.h"
+#include "Tests/DataModel/PartialStreamView.h"
+#include "Tests/Support/CountingAllocator.h"
 #include "Tests/System/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
+#include <sndfile.h>
 
 #include <cmath>
 #include <cstdint>
@@ -225,6 +230,144 @@ TEST(LoadAudioFile, DecodesMp3WithinCodecTolerance)
     ExpectDecodedLikeSox({{"mp3", {}, ".mp3", 0.02f}});
 }
 
+// The measure the hostile-input tests below rely on.
+TEST(CAllocationCounter, PeakBytesAreTheMostHeldAtOnce)
+{
+    constexpr std::size_t kMiB = std::size_t{1} << 20;
+    // Blocks that escape, so that no allocation is optimised away.
+    const auto escape = [](const void* p) { asm volatile("" : : "r"(p) : "memory"); };
+    const Corvel::Test::CAllocationCounter counter;
+    {
+        const auto first = std::make_unique<char[]>(kMiB);
+        escape(first.get());
+        const Corvel::Test::CAllocationCounter inner;
+        const auto second = std::make_unique<char[]>(kMiB / 2);
+        escape(second.get());
+        EXPECT_GE(inner.GetPeakBytes(), kMiB / 2);
+        EXPECT_LT(inner.GetPeakBytes(), kMiB);
+    }
+    const auto third = std::make_unique<char[]>(kMiB / 4);
+    escape(third.get());
+    EXPECT_GE(counter.GetPeakBytes(), kMiB * 3 / 2);
+    EXPECT_LT(counter.GetPeakBytes(), kMiB * 2);
+    if (Corvel::Test::CAllocationCounter::SeesEveryHeapBlock())
+    {
+        void* block = std::calloc(4, kMiB);
+        escape(block);
+        std::free(block);
+        EXPECT_GE(counter.GetPeakBytes(), kMiB * 4);
+    }
+}
+
+// ".flac" takes the codec kit, ".aiff" the system reader: both read the file's content.
+constexpr const char* kBothReaders[] = {".flac", ".aiff"};
+
+TEST(LoadAudioFile, HeaderClaimingBillionsOfFramesFailsWithinAFewMegabytes)
+{
+    // 43 bytes whose header claims 8 channels of 2^31 - 1 frames, and no frame.
+    const std::string path = Corvel::Test::AudioRegressionFile("claims-billions.flac");
+    ASSERT_FALSE(path.empty()) << "Regressions/claims-billions.flac not found";
+    for (const char* type : kBothReaders)
+    {
+        SCOPED_TRACE(type);
+        const Corvel::Test::CAllocationCounter counter;
+        EXPECT_EQ(DataPtr(LoadAudioFile(path.c_str(), type, 1, -1)), nullptr);
+        EXPECT_LT(counter.GetPeakBytes(), Corvel::Test::kHostileInputHeapBytes);
+    }
+}
+
+// A stereo 16-bit FLAC of frames frames, sample t of channel k given by sample(k, t).
+template <class SampleOf> bool WriteFlac(const std::string& path, std::int64_t frames, SampleOf sample)
+{
+    SF_INFO info{};
+    info.channels = 2;
+    info.samplerate = 44100;
+    info.format = SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (file == nullptr)
+        return false;
+    std::vector<float> interleaved(static_cast<std::size_t>(frames) * 2);
+    for (std::int64_t t = 0; t < frames; ++t)
+        for (int k = 0; k < 2; ++k)
+            interleaved[static_cast<std::size_t>(t * 2 + k)] = sample(k, t);
+    const sf_count_t written = sf_writef_float(file, interleaved.data(), frames);
+    sf_close(file);
+    return written == frames;
+}
+
+// What libsndfile itself decodes: the reference for both readers.
+std::vector<float> DecodeInterleaved(const std::string& path)
+{
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    std::vector<float> samples;
+    if (file == nullptr)
+        return samples;
+    std::vector<float> chunk(4096 * static_cast<std::size_t>(info.channels));
+    for (sf_count_t got; (got = sf_readf_float(file, chunk.data(), 4096)) > 0;)
+        samples.insert(samples.end(), chunk.begin(), chunk.begin() + got * info.channels);
+    sf_close(file);
+    return samples;
+}
+
+TEST(LoadAudioFile, BuffersGrowWithTheFramesTheFileDelivers)
+{
+    Corvel::Test::CTemporaryFolder folder;
+    // Long runs of one value compress far below a byte a sample: the first buffers are
+    // too short and grow while the frames arrive.
+    const std::string runs = folder / "runs.flac";
+    ASSERT_TRUE(
+        WriteFlac(runs, 200000, [](int k, std::int64_t t) { return (t / 5000) % 2 == k ? 0.25f : -0.5f; }));
+    // A ramp whose header then claims 2^31 - 1 frames: only the real ones are kept.
+    const std::string ramp = folder / "ramp.flac";
+    ASSERT_TRUE(WriteFlac(ramp, 3000,
+                          [](int k, std::int64_t t)
+                          { return 0.1f * static_cast<float>(k + 1) + 1e-4f * static_cast<float>(t); }));
+    std::string bytes = Corvel::Test::ReadWholeFile(ramp);
+    ASSERT_EQ(bytes.compare(0, 4, "fLaC"), 0);
+    // STREAMINFO follows the 4-byte block header; its total frames are the low 36 bits
+    // of the big-endian 64-bit word at byte 10 of the block.
+    std::uint64_t word = 0;
+    for (int b = 0; b < 8; ++b)
+        word = word << 8 | static_cast<unsigned char>(bytes[18 + b]);
+    word = (word & ~((std::uint64_t{1} << 36) - 1)) | ((std::uint64_t{1} << 31) - 1);
+    for (int b = 7; b >= 0; --b, word >>= 8)
+        bytes[static_cast<std::size_t>(18 + b)] = static_cast<char>(word & 0xff);
+    const std::string inflated = folder.MakeFile("inflated.flac", bytes);
+
+    struct CCase
+    {
+        std::string path;
+        std::vector<float> expected;
+    };
+    const CCase cases[] = {{runs, DecodeInterleaved(runs)}, {inflated, DecodeInterleaved(ramp)}};
+    for (const CCase& c : cases)
+        for (const char* type : kBothReaders)
+        {
+            SCOPED_TRACE(c.path + " as " + type);
+            const auto frames = static_cast<std::int64_t>(c.expected.size() / 2);
+            ASSERT_GT(frames, 0);
+            const Corvel::Test::CAllocationCounter counter;
+            DataPtr data(LoadAudioFile(c.path.c_str(), type, 1, -1));
+            ASSERT_NE(data, nullptr);
+            ASSERT_EQ(data->GetChannels().GetCount(), 2);
+            // The codec kit keeps what decoded; the system reader may add zeros, as far
+            // as the file's bytes could hold frames.
+            if (std::string(type) == ".flac")
+            {
+                ASSERT_EQ(data->GetSamplesCount(), frames);
+            }
+            ASSERT_GE(data->GetSamplesCount(), frames);
+            for (std::int32_t k = 0; k < 2; ++k)
+                for (std::int64_t t = 0; t < data->GetSamplesCount(); ++t)
+                    ASSERT_EQ(Sample(*data, k, static_cast<std::int32_t>(t)),
+                              t < frames ? c.expected[static_cast<std::size_t>(t * 2 + k)] : 0.0f)
+                        << "channel " << k << " frame " << t;
+            EXPECT_LT(counter.GetPeakBytes(),
+                      c.expected.size() * sizeof(float) * 3 + Corvel::Test::kHostileInputHeapBytes);
+        }
+}
+
 // ---- resampling ------------------------------------------------------------------------
 
 TEST(ResampleAudioData, LengthLayoutAndRefusals)
@@ -269,6 +412,20 @@ TEST(ResampleAudioData, LengthLayoutAndRefusals)
     EXPECT_EQ(ResampleAudioData(*noChannels, 1, 48000), nullptr);
     EXPECT_EQ(ResampleAudioData(*separate, 1, 0), nullptr);
     EXPECT_EQ(separate->GetSamplesCount(), 1000);
+
+    // The converter takes ratios up to 256 either way. Beyond, nothing is allocated for
+    // the output: one sample at 0.00003 Hz would ask for 1.6e9 frames at 48 kHz.
+    DataPtr widest(ResampleAudioData(*MakeSeparate(1, 2, 187.5), 1, 48000));
+    ASSERT_NE(widest, nullptr);
+    EXPECT_EQ(widest->GetSamplesCount(), 512);
+    for (const auto& [rate, frames] :
+         {std::pair{3e-5, 1}, std::pair{187.4, 1}, std::pair{48000.0 * 257, 1000}})
+    {
+        DataPtr source = MakeSeparate(1, frames, rate);
+        const Corvel::Test::CAllocationCounter counter;
+        EXPECT_EQ(DataPtr(ResampleAudioData(*source, 1, 48000)), nullptr) << rate;
+        EXPECT_LT(counter.GetPeakBytes(), std::size_t{64} << 10) << rate;
+    }
 }
 
 // ---- WAV writing -----------------------------------------------------------------------
@@ -546,6 +703,92 @@ TEST(ReadAudioData, PartialStreamKeepsThePreviousSamples)
     Serialization::CMemDataObject strict;
     strict.WriteDouble("sampleRate", 22050);
     EXPECT_EQ(DataPtr(ReadAudioData(strict, separate.get())), nullptr);
+}
+
+TEST(ReadAudioData, HostileRegressionDocumentsFailWithinAFewMegabytes)
+{
+    struct CCase
+    {
+        const char* file;
+        bool partial; // read as a partial stream over two separate channels of five frames
+    };
+    const CCase cases[] = {
+        {"silent-channels.xml", false},
+        {"silent-block.xml", false},
+        {"one-frame-wide-stride.xml", false},
+        {"partial-grown-count.xml", true},
+    };
+    const DataPtr previous = MakeSeparate(2, 5, 44100);
+    for (const CCase& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        const std::string path = Corvel::Test::AudioRegressionFile(c.file);
+        ASSERT_FALSE(path.empty()) << "not found in Regressions/";
+        Serialization::CXmlDataObject document("value");
+        ASSERT_TRUE(document.LoadFile(path.c_str()));
+        const Corvel::Test::CPartialStreamView partial(document, true);
+        const Corvel::Test::CAllocationCounter counter;
+        const DataPtr data(c.partial ? ReadAudioData(partial, previous.get())
+                                     : ReadAudioData(document, nullptr));
+        EXPECT_EQ(data, nullptr);
+        EXPECT_LT(counter.GetPeakBytes(), Corvel::Test::kHostileInputHeapBytes);
+    }
+}
+
+TEST(ReadAudioData, StoredSilenceCostsItsCoveredFloatsWithinOneCapPerRead)
+{
+    // Silent separate channels whose frames add up to the cap of 65,536 zeros read;
+    // one frame more fails, whether it comes as a length or as one more channel.
+    const auto silentSeparate = [](std::int32_t channels, std::int64_t frames, std::int32_t stride)
+    {
+        auto stream = std::make_unique<Serialization::CMemDataObject>();
+        WriteHeader(*stream, channels, frames, false);
+        for (std::int32_t k = 0; k < channels; ++k)
+        {
+            stream->WriteBool(("audioChannel" + std::to_string(k) + "Silent").c_str(), true);
+            stream->WriteInt32(("audioChannel" + std::to_string(k) + "Increment").c_str(), stride);
+        }
+        return stream;
+    };
+    EXPECT_NE(DataPtr(ReadAudioData(*silentSeparate(2, 32768, 1), nullptr)), nullptr);
+    EXPECT_EQ(DataPtr(ReadAudioData(*silentSeparate(2, 32769, 1), nullptr)), nullptr);
+    EXPECT_EQ(DataPtr(ReadAudioData(*silentSeparate(3, 32768, 1), nullptr)), nullptr);
+
+    // One silent frame under a stride of 2^30 takes one float, and is stored again
+    // without samples.
+    const Corvel::Test::CAllocationCounter counter;
+    DataPtr wide(ReadAudioData(*silentSeparate(1, 1, 1 << 30), nullptr));
+    ASSERT_NE(wide, nullptr);
+    EXPECT_TRUE(wide->GetChannels().GetAt(0).IsSilent());
+    EXPECT_EQ(Sample(*wide, 0, 0), 0.0f);
+    Serialization::CMemDataObject stored;
+    ASSERT_TRUE(WriteAudioData(stored, *wide));
+    DataPtr back(ReadAudioData(stored, nullptr));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->GetChannels().GetAt(0).GetStride(), 1 << 30);
+    EXPECT_LT(counter.GetPeakBytes(), std::size_t{64} << 10);
+}
+
+TEST(ReadAudioData, PartialStreamTakesOverOnlySamplesThePreviousHolds)
+{
+    const DataPtr previous = MakeSeparate(2, 5, 44100);
+    CPartialMemDataObject shorter;
+    shorter.WriteInt64("samplesCount", 3);
+    DataPtr back(ReadAudioData(shorter, previous.get()));
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(back->GetSamplesCount(), 3);
+    for (std::int32_t k = 0; k < 2; ++k)
+        for (std::int32_t t = 0; t < 3; ++t)
+            EXPECT_EQ(Sample(*back, k, t), Sample(*previous, k, t));
+
+    // A grown length, or a stride that reaches past the previous samples, has no
+    // samples to take over.
+    CPartialMemDataObject longer;
+    longer.WriteInt64("samplesCount", 6);
+    EXPECT_EQ(DataPtr(ReadAudioData(longer, previous.get())), nullptr);
+    CPartialMemDataObject wider;
+    wider.WriteInt32("audioChannel1Increment", 2);
+    EXPECT_EQ(DataPtr(ReadAudioData(wider, previous.get())), nullptr);
 }
 
 } // namespace

@@ -6,6 +6,9 @@
 #include "DataModel/CMTSharedMetadata.h"
 #include "Runtime/CObjectsFactory.h"
 #include "Serialization/CMemDataObject.h"
+#include "Serialization/CXmlDataObject.h"
+#include "Tests/Audio/PluginHost/HostileInputs.h"
+#include "Tests/Support/CountingAllocator.h"
 #include "Tests/System/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -85,6 +88,33 @@ TEST(CAudioDataPropertyValue, LoadersFollowTheRateOnlyWithResample)
     EXPECT_TRUE(reader.DeSerialize(empty));
     EXPECT_EQ(DataOf(reader), nullptr);
     EXPECT_EQ(reader.GetSampleRate(), 48000.0);
+}
+
+TEST(CAudioDataPropertyValue, TinyStoredRateFollowedTo48kHzLeavesNoDataWithinAFewMegabytes)
+{
+    // One stored sample at 0.00003 Hz: converted to 48 kHz it would be 1.6e9 frames,
+    // a ratio the converter refuses.
+    const std::string path = Corvel::Test::AudioRegressionFile("tiny-rate.xml");
+    ASSERT_FALSE(path.empty()) << "Regressions/tiny-rate.xml not found";
+    Serialization::CXmlDataObject document("value");
+    ASSERT_TRUE(document.LoadFile(path.c_str()));
+    CAudioDataPropertyValue value;
+    value.SetSampleRate(48000);
+    const Corvel::Test::CAllocationCounter counter;
+    EXPECT_TRUE(value.DeSerialize(document));
+    EXPECT_EQ(DataOf(value), nullptr);
+    EXPECT_LT(counter.GetPeakBytes(), Corvel::Test::kHostileInputHeapBytes);
+
+    // A clone has no data either: the loaded data is not at the rate it follows.
+    ValuePtr clone(value.Clone());
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(DataOf(*clone), nullptr);
+    EXPECT_TRUE(clone->Equals(value));
+
+    // Back at the stored rate the sample is there again.
+    value.SetSampleRate(3e-5);
+    ASSERT_NE(DataOf(value), nullptr);
+    EXPECT_EQ(DataOf(value)->GetChannels().GetAt(0).GetConstData()[0], 0.5f);
 }
 
 TEST(CAudioDataPropertyValue, CloneOutlivesItsSourceAndSharesItsData)

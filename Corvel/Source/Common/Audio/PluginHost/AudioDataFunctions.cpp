@@ -26,10 +26,13 @@ using DataPtr = std::unique_ptr<CAudioData>;
 using BlockPtr = std::unique_ptr<float[]>;
 
 constexpr std::int64_t kMaxStreamLength = std::numeric_limits<std::int32_t>::max();
-// Stored data never asks for more channels, or zeroed buffers larger than this; a
-// hostile document cannot make us allocate gigabytes of silence.
+// Stored data never asks for more channels than this.
 constexpr std::int32_t kMaxStoredChannels = 1 << 16;
-constexpr std::int64_t kMaxStoredSilentFloats = std::int64_t{1} << 28;
+// Silence is stored as a count, not as samples, so the zeros one read fills in are
+// capped in total: a document of a few hundred bytes cannot ask for gigabytes. The
+// cap leaves room for a conversion to grow them by the converter's largest ratio
+// (256) and still stay within 64 MiB.
+constexpr std::int64_t kMaxStoredSilentFloats = std::int64_t{1} << 16;
 
 std::string LowerCaseType(const char* path, const char* typeOverride)
 {
@@ -107,6 +110,15 @@ bool IsOnePassSource(const DSP::IAudioData& source, CInterleavedBlock& block)
     return true;
 }
 
+// Floats from a stream's first sample to its last; 0 without samples.
+std::int64_t HeldFloats(const DSP::IAudioStream* stream)
+{
+    if (stream == nullptr || stream->GetConstData() == nullptr || stream->GetLength() <= 0)
+        return 0;
+    return std::max<std::int64_t>(
+        static_cast<std::int64_t>(stream->GetLength() - 1) * stream->GetStride() + 1, 0);
+}
+
 std::string ChannelKey(std::int32_t index, const char* suffix)
 {
     return "audioChannel" + std::to_string(index) + suffix;
@@ -161,6 +173,10 @@ CAudioData* ResampleAudioData(const DSP::IAudioData& source, int quality, double
         return data.release();
     }
 
+    // Refused before any output is allocated: a tiny stored rate would otherwise size
+    // a huge output that the converter then turns down.
+    if (!src_is_valid_ratio(targetRate / sourceRate))
+        return nullptr;
     SRC_DATA conversion{};
     conversion.src_ratio = targetRate / sourceRate;
     conversion.end_of_input = 1;
@@ -346,6 +362,9 @@ private:
     }
     bool ReadChannel(CAudioData& data, std::int32_t i, std::int64_t length);
     bool ReadSharedBlock();
+    // Zeros for a silent block or channel. Counted against the read's cap unless the
+    // previous value already held as many floats there (heldBefore).
+    float* NewSilence(std::int64_t floats, std::int64_t heldBefore);
 
     const Serialization::IReadDataStream& m_Stream;
     const DSP::IAudioData* m_pPrevious;
@@ -355,7 +374,21 @@ private:
     // The shared block stays reachable once channel 0 has taken it over.
     float* m_pBlockBase = nullptr;
     std::int64_t m_BlockLength = 0;
+    std::int64_t m_SilentFloats = 0;
 };
+
+float* CAudioDataReader::NewSilence(std::int64_t floats, std::int64_t heldBefore)
+{
+    if (floats < 1)
+        return nullptr;
+    if (floats > heldBefore)
+    {
+        if (floats > kMaxStoredSilentFloats - m_SilentFloats)
+            return nullptr;
+        m_SilentFloats += floats;
+    }
+    return new (std::nothrow) float[static_cast<std::size_t>(floats)]();
+}
 
 bool CAudioDataReader::ReadSharedBlock()
 {
@@ -375,9 +408,7 @@ bool CAudioDataReader::ReadSharedBlock()
                 return false;
             blockLength = m_PreviousBlock.length;
         }
-        if (blockLength < 1 || blockLength > kMaxStoredSilentFloats)
-            return false;
-        m_Block.reset(new (std::nothrow) float[static_cast<std::size_t>(blockLength)]());
+        m_Block.reset(NewSilence(blockLength, m_PreviousInterleaved ? m_PreviousBlock.length : 0));
         m_BlockLength = blockLength;
         m_pBlockBase = m_Block.get();
         return m_Block != nullptr;
@@ -450,51 +481,50 @@ bool CAudioDataReader::ReadChannel(CAudioData& data, std::int32_t i, std::int64_
         return true;
     }
 
-    const std::int64_t floats = increment * length;
+    // An owner's buffer may end at its last sample: only the covered floats are
+    // allocated, so a huge stride over one frame costs nothing.
     if (silent)
     {
-        if (floats > kMaxStoredSilentFloats)
-            return false;
-        float* zeros = new (std::nothrow) float[static_cast<std::size_t>(floats)]();
+        float* zeros = NewSilence(covered, HeldFloats(previous));
         if (zeros == nullptr)
             return false;
         data.SetChannel(i, zeros, streamLength, 0, increment, true);
         data.GetChannels().GetAt(i).SetSilent(true);
         return true;
     }
+    // Stored again, the channel takes length × stride floats. Samples that fill less
+    // than half of that (one frame under a huge stride) would be blown up on writing.
+    const std::int64_t floats = increment * length;
     if (floats > kMaxStreamLength)
         return false;
+    const auto fillsHalf = [floats](std::int64_t held) { return floats <= 2 * held; };
     const std::string key = ChannelKey(i, "Samples");
     std::uint64_t bytes = 0;
-    const bool present = m_Stream.ReadBuffer(key.c_str(), nullptr, bytes);
-    const std::uint64_t wanted = static_cast<std::uint64_t>(floats) * sizeof(float);
-    const float* copyFrom = nullptr;
-    if (present)
+    if (m_Stream.ReadBuffer(key.c_str(), nullptr, bytes))
     {
         // A short block would leave samples unread; a long one is not ours.
-        if (bytes < static_cast<std::uint64_t>(covered) * sizeof(float) || bytes > wanted)
+        const std::uint64_t stored = (bytes + sizeof(float) - 1) / sizeof(float);
+        if (bytes < static_cast<std::uint64_t>(covered) * sizeof(float) ||
+            bytes > static_cast<std::uint64_t>(floats) * sizeof(float) ||
+            !fillsHalf(static_cast<std::int64_t>(stored)))
             return false;
-    }
-    else
-    {
-        if (previous == nullptr || previous->GetConstData() == nullptr || previous->GetLength() <= 0)
+        float* samples = new (std::nothrow) float[static_cast<std::size_t>(stored)]();
+        if (samples == nullptr)
             return false;
-        copyFrom = previous->GetConstData();
-        // Only what the previous stream covers is copied; the rest stays 0.
-        const std::int64_t previousCovered =
-            static_cast<std::int64_t>(previous->GetLength() - 1) * previous->GetStride() + 1;
-        bytes = static_cast<std::uint64_t>(std::min(previousCovered, floats)) * sizeof(float);
+        data.SetChannel(i, samples, streamLength, 0, increment, true);
+        return m_Stream.ReadBuffer(key.c_str(), samples, bytes);
     }
-    float* samples = new (std::nothrow) float[static_cast<std::size_t>(floats)]();
+    // Unchanged samples come from the previous channel, which must hold every one the
+    // new stream addresses: a grown count has no samples to take over.
+    const std::int64_t held = HeldFloats(previous);
+    if (held < covered || !fillsHalf(held))
+        return false;
+    float* samples = new (std::nothrow) float[static_cast<std::size_t>(covered)];
     if (samples == nullptr)
         return false;
+    std::memcpy(samples, previous->GetConstData(), static_cast<std::size_t>(covered) * sizeof(float));
     data.SetChannel(i, samples, streamLength, 0, increment, true);
-    if (copyFrom != nullptr)
-    {
-        std::memcpy(samples, copyFrom, static_cast<std::size_t>(bytes));
-        return true;
-    }
-    return m_Stream.ReadBuffer(key.c_str(), samples, bytes);
+    return true;
 }
 
 CAudioData* CAudioDataReader::Read()

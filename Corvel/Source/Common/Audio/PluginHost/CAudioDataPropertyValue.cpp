@@ -88,7 +88,9 @@ DataModel::Objects::IDynamicPropertyValue* CAudioDataPropertyValue::Clone() cons
         m_pConverted->AddRef();
     clone->m_pLoaded = m_pLoaded;
     clone->m_pConverted = m_pConverted;
-    clone->m_pCurrent = m_pConverted != nullptr ? &m_pConverted->Get() : (m_pLoaded != nullptr ? &m_pLoaded->Get() : nullptr);
+    // The same data as this value: after a failed conversion that is none, not the
+    // loaded data at a rate the clone claims not to have.
+    clone->m_pCurrent = m_pCurrent;
     clone->m_TargetRate = m_TargetRate;
     clone->m_AutoResample = m_AutoResample;
     return clone;

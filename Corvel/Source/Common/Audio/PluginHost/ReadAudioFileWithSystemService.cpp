@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <filesystem>
 #include <limits>
 #include <memory>
 #include <new>
+#include <system_error>
 #include <vector>
 
 namespace Corvel::Audio {
@@ -17,6 +20,10 @@ namespace {
 // One read asks for at most this many frames into a buffer of this many bytes.
 constexpr std::uint32_t kChunkFrames = 1024;
 constexpr std::size_t kChunkBytes = 8192;
+// Channels that outgrow their planned length grow by their length, at least and at
+// most by these frames.
+constexpr std::int64_t kGrowthFrames = 4096;
+constexpr std::int64_t kMaxGrowthFrames = std::int64_t{1} << 24;
 
 Platform::AudioStreamBasicDescription MakeClientFormat(std::uint32_t channels, double sampleRate)
 {
@@ -41,6 +48,36 @@ void SeekPastPriming(Platform::CExtAudioFile& file)
         return;
     Platform::AudioConverterPrimeInfo prime;
     file.Seek(converter->GetPrimeInfo(prime) ? prime.leadingFrames : 0);
+}
+
+// Frames the channels hold at first: as many as the file's bytes could hold at one
+// byte a sample (every uncompressed format holds fewer), rescaled to the client rate,
+// never more than the header claims. A hostile header alone sizes nothing.
+std::int64_t PlannedFrames(const char* path, std::uint32_t channels, double ratio, std::int64_t claimed)
+{
+    std::error_code error;
+    const std::uintmax_t bytes = std::filesystem::file_size(path, error);
+    const double plausible = (error ? 0.0 : std::floor(static_cast<double>(bytes) / channels * ratio)) +
+                             static_cast<double>(kChunkFrames);
+    return plausible < static_cast<double>(claimed) ? static_cast<std::int64_t>(plausible) : claimed;
+}
+
+// Gives every channel a buffer of capacity frames holding its first kept frames, the
+// rest zero. False when memory runs out.
+bool ResizeChannelBuffers(CAudioData& data, std::int64_t kept, std::int64_t capacity)
+{
+    CAudioData::Channels& streams = data.GetChannels();
+    for (std::int32_t k = 0; k < streams.GetCount(); ++k)
+    {
+        float* samples = new (std::nothrow) float[static_cast<std::size_t>(capacity)]();
+        if (samples == nullptr)
+            return false;
+        const float* old = streams.GetAt(k).GetConstData();
+        if (kept > 0 && old != nullptr)
+            std::memcpy(samples, old, static_cast<std::size_t>(kept) * sizeof(float));
+        data.SetChannel(k, samples, static_cast<std::int32_t>(capacity), 0, 1, true);
+    }
+    return true;
 }
 
 } // namespace
@@ -84,13 +121,17 @@ CAudioData* ReadAudioFileWithSystemService(const char* path, double sampleRate)
     const auto chunkFrames = static_cast<std::uint32_t>(
         std::clamp<std::size_t>(chunk.size() / channels, 1, kChunkFrames));
 
+    // The channels start at the planned length and grow while the file delivers more
+    // (compressed files), up to the sample count.
+    const std::int64_t planned = PlannedFrames(path, channels, clientRate / fileRate, samplesCount);
     std::unique_ptr<CAudioData> data(new (std::nothrow) CAudioData());
-    if (data == nullptr || !data->AllocateChannels(static_cast<std::int32_t>(channels), samplesCount))
+    if (data == nullptr || !data->AllocateChannels(static_cast<std::int32_t>(channels), planned))
         return nullptr;
     data->SetSampleRate(clientRate);
 
     SeekPastPriming(*file);
     CAudioData::Channels& streams = data->GetChannels();
+    std::int64_t capacity = planned;
     std::int64_t stored = 0;
     while (stored < samplesCount)
     {
@@ -98,6 +139,13 @@ CAudioData* ReadAudioFileWithSystemService(const char* path, double sampleRate)
         if (!file->Read(frames, chunk.data(), static_cast<std::uint32_t>(chunk.size() * sizeof(float))) || frames == 0)
             break;
         const auto kept = static_cast<std::int32_t>(std::min<std::int64_t>(frames, samplesCount - stored));
+        if (stored + kept > capacity)
+        {
+            const std::int64_t step = std::clamp(capacity, kGrowthFrames, kMaxGrowthFrames);
+            capacity = std::min(samplesCount, std::max(stored + kept, capacity + step));
+            if (!ResizeChannelBuffers(*data, stored, capacity))
+                return nullptr;
+        }
         for (std::uint32_t k = 0; k < channels; ++k)
         {
             float* samples = streams.GetAt(static_cast<std::int32_t>(k)).GetData() + stored;
@@ -106,6 +154,14 @@ CAudioData* ReadAudioFileWithSystemService(const char* path, double sampleRate)
         }
         stored += kept;
     }
+    // A file that delivers nothing of what it claims is not audio. One that ends early
+    // keeps zeros up to the planned length, as far as its bytes could have held frames.
+    if (stored == 0 && samplesCount > 0)
+        return nullptr;
+    const std::int64_t length = std::max(stored, planned);
+    if (length != capacity && !ResizeChannelBuffers(*data, stored, length))
+        return nullptr;
+    data->SetSamplesCount(length);
     return data.release();
 }
 
