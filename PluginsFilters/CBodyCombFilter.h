@@ -41,6 +41,11 @@ public:
     double GetCurrentDelay() const { return m_CurrentDelay; } // audio thread
     double GetTargetDelay() const { return m_TargetDelay; }   // audio thread
     std::uint32_t GetLineSize(std::int32_t line) const;
+    // Frame and cursors of the frame processor, built at set-up, for inspection.
+    const Corvel::Audio::DSP::Filters::CSampleProcessor::WorkRecord& GetWorkRecord() const
+    {
+        return m_FrameProcessor.GetWorkRecord();
+    }
 
 protected:
     void OnInputParamsChanged(const Corvel::Containers::IConstValueVector<double>& values) override; // audio thread

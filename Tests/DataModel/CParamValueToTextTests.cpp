@@ -89,10 +89,13 @@ TEST(CParamValueToText, RendersTemplates)
         {"{foo} {value}", "{foo} 2.50"},
         {"Gain: {value} dB", "Gain: 2.50 dB"},
         {"{value}{value}", "2.502.50"},
-        // An unclosed brace leaves the rest literal, once.
+        // An unclosed brace stays literal, once; later escapes still collapse.
         {"a{b", "a{b"},
         {"x{value", "x{value"},
         {"{value} {", "2.50 {"},
+        {"x{value {{y", "x{value {y"},
+        {"a{b{{c{{", "a{b{c{"},
+        {"{value}{{{", "2.50{{"},
         // A token inside an unknown one is still replaced, and no text is repeated.
         {"{a{value}", "{a2.50"},
         {"{}", "{}"},

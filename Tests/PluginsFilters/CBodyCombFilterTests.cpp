@@ -3,6 +3,7 @@
 #include "Audio/DSP/CAudioStream.h"
 #include "Audio/DSP/CAudioStreams.h"
 #include "Tests/Audio/DSP/Filters/SingleParamRamp.h"
+#include "Tests/Audio/DSP/Filters/WorkRecordTestSupport.h"
 #include "Tests/Audio/DSP/TestAudioBuffers.h"
 #include "Tests/Support/CountingAllocator.h"
 
@@ -354,6 +355,12 @@ TEST(CBodyCombFilter, ProcessingAllocatesNothing)
     filter->ProcessNoSilenceCheck(Block(in, out, kLength, &variations));
     filter->ProcessNoSilenceCheck(Block(in, out, kLength));
     EXPECT_EQ(counter.GetCount(), 0u);
+}
+
+TEST(CBodyCombFilter, HoldsTheWorkRecordOfItsSetUp)
+{
+    CBodyCombFilter filter(2);
+    TestSupport::ExpectWorkRecordFollowsSetUp(filter);
 }
 
 } // namespace

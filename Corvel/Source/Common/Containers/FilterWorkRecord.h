@@ -16,13 +16,17 @@ struct FilterWorkCounts
     std::int32_t maskBits = 0;
 };
 
-// Scratch memory of the level, biquad, shelf, Butterworth and body comb filters, built
-// when the filter is set up and released once by that filter (ReleaseAllocatorBuffers).
-struct FilterWorkRecord
+// Scratch memory of the level, biquad, shelf, Butterworth and body comb filters: a
+// buffer of 8-byte elements, max(first, second) of them, and two of 16-byte records,
+// first and second of them (their frame processor's frame and its input and output
+// cursors), followed by a mask. Built when the filter is set up and released once by
+// that filter (ReleaseAllocatorBuffers).
+template <class TShared, class TFirst, class TSecond>
+struct TFilterWorkRecord
 {
-    TAllocatorBackedBuffer<double> shared;               // max(first, second) elements
-    TAllocatorBackedBuffer<std::array<double, 2>> first;  // first elements
-    TAllocatorBackedBuffer<std::array<double, 2>> second; // second elements
+    TAllocatorBackedBuffer<TShared> shared; // max(first, second) elements
+    TAllocatorBackedBuffer<TFirst> first;   // first elements
+    TAllocatorBackedBuffer<TSecond> second; // second elements
     std::uint32_t mask = 0;
 
     // Zero-filled buffers from array new; on a failed allocation nothing is kept and
@@ -52,9 +56,13 @@ struct FilterWorkRecord
     }
 };
 
+// The record with plain 16-byte elements.
+using FilterWorkRecord = TFilterWorkRecord<double, std::array<double, 2>, std::array<double, 2>>;
+
 // Releases the third buffer, then the second, then the first: each hands its whole
 // capacity back to its allocator, or is freed with array delete when it has none.
-inline void ReleaseAllocatorBuffers(FilterWorkRecord& record) noexcept
+template <class TShared, class TFirst, class TSecond>
+inline void ReleaseAllocatorBuffers(TFilterWorkRecord<TShared, TFirst, TSecond>& record) noexcept
 {
     record.second.Release();
     record.first.Release();

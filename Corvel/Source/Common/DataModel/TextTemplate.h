@@ -10,7 +10,7 @@ namespace Corvel::DataModel::Objects {
 // replacer (token text with its braces, output text), which appends the token's text and
 // tells whether it knew the token. An unknown token's "{" stays literal and the search goes
 // on behind it, so a known token inside an unknown one is still replaced; a "{" without a
-// closing brace leaves the rest of the template literal.
+// closing brace stays literal too, and later "{{" still stand for "{".
 template <class Replacer>
 void RenderTextTemplate(const Core::CCharString& textTemplate, Core::CCharString& output,
                         Replacer&& replace)
@@ -19,6 +19,8 @@ void RenderTextTemplate(const Core::CCharString& textTemplate, Core::CCharString
     const std::int32_t length = textTemplate.GetLength();
     std::int32_t literalStart = 0;
     std::int32_t search = 0;
+    // False once a "{" found no "}" after it: none follows a later "{" either.
+    bool closable = true;
     Core::CCharString token;
     while (search < length)
     {
@@ -31,9 +33,14 @@ void RenderTextTemplate(const Core::CCharString& textTemplate, Core::CCharString
             literalStart = search = open + 2;
             continue;
         }
-        const std::int32_t close = textTemplate.Find('}', open + 1);
+        const std::int32_t close = closable ? textTemplate.Find('}', open + 1) : -1;
         if (close < 0)
-            break;
+        {
+            // The literal text keeps this "{"; the search goes on for escapes.
+            closable = false;
+            search = open + 1;
+            continue;
+        }
         token.AssignSubString(textTemplate, open, close);
         output.AppendBytes(source + literalStart, open - literalStart);
         if (replace(static_cast<const char*>(token), output))

@@ -4,6 +4,7 @@
 #include "Audio/DSP/Filters/CLowShelfFilter.h"
 #include "Tests/Audio/DSP/Filters/SectionFilterTestSupport.h"
 #include "Tests/Audio/DSP/Filters/SingleParamRamp.h"
+#include "Tests/Audio/DSP/Filters/WorkRecordTestSupport.h"
 #include "Tests/Audio/DSP/TestAudioBuffers.h"
 #include "Tests/Support/CountingAllocator.h"
 
@@ -389,6 +390,16 @@ TEST(CBiquadFilter, ProcessingAllocatesNothingRampsIncluded)
         filter->ProcessNoSilenceCheck(Block(in, out, 256, &variations));
         filter->Process(Block(silence, out, 256));
         EXPECT_EQ(counter.GetCount(), 0u);
+    }
+}
+
+TEST(CBiquadFilter, ShelvesHoldTheWorkRecordOfTheirSetUp)
+{
+    for (const SShelfKind& kind : kShelves)
+    {
+        SCOPED_TRACE(kind.name);
+        const auto filter = kind.make(2);
+        TestSupport::ExpectWorkRecordFollowsSetUp<CBiquadFilter>(*filter);
     }
 }
 

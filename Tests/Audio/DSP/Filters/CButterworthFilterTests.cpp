@@ -3,6 +3,7 @@
 
 #include "Tests/Audio/DSP/Filters/ParamsRamp.h"
 #include "Tests/Audio/DSP/Filters/SingleParamRamp.h"
+#include "Tests/Audio/DSP/Filters/WorkRecordTestSupport.h"
 #include "Tests/Audio/DSP/TestAudioBuffers.h"
 #include "Tests/DataModel/MetadataTestSupport.h"
 #include "Tests/Support/CountingAllocator.h"
@@ -430,6 +431,16 @@ TEST(CButterworthFilter, ProcessingRampsAndRefreshAllocateNothing)
             target->Process(Block(in, out, 256));
         }
         EXPECT_EQ(counter.GetCount(), 0u);
+    }
+}
+
+TEST(CButterworthFilter, HoldsTheWorkRecordOfItsSetUp)
+{
+    for (bool highPass : {false, true})
+    {
+        SCOPED_TRACE(highPass);
+        std::unique_ptr<CButterworthFilter> filter = MakeFilter(highPass, 2);
+        TestSupport::ExpectWorkRecordFollowsSetUp<CButterworthFilter>(*filter);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "Audio/DSP/Filters/CConvolver.h"
 
+#include "Audio/DSP/CAudioStream.h"
+#include "Audio/DSP/CAudioStreams.h"
 #include "Audio/DSP/CFilterProperties.h"
 #include "Audio/DSP/CProcessData.h"
 #include "Audio/DSP/CProcessSetup.h"
@@ -655,6 +657,40 @@ TEST_F(ConvolverTest, InterleavedStreamsAreConvolvedWithoutTouchingTheOtherChann
     EXPECT_NEAR(out.At(1, 0), 0.0f, 1e-7);
     EXPECT_FLOAT_EQ(out.At(1, 1), 2.0f);
     EXPECT_NEAR(out.At(1, 2), 0.0f, 1e-7);
+}
+
+TEST_F(ConvolverTest, ConstantInputsGoInAsSilence)
+{
+    // A stride-0 input holds one value for the whole block; it must not ring through the
+    // response, on contiguous outputs (convolved in place) and interleaved ones (through
+    // the contiguous room) alike, nor in the next block's tail.
+    for (const bool interleavedOutput : {false, true})
+    {
+        SCOPED_TRACE(interleavedOutput);
+        CHarness harness(2, 64);
+        harness.Setup();
+        Prepare(harness, MakeIR({{0.5f, 0.25f}}), Neutral());
+        float constant[2] = {1.0f, -3.0f};
+        Corvel::Audio::DSP::CAudioStream constantStreams[2] = {
+            Corvel::Audio::DSP::CAudioStream(&constant[0], 64, 0, 0),
+            Corvel::Audio::DSP::CAudioStream(&constant[1], 64, 0, 0)};
+        Corvel::Audio::DSP::CAudioStreams constants(2, constantStreams, false);
+        CTestAudioBuffers out(2, 64, interleavedOutput, 9.0f);
+        CProcessData data;
+        data.inputs = &constants;
+        data.outputs = &out.Streams();
+        data.sampleCount = 64;
+        harness.filter.ProcessNoSilenceCheck(data);
+        for (std::int32_t c = 0; c < 2; ++c)
+            for (std::int32_t t = 0; t < 64; ++t)
+                ASSERT_EQ(out.At(c, t), 0.0f) << c << " " << t;
+
+        CTestAudioBuffers silence(2, 64);
+        data.inputs = &silence.Streams();
+        harness.filter.ProcessNoSilenceCheck(data);
+        EXPECT_EQ(out.At(0, 0), 0.0f);
+        EXPECT_EQ(out.At(1, 0), 0.0f);
+    }
 }
 
 TEST(ConvolverSettings, ReadsTheSnapshotWithinTheParameterRanges)

@@ -2,6 +2,7 @@
 
 #include "Tests/Audio/DSP/Filters/ScalarFilterBlocks.h"
 #include "Tests/Audio/DSP/Filters/SingleParamRamp.h"
+#include "Tests/Audio/DSP/Filters/WorkRecordTestSupport.h"
 #include "Tests/Audio/DSP/TestAudioBuffers.h"
 #include "Tests/DataModel/MetadataTestSupport.h"
 #include "Tests/Support/CountingAllocator.h"
@@ -169,6 +170,14 @@ TEST(CLevel, ProcessesWithoutAllocating)
     level.ProcessNoSilenceCheck(Block(in, out, 100));                                       // steady 30 %
     level.Process(Block(in, out, kBlock));                                                  // silent path
     EXPECT_EQ(counter.GetCount(), 0u);
+}
+
+TEST(CLevel, HoldsTheWorkRecordOfItsSetUp)
+{
+    CLevel level(2);
+    // Any level but 100 %, so that blocks take the frame loop rather than the copy.
+    SetParam(level, 50.0);
+    TestSupport::ExpectWorkRecordFollowsSetUp(level);
 }
 
 } // namespace

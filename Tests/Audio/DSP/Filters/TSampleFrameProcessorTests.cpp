@@ -14,6 +14,7 @@
 #include <bit>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 namespace Corvel::Audio::DSP::Filters {
 namespace {
@@ -380,6 +381,27 @@ TEST(TSampleFrameProcessor, ConstructionSizesAndMasks)
     TSampleFrameProcessor<float> copy(processor);
     EXPECT_EQ(copy.GetOutputCount(), 5);
     EXPECT_EQ(copy.GetUpdateMask(), 15u);
+}
+
+TEST(TSampleFrameProcessor, ChannelCountsBuildTheWorkRecordFromArrayNew)
+{
+    std::optional<TSampleFrameProcessor<double>> processor;
+    {
+        // 8-byte frame samples for the larger count, 16-byte cursors for each channel.
+        Corvel::Test::CAllocationCounter counter;
+        processor.emplace(3, 2, 4);
+        EXPECT_EQ(counter.GetCount(), 3u);
+        EXPECT_EQ(counter.GetBytes(), 3u * 8u + 3u * 16u + 2u * 16u);
+    }
+    Corvel::Test::CAllocationCounter counter;
+    EXPECT_TRUE(processor->SetChannels(3, 2));
+    EXPECT_EQ(counter.GetCount(), 0u);
+    EXPECT_TRUE(processor->SetChannels(1, 4));
+    EXPECT_EQ(counter.GetCount(), 3u);
+    EXPECT_EQ(counter.GetBytes(), 4u * 8u + 1u * 16u + 4u * 16u);
+    // The mask comes from the update exponent, whatever the channels.
+    EXPECT_EQ(processor->GetWorkRecord().mask, 15u);
+    EXPECT_EQ(processor->GetWorkRecord().shared.GetAllocator(), nullptr);
 }
 
 TEST(TSampleFrameProcessor, RunWithoutASuccessfulBeginWritesNothing)

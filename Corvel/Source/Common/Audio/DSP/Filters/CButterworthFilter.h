@@ -55,6 +55,8 @@ public:
 
     // The cascade as last designed, for inspection.
     const Algorithm::ButterworthFilterProc<double>& GetCascade() const { return m_Cascade; }
+    // Frame and cursors of the frame processor, built at set-up, for inspection.
+    const CSampleProcessor::WorkRecord& GetWorkRecord() const { return m_FrameProcessor.GetWorkRecord(); }
 
 protected:
     static constexpr std::int32_t kStepRoom = 2;

@@ -230,6 +230,27 @@ struct CConvolver::CPreparedIR
     }
 };
 
+namespace {
+
+// Fills the contiguous samples of destination with the convolver's input. A stride-0
+// input (a constant stream, as silent streams are) carries no signal to convolve: it
+// goes in as silence, so its value never rings through the response.
+void GatherConvolverInput(const IAudioStream& input, IAudioStream& destination, float* samples,
+                          std::int32_t count) // audio thread
+{
+    if (input.GetStride() == 0)
+    {
+        if (count > 0)
+            std::fill_n(samples, count, 0.0f);
+    }
+    else
+    {
+        CopyAudioStream(input, destination, count);
+    }
+}
+
+} // namespace
+
 void CConvolverProcessCommand::Execute() // audio thread
 {
     if (input == nullptr || output == nullptr)
@@ -253,9 +274,9 @@ void CConvolverProcessCommand::Execute() // audio thread
         }
         else
         {
-            // A shared-sample or interleaved input is gathered into the output and
-            // convolved there in place.
-            CopyAudioStream(*input, *output, n);
+            // An interleaved input is gathered into the output and convolved there in
+            // place; a constant one goes in as silence.
+            GatherConvolverInput(*input, *output, out, n);
             convolver->Process(out, out, static_cast<std::size_t>(n));
         }
         output->SetSilent(false);
@@ -265,8 +286,11 @@ void CConvolverProcessCommand::Execute() // audio thread
         return;
     // An output the convolver cannot write directly goes through contiguous room.
     scratch->SetLength(n);
-    CopyAudioStream(*input, *scratch, n);
-    convolver->Process(scratch->GetData(), scratch->GetData(), static_cast<std::size_t>(n));
+    float* room = scratch->GetData();
+    if (room == nullptr && n > 0)
+        return;
+    GatherConvolverInput(*input, *scratch, room, n);
+    convolver->Process(room, room, static_cast<std::size_t>(n));
     CopyAudioStream(*scratch, *output, n);
 }
 

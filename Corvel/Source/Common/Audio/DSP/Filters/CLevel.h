@@ -24,6 +24,8 @@ public:
     IFilter* Clone() const override;
     const IConstFilterProductInfo& GetProductInfo() const override;
     const IProcessInfo& GetIOConfigurations() const override;
+    // Frame and cursors of the frame processor, built at set-up, for inspection.
+    const CSampleProcessor::WorkRecord& GetWorkRecord() const { return m_FrameProcessor.GetWorkRecord(); }
     // Takes the level whatever the change flags say, at any sample rate.
     void SetInputParams(const IConstFilterProperties& properties) override; // audio thread
 

@@ -55,6 +55,8 @@ public:
     ~TRecursiveFilter() override = default;
 
     const IProcessInfo& GetIOConfigurations() const override;
+    // Frame and cursors of the frame processor, built at set-up, for inspection.
+    const CSampleProcessor::WorkRecord& GetWorkRecord() const { return m_FrameProcessor.GetWorkRecord(); }
     // Refreshes the response functions from the coefficients that the audio thread
     // last published; sets no flag when nothing changed.
     void RefreshOutputObjects() override;

@@ -4,15 +4,14 @@
 #include "Audio/DSP/IAudioStream.h"
 #include "Audio/DSP/IConstFilterProperties.h"
 #include "Audio/DSP/IConstFilterPropertiesVariations.h"
+#include "Containers/FilterWorkRecord.h"
 #include "Containers/IConstValueVector.h"
 #include "Containers/IConstVector.h"
 
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <new>
 #include <type_traits>
-#include <vector>
 
 namespace Corvel::Audio::DSP::Filters {
 
@@ -60,57 +59,74 @@ class TSampleFrameProcessor
 {
     static_assert(std::is_same_v<TSample, float> || std::is_same_v<TSample, double>);
 
+    // Sample t of a channel lies at data + t * stride, computed in pointer width so that
+    // no int32 block of any int32 stride overflows.
+    struct CInputCursor
+    {
+        const float* data = nullptr;
+        std::int32_t stride = 0;
+    };
+    struct COutputCursor
+    {
+        float* data = nullptr;
+        std::int32_t stride = 0;
+    };
+    static_assert(sizeof(void*) != 8 || (sizeof(CInputCursor) == 16 && sizeof(COutputCursor) == 16),
+                  "cursors are the record's 16-byte elements");
+
 public:
+    // The frame, the input cursors and the output cursors, with the update mask: the
+    // filter's work record, built at set-up from the two channel counts and the update
+    // exponent.
+    using WorkRecord = Core::TFilterWorkRecord<TSample, CInputCursor, COutputCursor>;
+
     // updateExponent k: during a ramp the derived values are recomputed after the
     // samples t with t AND (2^k - 1) = 0; k is taken modulo 32.
     TSampleFrameProcessor(std::int32_t inputCount, std::int32_t outputCount, std::uint32_t updateExponent)
-        : m_UpdateMask(MaskFor(updateExponent))
+        : m_UpdateBits(static_cast<std::int32_t>(updateExponent % 32u))
     {
         SetChannels(inputCount, outputCount);
     }
 
     TSampleFrameProcessor(const TSampleFrameProcessor& other)
-        : m_UpdateMask(other.m_UpdateMask)
+        : m_UpdateBits(other.m_UpdateBits)
     {
-        try
+        if (!m_Record.Build(Core::FilterWorkCounts{other.GetInputCount(), other.GetOutputCount(), m_UpdateBits}))
         {
-            m_Frame = other.m_Frame;
-            m_InputCursors = other.m_InputCursors;
-            m_OutputCursors = other.m_OutputCursors;
-        }
-        catch (const std::bad_alloc&)
-        {
+            // An abandoned copy gives back what it built.
             Clear();
+            return;
         }
+        CopyElements(other.m_Record.shared, m_Record.shared);
+        CopyElements(other.m_Record.first, m_Record.first);
+        CopyElements(other.m_Record.second, m_Record.second);
     }
 
     TSampleFrameProcessor& operator=(const TSampleFrameProcessor&) = delete;
 
-    // Called from the filter's set-up. Kept frame samples stay, new ones are zero; new
-    // cursors are zeroed. Negative counts count as 0. False when memory ran out: the
-    // processor then has no channels and writes nothing.
+    ~TSampleFrameProcessor() { Core::ReleaseAllocatorBuffers(m_Record); }
+
+    // Called from the filter's set-up. The record is rebuilt, zero-filled, only when the
+    // channel counts change; the frame and cursors carry nothing from one block to the
+    // next. Negative counts count as 0. False when memory ran out: the processor then
+    // has no channels and writes nothing.
     bool SetChannels(std::int32_t inputCount, std::int32_t outputCount)
     {
         inputCount = inputCount > 0 ? inputCount : 0;
         outputCount = outputCount > 0 ? outputCount : 0;
         m_PreparedLength = -1;
-        try
-        {
-            m_Frame.resize(static_cast<std::size_t>(inputCount > outputCount ? inputCount : outputCount));
-            m_InputCursors.resize(static_cast<std::size_t>(inputCount));
-            m_OutputCursors.resize(static_cast<std::size_t>(outputCount));
+        if (m_Record.shared.IsBuilt() && inputCount == GetInputCount() && outputCount == GetOutputCount())
             return true;
-        }
-        catch (const std::bad_alloc&)
-        {
-            Clear();
-            return false;
-        }
+        if (m_Record.Build(Core::FilterWorkCounts{inputCount, outputCount, m_UpdateBits}))
+            return true;
+        Clear();
+        return false;
     }
 
-    std::int32_t GetInputCount() const { return static_cast<std::int32_t>(m_InputCursors.size()); }
-    std::int32_t GetOutputCount() const { return static_cast<std::int32_t>(m_OutputCursors.size()); }
-    std::uint32_t GetUpdateMask() const { return m_UpdateMask; }
+    std::int32_t GetInputCount() const { return m_Record.first.GetCount(); }
+    std::int32_t GetOutputCount() const { return m_Record.second.GetCount(); }
+    std::uint32_t GetUpdateMask() const { return m_Record.mask; }
+    const WorkRecord& GetWorkRecord() const { return m_Record; }
 
     // False when the record's streams cannot carry the processor's channels (a missing
     // collection, too few streams, or a stream without memory or shorter than the block):
@@ -137,12 +153,12 @@ public:
         for (std::int32_t i = 0; i < inputCount; ++i)
         {
             const IAudioStream& stream = data.inputs->GetAt(i);
-            m_InputCursors[i] = CInputCursor{stream.GetConstData(), stream.GetStride()};
+            m_Record.first[i] = CInputCursor{stream.GetConstData(), stream.GetStride()};
         }
         for (std::int32_t j = 0; j < outputCount; ++j)
         {
             IAudioStream& stream = data.outputs->GetAt(j);
-            m_OutputCursors[j] = COutputCursor{stream.GetData(), stream.GetStride()};
+            m_Record.second[j] = COutputCursor{stream.GetData(), stream.GetStride()};
         }
         m_PreparedLength = data.sampleCount > 0 ? data.sampleCount : 0;
         return true;
@@ -163,19 +179,6 @@ public:
     }
 
 private:
-    // Sample t of a channel lies at data + t * stride, computed in pointer width so that
-    // no int32 block of any int32 stride overflows.
-    struct CInputCursor
-    {
-        const float* data = nullptr;
-        std::int32_t stride = 0;
-    };
-    struct COutputCursor
-    {
-        float* data = nullptr;
-        std::int32_t stride = 0;
-    };
-
     // The common channel layouts and the plug-in core's single step get loops of their
     // own, so that channel loops unroll and a single step needs no level indexing.
     template <class TFilter>
@@ -210,10 +213,10 @@ private:
     void RunWithLayout(TFilter& filter, std::int32_t length, std::int32_t stepCount) // audio thread
     {
         bool contiguous = true;
-        for (const CInputCursor& cursor : m_InputCursors)
-            contiguous = contiguous && cursor.stride == 1;
-        for (const COutputCursor& cursor : m_OutputCursors)
-            contiguous = contiguous && cursor.stride == 1;
+        for (std::int32_t i = 0; i < GetInputCount(); ++i)
+            contiguous = contiguous && m_Record.first[i].stride == 1;
+        for (std::int32_t j = 0; j < GetOutputCount(); ++j)
+            contiguous = contiguous && m_Record.second[j].stride == 1;
         if (contiguous)
             RunFrames<Inputs, Outputs, Steps, true>(filter, length, stepCount);
         else
@@ -229,12 +232,12 @@ private:
         const std::int32_t inputCount = kFixed ? Inputs : GetInputCount();
         const std::int32_t outputCount = kFixed ? Outputs : GetOutputCount();
         const std::int32_t stepCount = Steps >= 0 ? Steps : runtimeSteps;
-        const std::uint32_t mask = m_UpdateMask;
-        CInputCursor* const inputs = m_InputCursors.data();
-        COutputCursor* const outputs = m_OutputCursors.data();
+        const std::uint32_t mask = m_Record.mask;
+        CInputCursor* const inputs = m_Record.first.GetData();
+        COutputCursor* const outputs = m_Record.second.GetData();
 
         TSample fixedFrame[kFixed ? (Inputs > Outputs ? Inputs : Outputs) : 1] = {};
-        TSample* const frame = kFixed ? fixedFrame : m_Frame.data();
+        TSample* const frame = kFixed ? fixedFrame : m_Record.shared.GetData();
 
         for (std::int32_t t = 0; t < length; ++t)
         {
@@ -256,11 +259,6 @@ private:
                     filter.UpdateDerivedValues();
             }
         }
-    }
-
-    static std::uint32_t MaskFor(std::uint32_t exponent)
-    {
-        return (std::uint32_t(1) << (exponent % 32u)) - 1u;
     }
 
     // A float frame is written as the kernel left it; a double frame is narrowed and
@@ -291,18 +289,23 @@ private:
         return true;
     }
 
+    template <class T>
+    static void CopyElements(const Core::TAllocatorBackedBuffer<T>& from, Core::TAllocatorBackedBuffer<T>& to)
+    {
+        for (std::int32_t i = 0; i < from.GetCount() && i < to.GetCount(); ++i)
+            to[i] = from[i];
+    }
+
+    // No channels; the mask stays, since it does not depend on them.
     void Clear()
     {
-        m_Frame.clear();
-        m_InputCursors.clear();
-        m_OutputCursors.clear();
+        Core::ReleaseAllocatorBuffers(m_Record);
+        m_Record.mask = WorkRecord::MaskOfLowBits(m_UpdateBits);
         m_PreparedLength = -1;
     }
 
-    std::vector<TSample> m_Frame;
-    std::vector<CInputCursor> m_InputCursors;
-    std::vector<COutputCursor> m_OutputCursors;
-    std::uint32_t m_UpdateMask;
+    WorkRecord m_Record;
+    std::int32_t m_UpdateBits;
     // Samples checked by the last successful BeginBlock; -1 when none is pending.
     std::int32_t m_PreparedLength = -1;
 };
