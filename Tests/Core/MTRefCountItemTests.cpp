@@ -132,5 +132,42 @@ TEST(MTRefCountItemTests, ConcurrentReferencesDestroyOnce)
     }
 }
 
+// The thread whose Release drops the count to 0 destroys the item and its value;
+// an earlier release on another thread destroys nothing.
+TEST(MTRefCountItemTests, LastReleaseDestroysOnItsOwnThread)
+{
+    struct CThreadRecorder
+    {
+        explicit CThreadRecorder(std::thread::id* destroyedOn) : m_pDestroyedOn(destroyedOn) {}
+        ~CThreadRecorder() { *m_pDestroyedOn = std::this_thread::get_id(); }
+        std::thread::id* m_pDestroyedOn;
+    };
+    using Item = MTRefCountItem<const CThreadRecorder&, OwnedPtr<CThreadRecorder>>;
+    for (const bool workerReleasesLast : {true, false})
+    {
+        std::thread::id destroyedOn;
+        auto* item = new Item(new CThreadRecorder(&destroyedOn));
+        item->AddRef();
+        if (workerReleasesLast)
+        {
+            EXPECT_EQ(item->Release(), 1);
+        }
+        std::thread::id workerId;
+        std::thread worker([&] {
+            workerId = std::this_thread::get_id();
+            item->Release();
+        });
+        worker.join();
+        if (workerReleasesLast)
+        {
+            EXPECT_EQ(destroyedOn, workerId);
+            continue;
+        }
+        EXPECT_EQ(destroyedOn, std::thread::id()) << "the worker's release was not the last";
+        EXPECT_EQ(item->Release(), 0);
+        EXPECT_EQ(destroyedOn, std::this_thread::get_id());
+    }
+}
+
 } // namespace
 } // namespace Corvel::Core

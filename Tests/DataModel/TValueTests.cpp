@@ -2,19 +2,25 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "DataModel/CaptureEqualityFunctors.h"
+#include "DataModel/TValueFactory.h"
+#include "Math/CConstantFunction.h"
 #include "System/CMTEventProvider.h"
 #include "Tests/Support/CountingAllocator.h"
 
 namespace Corvel::Core {
 namespace {
 
+using DataModel::Objects::MathFunctionEquals;
 using DataModel::Objects::ParamFloatEquals;
 using DataModel::Objects::StringEquals;
+using Math::CConstantFunction;
+using Math::IFunction;
 
 class CCounter : public ICommand
 {
@@ -154,6 +160,198 @@ TEST(TValue, ObjectKindStoresOwnedClonesAndComparesByTheFunctor)
         EXPECT_EQ(alive, 2);
     }
     EXPECT_EQ(alive, 0);
+}
+
+// The has-value flag: a holder given a value at construction treats that value as
+// held, one built empty takes its first value whatever it is.
+template <class T>
+void ExpectHasValueFlagDecidesTheFirstNotification(T initial, T other)
+{
+    struct Case
+    {
+        bool constructedWithValue;
+        T set;
+        int expectedNotifications;
+    };
+    const Case cases[] = {
+        {true, initial, 0},
+        {false, initial, 1},
+        {true, other, 1},
+        {false, other, 1},
+    };
+    for (const Case& c : cases)
+    {
+        TValue<T, System::CMTEventProvider> value = c.constructedWithValue ? TValue<T, System::CMTEventProvider>(initial)
+                                                                            : TValue<T, System::CMTEventProvider>();
+        CCounter changed;
+        value.GetValueChangedEvent().Connect(changed);
+        EXPECT_EQ(value.HasValue(), c.constructedWithValue);
+        value.SetValue(c.set);
+        EXPECT_EQ(changed.m_Calls, c.expectedNotifications) << "with value " << c.constructedWithValue;
+        EXPECT_TRUE(value.HasValue());
+        EXPECT_EQ(value.GetValue(), c.set);
+        value.SetValue(c.set);
+        EXPECT_EQ(changed.m_Calls, c.expectedNotifications) << "the same value again is no change";
+    }
+}
+
+TEST(TValue, HasValueFlagTableForDoubleIntAndBool)
+{
+    ExpectHasValueFlagDecidesTheFirstNotification<double>(0.0, 48000.0);
+    ExpectHasValueFlagDecidesTheFirstNotification<int>(0, 512);
+    ExpectHasValueFlagDecidesTheFirstNotification<bool>(false, true);
+}
+
+// Null and the empty text are different values; equal bytes are the same value.
+TEST(TValue, TextTableNullEmptyAndEqualBytes)
+{
+    struct Case
+    {
+        const char* held; // set first (the holder starts at null)
+        const char* set;
+        bool notifies;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, false, nullptr},
+        {nullptr, "", true, ""},
+        {"", nullptr, true, nullptr},
+        {"", "", false, ""},
+        {"gain", "gain", false, "gain"},
+        {"gain", "gai", true, "gai"},
+        {"gain", nullptr, true, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        TValue<const char*, System::CMTEventProvider, StringEquals> value;
+        value.SetValue(c.held);
+        CCounter changed;
+        value.GetValueChangedEvent().Connect(changed);
+        value.SetValue(c.set);
+        const std::string label = std::string(c.held ? c.held : "<null>") + " -> " + (c.set ? c.set : "<null>");
+        EXPECT_EQ(changed.m_Calls, c.notifies ? 1 : 0) << label;
+        if (c.expected == nullptr)
+            EXPECT_EQ(value.GetValue(), nullptr) << label;
+        else
+            EXPECT_STREQ(value.GetValue(), c.expected) << label;
+    }
+}
+
+// Curves compare by identity: only the held object itself is equal.
+TEST(TValue, CurveTableIdentityEquality)
+{
+    CConstantFunction original(2.0);
+    CConstantFunction twin(2.0);
+    TValue<const IFunction&, System::CMTEventProvider, MathFunctionEquals> value;
+    CCounter changed;
+    value.GetValueChangedEvent().Connect(changed);
+    EXPECT_FALSE(value.Equals(original)) << "nothing held equals nothing";
+
+    value.SetValue(original);
+    ASSERT_TRUE(value.HasValue());
+    const IFunction* held = &value.GetValue();
+    EXPECT_NE(held, &original) << "the holder keeps its own clone";
+
+    struct Case
+    {
+        const IFunction* set;
+        bool notifies;
+    };
+    const Case cases[] = {
+        {held, false},      // the held object itself
+        {&original, true},  // the object it was cloned from
+        {&twin, true},      // an equal but distinct object
+    };
+    for (const Case& c : cases)
+    {
+        const int before = changed.m_Calls;
+        const IFunction* heldBefore = &value.GetValue();
+        const bool setsHeld = c.set == heldBefore;
+        value.SetValue(*c.set);
+        EXPECT_EQ(changed.m_Calls - before, c.notifies ? 1 : 0);
+        EXPECT_EQ(&value.GetValue() == heldBefore, setsHeld);
+        EXPECT_EQ(value.GetValue().Evaluate(0.0), 2.0);
+    }
+}
+
+// What the output factories do with the filter's objects: hold them without copying
+// or owning them, and tell only real changes.
+TEST(TValue, ReferencedValuesAreNeitherCopiedNorOwned)
+{
+    TValue<const char*, System::CMTEventProvider, StringEquals> text;
+    CCounter textChanged;
+    text.GetValueChangedEvent().Connect(textChanged);
+    text.SetValue("out");
+    char filterText[] = "out";
+    text.ReferenceValue(filterText);
+    EXPECT_EQ(text.GetValue(), filterText);
+    EXPECT_EQ(textChanged.m_Calls, 1) << "equal bytes: held, but no change";
+    text.ReferenceValue(nullptr);
+    EXPECT_EQ(text.GetValue(), nullptr);
+    EXPECT_EQ(textChanged.m_Calls, 2);
+    text.AdoptValueSilently(Core::DuplicateString("mine"));
+    EXPECT_STREQ(text.GetValue(), "mine");
+    text.Clear();
+    EXPECT_EQ(text.GetValue(), nullptr);
+    EXPECT_EQ(textChanged.m_Calls, 2);
+
+    int alive = 0;
+    {
+        TValue<const CShape&, CEventProvider, IdentityEquals> object;
+        CCounter objectChanged;
+        object.GetValueChangedEvent().Connect(objectChanged);
+        CShape filterObject(1, alive);
+        object.SetValue(filterObject);
+        EXPECT_EQ(alive, 2);
+        object.ReferenceValue(filterObject);
+        EXPECT_EQ(&object.GetValue(), &filterObject);
+        EXPECT_EQ(alive, 1) << "the owned clone is deleted";
+        object.ReferenceValue(filterObject);
+        EXPECT_EQ(objectChanged.m_Calls, 2) << "the same object again is no change";
+        object.Clear();
+        EXPECT_FALSE(object.HasValue());
+        EXPECT_EQ(alive, 1) << "a referenced object is never deleted";
+    }
+    EXPECT_EQ(alive, 0);
+}
+
+// Reads of a value factory are the reader's own copies.
+TEST(TValueFactory, CopyTableNullEmptyTextAndObjects)
+{
+    struct TextCase
+    {
+        const char* held;
+        bool expectNull;
+    };
+    const TextCase texts[] = {{nullptr, true}, {"", false}, {"preset", false}};
+    for (const TextCase& c : texts)
+    {
+        TValueFactory<const char*, System::CMTEventProvider, StringEquals> factory;
+        factory.SetValue(c.held);
+        std::unique_ptr<char[]> copy(factory.CreateValue());
+        if (c.expectNull)
+        {
+            EXPECT_EQ(copy, nullptr);
+            continue;
+        }
+        ASSERT_NE(copy, nullptr);
+        EXPECT_NE(copy.get(), factory.GetHolder().GetValue());
+        EXPECT_STREQ(copy.get(), c.held);
+    }
+
+    TValueFactory<const IFunction&, System::CMTEventProvider, MathFunctionEquals> curve;
+    EXPECT_EQ(curve.CreateValue(), nullptr) << "nothing held";
+    CCounter changed;
+    curve.GetValueChangedEvent().Connect(changed);
+    CConstantFunction source(0.75);
+    curve.SetValue(source);
+    std::unique_ptr<IFunction> first(curve.CreateValue());
+    std::unique_ptr<IFunction> second(curve.CreateValue());
+    ASSERT_NE(first, nullptr);
+    EXPECT_NE(first.get(), &curve.GetHolder().GetValue());
+    EXPECT_NE(first.get(), second.get());
+    EXPECT_EQ(first->Evaluate(3.0), 0.75);
+    EXPECT_EQ(changed.m_Calls, 1) << "the factory's event is the held value's";
 }
 
 template <class EventProvider>

@@ -18,16 +18,20 @@ public:
     TMemberAccessor() = default;
     TMemberAccessor(std::nullptr_t) {} // NOLINT: a missing accessor is written as nullptr
 
-    template <class R, class... P>
-        requires std::is_invocable_r_v<Result, R (Object::*)(P...), Object&, Args...>
-    TMemberAccessor(R (Object::*function)(P...)) // NOLINT: implicit, so creators pass &Host::GetX
+    // The function may be a member of one of Object's bases, a virtual one included
+    // (whose member pointers do not convert to Object's): it is called on that base.
+    template <class Class, class R, class... P>
+        requires std::is_base_of_v<Class, Object> &&
+                 std::is_invocable_r_v<Result, R (Class::*)(P...), Object&, Args...>
+    TMemberAccessor(R (Class::*function)(P...)) // NOLINT: implicit, so creators pass &Host::GetX
     {
         Store(function);
     }
 
-    template <class R, class... P>
-        requires std::is_invocable_r_v<Result, R (Object::*)(P...) const, Object&, Args...>
-    TMemberAccessor(R (Object::*function)(P...) const) // NOLINT: as above, for const members
+    template <class Class, class R, class... P>
+        requires std::is_base_of_v<Class, Object> &&
+                 std::is_invocable_r_v<Result, R (Class::*)(P...) const, Object&, Args...>
+    TMemberAccessor(R (Class::*function)(P...) const) // NOLINT: as above, for const members
     {
         Store(function);
     }
@@ -41,7 +45,7 @@ public:
     }
 
 private:
-    // Every member function pointer of one class has the same size and alignment.
+    // Every member function pointer has the same size and alignment, whatever its class.
     using Generic = void (Object::*)();
     using Storage = unsigned char[sizeof(Generic)];
     using Thunk = Result (*)(Object&, const Storage&, Args...);
@@ -49,7 +53,7 @@ private:
     template <class Function>
     void Store(Function function)
     {
-        static_assert(sizeof(Function) == sizeof(Generic));
+        static_assert(sizeof(Function) == sizeof(Generic) && alignof(Function) <= alignof(Generic));
         if (function == nullptr)
             return;
         std::memcpy(m_Storage, &function, sizeof(Function));

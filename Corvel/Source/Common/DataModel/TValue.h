@@ -33,6 +33,8 @@ class TValue : public virtual TIValue<T>
 
 public:
     TValue() = default;
+    // Starts with a value: a later SetValue of the same value is then no change.
+    explicit TValue(T initial) : m_Value(initial), m_HasValue(true) {}
     TValue(const TValue&) = delete;
     TValue& operator=(const TValue&) = delete;
 
@@ -59,6 +61,9 @@ public:
 
     // The provider itself, for owners that notify on the holder's behalf.
     EventProvider& GetEventProvider() const { return m_ValueChangedEvent; }
+
+    // Writer's thread.
+    bool HasValue() const { return m_HasValue; }
 
 private:
     std::atomic<T> m_Value{};
@@ -110,16 +115,38 @@ public:
                 return false;
             std::memcpy(copy, text, size);
         }
-        if (m_OwnsText)
-            delete[] m_pText;
-        m_pText = copy;
-        m_OwnsText = true;
+        Store(copy, true);
         return true;
     }
+
+    // Holds the text itself, not a copy, and does not own it (the caller keeps it
+    // alive); notifies when it differs from the held text by the functor.
+    void ReferenceValue(const char* text)
+    {
+        const bool changed = !Equals(text);
+        Store(const_cast<char*>(text), false);
+        if (changed)
+            m_ValueChangedEvent.Notify();
+    }
+
+    // Takes over a new[] text (null allowed) without copying or notifying.
+    void AdoptValueSilently(char* text) { Store(text, true); }
+
+    // Back to no text, without notifying.
+    void Clear() { Store(nullptr, true); }
 
     EventProvider& GetEventProvider() const { return m_ValueChangedEvent; }
 
 private:
+    // Frees an owned previous text unless it is the new one.
+    void Store(char* text, bool owned)
+    {
+        if (m_OwnsText && m_pText != text)
+            delete[] m_pText;
+        m_pText = text;
+        m_OwnsText = owned;
+    }
+
     char* m_pText = nullptr;
     bool m_OwnsText = false;
     mutable EventProvider m_ValueChangedEvent;
@@ -173,6 +200,19 @@ public:
         m_Value.Set(value, owned);
         return true;
     }
+
+    // Holds the object itself without owning it (the caller keeps it alive); an owned
+    // previous object is deleted. Notifies when it differs by the functor.
+    void ReferenceValue(const X& value)
+    {
+        const bool changed = !Equals(value);
+        m_Value.Set(&value, 0);
+        if (changed)
+            m_ValueChangedEvent.Notify();
+    }
+
+    // Back to no object, without notifying.
+    void Clear() { m_Value.Release(); }
 
     EventProvider& GetEventProvider() const { return m_ValueChangedEvent; }
 
