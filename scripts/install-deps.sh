@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs every Debian package the project needs. Idempotent: apt-get runs only
-# when something is missing.
+# when something is missing. --fuzz adds clang and libFuzzer for scripts/fuzz.sh
+# (CI does not need them).
 set -euo pipefail
 
 PACKAGES=(
@@ -11,6 +12,15 @@ PACKAGES=(
   libeigen3-dev libantlr3c-dev antlr3 default-jre-headless
   libsndfile1-dev libsamplerate0-dev libfftw3-dev libzita-convolver-dev sox libsox-fmt-mp3
 )
+
+# Optional groups, asked for by the scripts that need them.
+FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+for option in "$@"; do
+  case "$option" in
+    --fuzz) PACKAGES+=("${FUZZ_PACKAGES[@]}") ;;
+    *) echo "install-deps: unknown option $option" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${PACKAGES[@]}"; do
