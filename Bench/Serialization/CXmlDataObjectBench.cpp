@@ -1,8 +1,21 @@
 // Save + load of a 500-value state through CXmlDataObject against building,
 // printing and parsing the same tree with tinyxml2 directly. Goal: at most 2x.
+//
+// Reading a long list item by item from a loaded document (a list of names, and
+// a memory object of as many values), at 5,000 and 20,000 items. Every lookup
+// must cost constant time: 20,000 items at most about 4x 5,000. Yardstick:
+// tinyxml2 with a hand-made hash index over the element doing the same reads;
+// the plain walk over the element (what each lookup used to do) is shown too.
+// Loading is timed apart (and paused in the read benchmarks, whose iteration
+// counts are fixed to keep the run short): tinyxml2's parser checks each
+// attribute against all earlier ones of its element, which no reader can avoid.
 
 #include "Serialization/CXmlDataObject.h"
 
+#include "Serialization/CMemDataObject.h"
+#include "Serialization/TDynamicVectorDeSerializer.h"
+#include "Serialization/TStdContainerDeSerializer.h"
+#include "Tests/Serialization/LongListDocuments.h"
 #include "Serialization/IDeSerialize.h"
 #include "Serialization/IReadDataStream.h"
 #include "Serialization/ISerialize.h"
@@ -11,8 +24,14 @@
 #include <benchmark/benchmark.h>
 #include <tinyxml2.h>
 
+#include <charconv>
 #include <cstdint>
+#include <cstring>
+#include <list>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 using namespace Corvel::Serialization;
@@ -199,5 +218,316 @@ void BM_RawTinyxml2BuildPrintParse500(benchmark::State& state)
     }
 }
 BENCHMARK(BM_RawTinyxml2BuildPrintParse500);
+
+} // namespace
+
+namespace {
+
+std::string IdListDocument(int count)
+{
+    return Corvel::Test::IdListDocument(count, 0);
+}
+
+std::string ValueName(int index)
+{
+    std::string digits = std::to_string(index);
+    return "v" + std::string(5 - digits.size(), '0') + digits;
+}
+
+// A memory object of count Int32 values as its writer stores it under "state":
+// the sorted names on "ids", one child of "data" per value.
+std::string MemStateDocument(int count)
+{
+    std::string text = "<Root><state><ids idCount=\"" + std::to_string(count) + "\"";
+    for (int i = 0; i < count; ++i)
+        text += " id" + std::to_string(i) + "=\"" + ValueName(i) + "\"";
+    text += "/><data>";
+    for (int i = 0; i < count; ++i)
+        text += "<" + ValueName(i) + " type=\"Int32\" value=\"" + std::to_string(i) + "\"/>";
+    return text + "</data></state></Root>";
+}
+
+const std::string& CachedDocument(std::string (*make)(int), int count)
+{
+    static std::unordered_map<std::string (*)(int), std::unordered_map<int, std::string>> documents;
+    std::string& text = documents[make][count];
+    if (text.empty())
+        text = make(count);
+    return text;
+}
+
+void FreeNames(std::list<char*>& names)
+{
+    for (char* name : names)
+        delete[] name;
+    names.clear();
+}
+
+char* CopyText(const char* text)
+{
+    const std::size_t length = std::strlen(text);
+    char* copy = new char[length + 1];
+    std::memcpy(copy, text, length + 1);
+    return copy;
+}
+
+void BM_CXmlDataObjectReadIdList(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    const std::string& text = CachedDocument(IdListDocument, count);
+    std::list<char*> names;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto document = std::make_unique<CXmlDataObject>("Root");
+        document->LoadFromString(text.c_str(), text.size());
+        state.ResumeTiming();
+        TStdContainerDeSerializer<char*, std::list<char*>> reader(&names, "id");
+        benchmark::DoNotOptimize(document->ReadObject("ids", reader));
+        state.PauseTiming();
+        if (names.size() != static_cast<std::size_t>(count))
+            state.SkipWithError("list not read");
+        FreeNames(names);
+        document.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_CXmlDataObjectReadIdList)->Arg(5000)->Arg(20000)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+// The same reads by hand: one hash index over the element's attributes, then
+// every item looked up, copied and appended.
+void BM_Tinyxml2IndexedReadIdList(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    const std::string& text = CachedDocument(IdListDocument, count);
+    std::list<char*> names;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto document = std::make_unique<tinyxml2::XMLDocument>(true, tinyxml2::PRESERVE_WHITESPACE);
+        document->Parse(text.c_str(), text.size());
+        state.ResumeTiming();
+        const tinyxml2::XMLElement* ids = document->FirstChildElement()->FirstChildElement("ids");
+        std::unordered_map<std::string_view, const tinyxml2::XMLAttribute*> index;
+        for (const tinyxml2::XMLAttribute* attribute = ids->FirstAttribute(); attribute != nullptr;
+             attribute = attribute->Next())
+            index.emplace(attribute->Name(), attribute);
+        int32_t stored = 0;
+        const char* countText = index["idCount"]->Value();
+        std::from_chars(countText, countText + std::strlen(countText), stored);
+        char name[16] = "id";
+        for (int32_t i = 0; i < stored; ++i)
+        {
+            *std::to_chars(name + 2, name + sizeof name - 1, i).ptr = '\0';
+            const auto found = index.find(name);
+            if (found == index.end())
+                break;
+            names.push_back(CopyText(found->second->Value()));
+        }
+        state.PauseTiming();
+        if (names.size() != static_cast<std::size_t>(count))
+            state.SkipWithError("list not read");
+        FreeNames(names);
+        document.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_Tinyxml2IndexedReadIdList)->Arg(5000)->Arg(20000)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+// The walk each lookup used to make: a stream over the element with no index.
+void BM_WalkingReadIdList(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    const std::string& text = CachedDocument(IdListDocument, count);
+    std::list<char*> names;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto document = std::make_unique<tinyxml2::XMLDocument>(true, tinyxml2::PRESERVE_WHITESPACE);
+        document->Parse(text.c_str(), text.size());
+        const CXmlBaseDataObject root(document->FirstChildElement(), 0, nullptr, false);
+        state.ResumeTiming();
+        TStdContainerDeSerializer<char*, std::list<char*>> reader(&names, "id");
+        benchmark::DoNotOptimize(root.ReadObject("ids", reader));
+        state.PauseTiming();
+        if (names.size() != static_cast<std::size_t>(count))
+            state.SkipWithError("list not read");
+        FreeNames(names);
+        document.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_WalkingReadIdList)->Arg(5000)->Arg(20000)->Iterations(2)->Unit(benchmark::kMillisecond);
+
+// A list of count numbers, every item an attribute of one element. Reading it
+// allocates almost nothing, so it shows the lookups alone; the lists of names
+// above also pay one small allocation per item, whose cost on a busy heap grows
+// faster than the item count for the yardstick as much as for us.
+std::string NumberListDocument(int count)
+{
+    std::string text = "<Root><values valueCount=\"" + std::to_string(count) + "\"";
+    for (int i = 0; i < count; ++i)
+        text += " value" + std::to_string(i) + "=\"" + std::to_string(i) + ".5\"";
+    return text + "/></Root>";
+}
+
+void BM_CXmlDataObjectReadNumberList(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    const std::string& text = CachedDocument(NumberListDocument, count);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto document = std::make_unique<CXmlDataObject>("Root");
+        document->LoadFromString(text.c_str(), text.size());
+        state.ResumeTiming();
+        std::vector<double> values;
+        TDynamicVectorDeSerializer<std::vector<double>> reader(&values, "value");
+        benchmark::DoNotOptimize(document->ReadObject("values", reader));
+        state.PauseTiming();
+        if (values.size() != static_cast<std::size_t>(count) || values.back() != count - 0.5)
+            state.SkipWithError("list not read");
+        document.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_CXmlDataObjectReadNumberList)->Arg(5000)->Arg(20000)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+void BM_Tinyxml2IndexedReadNumberList(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    const std::string& text = CachedDocument(NumberListDocument, count);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto document = std::make_unique<tinyxml2::XMLDocument>(true, tinyxml2::PRESERVE_WHITESPACE);
+        document->Parse(text.c_str(), text.size());
+        state.ResumeTiming();
+        const tinyxml2::XMLElement* list = document->FirstChildElement()->FirstChildElement("values");
+        std::unordered_map<std::string_view, const tinyxml2::XMLAttribute*> index;
+        for (const tinyxml2::XMLAttribute* attribute = list->FirstAttribute(); attribute != nullptr;
+             attribute = attribute->Next())
+            index.emplace(attribute->Name(), attribute);
+        int32_t stored = 0;
+        const char* countText = index["valueCount"]->Value();
+        std::from_chars(countText, countText + std::strlen(countText), stored);
+        std::vector<double> values(static_cast<std::size_t>(stored));
+        char name[24] = "value";
+        for (int32_t i = 0; i < stored; ++i)
+        {
+            *std::to_chars(name + 5, name + sizeof name - 1, i).ptr = '\0';
+            const auto found = index.find(name);
+            if (found == index.end())
+                break;
+            const char* valueText = found->second->Value();
+            std::from_chars(valueText, valueText + std::strlen(valueText), values[static_cast<std::size_t>(i)]);
+        }
+        state.PauseTiming();
+        if (values.size() != static_cast<std::size_t>(count) || values.back() != count - 0.5)
+            state.SkipWithError("list not read");
+        document.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_Tinyxml2IndexedReadNumberList)->Arg(5000)->Arg(20000)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+void BM_CXmlDataObjectReadMemState(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    const std::string& text = CachedDocument(MemStateDocument, count);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto document = std::make_unique<CXmlDataObject>("Root");
+        document->LoadFromString(text.c_str(), text.size());
+        auto object = std::make_unique<CMemDataObject>();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(document->ReadObject("state", *object));
+        state.PauseTiming();
+        int32_t last = -1;
+        if (!object->ReadInt32(ValueName(count - 1).c_str(), last) || last != count - 1)
+            state.SkipWithError("state not read");
+        object.reset();
+        document.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_CXmlDataObjectReadMemState)->Arg(5000)->Arg(20000)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+// The same reads by hand: the names through an index over "ids", each value's
+// element through an index over "data", its type checked and its value parsed
+// into a hash map of owned names.
+void BM_Tinyxml2IndexedReadMemState(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    const std::string& text = CachedDocument(MemStateDocument, count);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto document = std::make_unique<tinyxml2::XMLDocument>(true, tinyxml2::PRESERVE_WHITESPACE);
+        document->Parse(text.c_str(), text.size());
+        auto values = std::make_unique<std::unordered_map<std::string, int32_t>>();
+        state.ResumeTiming();
+        const tinyxml2::XMLElement* stateElement = document->FirstChildElement()->FirstChildElement("state");
+        const tinyxml2::XMLElement* ids = stateElement->FirstChildElement("ids");
+        const tinyxml2::XMLElement* data = stateElement->FirstChildElement("data");
+        std::unordered_map<std::string_view, const tinyxml2::XMLAttribute*> idIndex;
+        for (const tinyxml2::XMLAttribute* attribute = ids->FirstAttribute(); attribute != nullptr;
+             attribute = attribute->Next())
+            idIndex.emplace(attribute->Name(), attribute);
+        std::unordered_map<std::string_view, const tinyxml2::XMLElement*> dataIndex;
+        for (const tinyxml2::XMLElement* child = data->FirstChildElement(); child != nullptr;
+             child = child->NextSiblingElement())
+            dataIndex.emplace(child->Value(), child);
+        int32_t stored = 0;
+        const char* countText = idIndex["idCount"]->Value();
+        std::from_chars(countText, countText + std::strlen(countText), stored);
+        char name[16] = "id";
+        for (int32_t i = 0; i < stored; ++i)
+        {
+            *std::to_chars(name + 2, name + sizeof name - 1, i).ptr = '\0';
+            const auto id = idIndex.find(name);
+            if (id == idIndex.end())
+                break;
+            const auto element = dataIndex.find(id->second->Value());
+            if (element == dataIndex.end() || std::strcmp(element->second->Attribute("type"), "Int32") != 0)
+                continue;
+            const char* valueText = element->second->Attribute("value");
+            int32_t value = 0;
+            std::from_chars(valueText, valueText + std::strlen(valueText), value);
+            values->emplace(id->second->Value(), value);
+        }
+        state.PauseTiming();
+        if (values->size() != static_cast<std::size_t>(count))
+            state.SkipWithError("state not read");
+        values.reset();
+        document.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_Tinyxml2IndexedReadMemState)->Arg(5000)->Arg(20000)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+// Loading alone, our object against tinyxml2's parse of the same text.
+void BM_CXmlDataObjectLoadIdList(benchmark::State& state)
+{
+    const std::string& text = CachedDocument(IdListDocument, static_cast<int>(state.range(0)));
+    for (auto _ : state)
+    {
+        CXmlDataObject document("Root");
+        benchmark::DoNotOptimize(document.LoadFromString(text.c_str(), text.size()));
+    }
+}
+BENCHMARK(BM_CXmlDataObjectLoadIdList)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+void BM_Tinyxml2ParseIdList(benchmark::State& state)
+{
+    const std::string& text = CachedDocument(IdListDocument, static_cast<int>(state.range(0)));
+    for (auto _ : state)
+    {
+        tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
+        benchmark::DoNotOptimize(document.Parse(text.c_str(), text.size()));
+    }
+}
+BENCHMARK(BM_Tinyxml2ParseIdList)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "Core/Base64.h"
 #include "Runtime/CObjectsFactory.h"
 #include "Serialization/CDataBuffer.h"
 #include "Serialization/CIncrementalMemDataObject.h"
@@ -573,5 +574,136 @@ TEST(CMemDataObject, HostileDocumentsFailOrReadSafely)
     {
         CMemDataObject object;
         EXPECT_TRUE(xml.ReadObject("state", object));
+    }
+}
+
+namespace {
+
+// The stored form of a memory object written with every name as it is (the ids,
+// then one nested object per value under its raw name), as a document laid out
+// like the format's own example, or another memory object, holds it. Doubles
+// 1, 2, 3, ... in name order, and under "nested:obj" an object laid out the
+// same way whose "inner:value" is 1.
+bool WriteRawLayout(IWriteDataStream& stream, const std::vector<std::string>& names, bool withNested)
+{
+    std::vector<std::string> all = names;
+    if (withNested)
+        all.push_back("nested:obj");
+    bool ok = stream.WriteObject("ids", CWriteWith([&](IWriteDataStream& ids) {
+        bool written = ids.WriteInt32("idCount", static_cast<int32_t>(all.size()));
+        for (std::size_t i = 0; i < all.size(); ++i)
+            written &= ids.WriteString(("id" + std::to_string(i)).c_str(), all[i].c_str());
+        return written;
+    }));
+    ok &= stream.WriteObject("data", CWriteWith([&](IWriteDataStream& data) {
+        bool written = true;
+        for (std::size_t i = 0; i < names.size(); ++i)
+            written &= data.WriteObject(names[i].c_str(), CWriteWith([&](IWriteDataStream& value) {
+                return value.WriteString("type", "Float64") && value.WriteDouble("value", 1.0 + i);
+            }));
+        if (withNested)
+            written &= data.WriteObject("nested:obj", CWriteWith([](IWriteDataStream& value) {
+                return value.WriteString("type", "Object") &&
+                       value.WriteObject("value", CWriteWith([](IWriteDataStream& inner) {
+                           return WriteRawLayout(inner, {"inner:value"}, false);
+                       }));
+            }));
+        return written;
+    }));
+    return ok;
+}
+
+} // namespace
+
+// Names that are no XML names are stored encoded, but a value stored under its
+// raw name (any text in a memory object or a typed-element document, XML names
+// that the encoder does not pass through) is read as well.
+TEST(CMemDataObject, ValuesStoredUnderTheirRawNamesAreRead)
+{
+    const std::vector<std::string> anyNames = {"gain",      "my gain",     "1st",
+                                               "a<b&c",     "x:y",         "caf\xc3\xa9",
+                                               "_b64.Z2Fpbg", "{E39EF26D-BED5-40a7-8E3F-F563B4FC5CCE}"};
+    const std::vector<std::string> xmlNames = {"gain", "x:y", "caf\xc3\xa9", "_b64.Z2Fpbg"};
+    struct Case
+    {
+        const char* carrier;
+        int32_t xmlMode;  // -1: memory to memory
+        const std::vector<std::string>* names;
+    };
+    const Case cases[] = {
+        {"memory", -1, &anyNames},
+        {"typed elements", 2, &anyNames},
+        {"attributes", 0, &xmlNames},
+        {"named elements", 1, &xmlNames},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.carrier);
+        CMemDataObject stored;
+        CXmlDataObject xml("Root", c.xmlMode < 0 ? 0 : c.xmlMode);
+        const IReadDataStream* source = &stored;
+        if (c.xmlMode < 0)
+        {
+            ASSERT_TRUE(WriteRawLayout(stored, *c.names, true));
+        }
+        else
+        {
+            ASSERT_TRUE(xml.WriteObject("state", CWriteWith([&](IWriteDataStream& state) {
+                return WriteRawLayout(state, *c.names, true);
+            })));
+            char* text = nullptr;
+            ASSERT_TRUE(xml.SaveToString(text));
+            const bool loaded = xml.LoadFromString(text);
+            delete[] text;
+            ASSERT_TRUE(loaded);
+        }
+
+        CMemDataObject target;
+        // A value the target holds already is read over as well as a new one.
+        target.WriteDouble("my gain", -1.0);
+        target.WriteDouble("x:y", -1.0);
+        if (c.xmlMode < 0)
+            EXPECT_TRUE(target.DeSerialize(*source));
+        else
+            EXPECT_TRUE(xml.ReadObject("state", target));
+        double expected = 1.0;
+        for (const std::string& name : *c.names)
+            EXPECT_EQ(expected++, ReadDoubleOr(target, name.c_str(), -2.0)) << name;
+        double inner = 0;
+        EXPECT_TRUE(target.ReadObject("nested:obj", *std::make_unique<CReadWith>([&](const IReadDataStream& stream) {
+            return stream.ReadDouble("inner:value", inner);
+        })));
+        EXPECT_EQ(1.0, inner);
+    }
+}
+
+// A plain name that looks like the encoding of another name never takes that
+// name's value: the encoded form is read first.
+TEST(CMemDataObject, AnEncodedLookingNameKeepsItsOwnValue)
+{
+    char* encoded = Corvel::Core::Base64EncodeIdentifier("my gain", 7);
+    ASSERT_NE(nullptr, encoded);
+    const std::string lookalike = std::string("_b64.") + encoded;
+    delete[] encoded;
+
+    CMemDataObject object;
+    object.WriteDouble("my gain", 1.0);
+    object.WriteDouble(lookalike.c_str(), 2.0);
+    for (bool viaXml : {false, true})
+    {
+        SCOPED_TRACE(viaXml);
+        CMemDataObject copy;
+        if (viaXml)
+        {
+            ASSERT_TRUE(LoadFromXml(SaveAsXml(object), copy));
+        }
+        else
+        {
+            CMemDataObject stored;
+            ASSERT_TRUE(object.Serialize(stored));
+            ASSERT_TRUE(copy.DeSerialize(stored));
+        }
+        EXPECT_EQ(1.0, ReadDoubleOr(copy, "my gain", -1.0));
+        EXPECT_EQ(2.0, ReadDoubleOr(copy, lookalike.c_str(), -1.0));
     }
 }

@@ -5,6 +5,7 @@
 #include "Serialization/ISerialize.h"
 #include "Serialization/TDynamicVectorDeSerializer.h"
 #include "Serialization/TStdContainerDeSerializer.h"
+#include "Tests/Serialization/LongListDocuments.h"
 #include "Tests/Support/CountingAllocator.h"
 
 #include <gtest/gtest.h>
@@ -847,5 +848,248 @@ TEST(CXmlDataObject, HostileCollectionCountsFailWithoutHugeAllocations)
         EXPECT_LT(counter.GetBytes(), 64u * 1024u);
         for (char* name : names)
             delete[] name;
+    }
+}
+
+namespace {
+
+// A stream over its own document that finds values by walking the element, as
+// the documented lookups read: the reference for the indexed streams.
+class CWalkingStream : public CXmlBaseDataObject
+{
+public:
+    explicit CWalkingStream(const std::string& text)
+        : CXmlBaseDataObject(nullptr, 0, nullptr, false), m_Document(true, tinyxml2::PRESERVE_WHITESPACE)
+    {
+        if (m_Document.Parse(text.c_str(), text.size()) == tinyxml2::XML_SUCCESS)
+            m_Element = m_Document.FirstChildElement();
+    }
+    void SetMode(int32_t mode) { m_Mode = mode; }
+    std::string Print() const
+    {
+        tinyxml2::XMLPrinter printer(nullptr, true);
+        m_Document.Print(&printer);
+        return printer.CStr();
+    }
+
+private:
+    tinyxml2::XMLDocument m_Document;
+};
+
+class CSwitchableXmlDataObject : public CXmlDataObject
+{
+public:
+    CSwitchableXmlDataObject() : CXmlDataObject("R") {}
+    void SetMode(int32_t mode) { m_Mode = mode; }
+};
+
+std::string PoolName(int index)
+{
+    return index == 0 ? "name" : "v" + std::to_string(index);
+}
+
+constexpr int kPoolSize = 24;
+
+// Many attributes, and children whose tags and "name" attributes repeat, with a
+// large nested element: every kind of lookup table gets built, and first
+// matches matter.
+std::string RepeatedNamesDocument(std::mt19937& random)
+{
+    const auto pick = [&](int count) { return static_cast<int>(random() % static_cast<unsigned>(count)); };
+    const auto element = [&](const std::string& tag, int attributes, int children) {
+        std::string text = "<" + tag;
+        for (int i = 1; i <= attributes; ++i)
+            text += " " + PoolName(i) + "=\"" + std::to_string(pick(100)) + "\"";
+        text += " name=\"" + PoolName(pick(kPoolSize)) + "\">";
+        for (int i = 0; i < children; ++i)
+        {
+            const std::string child = PoolName(1 + pick(kPoolSize - 1));
+            text += "<" + child;
+            if (pick(3) != 0)
+                text += " name=\"" + PoolName(pick(kPoolSize)) + "\"";
+            text += ">" + std::to_string(i) + "</" + child + ">";
+        }
+        return text;
+    };
+    std::string text = element("R", kPoolSize - 1, 60);
+    text += element("v7", kPoolSize - 1, 40) + "</v7>";
+    text += element("v7", 3, 2) + "</v7>";
+    return text + "</R>";
+}
+
+} // namespace
+
+// Lookups go through tables built once per element; whatever the document holds
+// and whatever is written, removed or cleared after the load, every read, write
+// and the saved text match the documented walk (first match in document order).
+TEST(CXmlDataObject, IndexedLookupsMatchTheDocumentedWalk)
+{
+    for (unsigned seed : {1u, 2u, 3u})
+    {
+        SCOPED_TRACE(seed);
+        std::mt19937 random(seed);
+        const auto pick = [&](int count) { return static_cast<int>(random() % static_cast<unsigned>(count)); };
+        const std::string text = RepeatedNamesDocument(random);
+        CSwitchableXmlDataObject indexed;
+        ASSERT_TRUE(indexed.LoadFromString(text.c_str()));
+        CWalkingStream walking(text);
+
+        for (int step = 0; step < 3000; ++step)
+        {
+            const int op = pick(24);
+            const std::string name = PoolName(pick(kPoolSize));
+            const int32_t number = pick(1000);
+            // Nested values: a few, or enough to make the nested element large.
+            std::vector<std::pair<std::string, int32_t>> nested;
+            const int nestedCount = pick(4) == 0 ? 30 : 1 + pick(3);
+            for (int i = 0; i < nestedCount; ++i)
+                nested.emplace_back(PoolName(pick(kPoolSize)), pick(kPoolSize));
+            if (op == 23)
+            {
+                const int32_t mode = pick(3);
+                indexed.SetMode(mode);
+                walking.SetMode(mode);
+                continue;
+            }
+            const auto readNested = [&](const IReadDataStream& stream) {
+                std::string seen;
+                for (const auto& [nestedName, ignored] : nested)
+                {
+                    bool ok = false;
+                    seen += ReadStringValue(stream, nestedName.c_str(), &ok) + (ok ? ";" : "!");
+                    stream.ReadObject(nestedName.c_str(), *std::make_unique<CFnDeSerializer>(
+                                                              [&](const IReadDataStream& inner) {
+                                                                  seen += ReadStringValue(inner, "v1");
+                                                                  return true;
+                                                              }));
+                }
+                return seen;
+            };
+            const auto apply = [&](CXmlBaseDataObject& stream) -> std::string {
+                bool ok = false;
+                int32_t value = -1;
+                switch (op)
+                {
+                case 0: case 1: case 2: case 3: case 4:
+                    return ReadStringValue(stream, name.c_str(), &ok) + (ok ? "+" : "-");
+                case 5: case 6:
+                    return std::to_string(stream.HasValue(name.c_str()));
+                case 7: case 8:
+                    ok = stream.ReadInt32(name.c_str(), value);
+                    return std::to_string(ok) + std::to_string(value);
+                case 9: case 10: case 11:
+                    return std::to_string(stream.WriteInt32(name.c_str(), number));
+                case 12: case 13:
+                    // Nested strings named "name" rename the new child in the typed mode.
+                    return std::to_string(stream.WriteObject(name.c_str(), CFnSerializer([&](IWriteDataStream& s) {
+                        for (const auto& [nestedName, nestedValue] : nested)
+                            s.WriteString(nestedName.c_str(), PoolName(nestedValue).c_str());
+                        return true;
+                    })));
+                case 14: case 15: case 16:
+                    return std::to_string(stream.Remove(name.c_str()));
+                case 17: case 18: case 19: {
+                    std::string seen;
+                    CFnDeSerializer reader([&](const IReadDataStream& s) {
+                        seen += readNested(s);
+                        return true;
+                    });
+                    seen += std::to_string(stream.ReadObject(name.c_str(), reader));
+                    return seen;
+                }
+                case 20: case 21:
+                    return readNested(stream);
+                default:
+                    if (number < 20)
+                        stream.Clear();
+                    return "";
+                }
+            };
+            ASSERT_EQ(apply(indexed), apply(walking)) << "step " << step << " op " << op << " " << name;
+            if (step % 100 == 0)
+            {
+                ASSERT_EQ(SaveText(indexed), walking.Print()) << "step " << step;
+            }
+        }
+        EXPECT_EQ(SaveText(indexed), walking.Print());
+    }
+}
+
+// Long lists read through the tables in every mode (their cost, linear in the
+// length, is measured by the serialization benchmark).
+TEST(CXmlDataObject, LongListsReadBackInEveryMode)
+{
+    constexpr int kCount = 3000;
+    for (int32_t mode = 0; mode < 3; ++mode)
+    {
+        SCOPED_TRACE(mode);
+        CXmlDataObject object("Root", mode);
+        ASSERT_TRUE(object.LoadFromString(Corvel::Test::IdListDocument(kCount, mode).c_str()));
+        std::list<char*> names;
+        Corvel::Serialization::TStdContainerDeSerializer<char*, std::list<char*>> reader(&names, "id");
+        EXPECT_TRUE(object.ReadObject("ids", reader));
+        ASSERT_EQ(names.size(), static_cast<std::size_t>(kCount));
+        int index = 0;
+        for (char* name : names)
+        {
+            EXPECT_EQ(std::string(name), "name" + std::to_string(index++));
+            delete[] name;
+        }
+    }
+}
+
+// In a large element as in a small one, only the first match counts; removing
+// it uncovers the next, and rewriting a name moves it behind the others.
+TEST(CXmlDataObject, LargeElementsKeepTheFirstMatch)
+{
+    struct Case
+    {
+        int32_t mode;
+        std::string (*child)(int index, int value);
+    };
+    const Case cases[] = {
+        {1, [](int index, int value) { return "<n" + std::to_string(index) + ">" + std::to_string(value) + "</n" +
+                                              std::to_string(index) + ">"; }},
+        {2, [](int index, int value) { return "<INTEGER name=\"n" + std::to_string(index) + "\">" +
+                                              std::to_string(value) + "</INTEGER>"; }},
+        {0, [](int index, int value) { return "<n" + std::to_string(index) + " v=\"" + std::to_string(value) +
+                                              "\"/>"; }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mode);
+        // n0..n39 twice over, the second copy holding 100 more.
+        std::string text = "<R>";
+        for (int copy = 0; copy < 2; ++copy)
+            for (int i = 0; i < 40; ++i)
+                text += c.child(i, i + 100 * copy);
+        text += "</R>";
+        CXmlDataObject object("R", c.mode);
+        ASSERT_TRUE(object.LoadFromString(text.c_str()));
+        const auto read = [&](const char* name) {
+            int32_t value = -1;
+            if (c.mode != 0)
+                return object.ReadInt32(name, value) ? value : -1;
+            CFnDeSerializer reader([&](const IReadDataStream& s) { return s.ReadInt32("v", value); });
+            return object.ReadObject(name, reader) ? value : -1;
+        };
+        EXPECT_EQ(read("n35"), 35);
+        EXPECT_TRUE(object.Remove("n35"));
+        EXPECT_EQ(read("n35"), 135);
+        EXPECT_TRUE(object.Remove("n35"));
+        EXPECT_EQ(read("n35"), -1);
+        EXPECT_FALSE(object.HasValue("n35"));
+        // A rewrite replaces the first match only; the copy behind it stays.
+        EXPECT_TRUE(object.WriteObject("n36", CFnSerializer([](IWriteDataStream& s) {
+            const int32_t seven = 7;
+            return s.WriteInt32("v", seven);
+        })));
+        EXPECT_EQ(read("n36"), 136);
+        EXPECT_TRUE(object.Remove("n36"));
+        EXPECT_TRUE(object.HasValue("n36"));
+        if (c.mode == 0)
+        {
+            EXPECT_EQ(read("n36"), 7);
+        }
     }
 }

@@ -57,6 +57,17 @@ const char* StoredDataName(const char* name, Core::CCharString& buffer)
     return buffer.GetString();
 }
 
+// Reads a value's nested object from "data". Where the name had to be encoded,
+// a document laid out with the raw name (any text is a name in a memory
+// object, or in a typed-element document) is read as well; the encoded form
+// comes first, since a raw name may itself look like another name's encoding.
+bool ReadDataValue(const IReadDataStream& stream, const char* name, const char* storedName, IDeSerialize& value)
+{
+    if (storedName != nullptr && stream.ReadObject(storedName, value))
+        return true;
+    return storedName != name && stream.ReadObject(name, value);
+}
+
 // The names read from "ids", freed whatever way the read ends.
 struct CNameList
 {
@@ -120,7 +131,7 @@ public:
             CDataBuffer* buffer = m_pObject->Find(name);
             if (buffer != nullptr)
             {
-                result = storedName != nullptr && stream.ReadObject(storedName, *buffer) && result;
+                result = ReadDataValue(stream, name, storedName, *buffer) && result;
                 continue;
             }
             buffer = new (std::nothrow) CDataBuffer(0, nullptr);
@@ -129,7 +140,7 @@ public:
                 result = false;
                 continue;
             }
-            result = storedName != nullptr && stream.ReadObject(storedName, *buffer) && result;
+            result = ReadDataValue(stream, name, storedName, *buffer) && result;
             if (!m_pObject->Store(name, buffer))
             {
                 delete buffer;

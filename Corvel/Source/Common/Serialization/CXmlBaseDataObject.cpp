@@ -1,6 +1,7 @@
 #include "Serialization/CXmlBaseDataObject.h"
 
 #include "Core/Base64.h"
+#include "Serialization/CXmlNameIndex.h"
 #include "Serialization/IDeSerialize.h"
 #include "Serialization/ISerialize.h"
 
@@ -148,7 +149,14 @@ char* CopyText(const char* text)
 
 CXmlBaseDataObject::CXmlBaseDataObject(tinyxml2::XMLElement* element, int32_t mode,
                                        const Containers::INamedAttributes* context, bool partial)
-    : m_Element(element), m_Mode(mode), m_Context(context), m_Partial(partial)
+    : CXmlBaseDataObject(element, mode, context, partial, nullptr)
+{
+}
+
+CXmlBaseDataObject::CXmlBaseDataObject(tinyxml2::XMLElement* element, int32_t mode,
+                                       const Containers::INamedAttributes* context, bool partial,
+                                       CXmlNameIndex* index)
+    : m_Element(element), m_Mode(mode), m_Context(context), m_Partial(partial), m_Index(index)
 {
 }
 
@@ -178,6 +186,11 @@ tinyxml2::XMLElement* CXmlBaseDataObject::FindValueChild(const char* name) const
 {
     if (!IsUsable(name))
         return nullptr;
+    if (m_Index != nullptr)
+    {
+        return m_Mode != kTypedElementMode ? m_Index->FindChildByTag(m_Element, name)
+                                           : m_Index->FindChildByNameAttribute(m_Element, name);
+    }
     if (m_Mode != kTypedElementMode)
         return m_Element->FirstChildElement(name);
     for (tinyxml2::XMLElement* child = m_Element->FirstChildElement(); child != nullptr;
@@ -190,12 +203,21 @@ tinyxml2::XMLElement* CXmlBaseDataObject::FindValueChild(const char* name) const
     return nullptr;
 }
 
+// Mode 0 only; the caller has checked that the stream is usable.
+const char* CXmlBaseDataObject::FindAttributeText(const char* name) const
+{
+    if (m_Index == nullptr)
+        return m_Element->Attribute(name);
+    const tinyxml2::XMLAttribute* attribute = m_Index->FindAttribute(m_Element, name);
+    return attribute != nullptr ? attribute->Value() : nullptr;
+}
+
 const char* CXmlBaseDataObject::FindValueText(const char* name) const
 {
     if (!IsUsable(name))
         return nullptr;
     if (m_Mode == kAttributeMode)
-        return m_Element->Attribute(name);
+        return FindAttributeText(name);
     const tinyxml2::XMLElement* child = FindValueChild(name);
     return child != nullptr ? child->GetText() : nullptr;
 }
@@ -223,7 +245,7 @@ bool CXmlBaseDataObject::HasValue(const char* name) const
 {
     if (!IsUsable(name))
         return false;
-    if (m_Mode == kAttributeMode && m_Element->Attribute(name) != nullptr)
+    if (m_Mode == kAttributeMode && FindAttributeText(name) != nullptr)
         return true;
     return FindValueChild(name) != nullptr;
 }
@@ -345,7 +367,7 @@ bool CXmlBaseDataObject::ReadObject(const char* name, IDeSerialize& deserializer
     tinyxml2::XMLElement* child = FindValueChild(name);
     if (child == nullptr)
         return false;
-    const CXmlBaseDataObject nested(child, m_Mode, m_Context, m_Partial);
+    const CXmlBaseDataObject nested(child, m_Mode, m_Context, m_Partial, m_Index);
     return deserializer.DeSerialize(nested);
 }
 
@@ -367,6 +389,8 @@ bool CXmlBaseDataObject::StoreText(const char* name, const char* typeTag, const 
         if (m_Mode == kAttributeMode)
         {
             m_Element->SetAttribute(name, text);
+            if (m_Index != nullptr)
+                m_Index->AttributeSet(m_Element, name);
             return true;
         }
         tinyxml2::XMLDocument* document = m_Element->GetDocument();
@@ -376,6 +400,8 @@ bool CXmlBaseDataObject::StoreText(const char* name, const char* typeTag, const 
             child->SetAttribute("name", name);
         child->InsertEndChild(document->NewText(text));
         m_Element->InsertEndChild(child);
+        if (m_Index != nullptr)
+            m_Index->ChildAppended(m_Element, child);
         return true;
     }
     catch (const std::bad_alloc&)
@@ -445,12 +471,14 @@ bool CXmlBaseDataObject::WriteObject(const char* name, const ISerialize& seriali
         if (m_Mode == kTypedElementMode)
             child->SetAttribute("name", name);
         m_Element->InsertEndChild(child);
+        if (m_Index != nullptr)
+            m_Index->ChildAppended(m_Element, child);
     }
     catch (const std::bad_alloc&)
     {
         return false;
     }
-    CXmlBaseDataObject nested(child, m_Mode, m_Context, m_Partial);
+    CXmlBaseDataObject nested(child, m_Mode, m_Context, m_Partial, m_Index);
     return serializer.Serialize(nested);
 }
 
@@ -458,10 +486,19 @@ bool CXmlBaseDataObject::Remove(const char* name)
 {
     if (!IsUsable(name))
         return false;
-    if (m_Mode == kAttributeMode)
+    // With an index, an absent attribute costs no walk.
+    if (m_Mode == kAttributeMode && (m_Index == nullptr || FindAttributeText(name) != nullptr))
+    {
+        if (m_Index != nullptr)
+            m_Index->AttributeRemoving(m_Element, name);
         m_Element->DeleteAttribute(name);
+    }
     if (tinyxml2::XMLElement* child = FindValueChild(name))
+    {
+        if (m_Index != nullptr)
+            m_Index->ChildRemoving(m_Element, child);
         m_Element->DeleteChild(child);
+    }
     return true;
 }
 
@@ -471,9 +508,13 @@ void CXmlBaseDataObject::Clear()
         return;
     if (m_Mode == kAttributeMode)
     {
+        if (m_Index != nullptr)
+            m_Index->AttributesClearing(m_Element);
         while (const tinyxml2::XMLAttribute* attribute = m_Element->FirstAttribute())
             m_Element->DeleteAttribute(attribute->Name());
     }
+    if (m_Index != nullptr)
+        m_Index->ChildrenClearing(m_Element);
     m_Element->DeleteChildren();
 }
 

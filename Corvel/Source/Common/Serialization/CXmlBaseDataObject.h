@@ -10,10 +10,14 @@ class XMLElement;
 
 namespace Corvel::Serialization {
 
+class CXmlNameIndex;
+
 // A stream over one element of a tinyxml2 document. Values named N live on the
 // element as attributes N (mode 0), child elements N (mode 1) or typed child
 // elements carrying name="N" (mode 2). Nested streams are cheap stack objects
-// that point into the owning document and must not outlive it.
+// that point into the owning document and must not outlive it. A stream made by
+// an owning document shares that document's name index, so that each lookup is
+// constant time however many values an element holds.
 class CXmlBaseDataObject : public virtual IReadWriteDataStream
 {
 public:
@@ -51,12 +55,17 @@ public:
     void SetContext(const Containers::INamedAttributes* context);
 
 protected:
+    // The index is not owned; null looks values up by walking the element.
+    CXmlBaseDataObject(tinyxml2::XMLElement* element, int32_t mode,
+                       const Containers::INamedAttributes* context, bool partial, CXmlNameIndex* index);
+
     tinyxml2::XMLElement* m_Element;
     int32_t m_Mode;
     const Containers::INamedAttributes* m_Context;
     bool m_Partial;
 
 private:
+    const char* FindAttributeText(const char* name) const;
     bool IsUsable(const char* name) const;
     tinyxml2::XMLElement* FindValueChild(const char* name) const;
     const char* FindValueText(const char* name) const;
@@ -65,6 +74,8 @@ private:
     bool StoreText(const char* name, const char* typeTag, const char* text);
     template <typename T>
     bool ReadNumber(const char* name, T& value) const;
+
+    CXmlNameIndex* m_Index;
 };
 
 } // namespace Corvel::Serialization

@@ -98,8 +98,14 @@ CXmlDocHolder::CXmlDocHolder() : m_Document(true, tinyxml2::PRESERVE_WHITESPACE)
 {
 }
 
+void CXmlDocHolder::ClearDocument()
+{
+    m_NameIndex.Clear();
+    m_Document.Clear();
+}
+
 CXmlDataObject::CXmlDataObject(const char* rootName, int32_t mode)
-    : CXmlDocHolder(), CXmlBaseDataObject(nullptr, mode, nullptr, false)
+    : CXmlDocHolder(), CXmlBaseDataObject(nullptr, mode, nullptr, false, &m_NameIndex)
 {
     if (rootName == nullptr)
         return;
@@ -111,14 +117,14 @@ CXmlDataObject::CXmlDataObject(const char* rootName, int32_t mode)
     }
     catch (const std::bad_alloc&)
     {
-        m_Document.Clear();
+        ClearDocument();
         m_Element = nullptr;
     }
 }
 
 CXmlDataObject::CXmlDataObject(const CXmlDataObject& source)
     : CXmlDocHolder(),
-      CXmlBaseDataObject(nullptr, source.m_Mode, source.m_Context, source.m_Partial)
+      CXmlBaseDataObject(nullptr, source.m_Mode, source.m_Context, source.m_Partial, &m_NameIndex)
 {
     char* text = nullptr;
     if (source.SaveToString(text))
@@ -148,7 +154,7 @@ bool CXmlDataObject::SaveToString(char*& text) const
 
 bool CXmlDataObject::LoadFromString(const char* text, std::size_t length)
 {
-    m_Document.Clear();
+    ClearDocument();
     m_Element = nullptr;
     if (text == nullptr)
         return false;
@@ -156,13 +162,13 @@ bool CXmlDataObject::LoadFromString(const char* text, std::size_t length)
     {
         if (m_Document.Parse(text, length) != tinyxml2::XML_SUCCESS)
         {
-            m_Document.Clear();
+            ClearDocument();
             return false;
         }
     }
     catch (const std::bad_alloc&)
     {
-        m_Document.Clear();
+        ClearDocument();
         return false;
     }
     m_Element = m_Document.FirstChildElement();
@@ -171,7 +177,7 @@ bool CXmlDataObject::LoadFromString(const char* text, std::size_t length)
 
 bool CXmlDataObject::LoadFile(const char* path)
 {
-    m_Document.Clear();
+    ClearDocument();
     m_Element = nullptr;
     // tinyxml2 sizes its buffer from the stream length, which a directory or a
     // device does not report sensibly.
@@ -182,13 +188,13 @@ bool CXmlDataObject::LoadFile(const char* path)
     {
         if (m_Document.LoadFile(path) != tinyxml2::XML_SUCCESS)
         {
-            m_Document.Clear();
+            ClearDocument();
             return false;
         }
     }
     catch (const std::bad_alloc&)
     {
-        m_Document.Clear();
+        ClearDocument();
         return false;
     }
     m_Element = m_Document.FirstChildElement();

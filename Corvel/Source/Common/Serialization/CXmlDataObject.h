@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Serialization/CXmlBaseDataObject.h"
+#include "Serialization/CXmlNameIndex.h"
 
 #include <tinyxml2.h>
 
@@ -9,13 +10,18 @@
 
 namespace Corvel::Serialization {
 
-// Owns the document, so that it exists before the stream part points into it.
+// Owns the document and its name index, so that both exist before the stream
+// part points into them.
 class CXmlDocHolder
 {
 protected:
     CXmlDocHolder();
 
+    // Clears the document and forgets every table built over it.
+    void ClearDocument();
+
     tinyxml2::XMLDocument m_Document;
+    CXmlNameIndex m_NameIndex;
 };
 
 // An XML document used as a stream of named values, loaded from and saved to text
