@@ -393,6 +393,34 @@ TEST(CAggregateFilter, CopyProcessesLikeItsSourceAndOutlivesIt)
     EXPECT_FLOAT_EQ(out.At(1, kBlock - 1), 0.5f);
 }
 
+// A copied item's bypass manager drives the copy's own filter, even before the copy's
+// first set-up and after its source is gone.
+TEST(CAggregateFilter, CopiedSwitchableItemRunsItsOwnFilterBeforeItsSetup)
+{
+    auto* source = new CSeriesAggregate;
+    auto* sourceItem = new CRecordingFilter({{"Gain", 0.0, 1.0, 1.0}});
+    source->AddFilter(sourceItem, true);
+    source->AddEnableParam("Enabled", true);
+    source->SetItemParamConstant(0, 0.5);
+    source->Setup(MakeSetup(true), kRate);
+
+    std::unique_ptr<CSeriesAggregate> copy(dynamic_cast<CSeriesAggregate*>(source->Clone()));
+    ASSERT_NE(copy, nullptr);
+    auto* copiedItem = dynamic_cast<CRecordingFilter*>(copy->GetItem(0).GetFilter());
+    ASSERT_NE(copiedItem, nullptr);
+    ASSERT_NE(copiedItem, sourceItem);
+    copiedItem->gain = 0.25;
+    sourceItem->gain = 4.0;
+
+    CTestAudioBuffers in(2, kBlock, false, 1.0f), out(2, kBlock);
+    copy->ProcessNoSilenceCheck(MakeBlock(in, out));
+    EXPECT_FLOAT_EQ(out.At(0, kBlock - 1), 0.25f);
+
+    delete source;
+    copy->ProcessNoSilenceCheck(MakeBlock(in, out));
+    EXPECT_FLOAT_EQ(out.At(1, kBlock - 1), 0.25f);
+}
+
 TEST(CAggregateFilter, DistributionAndBlockVariationsAllocateNothing)
 {
     CSeriesAggregate aggregate;

@@ -121,6 +121,11 @@ CFilterBypassManagerBase::CFilterBypassManagerBase(const CFilterBypassManagerBas
 
 CFilterBypassManagerBase::~CFilterBypassManagerBase() = default;
 
+void CFilterBypassManagerBase::SetItem(IFilter* item)
+{
+    m_pItem = item;
+}
+
 void CFilterBypassManagerBase::Setup(IFilter* item, std::int32_t maxBlockSize, double sampleRate)
 {
     if (!item)

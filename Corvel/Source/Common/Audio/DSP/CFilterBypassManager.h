@@ -44,6 +44,9 @@ public:
     // Sizes the scratch and delay buffers for blocks up to maxBlockSize; a null item is
     // ignored.
     void Setup(IFilter* item, std::int32_t maxBlockSize, double sampleRate);
+    // Names another item without touching the buffers: a copied manager works on its own
+    // owner's filter, never on the source's, even before its first Setup.
+    void SetItem(IFilter* item);
     // A running transition goes on at the new speed; 0 or less ends it.
     void SetTransitionTime(double milliseconds);
     // Ends a transition in the state of its current direction; buffers keep their content.
@@ -94,7 +97,7 @@ class CFilterBypassManager : public Core::THolder<CAudioStreamCollection>, publi
 {
 public:
     CFilterBypassManager();
-    // The copy still names the source's item until its owner sets it up.
+    // The copy names the source's item until its owner calls SetItem or Setup.
     CFilterBypassManager(const CFilterBypassManager& other);
     CFilterBypassManager& operator=(const CFilterBypassManager&) = delete;
     ~CFilterBypassManager() override;

@@ -86,7 +86,13 @@ CAggregateFilter::CFilterItem& CAggregateFilter::CFilterItem::operator=(const CF
     filter.Set(source != nullptr ? source->Clone() : nullptr, 1);
     bypassManager.reset();
     if (other.bypassManager)
+    {
         bypassManager.reset(new (std::nothrow) CFilterBypassManager(*other.bypassManager));
+        // The copied manager must drive this item's clone: the source's filter may run
+        // elsewhere or be gone by the time this item processes.
+        if (bypassManager)
+            bypassManager->SetItem(filter.Get());
+    }
     forceUpdate = other.forceUpdate;
     ownValues = other.ownValues;
     bypassed = other.bypassed;

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "Audio/DSP/CAudioInitInfo.h"
+#include "DataModel/IClonableNamedObjectsFactory.h"
+#include "DataModel/IConstObjectInfo.h"
+#include "DataModel/INamedObjectsFactory.h"
+#include "Runtime/IDynamicObject.h"
+
+namespace Corvel::Audio::PluginHost {
+
+// Hands a custom property value (a plug-in slot) the context of the property it is
+// stored in, each part only when the value answers its interface: the description's
+// metadata (IMetadataConnect), the host model's objects as preferences
+// (IPreferencesConnect, for the call only), then the audio settings: a differing
+// sample rate (ISampleRate) and the whole record (IAudioInit). Null arguments are
+// skipped.
+void ConnectModelContext(Runtime::IDynamicObject& value, const DataModel::IConstObjectInfo* description,
+                         const Runtime::INamedObjectsFactory* hostModel, const DSP::CAudioInitInfo* settings);
+
+} // namespace Corvel::Audio::PluginHost
