@@ -256,13 +256,6 @@ const std::string& CachedDocument(std::string (*make)(int), int count)
     return text;
 }
 
-void FreeNames(std::list<char*>& names)
-{
-    for (char* name : names)
-        delete[] name;
-    names.clear();
-}
-
 char* CopyText(const char* text)
 {
     const std::size_t length = std::strlen(text);
@@ -271,26 +264,126 @@ char* CopyText(const char* text)
     return copy;
 }
 
-void BM_CXmlDataObjectReadIdList(benchmark::State& state)
+// The names read from a list, freed with it.
+struct CNames
+{
+    std::list<char*> items;
+    ~CNames()
+    {
+        for (char* name : items)
+            delete[] name;
+    }
+};
+
+bool HasAllNames(const CNames& names, int count)
+{
+    return names.items.size() == static_cast<std::size_t>(count);
+}
+
+bool HasAllNumbers(const std::vector<double>& values, int count)
+{
+    return values.size() == static_cast<std::size_t>(count) && values.back() == count - 0.5;
+}
+
+// Times the reads alone: each iteration loads a fresh document of state.range(0)
+// items and makes an empty result (untimed), reads into it (timed), then checks and
+// frees both (untimed). Ours and the yardsticks run through the same loop.
+template <class Result, class Load, class Read, class Complete>
+void TimeReads(benchmark::State& state, std::string (*make)(int), Load load, Read read, Complete complete)
 {
     const int count = static_cast<int>(state.range(0));
-    const std::string& text = CachedDocument(IdListDocument, count);
-    std::list<char*> names;
+    const std::string& text = CachedDocument(make, count);
     for (auto _ : state)
     {
         state.PauseTiming();
-        auto document = std::make_unique<CXmlDataObject>("Root");
-        document->LoadFromString(text.c_str(), text.size());
+        auto document = load(text);
+        auto result = std::make_unique<Result>();
         state.ResumeTiming();
-        TStdContainerDeSerializer<char*, std::list<char*>> reader(&names, "id");
-        benchmark::DoNotOptimize(document->ReadObject("ids", reader));
+        read(*document, *result);
         state.PauseTiming();
-        if (names.size() != static_cast<std::size_t>(count))
-            state.SkipWithError("list not read");
-        FreeNames(names);
+        if (!complete(*result, count))
+            state.SkipWithError("not all read");
+        result.reset();
         document.reset();
         state.ResumeTiming();
     }
+}
+
+std::unique_ptr<CXmlDataObject> LoadOurs(const std::string& text)
+{
+    auto document = std::make_unique<CXmlDataObject>("Root");
+    document->LoadFromString(text.c_str(), text.size());
+    return document;
+}
+
+std::unique_ptr<tinyxml2::XMLDocument> ParseTinyxml2(const std::string& text)
+{
+    auto document = std::make_unique<tinyxml2::XMLDocument>(true, tinyxml2::PRESERVE_WHITESPACE);
+    document->Parse(text.c_str(), text.size());
+    return document;
+}
+
+// A stream over the parsed root element with no index: the walk each lookup used to make.
+struct CUnindexedDocument
+{
+    explicit CUnindexedDocument(const std::string& text)
+        : parsed(ParseTinyxml2(text)), root(parsed->FirstChildElement(), 0, nullptr, false)
+    {
+    }
+
+    std::unique_ptr<tinyxml2::XMLDocument> parsed;
+    CXmlBaseDataObject root;
+};
+
+using CAttributeIndex = std::unordered_map<std::string_view, const tinyxml2::XMLAttribute*>;
+
+// The yardsticks' hand-made hash index over an element's attributes.
+CAttributeIndex IndexAttributes(const tinyxml2::XMLElement& element)
+{
+    CAttributeIndex index;
+    for (const tinyxml2::XMLAttribute* attribute = element.FirstAttribute(); attribute != nullptr;
+         attribute = attribute->Next())
+        index.emplace(attribute->Name(), attribute);
+    return index;
+}
+
+int32_t StoredCount(const CAttributeIndex& index, const char* name)
+{
+    int32_t stored = 0;
+    const char* countText = index.at(name)->Value();
+    std::from_chars(countText, countText + std::strlen(countText), stored);
+    return stored;
+}
+
+// "<prefix><i>", formed in place as a reader forms each item's name.
+class CItemName
+{
+public:
+    explicit CItemName(const char* prefix) : m_PrefixLength(std::strlen(prefix))
+    {
+        std::memcpy(m_Text, prefix, m_PrefixLength);
+    }
+
+    const char* operator()(int32_t index)
+    {
+        *std::to_chars(m_Text + m_PrefixLength, m_Text + sizeof m_Text - 1, index).ptr = '\0';
+        return m_Text;
+    }
+
+private:
+    char m_Text[24] = {};
+    std::size_t m_PrefixLength;
+};
+
+template <class Stream> void ReadIdList(Stream& stream, CNames& names)
+{
+    TStdContainerDeSerializer<char*, std::list<char*>> reader(&names.items, "id");
+    benchmark::DoNotOptimize(stream.ReadObject("ids", reader));
+}
+
+void BM_CXmlDataObjectReadIdList(benchmark::State& state)
+{
+    TimeReads<CNames>(state, IdListDocument, LoadOurs, ReadIdList<CXmlDataObject>, HasAllNames);
 }
 BENCHMARK(BM_CXmlDataObjectReadIdList)->Arg(5000)->Arg(20000)->Iterations(20)->Unit(benchmark::kMillisecond);
 
@@ -298,64 +391,33 @@ BENCHMARK(BM_CXmlDataObjectReadIdList)->Arg(5000)->Arg(20000)->Iterations(20)->U
 // every item looked up, copied and appended.
 void BM_Tinyxml2IndexedReadIdList(benchmark::State& state)
 {
-    const int count = static_cast<int>(state.range(0));
-    const std::string& text = CachedDocument(IdListDocument, count);
-    std::list<char*> names;
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        auto document = std::make_unique<tinyxml2::XMLDocument>(true, tinyxml2::PRESERVE_WHITESPACE);
-        document->Parse(text.c_str(), text.size());
-        state.ResumeTiming();
-        const tinyxml2::XMLElement* ids = document->FirstChildElement()->FirstChildElement("ids");
-        std::unordered_map<std::string_view, const tinyxml2::XMLAttribute*> index;
-        for (const tinyxml2::XMLAttribute* attribute = ids->FirstAttribute(); attribute != nullptr;
-             attribute = attribute->Next())
-            index.emplace(attribute->Name(), attribute);
-        int32_t stored = 0;
-        const char* countText = index["idCount"]->Value();
-        std::from_chars(countText, countText + std::strlen(countText), stored);
-        char name[16] = "id";
-        for (int32_t i = 0; i < stored; ++i)
+    TimeReads<CNames>(
+        state, IdListDocument, ParseTinyxml2,
+        [](tinyxml2::XMLDocument& document, CNames& names)
         {
-            *std::to_chars(name + 2, name + sizeof name - 1, i).ptr = '\0';
-            const auto found = index.find(name);
-            if (found == index.end())
-                break;
-            names.push_back(CopyText(found->second->Value()));
-        }
-        state.PauseTiming();
-        if (names.size() != static_cast<std::size_t>(count))
-            state.SkipWithError("list not read");
-        FreeNames(names);
-        document.reset();
-        state.ResumeTiming();
-    }
+            const CAttributeIndex index =
+                IndexAttributes(*document.FirstChildElement()->FirstChildElement("ids"));
+            const int32_t stored = StoredCount(index, "idCount");
+            CItemName name("id");
+            for (int32_t i = 0; i < stored; ++i)
+            {
+                const auto found = index.find(name(i));
+                if (found == index.end())
+                    break;
+                names.items.push_back(CopyText(found->second->Value()));
+            }
+        },
+        HasAllNames);
 }
 BENCHMARK(BM_Tinyxml2IndexedReadIdList)->Arg(5000)->Arg(20000)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 // The walk each lookup used to make: a stream over the element with no index.
 void BM_WalkingReadIdList(benchmark::State& state)
 {
-    const int count = static_cast<int>(state.range(0));
-    const std::string& text = CachedDocument(IdListDocument, count);
-    std::list<char*> names;
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        auto document = std::make_unique<tinyxml2::XMLDocument>(true, tinyxml2::PRESERVE_WHITESPACE);
-        document->Parse(text.c_str(), text.size());
-        const CXmlBaseDataObject root(document->FirstChildElement(), 0, nullptr, false);
-        state.ResumeTiming();
-        TStdContainerDeSerializer<char*, std::list<char*>> reader(&names, "id");
-        benchmark::DoNotOptimize(root.ReadObject("ids", reader));
-        state.PauseTiming();
-        if (names.size() != static_cast<std::size_t>(count))
-            state.SkipWithError("list not read");
-        FreeNames(names);
-        document.reset();
-        state.ResumeTiming();
-    }
+    TimeReads<CNames>(
+        state, IdListDocument,
+        [](const std::string& text) { return std::make_unique<CUnindexedDocument>(text); },
+        [](CUnindexedDocument& document, CNames& names) { ReadIdList(document.root, names); }, HasAllNames);
 }
 BENCHMARK(BM_WalkingReadIdList)->Arg(5000)->Arg(20000)->Iterations(2)->Unit(benchmark::kMillisecond);
 
@@ -373,139 +435,110 @@ std::string NumberListDocument(int count)
 
 void BM_CXmlDataObjectReadNumberList(benchmark::State& state)
 {
-    const int count = static_cast<int>(state.range(0));
-    const std::string& text = CachedDocument(NumberListDocument, count);
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        auto document = std::make_unique<CXmlDataObject>("Root");
-        document->LoadFromString(text.c_str(), text.size());
-        state.ResumeTiming();
-        std::vector<double> values;
-        TDynamicVectorDeSerializer<std::vector<double>> reader(&values, "value");
-        benchmark::DoNotOptimize(document->ReadObject("values", reader));
-        state.PauseTiming();
-        if (values.size() != static_cast<std::size_t>(count) || values.back() != count - 0.5)
-            state.SkipWithError("list not read");
-        document.reset();
-        state.ResumeTiming();
-    }
+    TimeReads<std::vector<double>>(
+        state, NumberListDocument, LoadOurs,
+        [](CXmlDataObject& document, std::vector<double>& values)
+        {
+            TDynamicVectorDeSerializer<std::vector<double>> reader(&values, "value");
+            benchmark::DoNotOptimize(document.ReadObject("values", reader));
+        },
+        HasAllNumbers);
 }
-BENCHMARK(BM_CXmlDataObjectReadNumberList)->Arg(5000)->Arg(20000)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CXmlDataObjectReadNumberList)
+    ->Arg(5000)
+    ->Arg(20000)
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_Tinyxml2IndexedReadNumberList(benchmark::State& state)
 {
-    const int count = static_cast<int>(state.range(0));
-    const std::string& text = CachedDocument(NumberListDocument, count);
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        auto document = std::make_unique<tinyxml2::XMLDocument>(true, tinyxml2::PRESERVE_WHITESPACE);
-        document->Parse(text.c_str(), text.size());
-        state.ResumeTiming();
-        const tinyxml2::XMLElement* list = document->FirstChildElement()->FirstChildElement("values");
-        std::unordered_map<std::string_view, const tinyxml2::XMLAttribute*> index;
-        for (const tinyxml2::XMLAttribute* attribute = list->FirstAttribute(); attribute != nullptr;
-             attribute = attribute->Next())
-            index.emplace(attribute->Name(), attribute);
-        int32_t stored = 0;
-        const char* countText = index["valueCount"]->Value();
-        std::from_chars(countText, countText + std::strlen(countText), stored);
-        std::vector<double> values(static_cast<std::size_t>(stored));
-        char name[24] = "value";
-        for (int32_t i = 0; i < stored; ++i)
+    TimeReads<std::vector<double>>(
+        state, NumberListDocument, ParseTinyxml2,
+        [](tinyxml2::XMLDocument& document, std::vector<double>& values)
         {
-            *std::to_chars(name + 5, name + sizeof name - 1, i).ptr = '\0';
-            const auto found = index.find(name);
-            if (found == index.end())
-                break;
-            const char* valueText = found->second->Value();
-            std::from_chars(valueText, valueText + std::strlen(valueText), values[static_cast<std::size_t>(i)]);
-        }
-        state.PauseTiming();
-        if (values.size() != static_cast<std::size_t>(count) || values.back() != count - 0.5)
-            state.SkipWithError("list not read");
-        document.reset();
-        state.ResumeTiming();
-    }
+            const CAttributeIndex index =
+                IndexAttributes(*document.FirstChildElement()->FirstChildElement("values"));
+            const int32_t stored = StoredCount(index, "valueCount");
+            values.resize(static_cast<std::size_t>(stored));
+            CItemName name("value");
+            for (int32_t i = 0; i < stored; ++i)
+            {
+                const auto found = index.find(name(i));
+                if (found == index.end())
+                    break;
+                const char* valueText = found->second->Value();
+                std::from_chars(valueText, valueText + std::strlen(valueText),
+                                values[static_cast<std::size_t>(i)]);
+            }
+        },
+        HasAllNumbers);
 }
-BENCHMARK(BM_Tinyxml2IndexedReadNumberList)->Arg(5000)->Arg(20000)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Tinyxml2IndexedReadNumberList)
+    ->Arg(5000)
+    ->Arg(20000)
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_CXmlDataObjectReadMemState(benchmark::State& state)
 {
-    const int count = static_cast<int>(state.range(0));
-    const std::string& text = CachedDocument(MemStateDocument, count);
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        auto document = std::make_unique<CXmlDataObject>("Root");
-        document->LoadFromString(text.c_str(), text.size());
-        auto object = std::make_unique<CMemDataObject>();
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(document->ReadObject("state", *object));
-        state.PauseTiming();
-        int32_t last = -1;
-        if (!object->ReadInt32(ValueName(count - 1).c_str(), last) || last != count - 1)
-            state.SkipWithError("state not read");
-        object.reset();
-        document.reset();
-        state.ResumeTiming();
-    }
+    TimeReads<CMemDataObject>(
+        state, MemStateDocument, LoadOurs,
+        [](CXmlDataObject& document, CMemDataObject& object)
+        { benchmark::DoNotOptimize(document.ReadObject("state", object)); },
+        [](const CMemDataObject& object, int count)
+        {
+            int32_t last = -1;
+            return object.ReadInt32(ValueName(count - 1).c_str(), last) && last == count - 1;
+        });
 }
-BENCHMARK(BM_CXmlDataObjectReadMemState)->Arg(5000)->Arg(20000)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CXmlDataObjectReadMemState)
+    ->Arg(5000)
+    ->Arg(20000)
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
 
 // The same reads by hand: the names through an index over "ids", each value's
 // element through an index over "data", its type checked and its value parsed
 // into a hash map of owned names.
 void BM_Tinyxml2IndexedReadMemState(benchmark::State& state)
 {
-    const int count = static_cast<int>(state.range(0));
-    const std::string& text = CachedDocument(MemStateDocument, count);
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        auto document = std::make_unique<tinyxml2::XMLDocument>(true, tinyxml2::PRESERVE_WHITESPACE);
-        document->Parse(text.c_str(), text.size());
-        auto values = std::make_unique<std::unordered_map<std::string, int32_t>>();
-        state.ResumeTiming();
-        const tinyxml2::XMLElement* stateElement = document->FirstChildElement()->FirstChildElement("state");
-        const tinyxml2::XMLElement* ids = stateElement->FirstChildElement("ids");
-        const tinyxml2::XMLElement* data = stateElement->FirstChildElement("data");
-        std::unordered_map<std::string_view, const tinyxml2::XMLAttribute*> idIndex;
-        for (const tinyxml2::XMLAttribute* attribute = ids->FirstAttribute(); attribute != nullptr;
-             attribute = attribute->Next())
-            idIndex.emplace(attribute->Name(), attribute);
-        std::unordered_map<std::string_view, const tinyxml2::XMLElement*> dataIndex;
-        for (const tinyxml2::XMLElement* child = data->FirstChildElement(); child != nullptr;
-             child = child->NextSiblingElement())
-            dataIndex.emplace(child->Value(), child);
-        int32_t stored = 0;
-        const char* countText = idIndex["idCount"]->Value();
-        std::from_chars(countText, countText + std::strlen(countText), stored);
-        char name[16] = "id";
-        for (int32_t i = 0; i < stored; ++i)
+    using CValues = std::unordered_map<std::string, int32_t>;
+    TimeReads<CValues>(
+        state, MemStateDocument, ParseTinyxml2,
+        [](tinyxml2::XMLDocument& document, CValues& values)
         {
-            *std::to_chars(name + 2, name + sizeof name - 1, i).ptr = '\0';
-            const auto id = idIndex.find(name);
-            if (id == idIndex.end())
-                break;
-            const auto element = dataIndex.find(id->second->Value());
-            if (element == dataIndex.end() || std::strcmp(element->second->Attribute("type"), "Int32") != 0)
-                continue;
-            const char* valueText = element->second->Attribute("value");
-            int32_t value = 0;
-            std::from_chars(valueText, valueText + std::strlen(valueText), value);
-            values->emplace(id->second->Value(), value);
-        }
-        state.PauseTiming();
-        if (values->size() != static_cast<std::size_t>(count))
-            state.SkipWithError("state not read");
-        values.reset();
-        document.reset();
-        state.ResumeTiming();
-    }
+            const tinyxml2::XMLElement* stateElement =
+                document.FirstChildElement()->FirstChildElement("state");
+            const CAttributeIndex idIndex = IndexAttributes(*stateElement->FirstChildElement("ids"));
+            std::unordered_map<std::string_view, const tinyxml2::XMLElement*> dataIndex;
+            for (const tinyxml2::XMLElement* child =
+                     stateElement->FirstChildElement("data")->FirstChildElement();
+                 child != nullptr; child = child->NextSiblingElement())
+                dataIndex.emplace(child->Value(), child);
+            const int32_t stored = StoredCount(idIndex, "idCount");
+            CItemName name("id");
+            for (int32_t i = 0; i < stored; ++i)
+            {
+                const auto id = idIndex.find(name(i));
+                if (id == idIndex.end())
+                    break;
+                const auto element = dataIndex.find(id->second->Value());
+                if (element == dataIndex.end() ||
+                    std::strcmp(element->second->Attribute("type"), "Int32") != 0)
+                    continue;
+                const char* valueText = element->second->Attribute("value");
+                int32_t value = 0;
+                std::from_chars(valueText, valueText + std::strlen(valueText), value);
+                values.emplace(id->second->Value(), value);
+            }
+        },
+        [](const CValues& values, int count) { return values.size() == static_cast<std::size_t>(count); });
 }
-BENCHMARK(BM_Tinyxml2IndexedReadMemState)->Arg(5000)->Arg(20000)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Tinyxml2IndexedReadMemState)
+    ->Arg(5000)
+    ->Arg(20000)
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond);
 
 // Loading alone, our object against tinyxml2's parse of the same text.
 void BM_CXmlDataObjectLoadIdList(benchmark::State& state)

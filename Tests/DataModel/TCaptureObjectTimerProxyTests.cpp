@@ -4,7 +4,6 @@
 
 #include <memory>
 #include <string>
-#include <type_traits>
 
 #include "Core/StringHelpers.h"
 #include "DataModel/CCapture.h"
@@ -48,19 +47,7 @@ public:
     const IConstObjectInfo& GetObjectInfo() const override { return m_Info; }
     const IConstXInfo& GetInfo() const override { return m_Info; }
     char* GetValueAsText() const override { return Core::DuplicateString("source text"); }
-    bool SetValueFromText(const char* text) override
-    {
-        if constexpr (std::is_same_v<T, const char*>)
-        {
-            SetValue(text);
-            return true;
-        }
-        else
-        {
-            (void)text;
-            return false;
-        }
-    }
+    bool SetValueFromText(const char* text) override { return SetFactoryValueFromText(*this, text); }
     void SetValue(T value) override { m_Value.SetValue(value); }
     Core::IEventProvider& GetCaptureBegunEvent() const override { return m_Capture.GetCaptureBegunEvent(); }
     Core::IEventProvider& GetCaptureEndedEvent() const override { return m_Capture.GetCaptureEndedEvent(); }

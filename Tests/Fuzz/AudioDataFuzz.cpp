@@ -65,17 +65,13 @@ void ReadValue(const Serialization::IReadDataStream& stream, double rate, double
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    Fuzz::CInput input(data, size);
-    const std::uint8_t choice = input.Byte();
-    const std::int32_t mode = ((choice >> 2) & 3) % 3;
-    const double rate = kRates[(choice >> 4) & 7];
-    const std::string text = input.Rest();
-
-    Serialization::CXmlDataObject document("value", mode);
-    if (!document.LoadFromString(text.data(), text.size()))
+    Fuzz::CDocumentInput input(data, size, "value", 2);
+    if (!input.loaded)
         return 0;
+    const double rate = kRates[(input.choice >> 4) & 7];
+    Serialization::CXmlDataObject& document = input.document;
 
-    switch (choice & 3)
+    switch (input.choice & 3)
     {
     case 0:
     {
@@ -94,13 +90,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 1:
     case 2:
     {
-        const std::unique_ptr<CAudioData> previous = MakePrevious((choice & 3) == 2);
+        const std::unique_ptr<CAudioData> previous = MakePrevious((input.choice & 3) == 2);
         const Test::CPartialStreamView partial(document, true);
         const std::unique_ptr<CAudioData> read(Audio::ReadAudioData(partial, previous.get()));
         break;
     }
     case 3:
-        ReadValue(document, rate, kRates[(choice >> 1) & 7]);
+        ReadValue(document, rate, kRates[(input.choice >> 1) & 7]);
         break;
     }
     return 0;

@@ -49,16 +49,12 @@ void Rebuild(const Serialization::CXmlDataObject& document, bool partial)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    Fuzz::CInput input(data, size);
-    const std::uint8_t choice = input.Byte();
-    const std::int32_t mode = ((choice >> 2) & 3) % 3;
-    const bool partial = (choice & 16) != 0;
-    const std::string text = input.Rest();
-
-    Serialization::CXmlDataObject document("function", mode);
-    if (!document.LoadFromString(text.data(), text.size()))
+    Fuzz::CDocumentInput input(data, size, "function", 2);
+    if (!input.loaded)
         return 0;
-    switch ((choice & 3) % 3)
+    const bool partial = (input.choice & 16) != 0;
+    Serialization::CXmlDataObject& document = input.document;
+    switch ((input.choice & 3) % 3)
     {
     case 0:
         Rebuild<Math::IConstant>(document, partial);

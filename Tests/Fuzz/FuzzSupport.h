@@ -68,6 +68,29 @@ private:
     std::size_t m_Position = 0;
 };
 
+// The input of a document target: one byte of choices, then the text of a document,
+// loaded with the value layout named by the two choice bits from modeShift (3 reads
+// as 0). Targets give up on text that is no document.
+struct CDocumentInput
+{
+    CDocumentInput(const std::uint8_t* data, std::size_t size, const char* root, int modeShift)
+        : input(data, size)
+        , choice(input.Byte())
+        , mode(((choice >> modeShift) & 3) % 3)
+        , text(input.Rest())
+        , document(root, mode)
+        , loaded(document.LoadFromString(text.data(), text.size()))
+    {
+    }
+
+    CInput input;
+    const std::uint8_t choice;
+    const std::int32_t mode;
+    const std::string text;
+    Serialization::CXmlDataObject document;
+    const bool loaded;
+};
+
 // The pieces of the text between separator characters (empty ones kept).
 inline std::vector<std::string> Split(const std::string& text, char separator, std::size_t maxPieces)
 {

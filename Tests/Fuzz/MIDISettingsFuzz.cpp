@@ -76,19 +76,16 @@ void ExerciseTable(CMIDIRoutingTable& table, std::int32_t mode)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    Fuzz::CInput input(data, size);
-    const std::uint8_t choice = input.Byte();
-    const std::int32_t mode = ((choice >> 2) & 3) % 3;
-    const bool partial = (choice & 16) != 0;
-    const bool automationDefault = (choice & 32) != 0;
-    const std::string text = input.Rest();
-
-    Serialization::CXmlDataObject document("state", mode);
-    if (!document.LoadFromString(text.data(), text.size()))
+    Fuzz::CDocumentInput input(data, size, "state", 2);
+    if (!input.loaded)
         return 0;
+    const std::int32_t mode = input.mode;
+    const bool partial = (input.choice & 16) != 0;
+    const bool automationDefault = (input.choice & 32) != 0;
+    Serialization::CXmlDataObject& document = input.document;
     const Test::CPartialStreamView view(document, partial);
 
-    switch (choice & 3)
+    switch (input.choice & 3)
     {
     case 0:
     {

@@ -21,16 +21,14 @@ using Serialization::CXmlDataObject;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    Fuzz::CInput input(data, size);
-    const std::uint8_t choice = input.Byte();
-    const std::int32_t mode = (choice & 3) % 3;
-    const bool partial = (choice & 4) != 0;
-    const bool rootLevel = (choice & 8) != 0;
-    const std::string text = input.Rest();
-
-    CXmlDataObject document("Root", mode);
-    if (!document.LoadFromString(text.data(), text.size()))
+    Fuzz::CDocumentInput input(data, size, "Root", 0);
+    if (!input.loaded)
         return 0;
+    const std::int32_t mode = input.mode;
+    const bool partial = (input.choice & 4) != 0;
+    const bool rootLevel = (input.choice & 8) != 0;
+    const std::string& text = input.text;
+    Serialization::CXmlDataObject& document = input.document;
 
     CMemDataObject object;
     object.WriteInt32("old", 1);

@@ -38,16 +38,13 @@ void ExpectStableStoredForm(const CModelState& state, std::int32_t mode)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    Fuzz::CInput input(data, size);
-    const std::uint8_t choice = input.Byte();
-    const std::int32_t mode = (choice & 3) % 3;
-    const bool partial = (choice & 4) != 0;
-    const bool apply = (choice & 8) != 0;
-    const std::string text = input.Rest();
-
-    Serialization::CXmlDataObject document("state", mode);
-    if (!document.LoadFromString(text.data(), text.size()))
+    Fuzz::CDocumentInput input(data, size, "state", 0);
+    if (!input.loaded)
         return 0;
+    const std::int32_t mode = input.mode;
+    const bool partial = (input.choice & 4) != 0;
+    const bool apply = (input.choice & 8) != 0;
+    Serialization::CXmlDataObject& document = input.document;
 
     CModelState state;
     const Test::CPartialStreamView view(document, partial);

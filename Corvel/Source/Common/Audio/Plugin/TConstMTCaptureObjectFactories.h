@@ -10,7 +10,6 @@
 #include "Containers/TDynamicCollection.h"
 #include "Containers/TNCDynamicVector.h"
 #include "Core/ILock.h"
-#include "DataModel/MTProxyKinds.h"
 
 namespace Corvel::Audio::Plugin {
 
@@ -36,17 +35,10 @@ public:
     TConstMTCaptureObjectFactories(const Containers::IConstVector<IConstXInfo>& infos,
                                    const Containers::IConstValueVector<T>& outputs, Core::ILock* lock)
     {
-        const std::int32_t count = infos.GetCount();
-        this->GetVector().SetSize(count);
-        for (std::int32_t i = 0; i < count; ++i)
-        {
-            Factory& factory = this->GetVector()[i];
-            const IConstXInfo& info = infos.GetAt(i);
-            DataModel::Objects::TMTProxyKind<IConstXInfo>::CopyInfo(factory.GetInfo(), info);
-            factory.GetInfo().AttachMetadata(info.GetMetadata(), false);
-            factory.ReferenceValue(outputs.GetValue(i));
-            factory.SetLock(lock);
-        }
+        FillCaptureObjectFactories(this->GetVector(), infos, lock,
+                                   [&outputs](Factory& factory, std::int32_t index, const IConstXInfo&) {
+                                       factory.ReferenceValue(outputs.GetValue(index));
+                                   });
     }
 
     TConstMTCaptureObjectFactories(const TConstMTCaptureObjectFactories&) = delete;

@@ -1,11 +1,10 @@
 #pragma once
 
-#include <atomic>
 #include <type_traits>
 
+#include "Audio/Plugin/TMTCaptureObjectFactoryBase.h"
 #include "Core/StringHelpers.h"
 #include "DataModel/CaptureObjectKinds.h"
-#include "DataModel/TICaptureObjectFactory.h"
 #include "DataModel/TValueFactory.h"
 #include "System/CMTEventProvider.h"
 
@@ -18,9 +17,8 @@ namespace Corvel::Audio::Plugin {
 // says that a change is still to be announced.
 template <class IConstXInfo, class CInfo>
 class TMTCaptureObjectFactory
-    : public virtual DataModel::TICaptureObjectFactory<typename DataModel::TCaptureObjectKind<IConstXInfo>::Value,
-                                                       IConstXInfo>,
-      public virtual Core::ILock
+    : public TMTCaptureObjectFactoryBase<typename DataModel::TCaptureObjectKind<IConstXInfo>::Value, IConstXInfo,
+                                         CInfo>
 {
 public:
     using Kind = DataModel::TCaptureObjectKind<IConstXInfo>;
@@ -28,85 +26,41 @@ public:
     using Copy = typename Core::TValueCopy<T>::Type;
 
     TMTCaptureObjectFactory() = default;
-    TMTCaptureObjectFactory(const TMTCaptureObjectFactory&) = delete;
-    TMTCaptureObjectFactory& operator=(const TMTCaptureObjectFactory&) = delete;
-
-    Core::IEventProvider& GetValueChangedEvent() const override { return m_ValueChangedEvent; }
 
     // A copy that the caller owns: a held null text gives null, objects a clone. Null
     // while nothing was ever held.
     Copy CreateValue() const override
     {
-        LockShared();
+        this->LockShared();
         Copy copy = m_Value.CreateValue();
-        UnlockShared();
+        this->UnlockShared();
         return copy;
     }
-
-    const DataModel::IConstObjectInfo& GetObjectInfo() const override { return m_Info; }
-    const IConstXInfo& GetInfo() const override { return m_Info; }
-    CInfo& GetInfo() { return m_Info; }
 
     // Strings: a copy of the text (null for none); the other kinds: the descriptor's
     // text of the value (null while nothing was ever held).
     char* GetValueAsText() const override
     {
-        LockShared();
+        this->LockShared();
         char* text = nullptr;
         if constexpr (std::is_same_v<T, const char*>)
             text = Core::DuplicateString(m_Value.GetHolder().GetValue());
         else if (m_Value.GetHolder().HasValue())
-            text = Kind::ToText(m_Info, m_Value.GetHolder().GetValue());
-        UnlockShared();
+            text = Kind::ToText(this->m_Info, m_Value.GetHolder().GetValue());
+        this->UnlockShared();
         return text;
     }
-
-    bool SetValueFromText(const char* text) override
-    {
-        if constexpr (std::is_same_v<T, const char*>)
-        {
-            SetValue(text);
-            return true;
-        }
-        else
-        {
-            (void)text;
-            return false;
-        }
-    }
-
-    void Lock() override { LockShared(); }
-    void Unlock() override { UnlockShared(); }
 
     // Stores a copy when the value differs (the inner value's listeners hear of it);
     // marks the change and notifies the factory's listeners either way.
     void SetValue(T value) override
     {
-        LockShared();
+        this->LockShared();
         m_Value.SetValue(value);
-        m_Changed.store(true);
-        UnlockShared();
-        m_ValueChangedEvent.Notify();
+        this->m_Changed.store(true);
+        this->UnlockShared();
+        this->m_ValueChangedEvent.Notify();
     }
-
-    void BeginCapture() override
-    {
-        if (!m_Captured.exchange(true))
-            m_CaptureBegunEvent.Notify();
-    }
-
-    void EndCapture() override
-    {
-        if (m_Captured.exchange(false))
-            m_CaptureEndedEvent.Notify();
-    }
-
-    bool IsCaptured() const override { return m_Captured.load(); }
-    Core::IEventProvider& GetCaptureBegunEvent() const override { return m_CaptureBegunEvent; }
-    Core::IEventProvider& GetCaptureEndedEvent() const override { return m_CaptureEndedEvent; }
-
-    // Not owned.
-    void SetLock(Core::ILock* lock) { m_pLock = lock; }
 
     // Refers to the filter's object (for strings its text pointer) without copying or
     // owning it; the inner value's listeners hear of it only when it differs. Marks the
@@ -114,44 +68,16 @@ public:
     void ReferenceValue(T value) // audio thread
     {
         m_Value.GetHolder().ReferenceValue(value);
-        m_Changed.store(true);
+        this->m_Changed.store(true);
     }
 
-    bool IsValueChanged() const { return m_Changed.load(); }
-
-    void ClearValueChanged()
-    {
-        LockShared();
-        m_Changed.store(false);
-        UnlockShared();
-    }
-
-    void NotifyValueChanged() { m_ValueChangedEvent.Notify(); }
+    void NotifyValueChanged() { this->m_ValueChangedEvent.Notify(); }
 
     // The inner value, whose listeners hear of real changes inside the shared lock.
     Core::IEventProvider& GetInnerValueChangedEvent() const { return m_Value.GetValueChangedEvent(); }
 
 private:
-    void LockShared() const
-    {
-        if (m_pLock != nullptr)
-            m_pLock->Lock();
-    }
-
-    void UnlockShared() const
-    {
-        if (m_pLock != nullptr)
-            m_pLock->Unlock();
-    }
-
     Core::TValueFactory<T, System::CMTEventProvider, typename Kind::Equal> m_Value;
-    Core::ILock* m_pLock = nullptr;
-    CInfo m_Info;
-    mutable System::CMTEventProvider m_ValueChangedEvent;
-    mutable System::CMTEventProvider m_CaptureBegunEvent;
-    mutable System::CMTEventProvider m_CaptureEndedEvent;
-    std::atomic<bool> m_Captured{false};
-    std::atomic<bool> m_Changed{true};
 };
 
 } // namespace Corvel::Audio::Plugin

@@ -9,7 +9,6 @@
 #include "Containers/TDynamicCollection.h"
 #include "Containers/TNCDynamicVector.h"
 #include "Core/ILock.h"
-#include "DataModel/MTProxyKinds.h"
 
 namespace Corvel::Audio::Plugin {
 
@@ -30,17 +29,10 @@ public:
     // block takes every value over) and uses the shared lock.
     TMTRefCountCaptureObjectFactories(const Containers::IConstVector<IConstXInfo>& infos, Core::ILock* lock)
     {
-        const std::int32_t count = infos.GetCount();
-        this->GetVector().SetSize(count);
-        for (std::int32_t i = 0; i < count; ++i)
-        {
-            Factory& factory = this->GetVector()[i];
-            const IConstXInfo& info = infos.GetAt(i);
-            DataModel::Objects::TMTProxyKind<IConstXInfo>::CopyInfo(factory.GetInfo(), info);
-            factory.GetInfo().AttachMetadata(info.GetMetadata(), false);
-            factory.SetValue(DataModel::TCaptureObjectKind<IConstXInfo>::GetDefault(info));
-            factory.SetLock(lock);
-        }
+        FillCaptureObjectFactories(this->GetVector(), infos, lock,
+                                   [](Factory& factory, std::int32_t, const IConstXInfo& info) {
+                                       factory.SetValue(DataModel::TCaptureObjectKind<IConstXInfo>::GetDefault(info));
+                                   });
     }
 
     TMTRefCountCaptureObjectFactories(const TMTRefCountCaptureObjectFactories&) = delete;

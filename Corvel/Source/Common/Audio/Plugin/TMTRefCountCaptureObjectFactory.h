@@ -14,12 +14,11 @@
 #include "Core/OwnedPtr.h"
 #include "Core/StringHelpers.h"
 #include "Core/TIArgCommand.h"
+#include "Audio/Plugin/TMTCaptureObjectFactoryBase.h"
 #include "DataModel/CaptureObjectKinds.h"
-#include "DataModel/TICaptureObjectFactory.h"
 #include "Math/IBinaryFunction.h"
 #include "Math/IFunction.h"
 #include "System/CCriticalSection.h"
-#include "System/CMTEventProvider.h"
 #include "System/CThread.h"
 
 namespace Corvel::Audio::Plugin {
@@ -118,8 +117,7 @@ struct TRefCountFactoryKind<DataModel::Objects::IConstCustomPropertyInfo>
 // only tries) guards the current item and the changed mark; the retired-items mutex
 // guards the list and is never held together with the shared lock by the factory.
 template <class T, class IConstXInfo, class CInfo>
-class TMTRefCountCaptureObjectFactory : public virtual DataModel::TICaptureObjectFactory<T, IConstXInfo>,
-                                        public virtual Core::ILock
+class TMTRefCountCaptureObjectFactory : public TMTCaptureObjectFactoryBase<T, IConstXInfo, CInfo>
 {
 public:
     using Kind = TRefCountFactoryKind<IConstXInfo>;
@@ -132,8 +130,6 @@ public:
     using PostCreateCallback = Core::TIArgCommand<Object*>;
 
     TMTRefCountCaptureObjectFactory() = default;
-    TMTRefCountCaptureObjectFactory(const TMTRefCountCaptureObjectFactory&) = delete;
-    TMTRefCountCaptureObjectFactory& operator=(const TMTRefCountCaptureObjectFactory&) = delete;
 
     // An item still held by the audio thread outlives the factory until it is released.
     ~TMTRefCountCaptureObjectFactory() override
@@ -148,53 +144,27 @@ public:
         delete m_pPostCreateCallback;
     }
 
-    Core::IEventProvider& GetValueChangedEvent() const override { return m_ValueChangedEvent; }
-
     // A copy of the current value that the caller owns: texts a new[] array (an empty
     // text gives "", never null), objects a clone. Null before the first value.
     Copy CreateValue() const override
     {
-        LockShared();
+        this->LockShared();
         const Item* current = m_pCurrentItem.load();
         Copy copy = current != nullptr ? Kind::CreateCopy(current->Get()) : nullptr;
-        UnlockShared();
+        this->UnlockShared();
         return copy;
     }
-
-    const DataModel::IConstObjectInfo& GetObjectInfo() const override { return m_Info; }
-    const IConstXInfo& GetInfo() const override { return m_Info; }
-    // The writable descriptor, which the collection fills when it is built.
-    CInfo& GetInfo() { return m_Info; }
 
     // The descriptor's text of the current value; null before the first value.
     char* GetValueAsText() const override
     {
-        LockShared();
+        this->LockShared();
         const Item* current = m_pCurrentItem.load();
-        char* text = current != nullptr ? DataModel::TCaptureObjectKind<IConstXInfo>::ToText(m_Info, current->Get())
+        char* text = current != nullptr ? DataModel::TCaptureObjectKind<IConstXInfo>::ToText(this->m_Info, current->Get())
                                         : nullptr;
-        UnlockShared();
+        this->UnlockShared();
         return text;
     }
-
-    // Strings take the text as their value; the other kinds ignore text.
-    bool SetValueFromText(const char* text) override
-    {
-        if constexpr (std::is_same_v<T, const char*>)
-        {
-            SetValue(text);
-            return true;
-        }
-        else
-        {
-            (void)text;
-            return false;
-        }
-    }
-
-    // The shared lock; nothing when none is set.
-    void Lock() override { LockShared(); }
-    void Unlock() override { UnlockShared(); }
 
     // Installs the factory's own copy of the value unless it equals the current one;
     // then frees the retired items nobody uses and, after every lock is released,
@@ -251,25 +221,6 @@ public:
         m_RetiredMutex.Unlock();
     }
 
-    void BeginCapture() override
-    {
-        if (!m_Captured.exchange(true))
-            m_CaptureBegunEvent.Notify();
-    }
-
-    void EndCapture() override
-    {
-        if (m_Captured.exchange(false))
-            m_CaptureEndedEvent.Notify();
-    }
-
-    bool IsCaptured() const override { return m_Captured.load(); }
-    Core::IEventProvider& GetCaptureBegunEvent() const override { return m_CaptureBegunEvent; }
-    Core::IEventProvider& GetCaptureEndedEvent() const override { return m_CaptureEndedEvent; }
-
-    // Not owned.
-    void SetLock(Core::ILock* lock) { m_pLock = lock; }
-
     // Owned; replaces (and deletes) a previous callback.
     void SetPostCreateCallback(PostCreateCallback* callback)
     {
@@ -296,11 +247,9 @@ public:
         m_RetiredMutex.Unlock();
     }
 
-    // The audio thread's pickup, under the shared lock it took with a try-lock.
-    bool IsValueChanged() const { return m_Changed.load(); } // audio thread
-
-    // Adds the caller's reference to the current item (null before the first value);
-    // the caller releases it. Neither allocates nor waits.
+    // The audio thread's pickup (with IsValueChanged and ClearValueChanged), under the
+    // shared lock it took with a try-lock. Adds the caller's reference to the current
+    // item (null before the first value); the caller releases it. Neither allocates nor waits.
     Item* AcquireCurrentItem() // audio thread
     {
         Item* current = m_pCurrentItem.load();
@@ -309,27 +258,7 @@ public:
         return current;
     }
 
-    // Takes the shared lock again: the audio thread already holds it, and it is recursive.
-    void ClearValueChanged() // audio thread
-    {
-        LockShared();
-        m_Changed.store(false);
-        UnlockShared();
-    }
-
 private:
-    void LockShared() const
-    {
-        if (m_pLock != nullptr)
-            m_pLock->Lock();
-    }
-
-    void UnlockShared() const
-    {
-        if (m_pLock != nullptr)
-            m_pLock->Unlock();
-    }
-
     // The list node that will carry the replaced item, allocated before anything
     // changes so that retiring it cannot fail.
     static bool ReserveSlot(std::list<Item*>& slot)
@@ -349,10 +278,10 @@ private:
     // item while it is compared.
     bool IsCurrentValue(T value) const
     {
-        LockShared();
+        this->LockShared();
         const Item* current = m_pCurrentItem.load();
         const bool equal = current != nullptr && Kind::Equals(current->Get(), value);
-        UnlockShared();
+        this->UnlockShared();
         return equal;
     }
 
@@ -375,10 +304,10 @@ private:
 
     void Install(Item* item, std::list<Item*>& slot)
     {
-        LockShared();
+        this->LockShared();
         Item* previous = m_pCurrentItem.exchange(item);
-        m_Changed.store(true);
-        UnlockShared();
+        this->m_Changed.store(true);
+        this->UnlockShared();
 
         m_RetiredMutex.Lock();
         if (previous != nullptr)
@@ -390,7 +319,7 @@ private:
         ReleaseUnusedLocked();
         m_RetiredMutex.Unlock();
 
-        m_ValueChangedEvent.Notify();
+        this->m_ValueChangedEvent.Notify();
     }
 
     // A retired item is never acquired again, so a count of 1 can only be the list's.
@@ -415,19 +344,11 @@ private:
 
     // The factory holds one reference to the current item.
     std::atomic<Item*> m_pCurrentItem{nullptr};
-    Core::ILock* m_pLock = nullptr;
-    CInfo m_Info;
     System::CCriticalSection m_RetiredMutex;
     // Each entry holds one reference.
     std::list<Item*> m_RetiredItems;
     pthread_t m_OwnerThread{};
     bool m_OwnerThreadSet = false;
-    mutable System::CMTEventProvider m_ValueChangedEvent;
-    mutable System::CMTEventProvider m_CaptureBegunEvent;
-    mutable System::CMTEventProvider m_CaptureEndedEvent;
-    std::atomic<bool> m_Captured{false};
-    // Set while the current value has not been taken over by the audio thread.
-    std::atomic<bool> m_Changed{true};
     PostCreateCallback* m_pPostCreateCallback = nullptr;
 };
 

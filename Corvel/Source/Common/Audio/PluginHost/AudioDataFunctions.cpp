@@ -1,6 +1,7 @@
 #include "Audio/PluginHost/AudioDataFunctions.h"
 
 #include "Audio/DSP/AudioStreamHelpers.h"
+#include "Audio/PluginHost/CSampleRateConverterBank.h"
 #include "Audio/PluginHost/ReadAudioFileWithSystemService.h"
 #include "Platform/AudioCodecs/AudioCodecs.h"
 #include "Serialization/IReadDataStream.h"
@@ -77,19 +78,6 @@ CAudioData* DecodeWithKit(const char* path, Platform::EAudioCodec codec)
     }
     std::free(samples);
     return data.release();
-}
-
-int ConverterForQuality(int quality)
-{
-    switch (quality)
-    {
-    case 0:
-        return SRC_SINC_FASTEST;
-    case 2:
-        return SRC_SINC_BEST_QUALITY;
-    default:
-        return SRC_SINC_MEDIUM_QUALITY;
-    }
 }
 
 bool IsOnePassSource(const DSP::IAudioData& source, CInterleavedBlock& block)
@@ -180,7 +168,7 @@ CAudioData* ResampleAudioData(const DSP::IAudioData& source, int quality, double
     SRC_DATA conversion{};
     conversion.src_ratio = targetRate / sourceRate;
     conversion.end_of_input = 1;
-    const int converter = ConverterForQuality(quality);
+    const int converter = PluginHost::CSampleRateConverterBank::GetConverterType(quality);
 
     CInterleavedBlock block;
     if (IsOnePassSource(source, block))
