@@ -1,4 +1,5 @@
 #include "Core/Base64.h"
+#include "Core/CNamedAttributes.h"
 #include "Runtime/CObjectsFactory.h"
 #include "Serialization/CDataBuffer.h"
 #include "Serialization/CIncrementalMemDataObject.h"
@@ -366,6 +367,67 @@ TEST(CMemDataObject, TheCopyOfANestedObjectIsEqualButSeparate)
     int32_t top = 0;
     EXPECT_TRUE(copy.ReadInt32("top", top));
     EXPECT_EQ(1, top);
+}
+
+// A value a document stored but could not be read ("type" Int31 becomes None)
+// and a String without text have no WriteTo form; the copy keeps them as they
+// are, at any depth, so that copy and source store alike.
+TEST(CMemDataObject, TheCopyKeepsValuesThatHoldNothing)
+{
+    struct Case
+    {
+        const char* what;
+        const char* document;  // read into the source when set
+        std::function<void(CMemDataObject&)> write;
+    };
+    const Case cases[] = {
+        {"None", "<Root><state><ids idCount=\"1\" id0=\"v\"/><data><v type=\"Int31\" value=\"2\"/></data>"
+                 "</state></Root>",
+         nullptr},
+        {"None in a nested object",
+         "<Root><state><ids idCount=\"1\" id0=\"v\"/><data><v type=\"Object\"><value>"
+         "<ids idCount=\"1\" id0=\"idCount\"/><data><idCount type=\"Int31\" value=\"2\"/></data>"
+         "</value></v></data></state></Root>",
+         nullptr},
+        {"String without text", nullptr, [](CMemDataObject& o) { o.WriteString("v", nullptr); }},
+        {"Bytes without data", nullptr, [](CMemDataObject& o) { o.WriteData("v", nullptr, 0); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CMemDataObject source;
+        if (c.document != nullptr)
+            LoadFromXml(c.document, source);
+        else
+            c.write(source);
+        ASSERT_TRUE(source.HasValue("v"));
+
+        const CMemDataObject copy(source);
+        EXPECT_TRUE(copy.HasValue("v"));
+        EXPECT_EQ(SaveAsXml(source), SaveAsXml(copy));
+    }
+
+    CMemDataObject text;
+    text.WriteString("t", nullptr);
+    const CMemDataObject copy(text);
+    EXPECT_EQ("<null>", ReadText(copy, "t"));
+}
+
+// Nested copies take the copy's context, as values written into it do.
+TEST(CMemDataObject, TheCopyHandsItsContextToNestedObjects)
+{
+    Corvel::Containers::CNamedAttributes attributes;
+    attributes.SetValue("ApplicativeContext", "Undo");
+    CMemDataObject source(&attributes);
+    source.WriteObject("n", CWriteWith([](IWriteDataStream& stream) { return stream.WriteInt32("v", 1); }));
+    const CMemDataObject copy(source);
+    EXPECT_EQ(&attributes, copy.GetContext());
+    const Corvel::Containers::INamedAttributes* nested = nullptr;
+    EXPECT_TRUE(copy.ReadObject("n", *std::make_unique<CReadWith>([&](const IReadDataStream& stream) {
+        nested = stream.GetContext();
+        return true;
+    })));
+    EXPECT_EQ(&attributes, nested);
 }
 
 TEST(CDataBuffer, DeserializingFollowsThePartialFlagWhenTheValueIsMissing)

@@ -598,6 +598,77 @@ TEST(CXmlDataObject, CopyIsIndependentAndDeep)
     EXPECT_FALSE(copyOfEmpty.WriteBool("x", five == 5));
 }
 
+// tinyxml2 loads a document that ends in text after the root when a stray end
+// tag follows it, but will not parse its printed form (which drops the end tag)
+// again: the copy must not go through text.
+TEST(CXmlDataObject, CopyOfADocumentThatDoesNotReparseKeepsEverything)
+{
+    const std::string texts[] = {
+        std::string(kDeclaration) + "<Root on=\"1\" gain=\"0.5\"/>gain</Root>",
+        "<Root on=\"1\" gain=\"0.5\"><c v=\"2\"/></Root><!-- note --><Second on=\"0\"/>tail</Second>",
+        "\xEF\xBB\xBF<Root on=\"1\" gain=\"0.5\"/>text &amp; more</x>",
+    };
+    for (const std::string& text : texts)
+    {
+        SCOPED_TRACE(text);
+        CXmlDataObject source("Root");
+        ASSERT_TRUE(source.LoadFromString(text.c_str()));
+        const std::string saved = SaveText(source);
+        tinyxml2::XMLDocument reparsed;
+        ASSERT_NE(reparsed.Parse(saved.c_str()), tinyxml2::XML_SUCCESS) << "not a case that needs the fix";
+
+        CXmlDataObject copy(source);
+        EXPECT_EQ(SaveText(copy), saved);
+        bool on = false;
+        double gain = 0;
+        EXPECT_TRUE(copy.ReadBool("on", on));
+        EXPECT_TRUE(on);
+        EXPECT_TRUE(copy.ReadDouble("gain", gain));
+        EXPECT_EQ(gain, 0.5);
+        // The copy stays writable and separate from its source.
+        EXPECT_TRUE(copy.WriteInt32("added", 3));
+        EXPECT_FALSE(source.HasValue("added"));
+    }
+}
+
+// The copy looks names up through its own tables over its own nodes: the
+// source's tables, built before the copy, point into the source's document.
+TEST(CXmlDataObject, CopyKeepsItsOwnNameTables)
+{
+    for (int32_t mode = 0; mode < 3; ++mode)
+    {
+        SCOPED_TRACE(mode);
+        auto source = std::make_unique<CXmlDataObject>("Root", mode);
+        for (int32_t i = 0; i < 60; ++i)
+            ASSERT_TRUE(source->WriteInt32(("n" + std::to_string(i)).c_str(), i));
+        int32_t value = -1;
+        for (int32_t i = 0; i < 60; ++i)
+            ASSERT_TRUE(source->ReadInt32(("n" + std::to_string(i)).c_str(), value));
+
+        CXmlDataObject copy(*source);
+        EXPECT_TRUE(source->Remove("n10"));
+        EXPECT_TRUE(source->WriteInt32("n11", 111));
+        source.reset();
+
+        EXPECT_TRUE(copy.ReadInt32("n10", value));
+        EXPECT_EQ(value, 10);
+        EXPECT_TRUE(copy.ReadInt32("n11", value));
+        EXPECT_EQ(value, 11);
+        EXPECT_TRUE(copy.Remove("n20"));
+        EXPECT_FALSE(copy.HasValue("n20"));
+        EXPECT_TRUE(copy.WriteInt32("n21", 121));
+        for (int32_t i = 0; i < 60; ++i)
+        {
+            const bool present = copy.ReadInt32(("n" + std::to_string(i)).c_str(), value);
+            EXPECT_EQ(present, i != 20) << i;
+            if (present)
+            {
+                EXPECT_EQ(value, i == 21 ? 121 : i) << i;
+            }
+        }
+    }
+}
+
 // SaveToString prints through its own buffer; the text must be tinyxml2's compact form.
 TEST(CXmlDataObject, SaveToStringIsTheCompactPrintOfTheDocument)
 {

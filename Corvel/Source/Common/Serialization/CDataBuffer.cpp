@@ -334,6 +334,32 @@ const char* CDataBuffer::GetTypeID() const
     return kClassID;
 }
 
+bool CDataBuffer::CopyFrom(const CDataBuffer& source)
+{
+    if (&source == this)
+        return true;
+    const int32_t kind = source.m_Value.GetKind();
+    if (kind == eObject)
+    {
+        const CMemDataObject* object = source.m_Value.GetObject();
+        if (object == nullptr)
+        {
+            m_Value.Assign(nullptr, 0, eObject);
+            return true;
+        }
+        CMemDataObject* copy = new (std::nothrow) CMemDataObject(m_Context);
+        if (copy == nullptr || !copy->CopyValuesFrom(*object))
+        {
+            delete copy;
+            return false;
+        }
+        m_Value.Assign(copy, 0, eObject);
+        return true;
+    }
+    const void* data = source.m_Value.GetData();
+    return m_Value.Replace(kind, data, data != nullptr ? source.m_Value.GetSize() : 0);
+}
+
 bool CDataBuffer::WriteTo(IWriteDataStream& stream, const char* name) const
 {
     const void* data = m_Value.GetData();

@@ -88,6 +88,12 @@ public:
     // and any kind but Bytes without data, write nothing and give false.
     virtual bool WriteTo(IWriteDataStream& stream, const char* name) const;
 
+    // Takes an exact copy of the source's value, whatever its kind: None and a
+    // String without text too, which WriteTo cannot carry. A nested memory
+    // object is copied in depth and gets this buffer's context. False, nothing
+    // changed, when memory runs out.
+    bool CopyFrom(const CDataBuffer& source);
+
 private:
     // The memory object to write into: the one held, or a new one that replaces
     // the value; null when none can be made.

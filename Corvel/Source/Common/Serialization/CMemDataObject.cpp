@@ -169,8 +169,24 @@ CMemDataObject::CMemDataObject(const CMemDataObject& source)
     , ISerializable()
     , m_Context(source.m_Context)
 {
+    // Not through WriteTo: it has no form for a None value or a String without
+    // text, and such values would vanish from the copy.
+    CopyValuesFrom(source);
+}
+
+bool CMemDataObject::CopyValuesFrom(const CMemDataObject& source)
+{
+    bool result = true;
     for (const auto& entry : source.m_Entries)
-        entry.second->WriteTo(*this, entry.first);
+    {
+        CDataBuffer* buffer = new (std::nothrow) CDataBuffer(0, m_Context);
+        if (buffer == nullptr || !buffer->CopyFrom(*entry.second) || !Store(entry.first, buffer))
+        {
+            delete buffer;
+            result = false;
+        }
+    }
+    return result;
 }
 
 CMemDataObject::~CMemDataObject()

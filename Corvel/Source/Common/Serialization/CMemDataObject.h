@@ -20,7 +20,8 @@ class CMemDataObject : public virtual IReadWriteDataStream, public virtual ISeri
 {
 public:
     explicit CMemDataObject(const Containers::INamedAttributes* context = nullptr);
-    // A deep copy: nested memory objects are copied too.
+    // A deep copy: nested memory objects are copied too, and every value is kept
+    // as it is, also one that holds nothing (None), so copy and source store alike.
     CMemDataObject(const CMemDataObject& source);
     CMemDataObject& operator=(const CMemDataObject&) = delete;
 
@@ -61,6 +62,7 @@ public:
 
 private:
     friend class CMemDataObjectWriter;
+    friend class CDataBuffer;
     class CMemDataSerializer;
     class CMemDataDeSerializer;
 
@@ -68,6 +70,9 @@ private:
     using EntryMap =
         boost::unordered_map<const char*, CDataBuffer*, CoreUtilities::CCharStringHash, CoreUtilities::CCharEquals>;
 
+    // Adds an exact copy of every value of the source (each buffer with this
+    // object's context); false when memory ran out and some value is missing.
+    bool CopyValuesFrom(const CMemDataObject& source);
     const CDataBuffer* Find(const char* name) const;
     CDataBuffer* Find(const char* name);
     bool Store(const char* name, CDataBuffer* buffer);

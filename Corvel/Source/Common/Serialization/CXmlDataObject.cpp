@@ -126,10 +126,22 @@ CXmlDataObject::CXmlDataObject(const CXmlDataObject& source)
     : CXmlDocHolder(),
       CXmlBaseDataObject(nullptr, source.m_Mode, source.m_Context, source.m_Partial, &m_NameIndex)
 {
-    char* text = nullptr;
-    if (source.SaveToString(text))
-        LoadFromString(text);
-    delete[] text;
+    // A node-by-node copy, not a print and parse: tinyxml2 accepts documents
+    // (text after the root, closed by a stray end tag) whose printed form it
+    // will not parse again.
+    if (source.m_Element == nullptr)
+        return;
+    try
+    {
+        source.m_Document.DeepCopy(&m_Document);
+        m_Document.SetBOM(source.m_Document.HasBOM());
+        m_Element = m_Document.FirstChildElement();
+    }
+    catch (const std::bad_alloc&)
+    {
+        ClearDocument();
+        m_Element = nullptr;
+    }
 }
 
 CXmlDataObject::~CXmlDataObject() = default;

@@ -30,7 +30,8 @@ class CXmlDataObject : private CXmlDocHolder, public CXmlBaseDataObject
 {
 public:
     explicit CXmlDataObject(const char* rootName, int32_t mode = 0);
-    // An independent deep copy through the compact text form.
+    // An independent deep copy of the document, node by node; it saves as the
+    // source does. Its name index starts empty and fills as it is read.
     CXmlDataObject(const CXmlDataObject& source);
     CXmlDataObject& operator=(const CXmlDataObject&) = delete;
     ~CXmlDataObject() override;
