@@ -92,6 +92,8 @@ for name in "${NAMES[@]}"; do
   found="$(find "$FUZZ_DIR/Findings/$name" -newer "$LOGS/$name.start" -type f 2>/dev/null | wc -l)"
   if [ "$(cat "$LOGS/$name.rc" 2>/dev/null)" = "0" ] && [ "$found" = "0" ]; then
     runs="$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$LOGS/$name.log" | grep -o '[0-9]*$' || true)"
+    # Forked runs (FUZZ_KEEP_GOING) print no final statistics: take the last progress line.
+    [ -n "$runs" ] || runs="$(grep -a -o '^#[0-9]*' "$LOGS/$name.log" | tail -n 1 | tr -d '#' || true)"
     echo "fuzz: $name: no finding (${runs:-?} runs)"
   else
     failed=1
