@@ -146,6 +146,20 @@ TEST(CAudioPluginWrapper, PreparesTheWrappedProcessorAtTheRaisedRateAndBlockSize
     EXPECT_EQ(unknown.Inner().preparedSetup.maxBlockSize, -1);
 }
 
+TEST(CAudioPluginWrapper, RatiosTheConverterRefusesRunUnconverted)
+{
+    for (const double ratio : {1e9, 512.0, 1.0 / 512.0, -2.0, 0.0, std::nan("")})
+    {
+        CWrapped wrapped(1, ratio);
+        wrapped.Prepare(256);
+        EXPECT_EQ(wrapped.Inner().preparedSetup.maxBlockSize, 256) << ratio;
+        EXPECT_EQ(wrapped.Inner().preparedRate, kRate) << ratio;
+    }
+    CWrapped largest(1, 256.0);
+    largest.Prepare(4);
+    EXPECT_EQ(largest.Inner().preparedSetup.maxBlockSize, 1024);
+}
+
 TEST(CAudioPluginWrapper, ReportsTailAndLatencyOnTheHostTimeBase)
 {
     struct Case

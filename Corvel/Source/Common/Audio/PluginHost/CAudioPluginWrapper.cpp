@@ -3,6 +3,8 @@
 #include "Audio/DSP/AudioStreamHelpers.h"
 #include "Audio/PluginHost/CSampleRateConverterBank.h"
 
+#include <samplerate.h>
+
 #include <algorithm>
 #include <cmath>
 #include <new>
@@ -113,7 +115,9 @@ double CLocalTransportInfoWrapper::GetTimeCodeOffset() const { return m_Host.Get
 CAudioPluginWrapper::CAudioProcessorWrapper::CAudioProcessorWrapper(Plugin::IAudioProcessor& processor,
                                                                     std::int32_t quality, double ratio)
     : m_Processor(processor)
-    , m_Ratio(ratio > 0.0 && std::isfinite(ratio) ? ratio : 1.0)
+    // A stored ratio the converter cannot take runs unconverted: a huge one would size
+    // the raised buffers from it.
+    , m_Ratio(std::isfinite(ratio) && src_is_valid_ratio(ratio) ? ratio : 1.0)
     , m_Quality(quality)
 {
 }
