@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace Corvel::Audio::DSP {
@@ -246,6 +247,14 @@ TEST(CChannelDelayLines, ADelayBeyondTheBufferGrowsItOrIsClampedAndReported)
     out = RunRamps(lines, 2, 2000, {256, 100});
     ExpectDelayed(out[0], 0, 700);
     ExpectDelayed(out[1], 1, 650);
+
+    // A hostile latency cannot size the buffers: growth stops at the cap.
+    EXPECT_FALSE(lines.SetDelay(std::numeric_limits<std::int32_t>::max()));
+    EXPECT_GE(lines.GetDelay(0), CLatencyDelayLines::kMaxDelay);
+    EXPECT_EQ(lines.GetDelay(0), lines.GetCapacity(0));
+    EXPECT_LE(lines.GetCapacity(0), 2 * CLatencyDelayLines::kMaxDelay);
+    lines.Setup(std::numeric_limits<std::int32_t>::max(), -1);
+    EXPECT_LE(lines.GetCapacity(1), 2 * CLatencyDelayLines::kMaxDelay);
 
     EXPECT_FALSE(lines.SetChannelDelay(2, 3));
     EXPECT_FALSE(lines.SetChannelDelay(-1, 3));

@@ -60,7 +60,7 @@ void CChannelDelayLines::Setup(std::int32_t maxDelay, std::int32_t channelCount)
             // Keeps the channels it has.
         }
     }
-    m_MaxDelay = std::max(maxDelay, 0);
+    m_MaxDelay = std::clamp(maxDelay, 0, kMaxDelay);
     Reserve(m_MaxDelay);
     for (CChannel& channel : m_Channels)
         Clear(channel);
@@ -69,7 +69,7 @@ void CChannelDelayLines::Setup(std::int32_t maxDelay, std::int32_t channelCount)
 
 void CChannelDelayLines::Reserve(std::int32_t length)
 {
-    length = std::max(length, 0);
+    length = std::clamp(length, 0, kMaxDelay);
     m_MaxDelay = std::max(m_MaxDelay, length);
     for (CChannel& channel : m_Channels)
         Resize(channel, std::max(length, channel.delay));

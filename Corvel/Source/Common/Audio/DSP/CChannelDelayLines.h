@@ -19,6 +19,10 @@ namespace Corvel::Audio::DSP {
 class CChannelDelayLines
 {
 public:
+    // No buffer grows past this (about 20 s at 48 kHz): a latency that a stored slot
+    // value or a plug-in reports can be anything, and beyond it the delay is clamped.
+    static constexpr std::int32_t kMaxDelay = 1 << 20;
+
     explicit CChannelDelayLines(std::int32_t channelCount = 0);
     CChannelDelayLines(const CChannelDelayLines& other) = default;
     CChannelDelayLines& operator=(const CChannelDelayLines&) = delete;
