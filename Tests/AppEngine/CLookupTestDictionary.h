@@ -7,7 +7,7 @@
 #include "DataModel/CCaptureString.h"
 #include "DataModel/CDynamicObject.h"
 #include "DataModel/ModelInterfaceIDs.h"
-#include "Tests/AppEngine/CFakeSkinModel.h"
+#include "Tests/Support/CFakeSkinModel.h"
 
 #include <gtest/gtest.h>
 

@@ -20,7 +20,7 @@
 #include "DataModel/ModelInterfaceIDs.h"
 #include "Runtime/RuntimeIdentifiers.h"
 #include "System/CMessageLoopThread.h"
-#include "Tests/AppEngine/CFakeSkinModel.h"
+#include "Tests/Support/CFakeSkinModel.h"
 #include "Tests/Support/CLambdaCommand.h"
 #include "Tests/Support/CManualThreadInvoker.h"
 

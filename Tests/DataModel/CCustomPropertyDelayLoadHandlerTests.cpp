@@ -87,5 +87,66 @@ TEST(CCustomPropertyDelayLoadHandler, CompletionsFromManyThreadsApplyTheLastOnTh
     EXPECT_EQ(CTestPropertyValue::LiveCount(), baseline);
 }
 
+// A value factory as the plug-in's input factories are: it keeps its own clone.
+class CCloningFactory : public Core::TIValueFactory<const IDynamicPropertyValue&>
+{
+public:
+    Core::IEventProvider& GetValueChangedEvent() const override { return m_Changed; }
+    IDynamicPropertyValue* CreateValue() const override { return m_pValue ? m_pValue->Clone() : nullptr; }
+    void SetValue(const IDynamicPropertyValue& value) override
+    {
+        m_pValue.reset(value.Clone());
+        ++sets;
+    }
+
+    const IDynamicPropertyValue* Get() const { return m_pValue.get(); }
+    int sets = 0;
+
+private:
+    std::unique_ptr<IDynamicPropertyValue> m_pValue;
+    mutable Core::CEventProvider m_Changed;
+};
+
+TEST(CCustomPropertyDelayLoadHandler, FeedsAFactoryAndTellsWhetherTheLastLoadGaveAValue)
+{
+    const int baseline = CTestPropertyValue::LiveCount();
+    {
+        CCloningFactory factory;
+        CCustomPropertyDelayLoadHandler handler(&factory, nullptr);
+        CCounter loaded;
+        handler.GetLoadedEvent().Connect(loaded);
+        EXPECT_FALSE(handler.IsLoaded());
+
+        handler.Execute(new CTestPropertyValue(5));
+        EXPECT_TRUE(handler.IsLoaded());
+        ASSERT_NE(factory.Get(), nullptr);
+        EXPECT_EQ(AsTestValue(*factory.Get())->m_A, 5);
+
+        handler.Execute(nullptr);
+        EXPECT_FALSE(handler.IsLoaded());
+        EXPECT_EQ(factory.sets, 1);
+
+        // A property as target instead; then none, as the owner's teardown leaves it.
+        Corvel::Test::CTestCustomProperty property;
+        handler.SetTarget(&property);
+        handler.Execute(new CTestPropertyValue(6));
+        EXPECT_EQ(AsTestValue(property.GetValue())->m_A, 6);
+        EXPECT_EQ(factory.sets, 1);
+
+        handler.ReleaseConnection();
+        handler.ClearTarget();
+        handler.Execute(new CTestPropertyValue(7));
+        EXPECT_EQ(AsTestValue(property.GetValue())->m_A, 6);
+        EXPECT_TRUE(handler.IsLoaded());
+        EXPECT_EQ(loaded.count, 4);
+
+        handler.SetTarget(&factory);
+        handler.Execute(new CTestPropertyValue(8));
+        EXPECT_EQ(AsTestValue(*factory.Get())->m_A, 8);
+        handler.GetLoadedEvent().DisconnectAll(&loaded);
+    }
+    EXPECT_EQ(CTestPropertyValue::LiveCount(), baseline);
+}
+
 } // namespace
 } // namespace Corvel::DataModel::Objects

@@ -9,6 +9,7 @@
 #include "Audio/MIDI/CMIDIActionTriggerSetting.h"
 #include "Audio/MIDI/CMIDICCSetting.h"
 #include "Audio/MIDI/CMIDIRoutingTable.h"
+#include "Audio/Plugin/CDSPStatePropertyValue.h"
 #include "Audio/PluginHost/AudioDataFunctions.h"
 #include "Audio/PluginHost/CAudioData.h"
 #include "Audio/PluginHost/CAudioDataPropertyValue.h"
@@ -343,6 +344,26 @@ void WriteMIDISeeds()
     Seed("MIDISettings", "routing-partial", 3 | 16 | (1 << 2), Document("state", 1, table));
 }
 
+void WriteDSPStateSeeds()
+{
+    Audio::Plugin::CDSPStatePropertyValue learnt;
+    CXmlDataObject& state = learnt.GetDocument();
+    state.WriteDouble("gain", 0.25);
+    state.WriteInt32("steps", 3);
+    state.WriteString("name", "learnt <curve> & \"eq\"");
+    const Test::CWriteWith bands([](IWriteDataStream& stream) {
+        stream.WriteInt32("bandCount", 2);
+        stream.WriteDouble("band0", 120.0);
+        stream.WriteDouble("band1", 2400.0);
+        return true;
+    });
+    state.WriteObject("bands", bands);
+    Seed("DSPState", "learnt-mode0", 0, Document("state", 0, learnt));
+    Seed("DSPState", "learnt-mode1", 1, Document("state", 1, learnt));
+    Seed("DSPState", "learnt-mode2-partial", 2 | 4, Document("state", 2, learnt));
+    Seed("DSPState", "empty", 0, Document("state", 0, Audio::Plugin::CDSPStatePropertyValue()));
+}
+
 void WriteModelStateSeeds()
 {
     Fuzz::CFuzzModel model;
@@ -407,6 +428,7 @@ int main(int argc, char** argv)
     WriteAudioDataSeeds();
     WriteAudioFileSeeds();
     WriteMIDISeeds();
+    WriteDSPStateSeeds();
     WriteModelStateSeeds();
     WriteCoreTextSeeds();
     WritePathSeeds();

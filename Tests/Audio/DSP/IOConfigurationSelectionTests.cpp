@@ -137,5 +137,147 @@ TEST(IOConfigurationBusCount, LayoutWithoutBusesCountsOneWhereItHasChannels)
     EXPECT_EQ(GetOutputBusCount(MakeLayout({0, 0, 0})), 0);
 }
 
+// A layout whose buses carry the given channel counts (an empty list: no bus at all).
+CIOConfiguration MakeBusLayout(std::int32_t inputs, std::int32_t outputs, std::initializer_list<std::int32_t> inputBuses,
+                               std::initializer_list<std::int32_t> outputBuses)
+{
+    CIOConfiguration configuration(inputs, outputs);
+    auto fill = [](CIOConfiguration::Buses& buses, std::initializer_list<std::int32_t> counts) {
+        buses.GetVector().SetSize(static_cast<std::int32_t>(counts.size()));
+        std::int32_t k = 0;
+        for (std::int32_t count : counts)
+            buses.GetVector()[k++].channelCount = count;
+    };
+    fill(configuration.inputBuses, inputBuses);
+    fill(configuration.outputBuses, outputBuses);
+    return configuration;
+}
+
+TEST(IOConfigurationAccess, IndexesOutsideTheListGiveNothingOrTheDefault)
+{
+    const CProcessInfo alone = MakeSet({2, 2}, {});
+    EXPECT_EQ(GetIOConfigurationCount(alone), 1);
+    EXPECT_EQ(GetIOConfiguration(alone, 0), &GetDefaultIOConfiguration(alone));
+    EXPECT_EQ(&GetIOConfigurationOrDefault(alone, 0), &GetDefaultIOConfiguration(alone));
+    EXPECT_EQ(GetIOConfiguration(alone, 1), nullptr);
+    EXPECT_EQ(GetIOConfiguration(alone, -1), nullptr);
+
+    const CProcessInfo set = MakeSet({8, 8}, {{1, 1}, {2, 2}, {4, 4}}, 1);
+    EXPECT_EQ(GetIOConfigurationCount(set), 3);
+    const auto& alternatives = set.GetIOConfigurations();
+    for (std::int32_t i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(GetIOConfiguration(set, i), &alternatives.GetAt(i));
+        EXPECT_EQ(&GetIOConfigurationOrDefault(set, i), &alternatives.GetAt(i));
+    }
+    // The default is alternative 1 here.
+    for (std::int32_t index : {-1, 3, std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::min()})
+    {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(GetIOConfiguration(set, index), nullptr);
+        EXPECT_EQ(&GetIOConfigurationOrDefault(set, index), &alternatives.GetAt(1));
+    }
+}
+
+TEST(IOConfigurationBusChannels, BusesOrTheWholeDirection)
+{
+    // Without buses but with inputs: one input bus carrying every input channel.
+    const CIOConfiguration noBuses = MakeBusLayout(3, 0, {}, {});
+    EXPECT_EQ(GetInputBusCount(noBuses), 1);
+    EXPECT_EQ(GetInputBusChannelCount(noBuses, 0), 3);
+    EXPECT_EQ(GetInputBusChannelCount(noBuses, 1), 0);
+    EXPECT_EQ(GetOutputBusCount(noBuses), 0);
+    EXPECT_EQ(GetOutputBusChannelCount(noBuses, 0), 0);
+
+    const CIOConfiguration buses = MakeBusLayout(6, 4, {2, 4}, {1, 1, 2});
+    struct Case
+    {
+        std::int32_t bus, inputs, outputs;
+    };
+    for (const Case& c : {Case{0, 2, 1}, Case{1, 4, 1}, Case{2, 0, 2}, Case{3, 0, 0}, Case{-1, 0, 0},
+                          Case{std::numeric_limits<std::int32_t>::max(), 0, 0}})
+    {
+        SCOPED_TRACE(c.bus);
+        EXPECT_EQ(GetInputBusChannelCount(buses, c.bus), c.inputs);
+        EXPECT_EQ(GetOutputBusChannelCount(buses, c.bus), c.outputs);
+    }
+}
+
+TEST(IOConfigurationBusChannels, MaxBusCountCountsDeclaredBusesOnly)
+{
+    CProcessInfo set = MakeSet({4, 4, 0}, {});
+    EXPECT_EQ(GetMaxInputBusCount(set), 0) << "channels without a bus list declare no bus";
+    EXPECT_EQ(GetMaxOutputBusCount(set), 0);
+
+    set.configurations.GetVector().SetSize(3);
+    set.configurations.GetVector()[0] = MakeBusLayout(2, 2, {2}, {1, 1});
+    set.configurations.GetVector()[1] = MakeBusLayout(4, 2, {1, 1, 2}, {2});
+    set.configurations.GetVector()[2] = MakeBusLayout(4, 4, {}, {});
+    EXPECT_EQ(GetMaxInputBusCount(set), 3);
+    EXPECT_EQ(GetMaxOutputBusCount(set), 2);
+
+    // The default counts even when it is the set itself and has the most buses.
+    static_cast<CIOConfiguration&>(set) = MakeBusLayout(8, 8, {2, 2, 2, 2}, {2, 2, 2, 2, 0});
+    EXPECT_EQ(GetMaxInputBusCount(set), 4);
+    EXPECT_EQ(GetMaxOutputBusCount(set), 5);
+}
+
+TEST(IOConfigurationBusChannels, BusesNeededForAChannelCount)
+{
+    struct Case
+    {
+        const char* what;
+        CIOConfiguration layout;
+        std::int32_t channels;
+        std::int32_t expected;
+    };
+    const Case cases[] = {
+        {"first bus suffices", MakeBusLayout(6, 0, {2, 4}, {}), 2, 1},
+        {"two buses reach it", MakeBusLayout(6, 0, {2, 4}, {}), 3, 2},
+        {"all buses exactly", MakeBusLayout(6, 0, {2, 4}, {}), 6, 2},
+        {"never reached, layout has inputs", MakeBusLayout(6, 0, {2, 4}, {}), 7, 1},
+        {"zero with buses takes the first", MakeBusLayout(6, 0, {2, 4}, {}), 0, 1},
+        {"zero without buses", MakeBusLayout(2, 0, {}, {}), 0, 0},
+        {"no buses, some inputs", MakeBusLayout(2, 0, {}, {}), 2, 1},
+        {"no buses, no inputs", MakeBusLayout(0, 2, {}, {}), 1, 0},
+        {"empty leading bus is walked past", MakeBusLayout(2, 0, {0, 2}, {}), 1, 2},
+        {"a huge bus does not wrap the sum", MakeBusLayout(2, 0, {1, std::numeric_limits<std::int32_t>::max()}, {}),
+         std::numeric_limits<std::int32_t>::max(), 2},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(CountInputBusesForChannels(c.layout, c.channels), c.expected);
+    }
+    const CIOConfiguration outputs = MakeBusLayout(0, 6, {}, {4, 2});
+    EXPECT_EQ(CountOutputBusesForChannels(outputs, 5), 2);
+    EXPECT_EQ(CountOutputBusesForChannels(outputs, 9), 1);
+    EXPECT_EQ(CountInputBusesForChannels(outputs, 1), 0);
+}
+
+TEST(DefaultChannelCounts, AZeroCountTakesTheOtherAndNoneGivesStereo)
+{
+    struct Case
+    {
+        std::int32_t inputs, outputs, expectedInputs, expectedOutputs;
+    };
+    const Case cases[] = {{0, 0, 2, 2}, {0, 1, 1, 1}, {1, 0, 1, 1}, {6, 0, 6, 6}, {1, 2, 1, 2}, {4, 4, 4, 4}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.inputs) + " / " + std::to_string(c.outputs));
+        std::int32_t inputs = -7;
+        std::int32_t outputs = -7;
+        ResolveDefaultChannelCounts(MakeBusLayout(c.inputs, c.outputs, {}, {}), inputs, outputs);
+        EXPECT_EQ(inputs, c.expectedInputs);
+        EXPECT_EQ(outputs, c.expectedOutputs);
+
+        std::int32_t stored = c.inputs;
+        std::int32_t given = c.outputs;
+        MergeDefaultChannelCounts(stored, given);
+        EXPECT_EQ(stored, c.expectedInputs);
+        EXPECT_EQ(given, c.expectedOutputs);
+    }
+}
+
 } // namespace
 } // namespace Corvel::Audio::Plugin

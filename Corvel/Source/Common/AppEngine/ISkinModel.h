@@ -10,12 +10,18 @@
 #include "DataModel/IConstStringInfo.h"
 #include "DataModel/IDynamicObjectsDictionary.h"
 #include "DataModel/TICaptureObject.h"
+#include "DataModel/TICaptureObjectTimerProxy.h"
 #include "System/IThreadInvoker.h"
+#include "System/ITimerProvider.h"
 
 #include <cstdint>
 
 namespace Corvel::AppEngine
 {
+
+// The interface under which the model's entry of a timer proxy answers the proxy's
+// refresh period (Core::IRefreshTime), so that skins can change it.
+inline constexpr char kRefreshTimeInterfaceID[] = "{27D125AE-F5BF-49a3-BFC1-50C5E94910B9}";
 
 // The container of one skin's model objects, each under a text identifier, with the
 // subset it shares with other models. A model lives on the thread of its invoker and
@@ -41,12 +47,17 @@ public:
     using IConstCaptureCustomProperty = DataModel::Objects::IConstCaptureCustomProperty;
     using IConstAction = DataModel::Objects::IConstAction;
 
+    template <class Object> using TTimerProxy = DataModel::TICaptureObjectTimerProxy<Object>;
+    template <class Object> using TConstTimerProxy = DataModel::TIConstCaptureObjectTimerProxy<Object>;
+
     virtual ~ISkinModel() = default;
 
     // Never null.
     virtual const char* GetName() const = 0;
     // The thread the model runs on; may be null.
     virtual System::IThreadInvoker* GetThreadInvoker() const = 0;
+    // What the model runs its timers on, and so every timer proxy it shows; may be null.
+    virtual System::ITimerProvider* GetTimerProvider() const = 0;
 
     virtual bool AddParam(const char* identifier, ICaptureParam* object, ISkinModelExposure* filter,
                           std::int32_t owned) = 0;
@@ -70,6 +81,33 @@ public:
                                         ISkinModelExposure* filter, std::int32_t owned) = 0;
     virtual bool AddAction(const char* identifier, IConstAction* object, ISkinModelExposure* filter,
                            std::int32_t owned) = 0;
+
+    // Timer proxies, entered as the plain kinds are and also answering their refresh
+    // period under kRefreshTimeInterfaceID.
+    virtual bool AddParamTimerProxy(const char* identifier, TTimerProxy<ICaptureParam>* proxy,
+                                    ISkinModelExposure* filter, std::int32_t owned) = 0;
+    virtual bool AddConstParamTimerProxy(const char* identifier, TConstTimerProxy<IConstCaptureParam>* proxy,
+                                         ISkinModelExposure* filter, std::int32_t owned) = 0;
+    virtual bool AddCurveTimerProxy(const char* identifier, TTimerProxy<ICaptureCurve>* proxy,
+                                    ISkinModelExposure* filter, std::int32_t owned) = 0;
+    virtual bool AddConstCurveTimerProxy(const char* identifier, TConstTimerProxy<IConstCaptureCurve>* proxy,
+                                         ISkinModelExposure* filter, std::int32_t owned) = 0;
+    virtual bool AddStringTimerProxy(const char* identifier, TTimerProxy<ICaptureString>* proxy,
+                                     ISkinModelExposure* filter, std::int32_t owned) = 0;
+    virtual bool AddConstStringTimerProxy(const char* identifier,
+                                          TConstTimerProxy<IConstCaptureString>* proxy,
+                                          ISkinModelExposure* filter, std::int32_t owned) = 0;
+    virtual bool AddSurfaceTimerProxy(const char* identifier, TTimerProxy<ICaptureSurface>* proxy,
+                                      ISkinModelExposure* filter, std::int32_t owned) = 0;
+    virtual bool AddConstSurfaceTimerProxy(const char* identifier,
+                                           TConstTimerProxy<IConstCaptureSurface>* proxy,
+                                           ISkinModelExposure* filter, std::int32_t owned) = 0;
+    virtual bool AddCustomPropertyTimerProxy(const char* identifier,
+                                             TTimerProxy<ICaptureCustomProperty>* proxy,
+                                             ISkinModelExposure* filter, std::int32_t owned) = 0;
+    virtual bool AddConstCustomPropertyTimerProxy(const char* identifier,
+                                                  TConstTimerProxy<IConstCaptureCustomProperty>* proxy,
+                                                  ISkinModelExposure* filter, std::int32_t owned) = 0;
 
     // Takes the object; it is destroyed when the model is emptied, newest first.
     virtual void AdoptObject(Core::IDestroy* object) = 0;

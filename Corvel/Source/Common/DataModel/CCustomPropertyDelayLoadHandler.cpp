@@ -14,6 +14,12 @@ CCustomPropertyDelayLoadHandler::CCustomPropertyDelayLoadHandler(ICaptureCustomP
 {
 }
 
+CCustomPropertyDelayLoadHandler::CCustomPropertyDelayLoadHandler(ValueFactory* factory, System::IThreadInvoker* invoker)
+    : CCustomPropertyDelayLoadHandler(static_cast<ICaptureCustomProperty*>(nullptr), invoker)
+{
+    m_pFactory = factory;
+}
+
 CCustomPropertyDelayLoadHandler::~CCustomPropertyDelayLoadHandler()
 {
     // Unregistering first lets a completion running on another thread finish while
@@ -49,6 +55,8 @@ void CCustomPropertyDelayLoadHandler::Complete()
 {
     IDynamicPropertyValue* value = nullptr;
     Core::ICommand* connection = nullptr;
+    ICaptureCustomProperty* property = nullptr;
+    ValueFactory* factory = nullptr;
     bool current = false;
     {
         System::CScopedLock lock(m_Lock);
@@ -64,6 +72,8 @@ void CCustomPropertyDelayLoadHandler::Complete()
             connection = m_pConnection;
             m_pConnection = nullptr;
         }
+        property = m_pProperty;
+        factory = m_pFactory;
     }
     // Overtaken by a newer registration.
     if (!current)
@@ -72,10 +82,13 @@ void CCustomPropertyDelayLoadHandler::Complete()
         return;
     }
     delete connection;
+    m_Loaded.store(value != nullptr);
     if (value != nullptr)
     {
-        if (m_pProperty != nullptr)
-            m_pProperty->SetValue(*value);
+        if (property != nullptr)
+            property->SetValue(*value);
+        else if (factory != nullptr)
+            factory->SetValue(*value);
         delete value;
     }
     m_LoadedEvent.Notify();
@@ -103,6 +116,32 @@ bool CCustomPropertyDelayLoadHandler::ConnectTo(IDynamicPropertyValue& value)
 Core::IEventProvider& CCustomPropertyDelayLoadHandler::GetLoadedEvent()
 {
     return m_LoadedEvent;
+}
+
+void CCustomPropertyDelayLoadHandler::SetTarget(ICaptureCustomProperty* property)
+{
+    System::CScopedLock lock(m_Lock);
+    m_pProperty = property;
+    m_pFactory = nullptr;
+}
+
+void CCustomPropertyDelayLoadHandler::SetTarget(ValueFactory* factory)
+{
+    System::CScopedLock lock(m_Lock);
+    m_pProperty = nullptr;
+    m_pFactory = factory;
+}
+
+void CCustomPropertyDelayLoadHandler::ClearTarget()
+{
+    System::CScopedLock lock(m_Lock);
+    m_pProperty = nullptr;
+    m_pFactory = nullptr;
+}
+
+bool CCustomPropertyDelayLoadHandler::IsLoaded() const
+{
+    return m_Loaded.load();
 }
 
 Core::ICommand* CCustomPropertyDelayLoadHandler::ExchangeConnection(Core::ICommand* connection, bool invalidate)

@@ -25,6 +25,32 @@ struct Difference
     std::int64_t outputBuses;
 };
 
+std::int32_t BusChannelCount(const Containers::IConstVector<DSP::IBusInfo>& buses, std::int32_t channelCount,
+                             std::int32_t bus)
+{
+    if (buses.GetCount() == 0)
+        return bus == 0 ? channelCount : 0;
+    if (bus < 0 || bus >= buses.GetCount())
+        return 0;
+    return buses.GetAt(bus).GetChannelCount();
+}
+
+std::int32_t BusesForChannels(const Containers::IConstVector<DSP::IBusInfo>& buses, std::int32_t channelCount,
+                              std::int32_t wanted)
+{
+    // Summed in 64 bits: bus sizes come from plug-ins and stored layouts.
+    std::int64_t carried = 0;
+    for (std::int32_t bus = 0; bus < buses.GetCount(); ++bus)
+    {
+        carried += buses.GetAt(bus).GetChannelCount();
+        if (carried >= wanted)
+            return bus + 1;
+    }
+    if (wanted == 0)
+        return 0;
+    return channelCount > 0 ? 1 : 0;
+}
+
 } // namespace
 
 std::int32_t GetInputBusCount(const DSP::IIOConfiguration& configuration)
@@ -103,6 +129,88 @@ void SelectIOConfiguration(const DSP::IProcessInfo& set, DSP::CProcessSetup& set
     setup.inputCount = std::min(setup.inputCount, chosen.GetInputs().GetCount());
     setup.outputCount = std::min(setup.outputCount, chosen.GetOutputs().GetCount());
     setup.ioConfigurationIndex = index;
+}
+
+std::int32_t GetIOConfigurationCount(const DSP::IProcessInfo& set)
+{
+    return std::max(set.GetIOConfigurations().GetCount(), 1);
+}
+
+const DSP::IIOConfiguration* GetIOConfiguration(const DSP::IProcessInfo& set, std::int32_t index)
+{
+    const auto& alternatives = set.GetIOConfigurations();
+    if (index >= 0 && index < alternatives.GetCount())
+        return &alternatives.GetAt(index);
+    if (index == 0)
+        return &GetDefaultIOConfiguration(set);
+    return nullptr;
+}
+
+const DSP::IIOConfiguration& GetIOConfigurationOrDefault(const DSP::IProcessInfo& set, std::int32_t index)
+{
+    const auto& alternatives = set.GetIOConfigurations();
+    if (index >= 0 && index < alternatives.GetCount())
+        return alternatives.GetAt(index);
+    return GetDefaultIOConfiguration(set);
+}
+
+std::int32_t GetInputBusChannelCount(const DSP::IIOConfiguration& configuration, std::int32_t bus)
+{
+    return BusChannelCount(configuration.GetInputBuses(), configuration.GetInputs().GetCount(), bus);
+}
+
+std::int32_t GetOutputBusChannelCount(const DSP::IIOConfiguration& configuration, std::int32_t bus)
+{
+    return BusChannelCount(configuration.GetOutputBuses(), configuration.GetOutputs().GetCount(), bus);
+}
+
+std::int32_t GetMaxInputBusCount(const DSP::IProcessInfo& set)
+{
+    std::int32_t most = GetDefaultIOConfiguration(set).GetInputBuses().GetCount();
+    const auto& alternatives = set.GetIOConfigurations();
+    for (std::int32_t i = 0; i < alternatives.GetCount(); ++i)
+        most = std::max(most, alternatives.GetAt(i).GetInputBuses().GetCount());
+    return most;
+}
+
+std::int32_t GetMaxOutputBusCount(const DSP::IProcessInfo& set)
+{
+    std::int32_t most = GetDefaultIOConfiguration(set).GetOutputBuses().GetCount();
+    const auto& alternatives = set.GetIOConfigurations();
+    for (std::int32_t i = 0; i < alternatives.GetCount(); ++i)
+        most = std::max(most, alternatives.GetAt(i).GetOutputBuses().GetCount());
+    return most;
+}
+
+std::int32_t CountInputBusesForChannels(const DSP::IIOConfiguration& configuration, std::int32_t channels)
+{
+    return BusesForChannels(configuration.GetInputBuses(), configuration.GetInputs().GetCount(), channels);
+}
+
+std::int32_t CountOutputBusesForChannels(const DSP::IIOConfiguration& configuration, std::int32_t channels)
+{
+    return BusesForChannels(configuration.GetOutputBuses(), configuration.GetOutputs().GetCount(), channels);
+}
+
+void MergeDefaultChannelCounts(std::int32_t& inputs, std::int32_t& outputs)
+{
+    if (inputs == 0 && outputs == 0)
+    {
+        inputs = 2;
+        outputs = 2;
+    }
+    else if (inputs == 0)
+        inputs = outputs;
+    else if (outputs == 0)
+        outputs = inputs;
+}
+
+void ResolveDefaultChannelCounts(const DSP::IIOConfiguration& configuration, std::int32_t& inputs,
+                                 std::int32_t& outputs)
+{
+    inputs = configuration.GetInputs().GetCount();
+    outputs = configuration.GetOutputs().GetCount();
+    MergeDefaultChannelCounts(inputs, outputs);
 }
 
 } // namespace Corvel::Audio::Plugin

@@ -29,4 +29,34 @@ std::int32_t FindBestIOConfiguration(const DSP::IProcessInfo& set, std::int32_t 
 // writes its index into the set-up.
 void SelectIOConfiguration(const DSP::IProcessInfo& set, DSP::CProcessSetup& setup);
 
+// Number of alternatives; a set without any still offers its default, so at least 1.
+std::int32_t GetIOConfigurationCount(const DSP::IProcessInfo& set);
+// Alternative i; index 0 of a set without alternatives is its default. Null for an index
+// the set does not offer (hosts hand these indices in).
+const DSP::IIOConfiguration* GetIOConfiguration(const DSP::IProcessInfo& set, std::int32_t index);
+// Alternative i when the set offers it, else the set's default.
+const DSP::IIOConfiguration& GetIOConfigurationOrDefault(const DSP::IProcessInfo& set, std::int32_t index);
+
+// Channels of one bus; bus 0 of a layout without buses spans all its channels of that
+// direction. 0 for a bus the layout does not have.
+std::int32_t GetInputBusChannelCount(const DSP::IIOConfiguration& configuration, std::int32_t bus);
+std::int32_t GetOutputBusChannelCount(const DSP::IIOConfiguration& configuration, std::int32_t bus);
+
+// The largest bus list of one direction over the default and the alternatives; only
+// declared buses count here.
+std::int32_t GetMaxInputBusCount(const DSP::IProcessInfo& set);
+std::int32_t GetMaxOutputBusCount(const DSP::IProcessInfo& set);
+
+// How many leading buses it takes to carry n channels. When the buses never get there:
+// 0 for n = 0, else 1 where the layout has channels of that direction, else 0.
+std::int32_t CountInputBusesForChannels(const DSP::IIOConfiguration& configuration, std::int32_t channels);
+std::int32_t CountOutputBusesForChannels(const DSP::IIOConfiguration& configuration, std::int32_t channels);
+
+// Default channel counts of a wrapper: a zero count takes the other one, both zero give
+// stereo.
+void MergeDefaultChannelCounts(std::int32_t& inputs, std::int32_t& outputs);
+// The same rule over the layout's own channel counts.
+void ResolveDefaultChannelCounts(const DSP::IIOConfiguration& configuration, std::int32_t& inputs,
+                                 std::int32_t& outputs);
+
 } // namespace Corvel::Audio::Plugin

@@ -13,9 +13,12 @@
 namespace Corvel::Test
 {
 
-// The least of a skin model the exposure needs: a dictionary per view, adds entered
+namespace FakeModelIDs = DataModel::ModelInterfaceIDs;
+
+// The least of a skin model the exposures need: a dictionary per view, adds entered
 // under their kind's identifier and recorded, owned objects destroyed newest first
-// when the model is emptied.
+// when the model is emptied. A timer proxy's entry also answers its read-only kind
+// (when writable) and its refresh period.
 class CFakeSkinModel : public AppEngine::ISkinModel
 {
 public:
@@ -26,7 +29,11 @@ public:
         bool operator==(const Add&) const = default;
     };
 
-    CFakeSkinModel(const char* name, System::IThreadInvoker* invoker) : m_Name(name), m_pInvoker(invoker) {}
+    CFakeSkinModel(const char* name, System::IThreadInvoker* invoker,
+                   System::ITimerProvider* timers = nullptr)
+        : m_Name(name), m_pInvoker(invoker), m_pTimers(timers)
+    {
+    }
     ~CFakeSkinModel() override { RemoveAll(); }
 
     void RemoveAll()
@@ -53,6 +60,7 @@ public:
 
     const char* GetName() const override { return m_Name.c_str(); }
     System::IThreadInvoker* GetThreadInvoker() const override { return m_pInvoker; }
+    System::ITimerProvider* GetTimerProvider() const override { return m_pTimers; }
 
     bool AddParam(const char* id, ICaptureParam* o, AppEngine::ISkinModelExposure* f,
                   std::int32_t owned) override
@@ -111,6 +119,68 @@ public:
         return Enter("Action", id, o, DataModel::ModelInterfaceIDs::kConstAction, f, owned);
     }
 
+    bool AddParamTimerProxy(const char* id, TTimerProxy<ICaptureParam>* o, AppEngine::ISkinModelExposure* f,
+                            std::int32_t owned) override
+    {
+        return EnterProxy<ICaptureParam, IConstCaptureParam>("ParamTimerProxy", id, o, FakeModelIDs::kParam,
+                                                             FakeModelIDs::kConstParam, f, owned);
+    }
+    bool AddConstParamTimerProxy(const char* id, TConstTimerProxy<IConstCaptureParam>* o,
+                                 AppEngine::ISkinModelExposure* f, std::int32_t owned) override
+    {
+        return EnterProxy<IConstCaptureParam>("ConstParamTimerProxy", id, o, FakeModelIDs::kConstParam,
+                                              nullptr, f, owned);
+    }
+    bool AddCurveTimerProxy(const char* id, TTimerProxy<ICaptureCurve>* o, AppEngine::ISkinModelExposure* f,
+                            std::int32_t owned) override
+    {
+        return EnterProxy<ICaptureCurve, IConstCaptureCurve>("CurveTimerProxy", id, o, FakeModelIDs::kCurve,
+                                                             FakeModelIDs::kConstCurve, f, owned);
+    }
+    bool AddConstCurveTimerProxy(const char* id, TConstTimerProxy<IConstCaptureCurve>* o,
+                                 AppEngine::ISkinModelExposure* f, std::int32_t owned) override
+    {
+        return EnterProxy<IConstCaptureCurve>("ConstCurveTimerProxy", id, o, FakeModelIDs::kConstCurve,
+                                              nullptr, f, owned);
+    }
+    bool AddStringTimerProxy(const char* id, TTimerProxy<ICaptureString>* o, AppEngine::ISkinModelExposure* f,
+                             std::int32_t owned) override
+    {
+        return EnterProxy<ICaptureString, IConstCaptureString>(
+            "StringTimerProxy", id, o, FakeModelIDs::kString, FakeModelIDs::kConstString, f, owned);
+    }
+    bool AddConstStringTimerProxy(const char* id, TConstTimerProxy<IConstCaptureString>* o,
+                                  AppEngine::ISkinModelExposure* f, std::int32_t owned) override
+    {
+        return EnterProxy<IConstCaptureString>("ConstStringTimerProxy", id, o, FakeModelIDs::kConstString,
+                                               nullptr, f, owned);
+    }
+    bool AddSurfaceTimerProxy(const char* id, TTimerProxy<ICaptureSurface>* o,
+                              AppEngine::ISkinModelExposure* f, std::int32_t owned) override
+    {
+        return EnterProxy<ICaptureSurface, IConstCaptureSurface>(
+            "SurfaceTimerProxy", id, o, FakeModelIDs::kSurface, FakeModelIDs::kConstSurface, f, owned);
+    }
+    bool AddConstSurfaceTimerProxy(const char* id, TConstTimerProxy<IConstCaptureSurface>* o,
+                                   AppEngine::ISkinModelExposure* f, std::int32_t owned) override
+    {
+        return EnterProxy<IConstCaptureSurface>("ConstSurfaceTimerProxy", id, o, FakeModelIDs::kConstSurface,
+                                                nullptr, f, owned);
+    }
+    bool AddCustomPropertyTimerProxy(const char* id, TTimerProxy<ICaptureCustomProperty>* o,
+                                     AppEngine::ISkinModelExposure* f, std::int32_t owned) override
+    {
+        return EnterProxy<ICaptureCustomProperty, IConstCaptureCustomProperty>(
+            "CustomPropertyTimerProxy", id, o, FakeModelIDs::kCustomProperty,
+            FakeModelIDs::kConstCustomProperty, f, owned);
+    }
+    bool AddConstCustomPropertyTimerProxy(const char* id, TConstTimerProxy<IConstCaptureCustomProperty>* o,
+                                          AppEngine::ISkinModelExposure* f, std::int32_t owned) override
+    {
+        return EnterProxy<IConstCaptureCustomProperty>("ConstCustomPropertyTimerProxy", id, o,
+                                                       FakeModelIDs::kConstCustomProperty, nullptr, f, owned);
+    }
+
     void AdoptObject(Core::IDestroy* object) override { m_Adopted.push_back(object); }
 
     const Runtime::IConstDynamicObjectsDictionary& GetExposedObjects() const override { return m_Exposed; }
@@ -142,8 +212,31 @@ private:
         return entered;
     }
 
+    // The entry answers the object's kind, its read-only kind when one is given (a
+    // writable proxy) and its refresh period; the proxy is owned once.
+    template <class I, class IConst = I, class Proxy>
+    bool EnterProxy(const char* kind, const char* id, Proxy* proxy, const char* interfaceID,
+                    const char* constInterfaceID, AppEngine::ISkinModelExposure* filter, std::int32_t owned)
+    {
+        m_Adds.push_back({kind, id});
+        bool entered = true;
+        if (filter == nullptr || filter->IsRequired(id))
+        {
+            auto* wrapper = new Runtime::CDynamicObject;
+            wrapper->AddInterface<I>(proxy, 0, interfaceID);
+            if (constInterfaceID != nullptr)
+                wrapper->AddInterface<IConst>(proxy, 0, constInterfaceID);
+            wrapper->AddInterface<Core::IRefreshTime>(proxy, 0, AppEngine::kRefreshTimeInterfaceID);
+            entered = m_Objects.AddObject(id, wrapper, 1);
+        }
+        if (owned == 1)
+            AdoptObject(new CoreUtilities::TDestroyAdapter<Proxy>(proxy));
+        return entered;
+    }
+
     std::string m_Name;
     System::IThreadInvoker* m_pInvoker;
+    System::ITimerProvider* m_pTimers;
     Runtime::CDynamicObjectsDictionary m_Exposed;
     Runtime::CDynamicObjectsDictionary m_Objects;
     std::vector<Add> m_Adds;
