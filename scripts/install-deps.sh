@@ -7,7 +7,7 @@ set -euo pipefail
 PACKAGES=(
   cmake ninja-build g++ ccache pkg-config locales
   libgtest-dev libgmock-dev libbenchmark-dev
-  libboost-dev libtinyxml2-dev libutfcpp-dev libxerces-c-dev
+  libboost-dev libtinyxml2-dev libutfcpp-dev libxerces-c-dev angelscript-dev
   libxml2-utils
   libeigen3-dev libantlr3c-dev antlr3 default-jre-headless
   libsndfile1-dev libsamplerate0-dev libfftw3-dev libzita-convolver-dev sox libsox-fmt-mp3

@@ -4,11 +4,17 @@
 
 namespace Corvel::System {
 
-CPreciseCPUWatch::CPreciseCPUWatch()
+CPreciseCPUWatch::CPreciseCPUWatch(IMonotonicClock* clock) : m_pClock(clock)
 {
     // CLOCK_MONOTONIC counts nanoseconds, so the time base is 1 / 1.
     m_Numerator = 1;
     m_Denominator = 1;
+    if (m_pClock != nullptr)
+    {
+        m_pClock->GetTimebase(m_Numerator, m_Denominator);
+        if (m_Denominator == 0)
+            m_Denominator = 1;
+    }
 }
 
 std::uint64_t CPreciseCPUWatch::GetCurrentTicks() // audio thread

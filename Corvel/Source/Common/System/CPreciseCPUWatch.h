@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "System/IMonotonicClock.h"
+
 namespace Corvel::System {
 
 // Stopwatch on the system's monotonic tick counter. Ticks convert to nanoseconds by
@@ -10,7 +12,9 @@ namespace Corvel::System {
 class CPreciseCPUWatch
 {
 public:
-    CPreciseCPUWatch();
+    // A given clock (not owned) replaces the tick counter and its time base, so that
+    // tests can move time by hand.
+    explicit CPreciseCPUWatch(IMonotonicClock* clock = nullptr);
     virtual ~CPreciseCPUWatch() = default;
 
     static std::uint64_t GetCurrentTicks(); // audio thread
@@ -19,14 +23,14 @@ public:
     void Start() // audio thread
     {
         m_Running = true;
-        m_Start = GetCurrentTicks();
+        m_Start = Now();
     }
     // Takes the stop, only while running.
     void Stop() // audio thread
     {
         if (m_Running)
         {
-            m_Stop = GetCurrentTicks();
+            m_Stop = Now();
             m_Running = false;
         }
     }
@@ -34,7 +38,7 @@ public:
     // Ticks from the start to now while running, else to the stop.
     std::uint64_t GetElapsedTicks() const // audio thread
     {
-        const std::uint64_t end = m_Running ? GetCurrentTicks() : m_Stop;
+        const std::uint64_t end = m_Running ? Now() : m_Stop;
         return end - m_Start;
     }
     double GetElapsedMilliseconds() const // audio thread
@@ -50,11 +54,17 @@ public:
     std::uint32_t GetDenominator() const { return m_Denominator; }
 
 private:
+    std::uint64_t Now() const // audio thread
+    {
+        return m_pClock != nullptr ? m_pClock->GetTime() : GetCurrentTicks();
+    }
+
     std::uint64_t m_Start = 0;
     std::uint64_t m_Stop = 0;
     bool m_Running = false;
     std::uint32_t m_Numerator = 1;
     std::uint32_t m_Denominator = 1;
+    IMonotonicClock* m_pClock;
 };
 
 } // namespace Corvel::System

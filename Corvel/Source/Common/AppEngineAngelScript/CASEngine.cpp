@@ -1,0 +1,706 @@
+#include "AppEngineAngelScript/CASEngine.h"
+
+#include "AppEngineAngelScript/ScriptCallingConvention.h"
+#include "AppEngineAngelScript/ScriptConfinedFile.h"
+#include "AppEngineAngelScript/ScriptConfinedFileSystem.h"
+#include "AppEngineAngelScript/ScriptStopWatch.h"
+#include "AppEngineAngelScript/ScriptThread.h"
+#include "AppEngineAngelScript/ScriptUtf8.h"
+#include "AppEngineAngelScript/ScriptXmlNode.h"
+#include "Core/IMessageLog.h"
+#include "Core/OwnedPtr.h"
+#include "Core/RefCountItem.h"
+
+#include <angelscript/datetime.h>
+#include <angelscript/scriptany.h>
+#include <angelscript/scriptarray.h>
+#include <angelscript/scriptbuilder.h>
+#include <angelscript/scriptdictionary.h>
+#include <angelscript/scripthandle.h>
+#include <angelscript/scripthelper.h>
+#include <angelscript/scriptmath.h>
+#include <angelscript/scriptstdstring.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace Corvel::AngelScriptEngine {
+
+namespace {
+
+using CBytecodeHolder = Core::RefCountItem<IASScript*, Core::OwnedPtr<IASScript>>;
+
+constexpr const char* kLocalScriptName = "_LocalScript_";
+
+void UnprepareMultithread()
+{
+    asUnprepareMultithread();
+}
+
+// "eval" takes an expression as well as statements: without a return of its own the
+// snippet becomes the value of an "any".
+std::string WrapForEval(const std::string& code)
+{
+    if (code.find("return") != std::string::npos)
+        return code;
+    std::string expression = code;
+    if (!expression.empty() && expression.back() == ';')
+        expression.pop_back();
+    return "return any(" + expression + ");";
+}
+
+// Copies the value that the finished context returned, as a value of the type id.
+bool CopyReturnValue(asIScriptEngine& engine, asIScriptContext& context, void* result, int typeId)
+{
+    void* address = context.GetAddressOfReturnValue();
+    if (address == nullptr)
+        return false;
+    if (typeId & asTYPEID_OBJHANDLE)
+    {
+        void* object = *static_cast<void**>(address);
+        *static_cast<void**>(result) = object;
+        if (object != nullptr)
+            engine.AddRefScriptObject(object, engine.GetTypeInfoById(typeId));
+        return true;
+    }
+    if (typeId & asTYPEID_MASK_OBJECT)
+        return engine.AssignScriptObject(result, address, engine.GetTypeInfoById(typeId)) >= 0;
+    const int size = engine.GetSizeOfPrimitiveType(typeId);
+    if (size <= 0)
+        return false;
+    std::memcpy(result, address, static_cast<std::size_t>(size));
+    return true;
+}
+
+BytecodeItem* WrapScript(IASScript* script)
+{
+    if (script == nullptr)
+        return nullptr;
+    auto* item = new (std::nothrow) CBytecodeHolder(script);
+    if (item == nullptr)
+    {
+        delete script;
+        return nullptr;
+    }
+    return item;
+}
+
+} // namespace
+
+// Makes a log current for one operation and puts the previous one back.
+class CASEngine::CLogScope
+{
+public:
+    CLogScope(CASEngine& engine, Core::IMessageLog* log) : m_Engine(engine), m_pPrevious(engine.m_pMessageLog)
+    {
+        if (log != nullptr)
+            engine.m_pMessageLog = log;
+    }
+    ~CLogScope() { m_Engine.m_pMessageLog = m_pPrevious; }
+    CLogScope(const CLogScope&) = delete;
+    CLogScope& operator=(const CLogScope&) = delete;
+
+private:
+    CASEngine& m_Engine;
+    Core::IMessageLog* m_pPrevious;
+};
+
+class CASEngine::CASScript : public virtual IASScript
+{
+public:
+    CASScript(asIScriptFunction* function, CASEngine& engine) : m_pFunction(function), m_Engine(engine) {}
+    ~CASScript() override { m_pFunction->Release(); }
+    CASScript(const CASScript&) = delete;
+    CASScript& operator=(const CASScript&) = delete;
+
+    bool Execute(Core::IMessageLog* log) override
+    {
+        CLogScope scope(m_Engine, log);
+        return m_Engine.RunScript(*this, m_Engine.ContextForRun(), nullptr, 0, nullptr);
+    }
+
+    bool Evaluate(void* result, int typeId, Core::IMessageLog* log) override
+    {
+        CLogScope scope(m_Engine, log);
+        bool typeMatches = false;
+        return m_Engine.RunScript(*this, m_Engine.ContextForRun(), result, typeId, &typeMatches) &&
+               typeMatches;
+    }
+
+    asIScriptFunction* GetFunction() const { return m_pFunction; }
+    CASEngine& GetEngine() const { return m_Engine; }
+
+private:
+    asIScriptFunction* m_pFunction;
+    CASEngine& m_Engine;
+};
+
+CASEngine::CASEngine()
+{
+    // Seed 0, not the clock: "rand" gives the same sequence in every process.
+    Core::InitRandomGenerator(m_Random, 0);
+}
+
+CASEngine::~CASEngine()
+{
+    Reset();
+}
+
+void CASEngine::CollectGarbageStep()
+{
+    if (m_pEngine != nullptr)
+        m_pEngine->GarbageCollect(asGC_ONE_STEP, 1);
+}
+
+void CASEngine::CollectGarbageFull()
+{
+    if (m_pEngine != nullptr)
+        m_pEngine->GarbageCollect(asGC_FULL_CYCLE, 1);
+}
+
+void CASEngine::Reset()
+{
+    if (m_pContext != nullptr)
+    {
+        m_pContext->Release();
+        m_pContext = nullptr;
+    }
+    if (m_pEngine != nullptr)
+    {
+        m_pEngine->ShutDownAndRelease();
+        m_pEngine = nullptr;
+    }
+    m_pBuilder.reset();
+    m_pModule = nullptr;
+    m_OpenGLLoaded = false;
+    m_GraphicsLoaded = false;
+    m_GUILoaded = false;
+    asThreadCleanup();
+}
+
+void CASEngine::SetMessageLog(Core::IMessageLog* log)
+{
+    m_pMessageLog = log;
+}
+
+bool CASEngine::Init(Core::IMessageLog* log, bool automaticGarbageCollection, bool jit)
+{
+    CLogScope scope(*this, log);
+    Reset();
+
+    static const bool s_Prepared = []
+    {
+        asPrepareMultithread(nullptr);
+        std::atexit(UnprepareMultithread);
+        return true;
+    }();
+    (void)s_Prepared;
+
+    // The installed library's own version: the engine refuses a newer number.
+    m_pEngine = asCreateScriptEngine(ANGELSCRIPT_VERSION);
+    if (m_pEngine == nullptr)
+        return false;
+    if (m_pEngine->SetMessageCallback(asFUNCTION(OnMessage), this, asCALL_CDECL) < 0)
+        return false;
+
+    m_pEngine->SetEngineProperty(asEP_AUTO_GARBAGE_COLLECT, automaticGarbageCollection ? 1 : 0);
+    m_pEngine->SetEngineProperty(asEP_ALLOW_UNSAFE_REFERENCES, 1);
+    m_pEngine->SetEngineProperty(asEP_BUILD_WITHOUT_LINE_CUES, 1);
+    m_pEngine->SetEngineProperty(asEP_OPTIMIZE_BYTECODE, 1);
+    m_pEngine->SetEngineProperty(asEP_USE_CHARACTER_LITERALS, 1);
+    const int accessorResult = m_pEngine->SetEngineProperty(asEP_PROPERTY_ACCESSOR_MODE, 2);
+    // Until the JIT compiler exists, no JIT instructions are emitted and none is attached.
+    if (jit)
+        Log(2, "Script JIT compiler not available: scripts run in the virtual machine");
+    if (accessorResult < 0)
+        return false;
+
+    RegisterStdString(m_pEngine);
+    RegisterScriptArray(m_pEngine, true);
+    RegisterStdStringUtils(m_pEngine);
+    RegisterScriptMath(m_pEngine);
+    RegisterScriptDateTime(m_pEngine);
+    RegisterScriptConfinedFile(m_pEngine);
+    RegisterScriptConfinedFileSystem(m_pEngine);
+    RegisterScriptHandle(m_pEngine);
+    RegisterScriptAny(m_pEngine);
+    RegisterScriptDictionary(m_pEngine);
+    RegisterExceptionRoutines(m_pEngine);
+    RegisterScriptXmlNode(m_pEngine);
+    RegisterScriptUtf8(m_pEngine);
+    RegisterScriptStopWatch(m_pEngine);
+    RegisterScriptThread(m_pEngine);
+
+    m_AnyTypeId = m_pEngine->GetTypeIdByDecl("any@");
+    m_StringTypeId = m_pEngine->GetTypeIdByDecl("string");
+
+    if (!RegisterGlobalFunctions())
+        return false;
+
+    m_pContext = m_pEngine->CreateContext();
+    if (m_pContext == nullptr)
+        return false;
+    m_pContext->SetExceptionCallback(asFUNCTION(OnException), this, asCALL_CDECL);
+
+    m_pBuilder.reset(new (std::nothrow) CScriptBuilder());
+    return m_pBuilder != nullptr;
+}
+
+bool CASEngine::RegisterGlobalFunctions()
+{
+    const bool generic = UseGenericCallingConvention();
+    const auto registerFunction = [&](const char* declaration, asSFuncPtr native, asSFuncPtr wrapper)
+    {
+        return generic
+                   ? m_pEngine->RegisterGlobalFunction(declaration, wrapper, asCALL_GENERIC, this)
+                   : m_pEngine->RegisterGlobalFunction(declaration, native, asCALL_THISCALL_ASGLOBAL, this);
+    };
+    // No "system": skin scripts come from files users share and get no shell.
+    registerFunction("void print(const string &in)", asMETHOD(CASEngine, ScriptPrint),
+                     asFUNCTION(GenericPrint));
+    registerFunction("double rand(double min=0,double max=1)", asMETHOD(CASEngine, ScriptRand),
+                     asFUNCTION(GenericRand));
+
+    m_pEngine->RegisterObjectType("bytecode", 0, asOBJ_REF);
+    if (generic)
+    {
+        m_pEngine->RegisterObjectBehaviour("bytecode", asBEHAVE_ADDREF, "void f()",
+                                           asFUNCTION(GenericBytecodeAddRef), asCALL_GENERIC);
+        m_pEngine->RegisterObjectBehaviour("bytecode", asBEHAVE_RELEASE, "void f()",
+                                           asFUNCTION(GenericBytecodeRelease), asCALL_GENERIC);
+    }
+    else
+    {
+        m_pEngine->RegisterObjectBehaviour("bytecode", asBEHAVE_ADDREF, "void f()",
+                                           asMETHOD(BytecodeItem, AddRef), asCALL_THISCALL);
+        m_pEngine->RegisterObjectBehaviour("bytecode", asBEHAVE_RELEASE, "void f()",
+                                           asMETHOD(BytecodeItem, Release), asCALL_THISCALL);
+    }
+
+    registerFunction("bool exec(const string &in)", asMETHOD(CASEngine, ScriptExec), asFUNCTION(GenericExec));
+    registerFunction("bool exec(const bytecode &in)", asMETHOD(CASEngine, ScriptExecBytecode),
+                     asFUNCTION(GenericExecBytecode));
+    registerFunction("bytecode@ compile(const string &in)", asMETHOD(CASEngine, ScriptCompile),
+                     asFUNCTION(GenericCompile));
+    registerFunction("any@ eval(const string &in)", asMETHOD(CASEngine, ScriptEval), asFUNCTION(GenericEval));
+    registerFunction("any@ eval(const bytecode &in)", asMETHOD(CASEngine, ScriptEvalBytecode),
+                     asFUNCTION(GenericEvalBytecode));
+    return registerFunction("bytecode@ compileEval(const string &in)", asMETHOD(CASEngine, ScriptCompileEval),
+                            asFUNCTION(GenericCompileEval)) >= 0;
+}
+
+bool CASEngine::StartModule()
+{
+    if (m_pModule != nullptr)
+        return true;
+    if (m_pBuilder == nullptr || m_pEngine == nullptr)
+        return false;
+    if (m_pBuilder->StartNewModule(m_pEngine, "") < 0)
+        return false;
+    m_pModule = m_pBuilder->GetModule();
+    return m_pModule != nullptr;
+}
+
+bool CASEngine::AddScriptFile(const char* path, Core::IMessageLog* log)
+{
+    CLogScope scope(*this, log);
+    if (path == nullptr || !StartModule())
+        return false;
+    return m_pBuilder->AddSectionFromFile(path) >= 0;
+}
+
+bool CASEngine::AddScriptSection(const char* sectionName, const char* code, Core::IMessageLog* log,
+                                 int lineOffset)
+{
+    CLogScope scope(*this, log);
+    if (code == nullptr || !StartModule())
+        return false;
+    return m_pBuilder->AddSectionFromMemory(sectionName != nullptr ? sectionName : "", code, 0, lineOffset) >=
+           0;
+}
+
+bool CASEngine::Build(Core::IMessageLog* log)
+{
+    CLogScope scope(*this, log);
+    if (!StartModule())
+        return false;
+    return m_pBuilder->BuildModule() >= 0;
+}
+
+asIScriptFunction* CASEngine::CompileLocalFunction(asIScriptEngine* engine, const char* code, int typeId,
+                                                   asIScriptModule* module, const char* sectionName,
+                                                   int firstLine)
+{
+    if (engine == nullptr || code == nullptr)
+        return nullptr;
+    const char* returnType = typeId == 0 ? "void" : engine->GetTypeDeclaration(typeId, true);
+    if (returnType == nullptr)
+        return nullptr;
+    std::string text = returnType;
+    text += " _LocalScript_() {\n";
+    text += code;
+    text += "\n;}";
+
+    if (module == nullptr)
+    {
+        // Keeps the return type alive while the module that may declare it is replaced.
+        asITypeInfo* type = (typeId & asTYPEID_MASK_OBJECT) ? engine->GetTypeInfoById(typeId) : nullptr;
+        if (type != nullptr)
+            type->AddRef();
+        module = engine->GetModule(kLocalScriptName, asGM_ALWAYS_CREATE);
+        if (type != nullptr)
+            type->Release();
+        if (module == nullptr)
+            return nullptr;
+    }
+    const char* section = sectionName != nullptr && *sectionName != '\0' ? sectionName : kLocalScriptName;
+    asIScriptFunction* function = nullptr;
+    // The library counts the header line too: this offset reports the snippet's first line as firstLine.
+    if (module->CompileFunction(section, text.c_str(), firstLine - 2, 0, &function) < 0)
+        return nullptr;
+    return function;
+}
+
+IASScript* CASEngine::CompileScript(const char* code, Core::IMessageLog* log, const char* sectionName,
+                                    int firstLine)
+{
+    CLogScope scope(*this, log);
+    if (!StartModule() || m_pContext == nullptr)
+        return nullptr;
+    asIScriptFunction* function = CompileLocalFunction(m_pEngine, code, 0, m_pModule, sectionName, firstLine);
+    if (function == nullptr)
+        return nullptr;
+    auto* script = new (std::nothrow) CASScript(function, *this);
+    if (script == nullptr)
+        function->Release();
+    return script;
+}
+
+IASScript* CASEngine::CompileExpression(const char* code, int typeId, Core::IMessageLog* log)
+{
+    CLogScope scope(*this, log);
+    if (!StartModule() || m_pContext == nullptr)
+        return nullptr;
+    asIScriptFunction* function = CompileLocalFunction(m_pEngine, code, typeId, m_pModule, nullptr, 0);
+    if (function == nullptr)
+        return nullptr;
+    auto* script = new (std::nothrow) CASScript(function, *this);
+    if (script == nullptr)
+        function->Release();
+    return script;
+}
+
+bool CASEngine::EvaluateToString(const char* code, char*& output, Core::IMessageLog* log)
+{
+    output = nullptr;
+    CLogScope scope(*this, log);
+    if (code == nullptr || !StartModule())
+        return false;
+    std::string value;
+    if (ExecuteCode(m_pEngine, code, &value, m_StringTypeId, m_pModule, ContextForRun()) !=
+        asEXECUTION_FINISHED)
+        return false;
+    output = new (std::nothrow) char[value.size() + 1];
+    if (output == nullptr)
+        return false;
+    std::memcpy(output, value.c_str(), value.size() + 1);
+    return true;
+}
+
+int CASEngine::ExecuteCode(asIScriptEngine* engine, const char* code, void* result, int typeId,
+                           asIScriptModule* module, asIScriptContext* context)
+{
+    asIScriptFunction* function = CompileLocalFunction(engine, code, typeId, module, nullptr, 0);
+    if (function == nullptr)
+        return -1;
+    asIScriptContext* active = asGetActiveContext();
+    asIScriptContext* created = nullptr;
+    if (context == nullptr)
+    {
+        created = engine->CreateContext();
+        if (created == nullptr)
+        {
+            function->Release();
+            return -1;
+        }
+        context = created;
+    }
+    // Started by a script running on this very context: nest, and give the outer
+    // script its state back afterwards.
+    const bool nested = context == active;
+    if (nested && context->PushState() < 0)
+    {
+        function->Release();
+        return -1;
+    }
+    int status = context->Prepare(function);
+    if (status >= 0)
+    {
+        status = context->Execute();
+        if (status == asEXECUTION_FINISHED && result != nullptr && typeId != 0 &&
+            !CopyReturnValue(*engine, *context, result, typeId))
+            status = -1;
+    }
+    if (nested)
+        context->PopState();
+    else if (created == nullptr)
+        context->Unprepare(); // lets go of the snippet and its return value now
+    function->Release();
+    if (created != nullptr)
+        created->Release();
+    return status;
+}
+
+bool CASEngine::RunScript(CASScript& script, asIScriptContext* context, void* result, int typeId,
+                          bool* typeMatches)
+{
+    asIScriptContext* created = nullptr;
+    if (context == nullptr)
+    {
+        if (m_pContext == nullptr)
+            return false; // the engine is not initialised
+        created = m_pEngine->CreateContext();
+        if (created == nullptr)
+            return false;
+        context = created;
+    }
+    const bool nested = context == asGetActiveContext();
+    if (nested && context->PushState() < 0)
+        return false;
+    asIScriptFunction* function = script.GetFunction();
+    bool finished = false;
+    if (context->Prepare(function) >= 0)
+    {
+        finished = context->Execute() == asEXECUTION_FINISHED;
+        if (finished && typeMatches != nullptr)
+        {
+            *typeMatches = function->GetReturnTypeId() == typeId;
+            if (*typeMatches && result != nullptr && typeId != 0 &&
+                !CopyReturnValue(*m_pEngine, *context, result, typeId))
+                finished = false;
+        }
+    }
+    if (nested)
+        context->PopState();
+    else if (created == nullptr)
+        context->Unprepare();
+    if (created != nullptr)
+        created->Release();
+    return finished;
+}
+
+asIScriptContext* CASEngine::ContextForRun() const
+{
+    // A script thread runs on a context of its own on this engine; the engine's context
+    // may be busy on the thread that owns it, so such a caller gets a fresh context.
+    asIScriptContext* active = asGetActiveContext();
+    if (active != nullptr && active != m_pContext && active->GetEngine() == m_pEngine)
+        return nullptr;
+    return m_pContext;
+}
+
+bool CASEngine::LoadLibrary(const char* name)
+{
+    if (name == nullptr)
+        return false;
+    bool* announced = nullptr;
+    if (std::strcmp(name, "OpenGL") == 0)
+        announced = &m_OpenGLLoaded;
+    else if (std::strcmp(name, "Cv::Graphics") == 0)
+        announced = &m_GraphicsLoaded;
+    else if (std::strcmp(name, "Cv::GUI") == 0)
+        announced = &m_GUILoaded;
+    else
+        return false;
+    // The drawing, input and OpenGL libraries are not part of this build yet.
+    if (!*announced)
+    {
+        *announced = true;
+        Log(1, std::string("Script library \"") + name + "\" is not available");
+    }
+    return false;
+}
+
+void CASEngine::Log(int type, const std::string& text)
+{
+    if (m_pMessageLog != nullptr)
+        m_pMessageLog->Log(type, text.c_str(), 0);
+}
+
+void CASEngine::OnMessage(const asSMessageInfo* message, void* engine)
+{
+    auto* self = static_cast<CASEngine*>(engine);
+    if (self == nullptr || self->m_pMessageLog == nullptr)
+        return;
+    if (message == nullptr || message->message == nullptr)
+    {
+        self->Log(2, "Unknown Error");
+        return;
+    }
+    std::string text;
+    int type = 2;
+    if (message->type == asMSGTYPE_ERROR)
+    {
+        text = "Error: ";
+        type = 0;
+    }
+    else if (message->type == asMSGTYPE_WARNING)
+    {
+        text = "Warning: ";
+        type = 1;
+    }
+    text += message->message;
+    if (message->section != nullptr && *message->section != '\0')
+    {
+        text += std::string(" in ") + message->section + "(" + std::to_string(message->row) + ":" +
+                std::to_string(message->col) + ")";
+    }
+    self->Log(type, text);
+}
+
+void CASEngine::OnException(asIScriptContext* context, void* engine)
+{
+    auto* self = static_cast<CASEngine*>(engine);
+    if (self == nullptr || context == nullptr || self->m_pMessageLog == nullptr)
+        return;
+    const char* exception = context->GetExceptionString();
+    std::string text = std::string("Exception: ") + (exception != nullptr ? exception : "");
+    int column = 0;
+    const char* section = nullptr;
+    const int line = context->GetExceptionLineNumber(&column, &section);
+    if (section != nullptr && *section != '\0')
+        text +=
+            std::string(" in ") + section + "(" + std::to_string(line) + ":" + std::to_string(column) + ")";
+    self->Log(0, text);
+}
+
+void CASEngine::ScriptPrint(const std::string& text)
+{
+    if (m_pMessageLog != nullptr)
+        m_pMessageLog->Log(2, text.c_str(), 0);
+    else
+        std::printf("%s", text.c_str());
+}
+
+double CASEngine::ScriptRand(double min, double max)
+{
+    return Core::RandomDouble(m_Random, min, max);
+}
+
+bool CASEngine::ScriptExec(const std::string& code)
+{
+    if (!StartModule())
+        return false;
+    return ExecuteCode(m_pEngine, code.c_str(), nullptr, 0, m_pModule, ContextForRun()) ==
+           asEXECUTION_FINISHED;
+}
+
+bool CASEngine::ScriptExecBytecode(BytecodeItem* item)
+{
+    IASScript* script = item != nullptr ? item->Get() : nullptr;
+    auto* own = dynamic_cast<CASScript*>(script);
+    if (own == nullptr)
+        return script != nullptr && script->Execute(nullptr);
+    return own->GetEngine().RunScript(*own, own->GetEngine().ContextForRun(), nullptr, 0, nullptr);
+}
+
+BytecodeItem* CASEngine::ScriptCompile(const std::string& code)
+{
+    return WrapScript(CompileScript(code.c_str(), nullptr, nullptr, 0));
+}
+
+CScriptAny* CASEngine::ScriptEval(const std::string& code)
+{
+    if (!StartModule())
+        return nullptr;
+    CScriptAny* any = nullptr;
+    const std::string wrapped = WrapForEval(code);
+    if (ExecuteCode(m_pEngine, wrapped.c_str(), &any, m_AnyTypeId, m_pModule, ContextForRun()) !=
+        asEXECUTION_FINISHED)
+        return nullptr;
+    return any;
+}
+
+CScriptAny* CASEngine::ScriptEvalBytecode(BytecodeItem* item)
+{
+    IASScript* script = item != nullptr ? item->Get() : nullptr;
+    auto* own = dynamic_cast<CASScript*>(script);
+    CScriptAny* any = nullptr;
+    bool typeMatches = false;
+    if (own == nullptr)
+        return script != nullptr && script->Evaluate(&any, m_AnyTypeId, nullptr) ? any : nullptr;
+    CASEngine& engine = own->GetEngine();
+    if (!engine.RunScript(*own, engine.ContextForRun(), &any, m_AnyTypeId, &typeMatches) || !typeMatches)
+        return nullptr;
+    return any;
+}
+
+BytecodeItem* CASEngine::ScriptCompileEval(const std::string& code)
+{
+    return WrapScript(CompileExpression(WrapForEval(code).c_str(), m_AnyTypeId, nullptr));
+}
+
+void CASEngine::GenericPrint(asIScriptGeneric* generic)
+{
+    static_cast<CASEngine*>(generic->GetAuxiliary())
+        ->ScriptPrint(*static_cast<std::string*>(generic->GetArgObject(0)));
+}
+
+void CASEngine::GenericRand(asIScriptGeneric* generic)
+{
+    auto* self = static_cast<CASEngine*>(generic->GetAuxiliary());
+    generic->SetReturnDouble(self->ScriptRand(generic->GetArgDouble(0), generic->GetArgDouble(1)));
+}
+
+void CASEngine::GenericExec(asIScriptGeneric* generic)
+{
+    auto* self = static_cast<CASEngine*>(generic->GetAuxiliary());
+    generic->SetReturnByte(self->ScriptExec(*static_cast<std::string*>(generic->GetArgObject(0))) ? 1 : 0);
+}
+
+void CASEngine::GenericExecBytecode(asIScriptGeneric* generic)
+{
+    auto* self = static_cast<CASEngine*>(generic->GetAuxiliary());
+    generic->SetReturnByte(
+        self->ScriptExecBytecode(static_cast<BytecodeItem*>(generic->GetArgAddress(0))) ? 1 : 0);
+}
+
+// A new item or "any" already holds the caller's reference: handed over as it is.
+void CASEngine::GenericCompile(asIScriptGeneric* generic)
+{
+    auto* self = static_cast<CASEngine*>(generic->GetAuxiliary());
+    generic->SetReturnAddress(self->ScriptCompile(*static_cast<std::string*>(generic->GetArgObject(0))));
+}
+
+void CASEngine::GenericEval(asIScriptGeneric* generic)
+{
+    auto* self = static_cast<CASEngine*>(generic->GetAuxiliary());
+    generic->SetReturnAddress(self->ScriptEval(*static_cast<std::string*>(generic->GetArgObject(0))));
+}
+
+void CASEngine::GenericEvalBytecode(asIScriptGeneric* generic)
+{
+    auto* self = static_cast<CASEngine*>(generic->GetAuxiliary());
+    generic->SetReturnAddress(
+        self->ScriptEvalBytecode(static_cast<BytecodeItem*>(generic->GetArgAddress(0))));
+}
+
+void CASEngine::GenericCompileEval(asIScriptGeneric* generic)
+{
+    auto* self = static_cast<CASEngine*>(generic->GetAuxiliary());
+    generic->SetReturnAddress(self->ScriptCompileEval(*static_cast<std::string*>(generic->GetArgObject(0))));
+}
+
+void CASEngine::GenericBytecodeAddRef(asIScriptGeneric* generic)
+{
+    static_cast<BytecodeItem*>(generic->GetObject())->AddRef();
+}
+
+void CASEngine::GenericBytecodeRelease(asIScriptGeneric* generic)
+{
+    static_cast<BytecodeItem*>(generic->GetObject())->Release();
+}
+
+} // namespace Corvel::AngelScriptEngine

@@ -1,0 +1,148 @@
+#pragma once
+
+#include "AppEngineAngelScript/IASScript.h"
+#include "Core/CRandomGenerator.h"
+#include "Core/IRefCountItem.h"
+
+#include <angelscript.h>
+
+#include <memory>
+#include <string>
+
+BEGIN_AS_NAMESPACE
+class CScriptAny;
+class CScriptBuilder;
+END_AS_NAMESPACE
+
+namespace Corvel::Core {
+class IMessageLog;
+}
+
+namespace Corvel::AngelScriptEngine {
+
+using asIScriptEngine = AS_NAMESPACE_QUALIFIER asIScriptEngine;
+using asIScriptContext = AS_NAMESPACE_QUALIFIER asIScriptContext;
+using asIScriptModule = AS_NAMESPACE_QUALIFIER asIScriptModule;
+using asIScriptFunction = AS_NAMESPACE_QUALIFIER asIScriptFunction;
+
+// The script type "bytecode": a counted holder of one compiled snippet, which it owns.
+using BytecodeItem = Core::IRefCountItem<IASScript*>;
+
+// Owner of one script engine with its single execution context, its script builder
+// and the module that builder fills. It registers the standard add-ons, the
+// framework's add-ons and the global script functions, routes compiler messages and
+// script exceptions to a message log, and compiles and runs snippets.
+//
+// Every engine made here belongs to a skin, whose scripts come from files users
+// share: scripts get no shell access, and the file and file-system types only reach
+// the folders that the owner allows with SetScriptFolders (none until it does).
+// One thread at a time; scripts run on the calling thread.
+class CASEngine
+{
+public:
+    class CASScript;
+
+    CASEngine();
+    virtual ~CASEngine();
+    CASEngine(const CASEngine&) = delete;
+    CASEngine& operator=(const CASEngine&) = delete;
+
+    // One incremental step, or a full cycle, of the engine's garbage collector.
+    virtual void CollectGarbageStep();
+    virtual void CollectGarbageFull();
+
+    // Releases context, engine and builder; snippets and "bytecode" items made by
+    // this engine must be gone by then.
+    void Reset();
+    void SetMessageLog(Core::IMessageLog* log);
+
+    // Creates the whole engine anew. The log (when not null) receives the messages
+    // of the registrations only; the log set before is back in place afterwards.
+    // The script JIT compiler is not available yet: scripts always run in the
+    // virtual machine, and asking for the JIT says so once in the log.
+    bool Init(Core::IMessageLog* log, bool automaticGarbageCollection, bool jit);
+
+    // Operations that take a log use it (when not null) for their own duration.
+    bool AddScriptFile(const char* path, Core::IMessageLog* log);
+    bool AddScriptSection(const char* sectionName, const char* code, Core::IMessageLog* log, int lineOffset);
+    bool Build(Core::IMessageLog* log);
+
+    // New snippets that the caller deletes; null when compilation fails.
+    IASScript* CompileScript(const char* code, Core::IMessageLog* log, const char* sectionName,
+                             int firstLine);
+    IASScript* CompileExpression(const char* code, int typeId, Core::IMessageLog* log);
+
+    // Runs a snippet that returns a string; on success the output is a new[] copy
+    // that the caller frees. The output is null on failure.
+    bool EvaluateToString(const char* code, char*& output, Core::IMessageLog* log);
+
+    // Compiles the snippet as a function of the given return type and runs it once on
+    // the context (a new one when null; nested when it is the running one). Copies the
+    // return value to the result address when both are given. The execution result
+    // (0 when finished), or -1.
+    static int ExecuteCode(asIScriptEngine* engine, const char* code, void* result, int typeId,
+                           asIScriptModule* module, asIScriptContext* context);
+
+    // The optional libraries ("Cv::Graphics", "Cv::GUI", "OpenGL") are not part of this
+    // build yet: each answers false and says so once per initialisation. Any other
+    // name answers false.
+    bool LoadLibrary(const char* name);
+
+    asIScriptEngine* GetEngine() const { return m_pEngine; }
+    asIScriptModule* GetModule() const { return m_pModule; }
+
+private:
+    class CLogScope;
+
+    static asIScriptFunction* CompileLocalFunction(asIScriptEngine* engine, const char* code, int typeId,
+                                                   asIScriptModule* module, const char* sectionName,
+                                                   int firstLine);
+    static void OnMessage(const AS_NAMESPACE_QUALIFIER asSMessageInfo* message, void* engine);
+    static void OnException(asIScriptContext* context, void* engine);
+
+    bool RegisterGlobalFunctions();
+    bool StartModule();
+    void Log(int type, const std::string& text);
+    // The context to run a snippet on: the engine's own, unless the caller runs on
+    // another context of this engine (a script thread), which gets null (a fresh
+    // context) since the engine's may be busy on its owner's thread.
+    asIScriptContext* ContextForRun() const;
+    // Runs a compiled snippet; shared by IASScript and the script functions.
+    bool RunScript(CASScript& script, asIScriptContext* context, void* result, int typeId, bool* typeMatches);
+
+    // Script functions.
+    void ScriptPrint(const std::string& text);
+    double ScriptRand(double min, double max);
+    bool ScriptExec(const std::string& code);
+    bool ScriptExecBytecode(BytecodeItem* item);
+    BytecodeItem* ScriptCompile(const std::string& code);
+    AS_NAMESPACE_QUALIFIER CScriptAny* ScriptEval(const std::string& code);
+    AS_NAMESPACE_QUALIFIER CScriptAny* ScriptEvalBytecode(BytecodeItem* item);
+    BytecodeItem* ScriptCompileEval(const std::string& code);
+
+    // Generic-convention forms of the script functions.
+    static void GenericPrint(AS_NAMESPACE_QUALIFIER asIScriptGeneric* generic);
+    static void GenericRand(AS_NAMESPACE_QUALIFIER asIScriptGeneric* generic);
+    static void GenericExec(AS_NAMESPACE_QUALIFIER asIScriptGeneric* generic);
+    static void GenericExecBytecode(AS_NAMESPACE_QUALIFIER asIScriptGeneric* generic);
+    static void GenericCompile(AS_NAMESPACE_QUALIFIER asIScriptGeneric* generic);
+    static void GenericEval(AS_NAMESPACE_QUALIFIER asIScriptGeneric* generic);
+    static void GenericEvalBytecode(AS_NAMESPACE_QUALIFIER asIScriptGeneric* generic);
+    static void GenericCompileEval(AS_NAMESPACE_QUALIFIER asIScriptGeneric* generic);
+    static void GenericBytecodeAddRef(AS_NAMESPACE_QUALIFIER asIScriptGeneric* generic);
+    static void GenericBytecodeRelease(AS_NAMESPACE_QUALIFIER asIScriptGeneric* generic);
+
+    asIScriptEngine* m_pEngine = nullptr;
+    asIScriptContext* m_pContext = nullptr;
+    asIScriptModule* m_pModule = nullptr;
+    std::unique_ptr<AS_NAMESPACE_QUALIFIER CScriptBuilder> m_pBuilder;
+    Core::IMessageLog* m_pMessageLog = nullptr;
+    bool m_OpenGLLoaded = false;
+    bool m_GraphicsLoaded = false;
+    bool m_GUILoaded = false;
+    int m_AnyTypeId = 0;
+    int m_StringTypeId = 0;
+    Core::CRandomGenerator m_Random;
+};
+
+} // namespace Corvel::AngelScriptEngine

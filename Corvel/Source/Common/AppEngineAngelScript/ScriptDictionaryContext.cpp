@@ -1,0 +1,38 @@
+#include "AppEngineAngelScript/ScriptDictionaryContext.h"
+
+#include "Core/CNamedAttributes.h"
+
+#include <angelscript/scriptarray.h>
+#include <angelscript/scriptdictionary.h>
+
+#include <new>
+#include <string>
+
+namespace Corvel::AngelScriptEngine {
+
+Containers::CNamedAttributes* CreateScriptDictionaryContext(const CScriptDictionary& dictionary,
+                                                            int dictionaryHandleTypeId, int stringTypeId)
+{
+    CScriptDictionary* metadata = nullptr;
+    if (!dictionary.Get("[@METADATA]", &metadata, dictionaryHandleTypeId) || metadata == nullptr)
+        return nullptr;
+    CScriptArray* keys = metadata->GetKeys();
+    if (keys == nullptr)
+    {
+        metadata->Release();
+        return nullptr;
+    }
+    auto* context = new (std::nothrow) Containers::CNamedAttributes();
+    for (asUINT index = 0; context != nullptr && index < keys->GetSize(); ++index)
+    {
+        const auto* key = static_cast<const std::string*>(keys->At(index));
+        std::string value;
+        if (key != nullptr && metadata->Get(*key, &value, stringTypeId))
+            context->SetValue(key->c_str(), value.c_str());
+    }
+    keys->Release();
+    metadata->Release();
+    return context;
+}
+
+} // namespace Corvel::AngelScriptEngine

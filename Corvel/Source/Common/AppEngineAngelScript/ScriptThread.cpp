@@ -1,0 +1,448 @@
+#include "AppEngineAngelScript/ScriptThread.h"
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <utility>
+
+#include <angelscript/aswrappedcall.h>
+#include <angelscript/scriptany.h>
+
+#include "AppEngineAngelScript/ScriptCallingConvention.h"
+#include "AppEngineAngelScript/ScriptMethodBinding.h"
+#include "AppEngineAngelScript/ScriptThreadMessageGuard.h"
+
+namespace Corvel::AngelScriptEngine {
+
+namespace {
+
+using AS_NAMESPACE_QUALIFIER asIScriptContext;
+using AS_NAMESPACE_QUALIFIER asIScriptFunction;
+using AS_NAMESPACE_QUALIFIER asITypeInfo;
+using AS_NAMESPACE_QUALIFIER CScriptAny;
+using Clock = std::chrono::steady_clock;
+
+// Engine user data slot holding the registered "Thread" type, which new objects need
+// to announce themselves to the collector.
+constexpr AS_NAMESPACE_QUALIFIER asPWORD kEngineTypeUserData = 550;
+
+// Beyond this a timeout cannot be added to the clock without overflowing; it is then
+// waited without limit, as it would be in practice.
+constexpr std::int64_t kLongestTimeoutMs = std::int64_t{100} * 365 * 24 * 3600 * 1000;
+
+constexpr std::int64_t kForeverSliceMs = 10000;
+const char* const kMainThreadMessaging = "Cannot call global thread messaging in the main thread";
+
+bool IsUnlimited(std::int64_t timeoutMs)
+{
+    return timeoutMs < 0 || timeoutMs > kLongestTimeoutMs;
+}
+
+void SetScriptException(const char* text)
+{
+    if (asIScriptContext* context = AS_NAMESPACE_QUALIFIER asGetActiveContext())
+        context->SetException(text);
+}
+
+// Objects whose counts are not atomic must not reach the other thread: a script
+// exception instead of a queued message.
+bool IsSendable(const CScriptAny& message)
+{
+    asIScriptContext* context = AS_NAMESPACE_QUALIFIER asGetActiveContext();
+    if (context == nullptr)
+        return true;
+    const asITypeInfo* refused = FindNotSendableInMessage(*context->GetEngine(), message);
+    if (refused == nullptr)
+        return true;
+    const std::string text =
+        std::string("Cannot send an object of type '") + refused->GetName() + "' in a thread message";
+    context->SetException(text.c_str());
+    return false;
+}
+
+CASThread* CreateThread(asIScriptFunction* function)
+{
+    return CASThread::Create(function);
+}
+
+CASThread* MessagingThread()
+{
+    CASThread* thread = CASThread::FromActiveContext();
+    if (thread == nullptr)
+        SetScriptException(kMainThreadMessaging);
+    return thread;
+}
+
+void GlobalSend(CScriptAny* message)
+{
+    if (CASThread* thread = MessagingThread())
+        thread->SendToCreator(message);
+}
+
+CScriptAny* GlobalReceive(std::int64_t timeoutMs)
+{
+    CASThread* thread = MessagingThread();
+    return thread != nullptr ? thread->ReceiveFromCreator(timeoutMs) : nullptr;
+}
+
+CScriptAny* GlobalReceiveForever()
+{
+    CASThread* thread = MessagingThread();
+    return thread != nullptr ? thread->ReceiveFromCreatorForever() : nullptr;
+}
+
+} // namespace
+
+CASMessageQueue::~CASMessageQueue()
+{
+    ReleaseAll();
+}
+
+void CASMessageQueue::Push(CScriptAny* message)
+{
+    if (message == nullptr)
+        return;
+    message->AddRef();
+    {
+        std::lock_guard lock(m_Mutex);
+        m_Messages.push_back(message);
+    }
+    m_Available.notify_one();
+}
+
+CScriptAny* CASMessageQueue::Pop(std::int64_t timeoutMs)
+{
+    std::unique_lock lock(m_Mutex);
+    const auto hasMessage = [this] { return !m_Messages.empty(); };
+    if (IsUnlimited(timeoutMs))
+        m_Available.wait(lock, hasMessage);
+    else if (!m_Available.wait_until(lock, Clock::now() + std::chrono::milliseconds(timeoutMs), hasMessage))
+        return nullptr;
+    CScriptAny* message = m_Messages.front();
+    m_Messages.pop_front();
+    return message;
+}
+
+void CASMessageQueue::EnumReferences(asIScriptEngine& engine)
+{
+    std::lock_guard lock(m_Mutex);
+    for (CScriptAny* message : m_Messages)
+        engine.GCEnumCallback(message);
+}
+
+void CASMessageQueue::ReleaseAll()
+{
+    // Released outside the lock: a message may hold the last reference to objects
+    // whose release reaches back into this queue's thread object.
+    std::deque<CScriptAny*> messages;
+    {
+        std::lock_guard lock(m_Mutex);
+        messages.swap(m_Messages);
+    }
+    for (CScriptAny* message : messages)
+        message->Release();
+}
+
+CASThread::CASThread(asIScriptEngine* engine, asIScriptFunction* function)
+    : m_Engine(engine), m_Function(function)
+{
+}
+
+CASThread::~CASThread()
+{
+    ReleaseReferences(m_Engine);
+    if (m_Thread.joinable())
+    {
+        // The last reference can go with the run itself, on its own thread, which
+        // cannot join itself; it ends right after this anyway.
+        if (m_Thread.get_id() == std::this_thread::get_id())
+            m_Thread.detach();
+        else
+            m_Thread.join();
+    }
+}
+
+CASThread* CASThread::Create(asIScriptFunction* function)
+{
+    asIScriptContext* context = AS_NAMESPACE_QUALIFIER asGetActiveContext();
+    asIScriptEngine* engine = context != nullptr ? context->GetEngine() : nullptr;
+    auto* type =
+        engine != nullptr ? static_cast<asITypeInfo*>(engine->GetUserData(kEngineTypeUserData)) : nullptr;
+    if (type == nullptr)
+    {
+        if (function != nullptr)
+            function->Release();
+        return nullptr;
+    }
+    auto* thread = new CASThread(engine, function);
+    engine->NotifyGarbageCollectorOfNewObject(thread, type);
+    return thread;
+}
+
+CASThread* CASThread::FromActiveContext()
+{
+    asIScriptContext* context = AS_NAMESPACE_QUALIFIER asGetActiveContext();
+    return context != nullptr ? static_cast<CASThread*>(context->GetUserData(kContextUserData)) : nullptr;
+}
+
+void CASThread::AddRef()
+{
+    m_GCFlag.store(false, std::memory_order_relaxed);
+    m_RefCount.fetch_add(1, std::memory_order_relaxed);
+}
+
+void CASThread::Release()
+{
+    m_GCFlag.store(false, std::memory_order_relaxed);
+    if (m_RefCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        delete this;
+}
+
+void CASThread::SetGCFlag()
+{
+    m_GCFlag.store(true, std::memory_order_relaxed);
+}
+
+bool CASThread::GetGCFlag()
+{
+    return m_GCFlag.load(std::memory_order_relaxed);
+}
+
+int CASThread::GetRefCount()
+{
+    return m_RefCount.load(std::memory_order_relaxed);
+}
+
+void CASThread::EnumReferences(asIScriptEngine* engine)
+{
+    if (engine == nullptr)
+        return;
+    m_Inbox.EnumReferences(*engine);
+    m_Outbox.EnumReferences(*engine);
+    std::lock_guard lock(m_Lock);
+    if (m_Function != nullptr)
+        engine->GCEnumCallback(m_Function);
+}
+
+void CASThread::ReleaseReferences(asIScriptEngine*)
+{
+    m_Outbox.ReleaseAll();
+    m_Inbox.ReleaseAll();
+    asIScriptFunction* function = nullptr;
+    {
+        std::lock_guard lock(m_Lock);
+        function = std::exchange(m_Function, nullptr);
+        // A context is only held while a run uses it; that run returns it itself.
+        m_Engine = nullptr;
+    }
+    if (function != nullptr)
+        function->Release();
+}
+
+bool CASThread::Run()
+{
+    std::unique_lock lock(m_Lock);
+    if (m_Function == nullptr || m_Running)
+        return false;
+    // An earlier run has ended but nobody waited for it: its thread takes no lock
+    // after signalling its end, so it can be joined here before the handle is reused.
+    if (m_Thread.joinable())
+        m_Thread.join();
+    m_Running = true;
+    m_GCFlag.store(false, std::memory_order_relaxed);
+    AddRef(); // the run's own reference, released when the run ends
+    try
+    {
+        m_Thread = std::thread(&CASThread::Body, this);
+    }
+    catch (...)
+    {
+        m_Running = false;
+        lock.unlock();
+        Release();
+        return false;
+    }
+    return true;
+}
+
+bool CASThread::IsRunning()
+{
+    std::lock_guard lock(m_Lock);
+    return m_Running;
+}
+
+int CASThread::Wait(std::int64_t timeoutMs)
+{
+    std::unique_lock lock(m_Lock);
+    if (!m_Thread.joinable())
+        return -1;
+    const auto ended = [this] { return !m_Running; };
+    if (IsUnlimited(timeoutMs))
+        m_RunEnded.wait(lock, ended);
+    else if (!m_RunEnded.wait_until(lock, Clock::now() + std::chrono::milliseconds(timeoutMs), ended))
+        return 0;
+    m_Thread.join();
+    return 1;
+}
+
+void CASThread::Send(CScriptAny* message)
+{
+    if (message != nullptr && IsSendable(*message))
+        m_Inbox.Push(message);
+}
+
+CScriptAny* CASThread::Receive(std::int64_t timeoutMs)
+{
+    return m_Outbox.Pop(timeoutMs);
+}
+
+CScriptAny* CASThread::ReceiveForever()
+{
+    CScriptAny* message = nullptr;
+    while (message == nullptr)
+        message = m_Outbox.Pop(kForeverSliceMs);
+    return message;
+}
+
+void CASThread::SendToCreator(CScriptAny* message)
+{
+    if (message != nullptr && IsSendable(*message))
+        m_Outbox.Push(message);
+}
+
+CScriptAny* CASThread::ReceiveFromCreator(std::int64_t timeoutMs)
+{
+    return m_Inbox.Pop(timeoutMs);
+}
+
+CScriptAny* CASThread::ReceiveFromCreatorForever()
+{
+    CScriptAny* message = nullptr;
+    while (message == nullptr)
+        message = m_Inbox.Pop(kForeverSliceMs);
+    return message;
+}
+
+void CASThread::EndRun(std::unique_lock<std::mutex>& lock)
+{
+    m_Running = false;
+    m_RunEnded.notify_all();
+    lock.unlock();
+}
+
+void CASThread::Body()
+{
+    std::unique_lock lock(m_Lock);
+    asIScriptContext* context = nullptr;
+    if (m_Function != nullptr)
+    {
+        context = m_Context != nullptr ? m_Context : m_Engine->RequestContext();
+        m_Context = context;
+        if (context == nullptr)
+        {
+            m_Engine->WriteMessage("", 0, 0, AS_NAMESPACE_QUALIFIER asMSGTYPE_ERROR,
+                                   "Failed to start thread: no available context");
+        }
+        else
+        {
+            context->Prepare(m_Function);
+            context->SetUserData(this, kContextUserData);
+        }
+    }
+    if (context != nullptr)
+    {
+        lock.unlock();
+        context->Execute(); // however it ended, the run is over
+        lock.lock();
+        context->SetUserData(nullptr, kContextUserData);
+        context->GetEngine()->ReturnContext(context);
+        m_Context = nullptr;
+    }
+    EndRun(lock);
+    Release();
+    AS_NAMESPACE_QUALIFIER asThreadCleanup();
+}
+
+int RegisterScriptThread(asIScriptEngine* engine)
+{
+    if (engine == nullptr)
+        return AS_NAMESPACE_QUALIFIER asINVALID_ARG;
+    const bool generic = UseGenericCallingConvention();
+    int result = 0;
+    auto keep = [&result](int r) { result = std::min(result, r); };
+    using AS_NAMESPACE_QUALIFIER asCALL_CDECL;
+    using AS_NAMESPACE_QUALIFIER asCALL_GENERIC;
+    using AS_NAMESPACE_QUALIFIER asCALL_THISCALL;
+
+    keep(engine->RegisterFuncdef("void ThreadFunction()"));
+    const int typeId = engine->RegisterObjectType(
+        "Thread", 0, AS_NAMESPACE_QUALIFIER asOBJ_REF | AS_NAMESPACE_QUALIFIER asOBJ_GC);
+    keep(typeId);
+    if (typeId >= 0)
+        engine->SetUserData(engine->GetTypeInfoById(typeId), kEngineTypeUserData);
+
+    struct Behaviour
+    {
+        AS_NAMESPACE_QUALIFIER asEBehaviours behaviour;
+        const char* declaration;
+        AS_NAMESPACE_QUALIFIER asSFuncPtr native;
+        AS_NAMESPACE_QUALIFIER asSFuncPtr wrapped;
+    };
+    const Behaviour behaviours[] = {
+        {AS_NAMESPACE_QUALIFIER asBEHAVE_ADDREF, "void f()", asMETHOD(CASThread, AddRef),
+         WRAP_MFN(CASThread, AddRef)},
+        {AS_NAMESPACE_QUALIFIER asBEHAVE_RELEASE, "void f()", asMETHOD(CASThread, Release),
+         WRAP_MFN(CASThread, Release)},
+        {AS_NAMESPACE_QUALIFIER asBEHAVE_SETGCFLAG, "void f()", asMETHOD(CASThread, SetGCFlag),
+         WRAP_MFN(CASThread, SetGCFlag)},
+        {AS_NAMESPACE_QUALIFIER asBEHAVE_GETGCFLAG, "bool f()", asMETHOD(CASThread, GetGCFlag),
+         WRAP_MFN(CASThread, GetGCFlag)},
+        {AS_NAMESPACE_QUALIFIER asBEHAVE_GETREFCOUNT, "int f()", asMETHOD(CASThread, GetRefCount),
+         WRAP_MFN(CASThread, GetRefCount)},
+        {AS_NAMESPACE_QUALIFIER asBEHAVE_ENUMREFS, "void f(int&in)", asMETHOD(CASThread, EnumReferences),
+         WRAP_MFN(CASThread, EnumReferences)},
+        {AS_NAMESPACE_QUALIFIER asBEHAVE_RELEASEREFS, "void f(int&in)",
+         asMETHOD(CASThread, ReleaseReferences), WRAP_MFN(CASThread, ReleaseReferences)},
+    };
+    for (const Behaviour& b : behaviours)
+        keep(generic ? engine->RegisterObjectBehaviour("Thread", b.behaviour, b.declaration, b.wrapped,
+                                                       asCALL_GENERIC)
+                     : engine->RegisterObjectBehaviour("Thread", b.behaviour, b.declaration, b.native,
+                                                       asCALL_THISCALL));
+
+    keep(RegisterScriptMethods(
+        *engine, "Thread",
+        {
+            {"bool run()", asMETHOD(CASThread, Run), asCALL_THISCALL, WRAP_MFN(CASThread, Run)},
+            {"bool isRunning()", asMETHOD(CASThread, IsRunning), asCALL_THISCALL,
+             WRAP_MFN(CASThread, IsRunning)},
+            {"void send(any &in)", asMETHOD(CASThread, Send), asCALL_THISCALL, WRAP_MFN(CASThread, Send)},
+            {"any@ receiveForever()", asMETHOD(CASThread, ReceiveForever), asCALL_THISCALL,
+             WRAP_MFN(CASThread, ReceiveForever)},
+            {"any@ receive(int64 timeout=-1)", asMETHOD(CASThread, Receive), asCALL_THISCALL,
+             WRAP_MFN(CASThread, Receive)},
+            {"int wait(int64 timeout=-1)", asMETHOD(CASThread, Wait), asCALL_THISCALL,
+             WRAP_MFN(CASThread, Wait)},
+        }));
+
+    struct Function
+    {
+        const char* declaration;
+        AS_NAMESPACE_QUALIFIER asSFuncPtr native;
+        AS_NAMESPACE_QUALIFIER asSFuncPtr wrapped;
+    };
+    const Function functions[] = {
+        {"any@ Receive(int64 timeout=-1)", asFUNCTION(GlobalReceive), WRAP_FN(GlobalReceive)},
+        {"any@ ReceiveForever()", asFUNCTION(GlobalReceiveForever), WRAP_FN(GlobalReceiveForever)},
+        {"void Send(any& in)", asFUNCTION(GlobalSend), WRAP_FN(GlobalSend)},
+        {"Thread@ CreateThread(ThreadFunction @func)", asFUNCTION(CreateThread), WRAP_FN(CreateThread)},
+    };
+    keep(engine->SetDefaultNamespace("Thread"));
+    for (const Function& f : functions)
+        keep(generic ? engine->RegisterGlobalFunction(f.declaration, f.wrapped, asCALL_GENERIC)
+                     : engine->RegisterGlobalFunction(f.declaration, f.native, asCALL_CDECL));
+    keep(engine->SetDefaultNamespace(""));
+    return result;
+}
+
+} // namespace Corvel::AngelScriptEngine

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include <angelscript.h>
+
+BEGIN_AS_NAMESPACE
+class CScriptAny;
+END_AS_NAMESPACE
+
+namespace Corvel::AngelScriptEngine {
+
+using asIScriptEngine = AS_NAMESPACE_QUALIFIER asIScriptEngine;
+
+// A first-in first-out queue of script "any" messages; each entry holds one reference
+// to the object that was sent (the object itself, not a copy).
+class CASMessageQueue
+{
+public:
+    CASMessageQueue() = default;
+    ~CASMessageQueue();
+    CASMessageQueue(const CASMessageQueue&) = delete;
+    CASMessageQueue& operator=(const CASMessageQueue&) = delete;
+
+    // Adds a reference; a null message is ignored.
+    void Push(AS_NAMESPACE_QUALIFIER CScriptAny* message);
+    // The oldest message with its reference, waiting up to timeoutMs (negative: no
+    // limit); null when none came in time.
+    AS_NAMESPACE_QUALIFIER CScriptAny* Pop(std::int64_t timeoutMs);
+
+    void EnumReferences(asIScriptEngine& engine);
+    void ReleaseAll();
+
+private:
+    std::mutex m_Mutex;
+    std::condition_variable m_Available;
+    std::deque<AS_NAMESPACE_QUALIFIER CScriptAny*> m_Messages;
+};
+
+// The script type "Thread": runs a script function on a system thread of its own, in
+// a context of its own on the same engine, and carries messages both ways.
+class CASThread
+{
+public:
+    // The context user data slot under which a run's context carries its thread.
+    static constexpr AS_NAMESPACE_QUALIFIER asPWORD kContextUserData = 550;
+
+    // For the engine of the active context; keeps the function's reference; count 1.
+    static CASThread* Create(AS_NAMESPACE_QUALIFIER asIScriptFunction* function);
+    // The thread whose function runs in the active context, or null (the main thread).
+    static CASThread* FromActiveContext();
+
+    void AddRef();
+    void Release();
+    void SetGCFlag();
+    bool GetGCFlag();
+    int GetRefCount();
+    void EnumReferences(asIScriptEngine* engine);
+    void ReleaseReferences(asIScriptEngine* engine);
+
+    bool Run();
+    bool IsRunning();
+    int Wait(std::int64_t timeoutMs);
+
+    // The creator's side.
+    void Send(AS_NAMESPACE_QUALIFIER CScriptAny* message);
+    AS_NAMESPACE_QUALIFIER CScriptAny* Receive(std::int64_t timeoutMs);
+    AS_NAMESPACE_QUALIFIER CScriptAny* ReceiveForever();
+
+    // The running function's side.
+    void SendToCreator(AS_NAMESPACE_QUALIFIER CScriptAny* message);
+    AS_NAMESPACE_QUALIFIER CScriptAny* ReceiveFromCreator(std::int64_t timeoutMs);
+    AS_NAMESPACE_QUALIFIER CScriptAny* ReceiveFromCreatorForever();
+
+private:
+    CASThread(asIScriptEngine* engine, AS_NAMESPACE_QUALIFIER asIScriptFunction* function);
+    ~CASThread();
+    CASThread(const CASThread&) = delete;
+    CASThread& operator=(const CASThread&) = delete;
+
+    void Body();
+    void EndRun(std::unique_lock<std::mutex>& lock);
+
+    asIScriptEngine* m_Engine;
+    AS_NAMESPACE_QUALIFIER asIScriptContext* m_Context = nullptr;
+    AS_NAMESPACE_QUALIFIER asIScriptFunction* m_Function;
+    std::thread m_Thread;
+    std::mutex m_Lock;
+    bool m_Running = false;
+    std::condition_variable m_RunEnded;
+    std::atomic<int> m_RefCount{1};
+    // Written by the threads that add and release references, read by the collector.
+    std::atomic<bool> m_GCFlag{false};
+    CASMessageQueue m_Inbox;
+    CASMessageQueue m_Outbox;
+};
+
+// Registers the function definition "ThreadFunction", the type "Thread" and the global
+// functions of namespace "Thread". The "any" add-on must be registered first. Every
+// registration is made; the answer is negative when any of them failed, else 0.
+int RegisterScriptThread(asIScriptEngine* engine);
+
+} // namespace Corvel::AngelScriptEngine
