@@ -4,10 +4,14 @@
 
 #include <angelscript/scriptany.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -402,6 +406,150 @@ TEST(CASEngine, AScriptThreadEvaluatesOnAContextOfItsOwn)
     EXPECT_TRUE(harness.Check("Thread@ t = Thread::CreateThread(@worker); t.run();"
                               "any@ m = t.receiveForever(); t.wait(); int64 v = 0;"
                               "return m !is null && m.retrieve(v) && v == 42;"));
+}
+
+} // namespace
+
+namespace {
+
+std::size_t CountProcessThreads()
+{
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
+        ++count;
+    return count;
+}
+
+// A joined thread can stay listed for a moment after its join: the count is given a
+// little time to come down to the expected one.
+std::size_t CountProcessThreadsSettlingAt(std::size_t expected)
+{
+    std::size_t count = CountProcessThreads();
+    for (int attempt = 0; attempt < 200 && count > expected; ++attempt)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        count = CountProcessThreads();
+    }
+    return count;
+}
+
+// Releasing the engine stops whatever its script threads are doing first: a running
+// script must not outlive the engine it runs on.
+TEST(CASEngine, ReleasingTheEngineStopsItsScriptThreads)
+{
+    struct SWorker
+    {
+        const char* what;
+        const char* code;
+    };
+    // Each worker says it is under way, then never ends on its own.
+    const SWorker workers[] = {
+        {"spinning", "void worker() { Thread::Send(any(1)); while (true) {} }"},
+        {"receiving", "void worker() { Thread::Send(any(1)); Thread::ReceiveForever(); }"},
+        {"receiving without limit", "void worker() { Thread::Send(any(1)); Thread::Receive(-1); }"},
+        {"waiting for a spinning thread",
+         "void spin() { while (true) {} }"
+         "void worker() { Thread@ inner = Thread::CreateThread(@spin); inner.run(); Thread::Send(any(1));"
+         "  inner.wait(); }"},
+        {"receiving from an idle thread",
+         "void idle() {}"
+         "void worker() { Thread@ inner = Thread::CreateThread(@idle); Thread::Send(any(1));"
+         "  inner.receiveForever(); }"},
+    };
+    enum class ERelease
+    {
+        Reset,
+        Destroy,
+        InitAgain
+    };
+    // Sanitizer runtimes start a helper thread along with the process's first thread.
+    std::thread([] {}).join();
+    const std::size_t before = CountProcessThreads();
+    for (const ERelease release : {ERelease::Reset, ERelease::Destroy, ERelease::InitAgain})
+        for (const SWorker& worker : workers)
+        {
+            SCOPED_TRACE(std::string(worker.what) + ", released by " +
+                         (release == ERelease::Reset     ? "Reset"
+                          : release == ERelease::Destroy ? "the destructor"
+                                                         : "Init"));
+            CMemMessageLog log;
+            auto engine = std::make_unique<CASEngine>();
+            ASSERT_TRUE(engine->Init(&log, true, false));
+            engine->SetMessageLog(&log);
+            ASSERT_TRUE(engine->AddScriptSection("workers", worker.code, nullptr, 0));
+            ASSERT_TRUE(engine->Build(nullptr));
+            // The snippet drops its handle: the run alone keeps the thread going.
+            std::unique_ptr<IASScript> start(engine->CompileExpression(
+                "Thread@ t = Thread::CreateThread(@worker); return t.run() && t.receiveForever() !is null;",
+                AS_NAMESPACE_QUALIFIER asTYPEID_BOOL, nullptr));
+            ASSERT_NE(start, nullptr);
+            bool started = false;
+            ASSERT_TRUE(start->Evaluate(&started, AS_NAMESPACE_QUALIFIER asTYPEID_BOOL, nullptr));
+            ASSERT_TRUE(started);
+            start.reset();
+            EXPECT_GT(CountProcessThreads(), before);
+
+            if (release == ERelease::Reset)
+                engine->Reset();
+            else if (release == ERelease::Destroy)
+                engine.reset();
+            else
+                ASSERT_TRUE(engine->Init(nullptr, true, false));
+            EXPECT_LE(CountProcessThreadsSettlingAt(before), before);
+            // Nothing was left for the library to complain about.
+            EXPECT_EQ(log.Count(), 0u) << log.GetMessageText(0);
+            // Whatever is left works as usual.
+            if (release == ERelease::InitAgain)
+            {
+                std::unique_ptr<IASScript> after(engine->CompileScript("int x = 1;", nullptr, nullptr, 0));
+                ASSERT_NE(after, nullptr);
+                EXPECT_TRUE(after->Execute(nullptr));
+            }
+        }
+}
+
+// Script threads print and compile while other threads do the same.
+TEST(CASEngine, ScriptThreadsPrintEveryLineToTheLog)
+{
+    CASEngineHarness harness;
+    ASSERT_TRUE(harness.initialised);
+    ASSERT_TRUE(harness.engine.AddScriptSection(
+        "printers", "void worker() { for (int i = 0; i < 200; ++i) print(\"line\"); }", nullptr, 0));
+    ASSERT_TRUE(harness.engine.Build(nullptr));
+    EXPECT_TRUE(harness.Run("array<Thread@> threads;"
+                            "for (int i = 0; i < 4; ++i) { threads.insertLast(Thread::CreateThread(@worker));"
+                            "  threads[i].run(); }"
+                            "for (int i = 0; i < 4; ++i) threads[i].wait();"));
+    const std::vector<std::string> lines = harness.Messages(2);
+    EXPECT_EQ(lines.size(), 800u);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "line"), 800);
+}
+
+// The library turns away a compile that starts during another one; the owner's log for
+// a single call must not outlive that call for a thread's messages either.
+TEST(CASEngine, ScriptThreadsCompileWhileTheOwnerCompiles)
+{
+    CASEngineHarness harness;
+    ASSERT_TRUE(harness.initialised);
+    ASSERT_TRUE(harness.engine.AddScriptSection("compilers",
+                                                "Thread@ t; int failures = 0;"
+                                                "void worker() { for (int i = 0; i < 300; ++i) {"
+                                                "  if (compile(\"int x = \" + i + \";\") is null) ++failures;"
+                                                "  if (compile(\"int x = ;\") !is null) ++failures; } }",
+                                                nullptr, 0));
+    ASSERT_TRUE(harness.engine.Build(nullptr));
+    ASSERT_TRUE(harness.Run("@t = Thread::CreateThread(@worker); t.run();"));
+    int ownerFailures = 0;
+    for (int i = 0; i < 300; ++i)
+    {
+        std::unique_ptr<IASScript> good(harness.engine.CompileScript("int y = 2;", nullptr, nullptr, 0));
+        CMemMessageLog own;
+        std::unique_ptr<IASScript> bad(harness.engine.CompileScript("int y = ;", &own, nullptr, 0));
+        if (good == nullptr || bad != nullptr || own.CountMessages(0) == 0)
+            ++ownerFailures;
+    }
+    EXPECT_EQ(ownerFailures, 0);
+    EXPECT_TRUE(harness.Check("t.wait(); return failures == 0;"));
 }
 
 } // namespace

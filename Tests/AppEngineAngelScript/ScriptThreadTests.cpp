@@ -305,6 +305,76 @@ TEST_P(ScriptThreadTests, LaterTypesJoinTheRefusalByMarkingThemselves)
     EXPECT_FALSE(IsNotSendableInThreadMessages(nullptr));
 }
 
+// Whichever waiter joins the run, the other one sees it ended too (or, when it came
+// too late, finds nothing to wait for) instead of joining the joined thread again.
+TEST_P(ScriptThreadTests, TwoWaitersOfOneRunBothSeeItEnd)
+{
+    const Strings records = RunMain(R"(
+        Thread@ target;
+        void hold() { Thread::ReceiveForever(); }
+        void waiter() {
+            Thread::Send(any(1));
+            int result = -9;
+            try { result = target.wait(); } catch {}
+            Thread::Send(any(result));
+        }
+        void main() {
+            @target = Thread::CreateThread(@hold);
+            target.run();
+            Thread@ first = Thread::CreateThread(@waiter);
+            Thread@ second = Thread::CreateThread(@waiter);
+            first.run(); second.run();
+            first.receiveForever(); second.receiveForever();
+            // Gives both waiters the time to get into their wait.
+            for (int i = 0; i < 200000; ++i) {}
+            target.send(any(1));
+            int64 a = 0, b = 0;
+            first.receiveForever().retrieve(a);
+            second.receiveForever().retrieve(b);
+            record(a == 1 || b == 1 ? "ended" : "not seen");
+            record(a != -9 && b != -9 ? "no error" : "error");
+            first.wait(); second.wait();
+        })");
+    EXPECT_EQ(records, (Strings{"ended", "no error"}));
+}
+
+// What the engine's owner does before it releases the engine: every run ends, its
+// system thread is joined, and no run starts any more.
+TEST_P(ScriptThreadTests, StoppedThreadsEndTheirRunsAndStartNoMore)
+{
+    ASSERT_TRUE(m_Engine.Build(R"(
+        Thread@ spinning;
+        Thread@ receiving;
+        Thread@ ended;
+        Thread@ idle;
+        void spin() { Thread::Send(any(1)); while (true) {} }
+        void receive() { Thread::Send(any(1)); Thread::ReceiveForever(); }
+        void quick() {}
+        void start() {
+            @spinning = Thread::CreateThread(@spin);
+            @receiving = Thread::CreateThread(@receive);
+            @ended = Thread::CreateThread(@quick);
+            @idle = Thread::CreateThread(@quick);
+            spinning.run(); spinning.receiveForever();
+            receiving.run(); receiving.receiveForever();
+            ended.run();
+            while (ended.isRunning()) {}
+        }
+        void check() {
+            array<Thread@> threads = {spinning, receiving, ended, idle};
+            for (uint i = 0; i < threads.length(); ++i)
+                record((threads[i].isRunning() ? "running" : "idle") + " " + threads[i].wait(0) +
+                       (threads[i].run() ? " started" : " refused"));
+        })"));
+    ASSERT_EQ(m_Engine.Run("void start()"), asEXECUTION_FINISHED) << m_Engine.Exception();
+    StopScriptThreads(m_Engine.Engine());
+    StopScriptThreads(m_Engine.Engine()); // a second stop finds nothing to do
+    ASSERT_EQ(m_Engine.Run("void check()"), asEXECUTION_FINISHED) << m_Engine.Exception();
+    EXPECT_EQ(m_Engine.Records(),
+              (Strings{"idle -1 refused", "idle -1 refused", "idle -1 refused", "idle -1 refused"}));
+    StopScriptThreads(nullptr);
+}
+
 INSTANTIATE_TEST_SUITE_P(Conventions, ScriptThreadTests, ::testing::Bool(), TestSupport::ConventionName);
 
 } // namespace

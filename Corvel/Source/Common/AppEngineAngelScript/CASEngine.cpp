@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
 
 namespace Corvel::AngelScriptEngine {
 
@@ -33,6 +34,19 @@ namespace {
 using CBytecodeHolder = Core::RefCountItem<IASScript*, Core::OwnedPtr<IASScript>>;
 
 constexpr const char* kLocalScriptName = "_LocalScript_";
+
+// The library refuses, without a message, a compile that starts while another one of
+// the same engine is under way, and freeing a compiled snippet changes the engine's
+// function table under a compile's feet: script threads and the owner take turns.
+// Held only inside the library's compile and the snippet's last release, neither of
+// which runs script code.
+std::mutex g_CompileLock;
+
+void ReleaseSnippet(asIScriptFunction* function)
+{
+    std::lock_guard lock(g_CompileLock);
+    function->Release();
+}
 
 void UnprepareMultithread()
 {
@@ -93,25 +107,35 @@ BytecodeItem* WrapScript(IASScript* script)
 class CASEngine::CLogScope
 {
 public:
-    CLogScope(CASEngine& engine, Core::IMessageLog* log) : m_Engine(engine), m_pPrevious(engine.m_pMessageLog)
+    // Script threads compile without a log of their own: they leave the current one alone.
+    CLogScope(CASEngine& engine, Core::IMessageLog* log) : m_Engine(engine), m_Replaces(log != nullptr)
     {
-        if (log != nullptr)
-            engine.m_pMessageLog = log;
+        if (!m_Replaces)
+            return;
+        std::lock_guard lock(engine.m_LogLock);
+        m_pPrevious = std::exchange(engine.m_pMessageLog, log);
     }
-    ~CLogScope() { m_Engine.m_pMessageLog = m_pPrevious; }
+    ~CLogScope()
+    {
+        if (!m_Replaces)
+            return;
+        std::lock_guard lock(m_Engine.m_LogLock);
+        m_Engine.m_pMessageLog = m_pPrevious;
+    }
     CLogScope(const CLogScope&) = delete;
     CLogScope& operator=(const CLogScope&) = delete;
 
 private:
     CASEngine& m_Engine;
-    Core::IMessageLog* m_pPrevious;
+    const bool m_Replaces;
+    Core::IMessageLog* m_pPrevious = nullptr;
 };
 
 class CASEngine::CASScript : public virtual IASScript
 {
 public:
     CASScript(asIScriptFunction* function, CASEngine& engine) : m_pFunction(function), m_Engine(engine) {}
-    ~CASScript() override { m_pFunction->Release(); }
+    ~CASScript() override { ReleaseSnippet(m_pFunction); }
     CASScript(const CASScript&) = delete;
     CASScript& operator=(const CASScript&) = delete;
 
@@ -162,6 +186,9 @@ void CASEngine::CollectGarbageFull()
 
 void CASEngine::Reset()
 {
+    // A script thread still running on the engine would run on freed memory.
+    if (m_pEngine != nullptr)
+        StopScriptThreads(m_pEngine);
     if (m_pContext != nullptr)
     {
         m_pContext->Release();
@@ -182,6 +209,7 @@ void CASEngine::Reset()
 
 void CASEngine::SetMessageLog(Core::IMessageLog* log)
 {
+    std::lock_guard lock(m_LogLock);
     m_pMessageLog = log;
 }
 
@@ -357,6 +385,7 @@ asIScriptFunction* CASEngine::CompileLocalFunction(asIScriptEngine* engine, cons
     }
     const char* section = sectionName != nullptr && *sectionName != '\0' ? sectionName : kLocalScriptName;
     asIScriptFunction* function = nullptr;
+    std::lock_guard lock(g_CompileLock);
     // The library counts the header line too: this offset reports the snippet's first line as firstLine.
     if (module->CompileFunction(section, text.c_str(), firstLine - 2, 0, &function) < 0)
         return nullptr;
@@ -374,7 +403,7 @@ IASScript* CASEngine::CompileScript(const char* code, Core::IMessageLog* log, co
         return nullptr;
     auto* script = new (std::nothrow) CASScript(function, *this);
     if (script == nullptr)
-        function->Release();
+        ReleaseSnippet(function);
     return script;
 }
 
@@ -388,7 +417,7 @@ IASScript* CASEngine::CompileExpression(const char* code, int typeId, Core::IMes
         return nullptr;
     auto* script = new (std::nothrow) CASScript(function, *this);
     if (script == nullptr)
-        function->Release();
+        ReleaseSnippet(function);
     return script;
 }
 
@@ -422,7 +451,7 @@ int CASEngine::ExecuteCode(asIScriptEngine* engine, const char* code, void* resu
         created = engine->CreateContext();
         if (created == nullptr)
         {
-            function->Release();
+            ReleaseSnippet(function);
             return -1;
         }
         context = created;
@@ -432,7 +461,7 @@ int CASEngine::ExecuteCode(asIScriptEngine* engine, const char* code, void* resu
     const bool nested = context == active;
     if (nested && context->PushState() < 0)
     {
-        function->Release();
+        ReleaseSnippet(function);
         return -1;
     }
     int status = context->Prepare(function);
@@ -443,11 +472,13 @@ int CASEngine::ExecuteCode(asIScriptEngine* engine, const char* code, void* resu
             !CopyReturnValue(*engine, *context, result, typeId))
             status = -1;
     }
+    // The context lets go of the snippet and its return value first: what that frees may
+    // run script code, and the snippet's last reference is then ours.
     if (nested)
         context->PopState();
-    else if (created == nullptr)
-        context->Unprepare(); // lets go of the snippet and its return value now
-    function->Release();
+    else
+        context->Unprepare();
+    ReleaseSnippet(function);
     if (created != nullptr)
         created->Release();
     return status;
@@ -525,6 +556,7 @@ bool CASEngine::LoadLibrary(const char* name)
 
 void CASEngine::Log(int type, const std::string& text)
 {
+    std::lock_guard lock(m_LogLock);
     if (m_pMessageLog != nullptr)
         m_pMessageLog->Log(type, text.c_str(), 0);
 }
@@ -532,7 +564,7 @@ void CASEngine::Log(int type, const std::string& text)
 void CASEngine::OnMessage(const asSMessageInfo* message, void* engine)
 {
     auto* self = static_cast<CASEngine*>(engine);
-    if (self == nullptr || self->m_pMessageLog == nullptr)
+    if (self == nullptr)
         return;
     if (message == nullptr || message->message == nullptr)
     {
@@ -563,7 +595,7 @@ void CASEngine::OnMessage(const asSMessageInfo* message, void* engine)
 void CASEngine::OnException(asIScriptContext* context, void* engine)
 {
     auto* self = static_cast<CASEngine*>(engine);
-    if (self == nullptr || context == nullptr || self->m_pMessageLog == nullptr)
+    if (self == nullptr || context == nullptr)
         return;
     const char* exception = context->GetExceptionString();
     std::string text = std::string("Exception: ") + (exception != nullptr ? exception : "");
@@ -578,6 +610,7 @@ void CASEngine::OnException(asIScriptContext* context, void* engine)
 
 void CASEngine::ScriptPrint(const std::string& text)
 {
+    std::lock_guard lock(m_LogLock);
     if (m_pMessageLog != nullptr)
         m_pMessageLog->Log(2, text.c_str(), 0);
     else

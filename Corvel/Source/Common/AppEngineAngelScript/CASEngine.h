@@ -7,6 +7,7 @@
 #include <angelscript.h>
 
 #include <memory>
+#include <mutex>
 #include <string>
 
 BEGIN_AS_NAMESPACE
@@ -36,7 +37,8 @@ using BytecodeItem = Core::IRefCountItem<IASScript*>;
 // Every engine made here belongs to a skin, whose scripts come from files users
 // share: scripts get no shell access, and the file and file-system types only reach
 // the folders that the owner allows with SetScriptFolders (none until it does).
-// One thread at a time; scripts run on the calling thread.
+// One thread at a time; scripts run on the calling thread, except the script threads
+// that scripts start, which end before the engine is released.
 class CASEngine
 {
 public:
@@ -136,6 +138,9 @@ private:
     asIScriptContext* m_pContext = nullptr;
     asIScriptModule* m_pModule = nullptr;
     std::unique_ptr<AS_NAMESPACE_QUALIFIER CScriptBuilder> m_pBuilder;
+    // Script threads print and report compile errors while the owner uses the engine:
+    // the current log is swapped and written under this lock.
+    std::mutex m_LogLock;
     Core::IMessageLog* m_pMessageLog = nullptr;
     bool m_OpenGLLoaded = false;
     bool m_GraphicsLoaded = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -25,12 +26,17 @@ using Clock = std::chrono::steady_clock;
 // Engine user data slot holding the registered "Thread" type, which new objects need
 // to announce themselves to the collector.
 constexpr AS_NAMESPACE_QUALIFIER asPWORD kEngineTypeUserData = 550;
+// Engine user data slot holding the engine's thread registry (a shared_ptr on the heap).
+constexpr AS_NAMESPACE_QUALIFIER asPWORD kEngineRegistryUserData = 552;
 
 // Beyond this a timeout cannot be added to the clock without overflowing; it is then
 // waited without limit, as it would be in practice.
 constexpr std::int64_t kLongestTimeoutMs = std::int64_t{100} * 365 * 24 * 3600 * 1000;
 
 constexpr std::int64_t kForeverSliceMs = 10000;
+// How often a stop asks a run again to abort: an abort that arrives between the run's
+// preparation and its start may be lost.
+constexpr std::chrono::milliseconds kStopRetry{10};
 const char* const kMainThreadMessaging = "Cannot call global thread messaging in the main thread";
 
 bool IsUnlimited(std::int64_t timeoutMs)
@@ -58,6 +64,18 @@ bool IsSendable(const CScriptAny& message)
         std::string("Cannot send an object of type '") + refused->GetName() + "' in a thread message";
     context->SetException(text.c_str());
     return false;
+}
+
+using RegistryHolder = std::shared_ptr<CASThreadRegistry>;
+
+RegistryHolder* RegistryOf(asIScriptEngine& engine)
+{
+    return static_cast<RegistryHolder*>(engine.GetUserData(kEngineRegistryUserData));
+}
+
+void FreeRegistry(asIScriptEngine* engine)
+{
+    delete RegistryOf(*engine);
 }
 
 CASThread* CreateThread(asIScriptFunction* function)
@@ -93,6 +111,14 @@ CScriptAny* GlobalReceiveForever()
 
 } // namespace
 
+struct CASThreadRegistry
+{
+    std::mutex lock;
+    CASThread* first = nullptr; // guarded by lock
+    // Set once by StopScriptThreads; runs asked for afterwards do not start.
+    std::atomic<bool> stopping{false};
+};
+
 CASMessageQueue::~CASMessageQueue()
 {
     ReleaseAll();
@@ -113,10 +139,12 @@ void CASMessageQueue::Push(CScriptAny* message)
 CScriptAny* CASMessageQueue::Pop(std::int64_t timeoutMs)
 {
     std::unique_lock lock(m_Mutex);
-    const auto hasMessage = [this] { return !m_Messages.empty(); };
+    const auto hasMessage = [this] { return !m_Messages.empty() || m_Closed; };
     if (IsUnlimited(timeoutMs))
         m_Available.wait(lock, hasMessage);
     else if (!m_Available.wait_until(lock, Clock::now() + std::chrono::milliseconds(timeoutMs), hasMessage))
+        return nullptr;
+    if (m_Closed)
         return nullptr;
     CScriptAny* message = m_Messages.front();
     m_Messages.pop_front();
@@ -143,6 +171,21 @@ void CASMessageQueue::ReleaseAll()
         message->Release();
 }
 
+void CASMessageQueue::Close()
+{
+    {
+        std::lock_guard lock(m_Mutex);
+        m_Closed = true;
+    }
+    m_Available.notify_all();
+}
+
+bool CASMessageQueue::IsClosed()
+{
+    std::lock_guard lock(m_Mutex);
+    return m_Closed;
+}
+
 CASThread::CASThread(asIScriptEngine* engine, asIScriptFunction* function)
     : m_Engine(engine), m_Function(function)
 {
@@ -150,6 +193,13 @@ CASThread::CASThread(asIScriptEngine* engine, asIScriptFunction* function)
 
 CASThread::~CASThread()
 {
+    {
+        std::lock_guard lock(m_Registry->lock);
+        (m_PreviousInRegistry != nullptr ? m_PreviousInRegistry->m_NextInRegistry : m_Registry->first) =
+            m_NextInRegistry;
+        if (m_NextInRegistry != nullptr)
+            m_NextInRegistry->m_PreviousInRegistry = m_PreviousInRegistry;
+    }
     ReleaseReferences(m_Engine);
     if (m_Thread.joinable())
     {
@@ -168,13 +218,22 @@ CASThread* CASThread::Create(asIScriptFunction* function)
     asIScriptEngine* engine = context != nullptr ? context->GetEngine() : nullptr;
     auto* type =
         engine != nullptr ? static_cast<asITypeInfo*>(engine->GetUserData(kEngineTypeUserData)) : nullptr;
-    if (type == nullptr)
+    RegistryHolder* registry = engine != nullptr ? RegistryOf(*engine) : nullptr;
+    if (type == nullptr || registry == nullptr)
     {
         if (function != nullptr)
             function->Release();
         return nullptr;
     }
     auto* thread = new CASThread(engine, function);
+    thread->m_Registry = *registry;
+    {
+        std::lock_guard lock(thread->m_Registry->lock);
+        thread->m_NextInRegistry = thread->m_Registry->first;
+        if (thread->m_NextInRegistry != nullptr)
+            thread->m_NextInRegistry->m_PreviousInRegistry = thread;
+        thread->m_Registry->first = thread;
+    }
     engine->NotifyGarbageCollectorOfNewObject(thread, type);
     return thread;
 }
@@ -242,7 +301,7 @@ void CASThread::ReleaseReferences(asIScriptEngine*)
 bool CASThread::Run()
 {
     std::unique_lock lock(m_Lock);
-    if (m_Function == nullptr || m_Running)
+    if (m_Function == nullptr || m_Running || m_Registry->stopping.load())
         return false;
     // An earlier run has ended but nobody waited for it: its thread takes no lock
     // after signalling its end, so it can be joined here before the handle is reused.
@@ -281,7 +340,9 @@ int CASThread::Wait(std::int64_t timeoutMs)
         m_RunEnded.wait(lock, ended);
     else if (!m_RunEnded.wait_until(lock, Clock::now() + std::chrono::milliseconds(timeoutMs), ended))
         return 0;
-    m_Thread.join();
+    // Another waiter of the same run may have joined it meanwhile.
+    if (m_Thread.joinable())
+        m_Thread.join();
     return 1;
 }
 
@@ -299,7 +360,7 @@ CScriptAny* CASThread::Receive(std::int64_t timeoutMs)
 CScriptAny* CASThread::ReceiveForever()
 {
     CScriptAny* message = nullptr;
-    while (message == nullptr)
+    while (message == nullptr && !m_Outbox.IsClosed())
         message = m_Outbox.Pop(kForeverSliceMs);
     return message;
 }
@@ -318,7 +379,7 @@ CScriptAny* CASThread::ReceiveFromCreator(std::int64_t timeoutMs)
 CScriptAny* CASThread::ReceiveFromCreatorForever()
 {
     CScriptAny* message = nullptr;
-    while (message == nullptr)
+    while (message == nullptr && !m_Inbox.IsClosed())
         message = m_Inbox.Pop(kForeverSliceMs);
     return message;
 }
@@ -334,7 +395,7 @@ void CASThread::Body()
 {
     std::unique_lock lock(m_Lock);
     asIScriptContext* context = nullptr;
-    if (m_Function != nullptr)
+    if (m_Function != nullptr && !m_Registry->stopping.load())
     {
         context = m_Context != nullptr ? m_Context : m_Engine->RequestContext();
         m_Context = context;
@@ -363,6 +424,87 @@ void CASThread::Body()
     AS_NAMESPACE_QUALIFIER asThreadCleanup();
 }
 
+bool CASThread::AddRefUnlessFreed()
+{
+    int count = m_RefCount.load(std::memory_order_relaxed);
+    while (count > 0)
+    {
+        if (m_RefCount.compare_exchange_weak(count, count + 1, std::memory_order_relaxed))
+        {
+            m_GCFlag.store(false, std::memory_order_relaxed);
+            return true;
+        }
+    }
+    return false;
+}
+
+void CASThread::AbortRun()
+{
+    {
+        std::lock_guard lock(m_Lock);
+        if (m_Context != nullptr)
+            m_Context->Abort();
+    }
+    // A run blocked in a receive, its own or on another thread's queue, wakes up.
+    m_Inbox.Close();
+    m_Outbox.Close();
+}
+
+bool CASThread::AbortRunAndWait(std::chrono::milliseconds timeout)
+{
+    std::unique_lock lock(m_Lock);
+    if (!m_Running)
+        return true;
+    if (m_Context != nullptr)
+        m_Context->Abort();
+    return m_RunEnded.wait_for(lock, timeout, [this] { return !m_Running; });
+}
+
+void CASThread::JoinRun()
+{
+    // As in wait: the run takes no lock after signalling its end.
+    std::lock_guard lock(m_Lock);
+    if (m_Thread.joinable())
+        m_Thread.join();
+}
+
+void StopScriptThreads(asIScriptEngine* engine)
+{
+    RegistryHolder* holder = engine != nullptr ? RegistryOf(*engine) : nullptr;
+    if (holder == nullptr)
+        return;
+    CASThreadRegistry& registry = **holder;
+    // Each thread is held for the stop: its run's own reference goes when the run ends.
+    CASThread* toStop = nullptr;
+    {
+        std::lock_guard lock(registry.lock);
+        registry.stopping.store(true);
+        for (CASThread* thread = registry.first; thread != nullptr; thread = thread->m_NextInRegistry)
+        {
+            if (!thread->AddRefUnlessFreed())
+                continue; // being freed elsewhere; its destructor joins what is left
+            thread->m_NextToStop = toStop;
+            toStop = thread;
+        }
+    }
+    // Every run is asked first: a run may be waiting for another one to end.
+    for (CASThread* thread = toStop; thread != nullptr; thread = thread->m_NextToStop)
+        thread->AbortRun();
+    for (bool running = true; running;)
+    {
+        running = false;
+        for (CASThread* thread = toStop; thread != nullptr; thread = thread->m_NextToStop)
+            running = !thread->AbortRunAndWait(kStopRetry) || running;
+    }
+    while (toStop != nullptr)
+    {
+        CASThread* thread = std::exchange(toStop, toStop->m_NextToStop);
+        thread->m_NextToStop = nullptr;
+        thread->JoinRun();
+        thread->Release();
+    }
+}
+
 int RegisterScriptThread(asIScriptEngine* engine)
 {
     if (engine == nullptr)
@@ -373,6 +515,21 @@ int RegisterScriptThread(asIScriptEngine* engine)
     using AS_NAMESPACE_QUALIFIER asCALL_CDECL;
     using AS_NAMESPACE_QUALIFIER asCALL_GENERIC;
     using AS_NAMESPACE_QUALIFIER asCALL_THISCALL;
+
+    if (RegistryOf(*engine) == nullptr)
+    {
+        RegistryHolder* holder = nullptr;
+        try
+        {
+            holder = new RegistryHolder(std::make_shared<CASThreadRegistry>());
+        }
+        catch (const std::bad_alloc&)
+        {
+            return AS_NAMESPACE_QUALIFIER asOUT_OF_MEMORY;
+        }
+        engine->SetUserData(holder, kEngineRegistryUserData);
+        engine->SetEngineUserDataCleanupCallback(FreeRegistry, kEngineRegistryUserData);
+    }
 
     keep(engine->RegisterFuncdef("void ThreadFunction()"));
     const int typeId = engine->RegisterObjectType(

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -36,11 +38,19 @@ public:
     void EnumReferences(asIScriptEngine& engine);
     void ReleaseAll();
 
+    // Wakes every waiter for good: from then on Pop answers null at once.
+    void Close();
+    bool IsClosed();
+
 private:
     std::mutex m_Mutex;
     std::condition_variable m_Available;
     std::deque<AS_NAMESPACE_QUALIFIER CScriptAny*> m_Messages;
+    bool m_Closed = false;
 };
+
+// The threads of one engine, so that they can be stopped before the engine goes.
+struct CASThreadRegistry;
 
 // The script type "Thread": runs a script function on a system thread of its own, in
 // a context of its own on the same engine, and carries messages both ways.
@@ -86,6 +96,14 @@ private:
     void Body();
     void EndRun(std::unique_lock<std::mutex>& lock);
 
+    // Stopping, in the order StopScriptThreads takes these steps.
+    bool AddRefUnlessFreed();
+    void AbortRun();
+    bool AbortRunAndWait(std::chrono::milliseconds timeout);
+    void JoinRun();
+
+    friend void StopScriptThreads(asIScriptEngine* engine);
+
     asIScriptEngine* m_Engine;
     AS_NAMESPACE_QUALIFIER asIScriptContext* m_Context = nullptr;
     AS_NAMESPACE_QUALIFIER asIScriptFunction* m_Function;
@@ -98,11 +116,24 @@ private:
     std::atomic<bool> m_GCFlag{false};
     CASMessageQueue m_Inbox;
     CASMessageQueue m_Outbox;
+    // The engine's threads form a list under the registry's lock; the stop list is
+    // only used by StopScriptThreads.
+    std::shared_ptr<CASThreadRegistry> m_Registry;
+    CASThread* m_PreviousInRegistry = nullptr;
+    CASThread* m_NextInRegistry = nullptr;
+    CASThread* m_NextToStop = nullptr;
 };
 
 // Registers the function definition "ThreadFunction", the type "Thread" and the global
 // functions of namespace "Thread". The "any" add-on must be registered first. Every
 // registration is made; the answer is negative when any of them failed, else 0.
 int RegisterScriptThread(asIScriptEngine* engine);
+
+// Ends every run of the engine's script threads and joins their system threads: each
+// run's context is aborted and every wait for a message or for another run is woken
+// (a receive then answers null). Runs asked for afterwards do not start. The engine's
+// owner calls this, from its own thread, before it releases the engine: a run must
+// not outlive the engine it runs on.
+void StopScriptThreads(asIScriptEngine* engine);
 
 } // namespace Corvel::AngelScriptEngine
