@@ -107,10 +107,7 @@ const Containers::INamedAttributes* CASDictionaryWriteDataStream::GetContext() c
 {
     if (m_pRoot != this)
         return m_pRoot->GetContext();
-    if (m_pContext == nullptr && m_pDictionary != nullptr)
-        m_pContext.reset(
-            CreateScriptDictionaryContext(*m_pDictionary, m_DictionaryHandleTypeId, m_StringTypeId));
-    return m_pContext.get();
+    return CachedScriptDictionaryContext(m_pContext, m_pDictionary, m_DictionaryHandleTypeId, m_StringTypeId);
 }
 
 } // namespace Corvel::AngelScriptEngine

@@ -1,8 +1,8 @@
 #include "AppEngineAngelScript/CASEngine.h"
 
-#include "AppEngineAngelScript/ScriptCallingConvention.h"
 #include "AppEngineAngelScript/ScriptConfinedFile.h"
 #include "AppEngineAngelScript/ScriptConfinedFileSystem.h"
+#include "AppEngineAngelScript/ScriptMethodBinding.h"
 #include "AppEngineAngelScript/ScriptStopWatch.h"
 #include "AppEngineAngelScript/ScriptThread.h"
 #include "AppEngineAngelScript/ScriptUtf8.h"
@@ -278,45 +278,34 @@ bool CASEngine::Init(Core::IMessageLog* log, bool automaticGarbageCollection, bo
 
 bool CASEngine::RegisterGlobalFunctions()
 {
-    const bool generic = UseGenericCallingConvention();
-    const auto registerFunction = [&](const char* declaration, asSFuncPtr native, asSFuncPtr wrapper)
-    {
-        return generic
-                   ? m_pEngine->RegisterGlobalFunction(declaration, wrapper, asCALL_GENERIC, this)
-                   : m_pEngine->RegisterGlobalFunction(declaration, native, asCALL_THISCALL_ASGLOBAL, this);
-    };
     // No "system": skin scripts come from files users share and get no shell.
-    registerFunction("void print(const string &in)", asMETHOD(CASEngine, ScriptPrint),
-                     asFUNCTION(GenericPrint));
-    registerFunction("double rand(double min=0,double max=1)", asMETHOD(CASEngine, ScriptRand),
-                     asFUNCTION(GenericRand));
+    RegisterScriptFunctions(
+        *m_pEngine,
+        {
+            CORVEL_SCRIPT_AUX_METHOD(CASEngine, ScriptPrint, "void print(const string &in)"),
+            CORVEL_SCRIPT_AUX_METHOD(CASEngine, ScriptRand, "double rand(double min=0,double max=1)"),
+        },
+        this);
 
     m_pEngine->RegisterObjectType("bytecode", 0, asOBJ_REF);
-    if (generic)
-    {
-        m_pEngine->RegisterObjectBehaviour("bytecode", asBEHAVE_ADDREF, "void f()",
-                                           asFUNCTION(GenericBytecodeAddRef), asCALL_GENERIC);
-        m_pEngine->RegisterObjectBehaviour("bytecode", asBEHAVE_RELEASE, "void f()",
-                                           asFUNCTION(GenericBytecodeRelease), asCALL_GENERIC);
-    }
-    else
-    {
-        m_pEngine->RegisterObjectBehaviour("bytecode", asBEHAVE_ADDREF, "void f()",
-                                           asMETHOD(BytecodeItem, AddRef), asCALL_THISCALL);
-        m_pEngine->RegisterObjectBehaviour("bytecode", asBEHAVE_RELEASE, "void f()",
-                                           asMETHOD(BytecodeItem, Release), asCALL_THISCALL);
-    }
+    RegisterScriptBehaviours(*m_pEngine, "bytecode",
+                             {
+                                 {asBEHAVE_ADDREF, CORVEL_SCRIPT_METHOD(BytecodeItem, AddRef, "void f()")},
+                                 {asBEHAVE_RELEASE, CORVEL_SCRIPT_METHOD(BytecodeItem, Release, "void f()")},
+                             });
 
-    registerFunction("bool exec(const string &in)", asMETHOD(CASEngine, ScriptExec), asFUNCTION(GenericExec));
-    registerFunction("bool exec(const bytecode &in)", asMETHOD(CASEngine, ScriptExecBytecode),
-                     asFUNCTION(GenericExecBytecode));
-    registerFunction("bytecode@ compile(const string &in)", asMETHOD(CASEngine, ScriptCompile),
-                     asFUNCTION(GenericCompile));
-    registerFunction("any@ eval(const string &in)", asMETHOD(CASEngine, ScriptEval), asFUNCTION(GenericEval));
-    registerFunction("any@ eval(const bytecode &in)", asMETHOD(CASEngine, ScriptEvalBytecode),
-                     asFUNCTION(GenericEvalBytecode));
-    return registerFunction("bytecode@ compileEval(const string &in)", asMETHOD(CASEngine, ScriptCompileEval),
-                            asFUNCTION(GenericCompileEval)) >= 0;
+    return RegisterScriptFunctions(
+               *m_pEngine,
+               {
+                   CORVEL_SCRIPT_AUX_METHOD(CASEngine, ScriptExec, "bool exec(const string &in)"),
+                   CORVEL_SCRIPT_AUX_METHOD(CASEngine, ScriptExecBytecode, "bool exec(const bytecode &in)"),
+                   CORVEL_SCRIPT_AUX_METHOD(CASEngine, ScriptCompile, "bytecode@ compile(const string &in)"),
+                   CORVEL_SCRIPT_AUX_METHOD(CASEngine, ScriptEval, "any@ eval(const string &in)"),
+                   CORVEL_SCRIPT_AUX_METHOD(CASEngine, ScriptEvalBytecode, "any@ eval(const bytecode &in)"),
+                   CORVEL_SCRIPT_AUX_METHOD(CASEngine, ScriptCompileEval,
+                                            "bytecode@ compileEval(const string &in)"),
+               },
+               this) >= 0;
 }
 
 bool CASEngine::StartModule()
@@ -395,24 +384,22 @@ asIScriptFunction* CASEngine::CompileLocalFunction(asIScriptEngine* engine, cons
 IASScript* CASEngine::CompileScript(const char* code, Core::IMessageLog* log, const char* sectionName,
                                     int firstLine)
 {
-    CLogScope scope(*this, log);
-    if (!StartModule() || m_pContext == nullptr)
-        return nullptr;
-    asIScriptFunction* function = CompileLocalFunction(m_pEngine, code, 0, m_pModule, sectionName, firstLine);
-    if (function == nullptr)
-        return nullptr;
-    auto* script = new (std::nothrow) CASScript(function, *this);
-    if (script == nullptr)
-        ReleaseSnippet(function);
-    return script;
+    return CompileSnippet(code, 0, log, sectionName, firstLine);
 }
 
 IASScript* CASEngine::CompileExpression(const char* code, int typeId, Core::IMessageLog* log)
 {
+    return CompileSnippet(code, typeId, log, nullptr, 0);
+}
+
+IASScript* CASEngine::CompileSnippet(const char* code, int typeId, Core::IMessageLog* log,
+                                     const char* sectionName, int firstLine)
+{
     CLogScope scope(*this, log);
     if (!StartModule() || m_pContext == nullptr)
         return nullptr;
-    asIScriptFunction* function = CompileLocalFunction(m_pEngine, code, typeId, m_pModule, nullptr, 0);
+    asIScriptFunction* function =
+        CompileLocalFunction(m_pEngine, code, typeId, m_pModule, sectionName, firstLine);
     if (function == nullptr)
         return nullptr;
     auto* script = new (std::nothrow) CASScript(function, *this);
@@ -673,67 +660,6 @@ CScriptAny* CASEngine::ScriptEvalBytecode(BytecodeItem* item)
 BytecodeItem* CASEngine::ScriptCompileEval(const std::string& code)
 {
     return WrapScript(CompileExpression(WrapForEval(code).c_str(), m_AnyTypeId, nullptr));
-}
-
-void CASEngine::GenericPrint(asIScriptGeneric* generic)
-{
-    static_cast<CASEngine*>(generic->GetAuxiliary())
-        ->ScriptPrint(*static_cast<std::string*>(generic->GetArgObject(0)));
-}
-
-void CASEngine::GenericRand(asIScriptGeneric* generic)
-{
-    auto* self = static_cast<CASEngine*>(generic->GetAuxiliary());
-    generic->SetReturnDouble(self->ScriptRand(generic->GetArgDouble(0), generic->GetArgDouble(1)));
-}
-
-void CASEngine::GenericExec(asIScriptGeneric* generic)
-{
-    auto* self = static_cast<CASEngine*>(generic->GetAuxiliary());
-    generic->SetReturnByte(self->ScriptExec(*static_cast<std::string*>(generic->GetArgObject(0))) ? 1 : 0);
-}
-
-void CASEngine::GenericExecBytecode(asIScriptGeneric* generic)
-{
-    auto* self = static_cast<CASEngine*>(generic->GetAuxiliary());
-    generic->SetReturnByte(
-        self->ScriptExecBytecode(static_cast<BytecodeItem*>(generic->GetArgAddress(0))) ? 1 : 0);
-}
-
-// A new item or "any" already holds the caller's reference: handed over as it is.
-void CASEngine::GenericCompile(asIScriptGeneric* generic)
-{
-    auto* self = static_cast<CASEngine*>(generic->GetAuxiliary());
-    generic->SetReturnAddress(self->ScriptCompile(*static_cast<std::string*>(generic->GetArgObject(0))));
-}
-
-void CASEngine::GenericEval(asIScriptGeneric* generic)
-{
-    auto* self = static_cast<CASEngine*>(generic->GetAuxiliary());
-    generic->SetReturnAddress(self->ScriptEval(*static_cast<std::string*>(generic->GetArgObject(0))));
-}
-
-void CASEngine::GenericEvalBytecode(asIScriptGeneric* generic)
-{
-    auto* self = static_cast<CASEngine*>(generic->GetAuxiliary());
-    generic->SetReturnAddress(
-        self->ScriptEvalBytecode(static_cast<BytecodeItem*>(generic->GetArgAddress(0))));
-}
-
-void CASEngine::GenericCompileEval(asIScriptGeneric* generic)
-{
-    auto* self = static_cast<CASEngine*>(generic->GetAuxiliary());
-    generic->SetReturnAddress(self->ScriptCompileEval(*static_cast<std::string*>(generic->GetArgObject(0))));
-}
-
-void CASEngine::GenericBytecodeAddRef(asIScriptGeneric* generic)
-{
-    static_cast<BytecodeItem*>(generic->GetObject())->AddRef();
-}
-
-void CASEngine::GenericBytecodeRelease(asIScriptGeneric* generic)
-{
-    static_cast<BytecodeItem*>(generic->GetObject())->Release();
 }
 
 } // namespace Corvel::AngelScriptEngine

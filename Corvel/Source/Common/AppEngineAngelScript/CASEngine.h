@@ -102,6 +102,9 @@ private:
     static void OnMessage(const AS_NAMESPACE_QUALIFIER asSMessageInfo* message, void* engine);
     static void OnException(asIScriptContext* context, void* engine);
 
+    // Shared by CompileScript and CompileExpression; a type id of 0 is no return value.
+    IASScript* CompileSnippet(const char* code, int typeId, Core::IMessageLog* log, const char* sectionName,
+                              int firstLine);
     bool RegisterGlobalFunctions();
     bool StartModule();
     void Log(int type, const std::string& text);
@@ -121,18 +124,6 @@ private:
     AS_NAMESPACE_QUALIFIER CScriptAny* ScriptEval(const std::string& code);
     AS_NAMESPACE_QUALIFIER CScriptAny* ScriptEvalBytecode(BytecodeItem* item);
     BytecodeItem* ScriptCompileEval(const std::string& code);
-
-    // Generic-convention forms of the script functions.
-    static void GenericPrint(AS_NAMESPACE_QUALIFIER asIScriptGeneric* generic);
-    static void GenericRand(AS_NAMESPACE_QUALIFIER asIScriptGeneric* generic);
-    static void GenericExec(AS_NAMESPACE_QUALIFIER asIScriptGeneric* generic);
-    static void GenericExecBytecode(AS_NAMESPACE_QUALIFIER asIScriptGeneric* generic);
-    static void GenericCompile(AS_NAMESPACE_QUALIFIER asIScriptGeneric* generic);
-    static void GenericEval(AS_NAMESPACE_QUALIFIER asIScriptGeneric* generic);
-    static void GenericEvalBytecode(AS_NAMESPACE_QUALIFIER asIScriptGeneric* generic);
-    static void GenericCompileEval(AS_NAMESPACE_QUALIFIER asIScriptGeneric* generic);
-    static void GenericBytecodeAddRef(AS_NAMESPACE_QUALIFIER asIScriptGeneric* generic);
-    static void GenericBytecodeRelease(AS_NAMESPACE_QUALIFIER asIScriptGeneric* generic);
 
     asIScriptEngine* m_pEngine = nullptr;
     asIScriptContext* m_pContext = nullptr;

@@ -10,6 +10,9 @@
 
 namespace Corvel::AngelScriptEngine {
 
+namespace {
+
+// A new set that the caller deletes.
 Containers::CNamedAttributes* CreateScriptDictionaryContext(const CScriptDictionary& dictionary,
                                                             int dictionaryHandleTypeId, int stringTypeId)
 {
@@ -33,6 +36,18 @@ Containers::CNamedAttributes* CreateScriptDictionaryContext(const CScriptDiction
     keys->Release();
     metadata->Release();
     return context;
+}
+
+} // namespace
+
+const Containers::CNamedAttributes*
+CachedScriptDictionaryContext(std::unique_ptr<Containers::CNamedAttributes>& cache,
+                              const CScriptDictionary* dictionary, int dictionaryHandleTypeId,
+                              int stringTypeId)
+{
+    if (cache == nullptr && dictionary != nullptr)
+        cache.reset(CreateScriptDictionaryContext(*dictionary, dictionaryHandleTypeId, stringTypeId));
+    return cache.get();
 }
 
 } // namespace Corvel::AngelScriptEngine

@@ -2,6 +2,8 @@
 
 #include <angelscript.h>
 
+#include <memory>
+
 BEGIN_AS_NAMESPACE
 class CScriptDictionary;
 END_AS_NAMESPACE
@@ -13,10 +15,12 @@ class CNamedAttributes;
 namespace Corvel::AngelScriptEngine {
 
 // The serialization context that a script puts in its dictionary: the string entries
-// of the sub-dictionary "[@METADATA]" as a new set that the caller deletes (other
-// entries skipped). Null when there is no such sub-dictionary.
-Containers::CNamedAttributes*
-CreateScriptDictionaryContext(const AS_NAMESPACE_QUALIFIER CScriptDictionary& dictionary,
+// of the sub-dictionary "[@METADATA]" (other entries skipped). A stream tree's root
+// keeps it in the cache: the one there, else one read now and kept; nothing is kept
+// while the dictionary has no such sub-dictionary. Null without dictionary or context.
+const Containers::CNamedAttributes*
+CachedScriptDictionaryContext(std::unique_ptr<Containers::CNamedAttributes>& cache,
+                              const AS_NAMESPACE_QUALIFIER CScriptDictionary* dictionary,
                               int dictionaryHandleTypeId, int stringTypeId);
 
 } // namespace Corvel::AngelScriptEngine

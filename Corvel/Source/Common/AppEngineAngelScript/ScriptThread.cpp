@@ -6,10 +6,8 @@
 #include <string>
 #include <utility>
 
-#include <angelscript/aswrappedcall.h>
 #include <angelscript/scriptany.h>
 
-#include "AppEngineAngelScript/ScriptCallingConvention.h"
 #include "AppEngineAngelScript/ScriptMethodBinding.h"
 #include "AppEngineAngelScript/ScriptThreadMessageGuard.h"
 
@@ -509,12 +507,8 @@ int RegisterScriptThread(asIScriptEngine* engine)
 {
     if (engine == nullptr)
         return AS_NAMESPACE_QUALIFIER asINVALID_ARG;
-    const bool generic = UseGenericCallingConvention();
     int result = 0;
     auto keep = [&result](int r) { result = std::min(result, r); };
-    using AS_NAMESPACE_QUALIFIER asCALL_CDECL;
-    using AS_NAMESPACE_QUALIFIER asCALL_GENERIC;
-    using AS_NAMESPACE_QUALIFIER asCALL_THISCALL;
 
     if (RegistryOf(*engine) == nullptr)
     {
@@ -538,66 +532,41 @@ int RegisterScriptThread(asIScriptEngine* engine)
     if (typeId >= 0)
         engine->SetUserData(engine->GetTypeInfoById(typeId), kEngineTypeUserData);
 
-    struct Behaviour
-    {
-        AS_NAMESPACE_QUALIFIER asEBehaviours behaviour;
-        const char* declaration;
-        AS_NAMESPACE_QUALIFIER asSFuncPtr native;
-        AS_NAMESPACE_QUALIFIER asSFuncPtr wrapped;
-    };
-    const Behaviour behaviours[] = {
-        {AS_NAMESPACE_QUALIFIER asBEHAVE_ADDREF, "void f()", asMETHOD(CASThread, AddRef),
-         WRAP_MFN(CASThread, AddRef)},
-        {AS_NAMESPACE_QUALIFIER asBEHAVE_RELEASE, "void f()", asMETHOD(CASThread, Release),
-         WRAP_MFN(CASThread, Release)},
-        {AS_NAMESPACE_QUALIFIER asBEHAVE_SETGCFLAG, "void f()", asMETHOD(CASThread, SetGCFlag),
-         WRAP_MFN(CASThread, SetGCFlag)},
-        {AS_NAMESPACE_QUALIFIER asBEHAVE_GETGCFLAG, "bool f()", asMETHOD(CASThread, GetGCFlag),
-         WRAP_MFN(CASThread, GetGCFlag)},
-        {AS_NAMESPACE_QUALIFIER asBEHAVE_GETREFCOUNT, "int f()", asMETHOD(CASThread, GetRefCount),
-         WRAP_MFN(CASThread, GetRefCount)},
-        {AS_NAMESPACE_QUALIFIER asBEHAVE_ENUMREFS, "void f(int&in)", asMETHOD(CASThread, EnumReferences),
-         WRAP_MFN(CASThread, EnumReferences)},
-        {AS_NAMESPACE_QUALIFIER asBEHAVE_RELEASEREFS, "void f(int&in)",
-         asMETHOD(CASThread, ReleaseReferences), WRAP_MFN(CASThread, ReleaseReferences)},
-    };
-    for (const Behaviour& b : behaviours)
-        keep(generic ? engine->RegisterObjectBehaviour("Thread", b.behaviour, b.declaration, b.wrapped,
-                                                       asCALL_GENERIC)
-                     : engine->RegisterObjectBehaviour("Thread", b.behaviour, b.declaration, b.native,
-                                                       asCALL_THISCALL));
-
-    keep(RegisterScriptMethods(
+    keep(RegisterScriptBehaviours(
         *engine, "Thread",
         {
-            {"bool run()", asMETHOD(CASThread, Run), asCALL_THISCALL, WRAP_MFN(CASThread, Run)},
-            {"bool isRunning()", asMETHOD(CASThread, IsRunning), asCALL_THISCALL,
-             WRAP_MFN(CASThread, IsRunning)},
-            {"void send(any &in)", asMETHOD(CASThread, Send), asCALL_THISCALL, WRAP_MFN(CASThread, Send)},
-            {"any@ receiveForever()", asMETHOD(CASThread, ReceiveForever), asCALL_THISCALL,
-             WRAP_MFN(CASThread, ReceiveForever)},
-            {"any@ receive(int64 timeout=-1)", asMETHOD(CASThread, Receive), asCALL_THISCALL,
-             WRAP_MFN(CASThread, Receive)},
-            {"int wait(int64 timeout=-1)", asMETHOD(CASThread, Wait), asCALL_THISCALL,
-             WRAP_MFN(CASThread, Wait)},
+            {AS_NAMESPACE_QUALIFIER asBEHAVE_ADDREF, CORVEL_SCRIPT_METHOD(CASThread, AddRef, "void f()")},
+            {AS_NAMESPACE_QUALIFIER asBEHAVE_RELEASE, CORVEL_SCRIPT_METHOD(CASThread, Release, "void f()")},
+            {AS_NAMESPACE_QUALIFIER asBEHAVE_SETGCFLAG,
+             CORVEL_SCRIPT_METHOD(CASThread, SetGCFlag, "void f()")},
+            {AS_NAMESPACE_QUALIFIER asBEHAVE_GETGCFLAG,
+             CORVEL_SCRIPT_METHOD(CASThread, GetGCFlag, "bool f()")},
+            {AS_NAMESPACE_QUALIFIER asBEHAVE_GETREFCOUNT,
+             CORVEL_SCRIPT_METHOD(CASThread, GetRefCount, "int f()")},
+            {AS_NAMESPACE_QUALIFIER asBEHAVE_ENUMREFS,
+             CORVEL_SCRIPT_METHOD(CASThread, EnumReferences, "void f(int&in)")},
+            {AS_NAMESPACE_QUALIFIER asBEHAVE_RELEASEREFS,
+             CORVEL_SCRIPT_METHOD(CASThread, ReleaseReferences, "void f(int&in)")},
         }));
 
-    struct Function
-    {
-        const char* declaration;
-        AS_NAMESPACE_QUALIFIER asSFuncPtr native;
-        AS_NAMESPACE_QUALIFIER asSFuncPtr wrapped;
-    };
-    const Function functions[] = {
-        {"any@ Receive(int64 timeout=-1)", asFUNCTION(GlobalReceive), WRAP_FN(GlobalReceive)},
-        {"any@ ReceiveForever()", asFUNCTION(GlobalReceiveForever), WRAP_FN(GlobalReceiveForever)},
-        {"void Send(any& in)", asFUNCTION(GlobalSend), WRAP_FN(GlobalSend)},
-        {"Thread@ CreateThread(ThreadFunction @func)", asFUNCTION(CreateThread), WRAP_FN(CreateThread)},
-    };
+    keep(RegisterScriptMethods(*engine, "Thread",
+                               {
+                                   CORVEL_SCRIPT_METHOD(CASThread, Run, "bool run()"),
+                                   CORVEL_SCRIPT_METHOD(CASThread, IsRunning, "bool isRunning()"),
+                                   CORVEL_SCRIPT_METHOD(CASThread, Send, "void send(any &in)"),
+                                   CORVEL_SCRIPT_METHOD(CASThread, ReceiveForever, "any@ receiveForever()"),
+                                   CORVEL_SCRIPT_METHOD(CASThread, Receive, "any@ receive(int64 timeout=-1)"),
+                                   CORVEL_SCRIPT_METHOD(CASThread, Wait, "int wait(int64 timeout=-1)"),
+                               }));
+
     keep(engine->SetDefaultNamespace("Thread"));
-    for (const Function& f : functions)
-        keep(generic ? engine->RegisterGlobalFunction(f.declaration, f.wrapped, asCALL_GENERIC)
-                     : engine->RegisterGlobalFunction(f.declaration, f.native, asCALL_CDECL));
+    keep(RegisterScriptFunctions(
+        *engine, {
+                     CORVEL_SCRIPT_FUNCTION(GlobalReceive, "any@ Receive(int64 timeout=-1)"),
+                     CORVEL_SCRIPT_FUNCTION(GlobalReceiveForever, "any@ ReceiveForever()"),
+                     CORVEL_SCRIPT_FUNCTION(GlobalSend, "void Send(any& in)"),
+                     CORVEL_SCRIPT_FUNCTION(CreateThread, "Thread@ CreateThread(ThreadFunction @func)"),
+                 }));
     keep(engine->SetDefaultNamespace(""));
     return result;
 }

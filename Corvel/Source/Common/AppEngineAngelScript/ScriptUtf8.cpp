@@ -4,10 +4,8 @@
 #include <iterator>
 #include <new>
 
-#include <angelscript/aswrappedcall.h>
 #include <utf8.h>
 
-#include "AppEngineAngelScript/ScriptCallingConvention.h"
 #include "AppEngineAngelScript/ScriptMethodBinding.h"
 
 namespace Corvel::AngelScriptEngine {
@@ -159,13 +157,8 @@ int RegisterScriptUtf8(asIScriptEngine* engine)
 {
     if (engine == nullptr)
         return AS_NAMESPACE_QUALIFIER asINVALID_ARG;
-    const bool generic = UseGenericCallingConvention();
     int result = 0;
     auto keep = [&result](int r) { result = std::min(result, r); };
-    using AS_NAMESPACE_QUALIFIER asCALL_CDECL;
-    using AS_NAMESPACE_QUALIFIER asCALL_CDECL_OBJLAST;
-    using AS_NAMESPACE_QUALIFIER asCALL_GENERIC;
-    using AS_NAMESPACE_QUALIFIER asCALL_THISCALL;
 
     const char* current = engine->GetDefaultNamespace();
     const std::string previousNamespace = current != nullptr ? current : "";
@@ -175,57 +168,33 @@ int RegisterScriptUtf8(asIScriptEngine* engine)
                                     AS_NAMESPACE_QUALIFIER asOBJ_VALUE |
                                         AS_NAMESPACE_QUALIFIER asOBJ_APP_CLASS_CDAK |
                                         AS_NAMESPACE_QUALIFIER asOBJ_APP_CLASS_ALIGN8));
-    struct Registration
-    {
-        AS_NAMESPACE_QUALIFIER asEBehaviours behaviour;
-        const char* declaration;
-        AS_NAMESPACE_QUALIFIER asSFuncPtr native;
-        AS_NAMESPACE_QUALIFIER asSFuncPtr wrapped;
-    };
-    const Registration behaviours[] = {
-        {AS_NAMESPACE_QUALIFIER asBEHAVE_CONSTRUCT, "void f()", asFUNCTION(Construct),
-         WRAP_OBJ_LAST(Construct)},
-        {AS_NAMESPACE_QUALIFIER asBEHAVE_CONSTRUCT, "void f(const iterator& in)", asFUNCTION(ConstructCopy),
-         WRAP_OBJ_LAST(ConstructCopy)},
-        {AS_NAMESPACE_QUALIFIER asBEHAVE_CONSTRUCT, "void f(const string &in)",
-         asFUNCTION(ConstructFromString), WRAP_OBJ_LAST(ConstructFromString)},
-        {AS_NAMESPACE_QUALIFIER asBEHAVE_DESTRUCT, "void f()", asFUNCTION(Destruct), WRAP_OBJ_LAST(Destruct)},
-    };
-    for (const Registration& b : behaviours)
-        keep(generic ? engine->RegisterObjectBehaviour("iterator", b.behaviour, b.declaration, b.wrapped,
-                                                       asCALL_GENERIC)
-                     : engine->RegisterObjectBehaviour("iterator", b.behaviour, b.declaration, b.native,
-                                                       asCALL_CDECL_OBJLAST));
+    keep(RegisterScriptBehaviours(
+        *engine, "iterator",
+        {
+            {AS_NAMESPACE_QUALIFIER asBEHAVE_CONSTRUCT, CORVEL_SCRIPT_OBJ_LAST(Construct, "void f()")},
+            {AS_NAMESPACE_QUALIFIER asBEHAVE_CONSTRUCT,
+             CORVEL_SCRIPT_OBJ_LAST(ConstructCopy, "void f(const iterator& in)")},
+            {AS_NAMESPACE_QUALIFIER asBEHAVE_CONSTRUCT,
+             CORVEL_SCRIPT_OBJ_LAST(ConstructFromString, "void f(const string &in)")},
+            {AS_NAMESPACE_QUALIFIER asBEHAVE_DESTRUCT, CORVEL_SCRIPT_OBJ_LAST(Destruct, "void f()")},
+        }));
 
-    keep(RegisterScriptMethods(*engine, "iterator",
-                               {
-                                   {"string first()", asMETHOD(CASUtf8Iterator, First), asCALL_THISCALL,
-                                    WRAP_MFN(CASUtf8Iterator, First)},
-                                   {"string last()", asMETHOD(CASUtf8Iterator, Last), asCALL_THISCALL,
-                                    WRAP_MFN(CASUtf8Iterator, Last)},
-                                   {"string next(uint inc=1)", asMETHOD(CASUtf8Iterator, Next),
-                                    asCALL_THISCALL, WRAP_MFN(CASUtf8Iterator, Next)},
-                                   {"string previous(uint inc=1)", asMETHOD(CASUtf8Iterator, Previous),
-                                    asCALL_THISCALL, WRAP_MFN(CASUtf8Iterator, Previous)},
-                                   {"int index()const", asMETHOD(CASUtf8Iterator, Index), asCALL_THISCALL,
-                                    WRAP_MFN(CASUtf8Iterator, Index)},
-                               }));
+    keep(RegisterScriptMethods(
+        *engine, "iterator",
+        {
+            CORVEL_SCRIPT_METHOD(CASUtf8Iterator, First, "string first()"),
+            CORVEL_SCRIPT_METHOD(CASUtf8Iterator, Last, "string last()"),
+            CORVEL_SCRIPT_METHOD(CASUtf8Iterator, Next, "string next(uint inc=1)"),
+            CORVEL_SCRIPT_METHOD(CASUtf8Iterator, Previous, "string previous(uint inc=1)"),
+            CORVEL_SCRIPT_METHOD(CASUtf8Iterator, Index, "int index()const"),
+        }));
 
-    struct Function
-    {
-        const char* declaration;
-        AS_NAMESPACE_QUALIFIER asSFuncPtr native;
-        AS_NAMESPACE_QUALIFIER asSFuncPtr wrapped;
-    };
-    const Function functions[] = {
-        {"bool isValid(const string& in)", asFUNCTION(IsValidUtf8), WRAP_FN(IsValidUtf8)},
-        {"string replaceInvalid(const string& in)", asFUNCTION(ReplaceInvalidUtf8),
-         WRAP_FN(ReplaceInvalidUtf8)},
-        {"uint length(const string& in)", asFUNCTION(Length), WRAP_FN(Length)},
-    };
-    for (const Function& f : functions)
-        keep(generic ? engine->RegisterGlobalFunction(f.declaration, f.wrapped, asCALL_GENERIC)
-                     : engine->RegisterGlobalFunction(f.declaration, f.native, asCALL_CDECL));
+    keep(RegisterScriptFunctions(
+        *engine, {
+                     CORVEL_SCRIPT_FUNCTION(IsValidUtf8, "bool isValid(const string& in)"),
+                     CORVEL_SCRIPT_FUNCTION(ReplaceInvalidUtf8, "string replaceInvalid(const string& in)"),
+                     CORVEL_SCRIPT_FUNCTION(Length, "uint length(const string& in)"),
+                 }));
 
     keep(engine->SetDefaultNamespace(previousNamespace.c_str()));
     return result;

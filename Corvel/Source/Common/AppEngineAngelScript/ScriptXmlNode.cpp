@@ -4,12 +4,11 @@
 #include <cstddef>
 #include <unordered_set>
 
-#include <angelscript/aswrappedcall.h>
 #include <angelscript/scriptarray.h>
 #include <angelscript/scriptdictionary.h>
 #include <tinyxml2.h>
 
-#include "AppEngineAngelScript/ScriptCallingConvention.h"
+#include "AppEngineAngelScript/ScriptMethodBinding.h"
 #include "AppEngineAngelScript/ScriptPathPolicy.h"
 #include "AppEngineAngelScript/ScriptThreadMessageGuard.h"
 
@@ -282,12 +281,8 @@ int RegisterScriptXmlNode(asIScriptEngine* engine)
 {
     if (engine == nullptr)
         return AS_NAMESPACE_QUALIFIER asINVALID_ARG;
-    const bool generic = UseGenericCallingConvention();
     int result = 0;
     auto keep = [&result](int r) { result = std::min(result, r); };
-    using AS_NAMESPACE_QUALIFIER asCALL_CDECL;
-    using AS_NAMESPACE_QUALIFIER asCALL_GENERIC;
-    using AS_NAMESPACE_QUALIFIER asCALL_THISCALL;
 
     keep(engine->RegisterEnum("XmlNodeType"));
     keep(engine->RegisterEnumValue("XmlNodeType", "kXmlElement", kXmlElement));
@@ -295,21 +290,13 @@ int RegisterScriptXmlNode(asIScriptEngine* engine)
     keep(engine->RegisterEnumValue("XmlNodeType", "kXmlText", kXmlText));
     keep(engine->RegisterObjectType("XmlNode", 0, AS_NAMESPACE_QUALIFIER asOBJ_REF));
     keep(engine->RegisterObjectBehaviour("XmlNode", AS_NAMESPACE_QUALIFIER asBEHAVE_FACTORY, "XmlNode@ f()",
-                                         asFUNCTION(XmlNodeFactory), asCALL_GENERIC));
-    if (generic)
-    {
-        keep(engine->RegisterObjectBehaviour("XmlNode", AS_NAMESPACE_QUALIFIER asBEHAVE_ADDREF, "void f()",
-                                             WRAP_MFN(CASXmlNode, AddRef), asCALL_GENERIC));
-        keep(engine->RegisterObjectBehaviour("XmlNode", AS_NAMESPACE_QUALIFIER asBEHAVE_RELEASE, "void f()",
-                                             WRAP_MFN(CASXmlNode, Release), asCALL_GENERIC));
-    }
-    else
-    {
-        keep(engine->RegisterObjectBehaviour("XmlNode", AS_NAMESPACE_QUALIFIER asBEHAVE_ADDREF, "void f()",
-                                             asMETHOD(CASXmlNode, AddRef), asCALL_THISCALL));
-        keep(engine->RegisterObjectBehaviour("XmlNode", AS_NAMESPACE_QUALIFIER asBEHAVE_RELEASE, "void f()",
-                                             asMETHOD(CASXmlNode, Release), asCALL_THISCALL));
-    }
+                                         asFUNCTION(XmlNodeFactory), AS_NAMESPACE_QUALIFIER asCALL_GENERIC));
+    keep(RegisterScriptBehaviours(
+        *engine, "XmlNode",
+        {
+            {AS_NAMESPACE_QUALIFIER asBEHAVE_ADDREF, CORVEL_SCRIPT_METHOD(CASXmlNode, AddRef, "void f()")},
+            {AS_NAMESPACE_QUALIFIER asBEHAVE_RELEASE, CORVEL_SCRIPT_METHOD(CASXmlNode, Release, "void f()")},
+        }));
     keep(engine->RegisterObjectProperty("XmlNode", "XmlNodeType type", offsetof(CASXmlNode, type)));
     keep(engine->RegisterObjectProperty("XmlNode", "string name", offsetof(CASXmlNode, name)));
     keep(engine->RegisterObjectProperty("XmlNode", "dictionary& attributes",
@@ -317,26 +304,17 @@ int RegisterScriptXmlNode(asIScriptEngine* engine)
     keep(engine->RegisterObjectProperty("XmlNode", "array<XmlNode@>& childNodes",
                                         offsetof(CASXmlNode, childNodes)));
 
-    const char* const parseFile = "XmlNode@ XmlParseFile(const string& file)";
-    const char* const parse = "XmlNode@ XmlParse(const string& str)";
-    const char* const writeFile =
-        "bool XmlWriteFile(const XmlNode& in xml,const string& file,bool sortAttributes=false)";
-    const char* const write =
-        "bool XmlWrite(const XmlNode& in xml,string& out str,bool sortAttributes=false)";
-    if (generic)
-    {
-        keep(engine->RegisterGlobalFunction(parseFile, WRAP_FN(XmlParseFile), asCALL_GENERIC));
-        keep(engine->RegisterGlobalFunction(parse, WRAP_FN(XmlParse), asCALL_GENERIC));
-        keep(engine->RegisterGlobalFunction(writeFile, WRAP_FN(XmlWriteFile), asCALL_GENERIC));
-        keep(engine->RegisterGlobalFunction(write, WRAP_FN(XmlWrite), asCALL_GENERIC));
-    }
-    else
-    {
-        keep(engine->RegisterGlobalFunction(parseFile, asFUNCTION(XmlParseFile), asCALL_CDECL));
-        keep(engine->RegisterGlobalFunction(parse, asFUNCTION(XmlParse), asCALL_CDECL));
-        keep(engine->RegisterGlobalFunction(writeFile, asFUNCTION(XmlWriteFile), asCALL_CDECL));
-        keep(engine->RegisterGlobalFunction(write, asFUNCTION(XmlWrite), asCALL_CDECL));
-    }
+    keep(RegisterScriptFunctions(
+        *engine,
+        {
+            CORVEL_SCRIPT_FUNCTION(XmlParseFile, "XmlNode@ XmlParseFile(const string& file)"),
+            CORVEL_SCRIPT_FUNCTION(XmlParse, "XmlNode@ XmlParse(const string& str)"),
+            CORVEL_SCRIPT_FUNCTION(
+                XmlWriteFile,
+                "bool XmlWriteFile(const XmlNode& in xml,const string& file,bool sortAttributes=false)"),
+            CORVEL_SCRIPT_FUNCTION(
+                XmlWrite, "bool XmlWrite(const XmlNode& in xml,string& out str,bool sortAttributes=false)"),
+        }));
 
     // Node counts are not atomic: a tree must never travel in a thread message.
     MarkNotSendableInThreadMessages(engine->GetTypeInfoByName("XmlNode"));
