@@ -238,6 +238,14 @@ public:
         m_RetiredMutex.Unlock();
     }
 
+    // Any thread may free retired values again.
+    void ClearOwnerThread()
+    {
+        m_RetiredMutex.Lock();
+        m_OwnerThreadSet = false;
+        m_RetiredMutex.Unlock();
+    }
+
     // Frees, oldest first, every retired item that only the list still holds; nothing
     // off the owner thread when one is set.
     void ReleaseUnusedValues()
