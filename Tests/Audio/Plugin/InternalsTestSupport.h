@@ -497,4 +497,14 @@ private:
     std::unique_ptr<CRecordingInternals> m_pInternals;
 };
 
+// A control change on a channel from 1 to 16.
+inline MIDI::CMIDIEvent ControlChange(std::int32_t channel, std::int32_t number, std::int32_t value)
+{
+    MIDI::CMIDIEvent event;
+    event.GetData()[0] = static_cast<std::uint8_t>(0xB0 | (channel - 1));
+    event.GetData()[1] = static_cast<std::uint8_t>(number);
+    event.GetData()[2] = static_cast<std::uint8_t>(value);
+    return event;
+}
+
 } // namespace Corvel::Audio::Plugin::TestSupport

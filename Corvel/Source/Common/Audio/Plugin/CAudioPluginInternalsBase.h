@@ -328,6 +328,7 @@ private:
     // pending objects into the variations' end set. True when the filter should get
     // the end set.
     bool CollectInputChanges(const Containers::IConstValueVector<double>* values); // audio thread
+    void SendInputChangesDirectly();
     void AdvanceCountdowns(std::int32_t samples);                                  // audio thread
     void SetSlopeLimits(double sampleRate);
     void UpdateIOValues(const DSP::CProcessSetup& working);

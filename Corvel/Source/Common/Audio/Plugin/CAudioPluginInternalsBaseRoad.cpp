@@ -173,6 +173,24 @@ bool CAudioPluginInternalsBase::CollectInputChanges(
     return changed || all;
 }
 
+// Outside the audio road (preparation, idle keeper) the filter takes the changes at
+// once, without ramps.
+void CAudioPluginInternalsBase::SendInputChangesDirectly()
+{
+    {
+        System::CScopedLock params(m_ParamLock);
+        const bool collected = CollectInputChanges(nullptr);
+        if (m_DSPStatePending.exchange(false))
+            m_pFilter->ApplyDSPState();
+        if (collected)
+        {
+            m_InitialValuesSent = true;
+            m_pFilter->SetInputParams(m_Variations.GetEndValues());
+        }
+    }
+    m_Variations.CopyDirtyValues(true);
+}
+
 void CAudioPluginInternalsBase::SetSlopeLimits(double sampleRate)
 {
     if (sampleRate <= 0.0 || m_pFilter == nullptr)
@@ -323,18 +341,7 @@ void CAudioPluginInternalsBase::PrepareProcessing(const DSP::CProcessSetup& setu
 
         m_InitialValuesSent = false;
         m_ProcessedSincePrepare = false;
-        {
-            System::CScopedLock params(m_ParamLock);
-            const bool collected = CollectInputChanges(nullptr);
-            if (m_DSPStatePending.exchange(false))
-                m_pFilter->ApplyDSPState();
-            if (collected)
-            {
-                m_InitialValuesSent = true;
-                m_pFilter->SetInputParams(m_Variations.GetEndValues());
-            }
-        }
-        m_Variations.CopyDirtyValues(true);
+        SendInputChangesDirectly();
 
         m_pFilter->Reset();
         m_pFilter->UpdateOutputs();
@@ -580,19 +587,7 @@ void CAudioPluginInternalsBase::OnIdleTimer()
 
     if (m_pFilter != nullptr)
     {
-        bool collected = false;
-        {
-            System::CScopedLock params(m_ParamLock);
-            collected = CollectInputChanges(nullptr);
-            if (m_DSPStatePending.exchange(false))
-                m_pFilter->ApplyDSPState();
-            if (collected)
-            {
-                m_InitialValuesSent = true;
-                m_pFilter->SetInputParams(m_Variations.GetEndValues());
-            }
-        }
-        m_Variations.CopyDirtyValues(true);
+        SendInputChangesDirectly();
 
         if (m_HasDSPState)
         {
