@@ -179,6 +179,35 @@ TEST(NamedAttributesHelpersTests, ExpandVariablesTable)
     EXPECT_STREQ(other.GetString(), "1-$A$");
 }
 
+// The limit counts the whole result, the text around the references included.
+TEST(NamedAttributesHelpersTests, ExpandVariablesWithinStopsAtTheLimit)
+{
+    CNamedAttributes variables;
+    variables.SetValue("A", "12345");
+    const struct
+    {
+        const char* text;
+        std::size_t limit;
+        const char* expected;
+        bool replaced;
+        bool tooLong;
+    } cases[] = {
+        {"$A$$A$", 10, "1234512345", true, false},
+        {"$A$$A$", 9, "$A$$A$", false, true},
+        {"x$A$y", 7, "x12345y", true, false},
+        {"x$A$y", 6, "x$A$y", false, true},
+        {"$B$ is long", 3, "$B$ is long", false, false},
+    };
+    for (const auto& c : cases)
+    {
+        Core::CCharString text(c.text);
+        bool tooLong = !c.tooLong;
+        EXPECT_EQ(ExpandVariablesWithin(variables, text, '$', c.limit, tooLong), c.replaced) << c.text << c.limit;
+        EXPECT_EQ(tooLong, c.tooLong) << c.text << c.limit;
+        EXPECT_STREQ(text.GetString(), c.expected) << c.text << c.limit;
+    }
+}
+
 TEST(NamedAttributesHelpersTests, ExpandAllVariablesStoresOnlyChangedValues)
 {
     CNamedAttributes variables;

@@ -15,27 +15,6 @@ namespace Corvel::Containers {
 
 namespace {
 
-// Calls visit(name, value) for every pair, walking both iterators together.
-template <class Visit>
-void ForEachPair(const IConstNamedAttributes& attributes, Visit visit)
-{
-    IConstValueIterator<const char*>* names = attributes.CreateNamesIterator();
-    IConstValueIterator<const char*>* values = attributes.CreateValuesIterator();
-    if (names && values)
-    {
-        names->First();
-        values->First();
-        while (!names->IsEnd() && !values->IsEnd())
-        {
-            visit(names->GetCurrent(), values->GetCurrent());
-            names->Next();
-            values->Next();
-        }
-    }
-    delete names;
-    delete values;
-}
-
 bool IsTrueText(const char* value)
 {
     return value && (std::strcmp(value, "true") == 0 || std::strcmp(value, "1") == 0);
@@ -142,15 +121,26 @@ Core::CColor GetColorAttribute(const IConstNamedAttributes& attributes, const ch
 
 bool ExpandVariables(const IConstNamedAttributes& variables, Core::CCharString& text, char delimiter)
 {
+    bool tooLong = false;
+    return ExpandVariablesWithin(variables, text, delimiter, kMaxExpandedLength, tooLong);
+}
+
+bool ExpandVariablesWithin(const IConstNamedAttributes& variables, Core::CCharString& text, char delimiter,
+                           std::size_t maxLength, bool& tooLong)
+{
+    tooLong = false;
     const char* source = text.GetString();
     const char* opening = std::strchr(source, delimiter);
     // A NUL delimiter would find the terminator; there is nothing to expand then.
     if (!opening || delimiter == '\0')
         return false;
+    if (maxLength > kMaxExpandedLength)
+        maxLength = kMaxExpandedLength;
 
     Core::CCharString result;
     Core::CCharString name;
     const char* copied = source;
+    std::size_t length = 0;
     bool replaced = false;
     for (const char* closing = std::strchr(opening + 1, delimiter); closing;
          opening = closing, closing = std::strchr(closing + 1, delimiter))
@@ -160,13 +150,28 @@ bool ExpandVariables(const IConstNamedAttributes& variables, Core::CCharString& 
         const char* value = variables.GetValue(name.GetString());
         if (!value)
             continue;
-        result.AppendBytes(copied, static_cast<std::int32_t>(opening - copied));
-        result.Append(value);
+        const std::size_t before = opening > copied ? static_cast<std::size_t>(opening - copied) : 0;
+        const std::size_t valueLength = std::strlen(value);
+        // Values are not scanned again, but many references to a long value can still
+        // multiply a text beyond what memory holds.
+        if (length + before + valueLength > maxLength)
+        {
+            tooLong = true;
+            return false;
+        }
+        result.AppendBytes(copied, static_cast<std::int32_t>(before));
+        result.AppendBytes(value, static_cast<std::int32_t>(valueLength));
+        length += before + valueLength;
         copied = closing + 1;
         replaced = true;
     }
     if (!replaced)
         return false;
+    if (length + std::strlen(copied) > maxLength)
+    {
+        tooLong = true;
+        return false;
+    }
     result.Append(copied);
     text = result;
     return true;

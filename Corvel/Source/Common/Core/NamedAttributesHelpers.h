@@ -4,6 +4,8 @@
 #include "Core/IConstNamedAttributes.h"
 #include "Core/INamedAttributes.h"
 
+#include <cstddef>
+
 namespace Corvel::Core {
 class CCharString;
 }
@@ -12,6 +14,27 @@ class CCharString;
 // the "C" locale. An absent attribute reads as null.
 
 namespace Corvel::Containers {
+
+// Calls visit(name, value) for every pair, walking both iterators together.
+template <class Visit>
+void ForEachPair(const IConstNamedAttributes& attributes, Visit visit)
+{
+    IConstValueIterator<const char*>* names = attributes.CreateNamesIterator();
+    IConstValueIterator<const char*>* values = attributes.CreateValuesIterator();
+    if (names && values)
+    {
+        names->First();
+        values->First();
+        while (!names->IsEnd() && !values->IsEnd())
+        {
+            visit(names->GetCurrent(), values->GetCurrent());
+            names->Next();
+            values->Next();
+        }
+    }
+    delete names;
+    delete values;
+}
 
 // True when the value equals the text byte for byte, also when both are null.
 bool GetAttributeEquals(const IConstNamedAttributes& attributes, const char* name, const char* text);
@@ -40,6 +63,12 @@ Core::CColor GetColorAttribute(const IConstNamedAttributes& attributes, const ch
 // of an unknown name can open the next reference. A substituted value is not expanded
 // again. True, and the text changed, only when something was replaced.
 bool ExpandVariables(const IConstNamedAttributes& variables, Core::CCharString& text, char delimiter);
+// Longest text an expansion makes: what a string can hold.
+constexpr std::size_t kMaxExpandedLength = 0x7FFFFFFE;
+// As ExpandVariables, but when the result would be longer than maxLength bytes the text
+// is left unchanged, tooLong is set and the result is false.
+bool ExpandVariablesWithin(const IConstNamedAttributes& variables, Core::CCharString& text, char delimiter,
+                           std::size_t maxLength, bool& tooLong);
 // Expands the variables in every value of the attributes, storing each changed value.
 // True when at least one value changed.
 bool ExpandAllVariables(const IConstNamedAttributes& variables, INamedAttributes& attributes, char delimiter);

@@ -1,0 +1,17 @@
+#pragma once
+
+namespace Corvel::AppEngine {
+
+// Receives the modal alerts of the skin code. Stands between the skin code and the
+// GUI toolkit's alerts until those exist; an implementation returns when the user
+// has dismissed the alert.
+class IMessageBoxSink
+{
+public:
+    virtual void ShowErrorMessageBox(void* parentWindow, const char* text, const char* title) = 0;
+    virtual void ShowWarningMessageBox(void* parentWindow, const char* text, const char* title) = 0;
+    virtual void ShowInformationMessageBox(void* parentWindow, const char* text, const char* title) = 0;
+    virtual ~IMessageBoxSink() = default;
+};
+
+} // namespace Corvel::AppEngine
