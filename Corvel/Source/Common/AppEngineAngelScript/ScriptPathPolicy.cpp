@@ -101,7 +101,7 @@ bool ResolvePhysicalPath(const std::string& absolute, std::string& resolved)
             return false;
         const std::string_view link(target, static_cast<std::size_t>(length));
         if (link[0] == '/')
-            current = "/";
+            current.assign(1, '/');
         PushComponents(pending, link);
     }
     resolved = std::move(current);
