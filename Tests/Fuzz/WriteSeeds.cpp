@@ -24,6 +24,7 @@
 #include "Serialization/CMemDataObject.h"
 #include "Serialization/CTypeSerializer.h"
 #include "Serialization/CXmlDataObject.h"
+#include "Tests/Audio/VSTHost/VSTPresetFixtures.h"
 #include "Tests/Fuzz/FuzzModel.h"
 #include "Tests/Math/LookupTableSamples.h"
 #include "Tests/Serialization/CallbackSerializers.h"
@@ -31,6 +32,7 @@
 #include <sndfile.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -410,6 +412,21 @@ void WriteValueFormatSeeds()
     seed("template", 3, -1.0 / 3.0, "x\n{value} {} {{ {unknown} {value\n");
 }
 
+// VST 2 preset files: the byte-exact files the preset file's tests hold it to, with the
+// shape of the effect each was written for, and one bank with its tags reversed.
+void WriteVSTPresetSeeds()
+{
+    namespace Fixtures = Test::VSTPresetFixtures;
+    Seed("VSTPresetFile", "program", (3 << 1) | (2 << 4), Fixtures::Program());
+    Seed("VSTPresetFile", "program-chunk", 1 | (2 << 4), Fixtures::ProgramChunk());
+    Seed("VSTPresetFile", "bank", (2 << 1) | (2 << 4) | (1 << 6), Fixtures::Bank());
+    Seed("VSTPresetFile", "bank-chunk", 1 | (2 << 4), Fixtures::BankChunk());
+    std::string reversed = Fixtures::Bank();
+    for (std::size_t offset : {0, 8, 156, 164, 220, 228})
+        std::reverse(reversed.begin() + static_cast<std::ptrdiff_t>(offset), reversed.begin() + static_cast<std::ptrdiff_t>(offset + 4));
+    Seed("VSTPresetFile", "bank-reversed-tags", (2 << 1) | (2 << 4), reversed);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -433,6 +450,7 @@ int main(int argc, char** argv)
     WriteCoreTextSeeds();
     WritePathSeeds();
     WriteValueFormatSeeds();
+    WriteVSTPresetSeeds();
     if (g_Failures != 0)
     {
         std::fprintf(stderr, "%d seeds could not be written\n", g_Failures);

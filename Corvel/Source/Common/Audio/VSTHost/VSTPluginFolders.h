@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace Corvel::Audio::VSTHost {
+
+// The folders VST2 plug-ins are installed in, in search order: each entry of $VST_PATH
+// (colon-separated), ~/.vst, /usr/local/lib/vst, /usr/lib/vst, /usr/lib/lxvst.
+std::vector<std::string> GetVSTPluginFolders();
+
+// Whether path, with links and "." / ".." resolved, lies below one of the plug-in
+// folders. A path read from a document loads code only when this holds: a document
+// must not be able to make the host map an arbitrary shared object.
+bool IsInsideVSTPluginFolders(const char* path);
+bool IsInsideFolders(const char* path, const std::vector<std::string>& folders);
+
+} // namespace Corvel::Audio::VSTHost
