@@ -1,0 +1,43 @@
+#pragma once
+
+#include "AppEngine/FindTypedObject.h"
+#include "AppEngine/ICustomAction.h"
+
+namespace Corvel::AppEngine
+{
+
+// What most custom actions share: the message log of their Connect and no completion event.
+class CBaseCustomAction : public virtual ICustomAction
+{
+public:
+    Core::IMessageLog* SetMessageLog(Core::IMessageLog* log) override;
+    Core::IEventProvider* GetCompletionEvent() override { return nullptr; }
+
+protected:
+    Core::IMessageLog* GetMessageLog() const { return m_pLog; }
+
+    // The identifier check every Connect uses: the object of that identifier seen as T,
+    // or null after an error naming the identifier (and, for an object of another kind,
+    // the kind word). It looks up whatever it is given, the empty text included.
+    template <class T> T* ResolveObject(IAppModelConnect& model, const char* identifier, const char* kindWord)
+    {
+        Runtime::IDynamicObject* object = model.GetObject(identifier);
+        if (object == nullptr)
+        {
+            ReportMissingObject(identifier);
+            return nullptr;
+        }
+        T* found = static_cast<T*>(object->GetInterface(TLookupKind<T>::GetInterfaceID()));
+        if (found == nullptr)
+            ReportWrongObjectType(identifier, kindWord);
+        return found;
+    }
+
+private:
+    void ReportMissingObject(const char* identifier) const;
+    void ReportWrongObjectType(const char* identifier, const char* kindWord) const;
+
+    Core::IMessageLog* m_pLog = nullptr;
+};
+
+} // namespace Corvel::AppEngine
