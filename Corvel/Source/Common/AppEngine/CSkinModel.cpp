@@ -231,48 +231,36 @@ bool CSkinModel::Enter(const std::string& identifier, Runtime::IDynamicObject* o
 }
 
 // A meta object that cannot be entered is destroyed; an entered one is adopted.
-template <class Wrapper> bool CSkinModel::EnterConstParam(const std::string& identifier, Wrapper* wrapper)
+template <class Wrapper>
+bool CSkinModel::EnterWrapper(const std::string& identifier, Wrapper* wrapper, Runtime::IDynamicObject* entry)
 {
-    if (!Enter(identifier, m_Serialization.CreateValueSerializer(wrapper, 0, 0)))
+    if (!Enter(identifier, entry))
     {
         delete wrapper;
         return false;
     }
     AdoptObject(Adapter(wrapper));
     return true;
+}
+
+template <class Wrapper> bool CSkinModel::EnterConstParam(const std::string& identifier, Wrapper* wrapper)
+{
+    return EnterWrapper(identifier, wrapper, m_Serialization.CreateValueSerializer(wrapper, 0, 0));
 }
 
 template <class Wrapper> bool CSkinModel::EnterConstString(const std::string& identifier, Wrapper* wrapper)
 {
-    if (!Enter(identifier, m_Serialization.CreateValueSerializer2(wrapper, 0, 0)))
-    {
-        delete wrapper;
-        return false;
-    }
-    AdoptObject(Adapter(wrapper));
-    return true;
+    return EnterWrapper(identifier, wrapper, m_Serialization.CreateValueSerializer2(wrapper, 0, 0));
 }
 
 template <class Wrapper> bool CSkinModel::EnterParam(const std::string& identifier, Wrapper* wrapper)
 {
-    if (!Enter(identifier, m_Serialization.CreateValueDeSerializer(wrapper, 0, 0)))
-    {
-        delete wrapper;
-        return false;
-    }
-    AdoptObject(Adapter(wrapper));
-    return true;
+    return EnterWrapper(identifier, wrapper, m_Serialization.CreateValueDeSerializer(wrapper, 0, 0));
 }
 
 template <class Wrapper> bool CSkinModel::EnterString(const std::string& identifier, Wrapper* wrapper)
 {
-    if (!Enter(identifier, m_Serialization.CreateValueDeSerializer2(wrapper, 0, 0)))
-    {
-        delete wrapper;
-        return false;
-    }
-    AdoptObject(Adapter(wrapper));
-    return true;
+    return EnterWrapper(identifier, wrapper, m_Serialization.CreateValueDeSerializer2(wrapper, 0, 0));
 }
 
 bool CSkinModel::AddEventProvider(const char* identifier, Core::IEventProvider* provider, ISkinModelExposure*,

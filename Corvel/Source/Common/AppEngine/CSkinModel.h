@@ -253,6 +253,8 @@ private:
 
     static bool Admits(ISkinModelExposure* filter, const std::string& identifier);
     bool Enter(const std::string& identifier, Runtime::IDynamicObject* object);
+    template <class Wrapper>
+    bool EnterWrapper(const std::string& identifier, Wrapper* wrapper, Runtime::IDynamicObject* entry);
     template <class Wrapper> bool EnterConstParam(const std::string& identifier, Wrapper* wrapper);
     template <class Wrapper> bool EnterConstString(const std::string& identifier, Wrapper* wrapper);
     template <class Wrapper> bool EnterParam(const std::string& identifier, Wrapper* wrapper);
