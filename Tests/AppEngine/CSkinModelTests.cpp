@@ -3,14 +3,18 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
+#include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "AppEngine/CSkinModelExposure.h"
 #include "AppEngine/SkinModelAttributes.h"
+#include "Containers/TStdConstValueIterator.h"
+#include "Core/CEventProvider.h"
 #include "Core/CMemMessageLog.h"
 #include "Core/CNamedAttributes.h"
 #include "Core/ICommand.h"
@@ -25,11 +29,17 @@
 #include "DataModel/CMTSharedMetadata.h"
 #include "DataModel/CObjectsGroup.h"
 #include "DataModel/CParamInfo.h"
+#include "DataModel/IClonableNamedObjectsFactory.h"
+#include "DataModel/ICollection.h"
+#include "DataModel/IConstObjectInfo.h"
 #include "DataModel/IDisconnectAndPause.h"
+#include "DataModel/IValueChangedEventProvider.h"
 #include "DataModel/ModelInterfaceIDs.h"
+#include "DataModel/TArgEventProvider.h"
 #include "Serialization/CMemDataObject.h"
 #include "Tests/DataModel/PartialStreamView.h"
 #include "Tests/Support/CLambdaCommand.h"
+#include "Tests/Support/CManualThreadInvoker.h"
 
 namespace Corvel::AppEngine
 {
@@ -814,6 +824,376 @@ TEST(CSkinModel, StateRoundTripsThroughAStream)
     EXPECT_DOUBLE_EQ(gain->GetValue(), 9);
     EXPECT_FALSE(f.model.DeSerialize(empty));
     EXPECT_DOUBLE_EQ(gain->GetValue(), 1);
+}
+
+} // namespace
+} // namespace Corvel::AppEngine
+
+namespace Corvel::AppEngine
+{
+namespace
+{
+
+using DataModel::IConstObjectInfo;
+
+// Counts what each change event of a model fires.
+struct SChangeCounter
+{
+    explicit SChangeCounter(CSkinModel& model) : m_Model(model)
+    {
+        m_Model.GetPersistentValueChangedEvent()->Connect(onValue);
+        m_Model.GetStateChangedEvent()->Connect(onState);
+    }
+    ~SChangeCounter()
+    {
+        m_Model.GetPersistentValueChangedEvent()->DisconnectAll(&onValue);
+        m_Model.GetStateChangedEvent()->DisconnectAll(&onState);
+    }
+
+    CSkinModel& m_Model;
+    int values = 0;
+    int states = 0;
+    Corvel::Test::CLambdaCommand onValue{[this] { ++values; }};
+    Corvel::Test::CLambdaCommand onState{[this] { ++states; }};
+};
+
+TEST(CSkinModel, PersistentMetadataChangesFireTheChangeEventsUntilUnwatched)
+{
+    // The set outlives the model that watches it.
+    DataModel::Objects::CMTSharedMetadata metadata;
+    DataModel::Objects::CMTSharedMetadata::ICaptureParam* locked = metadata.AddLockedParam(false);
+    DataModel::Objects::CMTSharedMetadata::ICaptureString* context = metadata.AddLockContext("ctx");
+    ASSERT_NE(locked, nullptr);
+    ASSERT_NE(context, nullptr);
+    SModelFixture f;
+    CCaptureParam* gain = NewGain(0, 10, 0);
+    CCaptureParam* trim = NewGain(0, 10, 0);
+    gain->GetInfo().AttachMetadata(&metadata, false);
+    trim->GetInfo().AttachMetadata(&metadata, false);
+    ASSERT_TRUE(f.model.AddParam("gain", gain, nullptr, 1));
+    ASSERT_TRUE(f.model.AddParam("trim", trim, nullptr, 1));
+    ASSERT_TRUE(f.model.AddPersistentObject("gain", nullptr, true));
+    ASSERT_TRUE(f.model.AddPersistentObject("trim", nullptr, false));
+    SChangeCounter counter(f.model);
+
+    // Both objects share the set: each watches it, only gain signals the state.
+    locked->SetValue(1.0);
+    EXPECT_EQ(counter.values, 2);
+    EXPECT_EQ(counter.states, 1);
+    context->SetValue("other");
+    EXPECT_EQ(counter.values, 4);
+    EXPECT_EQ(counter.states, 2);
+    locked->SetValue(1.0); // unchanged
+    EXPECT_EQ(counter.values, 4);
+
+    f.model.RemoveObject("trim");
+    locked->SetValue(0.0);
+    EXPECT_EQ(counter.values, 5);
+    EXPECT_EQ(counter.states, 3);
+
+    f.model.Clear();
+    locked->SetValue(1.0);
+    context->SetValue("again");
+    EXPECT_EQ(counter.values, 5);
+    EXPECT_EQ(counter.states, 3);
+}
+
+TEST(CSkinModel, MetadataChangesOnAnotherThreadReachTheModelOnItsOwnThread)
+{
+    Corvel::Test::CManualThreadInvoker modelThread;
+    DataModel::Objects::CMTSharedMetadata metadata;
+    DataModel::Objects::CMTSharedMetadata::ICaptureParam* locked = metadata.AddLockedParam(false);
+    ASSERT_NE(locked, nullptr);
+    CSkinModel model(nullptr, nullptr, &modelThread);
+    CCaptureParam* gain = NewGain(0, 10, 0);
+    gain->GetInfo().AttachMetadata(&metadata, false);
+    ASSERT_TRUE(model.AddParam("gain", gain, nullptr, 1));
+    ASSERT_TRUE(model.AddPersistentObject("gain", nullptr, true));
+    SChangeCounter counter(model);
+
+    std::thread writer([locked] { locked->SetValue(1.0); });
+    writer.join();
+    EXPECT_EQ(counter.values, 0);
+    modelThread.Drain();
+    EXPECT_EQ(counter.values, 1);
+    EXPECT_EQ(counter.states, 1);
+
+    model.RemoveAll();
+    modelThread.Drain();
+}
+
+// A description that hands out the metadata it was given.
+class CFakeInfo : public IConstObjectInfo
+{
+public:
+    explicit CFakeInfo(const Runtime::IClonableNamedObjectsFactory& metadata) : m_Metadata(metadata) {}
+    const char* GetName() const override { return ""; }
+    const char* GetComment() const override { return ""; }
+    const Runtime::IClonableNamedObjectsFactory* GetMetadata() const override { return &m_Metadata; }
+    Core::IEventProvider& GetEventProvider() const override { return m_Changed; }
+
+private:
+    const Runtime::IClonableNamedObjectsFactory& m_Metadata;
+    mutable Core::CEventProvider m_Changed;
+};
+
+// A metadata set whose entries the test drives directly. It counts what it handed
+// out and did not get back, and records the invokers it was asked to use.
+class CFakeMetadata : public Runtime::IClonableNamedObjectsFactory
+{
+public:
+    struct SEntry
+    {
+        bool holdsValue = true;
+        bool observable = true;
+        const CFakeMetadata* nested = nullptr; // the metadata of the entry's own description
+        mutable Core::CEventProvider changed;
+    };
+
+    SEntry& Add(const char* name) { return m_Entries[name]; }
+    void Change(const char* name) const { m_Entries.at(name).changed.Notify(); }
+    int Outstanding() const { return m_Outstanding; }
+
+    void* CreateObject(const char* name, const char* interfaceID,
+                       System::IThreadInvoker* context) const override
+    {
+        const auto found = m_Entries.find(name != nullptr ? name : "");
+        if (found == m_Entries.end() || interfaceID == nullptr)
+            return nullptr;
+        const SEntry& entry = found->second;
+        const std::string id = interfaceID;
+        void* made = nullptr;
+        if (id == IDs::kValueSerializable && entry.holdsValue)
+        {
+            made = new int(0);
+        }
+        else if (id == IDs::kValueChangedEventProvider && entry.observable)
+        {
+            eventContexts.push_back(context);
+            made = static_cast<Core::IValueChangedEventProvider*>(new CSource(entry.changed));
+        }
+        else if (id == IDs::kConstObjectInfo && entry.nested != nullptr)
+        {
+            made = static_cast<IConstObjectInfo*>(new CFakeInfo(*entry.nested));
+        }
+        if (made != nullptr)
+            ++m_Outstanding;
+        return made;
+    }
+
+    bool DestroyObject(void* object, const char* interfaceID) const override
+    {
+        const std::string id = interfaceID != nullptr ? interfaceID : "";
+        if (id == IDs::kValueSerializable)
+            delete static_cast<int*>(object);
+        else if (id == IDs::kValueChangedEventProvider)
+            delete static_cast<Core::IValueChangedEventProvider*>(object);
+        else if (id == IDs::kConstObjectInfo)
+            delete static_cast<IConstObjectInfo*>(object);
+        else
+            return false;
+        --m_Outstanding;
+        return true;
+    }
+
+    Containers::IConstValueIterator<const char*>* NewNameIterator() const override
+    {
+        return new Containers::TStdConstValueIterator<const char*, Entries, CNameOf>(m_Entries);
+    }
+
+    Runtime::IClonableNamedObjectsFactory* Clone() const override { return nullptr; }
+
+    mutable std::vector<System::IThreadInvoker*> eventContexts;
+
+private:
+    using Entries = std::map<std::string, SEntry>;
+    struct CNameOf
+    {
+        const char* operator()(const Entries::value_type& entry) const { return entry.first.c_str(); }
+    };
+
+    class CSource : public Core::IValueChangedEventProvider
+    {
+    public:
+        explicit CSource(Core::IEventProvider& event) : m_Event(event) {}
+        Core::IEventProvider& GetValueChangedEvent() const override { return m_Event; }
+
+    private:
+        Core::IEventProvider& m_Event;
+    };
+
+    Entries m_Entries;
+    mutable int m_Outstanding = 0;
+};
+
+// A persistent object that is nothing but a description with metadata.
+class CDescribedObject : public Runtime::CDynamicObject
+{
+public:
+    explicit CDescribedObject(const CFakeMetadata& metadata) : m_Info(metadata)
+    {
+        AddInterface<IConstObjectInfo>(&m_Info, 0, IDs::kConstObjectInfo);
+    }
+
+private:
+    CFakeInfo m_Info;
+};
+
+// outer: level (watched), label (holds no value), silent (no event, nothing below),
+// scaled (watched, with inner below it); inner: depth (watched), shape (no value).
+struct SNestedMetadata
+{
+    SNestedMetadata()
+    {
+        inner.Add("depth");
+        inner.Add("shape").holdsValue = false;
+        outer.Add("level");
+        outer.Add("label").holdsValue = false;
+        outer.Add("silent").observable = false;
+        CFakeMetadata::SEntry& scaled = outer.Add("scaled");
+        scaled.nested = &inner;
+    }
+
+    CFakeMetadata inner;
+    CFakeMetadata outer;
+};
+
+TEST(CSkinModel, MetadataWatchersFollowValueEntriesDownToTheirOwnMetadata)
+{
+    SNestedMetadata m;
+    CDescribedObject object(m.outer);
+    Corvel::Test::CManualThreadInvoker modelThread;
+    CSkinModel model(nullptr, nullptr, &modelThread);
+    ASSERT_TRUE(model.AddPersistentObject("described", &object, true));
+    // Kept: level's and scaled's event sources, scaled's description and depth's
+    // event source; the value probes went back at once.
+    EXPECT_EQ(m.outer.Outstanding(), 3);
+    EXPECT_EQ(m.inner.Outstanding(), 1);
+    // Event sources are made for the model's thread.
+    EXPECT_EQ(m.outer.eventContexts, (std::vector<System::IThreadInvoker*>{&modelThread, &modelThread}));
+    EXPECT_EQ(m.inner.eventContexts, std::vector<System::IThreadInvoker*>{&modelThread});
+
+    SChangeCounter counter(model);
+    struct SCase
+    {
+        const CFakeMetadata* set;
+        const char* entry;
+        int fires;
+    };
+    const SCase cases[] = {
+        {&m.outer, "level", 1}, {&m.outer, "scaled", 1}, {&m.inner, "depth", 1},
+        {&m.outer, "label", 0}, {&m.outer, "silent", 0}, {&m.inner, "shape", 0},
+    };
+    for (const SCase& c : cases)
+    {
+        const int values = counter.values;
+        const int states = counter.states;
+        c.set->Change(c.entry);
+        EXPECT_EQ(counter.values - values, c.fires) << c.entry;
+        EXPECT_EQ(counter.states - states, c.fires) << c.entry;
+    }
+
+    model.Clear();
+    EXPECT_EQ(m.outer.Outstanding(), 0);
+    EXPECT_EQ(m.inner.Outstanding(), 0);
+    m.outer.Change("level");
+    m.inner.Change("depth");
+    EXPECT_EQ(counter.values, 3);
+}
+
+TEST(CSkinModel, OneChainPerWatchedObjectAndEveryWayOfDroppingItReleasesIt)
+{
+    SNestedMetadata m;
+    CFakeMetadata bare;
+    bare.Add("label").holdsValue = false;
+    CDescribedObject object(m.outer);
+    CDescribedObject unwatchable(bare);
+    CSkinModel model(nullptr, nullptr, nullptr);
+    SChangeCounter counter(model);
+
+    // The same object under two identifiers is watched once.
+    ASSERT_TRUE(model.GetObjects().AddObject("described", &object, 0));
+    ASSERT_TRUE(model.AddPersistentObject("described", nullptr, false));
+    ASSERT_TRUE(model.AddPersistentObject("alias", &object, true));
+    EXPECT_EQ(m.outer.eventContexts.size(), 2u);
+    m.outer.Change("level");
+    EXPECT_EQ(counter.values, 1);
+    EXPECT_EQ(counter.states, 0); // the first watch decided
+
+    // Metadata without a watchable entry keeps nothing.
+    ASSERT_TRUE(model.AddPersistentObject("bare", &unwatchable, true));
+    EXPECT_EQ(bare.Outstanding(), 0);
+
+    // Removing the object unwatches it.
+    model.RemoveObject("described");
+    EXPECT_EQ(m.outer.Outstanding(), 0);
+    EXPECT_EQ(m.inner.Outstanding(), 0);
+    m.inner.Change("depth");
+    EXPECT_EQ(counter.values, 1);
+
+    // A chain whose object left the persistent objects behind the model's back
+    // goes with Clear.
+    model.GetPersistentObjects().RemoveObject("alias");
+    ASSERT_TRUE(model.AddPersistentObject("again", &object, true));
+    EXPECT_EQ(m.outer.Outstanding(), 3);
+    model.GetPersistentObjects().RemoveObject("again");
+    model.Clear();
+    EXPECT_EQ(m.outer.Outstanding(), 0);
+    EXPECT_EQ(m.inner.Outstanding(), 0);
+
+    // And the destructor leaves nothing behind either.
+    {
+        CSkinModel other(nullptr, nullptr, nullptr);
+        ASSERT_TRUE(other.AddPersistentObject("described", &object, true));
+        EXPECT_EQ(m.outer.Outstanding(), 3);
+    }
+    EXPECT_EQ(m.outer.Outstanding(), 0);
+    EXPECT_EQ(m.inner.Outstanding(), 0);
+}
+
+// A collection whose count the test changes.
+class CCountedCollection : public DataModel::ICollection
+{
+public:
+    std::int32_t GetCount() const override { return m_Count; }
+    void SetCount(std::int32_t count) override
+    {
+        m_Count = count;
+        m_Changed.Notify();
+    }
+    const DataModel::Objects::IConstParamInfo* GetCountInfo() const override { return nullptr; }
+    Core::TIArgEventProvider<int>& GetCountWillChangeEvent() const override { return m_WillChange; }
+    Core::IEventProvider& GetCountChangedEvent() const override { return m_Changed; }
+    DataModel::ICollectionItem* GetItem(int) const override { return nullptr; }
+    bool PreCompile() override { return true; }
+    void Disconnect() override {}
+
+private:
+    std::int32_t m_Count = 0;
+    mutable Core::TArgEventProvider<int> m_WillChange;
+    mutable Core::CEventProvider m_Changed;
+};
+
+TEST(CSkinModel, AWritableCollectionSignalsItsCountAndAReadOnlyOneDoesNot)
+{
+    CCountedCollection rows;
+    CCountedCollection shown;
+    SModelFixture f;
+    ASSERT_TRUE(f.model.AddCollection("rows", &rows, nullptr, 0));
+    ASSERT_TRUE(f.model.AddConstCollection("shown", &shown, nullptr, 0));
+    ASSERT_TRUE(f.model.AddPersistentObject("rows", nullptr, true));
+    ASSERT_TRUE(f.model.AddPersistentObject("shown", nullptr, true));
+    SChangeCounter counter(f.model);
+
+    rows.SetCount(3);
+    EXPECT_EQ(counter.values, 1);
+    EXPECT_EQ(counter.states, 1);
+    shown.SetCount(3);
+    EXPECT_EQ(counter.values, 1);
+
+    f.model.Clear();
+    rows.SetCount(4);
+    EXPECT_EQ(counter.values, 1);
 }
 
 } // namespace

@@ -237,6 +237,10 @@ TEST(CSkinParserTests, HandlersAreOwnedReplacedAndTheirResultsCount)
     auto orphan = std::make_shared<int>(0);
     EXPECT_FALSE(parser.RegisterElementStart(nullptr, new CLambdaStart([orphan](const IConstNamedAttributes&) { return true; })));
     EXPECT_EQ(orphan.use_count(), 1);
+    EXPECT_FALSE(parser.RegisterElementStart("N", nullptr));
+    EXPECT_FALSE(parser.RegisterElementEnd("N", nullptr));
+    EXPECT_TRUE(parser.ParseString("<R><N/></R>")) << "no null handler is run";
+    EXPECT_EQ(parser.TakeEvents(), "R | N | /N | /R");
 
     // A failing handler fails the parse; the rest of the document is still read.
     EXPECT_FALSE(parser.ParseString("<R><E/><F/></R>"));

@@ -1,10 +1,14 @@
 #include "AppEngine/TConnectByRefCommand.h"
+#include "AppEngine/TConnectByRefWithIdCommand.h"
 #include "AppEngine/TConnectCommand.h"
+#include "DataModel/CObjectsGroup.h"
 
 #include "Tests/AppEngine/CLookupTestDictionary.h"
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -140,6 +144,83 @@ TEST(TConnectCommand, RequiredElementWithoutIdentifierIsReportedAsMissing)
     EXPECT_FALSE(unnamed->Execute());
     EXPECT_EQ(target.m_pParam, nullptr);
     EXPECT_EQ(model.TakeMessages(), std::vector<std::string>{": Unknown identifier (object does not exist)."});
+}
+
+// Stands in for a formula: binds variables by name.
+class CTestVariables
+{
+public:
+    void Bind(const char* name, CLookupTestDictionary::IConstParam& param)
+    {
+        bound.emplace_back(name, &param);
+    }
+    std::vector<std::pair<std::string, CLookupTestDictionary::IConstParam*>> bound;
+};
+
+using CBindVariable = TConnectByRefWithIdCommand<CTestVariables, CLookupTestDictionary::IConstParam>;
+using CAddMember = TConnectByRefWithIdCommand<DataModel::CObjectsGroup, Runtime::IDynamicObject, bool,
+                                              Runtime::IDynamicObject*>;
+
+TEST(TConnectByRefWithIdCommand, PassesTheNameOrElseTheIdentifierWithTheFoundObject)
+{
+    CLookupTestDictionary model;
+    CTestVariables formula;
+    std::string identifier = "formula";
+    std::string name = "x";
+    std::unique_ptr<Core::TIReturnCommand<bool>> named(new CBindVariable(
+        &model.m_Dictionary, &formula, &CTestVariables::Bind, identifier.c_str(), name.c_str()));
+    CBindVariable unnamed(&model.m_Dictionary, &formula, &CTestVariables::Bind, "knob1", nullptr);
+    identifier.assign("changed after the command was built");
+    name.assign("changed too");
+
+    EXPECT_TRUE(named->Execute());
+    // A writable parameter answers for the read-only kind.
+    EXPECT_TRUE(unnamed.Execute());
+    using Bound = std::pair<std::string, CLookupTestDictionary::IConstParam*>;
+    EXPECT_EQ(formula.bound, (std::vector<Bound>{{"x", &model.m_Formula}, {"knob1", &model.m_Knob}}));
+    EXPECT_TRUE(model.TakeMessages().empty());
+}
+
+TEST(TConnectByRefWithIdCommand, MissingOrMistypedObjectIsAlwaysReportedAndNotPassed)
+{
+    CLookupTestDictionary model;
+    CTestVariables formula;
+    CBindVariable missing(&model.m_Dictionary, &formula, &CTestVariables::Bind, "nope", "n");
+    CBindVariable mistyped(&model.m_Dictionary, &formula, &CTestVariables::Bind, "title", nullptr);
+    CBindVariable noDictionary(nullptr, &formula, &CTestVariables::Bind, "formula", nullptr);
+
+    EXPECT_FALSE(missing.Execute());
+    EXPECT_FALSE(mistyped.Execute());
+    EXPECT_FALSE(noDictionary.Execute());
+    EXPECT_TRUE(formula.bound.empty());
+    EXPECT_EQ(model.TakeMessages(), (std::vector<std::string>{
+                                        "nope: Unknown identifier (object does not exist).",
+                                        "title: Unknown read only parameter identifier (wrong object type).",
+                                    }));
+}
+
+TEST(TConnectByRefWithIdCommand, AddsAnyObjectToAGroupUnderItsAliasOrItsIdentifier)
+{
+    CLookupTestDictionary model;
+    DataModel::CObjectsGroup group;
+    CAddMember aliased(&model.m_Dictionary, &group, &DataModel::CObjectsGroup::AddObject, "plain", "p");
+    CAddMember bare(&model.m_Dictionary, &group, &DataModel::CObjectsGroup::AddObject, "title", nullptr);
+    CAddMember missing(&model.m_Dictionary, &group, &DataModel::CObjectsGroup::AddObject, "gone", "g");
+
+    EXPECT_TRUE(aliased.Execute());
+    EXPECT_TRUE(bare.Execute());
+    EXPECT_FALSE(missing.Execute());
+
+    const Runtime::IConstDynamicObjectsDictionary& members = std::as_const(group).GetObjects();
+    EXPECT_EQ(members.GetObject("p"), model.m_Dictionary.Find("plain"));
+    EXPECT_EQ(members.GetObject("title"), model.m_Dictionary.Find("title"));
+    EXPECT_EQ(members.GetObject("plain"), nullptr);
+    EXPECT_EQ(members.GetObject("g"), nullptr);
+    // The group's own refusal of a taken alias does not fail the command.
+    EXPECT_TRUE(aliased.Execute());
+    EXPECT_EQ(model.TakeMessages(),
+              std::vector<std::string>{"gone: Unknown identifier (object does not exist)."});
+    group.RemoveAllObjects();
 }
 
 } // namespace

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "AppEngine/ISkinModel.h"
+#include "Core/CEventProvider.h"
 #include "Core/TDestroyAdapter.h"
+#include "DataModel/CCaptureParam.h"
 #include "DataModel/CDynamicObject.h"
 #include "DataModel/CDynamicObjectsDictionary.h"
 #include "DataModel/ModelInterfaceIDs.h"
@@ -194,6 +196,181 @@ public:
         m_Objects.RemoveObject(id);
     }
 
+    // The rest of the model: adds are entered and recorded like the plain ones;
+    // state, scripts and links are not modelled.
+    void SetName(const char* name) override { m_Name = name != nullptr ? name : ""; }
+    DataModel::Objects::ICustomPropertyInitFactory* GetCustomPropertyValueFactory() const override
+    {
+        return nullptr;
+    }
+    DataModel::Objects::ICustomPropertyInitFactory*
+    SetCustomPropertyValueFactory(DataModel::Objects::ICustomPropertyInitFactory*) override
+    {
+        return nullptr;
+    }
+    AppEngine::IAppScriptEngineFactory* SetScriptEngineFactory(AppEngine::IAppScriptEngineFactory*) override
+    {
+        return nullptr;
+    }
+    void SetScriptEngineOptions(const AppEngine::SAppScriptEngineOptions&) override {}
+    AppEngine::IAppScriptEngine* GetScriptEngine() override { return nullptr; }
+    AppEngine::IAppScriptEngine* GetCreatedScriptEngine() const override { return nullptr; }
+    void SaveStateTo(AppEngine::CModelState&, const Containers::IConstNamedAttributes*, bool) const override {}
+    void LoadStateFrom(const AppEngine::CModelState&) override {}
+    bool Serialize(Serialization::IWriteDataStream&) const override { return false; }
+    bool DeSerialize(const Serialization::IReadDataStream&) override { return false; }
+
+    bool AddCaptureParam(const char* id, DataModel::Objects::CCaptureParam* o, AppEngine::ISkinModelExposure* f,
+                         std::int32_t owned) override
+    {
+        return EnterAs<ICaptureParam>("CaptureParam", id, o, FakeModelIDs::kParam, f, owned);
+    }
+    bool AddDisconnectableParam(const char* id, ICaptureParam* o, AppEngine::ISkinModelExposure* f,
+                                std::int32_t owned) override
+    {
+        return Enter("Param", id, o, FakeModelIDs::kParam, f, owned);
+    }
+    bool AddDisconnectableConstParam(const char* id, IConstCaptureParam* o, AppEngine::ISkinModelExposure* f,
+                                     std::int32_t owned) override
+    {
+        return Enter("ConstParam", id, o, FakeModelIDs::kConstParam, f, owned);
+    }
+    bool AddDisconnectableConstCurve(const char* id, IConstCaptureCurve* o, AppEngine::ISkinModelExposure* f,
+                                     std::int32_t owned) override
+    {
+        return Enter("ConstCurve", id, o, FakeModelIDs::kConstCurve, f, owned);
+    }
+    bool AddDisconnectableString(const char* id, ICaptureString* o, AppEngine::ISkinModelExposure* f,
+                                 std::int32_t owned) override
+    {
+        return Enter("String", id, o, FakeModelIDs::kString, f, owned);
+    }
+    bool AddDisconnectableConstString(const char* id, IConstCaptureString* o, AppEngine::ISkinModelExposure* f,
+                                      std::int32_t owned) override
+    {
+        return Enter("ConstString", id, o, FakeModelIDs::kConstString, f, owned);
+    }
+    bool AddDisconnectableConstSurface(const char* id, IConstCaptureSurface* o, AppEngine::ISkinModelExposure* f,
+                                       std::int32_t owned) override
+    {
+        return Enter("ConstSurface", id, o, FakeModelIDs::kConstSurface, f, owned);
+    }
+    bool AddDisconnectableAction(const char* id, IConstAction* o, AppEngine::ISkinModelExposure* f,
+                                 std::int32_t owned) override
+    {
+        return Enter("Action", id, o, FakeModelIDs::kConstAction, f, owned);
+    }
+    bool AddParamProxy(const char* id, TProxy<ICaptureParam>* o, AppEngine::ISkinModelExposure* f,
+                       std::int32_t owned) override
+    {
+        return EnterAs<ICaptureParam>("ParamProxy", id, o, FakeModelIDs::kParam, f, owned);
+    }
+    bool AddConstParamProxy(const char* id, TConstProxy<IConstCaptureParam>* o, AppEngine::ISkinModelExposure* f,
+                            std::int32_t owned) override
+    {
+        return EnterAs<IConstCaptureParam>("ConstParamProxy", id, o, FakeModelIDs::kConstParam, f, owned);
+    }
+    bool AddCurveProxy(const char* id, TProxy<ICaptureCurve>* o, AppEngine::ISkinModelExposure* f,
+                       std::int32_t owned) override
+    {
+        return EnterAs<ICaptureCurve>("CurveProxy", id, o, FakeModelIDs::kCurve, f, owned);
+    }
+    bool AddConstCurveProxy(const char* id, TConstProxy<IConstCaptureCurve>* o, AppEngine::ISkinModelExposure* f,
+                            std::int32_t owned) override
+    {
+        return EnterAs<IConstCaptureCurve>("ConstCurveProxy", id, o, FakeModelIDs::kConstCurve, f, owned);
+    }
+    bool AddStringProxy(const char* id, TProxy<ICaptureString>* o, AppEngine::ISkinModelExposure* f,
+                        std::int32_t owned) override
+    {
+        return EnterAs<ICaptureString>("StringProxy", id, o, FakeModelIDs::kString, f, owned);
+    }
+    bool AddConstStringProxy(const char* id, TConstProxy<IConstCaptureString>* o, AppEngine::ISkinModelExposure* f,
+                             std::int32_t owned) override
+    {
+        return EnterAs<IConstCaptureString>("ConstStringProxy", id, o, FakeModelIDs::kConstString, f, owned);
+    }
+    bool AddSurfaceProxy(const char* id, TProxy<ICaptureSurface>* o, AppEngine::ISkinModelExposure* f,
+                         std::int32_t owned) override
+    {
+        return EnterAs<ICaptureSurface>("SurfaceProxy", id, o, FakeModelIDs::kSurface, f, owned);
+    }
+    bool AddConstSurfaceProxy(const char* id, TConstProxy<IConstCaptureSurface>* o,
+                              AppEngine::ISkinModelExposure* f, std::int32_t owned) override
+    {
+        return EnterAs<IConstCaptureSurface>("ConstSurfaceProxy", id, o, FakeModelIDs::kConstSurface, f, owned);
+    }
+    bool AddCustomPropertyProxy(const char* id, TProxy<ICaptureCustomProperty>* o,
+                                AppEngine::ISkinModelExposure* f, std::int32_t owned) override
+    {
+        return EnterAs<ICaptureCustomProperty>("CustomPropertyProxy", id, o, FakeModelIDs::kCustomProperty, f, owned);
+    }
+    bool AddConstCustomPropertyProxy(const char* id, TConstProxy<IConstCaptureCustomProperty>* o,
+                                     AppEngine::ISkinModelExposure* f, std::int32_t owned) override
+    {
+        return EnterAs<IConstCaptureCustomProperty>("ConstCustomPropertyProxy", id, o, FakeModelIDs::kConstCustomProperty, f, owned);
+    }
+    bool AddActionProxy(const char* id, DataModel::Objects::IConstActionProxy* o, AppEngine::ISkinModelExposure* f,
+                        std::int32_t owned) override
+    {
+        return EnterAs<IConstAction>("ActionProxy", id, o, FakeModelIDs::kConstAction, f, owned);
+    }
+    bool AddConstCollection(const char* id, DataModel::IConstCollection*, AppEngine::ISkinModelExposure*,
+                            std::int32_t) override
+    {
+        m_Adds.push_back({"ConstCollection", id});
+        return true;
+    }
+    bool AddCollection(const char* id, DataModel::ICollection*, AppEngine::ISkinModelExposure*,
+                       std::int32_t) override
+    {
+        m_Adds.push_back({"Collection", id});
+        return true;
+    }
+    bool AddEventProvider(const char* id, Core::IEventProvider*, AppEngine::ISkinModelExposure*,
+                          std::int32_t) override
+    {
+        m_Adds.push_back({"EventProvider", id});
+        return true;
+    }
+    bool AddGroup(const char* id, DataModel::IObjectsGroup*, AppEngine::ISkinModelExposure*, std::int32_t) override
+    {
+        m_Adds.push_back({"Group", id});
+        return true;
+    }
+    bool AddConstGroup(const char* id, DataModel::IConstObjectsGroup*, AppEngine::ISkinModelExposure*,
+                       std::int32_t) override
+    {
+        m_Adds.push_back({"ConstGroup", id});
+        return true;
+    }
+    bool AddMetadataObjects(const char* id, const Runtime::INamedObjectsFactory*,
+                            AppEngine::ISkinModelExposure*) override
+    {
+        m_Adds.push_back({"MetadataObjects", id});
+        return true;
+    }
+    void AddLink(DataModel::IDisconnectAndPause*, std::int32_t) override {}
+    void AddDisconnectable(Core::IDisconnect*, std::int32_t) override {}
+    void RemoveDisconnectable(Core::IDisconnect*) override {}
+    AppEngine::ISkinModelExposure* GetRequiredObjects() override { return nullptr; }
+    AppEngine::ISkinModelExposure* GetExposedPaths() override { return nullptr; }
+    void EnableProxyUpdates(bool) override {}
+    bool AddPersistentObject(const char*, Runtime::IDynamicObject*, bool) override { return false; }
+    bool AddExposedObject(const char* id, Runtime::IDynamicObject* object) override
+    {
+        if (object == nullptr)
+            object = m_Objects.GetObject(id);
+        return object != nullptr && (m_Exposed.AddObject(id, object, 0), true);
+    }
+    const Runtime::IConstDynamicObjectsDictionary& GetPersistentObjects() const override { return m_Persistent; }
+    Runtime::IDynamicObjectsDictionary& GetPersistentObjects() override { return m_Persistent; }
+    Core::IEventProvider* GetPersistentValueChangedEvent() override { return &m_Changed; }
+    Core::IEventProvider* GetStateChangedEvent() override { return &m_Changed; }
+    bool IsEnabled() const override { return m_Enabled; }
+    void SetEnabled(bool enabled) override { m_Enabled = enabled; }
+    Core::IEventProvider& GetEnableChangedEvent() const override { return m_Changed; }
+
 private:
     template <class T>
     bool Enter(const char* kind, const char* id, T* object, const char* interfaceID,
@@ -209,6 +386,17 @@ private:
         }
         if (owned == 1)
             AdoptObject(new CoreUtilities::TDestroyAdapter<T>(object));
+        return entered;
+    }
+
+    // Entered under interface I; the object itself is what an owned add destroys.
+    template <class I, class Object>
+    bool EnterAs(const char* kind, const char* id, Object* object, const char* interfaceID,
+                 AppEngine::ISkinModelExposure* filter, std::int32_t owned)
+    {
+        const bool entered = Enter<I>(kind, id, object, interfaceID, filter, 0);
+        if (owned == 1)
+            AdoptObject(new CoreUtilities::TDestroyAdapter<Object>(object));
         return entered;
     }
 
@@ -241,6 +429,9 @@ private:
     Runtime::CDynamicObjectsDictionary m_Objects;
     std::vector<Add> m_Adds;
     std::vector<Core::IDestroy*> m_Adopted;
+    Runtime::CDynamicObjectsDictionary m_Persistent;
+    mutable Core::CEventProvider m_Changed;
+    bool m_Enabled = false;
 };
 
 } // namespace Corvel::Test

@@ -13,8 +13,10 @@
 #include "DataModel/CParamInfo.h"
 #include "DataModel/CStringInfo.h"
 #include "DataModel/CaptureObjectKinds.h"
+#include "DataModel/IClonableNamedObjectsFactory.h"
 #include "DataModel/ICollection.h"
 #include "DataModel/IConstCollection.h"
+#include "DataModel/IConstObjectInfo.h"
 #include "DataModel/IConstObjectsGroup.h"
 #include "DataModel/IIterator.h"
 #include "DataModel/INamedObjectsFactory.h"
@@ -31,6 +33,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <new>
 #include <type_traits>
 
@@ -201,6 +204,8 @@ CSkinModel::CSkinModel(Core::IMessageLog* log, System::ITimerProvider* timers,
     : m_pTimerProvider(timers), m_pCustomPropertyFactory(customPropertyFactory), m_pThreadInvoker(invoker),
       m_AllObjects(log), m_Serialization(nullptr, customPropertyFactory, invoker)
 {
+    m_Watchers.max_load_factor(1.0f);
+    m_Watchers.rehash(16);
 }
 
 CSkinModel::~CSkinModel()
@@ -1135,19 +1140,136 @@ namespace
 {
 
 // The event that tells a persistent object changed: its value-changed event, or a
-// collection's count-changed event; null for neither.
+// writable collection's count-changed event; null for neither.
 Core::IEventProvider* PersistentChangeEvent(Runtime::IDynamicObject& object)
 {
     if (auto* value = static_cast<Core::IValueChangedEventProvider*>(
             object.GetInterface(IDs::kValueChangedEventProvider)))
         return &value->GetValueChangedEvent();
-    if (auto* collection =
-            static_cast<DataModel::IConstCollection*>(object.GetInterface(IDs::kConstCollection)))
+    if (auto* collection = static_cast<DataModel::ICollection*>(object.GetInterface(IDs::kCollection)))
         return &collection->GetCountChangedEvent();
     return nullptr;
 }
 
 } // namespace
+
+// Everything it holds was made by the metadata set it watches and goes back to it.
+class CSkinModel::MetadataHelperCallback
+{
+public:
+    explicit MetadataHelperCallback(const Runtime::INamedObjectsFactory& metadata) : m_Metadata(metadata) {}
+    ~MetadataHelperCallback();
+    MetadataHelperCallback(const MetadataHelperCallback&) = delete;
+    MetadataHelperCallback& operator=(const MetadataHelperCallback&) = delete;
+
+    // One watcher per entry that holds a value, in the set's name order, the
+    // entries' own metadata included; null when nothing could be watched. The
+    // event sources raise their changes on the invoker's thread.
+    static std::unique_ptr<MetadataHelperCallback> BuildChain(const Runtime::INamedObjectsFactory& metadata,
+                                                              System::IThreadInvoker* invoker,
+                                                              Core::ICommand& first, Core::ICommand* second);
+
+private:
+    void Watch(const char* name, System::IThreadInvoker* invoker, Core::ICommand& first,
+               Core::ICommand* second);
+    bool HoldsAnything() const { return m_pEventSource != nullptr || m_pNested != nullptr; }
+    Core::IEventProvider& GetEvent() const
+    {
+        return static_cast<const Core::IValueChangedEventProvider*>(m_pEventSource)->GetValueChangedEvent();
+    }
+
+    const Runtime::INamedObjectsFactory& m_Metadata;
+    void* m_pEventSource = nullptr; // an IValueChangedEventProvider of m_Metadata
+    Core::ICommand* m_pFirst = nullptr;
+    Core::ICommand* m_pSecond = nullptr;
+    // The entry's descriptor (an IConstObjectInfo of m_Metadata), kept while the
+    // nested chain watches the metadata it hands out.
+    void* m_pDescription = nullptr;
+    std::unique_ptr<MetadataHelperCallback> m_pNested;
+    std::unique_ptr<MetadataHelperCallback> m_pNext;
+};
+
+CSkinModel::MetadataHelperCallback::~MetadataHelperCallback()
+{
+    if (m_pEventSource != nullptr)
+    {
+        Core::IEventProvider& event = GetEvent();
+        for (Core::ICommand* command : {m_pFirst, m_pSecond})
+            if (command != nullptr)
+                event.Disconnect(command, false);
+        m_Metadata.DestroyObject(m_pEventSource, IDs::kValueChangedEventProvider);
+    }
+    m_pNested.reset();
+    if (m_pDescription != nullptr)
+        m_Metadata.DestroyObject(m_pDescription, IDs::kConstObjectInfo);
+    // The watchers after this one go one by one, not by recursion.
+    std::unique_ptr<MetadataHelperCallback> next = std::move(m_pNext);
+    while (next != nullptr)
+        next = std::move(next->m_pNext);
+}
+
+void CSkinModel::MetadataHelperCallback::Watch(const char* name, System::IThreadInvoker* invoker,
+                                               Core::ICommand& first, Core::ICommand* second)
+{
+    m_pEventSource = m_Metadata.CreateObject(name, IDs::kValueChangedEventProvider, invoker);
+    if (m_pEventSource != nullptr)
+    {
+        Core::IEventProvider& event = GetEvent();
+        m_pFirst = &first;
+        event.Connect(first);
+        if (second != nullptr)
+        {
+            m_pSecond = second;
+            event.Connect(*second);
+        }
+    }
+    // Nobody listens to the descriptor itself, so it needs no invoker.
+    m_pDescription = m_Metadata.CreateObject(name, IDs::kConstObjectInfo, nullptr);
+    if (m_pDescription == nullptr)
+        return;
+    const Runtime::IClonableNamedObjectsFactory* nested =
+        static_cast<const IConstObjectInfo*>(m_pDescription)->GetMetadata();
+    if (nested != nullptr)
+        m_pNested = BuildChain(*nested, invoker, first, second);
+    if (m_pNested == nullptr)
+    {
+        m_Metadata.DestroyObject(m_pDescription, IDs::kConstObjectInfo);
+        m_pDescription = nullptr;
+    }
+}
+
+std::unique_ptr<CSkinModel::MetadataHelperCallback>
+CSkinModel::MetadataHelperCallback::BuildChain(const Runtime::INamedObjectsFactory& metadata,
+                                               System::IThreadInvoker* invoker, Core::ICommand& first,
+                                               Core::ICommand* second)
+{
+    std::unique_ptr<MetadataHelperCallback> head;
+    std::unique_ptr<Containers::IConstValueIterator<const char*>> names(metadata.NewNameIterator());
+    if (names == nullptr)
+        return head;
+    MetadataHelperCallback* tail = nullptr;
+    for (names->First(); !names->IsEnd(); names->Next())
+    {
+        const char* name = names->GetCurrent();
+        // Only entries that hold a value are watched.
+        void* serializable = metadata.CreateObject(name, IDs::kValueSerializable, invoker);
+        if (serializable == nullptr)
+            continue;
+        metadata.DestroyObject(serializable, IDs::kValueSerializable);
+
+        auto watcher = std::make_unique<MetadataHelperCallback>(metadata);
+        watcher->Watch(name, invoker, first, second);
+        if (!watcher->HoldsAnything())
+            continue;
+        MetadataHelperCallback* added = watcher.get();
+        if (tail == nullptr)
+            head = std::move(watcher);
+        else
+            tail->m_pNext = std::move(watcher);
+        tail = added;
+    }
+    return head;
+}
 
 void CSkinModel::Watch(Runtime::IDynamicObject& object, bool signalState)
 {
@@ -1156,6 +1278,24 @@ void CSkinModel::Watch(Runtime::IDynamicObject& object, bool signalState)
         event->Connect(m_PersistentChangeCommand);
         if (signalState)
             event->Connect(m_StateChangeCommand);
+    }
+    const auto* info = static_cast<const IConstObjectInfo*>(object.GetInterface(IDs::kConstObjectInfo));
+    if (info == nullptr || m_Watchers.find(&object) != m_Watchers.end())
+        return;
+    const Runtime::IClonableNamedObjectsFactory* metadata = info->GetMetadata();
+    if (metadata == nullptr)
+        return;
+    try
+    {
+        std::unique_ptr<MetadataHelperCallback> chain =
+            MetadataHelperCallback::BuildChain(*metadata, m_pThreadInvoker, m_PersistentChangeCommand,
+                                               signalState ? &m_StateChangeCommand : nullptr);
+        if (chain != nullptr)
+            m_Watchers.emplace(&object, std::move(chain));
+    }
+    catch (const std::bad_alloc&)
+    {
+        // Without memory the metadata goes unwatched; what was built is released.
     }
 }
 
@@ -1166,6 +1306,12 @@ void CSkinModel::Unwatch(Runtime::IDynamicObject& object)
         event->DisconnectAll(&m_PersistentChangeCommand);
         event->DisconnectAll(&m_StateChangeCommand);
     }
+    m_Watchers.erase(&object);
+}
+
+void CSkinModel::DestroyWatchers()
+{
+    m_Watchers.clear();
 }
 
 bool CSkinModel::AddPersistentObject(const char* identifier, Runtime::IDynamicObject* object,
@@ -1275,6 +1421,7 @@ void CSkinModel::Clear()
             Unwatch(objects->Get());
         delete objects;
     }
+    DestroyWatchers();
     for (Core::IDisconnect* object : m_Disconnectables)
         object->Disconnect();
     for (DataModel::IDisconnectAndPause* link : m_Links)
@@ -1298,6 +1445,32 @@ void CSkinModel::RemoveAll()
     }
     m_RequiredObjects.Clear();
     m_ExposedPaths.Clear();
+    // Clear has disconnected it already.
+    delete m_pScriptEngine;
+    m_pScriptEngine = nullptr;
+}
+
+Core::IMessageLog* CSkinModel::SetMessageLog(Core::IMessageLog* log)
+{
+    return m_AllObjects.SetMessageLog(log);
+}
+
+IAppScriptEngineFactory* CSkinModel::SetScriptEngineFactory(IAppScriptEngineFactory* factory)
+{
+    IAppScriptEngineFactory* previous = m_pScriptEngineFactory;
+    m_pScriptEngineFactory = factory;
+    return previous;
+}
+
+IAppScriptEngine* CSkinModel::GetScriptEngine()
+{
+    if (m_pScriptEngine != nullptr || m_pScriptEngineFactory == nullptr)
+        return m_pScriptEngine;
+    // A factory that makes nothing is asked again next time.
+    m_pScriptEngine = m_pScriptEngineFactory->Create(&m_ScriptOptions);
+    if (m_pScriptEngine != nullptr)
+        m_Disconnectables.push_back(m_pScriptEngine);
+    return m_pScriptEngine;
 }
 
 } // namespace Corvel::AppEngine

@@ -15,7 +15,10 @@
 #include "DataModel/TICaptureObjectProxy.h"
 #include "Serialization/ISerializable.h"
 
+#include <boost/unordered_map.hpp>
+
 #include <list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -55,7 +58,7 @@ namespace Corvel::AppEngine
 // suffix (".default", ".capturing", ".ResetValue" ...), filtered by the required
 // objects, and keeps the skin's links paused while the model is disabled. Lives on the
 // thread of its invoker and takes no lock.
-class CSkinModel : public ISkinModel, public virtual Serialization::ISerializable
+class CSkinModel : public ISkinModel
 {
 public:
     // The log receives the duplicate-identifier messages of the all-objects dictionary.
@@ -66,14 +69,14 @@ public:
     CSkinModel& operator=(const CSkinModel&) = delete;
 
     const char* GetName() const override;
-    void SetName(const char* name);
+    void SetName(const char* name) override;
     System::IThreadInvoker* GetThreadInvoker() const override { return m_pThreadInvoker; }
     System::ITimerProvider* GetTimerProvider() const override { return m_pTimerProvider; }
 
     // A skin's own parameter: as AddParam, but its ".default", ".min", ".max", ".unit"
     // and ".name" objects write its description.
     bool AddCaptureParam(const char* identifier, DataModel::Objects::CCaptureParam* object,
-                         ISkinModelExposure* filter, std::int32_t owned);
+                         ISkinModelExposure* filter, std::int32_t owned) override;
     bool AddParam(const char* identifier, ICaptureParam* object, ISkinModelExposure* filter,
                   std::int32_t owned) override;
     bool AddConstParam(const char* identifier, IConstCaptureParam* object, ISkinModelExposure* filter,
@@ -122,99 +125,100 @@ public:
     // As the plain adds; an object entered with all its derived objects, and admitted
     // by the filter, is also disconnected when the model is cleared.
     bool AddDisconnectableParam(const char* identifier, ICaptureParam* object, ISkinModelExposure* filter,
-                                std::int32_t owned);
+                                std::int32_t owned) override;
     bool AddDisconnectableConstParam(const char* identifier, IConstCaptureParam* object,
-                                     ISkinModelExposure* filter, std::int32_t owned);
+                                     ISkinModelExposure* filter, std::int32_t owned) override;
     bool AddDisconnectableConstCurve(const char* identifier, IConstCaptureCurve* object,
-                                     ISkinModelExposure* filter, std::int32_t owned);
+                                     ISkinModelExposure* filter, std::int32_t owned) override;
     bool AddDisconnectableString(const char* identifier, ICaptureString* object, ISkinModelExposure* filter,
-                                 std::int32_t owned);
+                                 std::int32_t owned) override;
     bool AddDisconnectableConstString(const char* identifier, IConstCaptureString* object,
-                                      ISkinModelExposure* filter, std::int32_t owned);
+                                      ISkinModelExposure* filter, std::int32_t owned) override;
     bool AddDisconnectableConstSurface(const char* identifier, IConstCaptureSurface* object,
-                                       ISkinModelExposure* filter, std::int32_t owned);
+                                       ISkinModelExposure* filter, std::int32_t owned) override;
     bool AddDisconnectableAction(const char* identifier, IConstAction* object, ISkinModelExposure* filter,
-                                 std::int32_t owned);
+                                 std::int32_t owned) override;
 
     // Collections make no derived objects; an entered one is disconnected by Clear.
     bool AddConstCollection(const char* identifier, DataModel::IConstCollection* object,
-                            ISkinModelExposure* filter, std::int32_t owned);
+                            ISkinModelExposure* filter, std::int32_t owned) override;
     bool AddCollection(const char* identifier, DataModel::ICollection* object, ISkinModelExposure* filter,
-                       std::int32_t owned);
+                       std::int32_t owned) override;
     // Groups: ".ResetValue" resets every member, nested groups included.
     bool AddGroup(const char* identifier, DataModel::IObjectsGroup* object, ISkinModelExposure* filter,
-                  std::int32_t owned);
+                  std::int32_t owned) override;
     bool AddConstGroup(const char* identifier, DataModel::IConstObjectsGroup* object,
-                       ISkinModelExposure* filter, std::int32_t owned);
+                       ISkinModelExposure* filter, std::int32_t owned) override;
 
     // Proxies of objects of another thread: as the plain adds, and an entered proxy
     // is refreshed when the model is enabled.
-    template <class Object> using TProxy = DataModel::TICaptureObjectProxy<Object>;
-    template <class Object> using TConstProxy = DataModel::TIConstCaptureObjectProxy<Object>;
     bool AddParamProxy(const char* identifier, TProxy<ICaptureParam>* proxy, ISkinModelExposure* filter,
-                       std::int32_t owned);
+                       std::int32_t owned) override;
     bool AddConstParamProxy(const char* identifier, TConstProxy<IConstCaptureParam>* proxy,
-                            ISkinModelExposure* filter, std::int32_t owned);
+                            ISkinModelExposure* filter, std::int32_t owned) override;
     bool AddCurveProxy(const char* identifier, TProxy<ICaptureCurve>* proxy, ISkinModelExposure* filter,
-                       std::int32_t owned);
+                       std::int32_t owned) override;
     bool AddConstCurveProxy(const char* identifier, TConstProxy<IConstCaptureCurve>* proxy,
-                            ISkinModelExposure* filter, std::int32_t owned);
+                            ISkinModelExposure* filter, std::int32_t owned) override;
     bool AddStringProxy(const char* identifier, TProxy<ICaptureString>* proxy, ISkinModelExposure* filter,
-                        std::int32_t owned);
+                        std::int32_t owned) override;
     bool AddConstStringProxy(const char* identifier, TConstProxy<IConstCaptureString>* proxy,
-                             ISkinModelExposure* filter, std::int32_t owned);
+                             ISkinModelExposure* filter, std::int32_t owned) override;
     bool AddSurfaceProxy(const char* identifier, TProxy<ICaptureSurface>* proxy, ISkinModelExposure* filter,
-                         std::int32_t owned);
+                         std::int32_t owned) override;
     bool AddConstSurfaceProxy(const char* identifier, TConstProxy<IConstCaptureSurface>* proxy,
-                              ISkinModelExposure* filter, std::int32_t owned);
+                              ISkinModelExposure* filter, std::int32_t owned) override;
     bool AddCustomPropertyProxy(const char* identifier, TProxy<ICaptureCustomProperty>* proxy,
-                                ISkinModelExposure* filter, std::int32_t owned);
+                                ISkinModelExposure* filter, std::int32_t owned) override;
     bool AddConstCustomPropertyProxy(const char* identifier, TConstProxy<IConstCaptureCustomProperty>* proxy,
-                                     ISkinModelExposure* filter, std::int32_t owned);
+                                     ISkinModelExposure* filter, std::int32_t owned) override;
     bool AddActionProxy(const char* identifier, DataModel::Objects::IConstActionProxy* proxy,
-                        ISkinModelExposure* filter, std::int32_t owned);
+                        ISkinModelExposure* filter, std::int32_t owned) override;
 
     // Calls Update on no proxy; switches delivery of every registered proxy.
-    void EnableProxyUpdates(bool enabled);
+    void EnableProxyUpdates(bool enabled) override;
 
     // Enters the provider (the filter is ignored); makes no derived objects.
     bool AddEventProvider(const char* identifier, Core::IEventProvider* provider, ISkinModelExposure* filter,
-                          std::int32_t owned);
+                          std::int32_t owned) override;
 
     // One object per metadata entry, under the identifier, ".meta." and the entry name,
     // entered owned with the add of its kind; entries of no known kind are skipped.
     bool AddMetadataObjects(const char* identifier, const Runtime::INamedObjectsFactory* metadata,
-                            ISkinModelExposure* filter);
+                            ISkinModelExposure* filter) override;
 
     // Links are paused while the model is disabled.
-    void AddLink(DataModel::IDisconnectAndPause* link, std::int32_t owned);
-    void AddDisconnectable(Core::IDisconnect* object, std::int32_t owned);
+    void AddLink(DataModel::IDisconnectAndPause* link, std::int32_t owned) override;
+    void AddDisconnectable(Core::IDisconnect* object, std::int32_t owned) override;
     // Removes every registration of the object without disconnecting it.
-    void RemoveDisconnectable(Core::IDisconnect* object);
+    void RemoveDisconnectable(Core::IDisconnect* object) override;
     void AdoptObject(Core::IDestroy* object) override;
 
-    ISkinModelExposure* GetRequiredObjects() { return &m_RequiredObjects; }
-    ISkinModelExposure* GetExposedPaths() { return &m_ExposedPaths; }
+    ISkinModelExposure* GetRequiredObjects() override { return &m_RequiredObjects; }
+    ISkinModelExposure* GetExposedPaths() override { return &m_ExposedPaths; }
 
     // Objects whose values form the model state. A null object is looked up among the
-    // model's objects. Every value change of a persistent object fires the
+    // model's objects. Every value change of a persistent object, and of a value in its
+    // description's metadata (nested metadata included), fires the
     // persistent-value-changed event, and also the state-changed event when signalState.
-    bool AddPersistentObject(const char* identifier, Runtime::IDynamicObject* object, bool signalState);
-    const Runtime::IConstDynamicObjectsDictionary& GetPersistentObjects() const
+    // The metadata sets must outlive the watch: Clear, RemoveObject and the destructor
+    // give back what the model took from them.
+    bool AddPersistentObject(const char* identifier, Runtime::IDynamicObject* object, bool signalState) override;
+    const Runtime::IConstDynamicObjectsDictionary& GetPersistentObjects() const override
     {
         return m_PersistentObjects;
     }
-    Runtime::IDynamicObjectsDictionary& GetPersistentObjects() { return m_PersistentObjects; }
-    Core::IEventProvider* GetPersistentValueChangedEvent() { return &m_PersistentValueChangedEvent; }
-    Core::IEventProvider* GetStateChangedEvent() { return &m_StateChangedEvent; }
+    Runtime::IDynamicObjectsDictionary& GetPersistentObjects() override { return m_PersistentObjects; }
+    Core::IEventProvider* GetPersistentValueChangedEvent() override { return &m_PersistentValueChangedEvent; }
+    Core::IEventProvider* GetStateChangedEvent() override { return &m_StateChangedEvent; }
 
     // The factory of custom property values that model states use; may be null.
-    DataModel::Objects::ICustomPropertyInitFactory* GetCustomPropertyValueFactory() const
+    DataModel::Objects::ICustomPropertyInitFactory* GetCustomPropertyValueFactory() const override
     {
         return m_pCustomPropertyFactory;
     }
     DataModel::Objects::ICustomPropertyInitFactory*
-    SetCustomPropertyValueFactory(DataModel::Objects::ICustomPropertyInitFactory* factory);
+    SetCustomPropertyValueFactory(DataModel::Objects::ICustomPropertyInitFactory* factory) override;
 
     // The persistent values as the object "state". Reading a partial stream starts
     // from the current values; a complete one also resets what it does not name.
@@ -222,12 +226,12 @@ public:
     bool DeSerialize(const Serialization::IReadDataStream& stream) override;
 
     void SaveStateTo(CModelState& state, const Containers::IConstNamedAttributes* context,
-                     bool forLoading) const;
+                     bool forLoading) const override;
     // Links stay paused while the values change.
-    void LoadStateFrom(const CModelState& state);
+    void LoadStateFrom(const CModelState& state) override;
 
     // A null object is looked up among the model's objects.
-    bool AddExposedObject(const char* identifier, Runtime::IDynamicObject* object);
+    bool AddExposedObject(const char* identifier, Runtime::IDynamicObject* object) override;
 
     const Runtime::IConstDynamicObjectsDictionary& GetExposedObjects() const override
     {
@@ -238,9 +242,18 @@ public:
     Runtime::IDynamicObjectsDictionary& GetObjects() override { return m_AllObjects; }
     void RemoveObject(const char* identifier) override;
 
-    bool IsEnabled() const { return m_Enabled; }
-    void SetEnabled(bool enabled);
+    bool IsEnabled() const override { return m_Enabled; }
+    void SetEnabled(bool enabled) override;
     Core::IEventProvider* GetEnabledChangedEvent() { return &m_EnabledChangedEvent; }
+    Core::IEventProvider& GetEnableChangedEvent() const override { return m_EnabledChangedEvent; }
+
+    // The log of the all-objects dictionary; builders set it for the time of a parse.
+    Core::IMessageLog* SetMessageLog(Core::IMessageLog* log);
+
+    IAppScriptEngineFactory* SetScriptEngineFactory(IAppScriptEngineFactory* factory) override;
+    void SetScriptEngineOptions(const SAppScriptEngineOptions& options) override { m_ScriptOptions = options; }
+    IAppScriptEngine* GetScriptEngine() override;
+    IAppScriptEngine* GetCreatedScriptEngine() const override { return m_pScriptEngine; }
 
     // Disables the model and disconnects its links and connection objects; the
     // objects stay readable.
@@ -250,6 +263,11 @@ public:
 
 private:
     using IConstObjectInfo = DataModel::IConstObjectInfo;
+    // One watched metadata entry of a persistent object's description, linked to the
+    // next entry's watcher; defined with the model.
+    class MetadataHelperCallback;
+    using WatcherMap =
+        boost::unordered_map<const Runtime::IDynamicObject*, std::unique_ptr<MetadataHelperCallback>>;
 
     static bool Admits(ISkinModelExposure* filter, const std::string& identifier);
     bool Enter(const std::string& identifier, Runtime::IDynamicObject* object);
@@ -304,11 +322,13 @@ private:
     void NotifyStateChanged() { m_StateChangedEvent.Notify(); }
     void Watch(Runtime::IDynamicObject& object, bool signalState);
     void Unwatch(Runtime::IDynamicObject& object);
+    void DestroyWatchers();
 
     std::vector<DataModel::IDisconnectAndPause*> m_Links;
     std::vector<Core::IDisconnect*> m_Disconnectables;
     std::vector<DataModel::IProxyValueUpdate*> m_Proxies;
     std::list<Core::IDestroy*> m_Adopted; // newest first
+    WatcherMap m_Watchers;                // by persistent object; chains of its metadata entries
     System::ITimerProvider* m_pTimerProvider;
     DataModel::Objects::ICustomPropertyInitFactory* m_pCustomPropertyFactory;
     System::IThreadInvoker* m_pThreadInvoker;
@@ -318,12 +338,15 @@ private:
     Core::CCharString m_Name;
     Core::CEventProvider m_StateChangedEvent;
     Core::CEventProvider m_PersistentValueChangedEvent;
-    Core::CEventProvider m_EnabledChangedEvent;
+    mutable Core::CEventProvider m_EnabledChangedEvent;
     Core::TCommand<CSkinModel> m_PersistentChangeCommand{this, &CSkinModel::NotifyPersistentValueChanged};
     Core::TCommand<CSkinModel> m_StateChangeCommand{this, &CSkinModel::NotifyStateChanged};
     bool m_Enabled = false;
     CSkinModelExposure m_RequiredObjects{true};
     CSkinModelExposure m_ExposedPaths{true};
+    IAppScriptEngineFactory* m_pScriptEngineFactory = nullptr;
+    IAppScriptEngine* m_pScriptEngine = nullptr;
+    SAppScriptEngineOptions m_ScriptOptions;
     DataModel::CModelSerializationFactory m_Serialization;
 };
 

@@ -132,7 +132,8 @@ void CSkinParser::Log(int type, const char* format, ...) const
 bool CSkinParser::RegisterElementStart(const char* name, StartCommand* command)
 {
     std::unique_ptr<StartCommand> owned(command);
-    if (!name)
+    // A null handler (a failed allocation) is refused rather than run later.
+    if (!name || !command)
         return false;
     // The old command goes first, as its owner expects.
     m_StartHandlers.Remove(name);
@@ -142,7 +143,7 @@ bool CSkinParser::RegisterElementStart(const char* name, StartCommand* command)
 bool CSkinParser::RegisterElementEnd(const char* name, EndCommand* command)
 {
     std::unique_ptr<EndCommand> owned(command);
-    if (!name)
+    if (!name || !command)
         return false;
     m_EndHandlers.Remove(name);
     return m_EndHandlers.Set(name, std::move(owned));

@@ -1,7 +1,13 @@
 #pragma once
 
+#include "AppEngine/IAppScriptEngineFactory.h"
 #include "AppEngine/ISkinModelExposure.h"
 #include "Containers/IDestroy.h"
+#include "Core/IEnable.h"
+#include "DataModel/IConstActionProxy.h"
+#include "DataModel/IDisconnectAndPause.h"
+#include "DataModel/TICaptureObjectProxy.h"
+#include "Serialization/ISerializable.h"
 #include "DataModel/ICaptureCurve.h"
 #include "DataModel/ICaptureCustomProperty.h"
 #include "DataModel/ICaptureSurface.h"
@@ -16,8 +22,34 @@
 
 #include <cstdint>
 
+namespace Corvel::DataModel
+{
+class IConstCollection;
+class ICollection;
+class IConstObjectsGroup;
+class IObjectsGroup;
+} // namespace Corvel::DataModel
+
+namespace Corvel::DataModel::Objects
+{
+class CCaptureParam;
+class ICustomPropertyInitFactory;
+} // namespace Corvel::DataModel::Objects
+
+namespace Corvel::Runtime
+{
+class INamedObjectsFactory;
+}
+
+namespace Corvel::Containers
+{
+class IConstNamedAttributes;
+}
+
 namespace Corvel::AppEngine
 {
+
+class CModelState;
 
 // The interface under which the model's entry of a timer proxy answers the proxy's
 // refresh period (Core::IRefreshTime), so that skins can change it.
@@ -31,7 +63,7 @@ inline constexpr char kRefreshTimeInterfaceID[] = "{27D125AE-F5BF-49a3-BFC1-50C5
 // identifier) and the owned flag. With owned 1 the object passes to the model at
 // once, entered or not, and is destroyed when the model is emptied, newest first.
 // They answer false when the object could not be entered (a taken identifier).
-class ISkinModel
+class ISkinModel : public virtual Serialization::ISerializable, public virtual Core::IEnable
 {
 public:
     using ICaptureParam = DataModel::TICaptureObject<double, DataModel::Objects::IConstParamInfo>;
@@ -50,7 +82,7 @@ public:
     template <class Object> using TTimerProxy = DataModel::TICaptureObjectTimerProxy<Object>;
     template <class Object> using TConstTimerProxy = DataModel::TIConstCaptureObjectTimerProxy<Object>;
 
-    virtual ~ISkinModel() = default;
+    ~ISkinModel() override = default;
 
     // Never null.
     virtual const char* GetName() const = 0;
@@ -109,17 +141,127 @@ public:
                                                   TConstTimerProxy<IConstCaptureCustomProperty>* proxy,
                                                   ISkinModelExposure* filter, std::int32_t owned) = 0;
 
+    virtual void SetName(const char* name) = 0;
+    // The factory of custom property values that model states use; may be null.
+    virtual DataModel::Objects::ICustomPropertyInitFactory* GetCustomPropertyValueFactory() const = 0;
+    virtual DataModel::Objects::ICustomPropertyInitFactory*
+    SetCustomPropertyValueFactory(DataModel::Objects::ICustomPropertyInitFactory* factory) = 0;
+
+    // The engine is made on the first GetScriptEngine; without a factory there is none.
+    virtual IAppScriptEngineFactory* SetScriptEngineFactory(IAppScriptEngineFactory* factory) = 0;
+    virtual void SetScriptEngineOptions(const SAppScriptEngineOptions& options) = 0;
+    virtual IAppScriptEngine* GetScriptEngine() = 0;
+    // Never makes one.
+    virtual IAppScriptEngine* GetCreatedScriptEngine() const = 0;
+
+    virtual void SaveStateTo(CModelState& state, const Containers::IConstNamedAttributes* context,
+                             bool forLoading) const = 0;
+    // Links stay paused while the values change.
+    virtual void LoadStateFrom(const CModelState& state) = 0;
+
+    // A skin's own parameter: as AddParam, but its ".default", ".min", ".max", ".unit"
+    // and ".name" objects write its description.
+    virtual bool AddCaptureParam(const char* identifier, DataModel::Objects::CCaptureParam* object,
+                                 ISkinModelExposure* filter, std::int32_t owned) = 0;
+
+    // As the plain adds; an object entered with all its derived objects, and admitted
+    // by the filter, is also disconnected when the model is cleared.
+    virtual bool AddDisconnectableParam(const char* identifier, ICaptureParam* object,
+                                        ISkinModelExposure* filter, std::int32_t owned) = 0;
+    virtual bool AddDisconnectableConstParam(const char* identifier, IConstCaptureParam* object,
+                                             ISkinModelExposure* filter, std::int32_t owned) = 0;
+    virtual bool AddDisconnectableConstCurve(const char* identifier, IConstCaptureCurve* object,
+                                             ISkinModelExposure* filter, std::int32_t owned) = 0;
+    virtual bool AddDisconnectableString(const char* identifier, ICaptureString* object,
+                                         ISkinModelExposure* filter, std::int32_t owned) = 0;
+    virtual bool AddDisconnectableConstString(const char* identifier, IConstCaptureString* object,
+                                              ISkinModelExposure* filter, std::int32_t owned) = 0;
+    virtual bool AddDisconnectableConstSurface(const char* identifier, IConstCaptureSurface* object,
+                                               ISkinModelExposure* filter, std::int32_t owned) = 0;
+    virtual bool AddDisconnectableAction(const char* identifier, IConstAction* object,
+                                         ISkinModelExposure* filter, std::int32_t owned) = 0;
+
+    // Proxies of objects of another thread: as the plain adds, and an entered proxy
+    // is refreshed when the model is enabled.
+    template <class Object> using TProxy = DataModel::TICaptureObjectProxy<Object>;
+    template <class Object> using TConstProxy = DataModel::TIConstCaptureObjectProxy<Object>;
+    virtual bool AddParamProxy(const char* identifier, TProxy<ICaptureParam>* proxy, ISkinModelExposure* filter,
+                               std::int32_t owned) = 0;
+    virtual bool AddConstParamProxy(const char* identifier, TConstProxy<IConstCaptureParam>* proxy,
+                                    ISkinModelExposure* filter, std::int32_t owned) = 0;
+    virtual bool AddCurveProxy(const char* identifier, TProxy<ICaptureCurve>* proxy, ISkinModelExposure* filter,
+                               std::int32_t owned) = 0;
+    virtual bool AddConstCurveProxy(const char* identifier, TConstProxy<IConstCaptureCurve>* proxy,
+                                    ISkinModelExposure* filter, std::int32_t owned) = 0;
+    virtual bool AddStringProxy(const char* identifier, TProxy<ICaptureString>* proxy,
+                                ISkinModelExposure* filter, std::int32_t owned) = 0;
+    virtual bool AddConstStringProxy(const char* identifier, TConstProxy<IConstCaptureString>* proxy,
+                                     ISkinModelExposure* filter, std::int32_t owned) = 0;
+    virtual bool AddSurfaceProxy(const char* identifier, TProxy<ICaptureSurface>* proxy,
+                                 ISkinModelExposure* filter, std::int32_t owned) = 0;
+    virtual bool AddConstSurfaceProxy(const char* identifier, TConstProxy<IConstCaptureSurface>* proxy,
+                                      ISkinModelExposure* filter, std::int32_t owned) = 0;
+    virtual bool AddCustomPropertyProxy(const char* identifier, TProxy<ICaptureCustomProperty>* proxy,
+                                        ISkinModelExposure* filter, std::int32_t owned) = 0;
+    virtual bool AddConstCustomPropertyProxy(const char* identifier,
+                                             TConstProxy<IConstCaptureCustomProperty>* proxy,
+                                             ISkinModelExposure* filter, std::int32_t owned) = 0;
+    virtual bool AddActionProxy(const char* identifier, DataModel::Objects::IConstActionProxy* proxy,
+                                ISkinModelExposure* filter, std::int32_t owned) = 0;
+
+    // Collections make no derived objects; an entered one is disconnected by Clear.
+    virtual bool AddConstCollection(const char* identifier, DataModel::IConstCollection* object,
+                                    ISkinModelExposure* filter, std::int32_t owned) = 0;
+    virtual bool AddCollection(const char* identifier, DataModel::ICollection* object,
+                               ISkinModelExposure* filter, std::int32_t owned) = 0;
+    // Enters the provider (the filter is ignored); makes no derived objects.
+    virtual bool AddEventProvider(const char* identifier, Core::IEventProvider* provider,
+                                  ISkinModelExposure* filter, std::int32_t owned) = 0;
+    // Groups: ".ResetValue" resets every member, nested groups included.
+    virtual bool AddGroup(const char* identifier, DataModel::IObjectsGroup* object, ISkinModelExposure* filter,
+                          std::int32_t owned) = 0;
+    virtual bool AddConstGroup(const char* identifier, DataModel::IConstObjectsGroup* object,
+                               ISkinModelExposure* filter, std::int32_t owned) = 0;
+
+    // One object per metadata entry, under the identifier, ".meta." and the entry name.
+    virtual bool AddMetadataObjects(const char* identifier, const Runtime::INamedObjectsFactory* metadata,
+                                    ISkinModelExposure* filter) = 0;
+
+    // Links are paused while the model is disabled.
+    virtual void AddLink(DataModel::IDisconnectAndPause* link, std::int32_t owned) = 0;
+    virtual void AddDisconnectable(Core::IDisconnect* object, std::int32_t owned) = 0;
+    // Removes every registration of the object without disconnecting it.
+    virtual void RemoveDisconnectable(Core::IDisconnect* object) = 0;
+
     // Takes the object; it is destroyed when the model is emptied, newest first.
     virtual void AdoptObject(Core::IDestroy* object) = 0;
+
+    // The identifiers the skin refers to (what a build creates) and those it exposes.
+    virtual ISkinModelExposure* GetRequiredObjects() = 0;
+    virtual ISkinModelExposure* GetExposedPaths() = 0;
+    // Calls Update on no proxy; switches delivery of every registered proxy.
+    virtual void EnableProxyUpdates(bool enabled) = 0;
+
+    // Objects whose values form the model state. A null object is looked up among the
+    // model's objects. Every value change of a persistent object fires the
+    // persistent-value-changed event, and also the state-changed event when signalState.
+    virtual bool AddPersistentObject(const char* identifier, Runtime::IDynamicObject* object,
+                                     bool signalState) = 0;
+    // A null object is looked up among the model's objects.
+    virtual bool AddExposedObject(const char* identifier, Runtime::IDynamicObject* object) = 0;
 
     // The objects shared with other models (not owned by this dictionary).
     virtual const Runtime::IConstDynamicObjectsDictionary& GetExposedObjects() const = 0;
     virtual Runtime::IDynamicObjectsDictionary& GetExposedObjects() = 0;
+    virtual const Runtime::IConstDynamicObjectsDictionary& GetPersistentObjects() const = 0;
+    virtual Runtime::IDynamicObjectsDictionary& GetPersistentObjects() = 0;
     // Every named object the model resolves.
     virtual const Runtime::IConstDynamicObjectsDictionary& GetObjects() const = 0;
     virtual Runtime::IDynamicObjectsDictionary& GetObjects() = 0;
     // Takes the identifier out of every dictionary of the model; unknown does nothing.
     virtual void RemoveObject(const char* identifier) = 0;
+    virtual Core::IEventProvider* GetPersistentValueChangedEvent() = 0;
+    virtual Core::IEventProvider* GetStateChangedEvent() = 0;
 };
 
 } // namespace Corvel::AppEngine

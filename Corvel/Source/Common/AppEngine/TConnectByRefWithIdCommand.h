@@ -1,0 +1,69 @@
+#pragma once
+
+#include "AppEngine/FindTypedObject.h"
+#include "Core/StringHelpers.h"
+#include "Core/TIReturnCommand.h"
+
+#include <type_traits>
+
+namespace Corvel::AppEngine
+{
+
+// Deferred binding of an object that keeps what it is given under a name (a group
+// member under its alias, a formula variable under its own name) to the model
+// object an identifier names. The lookup always reports, so a missing or mistyped
+// object is written to the model's log. Execute returns whether the object was
+// found, whatever the target made of it.
+// Argument is how the operation takes the object: Object& or Object*.
+template <class Target, class Object, class Result = void, class Argument = Object&>
+class TConnectByRefWithIdCommand : public Core::TIReturnCommand<bool>
+{
+    static_assert(std::is_same_v<Argument, Object&> || std::is_same_v<Argument, Object*>,
+                  "the operation takes the found object by reference or by pointer");
+
+public:
+    using ConnectOperation = Result (Target::*)(const char*, Argument);
+
+    // Neither the dictionary nor the target is owned; both texts are copied. A null
+    // name stands for the identifier itself.
+    TConnectByRefWithIdCommand(const IConstAppObjectsDictionary* dictionary, Target* target,
+                               ConnectOperation connect, const char* identifier, const char* name)
+        : m_pDictionary(dictionary), m_pTarget(target), m_Connect(connect),
+          m_pIdentifier(Core::DuplicateString(identifier)), m_pName(Core::DuplicateString(name))
+    {
+    }
+    ~TConnectByRefWithIdCommand() override
+    {
+        delete[] m_pIdentifier;
+        delete[] m_pName;
+    }
+    TConnectByRefWithIdCommand(const TConnectByRefWithIdCommand&) = delete;
+    TConnectByRefWithIdCommand& operator=(const TConnectByRefWithIdCommand&) = delete;
+
+    bool Execute() override
+    {
+        if (m_pDictionary == nullptr)
+            return false;
+        Object* object = FindTypedObject<Object>(*m_pDictionary, m_pIdentifier, true);
+        if (object == nullptr)
+            return false;
+        if (m_pTarget != nullptr && m_Connect != nullptr)
+        {
+            const char* name = m_pName != nullptr ? m_pName : m_pIdentifier;
+            if constexpr (std::is_pointer_v<Argument>)
+                (m_pTarget->*m_Connect)(name, object);
+            else
+                (m_pTarget->*m_Connect)(name, *object);
+        }
+        return true;
+    }
+
+private:
+    const IConstAppObjectsDictionary* m_pDictionary;
+    Target* m_pTarget;
+    ConnectOperation m_Connect;
+    char* m_pIdentifier;
+    char* m_pName;
+};
+
+} // namespace Corvel::AppEngine
