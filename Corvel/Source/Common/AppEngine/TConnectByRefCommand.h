@@ -1,8 +1,6 @@
 #pragma once
 
-#include "AppEngine/FindTypedObject.h"
-#include "Core/StringHelpers.h"
-#include "Core/TIReturnCommand.h"
+#include "AppEngine/TLookupCommand.h"
 
 namespace Corvel::AppEngine
 {
@@ -12,7 +10,7 @@ namespace Corvel::AppEngine
 // so a missing or mistyped object is written to the model's log.
 // Execute returns whether the object was found, whatever the target made of it.
 template <class Target, class Object, class Result = void>
-class TConnectByRefCommand : public Core::TIReturnCommand<bool>
+class TConnectByRefCommand : public TLookupCommand<Object>
 {
 public:
     using ConnectOperation = Result (Target::*)(Object&);
@@ -20,21 +18,13 @@ public:
     // Neither the dictionary nor the target is owned; the identifier is copied.
     TConnectByRefCommand(const IConstAppObjectsDictionary* dictionary, Target* target, ConnectOperation connect,
                          const char* identifier)
-        : m_pDictionary(dictionary),
-          m_pTarget(target),
-          m_Connect(connect),
-          m_pIdentifier(Core::DuplicateString(identifier))
+        : TLookupCommand<Object>(dictionary, identifier), m_pTarget(target), m_Connect(connect)
     {
     }
-    ~TConnectByRefCommand() override { delete[] m_pIdentifier; }
-    TConnectByRefCommand(const TConnectByRefCommand&) = delete;
-    TConnectByRefCommand& operator=(const TConnectByRefCommand&) = delete;
 
     bool Execute() override
     {
-        if (m_pDictionary == nullptr)
-            return false;
-        Object* object = FindTypedObject<Object>(*m_pDictionary, m_pIdentifier, true);
+        Object* object = this->Find(true);
         if (object == nullptr)
             return false;
         if (m_pTarget != nullptr && m_Connect != nullptr)
@@ -43,10 +33,8 @@ public:
     }
 
 private:
-    const IConstAppObjectsDictionary* m_pDictionary;
     Target* m_pTarget;
     ConnectOperation m_Connect;
-    char* m_pIdentifier;
 };
 
 } // namespace Corvel::AppEngine

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "AppEngine/FindTypedObject.h"
+#include "AppEngine/TLookupCommand.h"
 #include "Core/StringHelpers.h"
-#include "Core/TIReturnCommand.h"
 
 #include <type_traits>
 
@@ -16,7 +15,7 @@ namespace Corvel::AppEngine
 // found, whatever the target made of it.
 // Argument is how the operation takes the object: Object& or Object*.
 template <class Target, class Object, class Result = void, class Argument = Object&>
-class TConnectByRefWithIdCommand : public Core::TIReturnCommand<bool>
+class TConnectByRefWithIdCommand : public TLookupCommand<Object>
 {
     static_assert(std::is_same_v<Argument, Object&> || std::is_same_v<Argument, Object*>,
                   "the operation takes the found object by reference or by pointer");
@@ -28,28 +27,20 @@ public:
     // name stands for the identifier itself.
     TConnectByRefWithIdCommand(const IConstAppObjectsDictionary* dictionary, Target* target,
                                ConnectOperation connect, const char* identifier, const char* name)
-        : m_pDictionary(dictionary), m_pTarget(target), m_Connect(connect),
-          m_pIdentifier(Core::DuplicateString(identifier)), m_pName(Core::DuplicateString(name))
+        : TLookupCommand<Object>(dictionary, identifier), m_pTarget(target), m_Connect(connect),
+          m_pName(Core::DuplicateString(name))
     {
     }
-    ~TConnectByRefWithIdCommand() override
-    {
-        delete[] m_pIdentifier;
-        delete[] m_pName;
-    }
-    TConnectByRefWithIdCommand(const TConnectByRefWithIdCommand&) = delete;
-    TConnectByRefWithIdCommand& operator=(const TConnectByRefWithIdCommand&) = delete;
+    ~TConnectByRefWithIdCommand() override { delete[] m_pName; }
 
     bool Execute() override
     {
-        if (m_pDictionary == nullptr)
-            return false;
-        Object* object = FindTypedObject<Object>(*m_pDictionary, m_pIdentifier, true);
+        Object* object = this->Find(true);
         if (object == nullptr)
             return false;
         if (m_pTarget != nullptr && m_Connect != nullptr)
         {
-            const char* name = m_pName != nullptr ? m_pName : m_pIdentifier;
+            const char* name = m_pName != nullptr ? m_pName : this->GetIdentifier();
             if constexpr (std::is_pointer_v<Argument>)
                 (m_pTarget->*m_Connect)(name, object);
             else
@@ -59,10 +50,8 @@ public:
     }
 
 private:
-    const IConstAppObjectsDictionary* m_pDictionary;
     Target* m_pTarget;
     ConnectOperation m_Connect;
-    char* m_pIdentifier;
     char* m_pName;
 };
 

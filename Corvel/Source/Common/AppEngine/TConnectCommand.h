@@ -1,8 +1,6 @@
 #pragma once
 
-#include "AppEngine/FindTypedObject.h"
-#include "Core/StringHelpers.h"
-#include "Core/TIReturnCommand.h"
+#include "AppEngine/TLookupCommand.h"
 
 namespace Corvel::AppEngine
 {
@@ -12,7 +10,7 @@ namespace Corvel::AppEngine
 // passed over in silence: the target stays unbound and Execute still succeeds.
 // A required one is reported to the model's log and makes Execute fail.
 template <class Target, class Object, class Result = void>
-class TConnectCommand : public Core::TIReturnCommand<bool>
+class TConnectCommand : public TLookupCommand<Object>
 {
 public:
     using ConnectOperation = Result (Target::*)(Object*);
@@ -20,21 +18,13 @@ public:
     // Neither the dictionary nor the target is owned; the identifier is copied.
     TConnectCommand(const IConstAppObjectsDictionary* dictionary, Target* target, ConnectOperation connect,
                     const char* identifier, bool required)
-        : m_pDictionary(dictionary),
-          m_pTarget(target),
-          m_Connect(connect),
-          m_pIdentifier(Core::DuplicateString(identifier)),
-          m_Required(required)
+        : TLookupCommand<Object>(dictionary, identifier), m_pTarget(target), m_Connect(connect), m_Required(required)
     {
     }
-    ~TConnectCommand() override { delete[] m_pIdentifier; }
-    TConnectCommand(const TConnectCommand&) = delete;
-    TConnectCommand& operator=(const TConnectCommand&) = delete;
 
     bool Execute() override
     {
-        Object* object =
-            m_pDictionary != nullptr ? FindTypedObject<Object>(*m_pDictionary, m_pIdentifier, m_Required) : nullptr;
+        Object* object = this->Find(m_Required);
         if (object == nullptr)
             return !m_Required;
         if (m_pTarget != nullptr && m_Connect != nullptr)
@@ -43,10 +33,8 @@ public:
     }
 
 private:
-    const IConstAppObjectsDictionary* m_pDictionary;
     Target* m_pTarget;
     ConnectOperation m_Connect;
-    char* m_pIdentifier;
     bool m_Required;
 };
 
