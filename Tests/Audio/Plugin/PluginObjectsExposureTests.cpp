@@ -4,11 +4,14 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "AppEngine/CSkinModelExposure.h"
+#include "Audio/MIDI/CMIDICCMessage.h"
+#include "Audio/Plugin/CMIDIController.h"
 #include "Audio/DSP/CProcessInfo.h"
 #include "Audio/Plugin/ICustomPropertyFactory.h"
 #include "Audio/Plugin/IPluginGUIConnections.h"
@@ -20,9 +23,12 @@
 #include "DataModel/CCaptureParam.h"
 #include "DataModel/CConstCaptureParamTimerProxy.h"
 #include "DataModel/CCurveInfo.h"
+#include "DataModel/CLogPositionMapper.h"
 #include "DataModel/CCustomPropertyInfo.h"
 #include "DataModel/CMTSharedMetadata.h"
+#include "DataModel/CObjectInfo.h"
 #include "DataModel/CParamInfo.h"
+#include "DataModel/CParamValueToText.h"
 #include "DataModel/CStringInfo.h"
 #include "DataModel/CSurfaceInfo.h"
 #include "DataModel/ModelInterfaceIDs.h"
@@ -112,8 +118,8 @@ public:
     IAudioPluginModel* GetModel() const override { return nullptr; }
     Serialization::ISerializable* GetStateSerializable() const override { return nullptr; }
     Serialization::IHistoryManager* GetHistoryManager() const override { return nullptr; }
-    IMIDIController* GetMIDIController() const override { return nullptr; }
-    const DataModel::IConstObjectInfo* GetMIDIControllerObject() const override { return nullptr; }
+    IMIDIController* GetMIDIController() const override { return midiController; }
+    const DataModel::IConstObjectInfo* GetMIDIControllerObject() const override { return midiDescription; }
     IAudioPluginDefaultSettings* GetDefaultSettings() const override { return nullptr; }
     Core::TIValue<bool>* GetMIDIInputDefault() const override { return nullptr; }
     Core::TIValue<bool>* GetMIDIOutputDefault() const override { return nullptr; }
@@ -155,6 +161,8 @@ public:
     ICustomPropertyFactory* dspState = nullptr;
     IAudioEngineControl* engine = nullptr;
     ICpuMeter* meter = nullptr;
+    IMIDIController* midiController = nullptr;
+    const DataModel::IConstObjectInfo* midiDescription = nullptr;
 };
 
 class CDSPStateFactory : public ICustomPropertyFactory
@@ -721,6 +729,462 @@ TEST_F(PluginObjectsExposureTest, ThePausedSwitchOfAnOutputFreezesItUntilSetBack
     EXPECT_EQ(meter->GetValue(), 3.0);
     m_Timers.Tick();
     EXPECT_EQ(meter->GetValue(), 5.0);
+}
+
+// The model's metadata registration, remembering what it was handed.
+class CMetadataRecordingModel : public Corvel::Test::CFakeSkinModel
+{
+public:
+    using CFakeSkinModel::CFakeSkinModel;
+    bool AddMetadataObjects(const char* id, const Runtime::INamedObjectsFactory* metadata,
+                            AppEngine::ISkinModelExposure* filter) override
+    {
+        m_pMetadata = metadata;
+        return CFakeSkinModel::AddMetadataObjects(id, metadata, filter);
+    }
+    const Runtime::INamedObjectsFactory* m_pMetadata = nullptr;
+};
+
+// A plug-in with a MIDI controller: inputs "Gain" (dB, its own text format and
+// metadata) and "Frequency" (logarithmic travel), output "Meter".
+class MIDIControllerExposureTest : public ::testing::Test
+{
+protected:
+    MIDIControllerExposureTest()
+    {
+        m_Metadata.AddLockedParam(false);
+        m_Description.AttachMetadata(&m_Metadata, false);
+
+        m_Inputs.GetVector().SetSize(2);
+        CParamInfo& gain = m_Inputs.GetVector()[0].GetInfo();
+        auto* gainText = new DataModel::Objects::CParamValueToText("%+.1f", false, "{value} dB");
+        gain.CopyFrom(CParamInfo(kParamReal, "Gain", "dB", "Output gain", gainText, -40.0, 40.0, -6.0));
+        gain.AttachMetadata(&m_Metadata, false);
+        m_Inputs.GetVector()[1].GetInfo().CopyFrom(
+            CParamInfo(kParamReal, "Frequency", "Hz", nullptr, nullptr, 20.0, 20000.0, 1000.0,
+                       new DataModel::Objects::CLogPositionMapper(kParamReal, 20.0, 20000.0)));
+        m_Outputs.GetVector().SetSize(1);
+        m_Outputs.GetVector()[0].GetInfo().CopyFrom(
+            CParamInfo(kParamReal, "Meter", nullptr, nullptr, nullptr, 0.0, 10.0));
+
+        m_Connections.inputParams = &m_Inputs;
+        m_Connections.outputParams = &m_Outputs;
+        m_Connections.midiController = &m_Controller;
+        m_Connections.midiDescription = &m_Description;
+    }
+
+    ~MIDIControllerExposureTest() override
+    {
+        m_Model.RemoveAll(); // the model goes before its sources
+        m_Invoker.Drain();
+    }
+
+    void Expose(AppEngine::ISkinModelExposure* filter, bool poll = false)
+    {
+        ExposePluginObjects(m_Connections, m_Model, filter, &m_Persistent, &m_NonBinary, &m_MIDIInput,
+                            &m_MIDIOutput, poll);
+    }
+
+    ISkinModel::ICaptureParam* FindParam(const char* identifier)
+    {
+        return Plugin::FindParam(m_Model, identifier);
+    }
+    ISkinModel::IConstCaptureParam* FindConstParam(const char* identifier)
+    {
+        return Plugin::FindConstParam(m_Model, identifier);
+    }
+
+    CMIDICCSetting& InputSetting(std::int32_t i) { return m_Controller.GetInputSettings()[i]; }
+    CMIDICCSetting& OutputSetting(std::int32_t i) { return m_Controller.GetOutputSettings()[i]; }
+
+    void ResetHooks()
+    {
+        for (CCounter* hook : {&m_Persistent, &m_NonBinary, &m_MIDIInput, &m_MIDIOutput})
+            hook->m_Calls = 0;
+    }
+
+    CMTSharedMetadata m_Metadata;
+    CMTSharedMetadata m_NotPersistent;
+    DataModel::CObjectInfo m_Description{"MIDIController"};
+    CParams m_Inputs;
+    COutputParams m_Outputs;
+    CMIDIController m_Controller{2, 1};
+    CFakeConnections m_Connections;
+    CCounter m_Persistent;
+    CCounter m_NonBinary;
+    CCounter m_MIDIInput;
+    CCounter m_MIDIOutput;
+    Corvel::Test::CManualTimerProvider m_Timers;
+    Corvel::Test::CManualThreadInvoker m_Invoker;
+    CMetadataRecordingModel m_Model{"skin", &m_Invoker, &m_Timers};
+};
+
+TEST_F(MIDIControllerExposureTest, WithoutFilterTheMIDIObjectsFollowTheDSPOnesInTableOrder)
+{
+    Expose(nullptr);
+
+    std::vector<Add> expected = {
+        {"ParamTimerProxy", "dsp.input0"},           {"Param", "dsp.input0.paused"},
+        {"ParamTimerProxy", "dsp.input1"},           {"Param", "dsp.input1.paused"},
+        {"ConstParamTimerProxy", "dsp.output0"},     {"Param", "dsp.output0.paused"},
+        {"MetadataObjects", "dsp.controller"},       {"ConstParam", "midi.last_message.channel"},
+        {"ConstParam", "midi.last_message.cc"},
+    };
+    for (const char* prefix : {"midi.input0", "midi.input1", "midi.output0"})
+        for (const char* suffix : {".channel", ".cc", ".min", ".max", ".enabled"})
+            expected.push_back({"ParamTimerProxy", std::string(prefix) + suffix});
+    EXPECT_EQ(m_Model.GetAdds(), expected);
+    // The description's own metadata is what the model registers.
+    EXPECT_EQ(m_Model.m_pMetadata, static_cast<const Runtime::INamedObjectsFactory*>(&m_Metadata));
+
+    // The last message is a dictionary entry answering its proxy's refresh period.
+    Runtime::IDynamicObject* lastMessage = m_Model.GetObjects().GetObject("midi.last_message");
+    ASSERT_NE(lastMessage, nullptr);
+    auto* refresh =
+        static_cast<Core::IRefreshTime*>(lastMessage->GetInterface(AppEngine::kRefreshTimeInterfaceID));
+    ASSERT_NE(refresh, nullptr);
+    EXPECT_EQ(refresh->GetRefreshTime(), 50u);
+    const std::size_t timers = m_Timers.GetTimerCount();
+    refresh->SetRefreshTime(120);
+    EXPECT_EQ(refresh->GetRefreshTime(), 120u);
+    EXPECT_EQ(m_Timers.GetTimerCount(), timers);
+
+    // Three DSP parameter proxies, the last-message proxy and fifteen setting proxies
+    // tick on the model's timer until the model goes, and the hooks go with it.
+    EXPECT_EQ(timers, 3u + 1u + 15u);
+    m_Model.RemoveAll();
+    EXPECT_EQ(m_Timers.GetTimerCount(), 0u);
+    InputSetting(0).SetChannel(4);
+    m_Controller.GetLastMessage().Set(MIDICCRecord{2, 7, 9}, false);
+    m_Timers.Tick();
+    EXPECT_EQ(m_MIDIInput.m_Calls.load(), 0);
+    EXPECT_EQ(m_Persistent.m_Calls.load(), 0);
+}
+
+TEST_F(MIDIControllerExposureTest, SettingObjectsAreNamedAfterTheirParameterWithTheTablesRangesAndTexts)
+{
+    Expose(nullptr);
+
+    const struct
+    {
+        const char* identifier;
+        const char* name;
+        double minimum, maximum, defaultValue;
+        std::int32_t valueType;
+        double shown;
+        const char* text;
+    } rows[] = {
+        {"midi.input0.channel", "Gain Channel", 0, 16, 0, kParamInteger, 16, "16"},
+        {"midi.input0.cc", "Gain CC", 0, 127, 65, kParamInteger, 64.4, "64"},
+        {"midi.input0.enabled", "Gain Enabled", 0, 1, 0, kParamBoolean, 0, "Off"},
+        {"midi.input0.enabled", "Gain Enabled", 0, 1, 0, kParamBoolean, 1, "On"},
+        {"midi.input1.channel", "Frequency Channel", 0, 16, 0, kParamInteger, 0, "0"},
+        {"midi.input1.cc", "Frequency CC", 0, 127, 65, kParamInteger, 127, "127"},
+        {"midi.output0.channel", "Meter Channel", 0, 16, 0, kParamInteger, 3, "3"},
+        {"midi.output0.cc", "Meter CC", 0, 127, 65, kParamInteger, 65, "65"},
+        {"midi.output0.enabled", "Meter Enabled", 0, 1, 0, kParamBoolean, 1, "On"},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.identifier);
+        const ISkinModel::IConstCaptureParam* object = FindConstParam(row.identifier);
+        ASSERT_NE(object, nullptr);
+        const IConstParamInfo& info = object->GetInfo();
+        EXPECT_STREQ(info.GetName(), row.name);
+        EXPECT_EQ(info.GetMinValue(), row.minimum);
+        EXPECT_EQ(info.GetMaxValue(), row.maximum);
+        EXPECT_EQ(info.GetDefaultValue(), row.defaultValue);
+        EXPECT_EQ(info.GetValueType(), row.valueType);
+        EXPECT_EQ(Text(info, row.shown), row.text);
+        EXPECT_NE(FindParam(row.identifier), nullptr) << "writable";
+    }
+
+    const struct
+    {
+        const char* identifier;
+        const char* name;
+        double minimum, maximum, defaultValue;
+    } lastMessage[] = {
+        {"midi.last_message.channel", "Channel", 1, 16, 1},
+        {"midi.last_message.cc", "CC", 0, 127, 0},
+    };
+    for (const auto& row : lastMessage)
+    {
+        SCOPED_TRACE(row.identifier);
+        const ISkinModel::IConstCaptureParam* object = FindConstParam(row.identifier);
+        ASSERT_NE(object, nullptr);
+        EXPECT_STREQ(object->GetInfo().GetName(), row.name);
+        EXPECT_EQ(object->GetInfo().GetMinValue(), row.minimum);
+        EXPECT_EQ(object->GetInfo().GetMaxValue(), row.maximum);
+        EXPECT_EQ(object->GetInfo().GetDefaultValue(), row.defaultValue);
+        EXPECT_EQ(object->GetInfo().GetValueType(), kParamInteger);
+        EXPECT_EQ(FindParam(row.identifier), nullptr) << "read-only";
+    }
+}
+
+// min and max start from a copy of the whole parameter descriptor: range, default,
+// unit, comment, text format, travel and metadata; only the name is their own.
+TEST_F(MIDIControllerExposureTest, MinAndMaxCopyTheParametersDescriptor)
+{
+    Expose(nullptr);
+
+    for (const char* suffix : {"min", "max"})
+    {
+        SCOPED_TRACE(suffix);
+        const std::string gainId = std::string("midi.input0.") + suffix;
+        const ISkinModel::IConstCaptureParam* object = FindConstParam(gainId.c_str());
+        ASSERT_NE(object, nullptr);
+        const IConstParamInfo& info = object->GetInfo();
+        const IConstParamInfo& gain = m_Inputs.GetVector()[0].GetInfo();
+        EXPECT_EQ(std::string(info.GetName()), std::string("Gain ") + suffix);
+        EXPECT_STREQ(gain.GetName(), "Gain");
+        EXPECT_STREQ(info.GetUnit(), "dB");
+        EXPECT_STREQ(info.GetComment(), "Output gain");
+        EXPECT_EQ(info.GetMinValue(), -40.0);
+        EXPECT_EQ(info.GetMaxValue(), 40.0);
+        EXPECT_EQ(info.GetDefaultValue(), -6.0);
+        EXPECT_EQ(info.GetValueType(), kParamReal);
+        EXPECT_EQ(Text(info, -6.0), "-6.0 dB");
+        EXPECT_NE(info.GetMetadata(), nullptr);
+
+        // The logarithmic travel of "Frequency": the middle of the travel is 632.46 Hz.
+        const std::string frequencyId = std::string("midi.input1.") + suffix;
+        const ISkinModel::IConstCaptureParam* frequency = FindConstParam(frequencyId.c_str());
+        ASSERT_NE(frequency, nullptr);
+        ASSERT_NE(frequency->GetInfo().GetPositionMapper(), nullptr);
+        EXPECT_NEAR(frequency->GetInfo().GetPositionMapper()->PositionToValue(0.5), 632.4555320336759, 1e-9);
+        EXPECT_STREQ(frequency->GetInfo().GetUnit(), "Hz");
+
+        const std::string meterId = std::string("midi.output0.") + suffix;
+        const ISkinModel::IConstCaptureParam* meter = FindConstParam(meterId.c_str());
+        ASSERT_NE(meter, nullptr);
+        EXPECT_EQ(std::string(meter->GetInfo().GetName()), std::string("Meter ") + suffix);
+        EXPECT_EQ(meter->GetInfo().GetMaxValue(), 10.0);
+    }
+}
+
+TEST_F(MIDIControllerExposureTest, WritesFromTheSkinReachTheSettingsAndChangesReachTheSkin)
+{
+    Expose(nullptr);
+
+    FindParam("midi.input0.channel")->SetValue(5.0);
+    FindParam("midi.input0.cc")->SetValue(74.0);
+    FindParam("midi.input0.min")->SetValue(-12.5);
+    FindParam("midi.input0.max")->SetValue(3.25);
+    FindParam("midi.input0.enabled")->SetValue(1.0);
+    FindParam("midi.output0.cc")->SetValue(20.0);
+    EXPECT_EQ(InputSetting(0).GetChannel(), 5);
+    EXPECT_EQ(InputSetting(0).GetNumber(), 74);
+    EXPECT_EQ(InputSetting(0).GetMin(), -12.5);
+    EXPECT_EQ(InputSetting(0).GetMax(), 3.25);
+    EXPECT_TRUE(InputSetting(0).IsMIDIEnabled());
+    EXPECT_EQ(OutputSetting(0).GetNumber(), 20);
+    EXPECT_EQ(InputSetting(1).GetNumber(), 0);
+
+    // A change made by the plug-in core shows at the next tick.
+    InputSetting(1).SetMax(880.0);
+    const ISkinModel::IConstCaptureParam* max = FindConstParam("midi.input1.max");
+    EXPECT_NE(max->GetValue(), 880.0);
+    m_Timers.Tick();
+    EXPECT_EQ(max->GetValue(), 880.0);
+
+    // The last message: values of the newest message, announced on the model's timer.
+    const ISkinModel::IConstCaptureParam* channel = FindConstParam("midi.last_message.channel");
+    const ISkinModel::IConstCaptureParam* cc = FindConstParam("midi.last_message.cc");
+    CCounter announced;
+    channel->GetValueChangedEvent().Connect(&announced);
+    m_Controller.GetLastMessage().Set(MIDICCRecord{3, 74, 100}, false);
+    m_Controller.GetLastMessage().Set(MIDICCRecord{9, 11, 64}, false);
+    EXPECT_EQ(announced.m_Calls.load(), 0);
+    m_Timers.Tick();
+    EXPECT_EQ(announced.m_Calls.load(), 1);
+    EXPECT_EQ(channel->GetValue(), 9.0);
+    EXPECT_EQ(cc->GetValue(), 11.0);
+    Core::ICommand* listener = &announced;
+    channel->GetValueChangedEvent().Disconnect(listener, false);
+}
+
+// Every change of a setting runs the persistent-change, non-binary-change and MIDI
+// hook of its direction, whatever the parameter's persistence or value type. A
+// setting has one change event for all its values, so each of its five objects
+// reports the change once.
+TEST_F(MIDIControllerExposureTest, SettingChangesRunTheValueHooksAndTheHookOfTheirDirection)
+{
+    m_NotPersistent.AddParamItem(
+        "persistent", CParamInfo(kParamInteger, "Persistent", nullptr, nullptr, nullptr, 0.0, 1.0, 0.0));
+    m_Inputs.GetVector()[1].GetInfo().AttachMetadata(&m_NotPersistent, false);
+    m_Inputs.GetVector()[1].GetInfo().SetValueType(kParamBinary);
+    Expose(nullptr);
+    constexpr int kObjectsPerSetting = 5;
+
+    const struct
+    {
+        const char* what;
+        std::function<void()> change;
+        bool input;
+    } cases[] = {
+        {"input channel", [this] { InputSetting(0).SetChannel(2); }, true},
+        {"input cc", [this] { InputSetting(0).SetNumber(1); }, true},
+        {"input min of a binary, not persistent parameter", [this] { InputSetting(1).SetMin(0.5); }, true},
+        {"input enabled of a binary, not persistent parameter",
+         [this] { InputSetting(1).SetMIDIEnabled(true); }, true},
+        {"output channel", [this] { OutputSetting(0).SetChannel(16); }, false},
+        {"output max", [this] { OutputSetting(0).SetMax(9.0); }, false},
+        {"output enabled", [this] { OutputSetting(0).SetMIDIEnabled(true); }, false},
+        {"output enabled from the skin", [this] { FindParam("midi.output0.enabled")->SetValue(0.0); }, false},
+        {"input max from the skin", [this] { FindParam("midi.input0.max")->SetValue(30.0); }, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ResetHooks();
+        c.change();
+        m_Timers.Tick();
+        EXPECT_EQ(m_Persistent.m_Calls.load(), kObjectsPerSetting);
+        EXPECT_EQ(m_NonBinary.m_Calls.load(), kObjectsPerSetting);
+        EXPECT_EQ(m_MIDIInput.m_Calls.load(), c.input ? kObjectsPerSetting : 0);
+        EXPECT_EQ(m_MIDIOutput.m_Calls.load(), c.input ? 0 : kObjectsPerSetting);
+        // Delivered: the next tick runs nothing more.
+        ResetHooks();
+        m_Timers.Tick();
+        EXPECT_EQ(m_Persistent.m_Calls.load(), 0);
+    }
+
+    // A value the setting already holds changes nothing and runs nothing.
+    ResetHooks();
+    InputSetting(0).SetChannel(2);
+    m_Timers.Tick();
+    EXPECT_EQ(m_Persistent.m_Calls.load(), 0);
+    EXPECT_EQ(m_MIDIInput.m_Calls.load(), 0);
+    // The last message runs no hook.
+    m_Controller.GetLastMessage().Set(MIDICCRecord{1, 2, 3}, false);
+    m_Timers.Tick();
+    EXPECT_EQ(m_Persistent.m_Calls.load(), 0);
+    EXPECT_EQ(m_NonBinary.m_Calls.load(), 0);
+}
+
+TEST_F(MIDIControllerExposureTest, AFilterAdmitsOnlyWhatTheSkinRefersToButTheLastMessageEntryAlwaysExists)
+{
+    CSkinModelExposure filter(false);
+    filter.Require("midi.last_message.cc");
+    filter.Require("midi.input1.max");
+    filter.Require("midi.output0.enabled");
+    Expose(&filter);
+
+    const std::vector<Add> expected = {
+        {"ConstParam", "midi.last_message.cc"},
+        {"ParamTimerProxy", "midi.input1.max"},
+        {"ParamTimerProxy", "midi.output0.enabled"},
+    };
+    EXPECT_EQ(m_Model.GetAdds(), expected);
+    EXPECT_NE(m_Model.GetObjects().GetObject("midi.last_message"), nullptr);
+    EXPECT_EQ(m_Model.GetObjects().GetObject("midi.last_message.channel"), nullptr);
+    EXPECT_EQ(m_Model.GetObjects().GetObject("midi.input1.min"), nullptr);
+    EXPECT_EQ(m_Model.m_pMetadata, nullptr);
+    // The last-message proxy and the two setting proxies.
+    EXPECT_EQ(m_Timers.GetTimerCount(), 3u);
+
+    // The description is shown when "dsp.controller" is admitted.
+    CSkinModelExposure described(false);
+    described.Require("dsp.controller");
+    CMetadataRecordingModel model("skin", &m_Invoker, &m_Timers);
+    ExposePluginObjects(m_Connections, model, &described, nullptr, nullptr, nullptr, nullptr, false);
+    const std::vector<Add> descriptionOnly = {{"MetadataObjects", "dsp.controller"}};
+    EXPECT_EQ(model.GetAdds(), descriptionOnly);
+    EXPECT_NE(model.GetObjects().GetObject("midi.last_message"), nullptr);
+
+    // Without a description "dsp.controller" contributes nothing.
+    m_Connections.midiDescription = nullptr;
+    CMetadataRecordingModel undescribed("skin", &m_Invoker, &m_Timers);
+    ExposePluginObjects(m_Connections, undescribed, &described, nullptr, nullptr, nullptr, nullptr, false);
+    EXPECT_TRUE(undescribed.GetAdds().empty());
+}
+
+TEST_F(MIDIControllerExposureTest, WithoutAControllerNoMIDIObjectExists)
+{
+    m_Connections.midiController = nullptr;
+    CSkinModelExposure filter(false);
+    for (const char* identifier : {"dsp.controller", "midi.last_message.channel", "midi.last_message.cc",
+                                   "midi.input0.cc", "midi.output0.enabled"})
+        filter.Require(identifier);
+    Expose(&filter);
+    EXPECT_TRUE(m_Model.GetAdds().empty());
+    Expose(nullptr);
+    EXPECT_EQ(m_Model.GetObjects().GetObject("midi.last_message"), nullptr);
+    for (const Add& add : m_Model.GetAdds())
+        EXPECT_EQ(add.path.rfind("dsp.", 0), 0u) << add.path;
+}
+
+TEST_F(MIDIControllerExposureTest, SettingProxiesPollOnlyWhenTheCallerAsks)
+{
+    Expose(nullptr, true);
+    CMetadataRecordingModel quiet("quiet", &m_Invoker, &m_Timers);
+    ExposePluginObjects(m_Connections, quiet, nullptr, nullptr, nullptr, nullptr, nullptr, false);
+    for (const char* identifier : {"midi.input0.channel", "midi.input1.min", "midi.output0.enabled"})
+    {
+        SCOPED_TRACE(identifier);
+        auto* polled = dynamic_cast<CConstCaptureParamTimerProxy*>(FindConstParam(identifier));
+        auto* notPolled =
+            dynamic_cast<CConstCaptureParamTimerProxy*>(Plugin::FindConstParam(quiet, identifier));
+        ASSERT_NE(polled, nullptr);
+        ASSERT_NE(notPolled, nullptr);
+        EXPECT_TRUE(polled->IsPolling());
+        EXPECT_FALSE(notPolled->IsPolling());
+        EXPECT_EQ(polled->GetRefreshTime(), 50u);
+    }
+}
+
+// A controller with more settings than the plug-in has parameters: only the settings
+// with a parameter to name them are shown, and none is read past the end.
+TEST_F(MIDIControllerExposureTest, SettingsWithoutTheirParameterAreNotShown)
+{
+    CMIDIController larger(3, 2);
+    m_Connections.midiController = &larger;
+    Expose(nullptr);
+    for (const char* identifier : {"midi.input0.cc", "midi.input1.cc", "midi.output0.cc"})
+        EXPECT_NE(FindParam(identifier), nullptr) << identifier;
+    for (const char* identifier : {"midi.input2.channel", "midi.input2.cc", "midi.output1.min"})
+        EXPECT_EQ(m_Model.GetObjects().GetObject(identifier), nullptr) << identifier;
+
+    CMetadataRecordingModel noInputs("skin", &m_Invoker, &m_Timers);
+    m_Connections.inputParams = nullptr;
+    ExposePluginObjects(m_Connections, noInputs, nullptr, nullptr, nullptr, nullptr, nullptr, false);
+    EXPECT_EQ(noInputs.GetObjects().GetObject("midi.input0.channel"), nullptr);
+    EXPECT_NE(Plugin::FindParam(noInputs, "midi.output0.channel"), nullptr);
+    EXPECT_NE(noInputs.GetObjects().GetObject("midi.last_message"), nullptr);
+    noInputs.RemoveAll();
+    m_Model.RemoveAll();
+}
+
+// Settings and the last message change on other threads while the model's timer
+// runs; the skin sees the final values.
+TEST_F(MIDIControllerExposureTest, ChangesFromAnotherThreadArriveOnTheModelsTimer)
+{
+    Expose(nullptr);
+    const ISkinModel::IConstCaptureParam* cc = FindConstParam("midi.input0.cc");
+    const ISkinModel::IConstCaptureParam* lastChannel = FindConstParam("midi.last_message.channel");
+    std::atomic<bool> done{false};
+    std::thread writer(
+        [this, &done]
+        {
+            for (std::int32_t i = 1; i <= 127; ++i)
+            {
+                InputSetting(0).SetNumber(i);
+                m_Controller.GetLastMessage().Set(MIDICCRecord{1 + i % 16, i, i}, false);
+            }
+            done = true;
+        });
+    while (!done)
+    {
+        m_Timers.Tick();
+        (void)cc->GetValue();
+        (void)lastChannel->GetValue();
+    }
+    writer.join();
+    m_Timers.Tick();
+    EXPECT_EQ(cc->GetValue(), 127.0);
+    EXPECT_EQ(lastChannel->GetValue(), 1.0 + 127 % 16);
+    EXPECT_GE(m_MIDIInput.m_Calls.load(), 1);
 }
 
 } // namespace

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include <pthread.h>
 
 #include "Audio/DSP/CFilterProductInfo.h"
 #include "Audio/Plugin/CAudioPluginCustomPropertyInit.h"
 #include "Audio/Plugin/CAudioPluginDefaultSettings.h"
+#include "Audio/Plugin/CAudioPluginModel.h"
 #include "Audio/Plugin/CDSPStateProperty.h"
 #include "Audio/Plugin/IAudioPluginModel.h"
 #include "Audio/Plugin/IAudioPluginStaticSettings.h"
@@ -98,6 +100,8 @@ CAudioPluginInternalsBase::CAudioPluginInternalsBase(const CAudioPluginSetup& se
     m_Connections.SetFormatName(m_FormatName);
     if (setup.productInfo != nullptr)
         m_pProductInfo = std::make_unique<DataModel::Objects::CProductInfo>(*setup.productInfo);
+    m_pModel.reset(services.model != nullptr ? services.model
+                                             : new (std::nothrow) CAudioPluginModel(setup.modelHook));
 
     m_pMIDIController = std::make_unique<CMIDIController>(m_InputCount, m_OutputCount);
     {
@@ -146,11 +150,7 @@ CAudioPluginInternalsBase::CAudioPluginInternalsBase(const CAudioPluginSetup& se
             own->SetRefreshRate(defaults.GetOutputRefreshRate());
     }
 
-    // The presets step scans the factory presets here and refreshes the preset lists.
-    // Undecided, the sub-folder option starts off; the presets step then turns it on
-    // when the factory "Default" lies in a sub-folder whose name begins with "Factory".
-    if (m_Options.factoryPresetsSubfolder == 2)
-        m_Options.factoryPresetsSubfolder = 0;
+    InitPresets();
 
     m_HasDSPState = m_pFilter != nullptr && m_pFilter->GetDSPState() != nullptr;
 
@@ -199,8 +199,8 @@ CAudioPluginInternalsBase::~CAudioPluginInternalsBase()
     defaults.GetOutputRefreshRateEvent().DisconnectAll(&m_RefreshRateCommand);
     defaults.GetMidiOutForInputParamsEvent().DisconnectAll(&m_MIDIOutSettingCommand);
     m_SelectedIOConfiguration.GetValueChangedEvent().DisconnectAll(&m_RePrepareCommand);
-    // The presets step deletes its folder nodes and preset files here. The members go
-    // in reverse order; the last internals of the process stops the shared thread.
+    // The preset files and folder nodes go with their members, in reverse order; the
+    // last internals of the process stops the shared thread.
 }
 
 void CAudioPluginInternalsBase::BuildCaptureObjects()

@@ -20,15 +20,20 @@
 #include "Audio/Plugin/CGUIConnections.h"
 #include "Audio/Plugin/CMIDIController.h"
 #include "Audio/Plugin/CPackageInfo.h"
+#include "Audio/Plugin/CXMLPresetFile.h"
 #include "Audio/Plugin/IConnectNotify.h"
 #include "Audio/Plugin/ICpuMeter.h"
 #include "Audio/Plugin/ICustomPropertyFactory.h"
+#include "Audio/Plugin/IPresetsManager.h"
 #include "Audio/Plugin/PluginMessageLoop.h"
 #include "Audio/Plugin/TConstMTCaptureObjectFactories.h"
 #include "Audio/Plugin/TMTRefCountCaptureObjectFactories.h"
 #include "Containers/TCollection.h"
 #include "Containers/TConstVectorMux.h"
+#include "Containers/TVectorAdapter.h"
 #include "Core/CCharString.h"
+#include "Core/Folder.h"
+#include "Core/IMessageLog.h"
 #include "Core/TCommand.h"
 #include "DataModel/CCurveInfo.h"
 #include "DataModel/CCustomPropertyInfo.h"
@@ -40,6 +45,7 @@
 #include "DataModel/CStringInfo.h"
 #include "DataModel/CSurfaceInfo.h"
 #include "DataModel/TValue.h"
+#include "Serialization/ISerializable.h"
 #include "System/CCriticalSection.h"
 #include "System/CLockableBool.h"
 #include "System/CMTEventProvider.h"
@@ -78,6 +84,9 @@ struct CAudioPluginInternalsServices
     System::CMessageLoop* loop = nullptr;
     // Replaces the CPU meter's tick counter; not owned.
     System::IMonotonicClock* cpuClock = nullptr;
+    // Stands in for the plug-in model; owned by the internals from construction. None:
+    // a CAudioPluginModel with the record's model hook.
+    IAudioPluginModel* model = nullptr;
 };
 
 // The format-independent core of one plug-in instance. A format wrapper builds it from
@@ -94,7 +103,9 @@ struct CAudioPluginInternalsServices
 // lock, then DSP-state lock; output lock, then DSP-state lock. A subclass that
 // overrides the preset hooks calls Shutdown first thing in its destructor, so that no
 // timer reaches it half destroyed.
-class CAudioPluginInternalsBase : public virtual ICustomPropertyFactory,
+class CAudioPluginInternalsBase : public virtual Serialization::ISerializable,
+                                  public virtual IPresetsManager,
+                                  public virtual ICustomPropertyFactory,
                                   public virtual IConnectNotify,
                                   public virtual ICpuMeter
 {
@@ -280,11 +291,6 @@ public:
     Core::IEventProvider& GetChangeEventProvider() { return m_RePreparedEvent; }
     // True once per change of a parameter's "display_name" metadata.
     bool ConsumePendingFlag();
-    // Loads the preset at the index, wrapping around; false when nothing was loaded.
-    virtual bool SelectPreset(std::int32_t index);
-    virtual bool SelectPreviousPreset();
-    virtual bool SelectNextPreset();
-    std::int32_t GetCurrentPresetIndex() const { return m_CurrentPresetIndex.load(); }
     // Every input, "Bypass" included, back to its default.
     void ResetInputsToDefaults();
     // The input strings, curves, surfaces and custom properties only.
@@ -297,6 +303,105 @@ public:
     void OnProgramChangeTimer();
     // What the editor runs every 100 ms on its own timer.
     Core::ICommand& GetEditorIdleCommand() { return m_EditorIdleCommand; }
+
+    // ---- state document ------------------------------------------------------------------
+    // The sections' readers and writers, nested for access to the inputs they move.
+    class CInputParamsSerializer;
+    class COutputParamsMetadataSerializer;
+    class CInputStringsSerializer;
+    class CInputStringsDeSerializer;
+    template <class Factories> class TInputObjectsSerializer;
+    template <class Factories> class TInputObjectsDeSerializer;
+    // The whole state, root "Preset"; the stream's "ApplicativeContext" ("Preset", "Init"
+    // or none) decides what goes in. False when a write that counts failed.
+    bool Serialize(Serialization::IWriteDataStream& stream) const override;
+    // Restores the state; what the document lacks is reset to its default unless the
+    // stream is partial. Never fails: always true.
+    bool DeSerialize(const Serialization::IReadDataStream& stream) override;
+    // What the host carriers call: Serialize when the saveState option is set, else
+    // nothing and true.
+    bool SerializeForHost(Serialization::IWriteDataStream& stream) const;
+    // Set while DeSerialize runs.
+    bool IsRestoringState() const { return m_ReadingState.load(); }
+
+protected:
+    // After a document changed the current preset name or path (outside the presets
+    // lock): a changed path is looked up in the preset lists, which names the preset and
+    // announces it; a changed name alone is announced.
+    void OnPresetRestored(bool pathChanged);
+    // Told when a document restored the filter's DSP state; set by ConnectHostAdapters.
+    std::atomic<IStateChangeNotifier*> m_pStateChangeNotifier{nullptr};
+
+private:
+    void ReadPresetNameAndPath(const Serialization::IReadDataStream& stream);
+    void ReadMIDIController(const Serialization::IReadDataStream& stream, bool presetContext,
+                            bool hostControllerLocked);
+
+    // ---- presets ---------------------------------------------------------------------------
+public:
+    Presets& GetFactoryPresets() override { return m_FactoryPresetsView; }
+    const PresetsFolder& GetFactoryPresetsFolder() const override { return m_FactoryPresetsFolder; }
+    Presets& GetUserPresets() override { return m_UserPresetsView; }
+    const PresetsFolder& GetUserPresetsFolder() const override { return m_UserPresetsFolder; }
+    void RefreshPresets() override;
+    char* GetCurrentPresetName() const override;
+    char* GetCurrentPresetFilePath() const override;
+    // Read without the presets lock.
+    std::int32_t GetCurrentPresetIndex() const override { return m_CurrentPresetIndex.load(); }
+    bool SelectPreviousPreset() override;
+    bool SelectNextPreset() override;
+    Core::IEventProvider& GetPresetChangedEvent() override { return m_PresetChangedEvent; }
+    void SetCurrentPresetFilePath(const char* path) override;
+    bool SavePresetFile(const char* path, const char* context = nullptr) override;
+    bool LoadPresetFile(const char* path, const char* context = nullptr) override;
+    bool SaveDefaultPreset() override;
+    bool LoadInitialState() override;
+    void ResetDefaultPreset() override;
+    // Loads the preset at the combined index, wrapping around; false when nothing was
+    // loaded.
+    virtual bool SelectPreset(std::int32_t index);
+    // LoadPresetFile that makes index (when >= 0) the current preset instead of looking
+    // the path up.
+    bool LoadPresetFileAtIndex(const char* path, const char* context, std::int32_t index);
+    // Looks the current index up from the current path and selects it: name, bank and
+    // the preset-changed event follow.
+    void LookUpCurrentPresetIndex();
+    // 0: the factory presets; b >= 1: user group b.
+    std::int32_t GetCurrentPresetBank() const;
+    // The first combined index of each user group, in scan order.
+    std::vector<std::int32_t> GetUserPresetGroups() const;
+    // Where a preset file that could not be written is reported; none by default. Not
+    // owned; outlives its use.
+    void SetPresetsMessageLog(Core::IMessageLog* log) { m_pPresetsLog.store(log); }
+
+private:
+    using CPresetFolder = Containers::Folder<int, int>;
+    using CPresetsView = Containers::TVectorAdapter<CXMLPresetFile*, IPreset, CXMLPresetFileList,
+                                                    Core::TPointerConverter<IPreset, CXMLPresetFile>>;
+
+    // Factory scan, the factory sub-folder decision and the first refresh.
+    void InitPresets();
+    // The presets of the folder, its sub-folders first; returns how many were found.
+    std::int32_t ScanPresetsFolder(const char* folderPath, CPresetFolder& node, CXMLPresetFileList& list,
+                                   std::int32_t base, std::vector<std::int32_t>* groups);
+    // Sets the current preset to the index without loading it, then announces it.
+    void SelectPresetIndex(std::int32_t index);
+    // Under the presets lock; null outside the lists.
+    CXMLPresetFile* GetPresetAt(std::int32_t index) const;
+    void ReportPresetNotSaved(const char* path);
+
+    CXMLPresetFileList m_FactoryPresetFiles;
+    CXMLPresetFileList m_UserPresetFiles;
+    CPresetsView m_FactoryPresetsView{&m_FactoryPresetFiles};
+    CPresetsView m_UserPresetsView{&m_UserPresetFiles};
+    CPresetFolder m_FactoryPresetsFolder{"Factory Presets"};
+    CPresetFolder m_UserPresetsFolder{"User Presets"};
+    std::vector<std::int32_t> m_UserPresetGroups;
+    // One preset of the lists or null; chosen by every refresh.
+    CXMLPresetFile* m_pDefaultPreset = nullptr;
+    std::int32_t m_CurrentPresetBank = 0;
+    System::CMTEventProvider m_PresetChangedEvent;
+    std::atomic<Core::IMessageLog*> m_pPresetsLog{nullptr};
 
 protected:
     // The DSP set-up that custom property values are initialised with.

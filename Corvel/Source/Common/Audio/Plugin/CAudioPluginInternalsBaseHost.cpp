@@ -59,8 +59,8 @@ void CAudioPluginInternalsBase::ConnectHostAdapters(InputAdapters* inputs, const
     m_Connections.SetOutputCustomProperties(m_pOutputCustomProperties.get());
     m_Connections.SetMIDIController(m_pMIDIController.get());
     m_Connections.SetMIDIControllerObject(&m_MIDIControllerInfo);
-    // The state document step adds the undo history and the state writer, the presets
-    // step the presets manager.
+    // The state document step adds the undo history and the state writer.
+    m_Connections.SetPresetsManager(this);
     m_Connections.SetModel(m_pModel.get());
     m_Connections.SetDefaultSettings(&defaults);
     m_Connections.SetFilePaths(const_cast<IAudioPluginDataPath*>(&m_StaticSettings.GetFilePaths()));
@@ -106,6 +106,7 @@ void CAudioPluginInternalsBase::ConnectHostAdapters(InputAdapters* inputs, const
     }
 
     m_pOutputRefresh.store(outputRefresh);
+    m_pStateChangeNotifier.store(notifier);
     // The built-in plug-in step puts a slot value holding these internals into every
     // input custom property whose metadata asks for "self_plugin".
 }
@@ -118,22 +119,6 @@ System::ITimerProvider* CAudioPluginInternalsBase::GetTimerProvider()
 bool CAudioPluginInternalsBase::ConsumePendingFlag()
 {
     return m_ParamDescriptionsChanged.exchange(false);
-}
-
-bool CAudioPluginInternalsBase::SelectPreset(std::int32_t)
-{
-    // The presets step loads the preset at the index here, wrapping around.
-    return false;
-}
-
-bool CAudioPluginInternalsBase::SelectPreviousPreset()
-{
-    return SelectPreset(GetCurrentPresetIndex() - 1);
-}
-
-bool CAudioPluginInternalsBase::SelectNextPreset()
-{
-    return SelectPreset(GetCurrentPresetIndex() + 1);
 }
 
 void CAudioPluginInternalsBase::ResetInputsToDefaults()

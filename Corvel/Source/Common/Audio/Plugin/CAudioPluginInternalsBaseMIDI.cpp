@@ -222,11 +222,6 @@ bool CAudioPluginInternalsBase::MakeOutputParamCC(std::int32_t index, MIDI::IMID
     return true;
 }
 
-void CAudioPluginInternalsBase::ApplyProgramChange(std::int32_t, std::int32_t)
-{
-    // The presets step selects the preset by bank and program here.
-}
-
 void CAudioPluginInternalsBase::OnProgramChangeTimer()
 {
     if (m_Options.programChangeOnMainThread)

@@ -292,7 +292,8 @@ void CAudioPluginInternalsBase::PrepareProcessing(const DSP::CProcessSetup& setu
     }
     m_OutputDataSync.SetSampleRate(sampleRate);
 
-    // The presets step loads the initial state here when the set-up's applyDefaults asks.
+    if (setup.applyDefaults)
+        LoadInitialState();
 
     if (m_pFilter != nullptr)
     {

@@ -11,10 +11,13 @@
 #include "Audio/DSP/IIOConfiguration.h"
 #include "Audio/DSP/IOConfigurationSelection.h"
 #include "Audio/DSP/IProcessInfo.h"
+#include "Audio/MIDI/CConstMIDICCMessageTimerProxy.h"
+#include "Audio/MIDI/IMIDICCSetting.h"
 #include "Audio/Plugin/ExposedStateWrappers.h"
 #include "Audio/Plugin/IAudioEngineControl.h"
 #include "Audio/Plugin/ICpuMeter.h"
 #include "Audio/Plugin/ICustomPropertyFactory.h"
+#include "Audio/Plugin/IMIDIController.h"
 #include "Audio/Plugin/IPluginGUIConnections.h"
 #include "Audio/Plugin/ITransportControl.h"
 #include "Core/CCallbackHelper.h"
@@ -23,8 +26,10 @@
 #include "Core/TDestroyAdapter.h"
 #include "DataModel/CCaptureParamTimerProxy.h"
 #include "DataModel/CConstCaptureParamTimerProxy.h"
+#include "DataModel/CDynamicObject.h"
 #include "DataModel/CEnumToText.h"
 #include "DataModel/CParamInfo.h"
+#include "DataModel/CParamValueToText.h"
 #include "DataModel/IClonableNamedObjectsFactory.h"
 #include "DataModel/ModelInterfaceIDs.h"
 #include "DataModel/ObjectMetadataHelpers.h"
@@ -186,14 +191,19 @@ public:
     {
         const CParamInfo info(row.valueType, row.name, row.unit, nullptr, converter, row.minimum, row.maximum,
                               row.defaultValue);
-        IParamObject* wrapper = make(&info);
+        return ShowWritableWrapper(row.identifier, make(&info), m_Poll || row.forcePoll);
+    }
+
+    // The wrapper (null when none was made) behind a writable parameter proxy.
+    CCaptureParamTimerProxy* ShowWritableWrapper(const char* identifier, IParamObject* wrapper, bool poll)
+    {
         if (wrapper == nullptr || !Adopt(wrapper))
             return nullptr;
         auto* proxy = new (std::nothrow) CCaptureParamTimerProxy(wrapper, m_pTimers);
         if (proxy == nullptr)
             return nullptr;
-        proxy->SetPolling(m_Poll || row.forcePoll);
-        m_Model.AddParamTimerProxy(row.identifier, proxy, m_pFilter, 1);
+        proxy->SetPolling(poll);
+        m_Model.AddParamTimerProxy(identifier, proxy, m_pFilter, 1);
         return proxy;
     }
 
@@ -327,7 +337,144 @@ public:
         }
     }
 
+    // The MIDI controller's description, its last message and every parameter's setting.
+    void ShowMIDIController(IMIDIController& controller, const IConstObjectInfo* description,
+                            const Connections::InputParams* inputParams,
+                            const Connections::OutputParams* outputParams, Core::ICommand* midiInputHook,
+                            Core::ICommand* midiOutputHook)
+    {
+        static constexpr char kDescription[] = "dsp.controller";
+        if (description != nullptr && Admits(kDescription))
+            m_Model.AddMetadataObjects(kDescription, description->GetMetadata(), m_pFilter);
+
+        ShowLastMessage(controller.GetLastMessage());
+
+        CMIDICCSettings& inputs = controller.GetInputSettings();
+        for (std::int32_t i = 0; i < inputs.GetCount(); ++i)
+        {
+            // A setting without its parameter has no name to show and no range to copy.
+            if (inputParams == nullptr || i >= inputParams->GetCount())
+                break;
+            ShowMIDISetting("midi.input%d", i, inputs[i], inputParams->GetAt(i).GetInfo(), midiInputHook);
+        }
+        CMIDICCSettings& outputs = controller.GetOutputSettings();
+        for (std::int32_t i = 0; i < outputs.GetCount(); ++i)
+        {
+            if (outputParams == nullptr || i >= outputParams->GetCount())
+                break;
+            ShowMIDISetting("midi.output%d", i, outputs[i], outputParams->GetAt(i).GetInfo(), midiOutputHook);
+        }
+    }
+
 private:
+    // The proxy and its "midi.last_message" entry exist whatever the filter says: skins
+    // set the refresh period of MIDI learn through it.
+    void ShowLastMessage(const IConstMIDICCMessage& message)
+    {
+        auto* proxy = new (std::nothrow) CConstMIDICCMessageTimerProxy(&message, m_pTimers);
+        if (proxy == nullptr || !Adopt(proxy))
+            return;
+        if (auto* entry = new (std::nothrow) Runtime::CDynamicObject)
+        {
+            entry->AddInterface<Core::IRefreshTime>(proxy, 0, AppEngine::kRefreshTimeInterfaceID);
+            m_Model.GetObjects().AddObject("midi.last_message", entry, 1);
+        }
+
+        // The proxy itself delivers on the model's timer, so no parameter proxy sits between.
+        const struct
+        {
+            const char* identifier;
+            const char* name;
+            double minimum, maximum, defaultValue;
+            bool controllerNumber;
+        } rows[] = {
+            {"midi.last_message.channel", "Channel", 1.0, 16.0, 1.0, false},
+            {"midi.last_message.cc", "CC", 0.0, 127.0, 0.0, true},
+        };
+        for (const auto& row : rows)
+        {
+            if (!Admits(row.identifier))
+                continue;
+            const CParamInfo info(kParamInteger, row.name, nullptr, nullptr, nullptr, row.minimum,
+                                  row.maximum, row.defaultValue);
+            if (IConstParamObject* wrapper = CreateLastMessageWrapper(proxy, row.controllerNumber, &info))
+                m_Model.AddConstParam(row.identifier, wrapper, m_pFilter, 1);
+        }
+    }
+
+    // The five objects of one parameter's setting, "<prefix>.channel" to "<prefix>.enabled",
+    // each running the two value hooks and the MIDI hook of its direction on every change.
+    void ShowMIDISetting(const char* prefixFormat, std::int32_t position, IMIDICCSetting& setting,
+                         const IConstParamInfo& param, Core::ICommand* midiHook)
+    {
+        const CIdentifier prefix(prefixFormat, position);
+        const Core::CCharString paramName(param.GetName());
+        const struct
+        {
+            const char* suffix;
+            const char* nameSuffix;
+            EMIDISettingValue which;
+        } rows[] = {
+            {".channel", " Channel", EMIDISettingValue::kChannel},
+            {".cc", " CC", EMIDISettingValue::kControllerNumber},
+            {".min", " min", EMIDISettingValue::kMin},
+            {".max", " max", EMIDISettingValue::kMax},
+            {".enabled", " Enabled", EMIDISettingValue::kEnabled},
+        };
+        for (const auto& row : rows)
+        {
+            const CIdentifier identifier(prefix, row.suffix);
+            if (!Admits(identifier))
+                continue;
+            Core::CCharString name(paramName);
+            name.Append(row.nameSuffix);
+            CParamInfo info;
+            switch (row.which)
+            {
+            case EMIDISettingValue::kMin:
+            case EMIDISettingValue::kMax:
+                // The learned range is shown and entered in the parameter's own unit and format.
+                info.CopyFrom(param);
+                break;
+            case EMIDISettingValue::kChannel:
+                SetRange(info, kParamInteger, 16.0, 0.0, NumberText());
+                break;
+            case EMIDISettingValue::kControllerNumber:
+                SetRange(info, kParamInteger, 127.0, 65.0, NumberText());
+                break;
+            case EMIDISettingValue::kEnabled:
+                SetRange(info, kParamBoolean, 1.0, 0.0,
+                         new (std::nothrow) DataModel::Objects::CEnumToText("Off;On", 0));
+                break;
+            }
+            info.SetName(name);
+            CCaptureParamTimerProxy* proxy =
+                ShowWritableWrapper(identifier, CreateMIDISettingWrapper(&setting, row.which, &info), m_Poll);
+            if (proxy == nullptr)
+                continue;
+            Connect(proxy->GetValueChangedEvent(), m_pPersistentHook);
+            Connect(proxy->GetValueChangedEvent(), m_pNonBinaryHook);
+            Connect(proxy->GetValueChangedEvent(), midiHook);
+        }
+    }
+
+    // From 0; the converter is taken (null keeps the descriptor's own).
+    static void SetRange(CParamInfo& info, std::int32_t valueType, double maximum, double defaultValue,
+                         DataModel::Objects::IParamValueToText* converter)
+    {
+        info.SetValueType(valueType);
+        info.SetMinValue(0.0);
+        info.SetMaxValue(maximum);
+        info.SetDefaultValue(defaultValue);
+        if (converter != nullptr)
+            info.SetValueToText(converter, true);
+    }
+
+    static DataModel::Objects::IParamValueToText* NumberText()
+    {
+        return new (std::nothrow) DataModel::Objects::CParamValueToText("%.0f", false, "{value}");
+    }
+
     // The model takes the object; without memory for the adapter it is destroyed here.
     template <class T> bool Adopt(T* object)
     {
@@ -481,8 +628,8 @@ void ShowLoad(CExposure& exposure, ICpuMeter& meter)
 
 void ExposePluginObjects(const IPluginGUIConnections& connections, AppEngine::ISkinModel& model,
                          AppEngine::ISkinModelExposure* filter, Core::ICommand* persistentChangeHook,
-                         Core::ICommand* nonBinaryChangeHook, Core::ICommand* /*midiInputChangeHook*/,
-                         Core::ICommand* /*midiOutputChangeHook*/, bool pollMode)
+                         Core::ICommand* nonBinaryChangeHook, Core::ICommand* midiInputChangeHook,
+                         Core::ICommand* midiOutputChangeHook, bool pollMode)
 {
     using namespace DataModel::Objects;
     CExposure exposure(model, filter, persistentChangeHook, nonBinaryChangeHook, pollMode);
@@ -527,6 +674,11 @@ void ExposePluginObjects(const IPluginGUIConnections& connections, AppEngine::IS
     if (const Connections::OutputCustomProperties* properties = connections.GetOutputCustomProperties())
         exposure.ShowOutputObjects<IConstCustomPropertyInfo>(*properties, "dsp.output_property%d",
                                                              &ISkinModel::AddConstCustomPropertyTimerProxy);
+
+    if (IMIDIController* controller = connections.GetMIDIController())
+        exposure.ShowMIDIController(*controller, connections.GetMIDIControllerObject(),
+                                    connections.GetInputParams(), connections.GetOutputParams(),
+                                    midiInputChangeHook, midiOutputChangeHook);
 }
 
 } // namespace Corvel::Audio::Plugin
