@@ -256,6 +256,8 @@ public:
     double GetLoad() const override;
     double GetMaxLoad() const override;
     void SetConnected(bool connected) override;
+    // Whether a viewer of the load is connected; a built-in plug-in passes it on to its filter.
+    bool IsConnected() const { return m_CpuMeter.IsConnected(); }
 
     // A new DSP-state property over the main filter and the DSP-state lock, owned by
     // the caller.

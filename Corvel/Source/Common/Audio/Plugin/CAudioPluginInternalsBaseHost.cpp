@@ -1,10 +1,14 @@
 #include "Audio/Plugin/CAudioPluginInternalsBase.h"
 
+#include <new>
+
+#include "Audio/Plugin/CAudioPluginCoreWrapper.h"
 #include "Audio/Plugin/CAudioPluginDefaultSettings.h"
 #include "Audio/Plugin/IAudioPluginModel.h"
 #include "Audio/Plugin/IAudioPluginStaticSettings.h"
 #include "Audio/Plugin/ICustomPluginGUI.h"
 #include "Audio/Plugin/TItemDirtyCallback.h"
+#include "Audio/PluginHost/CBuiltInPluginPropertyValue.h"
 #include "System/CMainThreadInvoker.h"
 #include "System/CMessageLoop.h"
 #include "System/CScopedLock.h"
@@ -107,8 +111,22 @@ void CAudioPluginInternalsBase::ConnectHostAdapters(InputAdapters* inputs, const
 
     m_pOutputRefresh.store(outputRefresh);
     m_pStateChangeNotifier.store(notifier);
-    // The built-in plug-in step puts a slot value holding these internals into every
-    // input custom property whose metadata asks for "self_plugin".
+    // Every input custom property whose metadata asks for "self_plugin" holds a slot
+    // value with these internals as its plug-in, filed under the property's name.
+    auto& properties = m_pInputCustomProperties->GetVector();
+    for (std::int32_t i = 0; i < m_pInputCustomProperties->GetCount(); ++i)
+    {
+        auto& factory = properties[i];
+        double selfPlugin = 0.0;
+        if (!ReadMetadataValue(factory.GetInfo().GetMetadata(), "self_plugin", selfPlugin) || selfPlugin == 0.0)
+            continue;
+        auto* plugin = new (std::nothrow) CAudioPluginCoreWrapper(*this);
+        if (plugin == nullptr)
+            continue;
+        PluginHost::CBuiltInPluginPropertyValue slot;
+        slot.LoadPlugin(plugin, factory.GetInfo().GetName());
+        factory.SetValue(slot);
+    }
 }
 
 System::ITimerProvider* CAudioPluginInternalsBase::GetTimerProvider()

@@ -9,6 +9,7 @@
 #include "Core/IEventProvider.h"
 #include "DataModel/IConstParamInfo.h"
 #include "DataModel/IConstStringInfo.h"
+#include "DataModel/TICaptureObjectFactory.h"
 #include "DataModel/TICaptureObject.h"
 
 #include <cstdint>
@@ -22,7 +23,8 @@ class IAudioProcessor
 {
 public:
     using Parameter = DataModel::TICaptureObject<double, DataModel::Objects::IConstParamInfo>;
-    using InputString = DataModel::TICaptureObject<const char*, DataModel::Objects::IConstStringInfo>;
+    // The framework's own plug-ins hand out their input string factories.
+    using InputString = DataModel::TICaptureObjectFactory<const char*, DataModel::Objects::IConstStringInfo>;
 
     // The supported layouts: the main one with its alternatives.
     virtual const DSP::IProcessInfo& GetIOConfigurations() const = 0;

@@ -1,0 +1,57 @@
+#include "PluginsFilters/StrumfoldProduct.h"
+
+#include "Audio/DSP/CFilterProductInfo.h"
+#include "Audio/Plugin/CAudioPluginOptions.h"
+#include "Audio/Plugin/CPackageInfo.h"
+#include "PluginsFilters/CStrumfold.h"
+
+#include <new>
+
+namespace PluginsFilters
+{
+
+namespace
+{
+
+// Built with the module and freed at exit, before and after every instance.
+const Corvel::Audio::DSP::CFilterProductInfo g_ProductInfo("Ferrand Audio", "Ferrand's Strumfold", "1.31",
+                                                           "Copyright 2019-2026 Ferrand Audio", "", 0,
+                                                           "QZ Strumfold");
+const Corvel::Audio::Plugin::CPackageInfo g_PackageInfo("Ferrand Audio", "Ferrand's Strumfold", "");
+
+} // namespace
+
+Corvel::Audio::DSP::IFilter* CreateMainFilter()
+{
+    return new (std::nothrow) CStrumfold;
+}
+
+const Corvel::Audio::DSP::CFilterProductInfo& GetFilterProductInfo()
+{
+    return g_ProductInfo;
+}
+
+const Corvel::Audio::Plugin::CPackageInfo& GetPackageInfo()
+{
+    return g_PackageInfo;
+}
+
+double GetDefaultOutputRefreshRate()
+{
+    return 50.0;
+}
+
+void InitProductPluginOptions(Corvel::Audio::Plugin::CAudioPluginOptions& options)
+{
+    options = Corvel::Audio::Plugin::CAudioPluginOptions();
+    options.optionFlagB = true;
+}
+
+bool AddMonoChannelConfiguration()
+{
+    return false;
+}
+
+void ModelHook(Corvel::AppEngine::CSkinModelFactory*, const char*) {}
+
+} // namespace PluginsFilters

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+
+namespace Corvel::AppEngine
+{
+class CSkinModelFactory;
+}
+
+namespace Corvel::Audio::DSP
+{
+class CFilterProductInfo;
+class IFilter;
+} // namespace Corvel::Audio::DSP
+
+namespace Corvel::Audio::Plugin
+{
+class CPackageInfo;
+struct CAudioPluginOptions;
+} // namespace Corvel::Audio::Plugin
+
+// What every format wrapper takes from the product: the only place that names it.
+namespace PluginsFilters
+{
+
+// A new main filter; the caller owns it.
+Corvel::Audio::DSP::IFilter* CreateMainFilter();
+const Corvel::Audio::DSP::CFilterProductInfo& GetFilterProductInfo();
+const Corvel::Audio::Plugin::CPackageInfo& GetPackageInfo();
+double GetDefaultOutputRefreshRate();
+void InitProductPluginOptions(Corvel::Audio::Plugin::CAudioPluginOptions& options);
+// No mono configuration beyond the filter's own.
+bool AddMonoChannelConfiguration();
+// The product prepares nothing in its model files.
+void ModelHook(Corvel::AppEngine::CSkinModelFactory* factory, const char* modelFilePath);
+
+} // namespace PluginsFilters
