@@ -1,6 +1,8 @@
 #include "PluginsFilters/CPickupSimFilter.h"
 
 #include "Audio/DSP/CFilterProperties.h"
+#include "Audio/Plugin/CAudioPluginFromCore.h"
+#include "Audio/Plugin/CSharedAudioPluginInternals.h"
 #include "Audio/Plugin/Interfaces/IAudioPlugin.h"
 #include "Audio/Plugin/Interfaces/IAudioProcessor.h"
 #include "DataModel/CLinearPositionMapper.h"
@@ -161,6 +163,13 @@ TEST(CPickupSimFilter, HostsTheRegisteredPickupEqualiser)
     EXPECT_STREQ(params.GetAt(kPickupGain).GetInfo().GetName(), "Gain");
     EXPECT_STREQ(params.GetAt(kPickupIRShift).GetInfo().GetName(), "IR Shift");
     ASSERT_EQ(filter.GetStockModelCount(), 27);
+
+    // Every "Pickup" of the process shares one configuration under the product's key.
+    auto* plugin = dynamic_cast<Corvel::Audio::Plugin::CAudioPluginFromCore*>(filter.GetPlugin());
+    ASSERT_NE(plugin, nullptr);
+    auto* internals = dynamic_cast<Corvel::Audio::Plugin::CSharedAudioPluginInternals*>(plugin->GetInternals());
+    ASSERT_NE(internals, nullptr);
+    EXPECT_STREQ(internals->GetKey(), "Ferrand's Strumfold/Pickup");
 }
 
 TEST(CPickupSimFilter, StockModelFollowsTheMixOnGainLikeParametersOnly)

@@ -177,14 +177,18 @@ int CWorkerThreadsPool::GetWorkerCount()
 
 CWorkerThreadsPool& CWorkerThreadsPool::GetSharedInstance()
 {
-    static CWorkerThreadsPool pool(std::max(CThread::GetLogicalProcessorCount() - 1, 0), 1.0f);
-    return pool;
+    // Never destroyed: tasks released by other threads while the process exits (the
+    // shared release queue) still unregister from it.
+    static CWorkerThreadsPool* const pool =
+        new CWorkerThreadsPool(std::max(CThread::GetLogicalProcessorCount() - 1, 0), 1.0f);
+    return *pool;
 }
 
 CWorkerThreadsPool& CWorkerThreadsPool::GetDefaultInstance()
 {
-    static CWorkerThreadsPool pool(CThread::GetLogicalProcessorCount(), 0.5f);
-    return pool;
+    // Never destroyed, for the same reason as the shared pool.
+    static CWorkerThreadsPool* const pool = new CWorkerThreadsPool(CThread::GetLogicalProcessorCount(), 0.5f);
+    return *pool;
 }
 
 bool CWorkerThreadsPool::Register(CWorkerTask* task)
