@@ -67,22 +67,7 @@ public:
         setup.modelHook = &ModelHook;
         m_pInternals = std::make_unique<Plugin::CAudioPluginInternals>(setup, "TEST");
 
-        const auto& inputInfos = m_pInternals->GetInputParamsInfo();
-        for (std::int32_t i = 0; i < inputInfos.GetCount(); ++i)
-        {
-            auto* adapter = new CHostParamAdapter();
-            adapter->GetInfo().CopyFrom(inputInfos.GetAt(i));
-            adapter->StoreValue(inputInfos.GetAt(i).GetDefaultValue());
-            m_Inputs.Add(adapter);
-        }
-        const auto& outputInfos = m_pInternals->GetOutputParamsInfo();
-        for (std::int32_t j = 0; j < outputInfos.GetCount(); ++j)
-        {
-            auto* adapter = new CHostParamAdapter();
-            adapter->GetInfo().CopyFrom(outputInfos.GetAt(j));
-            m_Outputs.Add(adapter);
-            m_OutputObjects.push_back(adapter);
-        }
+        Plugin::TestSupport::BuildHostAdapters(*m_pInternals, m_Inputs, m_Outputs, m_OutputObjects);
         m_pInternals->ConnectHostAdapters(&m_Inputs, &m_Outputs, nullptr, nullptr);
 
         DSP::CProcessSetup processSetup;
@@ -144,10 +129,8 @@ public:
 
 private:
     std::unique_ptr<Plugin::CAudioPluginInternals> m_pInternals;
-    Corvel::CoreUtilities::TCollection<CHostParamAdapter, Plugin::IPluginGUIConnections::IParam,
-                                       Corvel::Containers::IVector<Plugin::IPluginGUIConnections::IParam>>
-        m_Inputs;
-    Corvel::CoreUtilities::TCollection<CHostParamAdapter, Plugin::IPluginGUIConnections::IConstParam> m_Outputs;
+    Plugin::TestSupport::CHostInputAdapters m_Inputs;
+    Plugin::TestSupport::CHostOutputAdapters m_Outputs;
     std::vector<CHostParamAdapter*> m_OutputObjects;
     CTestAudioBuffers m_In;
     CTestAudioBuffers m_Out;

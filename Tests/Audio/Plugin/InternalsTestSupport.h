@@ -330,6 +330,33 @@ public:
 using CHostParamAdapter = DataModel::TCaptureObject<DataModel::Objects::IConstParamInfo,
                                                     DataModel::Objects::CParamInfo, System::CMTEventProvider>;
 
+using CHostInputAdapters = CoreUtilities::TCollection<CHostParamAdapter, IPluginGUIConnections::IParam,
+                                                      Containers::IVector<IPluginGUIConnections::IParam>>;
+using CHostOutputAdapters = CoreUtilities::TCollection<CHostParamAdapter, IPluginGUIConnections::IConstParam>;
+
+// One host-side adapter per input parameter (at its default) and per output parameter of
+// the internals, as a wrapper makes them before it connects them.
+inline void BuildHostAdapters(const CAudioPluginInternalsBase& internals, CHostInputAdapters& inputs,
+                              CHostOutputAdapters& outputs, std::vector<CHostParamAdapter*>& outputObjects)
+{
+    const auto& inputInfos = internals.GetInputParamsInfo();
+    for (std::int32_t i = 0; i < inputInfos.GetCount(); ++i)
+    {
+        auto* adapter = new CHostParamAdapter();
+        adapter->GetInfo().CopyFrom(inputInfos.GetAt(i));
+        adapter->StoreValue(inputInfos.GetAt(i).GetDefaultValue());
+        inputs.Add(adapter);
+    }
+    const auto& outputInfos = internals.GetOutputParamsInfo();
+    for (std::int32_t j = 0; j < outputInfos.GetCount(); ++j)
+    {
+        auto* adapter = new CHostParamAdapter();
+        adapter->GetInfo().CopyFrom(outputInfos.GetAt(j));
+        outputs.Add(adapter);
+        outputObjects.push_back(adapter);
+    }
+}
+
 struct CHarnessConfig
 {
     CInternalsTestFilter::COptions filter;
@@ -367,22 +394,7 @@ public:
         services.loop = config.useSharedLoop ? nullptr : (config.loop != nullptr ? config.loop : &m_IdleLoop);
         services.cpuClock = config.cpuClock;
         m_pInternals = std::make_unique<CRecordingInternals>(setup, config.formatName, settings, services);
-        const auto& inputInfos = m_pInternals->GetInputParamsInfo();
-        for (std::int32_t i = 0; i < inputInfos.GetCount(); ++i)
-        {
-            auto* adapter = new CHostParamAdapter();
-            adapter->GetInfo().CopyFrom(inputInfos.GetAt(i));
-            adapter->StoreValue(inputInfos.GetAt(i).GetDefaultValue());
-            inputs.Add(adapter);
-        }
-        const auto& outputInfos = m_pInternals->GetOutputParamsInfo();
-        for (std::int32_t j = 0; j < outputInfos.GetCount(); ++j)
-        {
-            auto* adapter = new CHostParamAdapter();
-            adapter->GetInfo().CopyFrom(outputInfos.GetAt(j));
-            outputs.Add(adapter);
-            outputObjects.push_back(adapter);
-        }
+        BuildHostAdapters(*m_pInternals, inputs, outputs, outputObjects);
         m_Data.inputs = &m_Inputs.Streams();
         m_Data.outputs = &m_Outputs.Streams();
     }
@@ -466,10 +478,8 @@ public:
 
     CTestStaticSettings settings;
     CInternalsTestFilter* filter = nullptr;
-    CoreUtilities::TCollection<CHostParamAdapter, IPluginGUIConnections::IParam,
-                               Containers::IVector<IPluginGUIConnections::IParam>>
-        inputs;
-    CoreUtilities::TCollection<CHostParamAdapter, IPluginGUIConnections::IConstParam> outputs;
+    CHostInputAdapters inputs;
+    CHostOutputAdapters outputs;
     std::vector<CHostParamAdapter*> outputObjects;
     MIDI::CMIDIEvent sent[kMaxSentEvents];
     std::int32_t sentCount = 0;
