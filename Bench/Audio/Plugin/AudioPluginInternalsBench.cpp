@@ -1,5 +1,6 @@
 #include "Audio/DSP/AudioStreamHelpers.h"
 #include "Bench/Audio/DSP/StereoBlockBench.h"
+#include "Bench/Support/BlockTimes.h"
 #include "Tests/Audio/Plugin/InternalsTestSupport.h"
 
 #include <benchmark/benchmark.h>
@@ -32,33 +33,7 @@ CInternalsTestFilter::COptions PassThrough()
     return options;
 }
 
-// Each block's duration, so that the worst blocks show next to the mean.
-class CBlockTimes
-{
-public:
-    CBlockTimes() { m_Times.reserve(1 << 20); }
-
-    template <class Body> void Time(Body&& body)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        body();
-        const auto stop = std::chrono::steady_clock::now();
-        if (m_Times.size() < m_Times.capacity())
-            m_Times.push_back(std::chrono::duration<double, std::nano>(stop - start).count());
-    }
-
-    void Report(benchmark::State& state)
-    {
-        if (m_Times.empty())
-            return;
-        const std::size_t p99 = m_Times.size() * 99 / 100;
-        std::nth_element(m_Times.begin(), m_Times.begin() + p99, m_Times.end());
-        state.counters["p99_ns"] = m_Times[p99];
-    }
-
-private:
-    std::vector<double> m_Times;
-};
+using Corvel::Bench::CBlockTimes;
 
 // Without a timed argument the medians compare the plain loops; with argument 1 each
 // block is timed on its own (the clock reads then add to both sides) for the 99th
@@ -76,7 +51,7 @@ void BM_InternalsRoad(benchmark::State& state)
     for (auto _ : state)
     {
         if (timed)
-            times.Time([&harness] { harness.RunBlock(kBlock); });
+            times.Run([&harness] { harness.RunBlock(kBlock); });
         else
             harness.RunBlock(kBlock);
         benchmark::ClobberMemory();
@@ -102,7 +77,7 @@ void BM_InternalsRoadMovingParameter(benchmark::State& state)
         value = value < 9.0 ? value + 0.5 : 0.0;
         harness.SetInput(1, value);
         if (timed)
-            times.Time([&harness] { harness.RunBlock(kBlock); });
+            times.Run([&harness] { harness.RunBlock(kBlock); });
         else
             harness.RunBlock(kBlock);
         benchmark::ClobberMemory();
@@ -131,7 +106,7 @@ void BM_InternalsYardstick(benchmark::State& state)
     for (auto _ : state)
     {
         if (timed)
-            times.Time(block);
+            times.Run(block);
         else
             block();
         benchmark::DoNotOptimize(host.samples.data());

@@ -3,6 +3,7 @@
 #include "Audio/DSP/CProcessInfo.h"
 #include "Audio/PluginHost/CAudioPluginWrapper.h"
 #include "Bench/Audio/DSP/StereoBlockBench.h"
+#include "Bench/Support/BlockTimes.h"
 
 #include <benchmark/benchmark.h>
 #include <samplerate.h>
@@ -31,32 +32,7 @@ constexpr double kRatio = 4.0;
 constexpr std::int32_t kRaisedBlock = 1024;
 constexpr double kRate = 48000.0;
 
-// Times each block on the side; the clock reads cost the same in every benchmark.
-class CBlockTimes
-{
-public:
-    CBlockTimes() { m_Times.reserve(1 << 20); }
-    template <class Block>
-    void Run(Block&& block)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        block();
-        const auto end = std::chrono::steady_clock::now();
-        if (m_Times.size() < m_Times.capacity())
-            m_Times.push_back(std::chrono::duration<double, std::nano>(end - start).count());
-    }
-    void Report(benchmark::State& state)
-    {
-        if (m_Times.empty())
-            return;
-        const std::size_t index = m_Times.size() * 99 / 100;
-        std::nth_element(m_Times.begin(), m_Times.begin() + static_cast<std::ptrdiff_t>(index), m_Times.end());
-        state.counters["p99_ns"] = m_Times[index];
-    }
-
-private:
-    std::vector<double> m_Times;
-};
+using Corvel::Bench::CBlockTimes;
 
 template <class I>
 class CNoItems : public Corvel::Containers::IVector<I>

@@ -2,6 +2,7 @@
 #include "Audio/DSP/CAudioStreams.h"
 #include "Audio/VSTHost/BundleFunctions.h"
 #include "Audio/VSTHost/CVSTPluginAdapter.h"
+#include "Bench/Support/BlockTimes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,31 +31,7 @@ constexpr std::int32_t kBlock = 256;
 constexpr std::int32_t kChannels = 2;
 constexpr double kRate = 48000.0;
 
-class CBlockTimes
-{
-public:
-    CBlockTimes() { m_Times.reserve(1 << 20); }
-    template <class Block>
-    void Run(Block&& block)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        block();
-        const auto end = std::chrono::steady_clock::now();
-        if (m_Times.size() < m_Times.capacity())
-            m_Times.push_back(std::chrono::duration<double, std::nano>(end - start).count());
-    }
-    void Report(benchmark::State& state)
-    {
-        if (m_Times.empty())
-            return;
-        const std::size_t index = m_Times.size() * 99 / 100;
-        std::nth_element(m_Times.begin(), m_Times.begin() + static_cast<std::ptrdiff_t>(index), m_Times.end());
-        state.counters["p99_ns"] = m_Times[index];
-    }
-
-private:
-    std::vector<double> m_Times;
-};
+using Corvel::Bench::CBlockTimes;
 
 // A sine on both channels, planar.
 std::vector<float> Signal()

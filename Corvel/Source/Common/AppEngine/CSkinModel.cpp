@@ -296,6 +296,12 @@ bool CSkinModel::AddValueChanged(const std::string& identifier, Core::IEventProv
     return AddEventProvider(id.c_str(), &event, nullptr, 0);
 }
 
+bool CSkinModel::EnteredWithChanges(bool entered, const std::string& identifier, Core::IEventProvider& changed,
+                                    ISkinModelExposure* filter)
+{
+    return entered && AddValueChanged(identifier, changed, filter);
+}
+
 bool CSkinModel::AddInfo(const std::string& identifier, const IConstParamInfo& info,
                          ISkinModelExposure* filter)
 {
@@ -345,10 +351,7 @@ bool CSkinModel::AddParamDescription(const std::string& identifier, IConstCaptur
             copy.SetMinValue(info.GetMaxValue());
             copy.SetDefaultValue(info.GetMaxValue());
         }
-        if (EnterConstParam(id, wrapper))
-            result = AddValueChanged(id, changed, filter) && result;
-        else
-            result = false;
+        result = EnteredWithChanges(EnterConstParam(id, wrapper), id, changed, filter) && result;
     }
 
     const std::string unitID = Suffixed(identifier, ".unit");
@@ -357,10 +360,7 @@ bool CSkinModel::AddParamDescription(const std::string& identifier, IConstCaptur
         auto* wrapper = new CConstUnit(host, &IConstParamInfo::GetUnit, &changed);
         wrapper->GetInfo().SetName(Named(info, " Unit").c_str());
         wrapper->GetInfo().SetDefaultText(info.GetUnit());
-        if (EnterConstString(unitID, wrapper))
-            result = AddValueChanged(unitID, changed, filter) && result;
-        else
-            result = false;
+        result = EnteredWithChanges(EnterConstString(unitID, wrapper), unitID, changed, filter) && result;
     }
 
     const std::string nameID = Suffixed(identifier, ".name");
@@ -371,10 +371,7 @@ bool CSkinModel::AddParamDescription(const std::string& identifier, IConstCaptur
                            &IConstObjectInfo::GetName, &changed);
         wrapper->GetInfo().SetName(Named(info, " Name").c_str());
         wrapper->GetInfo().SetDefaultText(info.GetName());
-        if (EnterConstString(nameID, wrapper))
-            result = AddValueChanged(nameID, changed, filter) && result;
-        else
-            result = false;
+        result = EnteredWithChanges(EnterConstString(nameID, wrapper), nameID, changed, filter) && result;
     }
     return result;
 }
@@ -411,10 +408,7 @@ bool CSkinModel::AddEditableParamDescription(const std::string& identifier, CCap
         copy.SetDefaultValue((info.*part.getter)());
         copy.SetMinValue(-kLargest);
         copy.SetMaxValue(kLargest);
-        if (EnterParam(id, wrapper))
-            result = AddValueChanged(id, changed, filter) && result;
-        else
-            result = false;
+        result = EnteredWithChanges(EnterParam(id, wrapper), id, changed, filter) && result;
     }
 
     const std::string unitID = Suffixed(identifier, ".unit");
@@ -423,10 +417,7 @@ bool CSkinModel::AddEditableParamDescription(const std::string& identifier, CCap
         auto* wrapper = new CEditableUnit(&info, &IConstParamInfo::GetUnit, &IParamInfo::SetUnit, &changed);
         wrapper->GetInfo().SetName(Named(info, " Unit").c_str());
         wrapper->GetInfo().SetDefaultText(info.GetUnit());
-        if (EnterString(unitID, wrapper))
-            result = AddValueChanged(unitID, changed, filter) && result;
-        else
-            result = false;
+        result = EnteredWithChanges(EnterString(unitID, wrapper), unitID, changed, filter) && result;
     }
 
     const std::string nameID = Suffixed(identifier, ".name");
@@ -437,10 +428,7 @@ bool CSkinModel::AddEditableParamDescription(const std::string& identifier, CCap
                               &DataModel::IObjectInfo::SetName, &changed);
         wrapper->GetInfo().SetName(Named(info, " Name").c_str());
         wrapper->GetInfo().SetDefaultText(info.GetName());
-        if (EnterString(nameID, wrapper))
-            result = AddValueChanged(nameID, changed, filter) && result;
-        else
-            result = false;
+        result = EnteredWithChanges(EnterString(nameID, wrapper), nameID, changed, filter) && result;
     }
     return result;
 }
@@ -565,10 +553,7 @@ bool CSkinModel::AddStringDescription(const std::string& identifier, IConstCaptu
                                            &IConstStringInfo::GetDefaultText, &info.GetEventProvider());
         wrapper->GetInfo().SetName(Named(info, " Default").c_str());
         wrapper->GetInfo().SetDefaultText(info.GetDefaultText());
-        if (EnterConstString(defaultID, wrapper))
-            result = AddValueChanged(defaultID, info.GetEventProvider(), filter) && result;
-        else
-            result = false;
+        result = EnteredWithChanges(EnterConstString(defaultID, wrapper), defaultID, info.GetEventProvider(), filter) && result;
     }
     return result;
 }
@@ -630,10 +615,7 @@ bool CSkinModel::AddActionDescription(const std::string& identifier, IConstActio
     {
         auto* wrapper = new CRunning(action, &IConstAction::IsExecuting, &action->GetExecutionEvent());
         SetBooleanInfo(wrapper->GetInfo(), identifier + " Running");
-        if (EnterConstParam(runningID, wrapper))
-            result = AddValueChanged(runningID, action->GetExecutionEvent(), filter) && result;
-        else
-            result = false;
+        result = EnteredWithChanges(EnterConstParam(runningID, wrapper), runningID, action->GetExecutionEvent(), filter) && result;
     }
     const std::string nameID = Suffixed(identifier, ".name");
     if (Admits(filter, nameID))
@@ -644,10 +626,7 @@ bool CSkinModel::AddActionDescription(const std::string& identifier, IConstActio
             new CConstName(const_cast<IConstObjectInfo*>(&info), &IConstObjectInfo::GetName, &changed);
         wrapper->GetInfo().SetName(Named(info, " Name").c_str());
         wrapper->GetInfo().SetDefaultText(info.GetName());
-        if (EnterConstString(nameID, wrapper))
-            result = AddValueChanged(nameID, changed, filter) && result;
-        else
-            result = false;
+        result = EnteredWithChanges(EnterConstString(nameID, wrapper), nameID, changed, filter) && result;
     }
     return AddMetadataObjects(identifier.c_str(), action->GetInfo().GetMetadata(), filter) && result;
 }

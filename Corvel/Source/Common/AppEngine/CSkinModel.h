@@ -280,6 +280,9 @@ private:
 
     bool AddValueChanged(const std::string& identifier, Core::IEventProvider& event,
                          ISkinModelExposure* filter);
+    // A derived object just entered (or not) and, when it was, its ".value_changed".
+    bool EnteredWithChanges(bool entered, const std::string& identifier, Core::IEventProvider& changed,
+                            ISkinModelExposure* filter);
     bool AddInfo(const std::string& identifier, const DataModel::Objects::IConstParamInfo& info,
                  ISkinModelExposure* filter);
     bool AddParamDescription(const std::string& identifier, IConstCaptureParam* object,
