@@ -169,7 +169,7 @@ private:
 
 TEST_F(SkinModelFactoryParseTest, ParseWithoutPrePassRequiresEverything)
 {
-    const std::string path = WriteModel(R"(<PARAM id="p"/><PARAM_LINK from="a" to="b"/>)");
+    const std::string path = WriteModel(R"(<PARAM id="p"/><SCRIPT requires="a;b"/>)");
 
     EXPECT_TRUE(factory.Parse(path.c_str(), false));
     EXPECT_EQ(model.required.paths, Paths{"*"}) << "no pre-parse: every object of the document is built";
@@ -180,7 +180,7 @@ TEST_F(SkinModelFactoryParseTest, ParseWithoutPrePassRequiresEverything)
 
 TEST_F(SkinModelFactoryParseTest, PreParseThenParseRunsEachPassOnce)
 {
-    const std::string path = WriteModel(R"(<PARAM_LINK from="a" to="b"/>)");
+    const std::string path = WriteModel(R"(<SCRIPT requires="a;b"/>)");
 
     ASSERT_TRUE(factory.PreParse(path.c_str()));
     EXPECT_TRUE(factory.IsPreParsed());

@@ -10,6 +10,7 @@
 #include "DataModel/CCaptureParam.h"
 #include "DataModel/CDynamicObject.h"
 #include "DataModel/CDynamicObjectsDictionary.h"
+#include "DataModel/IDisconnect.h"
 #include "DataModel/ModelInterfaceIDs.h"
 
 namespace Corvel::Test
@@ -40,6 +41,10 @@ public:
 
     void RemoveAll()
     {
+        // As the real model: objects that follow others let go before anything goes.
+        for (Core::IDisconnect* object : m_Disconnectables)
+            object->Disconnect();
+        m_Disconnectables.clear();
         m_Exposed.RemoveAll();
         m_Objects.RemoveAll();
         while (!m_Adopted.empty())
@@ -228,37 +233,37 @@ public:
     bool AddDisconnectableParam(const char* id, ICaptureParam* o, AppEngine::ISkinModelExposure* f,
                                 std::int32_t owned) override
     {
-        return Enter("Param", id, o, FakeModelIDs::kParam, f, owned);
+        return EnterDisconnectable("Param", id, o, FakeModelIDs::kParam, f, owned);
     }
     bool AddDisconnectableConstParam(const char* id, IConstCaptureParam* o, AppEngine::ISkinModelExposure* f,
                                      std::int32_t owned) override
     {
-        return Enter("ConstParam", id, o, FakeModelIDs::kConstParam, f, owned);
+        return EnterDisconnectable("ConstParam", id, o, FakeModelIDs::kConstParam, f, owned);
     }
     bool AddDisconnectableConstCurve(const char* id, IConstCaptureCurve* o, AppEngine::ISkinModelExposure* f,
                                      std::int32_t owned) override
     {
-        return Enter("ConstCurve", id, o, FakeModelIDs::kConstCurve, f, owned);
+        return EnterDisconnectable("ConstCurve", id, o, FakeModelIDs::kConstCurve, f, owned);
     }
     bool AddDisconnectableString(const char* id, ICaptureString* o, AppEngine::ISkinModelExposure* f,
                                  std::int32_t owned) override
     {
-        return Enter("String", id, o, FakeModelIDs::kString, f, owned);
+        return EnterDisconnectable("String", id, o, FakeModelIDs::kString, f, owned);
     }
     bool AddDisconnectableConstString(const char* id, IConstCaptureString* o, AppEngine::ISkinModelExposure* f,
                                       std::int32_t owned) override
     {
-        return Enter("ConstString", id, o, FakeModelIDs::kConstString, f, owned);
+        return EnterDisconnectable("ConstString", id, o, FakeModelIDs::kConstString, f, owned);
     }
     bool AddDisconnectableConstSurface(const char* id, IConstCaptureSurface* o, AppEngine::ISkinModelExposure* f,
                                        std::int32_t owned) override
     {
-        return Enter("ConstSurface", id, o, FakeModelIDs::kConstSurface, f, owned);
+        return EnterDisconnectable("ConstSurface", id, o, FakeModelIDs::kConstSurface, f, owned);
     }
     bool AddDisconnectableAction(const char* id, IConstAction* o, AppEngine::ISkinModelExposure* f,
                                  std::int32_t owned) override
     {
-        return Enter("Action", id, o, FakeModelIDs::kConstAction, f, owned);
+        return EnterDisconnectable("Action", id, o, FakeModelIDs::kConstAction, f, owned);
     }
     bool AddParamProxy(const char* id, TProxy<ICaptureParam>* o, AppEngine::ISkinModelExposure* f,
                        std::int32_t owned) override
@@ -350,9 +355,22 @@ public:
         m_Adds.push_back({"MetadataObjects", id});
         return true;
     }
-    void AddLink(DataModel::IDisconnectAndPause*, std::int32_t) override {}
-    void AddDisconnectable(Core::IDisconnect*, std::int32_t) override {}
-    void RemoveDisconnectable(Core::IDisconnect*) override {}
+    void AddLink(DataModel::IDisconnectAndPause* link, std::int32_t owned) override
+    {
+        AddDisconnectable(link, owned);
+    }
+    void AddDisconnectable(Core::IDisconnect* object, std::int32_t owned) override
+    {
+        if (object == nullptr)
+            return;
+        m_Disconnectables.push_back(object);
+        if (owned == 1)
+            AdoptObject(new CoreUtilities::TDestroyAdapter<Core::IDisconnect>(object));
+    }
+    void RemoveDisconnectable(Core::IDisconnect* object) override
+    {
+        std::erase(m_Disconnectables, object);
+    }
     AppEngine::ISkinModelExposure* GetRequiredObjects() override { return nullptr; }
     AppEngine::ISkinModelExposure* GetExposedPaths() override { return nullptr; }
     void EnableProxyUpdates(bool) override {}
@@ -386,6 +404,19 @@ private:
         }
         if (owned == 1)
             AdoptObject(new CoreUtilities::TDestroyAdapter<T>(object));
+        return entered;
+    }
+
+    // As Enter; an admitted object that can disconnect is disconnected before the model
+    // empties.
+    template <class T>
+    bool EnterDisconnectable(const char* kind, const char* id, T* object, const char* interfaceID,
+                             AppEngine::ISkinModelExposure* filter, std::int32_t owned)
+    {
+        const bool entered = Enter(kind, id, object, interfaceID, filter, owned);
+        auto* disconnect = dynamic_cast<Core::IDisconnect*>(object);
+        if (entered && disconnect != nullptr && (filter == nullptr || filter->IsRequired(id)))
+            m_Disconnectables.push_back(disconnect);
         return entered;
     }
 
@@ -429,6 +460,7 @@ private:
     Runtime::CDynamicObjectsDictionary m_Objects;
     std::vector<Add> m_Adds;
     std::vector<Core::IDestroy*> m_Adopted;
+    std::vector<Core::IDisconnect*> m_Disconnectables;
     Runtime::CDynamicObjectsDictionary m_Persistent;
     mutable Core::CEventProvider m_Changed;
     bool m_Enabled = false;

@@ -462,7 +462,7 @@ TEST_F(CAudioPluginModelTest, ModelsThreadIsSharedAndEndsWithTheLastUser)
 
 TEST_F(CAudioPluginModelTest, InternalsMakeTheModelWithTheRecordsHookAndConnectIt)
 {
-    WriteModel(R"(<MODEL><PARAM_LINK from="dsp.input1" to="x"/></MODEL>)");
+    WriteModel(R"(<MODEL><PARAM id="x" max="1"/><PARAM_LINK from="dsp.input1" to="x"/></MODEL>)");
     TAudioPluginConfig<TestSupport::CModelFilePaths> settings(folder.Path(), folder / "Prefs");
     System::CMessageLoop idleLoop;
     CAudioPluginSetup setup;

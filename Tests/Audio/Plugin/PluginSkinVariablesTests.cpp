@@ -185,7 +185,7 @@ TEST(PluginSkinVariables, ReplacesEarlierValuesAndKeepsOthers)
 class LoadPluginModelFileTest : public ::testing::Test
 {
 protected:
-    LoadPluginModelFileTest() : model(nullptr, &timers, &invoker), other(nullptr, &timers, &invoker) {}
+    LoadPluginModelFileTest() : other(nullptr, &timers, &invoker), model(nullptr, &timers, &invoker) {}
 
     std::string Write(const std::string& text)
     {
@@ -208,8 +208,9 @@ protected:
     Corvel::Test::CManualThreadInvoker invoker;
     CTestProduct plugin;
     CoreUtilities::CMemMessageLog log;
-    AppEngine::CSkinModel model;
+    // The model's links hold objects of the other model: it goes first.
     AppEngine::CSkinModel other;
+    AppEngine::CSkinModel model;
 
 private:
     int m_Files = 0;
@@ -224,7 +225,8 @@ TEST_F(LoadPluginModelFileTest, VariablesAreSetBeforeTheFirstPass)
 
 TEST_F(LoadPluginModelFileTest, EntersOnlyThePluginObjectsTheDocumentRefersTo)
 {
-    const std::string path = Write(R"(<MODEL><PARAM_LINK from="dsp.input1" to="x"/></MODEL>)");
+    const std::string path =
+        Write(R"(<MODEL><PARAM id="x" max="1"/><PARAM_LINK from="dsp.input1" to="x"/></MODEL>)");
     EXPECT_TRUE(Load(path));
     EXPECT_TRUE(Has("dsp.input1"));
     EXPECT_FALSE(Has("dsp.input0"));
@@ -269,7 +271,8 @@ TEST_F(LoadPluginModelFileTest, OtherModelsAreMirroredUnderTheirNamesWhenReferre
     ASSERT_TRUE(other.AddParam("level", level, nullptr, 1));
     ASSERT_TRUE(other.AddParam("unused", unused, nullptr, 1));
 
-    const std::string path = Write(R"(<MODEL><PARAM_LINK from="shared.level" to="x"/></MODEL>)");
+    const std::string path =
+        Write(R"(<MODEL><PARAM id="x" max="1"/><PARAM_LINK from="shared.level" to="x"/></MODEL>)");
     EXPECT_TRUE(Load(path, &other));
     EXPECT_EQ(model.GetObjects().GetObject("shared.level"), other.GetObjects().GetObject("level"))
         << "the other model's own object, not a copy";

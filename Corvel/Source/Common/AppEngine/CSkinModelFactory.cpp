@@ -7,6 +7,8 @@
 #include "AppEngine/CSequenceAction.h"
 #include "AppEngine/CSkinParser.h"
 #include "AppEngine/CSkinParserContext.h"
+#include "AppEngine/ModelTagsLinks.h"
+#include "AppEngine/ModelTagsParams.h"
 #include "Core/TIArgReturnCommand.h"
 #include "DataModel/IConstCollection.h"
 
@@ -175,6 +177,8 @@ void CSkinModelFactory::RegisterModelTags()
     m_pParser->SetReportUnknownTags(true);
     m_pParser->RegisterElementStart("MODEL", new (std::nothrow) CModelStartHandler(*this));
     m_pParser->RegisterElementEnd("MODEL", new (std::nothrow) CModelEndHandler(*this));
+    RegisterLinkTags(*this, *m_pParser);
+    RegisterValueObjectTags(*this, *m_pParser);
 }
 
 void CSkinModelFactory::AddCollectionToPreCompile(DataModel::IConstCollection* collection)
