@@ -52,6 +52,11 @@ bool AddMonoChannelConfiguration()
     return false;
 }
 
+std::array<std::uint32_t, 4> GetVST3ProcessorClassID()
+{
+    return {0x6A3F1C52u, 0x9B0E4D27u, 0xA81C5E03u, 0x7D94B2F6u};
+}
+
 void ModelHook(Corvel::AppEngine::CSkinModelFactory*, const char*) {}
 
 } // namespace PluginsFilters

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 namespace Corvel::AppEngine
@@ -31,6 +32,9 @@ double GetDefaultOutputRefreshRate();
 void InitProductPluginOptions(Corvel::Audio::Plugin::CAudioPluginOptions& options);
 // No mono configuration beyond the filter's own.
 bool AddMonoChannelConfiguration();
+// The identifier hosts store for the product's VST3 processor class, as four 32-bit words;
+// it never changes between builds.
+std::array<std::uint32_t, 4> GetVST3ProcessorClassID();
 // The product prepares nothing in its model files.
 void ModelHook(Corvel::AppEngine::CSkinModelFactory* factory, const char* modelFilePath);
 

@@ -15,7 +15,7 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 (cd "$ROOT/build/ci" && ctest -j "$JOBS" --output-on-failure --timeout 300)
 
 # Threaded suites again under ThreadSanitizer.
-TSAN_SUITES="CoreTests SystemTests MathTests ScriptEngineTests DataModelTests AppEngineTests MIDITests DSPTests DSPFiltersTests PluginTests VSTHostTests"
+TSAN_SUITES="CoreTests SystemTests MathTests ScriptEngineTests DataModelTests AppEngineTests MIDITests DSPTests DSPFiltersTests PluginTests VSTHostTests VST3PluginTests"
 cmake -S "$ROOT" -B "$ROOT/build/tsan" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
@@ -25,3 +25,9 @@ cmake -S "$ROOT" -B "$ROOT/build/tsan" -G Ninja \
 cmake --build "$ROOT/build/tsan" -j "$JOBS" --target TsanSuites
 export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}"
 (cd "$ROOT/build/tsan" && ctest -j "$JOBS" --output-on-failure --timeout 300)
+
+# The product's bundle as a plain (Release) build in a real host's session: Ardour does
+# not run under the sanitizer runtimes, so the session test needs the build setup.sh makes.
+cmake -S "$ROOT" -B "$ROOT/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake --build "$ROOT/build/release" -j "$JOBS" --target StrumfoldVST3 CorvelVST3Probe
+(cd "$ROOT/build/release" && ctest --output-on-failure --timeout 300 -R '^VST3Bundle\.Ardour')

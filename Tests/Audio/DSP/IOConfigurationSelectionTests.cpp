@@ -279,5 +279,88 @@ TEST(DefaultChannelCounts, AZeroCountTakesTheOtherAndNoneGivesStereo)
     }
 }
 
+
+TEST(WrapperBusTables, SizedByTheLargestDeclaredBusListAtLeastOne)
+{
+    struct Case
+    {
+        const char* what;
+        CProcessInfo set;
+        std::int32_t inputs, outputs;
+    };
+    auto withAlternatives = [](CIOConfiguration main, std::initializer_list<CIOConfiguration> alternatives) {
+        CProcessInfo set(0, 0);
+        static_cast<CIOConfiguration&>(set) = main;
+        set.configurations.GetVector().SetSize(static_cast<std::int32_t>(alternatives.size()));
+        std::int32_t k = 0;
+        for (const CIOConfiguration& layout : alternatives)
+            set.configurations.GetVector()[k++] = layout;
+        return set;
+    };
+    const Case cases[] = {
+        {"no explicit bus anywhere", withAlternatives(MakeBusLayout(2, 2, {}, {}), {MakeBusLayout(1, 1, {}, {})}), 1, 1},
+        {"no channels, no buses", withAlternatives(MakeBusLayout(0, 0, {}, {}), {}), 1, 1},
+        {"two input buses in one alternative",
+         withAlternatives(MakeBusLayout(2, 2, {}, {}), {MakeBusLayout(2, 2, {1, 1}, {}), MakeBusLayout(1, 1, {1}, {1})}),
+         2, 1},
+        {"the default holds the most buses",
+         withAlternatives(MakeBusLayout(6, 6, {2, 2, 2}, {2, 2, 2, 0}), {MakeBusLayout(2, 2, {2}, {2})}), 3, 4},
+    };
+    for (const Case& c : cases)
+    {
+        std::int32_t inputs = -7;
+        std::int32_t outputs = -7;
+        GetBusTableSizes(c.set, inputs, outputs);
+        EXPECT_EQ(inputs, c.inputs) << c.what;
+        EXPECT_EQ(outputs, c.outputs) << c.what;
+    }
+}
+
+TEST(WrapperBusTables, BusInfoOnlyForDeclaredBuses)
+{
+    const CIOConfiguration layout = MakeBusLayout(3, 4, {1, 2}, {4});
+    ASSERT_NE(GetInputBusInfo(layout, 1), nullptr);
+    EXPECT_EQ(GetInputBusInfo(layout, 0), &layout.GetInputBuses().GetAt(0));
+    EXPECT_EQ(GetInputBusInfo(layout, 1)->GetChannelCount(), 2);
+    EXPECT_EQ(GetOutputBusInfo(layout, 0)->GetChannelCount(), 4);
+
+    struct Case
+    {
+        const char* what;
+        CIOConfiguration layout;
+        std::int32_t index;
+    };
+    const Case beyond[] = {
+        {"index at the count", MakeBusLayout(3, 4, {1, 2}, {4}), 2},
+        {"negative index", MakeBusLayout(3, 4, {1, 2}, {4}), -1},
+        {"channels but no bus list", MakeBusLayout(3, 4, {}, {}), 0},
+    };
+    for (const Case& c : beyond)
+    {
+        EXPECT_EQ(GetInputBusInfo(c.layout, c.index), nullptr) << c.what;
+        EXPECT_EQ(GetOutputBusInfo(c.layout, c.index == 2 ? 1 : c.index), nullptr) << c.what;
+    }
+}
+
+TEST(WrapperBusTables, StoredIndexIsMinusOneOnlyForTheLoneDefault)
+{
+    struct Case
+    {
+        const char* what;
+        CProcessInfo set;
+        std::int32_t index;
+        std::int32_t expected;
+    };
+    const Case cases[] = {
+        {"index 0 without alternatives is the default", MakeSet({2, 2}, {}), 0, -1},
+        {"index 0 with alternatives stays 0", MakeSet({2, 2}, {{1, 1}}), 0, 0},
+        {"index 3 without alternatives", MakeSet({2, 2}, {}), 3, 3},
+        {"index 3 with alternatives", MakeSet({2, 2}, {{1, 1}, {2, 2}}), 3, 3},
+        {"index 1 with alternatives", MakeSet({2, 2}, {{1, 1}, {2, 2}}), 1, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GetIOConfigurationIndex(c.set, c.index), c.expected) << c.what;
+}
+
 } // namespace
 } // namespace Corvel::Audio::Plugin

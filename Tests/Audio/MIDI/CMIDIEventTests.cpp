@@ -155,5 +155,6 @@ TEST(CMIDIEvent, AnEventWithoutStorageAnswersNoDataAndIgnoresSetters)
     event.SetChannel(3);
     event.SetCCNumber(1);
     event.SetVelocity(1);
+    event.SetPitchBend(100);
     EXPECT_EQ(event.GetChannel(), 0);
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Audio/DSP/AudioStreamHelpers.h"
@@ -297,6 +298,33 @@ public:
 };
 
 using CTestStaticSettings = TAudioPluginConfig<CNoFilePaths>;
+
+// Factory and user presets folders given at construction; every other path names no file.
+class CFolderPaths : public IAudioPluginDataPath
+{
+public:
+    CFolderPaths(std::string factory, std::string user) : m_Factory(std::move(factory)), m_User(std::move(user)) {}
+    const char* GetModelFilePath() const override { return ""; }
+    const char* GetSharedModelFilePath() const override { return ""; }
+    const char* GetGlobalModelFilePath() const override { return ""; }
+    const char* GetManualFilePath() const override { return ""; }
+    const char* GetAboutFilePath() const override { return ""; }
+    const char* GetDefaultSkinFilePath() const override { return ""; }
+    const char* GetComponentFolderPath() const override { return ""; }
+    const char* GetFactoryPresetsFolderPath() const override { return m_Factory.c_str(); }
+    const char* GetFactorySkinsFolderPath() const override { return ""; }
+    const char* GetLegalFolderPath() const override { return ""; }
+    const char* GetPreferencesFilePath() const override { return ""; }
+    const char* GetPreferencesFolderPath() const override { return ""; }
+    const char* GetUserFolderPath() const override { return ""; }
+    const char* GetUserPresetsFolderPath() const override { return m_User.c_str(); }
+    const char* GetUserSkinsFolderPath() const override { return ""; }
+    const char* GetUniqueName() const override { return "presets-test"; }
+
+private:
+    std::string m_Factory;
+    std::string m_User;
+};
 
 // The internals with the preset hooks recorded instead of loading presets.
 class CRecordingInternals : public CAudioPluginInternalsBase

@@ -213,4 +213,28 @@ void ResolveDefaultChannelCounts(const DSP::IIOConfiguration& configuration, std
     MergeDefaultChannelCounts(inputs, outputs);
 }
 
+void GetBusTableSizes(const DSP::IProcessInfo& set, std::int32_t& inputs, std::int32_t& outputs)
+{
+    // A table of one bus even without declared buses: the host still sees a main bus.
+    inputs = std::max(GetMaxInputBusCount(set), 1);
+    outputs = std::max(GetMaxOutputBusCount(set), 1);
+}
+
+const DSP::IBusInfo* GetInputBusInfo(const DSP::IIOConfiguration& configuration, std::int32_t i)
+{
+    const auto& buses = configuration.GetInputBuses();
+    return i >= 0 && i < buses.GetCount() ? &buses.GetAt(i) : nullptr;
+}
+
+const DSP::IBusInfo* GetOutputBusInfo(const DSP::IIOConfiguration& configuration, std::int32_t i)
+{
+    const auto& buses = configuration.GetOutputBuses();
+    return i >= 0 && i < buses.GetCount() ? &buses.GetAt(i) : nullptr;
+}
+
+std::int32_t GetIOConfigurationIndex(const DSP::IProcessInfo& set, std::int32_t i)
+{
+    return i == 0 && set.GetIOConfigurations().GetCount() == 0 ? -1 : i;
+}
+
 } // namespace Corvel::Audio::Plugin

@@ -59,4 +59,12 @@ void MergeDefaultChannelCounts(std::int32_t& inputs, std::int32_t& outputs);
 void ResolveDefaultChannelCounts(const DSP::IIOConfiguration& configuration, std::int32_t& inputs,
                                  std::int32_t& outputs);
 
+// Sizes of a wrapper's bus tables: the largest bus count of each direction, at least 1.
+void GetBusTableSizes(const DSP::IProcessInfo& set, std::int32_t& inputs, std::int32_t& outputs);
+// Description of bus i of the layout's declared input (output) buses; null beyond them.
+const DSP::IBusInfo* GetInputBusInfo(const DSP::IIOConfiguration& configuration, std::int32_t i);
+const DSP::IBusInfo* GetOutputBusInfo(const DSP::IIOConfiguration& configuration, std::int32_t i);
+// The index to store for alternative i: -1 (the set's default) for index 0 of a set
+// without alternatives, else i.
+std::int32_t GetIOConfigurationIndex(const DSP::IProcessInfo& set, std::int32_t i);
 } // namespace Corvel::Audio::Plugin

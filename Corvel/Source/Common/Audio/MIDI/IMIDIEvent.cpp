@@ -48,4 +48,15 @@ void IMIDIEvent::SetProgram(std::int32_t program) { WriteByte(1, 2, program); }
 // audio thread
 void IMIDIEvent::SetDataByte1(std::int32_t value) { WriteByte(1, 2, value); }
 
+// audio thread
+void IMIDIEvent::SetPitchBend(std::int32_t bend)
+{
+    // Out of range would wrap into an unrelated bend; leave the event as it is instead.
+    if (bend < -8192 || bend > 8191)
+        return;
+    // The bytes carry bend + 8192; 8192 being a multiple of 128, its low seven bits are bend's.
+    WriteByte(1, 3, bend);
+    WriteByte(2, 3, (bend + 8192) / 128);
+}
+
 } // namespace Corvel::Audio::MIDI

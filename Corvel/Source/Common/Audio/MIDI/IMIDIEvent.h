@@ -7,7 +7,7 @@
 namespace Corvel::Audio::MIDI {
 
 // A writable MIDI message. A setter that cannot act (no data, too few bytes, a
-// value out of its range) leaves the event unchanged; there is no pitch-bend setter.
+// value out of its range) leaves the event unchanged.
 class IMIDIEvent : public virtual IConstMIDIEvent
 {
 public:
@@ -26,6 +26,8 @@ public:
     void SetCCValue(std::int32_t value);
     void SetProgram(std::int32_t program);
     void SetDataByte1(std::int32_t value);
+    // bend -8192..8191 around the centre, into data bytes 1 and 2; needs more than 2 bytes.
+    void SetPitchBend(std::int32_t bend);
 
 private:
     void WriteByte(std::int32_t index, std::int32_t minSize, std::int32_t value);

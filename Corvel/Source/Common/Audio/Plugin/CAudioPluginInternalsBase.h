@@ -325,6 +325,12 @@ public:
     bool SerializeForHost(Serialization::IWriteDataStream& stream) const;
     // Set while DeSerialize runs.
     bool IsRestoringState() const { return m_ReadingState.load(); }
+    // The wrappers' names for the two: the state into a document (nothing and true when
+    // state saving is off), and the state from one. False when a write failed.
+    bool SaveStateIfEnabled(Serialization::IWriteDataStream& document) const { return SerializeForHost(document); }
+    bool LoadState(const Serialization::IReadDataStream& document) { return DeSerialize(document); }
+    // The host's name of the track holding the plug-in; nothing uses it.
+    void SetChannelName(const char*) {}
 
 protected:
     // After a document changed the current preset name or path (outside the presets

@@ -1,0 +1,564 @@
+#include "Tests/CorvelExt/VST3Plugin/Bundle/VST3TestHost.h"
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+
+namespace Corvel::Test::VST3Host
+{
+
+namespace
+{
+
+// Answers FUnknown and the object's own interface; counts live in the objects.
+template <class Interface>
+VST3::tresult AnswerOwn(Interface* self, const char* iid, void** obj)
+{
+    if (obj == nullptr)
+        return VST3::kInvalidArgument;
+    if (VST3::FUnknown::iid.Equals(iid) || Interface::iid.Equals(iid))
+    {
+        self->addRef();
+        *obj = self;
+        return VST3::kResultOk;
+    }
+    *obj = nullptr;
+    return VST3::kNoInterface;
+}
+
+template <class Interface>
+Interface* Query(VST3::FUnknown* object)
+{
+    void* result = nullptr;
+    if (object == nullptr || object->queryInterface(Interface::iid.bytes, &result) != VST3::kResultOk)
+        return nullptr;
+    return static_cast<Interface*>(result);
+}
+
+template <class Interface>
+void ReleaseAndClear(Interface*& object)
+{
+    if (object != nullptr)
+        object->release();
+    object = nullptr;
+}
+
+} // namespace
+
+std::string ToText(const VST3::TChar* text, std::int32_t maxUnits)
+{
+    std::string result;
+    for (std::int32_t i = 0; i < maxUnits && text[i] != 0; ++i)
+        result += text[i] < 0x80 ? static_cast<char>(text[i]) : '?';
+    return result;
+}
+
+// Module
+
+CModule::~CModule()
+{
+    ReleaseAndClear(m_pFactory2);
+    ReleaseAndClear(m_pFactory);
+    if (m_Exit != nullptr)
+        m_Exit();
+}
+
+std::string CModule::SharedObjectPath(const std::string& bundlePath)
+{
+    const std::filesystem::path bundle(bundlePath);
+    return (bundle / "Contents" / "x86_64-linux" / bundle.stem()).string() + ".so";
+}
+
+void* CModule::GetSymbol(const char* name) const
+{
+    return m_Handle != nullptr ? dlsym(m_Handle, name) : nullptr;
+}
+
+bool CModule::Load(const std::string& bundlePath)
+{
+    const std::string path = SharedObjectPath(bundlePath);
+    m_Handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (m_Handle == nullptr)
+    {
+        const char* reason = dlerror();
+        m_Error = reason != nullptr ? reason : "dlopen failed";
+        return false;
+    }
+    auto entry = reinterpret_cast<VST3::ModuleEntryFunc>(dlsym(m_Handle, "ModuleEntry"));
+    auto exit = reinterpret_cast<VST3::ModuleExitFunc>(dlsym(m_Handle, "ModuleExit"));
+    auto getFactory = reinterpret_cast<VST3::GetFactoryProc>(dlsym(m_Handle, "GetPluginFactory"));
+    if (entry == nullptr || exit == nullptr || getFactory == nullptr)
+    {
+        m_Error = "missing entry point";
+        return false;
+    }
+    if (!entry(m_Handle))
+    {
+        m_Error = "ModuleEntry refused";
+        return false;
+    }
+    m_Exit = exit;
+    m_pFactory = getFactory();
+    if (m_pFactory == nullptr)
+    {
+        m_Error = "no factory";
+        return false;
+    }
+    m_pFactory2 = Query<VST3::IPluginFactory2>(m_pFactory);
+    return true;
+}
+
+// Host application
+
+VST3::tresult CHostApplication::queryInterface(const char* iid, void** obj)
+{
+    return AnswerOwn<VST3::IHostApplication>(this, iid, obj);
+}
+
+VST3::tresult CHostApplication::getName(VST3::String128 name)
+{
+    const char text[] = "Corvel Test Host";
+    std::size_t i = 0;
+    for (; text[i] != 0; ++i)
+        name[i] = static_cast<VST3::TChar>(text[i]);
+    name[i] = 0;
+    return VST3::kResultOk;
+}
+
+VST3::tresult CHostApplication::createInstance(VST3::TUID, VST3::TUID, void** obj)
+{
+    if (obj != nullptr)
+        *obj = nullptr;
+    return VST3::kResultFalse;
+}
+
+// Memory stream
+
+VST3::tresult CMemoryStream::queryInterface(const char* iid, void** obj)
+{
+    return AnswerOwn<VST3::IBStream>(this, iid, obj);
+}
+
+VST3::tresult CMemoryStream::read(void* buffer, VST3::int32 numBytes, VST3::int32* numBytesRead)
+{
+    if (numBytesRead != nullptr)
+        *numBytesRead = 0;
+    if (buffer == nullptr || numBytes < 0)
+        return VST3::kInvalidArgument;
+    const std::size_t available = m_Position < m_Data.size() ? m_Data.size() - m_Position : 0;
+    const std::size_t n = std::min(available, static_cast<std::size_t>(numBytes));
+    if (n > 0)
+        std::memcpy(buffer, m_Data.data() + m_Position, n);
+    m_Position += n;
+    if (numBytesRead != nullptr)
+        *numBytesRead = static_cast<VST3::int32>(n);
+    // As common streams do: a short read is not an error of its own.
+    return VST3::kResultOk;
+}
+
+VST3::tresult CMemoryStream::write(void* buffer, VST3::int32 numBytes, VST3::int32* numBytesWritten)
+{
+    if (numBytesWritten != nullptr)
+        *numBytesWritten = 0;
+    if (buffer == nullptr || numBytes < 0)
+        return VST3::kInvalidArgument;
+    const std::size_t room = m_Position < m_WriteLimit ? m_WriteLimit - m_Position : 0;
+    const std::size_t n = std::min(room, static_cast<std::size_t>(numBytes));
+    if (n == 0 && numBytes > 0)
+        return VST3::kResultFalse;
+    if (m_Data.size() < m_Position + n)
+        m_Data.resize(m_Position + n);
+    std::memcpy(m_Data.data() + m_Position, buffer, n);
+    m_Position += n;
+    if (numBytesWritten != nullptr)
+        *numBytesWritten = static_cast<VST3::int32>(n);
+    return VST3::kResultOk;
+}
+
+VST3::tresult CMemoryStream::seek(VST3::int64 pos, VST3::int32 mode, VST3::int64* result)
+{
+    VST3::int64 base = 0;
+    if (mode == kIBSeekCur)
+        base = static_cast<VST3::int64>(m_Position);
+    else if (mode == kIBSeekEnd)
+        base = static_cast<VST3::int64>(m_Data.size());
+    else if (mode != kIBSeekSet)
+        return VST3::kInvalidArgument;
+    if (base + pos < 0)
+        return VST3::kResultFalse;
+    m_Position = static_cast<std::size_t>(base + pos);
+    if (result != nullptr)
+        *result = static_cast<VST3::int64>(m_Position);
+    return VST3::kResultOk;
+}
+
+VST3::tresult CMemoryStream::tell(VST3::int64* pos)
+{
+    if (pos == nullptr)
+        return VST3::kInvalidArgument;
+    *pos = static_cast<VST3::int64>(m_Position);
+    return VST3::kResultOk;
+}
+
+// Parameter changes
+
+CParamValueQueue::CParamValueQueue(std::int32_t capacity) : m_Points(static_cast<std::size_t>(capacity)) {}
+
+VST3::tresult CParamValueQueue::queryInterface(const char* iid, void** obj)
+{
+    return AnswerOwn<VST3::IParamValueQueue>(this, iid, obj);
+}
+
+VST3::tresult CParamValueQueue::getPoint(VST3::int32 index, VST3::int32& sampleOffset, VST3::ParamValue& value)
+{
+    if (index < 0 || index >= m_Count)
+        return VST3::kResultFalse;
+    sampleOffset = m_Points[static_cast<std::size_t>(index)].offset;
+    value = m_Points[static_cast<std::size_t>(index)].value;
+    return VST3::kResultOk;
+}
+
+VST3::tresult CParamValueQueue::addPoint(VST3::int32 sampleOffset, VST3::ParamValue value, VST3::int32& index)
+{
+    if (m_Count >= static_cast<std::int32_t>(m_Points.size()))
+        return VST3::kResultFalse;
+    m_Points[static_cast<std::size_t>(m_Count)] = {sampleOffset, value};
+    index = m_Count++;
+    return VST3::kResultOk;
+}
+
+void CParamValueQueue::Reset(VST3::ParamID id)
+{
+    m_Id = id;
+    m_Count = 0;
+}
+
+CParameterChanges::CParameterChanges(std::int32_t queues, std::int32_t pointsPerQueue)
+{
+    m_Queues.reserve(static_cast<std::size_t>(queues));
+    for (std::int32_t i = 0; i < queues; ++i)
+        m_Queues.emplace_back(pointsPerQueue);
+}
+
+VST3::tresult CParameterChanges::queryInterface(const char* iid, void** obj)
+{
+    return AnswerOwn<VST3::IParameterChanges>(this, iid, obj);
+}
+
+VST3::IParamValueQueue* CParameterChanges::getParameterData(VST3::int32 index)
+{
+    if (index < 0 || index >= m_Count)
+        return nullptr;
+    return &m_Queues[static_cast<std::size_t>(index)];
+}
+
+VST3::IParamValueQueue* CParameterChanges::addParameterData(const VST3::ParamID& id, VST3::int32& index)
+{
+    for (std::int32_t i = 0; i < m_Count; ++i)
+        if (m_Queues[static_cast<std::size_t>(i)].getParameterId() == id)
+        {
+            index = i;
+            return &m_Queues[static_cast<std::size_t>(i)];
+        }
+    if (m_Count >= static_cast<std::int32_t>(m_Queues.size()))
+        return nullptr;
+    m_Queues[static_cast<std::size_t>(m_Count)].Reset(id);
+    index = m_Count++;
+    return &m_Queues[static_cast<std::size_t>(index)];
+}
+
+bool CParameterChanges::Add(VST3::ParamID id, VST3::int32 offset, VST3::ParamValue value)
+{
+    VST3::int32 index = 0;
+    VST3::IParamValueQueue* queue = addParameterData(id, index);
+    return queue != nullptr && queue->addPoint(offset, value, index) == VST3::kResultOk;
+}
+
+bool CParameterChanges::FindLast(VST3::ParamID id, VST3::ParamValue& value)
+{
+    for (std::int32_t i = 0; i < m_Count; ++i)
+    {
+        CParamValueQueue& queue = m_Queues[static_cast<std::size_t>(i)];
+        VST3::int32 offset = 0;
+        if (queue.getParameterId() == id && queue.getPoint(queue.getPointCount() - 1, offset, value) == VST3::kResultOk)
+            return true;
+    }
+    return false;
+}
+
+// Events
+
+CEventList::CEventList(std::int32_t capacity) : m_Events(static_cast<std::size_t>(capacity)) {}
+
+VST3::tresult CEventList::queryInterface(const char* iid, void** obj)
+{
+    return AnswerOwn<VST3::IEventList>(this, iid, obj);
+}
+
+VST3::tresult CEventList::getEvent(VST3::int32 index, VST3::Event& e)
+{
+    if (index < 0 || index >= m_Count)
+        return VST3::kInvalidArgument;
+    e = m_Events[static_cast<std::size_t>(index)];
+    return VST3::kResultOk;
+}
+
+VST3::tresult CEventList::addEvent(VST3::Event& e)
+{
+    if (m_Count >= static_cast<std::int32_t>(m_Events.size()))
+        return VST3::kResultFalse;
+    m_Events[static_cast<std::size_t>(m_Count++)] = e;
+    return VST3::kResultOk;
+}
+
+// Component handler
+
+VST3::tresult CComponentHandler::queryInterface(const char* iid, void** obj)
+{
+    if (obj == nullptr)
+        return VST3::kInvalidArgument;
+    if (VST3::FUnknown::iid.Equals(iid) || VST3::IComponentHandler::iid.Equals(iid))
+        *obj = static_cast<VST3::IComponentHandler*>(this);
+    else if (VST3::IComponentHandler2::iid.Equals(iid))
+        *obj = static_cast<VST3::IComponentHandler2*>(this);
+    else
+    {
+        *obj = nullptr;
+        return VST3::kNoInterface;
+    }
+    ++m_Refs;
+    return VST3::kResultOk;
+}
+
+void CComponentHandler::Record(Kind kind, VST3::ParamID id, double value)
+{
+    std::lock_guard lock(m_Mutex);
+    m_Calls.push_back({kind, id, value, std::this_thread::get_id()});
+}
+
+VST3::tresult CComponentHandler::beginEdit(VST3::ParamID id)
+{
+    Record(Kind::BeginEdit, id, 0.0);
+    return VST3::kResultOk;
+}
+
+VST3::tresult CComponentHandler::performEdit(VST3::ParamID id, VST3::ParamValue valueNormalized)
+{
+    Record(Kind::PerformEdit, id, valueNormalized);
+    return VST3::kResultOk;
+}
+
+VST3::tresult CComponentHandler::endEdit(VST3::ParamID id)
+{
+    Record(Kind::EndEdit, id, 0.0);
+    return VST3::kResultOk;
+}
+
+VST3::tresult CComponentHandler::restartComponent(VST3::int32 flags)
+{
+    Record(Kind::Restart, VST3::kNoParamId, flags);
+    return VST3::kResultOk;
+}
+
+VST3::tresult CComponentHandler::setDirty(VST3::TBool state)
+{
+    Record(Kind::SetDirty, VST3::kNoParamId, state);
+    return VST3::kResultOk;
+}
+
+std::vector<CComponentHandler::CCall> CComponentHandler::GetCalls() const
+{
+    std::lock_guard lock(m_Mutex);
+    return m_Calls;
+}
+
+// Audio thread
+
+CAudioThread::CAudioThread() : m_Thread([this] { Loop(); }) {}
+
+CAudioThread::~CAudioThread()
+{
+    {
+        std::lock_guard lock(m_Mutex);
+        m_Quit = true;
+    }
+    m_Wake.notify_all();
+    m_Thread.join();
+}
+
+void CAudioThread::Run(const std::function<void()>& work)
+{
+    std::unique_lock lock(m_Mutex);
+    m_pWork = &work;
+    m_Done = false;
+    m_Wake.notify_all();
+    m_Wake.wait(lock, [this] { return m_Done; });
+}
+
+void CAudioThread::Loop()
+{
+    std::unique_lock lock(m_Mutex);
+    while (true)
+    {
+        m_Wake.wait(lock, [this] { return m_Quit || m_pWork != nullptr; });
+        if (m_pWork == nullptr)
+            return;
+        const std::function<void()>* work = m_pWork;
+        lock.unlock();
+        (*work)();
+        lock.lock();
+        m_pWork = nullptr;
+        m_Done = true;
+        m_Wake.notify_all();
+    }
+}
+
+// Plug-in instance
+
+CPluginInstance::~CPluginInstance()
+{
+    Release();
+}
+
+void CPluginInstance::Release()
+{
+    if (m_Processing && m_pProcessor != nullptr)
+        m_pProcessor->setProcessing(0);
+    if (m_Active && m_pComponent != nullptr)
+        m_pComponent->setActive(0);
+    m_Processing = m_Active = false;
+    if (m_pController != nullptr)
+    {
+        m_pController->setComponentHandler(nullptr);
+        if (m_ControllerInitialized)
+            m_pController->terminate();
+    }
+    if (m_pComponent != nullptr && m_ComponentInitialized)
+        m_pComponent->terminate();
+    m_ComponentInitialized = m_ControllerInitialized = false;
+    ReleaseAndClear(m_pUnitInfo);
+    ReleaseAndClear(m_pMidiMapping);
+    ReleaseAndClear(m_pController);
+    ReleaseAndClear(m_pProcessor);
+    ReleaseAndClear(m_pComponent);
+}
+
+bool CPluginInstance::Create(CModule& module, std::int32_t classIndex)
+{
+    VST3::IPluginFactory* factory = module.GetFactory();
+    VST3::PClassInfo info{};
+    if (factory == nullptr || factory->getClassInfo(classIndex, &info) != VST3::kResultOk)
+    {
+        m_Error = "no such class";
+        return false;
+    }
+    void* object = nullptr;
+    if (factory->createInstance(info.cid, VST3::IComponent::iid.bytes, &object) != VST3::kResultOk ||
+        object == nullptr)
+    {
+        m_Error = "createInstance failed";
+        return false;
+    }
+    m_pComponent = static_cast<VST3::IComponent*>(object);
+    if (m_pComponent->initialize(&m_Host) != VST3::kResultOk)
+    {
+        m_Error = "component initialize failed";
+        return false;
+    }
+    m_ComponentInitialized = true;
+    m_pProcessor = Query<VST3::IAudioProcessor>(m_pComponent);
+    // This plug-in's component hands out its controller itself.
+    m_pController = Query<VST3::IEditController>(m_pComponent);
+    if (m_pProcessor == nullptr || m_pController == nullptr)
+    {
+        m_Error = "component lacks processor or controller";
+        return false;
+    }
+    if (m_pController->initialize(&m_Host) != VST3::kResultOk)
+    {
+        m_Error = "controller initialize failed";
+        return false;
+    }
+    m_ControllerInitialized = true;
+    m_pController->setComponentHandler(&m_Handler);
+    m_pMidiMapping = Query<VST3::IMidiMapping>(m_pController);
+    m_pUnitInfo = Query<VST3::IUnitInfo>(m_pController);
+    return true;
+}
+
+bool CPluginInstance::Prepare(double sampleRate, std::int32_t maxBlock, bool activate, std::int32_t mode)
+{
+    m_In.assign(kChannels, std::vector<float>(static_cast<std::size_t>(maxBlock), 0.0f));
+    m_Out.assign(kChannels, std::vector<float>(static_cast<std::size_t>(maxBlock), 0.0f));
+    m_InPointers.clear();
+    m_OutPointers.clear();
+    for (std::int32_t c = 0; c < kChannels; ++c)
+    {
+        m_InPointers.push_back(m_In[static_cast<std::size_t>(c)].data());
+        m_OutPointers.push_back(m_Out[static_cast<std::size_t>(c)].data());
+    }
+    m_InBus.numChannels = kChannels;
+    m_InBus.channelBuffers32 = m_InPointers.data();
+    m_OutBus.numChannels = kChannels;
+    m_OutBus.channelBuffers32 = m_OutPointers.data();
+
+    VST3::ProcessSetup setup{mode, VST3::kSample32, maxBlock, sampleRate};
+    if (m_pProcessor->setupProcessing(setup) != VST3::kResultOk)
+        return false;
+    if (!activate)
+        return true;
+    VST3::SpeakerArrangement stereo = 0x3;
+    m_pProcessor->setBusArrangements(&stereo, 1, &stereo, 1);
+    m_pComponent->activateBus(VST3::kAudio, VST3::kInput, 0, 1);
+    m_pComponent->activateBus(VST3::kAudio, VST3::kOutput, 0, 1);
+    m_Active = m_pComponent->setActive(1) == VST3::kResultOk;
+    if (!callSetProcessing)
+        return m_Active;
+    m_Processing = m_Active && m_pProcessor->setProcessing(1) == VST3::kResultOk;
+    return m_Processing;
+}
+
+VST3::tresult CPluginInstance::Process(std::int32_t n, VST3::IParameterChanges* changes, VST3::IEventList* events,
+                                       VST3::ProcessContext* context) // audio thread
+{
+    m_OutputChanges.Clear();
+    m_OutputEvents.Clear();
+    m_InBus.silenceFlags = 0;
+    m_OutBus.silenceFlags = 0;
+    VST3::ProcessData data{};
+    data.processMode = VST3::kRealtime;
+    data.symbolicSampleSize = VST3::kSample32;
+    data.numSamples = n;
+    data.numInputs = 1;
+    data.numOutputs = 1;
+    data.inputs = &m_InBus;
+    data.outputs = &m_OutBus;
+    data.inputParameterChanges = changes;
+    data.outputParameterChanges = &m_OutputChanges;
+    data.inputEvents = events;
+    data.outputEvents = &m_OutputEvents;
+    data.processContext = context;
+    return m_pProcessor->process(data);
+}
+
+void CPluginInstance::SetInPlace(bool inPlace)
+{
+    for (std::size_t c = 0; c < m_OutPointers.size(); ++c)
+        m_OutPointers[c] = inPlace ? m_In[c].data() : m_Out[c].data();
+}
+
+std::int32_t CPluginInstance::FindParameter(const std::string& title) const
+{
+    const VST3::int32 count = m_pController->getParameterCount();
+    for (VST3::int32 i = 0; i < count; ++i)
+    {
+        VST3::ParameterInfo info{};
+        if (m_pController->getParameterInfo(i, info) == VST3::kResultOk && ToText(info.title) == title)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace Corvel::Test::VST3Host

@@ -1,0 +1,307 @@
+#pragma once
+
+// A small VST3 host of our own for the bundle tests: it meets a built bundle only through
+// the module's exports and the binary interface, the way a real host does. Nothing of
+// the wrapper is linked in.
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Platform/VST3/VST3Controller.h"
+
+namespace Corvel::Test::VST3Host
+{
+
+// UTF-16 of the interface to plain text (ASCII range only; tests compare names).
+std::string ToText(const VST3::TChar* text, std::int32_t maxUnits = 128);
+
+// A loaded module: the bundle's shared object, entered once, with its factory.
+// The object is never unloaded: the plug-in core may keep threads of its own running
+// code of the module until the process ends.
+class CModule
+{
+public:
+    CModule() = default;
+    CModule(const CModule&) = delete;
+    CModule& operator=(const CModule&) = delete;
+    // Releases the factory and leaves the module (ModuleExit).
+    ~CModule();
+
+    // bundlePath: the .vst3 folder. False with the reason in GetError.
+    bool Load(const std::string& bundlePath);
+    const std::string& GetError() const { return m_Error; }
+    VST3::IPluginFactory* GetFactory() const { return m_pFactory; }
+    // Null when the factory does not offer the second version.
+    VST3::IPluginFactory2* GetFactory2() const { return m_pFactory2; }
+    // The shared object's path inside the bundle.
+    static std::string SharedObjectPath(const std::string& bundlePath);
+    void* GetSymbol(const char* name) const;
+
+private:
+    void* m_Handle = nullptr;
+    VST3::ModuleExitFunc m_Exit = nullptr;
+    VST3::IPluginFactory* m_pFactory = nullptr;
+    VST3::IPluginFactory2* m_pFactory2 = nullptr;
+    std::string m_Error;
+};
+
+// The host context handed to initialize. Lives as long as the host; reference counts
+// are kept but never free it.
+class CHostApplication : public VST3::IHostApplication
+{
+public:
+    VST3::tresult queryInterface(const char* iid, void** obj) override;
+    VST3::uint32 addRef() override { return ++m_Refs; }
+    VST3::uint32 release() override { return --m_Refs; }
+    VST3::tresult getName(VST3::String128 name) override;
+    VST3::tresult createInstance(VST3::TUID cid, VST3::TUID iid, void** obj) override;
+
+private:
+    std::atomic<VST3::uint32> m_Refs{1};
+};
+
+// A stream over memory. A write limit makes writes beyond it short (a full disk).
+class CMemoryStream : public VST3::IBStream
+{
+public:
+    CMemoryStream() = default;
+    explicit CMemoryStream(std::vector<char> bytes) : m_Data(std::move(bytes)) {}
+
+    VST3::tresult queryInterface(const char* iid, void** obj) override;
+    VST3::uint32 addRef() override { return ++m_Refs; }
+    VST3::uint32 release() override { return --m_Refs; }
+    VST3::tresult read(void* buffer, VST3::int32 numBytes, VST3::int32* numBytesRead) override;
+    VST3::tresult write(void* buffer, VST3::int32 numBytes, VST3::int32* numBytesWritten) override;
+    VST3::tresult seek(VST3::int64 pos, VST3::int32 mode, VST3::int64* result) override;
+    VST3::tresult tell(VST3::int64* pos) override;
+
+    void SetWriteLimit(std::size_t bytes) { m_WriteLimit = bytes; }
+    void Rewind() { m_Position = 0; }
+    const std::vector<char>& GetData() const { return m_Data; }
+    // Outstanding references beyond the stream's own.
+    VST3::uint32 GetExtraReferences() const { return m_Refs.load() - 1; }
+
+private:
+    std::vector<char> m_Data;
+    std::size_t m_Position = 0;
+    std::size_t m_WriteLimit = SIZE_MAX;
+    std::atomic<VST3::uint32> m_Refs{1};
+};
+
+// One parameter's points of a block; storage fixed at construction.
+class CParamValueQueue : public VST3::IParamValueQueue
+{
+public:
+    explicit CParamValueQueue(std::int32_t capacity = 64);
+
+    VST3::tresult queryInterface(const char* iid, void** obj) override;
+    VST3::uint32 addRef() override { return 1; }
+    VST3::uint32 release() override { return 1; }
+    VST3::ParamID getParameterId() override { return m_Id; }
+    VST3::int32 getPointCount() override { return m_Count; }
+    VST3::tresult getPoint(VST3::int32 index, VST3::int32& sampleOffset, VST3::ParamValue& value) override;
+    VST3::tresult addPoint(VST3::int32 sampleOffset, VST3::ParamValue value, VST3::int32& index) override;
+
+    void Reset(VST3::ParamID id);
+
+private:
+    struct CPoint
+    {
+        VST3::int32 offset;
+        VST3::ParamValue value;
+    };
+    std::vector<CPoint> m_Points;
+    std::int32_t m_Count = 0;
+    VST3::ParamID m_Id = VST3::kNoParamId;
+};
+
+// The parameter changes of a block, inputs or outputs. Adding never allocates: queues and
+// points are made at construction, and a full list refuses more.
+class CParameterChanges : public VST3::IParameterChanges
+{
+public:
+    explicit CParameterChanges(std::int32_t queues = 64, std::int32_t pointsPerQueue = 64);
+
+    VST3::tresult queryInterface(const char* iid, void** obj) override;
+    VST3::uint32 addRef() override { return 1; }
+    VST3::uint32 release() override { return 1; }
+    VST3::int32 getParameterCount() override { return m_Count; }
+    VST3::IParamValueQueue* getParameterData(VST3::int32 index) override;
+    VST3::IParamValueQueue* addParameterData(const VST3::ParamID& id, VST3::int32& index) override;
+
+    void Clear() { m_Count = 0; }
+    // Host side: one point; false when the list is full.
+    bool Add(VST3::ParamID id, VST3::int32 offset, VST3::ParamValue value);
+    // The last value of a parameter in this list; false when it has none.
+    bool FindLast(VST3::ParamID id, VST3::ParamValue& value);
+
+private:
+    std::vector<CParamValueQueue> m_Queues;
+    std::int32_t m_Count = 0;
+};
+
+// The events of a block; storage fixed at construction.
+class CEventList : public VST3::IEventList
+{
+public:
+    explicit CEventList(std::int32_t capacity = 4096);
+
+    VST3::tresult queryInterface(const char* iid, void** obj) override;
+    VST3::uint32 addRef() override { return 1; }
+    VST3::uint32 release() override { return 1; }
+    VST3::int32 getEventCount() override { return m_Count; }
+    VST3::tresult getEvent(VST3::int32 index, VST3::Event& e) override;
+    VST3::tresult addEvent(VST3::Event& e) override;
+
+    void Clear() { m_Count = 0; }
+    const VST3::Event& At(std::int32_t index) const { return m_Events[static_cast<std::size_t>(index)]; }
+
+private:
+    std::vector<VST3::Event> m_Events;
+    std::int32_t m_Count = 0;
+};
+
+// The host's component handler: records every call with the thread that made it.
+class CComponentHandler : public VST3::IComponentHandler, public VST3::IComponentHandler2
+{
+public:
+    enum class Kind
+    {
+        BeginEdit,
+        PerformEdit,
+        EndEdit,
+        Restart,
+        SetDirty
+    };
+    struct CCall
+    {
+        Kind kind;
+        VST3::ParamID id;
+        double value;
+        std::thread::id thread;
+    };
+
+    VST3::tresult queryInterface(const char* iid, void** obj) override;
+    VST3::uint32 addRef() override { return ++m_Refs; }
+    VST3::uint32 release() override { return --m_Refs; }
+    VST3::tresult beginEdit(VST3::ParamID id) override;
+    VST3::tresult performEdit(VST3::ParamID id, VST3::ParamValue valueNormalized) override;
+    VST3::tresult endEdit(VST3::ParamID id) override;
+    VST3::tresult restartComponent(VST3::int32 flags) override;
+    VST3::tresult setDirty(VST3::TBool state) override;
+    VST3::tresult requestOpenEditor(VST3::FIDString) override { return VST3::kResultFalse; }
+    VST3::tresult startGroupEdit() override { return VST3::kResultOk; }
+    VST3::tresult finishGroupEdit() override { return VST3::kResultOk; }
+
+    std::vector<CCall> GetCalls() const;
+    VST3::uint32 GetReferences() const { return m_Refs.load(); }
+
+private:
+    void Record(Kind kind, VST3::ParamID id, double value);
+
+    mutable std::mutex m_Mutex;
+    std::vector<CCall> m_Calls;
+    std::atomic<VST3::uint32> m_Refs{1};
+};
+
+// A thread that stands for the host's audio thread: work handed to Run executes there
+// while the caller waits.
+class CAudioThread
+{
+public:
+    CAudioThread();
+    ~CAudioThread();
+    CAudioThread(const CAudioThread&) = delete;
+    CAudioThread& operator=(const CAudioThread&) = delete;
+
+    void Run(const std::function<void()>& work);
+    std::thread::id GetId() const { return m_Thread.get_id(); }
+
+private:
+    void Loop();
+
+    std::mutex m_Mutex;
+    std::condition_variable m_Wake;
+    const std::function<void()>* m_pWork = nullptr;
+    bool m_Done = false;
+    bool m_Quit = false;
+    std::thread m_Thread;
+};
+
+// One plug-in instance as a host holds it: the component and its processor, the
+// controller queried from the component, both initialized with the host context and
+// the controller given the component handler. Stereo float buffers for processing.
+class CPluginInstance
+{
+public:
+    static constexpr std::int32_t kChannels = 2;
+
+    CPluginInstance() = default;
+    CPluginInstance(const CPluginInstance&) = delete;
+    CPluginInstance& operator=(const CPluginInstance&) = delete;
+    // Stops processing, terminates and releases everything.
+    ~CPluginInstance();
+
+    // Creates the factory's class of the given index. False with the reason in GetError.
+    bool Create(CModule& module, std::int32_t classIndex = 0);
+    const std::string& GetError() const { return m_Error; }
+
+    VST3::IComponent* Component() const { return m_pComponent; }
+    VST3::IAudioProcessor* Processor() const { return m_pProcessor; }
+    VST3::IEditController* Controller() const { return m_pController; }
+    VST3::IMidiMapping* MidiMapping() const { return m_pMidiMapping; }
+    VST3::IUnitInfo* UnitInfo() const { return m_pUnitInfo; }
+    CComponentHandler& Handler() { return m_Handler; }
+
+    // setupProcessing with 32-bit samples; then stereo buses, setActive(true) and, unless
+    // told not to (some hosts never call it), setProcessing(true) when activate is set.
+    // Buffers take maxBlock samples.
+    bool Prepare(double sampleRate, std::int32_t maxBlock, bool activate = true,
+                 std::int32_t mode = VST3::kRealtime);
+    bool callSetProcessing = true;
+    // One process call of n samples over the input and output buffers, with the given
+    // changes, events and context (each may be null). Makes no allocation of its own.
+    VST3::tresult Process(std::int32_t n, VST3::IParameterChanges* changes = nullptr,
+                          VST3::IEventList* events = nullptr, VST3::ProcessContext* context = nullptr); // audio thread
+    // In place, as many hosts process: output channel c is input channel c's memory.
+    void SetInPlace(bool inPlace);
+    float* Input(std::int32_t channel) { return m_In[static_cast<std::size_t>(channel)].data(); }
+    float* Output(std::int32_t channel) { return m_OutPointers[static_cast<std::size_t>(channel)]; }
+    CParameterChanges& OutputChanges() { return m_OutputChanges; }
+    CEventList& OutputEvents() { return m_OutputEvents; }
+
+    // The index of the parameter whose title is the given text; -1 when none.
+    std::int32_t FindParameter(const std::string& title) const;
+
+private:
+    void Release();
+
+    VST3::IComponent* m_pComponent = nullptr;
+    VST3::IAudioProcessor* m_pProcessor = nullptr;
+    VST3::IEditController* m_pController = nullptr;
+    VST3::IMidiMapping* m_pMidiMapping = nullptr;
+    VST3::IUnitInfo* m_pUnitInfo = nullptr;
+    bool m_ComponentInitialized = false;
+    bool m_ControllerInitialized = false;
+    bool m_Active = false;
+    bool m_Processing = false;
+    CHostApplication m_Host;
+    CComponentHandler m_Handler;
+    std::vector<std::vector<float>> m_In;
+    std::vector<std::vector<float>> m_Out;
+    std::vector<float*> m_InPointers;
+    std::vector<float*> m_OutPointers;
+    VST3::AudioBusBuffers m_InBus{};
+    VST3::AudioBusBuffers m_OutBus{};
+    CParameterChanges m_OutputChanges;
+    CEventList m_OutputEvents;
+    std::string m_Error;
+};
+
+} // namespace Corvel::Test::VST3Host
