@@ -283,8 +283,9 @@ void BM_PickupEqualiserDirect(benchmark::State& state)
     DSP::CParamsValues model(PluginsFilters::kPickupParamCount);
     PluginsFilters::ReadStockPickupModel(0, model);
     // The equaliser's own parameters follow the hosted plug-in's "Bypass".
+    // Whole properties, objects included: an aggregate reads every entry it maps.
     DSP::CFilterProperties properties;
-    properties.SetSizeFromFilter(filter);
+    properties.InitFromFilter(filter);
     for (std::int32_t i = 1; i < PluginsFilters::kPickupParamCount; ++i)
     {
         properties.GetParamsValues().SetValue(i - 1, model.GetValue(i));

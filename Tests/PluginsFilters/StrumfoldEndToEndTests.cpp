@@ -12,6 +12,7 @@
 #include "Audio/DSP/CFilterProductInfo.h"
 #include "PluginsFilters/CStrumfold.h"
 #include "PluginsFilters/StrumfoldProduct.h"
+#include "System/CCriticalSection.h"
 #include "Tests/Audio/DSP/TestAudioBuffers.h"
 #include "Tests/Audio/Plugin/InternalsTestSupport.h"
 #include "Tests/Audio/Plugin/TemporaryHome.h"
@@ -67,7 +68,10 @@ public:
         setup.modelHook = &ModelHook;
         m_pInternals = std::make_unique<Plugin::CAudioPluginInternals>(setup, "TEST");
 
-        Plugin::TestSupport::BuildHostAdapters(*m_pInternals, m_Inputs, m_Outputs, m_OutputObjects);
+        // Host automation (the test's thread) and preset loads (another) both write the
+        // adapters.
+        Plugin::TestSupport::BuildHostAdapters(*m_pInternals, m_Inputs, m_Outputs, m_OutputObjects,
+                                               &m_AdapterLock);
         m_pInternals->ConnectHostAdapters(&m_Inputs, &m_Outputs, nullptr, nullptr);
 
         DSP::CProcessSetup processSetup;
@@ -129,6 +133,8 @@ public:
 
 private:
     std::unique_ptr<Plugin::CAudioPluginInternals> m_pInternals;
+    // Before the adapters, which use it until they go.
+    Corvel::System::CCriticalSection m_AdapterLock;
     Plugin::TestSupport::CHostInputAdapters m_Inputs;
     Plugin::TestSupport::CHostOutputAdapters m_Outputs;
     std::vector<CHostParamAdapter*> m_OutputObjects;

@@ -363,14 +363,17 @@ using CHostInputAdapters = CoreUtilities::TCollection<CHostParamAdapter, IPlugin
 using CHostOutputAdapters = CoreUtilities::TCollection<CHostParamAdapter, IPluginGUIConnections::IConstParam>;
 
 // One host-side adapter per input parameter (at its default) and per output parameter of
-// the internals, as a wrapper makes them before it connects them.
+// the internals, as a wrapper makes them before it connects them. A lock, when given,
+// serialises the input adapters' writes, as a host whose automation and preset loads run
+// on different threads needs.
 inline void BuildHostAdapters(const CAudioPluginInternalsBase& internals, CHostInputAdapters& inputs,
-                              CHostOutputAdapters& outputs, std::vector<CHostParamAdapter*>& outputObjects)
+                              CHostOutputAdapters& outputs, std::vector<CHostParamAdapter*>& outputObjects,
+                              Core::ILock* inputLock = nullptr)
 {
     const auto& inputInfos = internals.GetInputParamsInfo();
     for (std::int32_t i = 0; i < inputInfos.GetCount(); ++i)
     {
-        auto* adapter = new CHostParamAdapter();
+        auto* adapter = new CHostParamAdapter(inputLock);
         adapter->GetInfo().CopyFrom(inputInfos.GetAt(i));
         adapter->StoreValue(inputInfos.GetAt(i).GetDefaultValue());
         inputs.Add(adapter);

@@ -183,7 +183,9 @@ TEST_F(SharedFactory, CreatesOnlyItsClassUnderThePluginInterface)
         // Nothing made means no share of the configuration either.
         EXPECT_EQ(CSharedAudioPluginConfigHolder::GetReferenceCount(Key().c_str()), c.made ? 1 : 0);
         if (object != nullptr)
+        {
             EXPECT_TRUE(factory->Destroy(IAudioPlugin::kInterfaceID, object));
+        }
         EXPECT_EQ(CSharedAudioPluginConfigHolder::GetReferenceCount(Key().c_str()), 0);
     }
     EXPECT_FALSE(factory->Destroy("{00000000-0000-0000-0000-000000000000}", nullptr));

@@ -65,16 +65,15 @@ VST3::tresult CVST3Plug::process(VST3::ProcessData& data)
     CBlockOutputChanges outputChanges(data.outputParameterChanges);
     Plugin::CAudioPluginInternalsBase& core = *m_pCore;
 
-    // 1. The shared workers follow this thread's workgroup.
+    // The shared workers follow this thread's workgroup.
     Corvel::System::AudioWorkgroup* workgroup = Corvel::System::GetCurrentAudioWorkgroup();
     Corvel::System::CWorkerThreadsPool::GetSharedInstance().SetWorkgroup(workgroup);
     Corvel::System::ReleaseObjCObject(workgroup);
 
-    // 2.
     core.BeginAudioBlock();
     DSP::IFilter* filter = core.GetMainFilter();
 
-    // 3. to 7. Parameters, bypass and MIDI.
+    // Parameters, bypass and MIDI.
     m_MIDIEvents.clear();
     m_EventsFromParams = false;
     ReadInputParameterChanges(data.inputParameterChanges);
@@ -91,7 +90,6 @@ VST3::tresult CVST3Plug::process(VST3::ProcessData& data)
             core.GetMIDIController().GetLastMessage().Set(record, true);
     }
 
-    // 8.
     core.AdvanceTimers(samples);
 
     if (filter == nullptr)
@@ -101,18 +99,16 @@ VST3::tresult CVST3Plug::process(VST3::ProcessData& data)
         return VST3::kResultOk;
     }
 
-    // 9. to 11. The filter always sees the channel counts of its configuration.
+    // The filter always sees the channel counts of its configuration.
     SetupInputStreams(data);
     SetupOutputStreams(data);
     DSP::CAudioStreams inputs(static_cast<std::int32_t>(m_InputStreams.size()), m_InputStreams.data());
     DSP::CAudioStreams outputs(static_cast<std::int32_t>(m_OutputStreams.size()), m_OutputStreams.data());
 
-    // 12., 13.
     const DSP::IConstFilterPropertiesVariations* variations = core.ApplyPendingChanges(samples);
     const std::int32_t inputCount = static_cast<std::int32_t>(m_InputStreams.size());
     const bool silent = inputCount > 0 && DSP::AreAudioStreamsSilent(inputs, kSilenceThreshold);
 
-    // 14.
     CVST3TransportInfo transport(data.processContext);
     CVST3MIDITarget target(data.outputEvents);
     CVST3MIDITarget* midiOutput = data.outputEvents != nullptr ? &target : nullptr;
@@ -127,26 +123,24 @@ VST3::tresult CVST3Plug::process(VST3::ProcessData& data)
     block.connected = core.IsConnected() ? 1 : 0;
     block.offline = data.processMode == VST3::kOffline;
 
-    // 15. Silent inputs take the path that may skip the filter; a signal (or a filter
+    // Silent inputs take the path that may skip the filter; a signal (or a filter
     // without inputs) is always processed.
     if (silent)
         core.GetBypassManager().ProcessBlock(block);
     else
         core.GetBypassManager().ProcessBlockNoSilenceCheck(block);
 
-    // 16., 17.
     core.AdvanceOutputTimers(samples);
     if (variations != nullptr)
         core.GetParamsVariations().CopyDirtyValues(true);
     core.PostProcessBlock();
     m_MIDIEvents.clear();
 
-    // 18., 19.
     SyncOutputsAndMIDIOut(midiOutput, samples == 0);
     if (filter->GetCurrentIOConfiguration().GetOutputs().GetCount() == 0)
         CopyInputsToOutputs(data);
 
-    // 20. The timer tells the host; the audio thread never calls it.
+    // The timer tells the host; the audio thread never calls it.
     m_Tail.store(filter->GetTailLength(), std::memory_order_relaxed);
     const std::int32_t latency = core.GetBypassManager().GetLatency();
     if (latency != m_Latency.load(std::memory_order_relaxed))
@@ -155,7 +149,6 @@ VST3::tresult CVST3Plug::process(VST3::ProcessData& data)
         m_LatencyChanged.exchange(1);
     }
 
-    // 21., 22.
     ZeroExtraHostOutputs(data);
     core.EndAudioBlock(samples);
     return VST3::kResultOk;
