@@ -275,35 +275,14 @@ private:
     bool m_HasDSPState;
 };
 
-// File paths that name no file: the default settings then read and write nothing.
-class CNoFilePaths : public IAudioPluginDataPath
-{
-public:
-    const char* GetModelFilePath() const override { return ""; }
-    const char* GetSharedModelFilePath() const override { return ""; }
-    const char* GetGlobalModelFilePath() const override { return ""; }
-    const char* GetManualFilePath() const override { return ""; }
-    const char* GetAboutFilePath() const override { return ""; }
-    const char* GetDefaultSkinFilePath() const override { return ""; }
-    const char* GetComponentFolderPath() const override { return ""; }
-    const char* GetFactoryPresetsFolderPath() const override { return ""; }
-    const char* GetFactorySkinsFolderPath() const override { return ""; }
-    const char* GetLegalFolderPath() const override { return ""; }
-    const char* GetPreferencesFilePath() const override { return ""; }
-    const char* GetPreferencesFolderPath() const override { return ""; }
-    const char* GetUserFolderPath() const override { return ""; }
-    const char* GetUserPresetsFolderPath() const override { return ""; }
-    const char* GetUserSkinsFolderPath() const override { return ""; }
-    const char* GetUniqueName() const override { return "internals-test"; }
-};
-
-using CTestStaticSettings = TAudioPluginConfig<CNoFilePaths>;
-
 // Factory and user presets folders given at construction; every other path names no file.
 class CFolderPaths : public IAudioPluginDataPath
 {
 public:
-    CFolderPaths(std::string factory, std::string user) : m_Factory(std::move(factory)), m_User(std::move(user)) {}
+    CFolderPaths(std::string factory, std::string user, const char* uniqueName = "presets-test")
+        : m_Factory(std::move(factory)), m_User(std::move(user)), m_UniqueName(uniqueName)
+    {
+    }
     const char* GetModelFilePath() const override { return ""; }
     const char* GetSharedModelFilePath() const override { return ""; }
     const char* GetGlobalModelFilePath() const override { return ""; }
@@ -319,12 +298,22 @@ public:
     const char* GetUserFolderPath() const override { return ""; }
     const char* GetUserPresetsFolderPath() const override { return m_User.c_str(); }
     const char* GetUserSkinsFolderPath() const override { return ""; }
-    const char* GetUniqueName() const override { return "presets-test"; }
+    const char* GetUniqueName() const override { return m_UniqueName; }
 
 private:
     std::string m_Factory;
     std::string m_User;
+    const char* m_UniqueName;
 };
+
+// File paths that name no file: the default settings then read and write nothing.
+class CNoFilePaths : public CFolderPaths
+{
+public:
+    CNoFilePaths() : CFolderPaths("", "", "internals-test") {}
+};
+
+using CTestStaticSettings = TAudioPluginConfig<CNoFilePaths>;
 
 // The internals with the preset hooks recorded instead of loading presets.
 class CRecordingInternals : public CAudioPluginInternalsBase
