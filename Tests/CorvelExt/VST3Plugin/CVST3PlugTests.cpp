@@ -280,6 +280,9 @@ TEST(CVST3Plug, ArrangementRequestsPickTheClosestLayout)
         {"mono on stereo only", CProcessInfo(2, 2), {0x80000}, {0x80000}, VST3::kResultFalse, -1, 2, 0x3, 2},
         // Nothing carries eight channels on the main bus.
         {"too many channels", CProcessInfo(2), {0xFF}, {0x3}, VST3::kResultFalse, -1, 2, 0x3, -1},
+        // Buses beyond every layout: unused ones change nothing, a used one fits nowhere.
+        {"unused buses beyond", CProcessInfo(2), {0x3, 0, 0, 0}, {0x3, 0}, VST3::kResultOk, 1, 2, 0x3, 2},
+        {"used bus beyond", CProcessInfo(2), {0x3, 0, 0x3}, {0x3}, VST3::kResultFalse, -1, 2, 0x3, -1},
     };
     for (const Case& c : cases)
     {

@@ -303,6 +303,20 @@ VST3::tresult CVST3Plug::setBusArrangements(VST3::SpeakerArrangement* inputs, VS
     if (filter == nullptr)
         return VST3::kResultFalse;
 
+    // No configuration has more buses than the tables: a request that uses a bus beyond
+    // them fits none, and unused ones beyond them change nothing. So the host's counts
+    // never decide how much is allocated here.
+    auto limit = [](VST3::int32& count, const VST3::SpeakerArrangement* arrangements, std::size_t tableSize)
+    {
+        for (VST3::int32 i = static_cast<VST3::int32>(tableSize); i < count; ++i)
+            if (arrangements[i] != 0)
+                return false;
+        count = std::min(count, static_cast<VST3::int32>(tableSize));
+        return true;
+    };
+    if (!limit(numIns, inputs, m_InputBuses.size()) || !limit(numOuts, outputs, m_OutputBuses.size()))
+        return VST3::kResultFalse;
+
     std::vector<CBusEntry> requestedIn;
     std::vector<CBusEntry> requestedOut;
     try
