@@ -3,6 +3,7 @@
 #include "AppEngine/CSequenceAction.h"
 #include "AppEngine/CSkinModel.h"
 #include "AppEngine/CSkinParser.h"
+#include "AppEngine/ProcessScriptEngineFactory.h"
 #include "Core/CNamedAttributes.h"
 #include "DataModel/CAction.h"
 #include "DataModel/CCaptureParam.h"
@@ -95,6 +96,31 @@ TEST_F(SkinModelFactoryTest, EmptyModelRunsEveryBuildStepInOrderAndEnablesTheMod
                                                           "Setting up collections count...", "Linking objects...",
                                                           "Executing Post Build Commands", "Cleaning..."}));
     EXPECT_TRUE(model.IsEnabled());
+}
+
+// Stands for the script layer's factory, which installs itself when it is loaded.
+class CNoEngineFactory : public AppEngine::IAppScriptEngineFactory
+{
+public:
+    AppEngine::IAppScriptEngine* Create(const AppEngine::SAppScriptEngineOptions*) override { return nullptr; }
+};
+
+TEST_F(SkinModelFactoryTest, TopLevelModelsGetTheProcessScriptEngineFactoryWorkerModelsDoNot)
+{
+    CNoEngineFactory engines;
+    AppEngine::IAppScriptEngineFactory* previous = AppEngine::GetProcessScriptEngineFactory();
+    AppEngine::SetProcessScriptEngineFactory(&engines);
+    {
+        CSkinModelFactory factory(&log, &parser, &model);
+        EXPECT_EQ(model.SetScriptEngineFactory(nullptr), &engines);
+    }
+    {
+        AppEngine::CSkinModel target(&log, nullptr, nullptr);
+        CSkinModelFactory worker(&log, &parser, &model, &target);
+        EXPECT_EQ(model.SetScriptEngineFactory(nullptr), nullptr);
+        EXPECT_EQ(target.SetScriptEngineFactory(nullptr), nullptr);
+    }
+    AppEngine::SetProcessScriptEngineFactory(previous);
 }
 
 TEST_F(SkinModelFactoryTest, FailingLinkStillRunsEveryLaterCommandButFailsTheBuild)

@@ -9,6 +9,7 @@
 #include "AppEngine/CSkinParserContext.h"
 #include "AppEngine/ModelTagsLinks.h"
 #include "AppEngine/ModelTagsParams.h"
+#include "AppEngine/ProcessScriptEngineFactory.h"
 #include "Core/TIArgReturnCommand.h"
 #include "DataModel/IConstCollection.h"
 
@@ -64,6 +65,10 @@ CSkinModelFactory::CSkinModelFactory(Core::IMessageLog* log, CSkinParser* parser
     : m_pLog(log), m_pParser(parser), m_pModel(model), m_pTargetModel(targetModel)
 {
     ReadLookupModel();
+    // Top-level models make their script engine on first use; worker models have none.
+    if (m_pTargetModel == nullptr && m_pModel != nullptr)
+        if (IAppScriptEngineFactory* factory = GetProcessScriptEngineFactory())
+            m_pModel->SetScriptEngineFactory(factory);
     if (m_pParser != nullptr)
     {
         if (CSkinParserContext* context = m_pParser->CreateContext(CSkinParser::kContextVariables))
