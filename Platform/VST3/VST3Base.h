@@ -55,7 +55,21 @@ struct Iid
     {
     }
 
+    // All zero: no class.
+    constexpr Iid() : bytes{} {}
+
+    // The identifier whose 16 bytes, in memory order, are the given ones.
+    static Iid FromBytes(const char* source)
+    {
+        Iid id;
+        if (source != nullptr)
+            std::memcpy(id.bytes, source, 16);
+        return id;
+    }
+
     bool Equals(const char* other) const { return other != nullptr && std::memcmp(bytes, other, 16) == 0; }
+    bool operator==(const Iid& other) const { return std::memcmp(bytes, other.bytes, 16) == 0; }
+    bool IsZero() const { return *this == Iid(); }
     void CopyTo(char* out) const { std::memcpy(out, bytes, 16); }
 
 private:

@@ -159,6 +159,48 @@ public:
     virtual tresult setUnitProgramData(int32 listOrUnitId, int32 programIndex, IBStream* data) = 0;
 };
 
+// The host's side of unit and program-list notifications.
+class IUnitHandler : public FUnknown
+{
+public:
+    static constexpr Iid iid{0x4B5147F8, 0x4654486B, 0x8DAB30BA, 0x163A3C56};
+    virtual tresult notifyUnitSelection(UnitID unitId) = 0;
+    virtual tresult notifyProgramListChange(ProgramListID listId, int32 programIndex) = 0;
+};
+
+using KnobMode = int32;
+constexpr KnobMode kCircularMode = 0;
+constexpr KnobMode kRelativCircularMode = 1;
+constexpr KnobMode kLinearMode = 2;
+
+class IEditController2 : public FUnknown
+{
+public:
+    static constexpr Iid iid{0x7F4EFE59, 0xF3204967, 0xAC27A3AE, 0xAFB63038};
+    virtual tresult setKnobMode(KnobMode mode) = 0;
+    virtual tresult openHelp(TBool onlyCheck) = 0;
+    virtual tresult openAboutBox(TBool onlyCheck) = 0;
+};
+
+// What a component and its controller send each other once connected.
+class IMessage : public FUnknown
+{
+public:
+    static constexpr Iid iid{0x936F033B, 0xC6C047DB, 0xBB0882F8, 0x13C1E613};
+    virtual FIDString getMessageID() = 0;
+    virtual void setMessageID(FIDString id) = 0;
+    virtual IAttributeList* getAttributes() = 0;
+};
+
+class IConnectionPoint : public FUnknown
+{
+public:
+    static constexpr Iid iid{0x70A4156F, 0x6E6E4026, 0x989148BF, 0xAA60D8D1};
+    virtual tresult connect(IConnectionPoint* other) = 0;
+    virtual tresult disconnect(IConnectionPoint* other) = 0;
+    virtual tresult notify(IMessage* message) = 0;
+};
+
 // Linux: the host's UI-thread run loop, offered by its plug frame.
 namespace Linux
 {

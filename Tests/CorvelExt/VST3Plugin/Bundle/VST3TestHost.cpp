@@ -6,44 +6,17 @@
 #include <cstring>
 #include <filesystem>
 
+#include "Platform/VST3/FUnknownHelpers.h"
+
 namespace Corvel::Test::VST3Host
 {
 
 namespace
 {
 
-// Answers FUnknown and the object's own interface; counts live in the objects.
-template <class Interface>
-VST3::tresult AnswerOwn(Interface* self, const char* iid, void** obj)
-{
-    if (obj == nullptr)
-        return VST3::kInvalidArgument;
-    if (VST3::FUnknown::iid.Equals(iid) || Interface::iid.Equals(iid))
-    {
-        self->addRef();
-        *obj = self;
-        return VST3::kResultOk;
-    }
-    *obj = nullptr;
-    return VST3::kNoInterface;
-}
-
-template <class Interface>
-Interface* Query(VST3::FUnknown* object)
-{
-    void* result = nullptr;
-    if (object == nullptr || object->queryInterface(Interface::iid.bytes, &result) != VST3::kResultOk)
-        return nullptr;
-    return static_cast<Interface*>(result);
-}
-
-template <class Interface>
-void ReleaseAndClear(Interface*& object)
-{
-    if (object != nullptr)
-        object->release();
-    object = nullptr;
-}
+using VST3::AnswerOwn;
+using VST3::Query;
+using VST3::ReleaseAndClear;
 
 } // namespace
 
@@ -132,185 +105,6 @@ VST3::tresult CHostApplication::createInstance(VST3::TUID, VST3::TUID, void** ob
     if (obj != nullptr)
         *obj = nullptr;
     return VST3::kResultFalse;
-}
-
-// Memory stream
-
-VST3::tresult CMemoryStream::queryInterface(const char* iid, void** obj)
-{
-    return AnswerOwn<VST3::IBStream>(this, iid, obj);
-}
-
-VST3::tresult CMemoryStream::read(void* buffer, VST3::int32 numBytes, VST3::int32* numBytesRead)
-{
-    if (numBytesRead != nullptr)
-        *numBytesRead = 0;
-    if (buffer == nullptr || numBytes < 0)
-        return VST3::kInvalidArgument;
-    const std::size_t available = m_Position < m_Data.size() ? m_Data.size() - m_Position : 0;
-    const std::size_t n = std::min(available, static_cast<std::size_t>(numBytes));
-    if (n > 0)
-        std::memcpy(buffer, m_Data.data() + m_Position, n);
-    m_Position += n;
-    if (numBytesRead != nullptr)
-        *numBytesRead = static_cast<VST3::int32>(n);
-    // As common streams do: a short read is not an error of its own.
-    return VST3::kResultOk;
-}
-
-VST3::tresult CMemoryStream::write(void* buffer, VST3::int32 numBytes, VST3::int32* numBytesWritten)
-{
-    if (numBytesWritten != nullptr)
-        *numBytesWritten = 0;
-    if (buffer == nullptr || numBytes < 0)
-        return VST3::kInvalidArgument;
-    const std::size_t room = m_Position < m_WriteLimit ? m_WriteLimit - m_Position : 0;
-    const std::size_t n = std::min(room, static_cast<std::size_t>(numBytes));
-    if (n == 0 && numBytes > 0)
-        return VST3::kResultFalse;
-    if (m_Data.size() < m_Position + n)
-        m_Data.resize(m_Position + n);
-    std::memcpy(m_Data.data() + m_Position, buffer, n);
-    m_Position += n;
-    if (numBytesWritten != nullptr)
-        *numBytesWritten = static_cast<VST3::int32>(n);
-    return VST3::kResultOk;
-}
-
-VST3::tresult CMemoryStream::seek(VST3::int64 pos, VST3::int32 mode, VST3::int64* result)
-{
-    VST3::int64 base = 0;
-    if (mode == kIBSeekCur)
-        base = static_cast<VST3::int64>(m_Position);
-    else if (mode == kIBSeekEnd)
-        base = static_cast<VST3::int64>(m_Data.size());
-    else if (mode != kIBSeekSet)
-        return VST3::kInvalidArgument;
-    if (base + pos < 0)
-        return VST3::kResultFalse;
-    m_Position = static_cast<std::size_t>(base + pos);
-    if (result != nullptr)
-        *result = static_cast<VST3::int64>(m_Position);
-    return VST3::kResultOk;
-}
-
-VST3::tresult CMemoryStream::tell(VST3::int64* pos)
-{
-    if (pos == nullptr)
-        return VST3::kInvalidArgument;
-    *pos = static_cast<VST3::int64>(m_Position);
-    return VST3::kResultOk;
-}
-
-// Parameter changes
-
-CParamValueQueue::CParamValueQueue(std::int32_t capacity) : m_Points(static_cast<std::size_t>(capacity)) {}
-
-VST3::tresult CParamValueQueue::queryInterface(const char* iid, void** obj)
-{
-    return AnswerOwn<VST3::IParamValueQueue>(this, iid, obj);
-}
-
-VST3::tresult CParamValueQueue::getPoint(VST3::int32 index, VST3::int32& sampleOffset, VST3::ParamValue& value)
-{
-    if (index < 0 || index >= m_Count)
-        return VST3::kResultFalse;
-    sampleOffset = m_Points[static_cast<std::size_t>(index)].offset;
-    value = m_Points[static_cast<std::size_t>(index)].value;
-    return VST3::kResultOk;
-}
-
-VST3::tresult CParamValueQueue::addPoint(VST3::int32 sampleOffset, VST3::ParamValue value, VST3::int32& index)
-{
-    if (m_Count >= static_cast<std::int32_t>(m_Points.size()))
-        return VST3::kResultFalse;
-    m_Points[static_cast<std::size_t>(m_Count)] = {sampleOffset, value};
-    index = m_Count++;
-    return VST3::kResultOk;
-}
-
-void CParamValueQueue::Reset(VST3::ParamID id)
-{
-    m_Id = id;
-    m_Count = 0;
-}
-
-CParameterChanges::CParameterChanges(std::int32_t queues, std::int32_t pointsPerQueue)
-{
-    m_Queues.reserve(static_cast<std::size_t>(queues));
-    for (std::int32_t i = 0; i < queues; ++i)
-        m_Queues.emplace_back(pointsPerQueue);
-}
-
-VST3::tresult CParameterChanges::queryInterface(const char* iid, void** obj)
-{
-    return AnswerOwn<VST3::IParameterChanges>(this, iid, obj);
-}
-
-VST3::IParamValueQueue* CParameterChanges::getParameterData(VST3::int32 index)
-{
-    if (index < 0 || index >= m_Count)
-        return nullptr;
-    return &m_Queues[static_cast<std::size_t>(index)];
-}
-
-VST3::IParamValueQueue* CParameterChanges::addParameterData(const VST3::ParamID& id, VST3::int32& index)
-{
-    for (std::int32_t i = 0; i < m_Count; ++i)
-        if (m_Queues[static_cast<std::size_t>(i)].getParameterId() == id)
-        {
-            index = i;
-            return &m_Queues[static_cast<std::size_t>(i)];
-        }
-    if (m_Count >= static_cast<std::int32_t>(m_Queues.size()))
-        return nullptr;
-    m_Queues[static_cast<std::size_t>(m_Count)].Reset(id);
-    index = m_Count++;
-    return &m_Queues[static_cast<std::size_t>(index)];
-}
-
-bool CParameterChanges::Add(VST3::ParamID id, VST3::int32 offset, VST3::ParamValue value)
-{
-    VST3::int32 index = 0;
-    VST3::IParamValueQueue* queue = addParameterData(id, index);
-    return queue != nullptr && queue->addPoint(offset, value, index) == VST3::kResultOk;
-}
-
-bool CParameterChanges::FindLast(VST3::ParamID id, VST3::ParamValue& value)
-{
-    for (std::int32_t i = 0; i < m_Count; ++i)
-    {
-        CParamValueQueue& queue = m_Queues[static_cast<std::size_t>(i)];
-        VST3::int32 offset = 0;
-        if (queue.getParameterId() == id && queue.getPoint(queue.getPointCount() - 1, offset, value) == VST3::kResultOk)
-            return true;
-    }
-    return false;
-}
-
-// Events
-
-CEventList::CEventList(std::int32_t capacity) : m_Events(static_cast<std::size_t>(capacity)) {}
-
-VST3::tresult CEventList::queryInterface(const char* iid, void** obj)
-{
-    return AnswerOwn<VST3::IEventList>(this, iid, obj);
-}
-
-VST3::tresult CEventList::getEvent(VST3::int32 index, VST3::Event& e)
-{
-    if (index < 0 || index >= m_Count)
-        return VST3::kInvalidArgument;
-    e = m_Events[static_cast<std::size_t>(index)];
-    return VST3::kResultOk;
-}
-
-VST3::tresult CEventList::addEvent(VST3::Event& e)
-{
-    if (m_Count >= static_cast<std::int32_t>(m_Events.size()))
-        return VST3::kResultFalse;
-    m_Events[static_cast<std::size_t>(m_Count++)] = e;
-    return VST3::kResultOk;
 }
 
 // Component handler

@@ -13,6 +13,9 @@
 #include <thread>
 #include <vector>
 
+#include "Platform/VST3/CEventList.h"
+#include "Platform/VST3/CMemoryStream.h"
+#include "Platform/VST3/CParameterChanges.h"
 #include "Platform/VST3/VST3Controller.h"
 
 namespace Corvel::Test::VST3Host
@@ -66,106 +69,10 @@ private:
     std::atomic<VST3::uint32> m_Refs{1};
 };
 
-// A stream over memory. A write limit makes writes beyond it short (a full disk).
-class CMemoryStream : public VST3::IBStream
-{
-public:
-    CMemoryStream() = default;
-    explicit CMemoryStream(std::vector<char> bytes) : m_Data(std::move(bytes)) {}
-
-    VST3::tresult queryInterface(const char* iid, void** obj) override;
-    VST3::uint32 addRef() override { return ++m_Refs; }
-    VST3::uint32 release() override { return --m_Refs; }
-    VST3::tresult read(void* buffer, VST3::int32 numBytes, VST3::int32* numBytesRead) override;
-    VST3::tresult write(void* buffer, VST3::int32 numBytes, VST3::int32* numBytesWritten) override;
-    VST3::tresult seek(VST3::int64 pos, VST3::int32 mode, VST3::int64* result) override;
-    VST3::tresult tell(VST3::int64* pos) override;
-
-    void SetWriteLimit(std::size_t bytes) { m_WriteLimit = bytes; }
-    void Rewind() { m_Position = 0; }
-    const std::vector<char>& GetData() const { return m_Data; }
-    // Outstanding references beyond the stream's own.
-    VST3::uint32 GetExtraReferences() const { return m_Refs.load() - 1; }
-
-private:
-    std::vector<char> m_Data;
-    std::size_t m_Position = 0;
-    std::size_t m_WriteLimit = SIZE_MAX;
-    std::atomic<VST3::uint32> m_Refs{1};
-};
-
-// One parameter's points of a block; storage fixed at construction.
-class CParamValueQueue : public VST3::IParamValueQueue
-{
-public:
-    explicit CParamValueQueue(std::int32_t capacity = 64);
-
-    VST3::tresult queryInterface(const char* iid, void** obj) override;
-    VST3::uint32 addRef() override { return 1; }
-    VST3::uint32 release() override { return 1; }
-    VST3::ParamID getParameterId() override { return m_Id; }
-    VST3::int32 getPointCount() override { return m_Count; }
-    VST3::tresult getPoint(VST3::int32 index, VST3::int32& sampleOffset, VST3::ParamValue& value) override;
-    VST3::tresult addPoint(VST3::int32 sampleOffset, VST3::ParamValue value, VST3::int32& index) override;
-
-    void Reset(VST3::ParamID id);
-
-private:
-    struct CPoint
-    {
-        VST3::int32 offset;
-        VST3::ParamValue value;
-    };
-    std::vector<CPoint> m_Points;
-    std::int32_t m_Count = 0;
-    VST3::ParamID m_Id = VST3::kNoParamId;
-};
-
-// The parameter changes of a block, inputs or outputs. Adding never allocates: queues and
-// points are made at construction, and a full list refuses more.
-class CParameterChanges : public VST3::IParameterChanges
-{
-public:
-    explicit CParameterChanges(std::int32_t queues = 64, std::int32_t pointsPerQueue = 64);
-
-    VST3::tresult queryInterface(const char* iid, void** obj) override;
-    VST3::uint32 addRef() override { return 1; }
-    VST3::uint32 release() override { return 1; }
-    VST3::int32 getParameterCount() override { return m_Count; }
-    VST3::IParamValueQueue* getParameterData(VST3::int32 index) override;
-    VST3::IParamValueQueue* addParameterData(const VST3::ParamID& id, VST3::int32& index) override;
-
-    void Clear() { m_Count = 0; }
-    // Host side: one point; false when the list is full.
-    bool Add(VST3::ParamID id, VST3::int32 offset, VST3::ParamValue value);
-    // The last value of a parameter in this list; false when it has none.
-    bool FindLast(VST3::ParamID id, VST3::ParamValue& value);
-
-private:
-    std::vector<CParamValueQueue> m_Queues;
-    std::int32_t m_Count = 0;
-};
-
-// The events of a block; storage fixed at construction.
-class CEventList : public VST3::IEventList
-{
-public:
-    explicit CEventList(std::int32_t capacity = 4096);
-
-    VST3::tresult queryInterface(const char* iid, void** obj) override;
-    VST3::uint32 addRef() override { return 1; }
-    VST3::uint32 release() override { return 1; }
-    VST3::int32 getEventCount() override { return m_Count; }
-    VST3::tresult getEvent(VST3::int32 index, VST3::Event& e) override;
-    VST3::tresult addEvent(VST3::Event& e) override;
-
-    void Clear() { m_Count = 0; }
-    const VST3::Event& At(std::int32_t index) const { return m_Events[static_cast<std::size_t>(index)]; }
-
-private:
-    std::vector<VST3::Event> m_Events;
-    std::int32_t m_Count = 0;
-};
+using VST3::CEventList;
+using VST3::CMemoryStream;
+using VST3::CParameterChanges;
+using VST3::CParamValueQueue;
 
 // The host's component handler: records every call with the thread that made it.
 class CComponentHandler : public VST3::IComponentHandler, public VST3::IComponentHandler2

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "DataModel/IDynamicPropertyValueLoader.h"
+#include "Runtime/TTypeInfo.h"
+
+namespace Corvel::Core {
+class IMessageLog;
+}
+
+namespace Corvel::Audio::VST3Host {
+
+// Turns a ".vst3" module the user chose into a slot value. Registered in the runtime
+// object factory, so that slots' metadata can make it by class identifier.
+class CVST3PluginPropertyLoader : public virtual DataModel::Objects::IDynamicPropertyValueLoader
+{
+public:
+    static constexpr const char* kClassID = "{5B0B1FE2-600B-465C-8475-406D0F298701}";
+    static constexpr const char* kFormatName = "VST3";
+
+    CVST3PluginPropertyLoader() = default;
+    ~CVST3PluginPropertyLoader() override = default;
+
+    // A new slot value for the module's first audio class (the choice is logged when it
+    // has several), owned by the caller; null, with the load error logged, when the
+    // module has no audio class or the plug-in cannot be made.
+    DataModel::Objects::IDynamicPropertyValue* Load(const char* path) override;
+
+    // Where the choice and load errors go; null: the standard error stream. Borrowed.
+    void SetMessageLog(Core::IMessageLog* log) { m_pLog = log; }
+
+private:
+    Core::IMessageLog* m_pLog = nullptr;
+};
+
+} // namespace Corvel::Audio::VST3Host
+
+namespace Corvel::Runtime {
+
+template <>
+struct TTypeInfo<Audio::VST3Host::CVST3PluginPropertyLoader>
+{
+    static const char* GetID() { return Audio::VST3Host::CVST3PluginPropertyLoader::kClassID; }
+    static const char* GetName() { return "Audio::VST3Host::CVST3PluginPropertyLoader"; }
+};
+
+} // namespace Corvel::Runtime
