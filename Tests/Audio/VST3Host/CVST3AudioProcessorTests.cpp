@@ -5,7 +5,9 @@
 #include "Audio/MIDI/IMIDITarget.h"
 #include "Tests/Audio/DSP/TestAudioBuffers.h"
 #include "Tests/Audio/VST3Host/CFakeProcessorPlugin.h"
+#include "Tests/Support/CCollectingMIDITarget.h"
 #include "Tests/Support/CLambdaCommand.h"
+#include "Tests/Support/CTestTransport.h"
 #include "Tests/Support/CountingAllocator.h"
 
 #include <gtest/gtest.h>
@@ -61,55 +63,12 @@ public:
     std::vector<MIDI::CMIDIEvent> events;
 };
 
-class CCollectingTarget : public MIDI::IMIDITarget
+using Test::CCollectingMIDITarget;
+
+// The transport of a host that is playing.
+struct CTransport : Test::CTestTransport
 {
-public:
-    CCollectingTarget() { received.reserve(256); }
-    bool ReceiveEvent(const MIDI::IConstMIDIEvent& event) override
-    {
-        if (received.size() == received.capacity())
-            return false;
-        received.emplace_back(event);
-        return true;
-    }
-    bool ReceiveEvents(const Containers::IConstVector<MIDI::IConstMIDIEvent>& events) override
-    {
-        bool all = true;
-        for (std::int32_t i = 0; i < events.GetCount(); ++i)
-            all = ReceiveEvent(events.GetAt(i)) && all;
-        return all;
-    }
-
-    std::vector<MIDI::CMIDIEvent> received;
-};
-
-class CTransport : public DSP::ITransportInfo
-{
-public:
-    double GetTempo() const override { return tempo; }
-    std::int32_t GetTimeSigNumerator() const override { return numerator; }
-    std::int32_t GetTimeSigDenominator() const override { return denominator; }
-    bool IsPlaying() const override { return playing; }
-    bool IsCycling() const override { return cycling; }
-    bool IsRecording() const override { return recording; }
-    std::int64_t GetSamplePosition() const override { return position; }
-    double GetTimePosition() const override { return 0.0; }
-    double GetMusicalPosition() const override { return quarters; }
-    double GetBarStartPosition() const override { return barStart; }
-    double GetCycleStart() const override { return 2.0; }
-    double GetCycleEnd() const override { return 6.0; }
-    std::int32_t GetFrameRateType() const override { return 0; }
-    double GetTimeCodeOffset() const override { return 0.0; }
-
-    double tempo = 120.0;
-    std::int32_t numerator = 3;
-    std::int32_t denominator = 8;
-    bool playing = true;
-    bool cycling = false;
-    bool recording = false;
-    std::int64_t position = 4410;
-    double quarters = 5.5;
-    double barStart = 3.0;
+    CTransport() { playing = true; }
 };
 
 DSP::CProcessSetup MakeSetup(std::int32_t maxBlockSize, std::int32_t inputs = -1, std::int32_t outputs = -1,
@@ -194,7 +153,7 @@ TEST(CVST3AudioProcessor, ALongBlockWithUnknownMaximumRunsInSlicesWithEventsAndC
     CMIDIList midi;
     midi.Add({0x90, 60, 100}, 2000.0);
     midi.Add({0xB0, 7, 127}, 1100.0);
-    CCollectingTarget target;
+    CCollectingMIDITarget target;
     DSP::CProcessData data = Block(&in, &out, 3000);
     data.midiInput = &midi;
     data.midiOutput = &target;
@@ -747,7 +706,7 @@ TEST(CVST3AudioProcessor, BypassWithoutParameterDelaysTheInputByTheLatencyAndPas
     CMIDIList midi;
     midi.Add({0x90, 60, 100}, 7.0);
     midi.Add({0xB0, 1, 2}, 9.0);
-    CCollectingTarget target;
+    CCollectingMIDITarget target;
     DSP::CProcessData data = Block(&in2, &out2, 64);
     data.midiInput = &midi;
     data.midiOutput = &target;
@@ -1182,7 +1141,7 @@ TEST(CVST3AudioProcessor, ProcessAllocatesNothing)
     midi.Add({0xB0, 7, 64}, 1500.0);
     midi.Add({0xC0, 3}, 2500.0);
     midi.Add({0xE0, 0, 64}, 2600.0);
-    CCollectingTarget target;
+    CCollectingMIDITarget target;
     CTransport transport;
     DSP::CProcessData data = Block(&in, &out, 3000);
     data.midiInput = &midi;

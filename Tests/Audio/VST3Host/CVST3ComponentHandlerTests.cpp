@@ -10,6 +10,7 @@
 
 #include "Audio/VST3Host/CVST3HostParamsAdapter.h"
 #include "Tests/Audio/VST3Host/CFakeEditController.h"
+#include "Tests/Support/CEventCounter.h"
 #include "Tests/Support/CLambdaCommand.h"
 
 namespace Corvel::Audio::VST3Host
@@ -35,23 +36,7 @@ std::vector<FakeParam> Table()
             MakeFakeParam(kLastID, kAutomate), MakeFakeParam(kHiddenID, 0)};
 }
 
-struct CEventCounter
-{
-    explicit CEventCounter(Core::IEventProvider& provider) : m_Provider(provider)
-    {
-        provider.Connect(m_Command);
-    }
-    ~CEventCounter()
-    {
-        Core::ICommand* command = &m_Command;
-        m_Provider.Disconnect(command, false);
-    }
-    int Count() const { return m_Count.load(); }
-
-    Core::IEventProvider& m_Provider;
-    std::atomic<int> m_Count{0};
-    Corvel::Test::CLambdaCommand m_Command{[this] { ++m_Count; }};
-};
+using Test::CEventCounter;
 
 // The three events of one parameter.
 struct CParamEvents

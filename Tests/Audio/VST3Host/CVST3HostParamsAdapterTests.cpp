@@ -12,6 +12,7 @@
 
 #include "DataModel/IConstParamInfo.h"
 #include "Tests/Audio/VST3Host/CFakeEditController.h"
+#include "Tests/Support/CEventCounter.h"
 #include "Tests/Support/CLambdaCommand.h"
 #include "Tests/Support/CountingAllocator.h"
 
@@ -62,24 +63,7 @@ FakeParam FrequencyParam(VST3::ParamID id)
     return param;
 }
 
-// Counts the notifications of one event provider.
-struct CEventCounter
-{
-    explicit CEventCounter(Core::IEventProvider& provider) : m_Provider(provider)
-    {
-        provider.Connect(m_Command);
-    }
-    ~CEventCounter()
-    {
-        Core::ICommand* command = &m_Command;
-        m_Provider.Disconnect(command, false);
-    }
-    int Count() const { return m_Count.load(); }
-
-    Core::IEventProvider& m_Provider;
-    std::atomic<int> m_Count{0};
-    Corvel::Test::CLambdaCommand m_Command{[this] { ++m_Count; }};
-};
+using Test::CEventCounter;
 
 // A text from the data model, freed with delete[].
 std::string TakeText(char* text)

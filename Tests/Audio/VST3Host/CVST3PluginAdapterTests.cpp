@@ -601,7 +601,7 @@ TEST_F(CVST3PluginAdapterFakes, ProgramListBecomesPresetsOfTheProgramParameter)
     }
 }
 
-TEST_F(CVST3PluginAdapterFakes, ProgramListNeedsAProgramParameterOfTheRootUnitAfterTheFirst)
+TEST_F(CVST3PluginAdapterFakes, ProgramListNeedsAProgramParameterOfTheRootUnit)
 {
     struct CCase
     {
@@ -612,7 +612,7 @@ TEST_F(CVST3PluginAdapterFakes, ProgramListNeedsAProgramParameterOfTheRootUnitAf
         {nullptr, {{"Clean", 0.0}, {"Crunch", 0.5}, {"Preset 2", 1.0}}},
         {"oneProgram", {{"Clean", 0.0}}},
         {"programOutsideRoot", {}},
-        {"programParameterFirst", {}}, // index 0 does not count as found
+        {"programParameterFirst", {{"Clean", 0.0}, {"Crunch", 0.5}, {"Preset 2", 1.0}}},
     };
     for (const auto& c : cases)
     {

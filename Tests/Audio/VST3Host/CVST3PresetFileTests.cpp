@@ -10,56 +10,20 @@
 
 #include "Platform/VST3/FUIDText.h"
 #include "Tests/Platform/VST3/CFakeStatePlugin.h"
+#include "Tests/Support/CEnvironmentScope.h"
 #include "Tests/System/TemporaryFolder.h"
 
 namespace Corvel::Audio::VST3Host {
 namespace {
 
+using Test::CEnvironmentScope;
 using Test::CTemporaryFolder;
+using Test::ReadWholeFile;
 using VST3::TestSupport::CFakeStateComponent;
 using VST3::TestSupport::CFakeStateController;
 
 constexpr VST3::Iid kClass{0x5A5A0001, 0x11112222, 0x33334444, 0x55556666};
 constexpr VST3::Iid kOtherClass{0x5A5A0002, 0x11112222, 0x33334444, 0x55556666};
-
-std::string ReadFile(const std::string& path)
-{
-    std::string bytes;
-    if (std::FILE* file = std::fopen(path.c_str(), "rb"))
-    {
-        char buffer[256];
-        std::size_t n = 0;
-        while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-            bytes.append(buffer, n);
-        std::fclose(file);
-    }
-    return bytes;
-}
-
-// Sets an environment variable for the length of a test.
-class CEnvironmentScope
-{
-public:
-    CEnvironmentScope(const char* name, const std::string& value) : m_Name(name)
-    {
-        if (const char* old = std::getenv(name))
-            m_Old = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~CEnvironmentScope()
-    {
-        if (m_Old)
-            setenv(m_Name.c_str(), m_Old->c_str(), 1);
-        else
-            unsetenv(m_Name.c_str());
-    }
-    CEnvironmentScope(const CEnvironmentScope&) = delete;
-    CEnvironmentScope& operator=(const CEnvironmentScope&) = delete;
-
-private:
-    std::string m_Name;
-    std::optional<std::string> m_Old;
-};
 
 TEST(CVST3PresetFile, SavesAndLoadsThePluginStatesThroughAFile)
 {
@@ -74,7 +38,7 @@ TEST(CVST3PresetFile, SavesAndLoadsThePluginStatesThroughAFile)
         controller.state = "zoom 2";
         CVST3PresetFile saver(kClass, &component, withController ? &controller : nullptr);
         ASSERT_TRUE(saver.Save(path.c_str()));
-        const std::string bytes = ReadFile(path);
+        const std::string bytes = ReadWholeFile(path);
         ASSERT_GE(bytes.size(), 48u);
         EXPECT_EQ(bytes.substr(0, 4), "VST3");
         EXPECT_EQ(bytes.substr(8, 32), VST3::ToText(kClass));

@@ -4,6 +4,7 @@
 
 #include "Tests/Audio/VSTHost/CPresetTestEffect.h"
 #include "Tests/Audio/VSTHost/VSTPresetFixtures.h"
+#include "Tests/Support/CEnvironmentScope.h"
 #include "Tests/System/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -75,28 +76,7 @@ struct SFresh
     CVSTPresetFile file;
 };
 
-// Restores an environment variable at the end of a test.
-class CEnvironmentScope
-{
-public:
-    CEnvironmentScope(const char* name, const std::string& value) : m_Name(name)
-    {
-        if (const char* old = std::getenv(name))
-            m_Old = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~CEnvironmentScope()
-    {
-        if (m_Old)
-            setenv(m_Name.c_str(), m_Old->c_str(), 1);
-        else
-            unsetenv(m_Name.c_str());
-    }
-
-private:
-    std::string m_Name;
-    std::optional<std::string> m_Old;
-};
+using Test::CEnvironmentScope;
 
 } // namespace
 

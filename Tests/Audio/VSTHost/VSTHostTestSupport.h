@@ -6,6 +6,8 @@
 #include "Audio/VSTHost/BundleFunctions.h"
 #include "Audio/VSTHost/CVSTPluginAdapter.h"
 #include "Containers/IConstVector.h"
+#include "Tests/Support/CCollectingMIDITarget.h"
+#include "Tests/Support/CTestTransport.h"
 #include "Tests/Audio/VSTHost/Probe/ProbeState.h"
 
 #include <gtest/gtest.h>
@@ -60,57 +62,7 @@ public:
     std::vector<MIDI::CMIDIEvent> events;
 };
 
-class CCollectingMIDITarget : public MIDI::IMIDITarget
-{
-public:
-    CCollectingMIDITarget() { received.reserve(256); }
-    bool ReceiveEvent(const MIDI::IConstMIDIEvent& event) override
-    {
-        if (received.size() == received.capacity())
-            return false;
-        received.emplace_back(event);
-        return true;
-    }
-    bool ReceiveEvents(const Containers::IConstVector<MIDI::IConstMIDIEvent>& events) override
-    {
-        bool all = true;
-        for (std::int32_t i = 0; i < events.GetCount(); ++i)
-            all = ReceiveEvent(events.GetAt(i)) && all;
-        return all;
-    }
-
-    std::vector<MIDI::CMIDIEvent> received;
-};
-
-class CTestTransport : public DSP::ITransportInfo
-{
-public:
-    double GetTempo() const override { return tempo; }
-    std::int32_t GetTimeSigNumerator() const override { return numerator; }
-    std::int32_t GetTimeSigDenominator() const override { return denominator; }
-    bool IsPlaying() const override { return playing; }
-    bool IsCycling() const override { return cycling; }
-    bool IsRecording() const override { return recording; }
-    std::int64_t GetSamplePosition() const override { return position; }
-    double GetTimePosition() const override { return 0.0; }
-    double GetMusicalPosition() const override { return quarters; }
-    double GetBarStartPosition() const override { return barStart; }
-    double GetCycleStart() const override { return 2.0; }
-    double GetCycleEnd() const override { return 6.0; }
-    std::int32_t GetFrameRateType() const override { return frameRate; }
-    double GetTimeCodeOffset() const override { return timeCodeOffset; }
-
-    double tempo = 120.0;
-    std::int32_t numerator = 3;
-    std::int32_t denominator = 8;
-    bool playing = false;
-    bool cycling = false;
-    bool recording = false;
-    std::int64_t position = 4410;
-    double quarters = 5.5;
-    double barStart = 3.0;
-    std::int32_t frameRate = DSP::kFrameRateNone;
-    double timeCodeOffset = 0.0;
-};
+using Corvel::Test::CCollectingMIDITarget;
+using Corvel::Test::CTestTransport;
 
 } // namespace Corvel::Audio::VSTHost::TestSupport

@@ -13,20 +13,7 @@ namespace
 {
 
 using Corvel::Test::CTemporaryFolder;
-
-std::string ReadFile(const std::string& path)
-{
-    std::string bytes;
-    if (std::FILE* file = std::fopen(path.c_str(), "rb"))
-    {
-        char buffer[256];
-        std::size_t n = 0;
-        while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-            bytes.append(buffer, n);
-        std::fclose(file);
-    }
-    return bytes;
-}
+using Corvel::Test::ReadWholeFile;
 
 TEST(CFileStream, WritesAndReadsAFile)
 {
@@ -51,7 +38,7 @@ TEST(CFileStream, WritesAndReadsAFile)
         EXPECT_EQ(stream.write(patch, 2, &written), kResultFalse);
         EXPECT_EQ(written, 0);
     }
-    EXPECT_EQ(ReadFile(path), "01ab456789");
+    EXPECT_EQ(ReadWholeFile(path), "01ab456789");
 
     CFileStream stream(std::fopen(path.c_str(), "rb"));
     ASSERT_TRUE(stream.IsOpen());
@@ -102,7 +89,7 @@ TEST(CFileStream, AWriteToAFileOpenedForReadingStoresNothing)
         EXPECT_EQ(stream.write(text, 4, &written), kResultFalse);
         EXPECT_EQ(written, 0);
     }
-    EXPECT_EQ(ReadFile(path), "kept");
+    EXPECT_EQ(ReadWholeFile(path), "kept");
 }
 
 TEST(CFileStream, ReferencesOfOthersKeepTheFileOpen)

@@ -15,66 +15,12 @@ mode="${2:?mode}"
 name="${3:?class name}"
 preload="${4:-}"
 
-scanner="$(ls /usr/lib/ardour*/ardour-vst3-scanner 2>/dev/null | sort -V | tail -n 1)"
-if [[ -z "$scanner" ]]; then
-  echo "SKIP: ardour-vst3-scanner is not installed"
-  exit 77
-fi
-libdir="$(dirname "$scanner")"
-
-fail() {
-  echo "FAIL: $*"
-  exit 1
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../../../CorvelExt/VST3Plugin/Bundle/scanner-run.sh"
+find_vst3_scanner
 
 [[ -d "$bundle" ]] || fail "no bundle at $bundle"
 
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_CACHE_HOME="$work/home/.cache"
-export XDG_DATA_HOME="$work/home/.local/share"
-mkdir -p "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME"
-
-env=(LD_LIBRARY_PATH="$libdir${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}")
-if [[ -n "$preload" ]]; then
-  # The scanner's own leaks are not ours to judge (see ardour-scan.sh).
-  env+=(LD_PRELOAD="$preload"
-    ASAN_OPTIONS="detect_leaks=0:halt_on_error=1:exitcode=99"
-    UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1")
-fi
-
-log="$work/scanner.log"
-env "${env[@]}" "$scanner" -f -v "$bundle" >"$log" 2>&1 &
-pid=$!
-hung=0
-for ((tick = 0; tick < 600; ++tick)); do
-  kill -0 "$pid" 2>/dev/null || break
-  # With the sanitizer runtimes preloaded the scanner can hang in an exit handler after
-  # it saved its cache (see ardour-scan.sh); it is stopped 10 s later and judged as is.
-  if [[ -n "$preload" ]] && grep -q "Saved VST3 plugin cache" "$log"; then
-    saved_at="${saved_at:-$tick}"
-    if ((tick - saved_at >= 100)); then
-      kill -KILL "$pid" 2>/dev/null
-      wait "$pid" 2>/dev/null
-      hung=1
-      break
-    fi
-  fi
-  sleep 0.1
-done
-if ((!hung)) && kill -0 "$pid" 2>/dev/null; then
-  kill -KILL "$pid" 2>/dev/null
-  wait "$pid" 2>/dev/null
-  cat "$log"
-  fail "the scanner did not finish within 60 s"
-fi
-status=0
-((hung)) || { wait "$pid"; status=$?; }
-output="$(cat "$log")"
-echo "$output"
-if grep -qE "ERROR: AddressSanitizer|runtime error:|LeakSanitizer|SUMMARY: (Address|UndefinedBehavior)Sanitizer" <<<"$output"; then
-  fail "sanitizer report"
-fi
+run_vst3_scanner "$bundle" "$preload"
 ((hung)) && echo "NOTE: the scanner hung at exit after saving its cache and was stopped"
 ((status < 128)) || fail "the scanner died (status $status)"
 

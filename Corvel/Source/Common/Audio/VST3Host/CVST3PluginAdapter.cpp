@@ -468,7 +468,8 @@ void CVST3PluginAdapter::BuildProgramList()
             break;
         }
     }
-    if (programParamIndex <= 0)
+    // A program parameter that comes first is as good as any other.
+    if (programParamIndex < 0)
         return;
 
     auto* unitInfo = VST3::Query<VST3::IUnitInfo>(m_pController);

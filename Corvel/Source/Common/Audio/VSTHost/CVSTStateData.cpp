@@ -1,5 +1,6 @@
 #include "Audio/VSTHost/CVSTStateData.h"
 
+#include "Audio/VSTHost/KeptStateValues.h"
 #include "Serialization/IReadDataStream.h"
 #include "Serialization/IWriteDataStream.h"
 
@@ -7,24 +8,6 @@
 #include <cstdio>
 
 namespace Corvel::Audio::VSTHost {
-
-namespace {
-
-// Copies one value of a kind from the stream into the memory object; a value the
-// stream lacks is dropped unless the stream holds only part of the state.
-template <typename T, typename Read, typename Write>
-bool CopyValue(const Serialization::IReadDataStream& stream, Serialization::CMemDataObject& values, const char* name,
-               Read read, Write write)
-{
-    T value{};
-    if ((stream.*read)(name, value))
-        return (values.*write)(name, value);
-    if (!stream.IsPartial())
-        values.Remove(name);
-    return false;
-}
-
-} // namespace
 
 bool CVSTStateData::Serialize(Serialization::IWriteDataStream& stream) const
 {
@@ -51,23 +34,16 @@ bool CVSTStateData::DeSerialize(const Serialization::IReadDataStream& stream)
             m_Values.Remove("version");
     }
 
-    const bool hasBypassed = CopyValue<bool>(stream, m_Values, "bypassed", &IReadDataStream::ReadBool, &CMemDataObject::WriteBool);
+    const bool hasBypassed = CopyKeptValue<bool>(stream, m_Values, "bypassed", &IReadDataStream::ReadBool, &CMemDataObject::WriteBool);
     const bool hasUniqueID =
-        CopyValue<std::int32_t>(stream, m_Values, "uniqueID", &IReadDataStream::ReadInt32, &CMemDataObject::WriteInt32);
+        CopyKeptValue<std::int32_t>(stream, m_Values, "uniqueID", &IReadDataStream::ReadInt32, &CMemDataObject::WriteInt32);
 
-    void* chunk = nullptr;
-    std::uint64_t chunkSize = 0;
-    const bool hasChunk = stream.ReadData64("chunk", chunk, chunkSize);
-    if (hasChunk)
-        m_Values.WriteData("chunk", chunk, chunkSize);
-    else if (!partial)
-        m_Values.Remove("chunk");
-    delete[] static_cast<char*>(chunk);
+    const bool hasChunk = CopyKeptData(stream, m_Values, "chunk");
 
     bool hasProgram = true;
     if (version > 1)
     {
-        const bool hasNumber = CopyValue<std::int32_t>(stream, m_Values, "programNumber", &IReadDataStream::ReadInt32,
+        const bool hasNumber = CopyKeptValue<std::int32_t>(stream, m_Values, "programNumber", &IReadDataStream::ReadInt32,
                                                        &CMemDataObject::WriteInt32);
         char* name = nullptr;
         const bool hasName = stream.ReadString("programName", name) && name != nullptr;
