@@ -451,58 +451,9 @@ TEST(ModelTagsParams, AnAnimatorDrivesItsParameterAndFollowsIt)
     }
 }
 
-// An engine whose commands count their runs and remember how they were made.
-class CCountingEngine : public IAppScriptEngine
-{
-public:
-    struct SMade
-    {
-        std::string code;
-        std::string thisId;
-        int line;
-        int runs = 0;
-    };
-    class CCountingCommand : public Core::ICommand
-    {
-    public:
-        explicit CCountingCommand(SMade& made) : m_Made(made) {}
-        void Execute() override { ++m_Made.runs; }
+using Test::CCountingEngine;
+using Test::CCountingEngineFactory;
 
-    private:
-        SMade& m_Made;
-    };
-
-    explicit CCountingEngine(std::vector<SMade>& made) : m_Made(made) {}
-    void Disconnect() override {}
-    bool SetObjectClass(const char*, const char*) override { return true; }
-    bool DeclareModelClasses(const Runtime::IConstDynamicObjectsDictionary&, Core::IMessageLog*) override
-    {
-        return true;
-    }
-    bool SetModel(const Runtime::IConstDynamicObjectsDictionary&, Core::IMessageLog*) override
-    {
-        return true;
-    }
-    bool AddScriptFile(const char*, Core::IMessageLog*) override { return true; }
-    bool AddScriptCode(const char*, const char*, Core::IMessageLog*, int) override { return true; }
-    bool LoadLibrary(const char*) override { return false; }
-    Core::ICommand* CreateCommand(const char* code, const char* thisId, const char*, int line) override
-    {
-        m_Made.push_back({code, thisId, line});
-        return new CCountingCommand(m_Made.back());
-    }
-    bool Build(Core::IMessageLog*) override { return true; }
-
-private:
-    std::vector<SMade>& m_Made;
-};
-
-class CCountingEngineFactory : public IAppScriptEngineFactory
-{
-public:
-    IAppScriptEngine* Create(const SAppScriptEngineOptions*) override { return new CCountingEngine(made); }
-    std::vector<CCountingEngine::SMade> made;
-};
 
 TEST(ModelTagsParams, AValueChangedScriptRunsOnEveryChangeOfItsParameter)
 {

@@ -8,6 +8,9 @@
 #include "AppEngine/CSkinModel.h"
 #include "AppEngine/CSkinModelFactory.h"
 #include "AppEngine/CSkinParser.h"
+#include "AppEngine/IAppScriptEngine.h"
+#include "AppEngine/IAppScriptEngineFactory.h"
+#include "Core/ICommand.h"
 #include "DataModel/ICaptureCurve.h"
 #include "DataModel/ICaptureSurface.h"
 #include "DataModel/ModelInterfaceIDs.h"
@@ -79,6 +82,60 @@ struct SModelTagsModel
     CSkinParser parser{&log};
     CSkinModel model{&log, nullptr, nullptr};
     CSkinModelFactory factory{&log, &parser, &model};
+};
+
+// A script engine whose commands count their runs and remember how they were made.
+class CCountingEngine : public IAppScriptEngine
+{
+public:
+    struct SMade
+    {
+        std::string code;
+        std::string thisId;
+        int line = 0;
+        int runs = 0;
+    };
+    class CCountingCommand : public Core::ICommand
+    {
+    public:
+        explicit CCountingCommand(SMade& made) : m_Made(made) {}
+        void Execute() override { ++m_Made.runs; }
+
+    private:
+        SMade& m_Made;
+    };
+
+    explicit CCountingEngine(std::vector<SMade>& made) : m_Made(made) {}
+    void Disconnect() override {}
+    bool SetObjectClass(const char*, const char*) override { return true; }
+    bool DeclareModelClasses(const Runtime::IConstDynamicObjectsDictionary&, Core::IMessageLog*) override
+    {
+        return true;
+    }
+    bool SetModel(const Runtime::IConstDynamicObjectsDictionary&, Core::IMessageLog*) override
+    {
+        return true;
+    }
+    bool AddScriptFile(const char*, Core::IMessageLog*) override { return true; }
+    bool AddScriptCode(const char*, const char*, Core::IMessageLog*, int) override { return true; }
+    bool LoadLibrary(const char*) override { return false; }
+    Core::ICommand* CreateCommand(const char* code, const char* thisId, const char*, int line) override
+    {
+        m_Made.push_back({code, thisId != nullptr ? thisId : "(none)", line});
+        return new CCountingCommand(m_Made.back());
+    }
+    bool Build(Core::IMessageLog*) override { return true; }
+
+private:
+    std::vector<SMade>& m_Made;
+};
+
+class CCountingEngineFactory : public IAppScriptEngineFactory
+{
+public:
+    CCountingEngineFactory() { made.reserve(16); } // commands keep references into the list
+    IAppScriptEngine* Create(const SAppScriptEngineOptions*) override { return new CCountingEngine(made); }
+    std::vector<CCountingEngine::SMade> made;
 };
 
 } // namespace Corvel::AppEngine::Test

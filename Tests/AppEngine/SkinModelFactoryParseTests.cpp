@@ -169,7 +169,7 @@ private:
 
 TEST_F(SkinModelFactoryParseTest, ParseWithoutPrePassRequiresEverything)
 {
-    const std::string path = WriteModel(R"(<PARAM id="p"/><SCRIPT requires="a;b"/>)");
+    const std::string path = WriteModel(R"(<PARAM id="p"/><REQUIRED_OBJECTS object_ids="a;b"/>)");
 
     EXPECT_TRUE(factory.Parse(path.c_str(), false));
     EXPECT_EQ(model.required.paths, Paths{"*"}) << "no pre-parse: every object of the document is built";
@@ -180,7 +180,7 @@ TEST_F(SkinModelFactoryParseTest, ParseWithoutPrePassRequiresEverything)
 
 TEST_F(SkinModelFactoryParseTest, PreParseThenParseRunsEachPassOnce)
 {
-    const std::string path = WriteModel(R"(<SCRIPT requires="a;b"/>)");
+    const std::string path = WriteModel(R"(<REQUIRED_OBJECTS object_ids="a;b"/>)");
 
     ASSERT_TRUE(factory.PreParse(path.c_str()));
     EXPECT_TRUE(factory.IsPreParsed());
@@ -256,7 +256,7 @@ TEST_F(SkinModelFactoryParseTest, ModelPassFailureIsFatal)
 TEST_F(SkinModelFactoryParseTest, PrePassNamesTheModelAndSkipsForeignElementsSilently)
 {
     const std::string path = Write(
-        R"(<MODEL id="synth"><TIMER id="t" exposed="true"/><WIDGET param_id="w"/><WORKER_MODEL id="wm"/>)"
+        R"(<MODEL id="synth"><TIMER id="t" exposed="true"/><WIDGET param_id="w"/>)"
         R"(<REQUIRED_OBJECTS object_ids="r1" param_ids="r2"/></MODEL>)");
 
     ASSERT_TRUE(factory.PreParse(path.c_str()));

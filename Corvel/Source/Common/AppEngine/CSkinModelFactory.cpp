@@ -1,14 +1,20 @@
 #include "AppEngine/CSkinModelFactory.h"
 
+
 #include "AppEngine/CAppObjectsDictionary.h"
 #include "AppEngine/CCustomActionConnect.h"
 #include "AppEngine/CCustomActionWrapper.h"
 #include "AppEngine/CLinkAppModel.h"
 #include "AppEngine/CSequenceAction.h"
+#include "AppEngine/CSkinCollectionBase.h"
 #include "AppEngine/CSkinParser.h"
 #include "AppEngine/CSkinParserContext.h"
+#include "AppEngine/ModelTagsActions.h"
+#include "AppEngine/ModelTagsCollections.h"
 #include "AppEngine/ModelTagsLinks.h"
 #include "AppEngine/ModelTagsParams.h"
+#include "AppEngine/ModelTagsSelectors.h"
+#include "AppEngine/ModelTagsWorker.h"
 #include "AppEngine/ProcessScriptEngineFactory.h"
 #include "Core/TIArgReturnCommand.h"
 #include "DataModel/IConstCollection.h"
@@ -184,6 +190,10 @@ void CSkinModelFactory::RegisterModelTags()
     m_pParser->RegisterElementEnd("MODEL", new (std::nothrow) CModelEndHandler(*this));
     RegisterLinkTags(*this, *m_pParser);
     RegisterValueObjectTags(*this, *m_pParser);
+    RegisterActionTags(*this, *m_pParser);
+    RegisterSelectorTags(*this, *m_pParser);
+    RegisterCollectionTags(*this, *m_pParser);
+    RegisterWorkerModelTag(*this, *m_pParser);
 }
 
 void CSkinModelFactory::AddCollectionToPreCompile(DataModel::IConstCollection* collection)
@@ -234,6 +244,16 @@ bool CSkinModelFactory::Build()
             for (names->First(); !names->IsEnd(); names->Next())
                 scriptObjects.AddObject(names->GetCurrent(), exposed.GetObject(names->GetCurrent()), 0);
             result = engine->DeclareModelClasses(scriptObjects, m_pLog) && result;
+        }
+        if (!m_ItemBuild)
+        {
+            // All pre-compile items let go of each other before any is destroyed.
+            for (DataModel::IConstCollection* collection : m_CollectionsToPreCompile)
+                if (auto* skinCollection = dynamic_cast<CSkinCollectionBase*>(collection))
+                    skinCollection->DisconnectPreCompileItem();
+            for (DataModel::IConstCollection* collection : m_CollectionsToPreCompile)
+                if (auto* skinCollection = dynamic_cast<CSkinCollectionBase*>(collection))
+                    skinCollection->RemovePreCompileItem();
         }
         m_CollectionsToPreCompile.clear();
     }
@@ -331,7 +351,7 @@ bool CSkinModelFactory::CreateActionOfType(const CActionTypeRegistry::Entry& ent
 std::string CSkinModelFactory::NextScriptSectionName(const char* path)
 {
     const std::string file = path != nullptr ? path : "";
-    const int counter = m_ScriptSectionCounters[file]++;
+    const int counter = ++m_ScriptSectionCounters[file];
     return file + "#" + std::to_string(counter);
 }
 

@@ -3,6 +3,8 @@
 #include "AppEngine/CEventConnector.h"
 #include "AppEngine/CSkinModelFactory.h"
 #include "AppEngine/CSkinParser.h"
+#include "AppEngine/ExposedPropertyWrappers.h"
+#include "AppEngine/FormulaBindings.h"
 #include "AppEngine/ModelTagRegistration.h"
 #include "AppEngine/TConnectByRefWithIdCommand.h"
 #include "AppEngine/TSetObjectCommand.h"
@@ -84,48 +86,6 @@ bool ReadAxis(CSkinModelFactory& factory, DataModel::Objects::IParamInfo& axis,
 // ---- Formula objects ----------------------------------------------------------------
 
 using IConstParam = Objects::CFormulaCaptureParam::IConstParam;
-
-// One by-reference command per name of the formula, numbers first, then curves, then
-// surfaces, each bound to the read-only object of that identifier at link time.
-template <class Formula> void QueueFormulaBindings(CSkinModelFactory& factory, Formula& object)
-{
-    const auto* formula = object.GetFormula();
-    if (formula == nullptr)
-        return;
-    const IConstAppObjectsDictionary* dictionary = factory.GetLookupDictionary();
-    using Iterator = Containers::IConstValueIterator<const char*>;
-
-    auto queue = [&](Iterator* iterator, auto command)
-    {
-        const std::unique_ptr<Iterator> names(iterator);
-        if (!names)
-            return;
-        for (names->First(); !names->IsEnd(); names->Next())
-        {
-            const char* name = names->GetCurrent();
-            if (auto* made = command(name))
-                factory.GetLinkCommands().emplace_back(made);
-        }
-    };
-    queue(formula->NewParameterNamesIterator(),
-          [&](const char* name)
-          {
-              return new (std::nothrow) TConnectByRefWithIdCommand<Formula, IConstParam>(
-                  dictionary, &object, &Formula::ConnectParam, name, name);
-          });
-    queue(formula->NewFunctionNamesIterator(),
-          [&](const char* name)
-          {
-              return new (std::nothrow) TConnectByRefWithIdCommand<Formula, Objects::IConstCaptureCurve>(
-                  dictionary, &object, &Formula::ConnectCurve, name, name);
-          });
-    queue(formula->NewBinaryFunctionNamesIterator(),
-          [&](const char* name)
-          {
-              return new (std::nothrow) TConnectByRefWithIdCommand<Formula, Objects::IConstCaptureSurface>(
-                  dictionary, &object, &Formula::ConnectSurface, name, name);
-          });
-}
 
 bool OnFormulaParam(CSkinModelFactory& factory, const IConstNamedAttributes& attributes)
 {
@@ -391,23 +351,15 @@ bool CreateRecorder(CSkinModelFactory& factory, const IConstNamedAttributes& att
     if (!refreshed)
         return false;
 
-    const std::string path = std::string(id) + ".paused";
-    if (!IsObjectRequired(factory, path.c_str()))
-        return true;
-    using CPausedParam =
-        DataModel::TCaptureValueWrapper<Recorder, Objects::IConstParamInfo, CParamInfo, bool, bool>;
-    auto* paused = new (std::nothrow) CPausedParam(recorder, &Recorder::IsPaused, &Recorder::SetPaused);
-    if (paused == nullptr)
-        return false;
-    CParamInfo& pausedInfo = paused->GetInfo();
-    pausedInfo.SetValueType(Objects::kParamBoolean);
-    pausedInfo.SetName(path.c_str());
-    pausedInfo.SetMinValue(0.0);
-    pausedInfo.SetMaxValue(1.0);
-    pausedInfo.SetDefaultValue(recorder->IsPaused() ? 1.0 : 0.0);
-    pausedInfo.SetValueToText(new (std::nothrow) Objects::CEnumToText("running;paused", 0), true);
-    const bool result = factory.ReadObjectMetadataFor(pausedInfo, attributes, "paused");
-    return model->AddParam(path.c_str(), paused, factory.GetRequiredObjects(), 1) && result;
+    using CPausedParam = TParamPropertyWrapper<Recorder, bool>;
+    return ExposeProperty(
+        factory, PropertyPath(id, "paused"),
+        [recorder] { return new (std::nothrow) CPausedParam(recorder, &Recorder::IsPaused, &Recorder::SetPaused); },
+        [&](CParamInfo& info)
+        {
+            MakeSwitchPropertyInfo(info, "running;paused", recorder->IsPaused());
+            return factory.ReadObjectMetadataFor(info, attributes, "paused");
+        });
 }
 
 bool OnCurveFromParamOverTime(CSkinModelFactory& factory, const IConstNamedAttributes& attributes)

@@ -1,0 +1,525 @@
+#include "AppEngine/ModelTagsCollections.h"
+
+#include "AppEngine/CForEachSkinCollection.h"
+#include "AppEngine/CGroupModelListener.h"
+#include "AppEngine/CSkinCollection.h"
+#include "AppEngine/CSkinModelCollectionItemFactory.h"
+#include "AppEngine/CSkinModelFactory.h"
+#include "AppEngine/CSkinParser.h"
+#include "AppEngine/ExposedPropertyWrappers.h"
+#include "AppEngine/IAppScriptEngine.h"
+#include "AppEngine/IParsedTemplate.h"
+#include "AppEngine/ModelTagRegistration.h"
+#include "AppEngine/TConnectByRefWithIdCommand.h"
+#include "Core/NamedAttributesHelpers.h"
+#include "Core/TArgCommand.h"
+#include "Core/TArgCommandWrapper.h"
+#include "DataModel/CEnumToText.h"
+#include "DataModel/CMTSharedMetadata.h"
+#include "DataModel/CObjectInfo.h"
+#include "DataModel/CObjectsGroup.h"
+
+#include <algorithm>
+#include <climits>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace Corvel::AppEngine
+{
+
+namespace
+{
+
+using Containers::IConstNamedAttributes;
+namespace Objects = DataModel::Objects;
+
+const char* ValueOrEmpty(const char* text)
+{
+    return text != nullptr ? text : "";
+}
+
+bool IsEmpty(const char* text)
+{
+    return text == nullptr || text[0] == '\0';
+}
+
+// Every item of a ";"-separated list, empty ones included; none for an empty text.
+std::vector<std::string> SplitList(const char* list)
+{
+    std::vector<std::string> items;
+    if (IsEmpty(list))
+        return items;
+    const char* start = list;
+    for (const char* p = list;; ++p)
+    {
+        if (*p == ';' || *p == '\0')
+        {
+            items.emplace_back(start, p);
+            if (*p == '\0')
+                break;
+            start = p + 1;
+        }
+    }
+    return items;
+}
+
+// The parts of the parser's preprocessor state that the items of a collection see.
+int ReadContextFlags(const IConstNamedAttributes& attributes)
+{
+    int flags = CSkinParser::kContextPaths;
+    if (!Containers::IsAttributeFalse(attributes, "import_variables"))
+        flags |= CSkinParser::kContextVariables;
+    if (Containers::IsAttributeTrue(attributes, "import_templates"))
+        flags |= CSkinParser::kContextTemplates;
+    if (Containers::IsAttributeTrue(attributes, "import_defines"))
+        flags |= CSkinParser::kContextDefinitions;
+    return flags;
+}
+
+// Sets the first count of a COLLECTION at the build step that sets up collections.
+class CCollectionCountCommand : public Core::TIReturnCommand<bool>
+{
+public:
+    CCollectionCountCommand(CSkinCollection* collection, std::int32_t count)
+        : m_Command(Core::TArgCommand<CSkinCollection, std::int32_t>(collection, &CSkinCollection::SetCount),
+                    count)
+    {
+    }
+    bool Execute() override
+    {
+        m_Command.Execute();
+        return true;
+    }
+
+private:
+    Core::TArgCommandWrapper<Core::TArgCommand<CSkinCollection, std::int32_t>> m_Command;
+};
+
+void QueuePreCompile(CSkinModelFactory& factory, CSkinCollectionBase* collection)
+{
+    factory.AddCollectionToPreCompile(collection);
+}
+
+// What the start of a COLLECTION or FOREACH hands to its end.
+struct SPendingCollections
+{
+    CSkinCollection* collection = nullptr;
+    int collectionFlags = CSkinParser::kContextPaths;
+    CForEachSkinCollection* forEach = nullptr;
+    int forEachFlags = CSkinParser::kContextPaths;
+};
+
+// The ".count" parameter of a COLLECTION: its metadata also ranks it before the
+// other persistent values, so that the items exist when their values are loaded.
+bool AddPersistencePriority(Objects::CParamInfo& info)
+{
+    Objects::CMTSharedMetadata metadata;
+    if (const Runtime::IClonableNamedObjectsFactory* existing = info.GetMetadata())
+        if (!metadata.AddObjectsFactory(*existing))
+            return false;
+    Objects::CParamInfo priority;
+    priority.SetValueType(Objects::kParamBoolean);
+    priority.SetName("Priority");
+    priority.SetMinValue(0.0);
+    priority.SetMaxValue(1.0);
+    priority.SetDefaultValue(1.0);
+    priority.SetValueToText(new (std::nothrow) Objects::CEnumToText("Off;On", 0), true);
+    if (metadata.AddParamItem("persistence_priority", priority) == nullptr)
+        return false;
+    info.SetMetadata(&metadata);
+    return true;
+}
+
+class CCollectionStart : public CSkinParser::StartCommand
+{
+public:
+    CCollectionStart(CSkinModelFactory& factory, std::shared_ptr<SPendingCollections> pending, bool forEach)
+        : m_Factory(factory), m_pPending(std::move(pending)), m_ForEach(forEach)
+    {
+    }
+
+    bool Execute(const IConstNamedAttributes& attributes) override
+    {
+        // The content is recorded whatever follows: the end tag expects it.
+        if (CSkinParser* parser = m_Factory.GetParser())
+            parser->StartRecordingContent(m_pPending.get());
+        return m_ForEach ? StartForEach(attributes) : StartCollection(attributes);
+    }
+
+private:
+    bool StartCollection(const IConstNamedAttributes& attributes)
+    {
+        m_pPending->collection = nullptr;
+        const char* id = attributes.GetValue("id");
+        if (IsEmpty(id))
+        {
+            m_Factory.LogError("Cannot create collection, id field is empty.");
+            return false;
+        }
+        ISkinModel* model = m_Factory.GetModel();
+        if (model == nullptr)
+            return false;
+        m_pPending->collectionFlags = ReadContextFlags(attributes);
+        auto* collection = new (std::nothrow) CSkinCollection(id);
+        if (collection == nullptr)
+            return false;
+        if (const char* itemName = attributes.GetValue("item_name"))
+            collection->SetItemName(itemName);
+        // The model owns it from here, entered or not.
+        model->AddCollection(id, collection, nullptr, 1);
+        m_pPending->collection = collection;
+        m_pPending->forEach = nullptr;
+
+        const std::string countPath = PropertyPath(id, "count");
+        if (Containers::IsAttributeTrue(attributes, "persistent"))
+            m_Factory.RequirePersistent(id);
+        if (!m_Factory.IsPreParsed() && Containers::IsAttributeTrue(attributes, "exposed"))
+        {
+            if (ISkinModelExposure* exposed = m_Factory.GetExposedPaths())
+            {
+                exposed->Require(id);
+                exposed->Require(countPath.c_str());
+            }
+        }
+
+        const std::int32_t count = Containers::GetIntAttribute(attributes, "count", 0);
+        // Negative limits mean none, as for the collection itself; the first count and
+        // the ".count" range then agree with what the collection accepts later.
+        const std::int32_t minCount = std::max(Containers::GetIntAttribute(attributes, "min_count", 0), 0);
+        std::int32_t maxCount = Containers::GetIntAttribute(attributes, "max_count", INT_MAX);
+        if (maxCount < 0)
+            maxCount = INT_MAX;
+        collection->SetCountLimits(minCount, maxCount);
+        const std::int32_t initial = std::min(std::max(count, minCount), maxCount);
+
+        using CCountParam = TParamPropertyWrapper<CSkinCollection, std::int32_t>;
+        CCountParam* created = nullptr;
+        const bool result = ExposeProperty(
+            m_Factory, countPath,
+            [&]
+            {
+                created = new (std::nothrow)
+                    CCountParam(collection, &CSkinCollection::GetCount, &CSkinCollection::SetCount,
+                                &collection->GetCountChangedEvent());
+                return created;
+            },
+            [&](Objects::CParamInfo& info)
+            {
+                MakeIntegerPropertyInfo(info, minCount, maxCount, initial, nullptr);
+                const bool read = m_Factory.ReadParamInfo(info, attributes, "count");
+                return AddPersistencePriority(info) && read;
+            });
+        if (result && created != nullptr)
+            collection->SetCountInfo(&created->GetInfo());
+
+        QueuePreCompile(m_Factory, collection);
+        if (auto* command = new (std::nothrow) CCollectionCountCommand(collection, initial))
+            m_Factory.GetCollectionCountCommands().emplace_back(command);
+        return result;
+    }
+
+    bool StartForEach(const IConstNamedAttributes& attributes)
+    {
+        m_pPending->forEach = nullptr;
+        const char* sources = attributes.GetValue("collection_id");
+        if (sources == nullptr)
+        {
+            m_Factory.LogError("Cannot create \"foreach\" collection, collection_id field is empty.");
+            return false;
+        }
+        ISkinModel* model = m_Factory.GetModel();
+        if (model == nullptr)
+            return false;
+        m_pPending->forEachFlags = ReadContextFlags(attributes);
+        const char* id = ValueOrEmpty(attributes.GetValue("id"));
+        auto* collection = new (std::nothrow) CForEachSkinCollection(id);
+        if (collection == nullptr)
+            return false;
+        if (const char* itemName = attributes.GetValue("item_name"))
+            collection->SetItemName(itemName);
+        if (!IsEmpty(id))
+            model->AddConstCollection(id, collection, nullptr, 1);
+        else
+            model->AddDisconnectable(collection, 1);
+        m_pPending->forEach = collection;
+        m_pPending->collection = nullptr;
+
+        bool result = true;
+        if (!IsEmpty(id))
+        {
+            const std::string countPath = PropertyPath(id, "count");
+            if (Containers::IsAttributeTrue(attributes, "exposed"))
+                if (ISkinModelExposure* exposed = m_Factory.GetExposedPaths())
+                    exposed->Require(countPath.c_str());
+            using CCountParam = TConstParamPropertyWrapper<CForEachSkinCollection, std::int32_t>;
+            result = ExposeProperty(
+                m_Factory, countPath,
+                [&]
+                {
+                    return new (std::nothrow) CCountParam(collection, &CForEachSkinCollection::GetCount,
+                                                          &collection->GetCountChangedEvent());
+                },
+                [&](Objects::CParamInfo& info)
+                {
+                    MakeIntegerPropertyInfo(info, 0.0, INT_MAX, collection->GetCount(), nullptr);
+                    return true;
+                });
+        }
+
+        using CSourceCommand =
+            TConnectByRefWithIdCommand<CForEachSkinCollection, DataModel::IConstCollection>;
+        for (const std::string& source : SplitList(sources))
+        {
+            if (auto* command = new (std::nothrow)
+                    CSourceCommand(m_Factory.GetLookupDictionary(), collection,
+                                   &CForEachSkinCollection::ConnectSource, source.c_str(), nullptr))
+                m_Factory.GetPreLinkCommands().emplace_back(command);
+        }
+        QueuePreCompile(m_Factory, collection);
+        return result;
+    }
+
+    CSkinModelFactory& m_Factory;
+    std::shared_ptr<SPendingCollections> m_pPending;
+    bool m_ForEach;
+};
+
+class CCollectionEnd : public CSkinParser::EndCommand
+{
+public:
+    CCollectionEnd(CSkinModelFactory& factory, std::shared_ptr<SPendingCollections> pending, bool forEach)
+        : m_Factory(factory), m_pPending(std::move(pending)), m_ForEach(forEach)
+    {
+    }
+
+    bool Execute() override
+    {
+        CSkinParser* parser = m_Factory.GetParser();
+        if (parser == nullptr)
+            return false;
+        void* caller = nullptr;
+        std::unique_ptr<IParsedTemplate> content(parser->StopRecordingContent(caller));
+        CSkinCollectionBase* collection = m_ForEach
+                                              ? static_cast<CSkinCollectionBase*>(m_pPending->forEach)
+                                              : static_cast<CSkinCollectionBase*>(m_pPending->collection);
+        const int flags = m_ForEach ? m_pPending->forEachFlags : m_pPending->collectionFlags;
+        if (m_ForEach)
+            m_pPending->forEach = nullptr;
+        else
+            m_pPending->collection = nullptr;
+        if (!content || collection == nullptr)
+            return true;
+
+        auto* factory = new (std::nothrow) CSkinModelCollectionItemFactory(
+            m_Factory.GetLookupModel(), content.get(), parser->CreateContext(flags));
+        if (factory == nullptr)
+            return false;
+        content.release();
+        factory->AddActionTypes(m_Factory.GetApplicationActionTypes());
+        collection->SetItemFactory(factory);
+        return true;
+    }
+
+private:
+    CSkinModelFactory& m_Factory;
+    std::shared_ptr<SPendingCollections> m_pPending;
+    bool m_ForEach;
+};
+
+// ---- GROUP ---------------------------------------------------------------------------
+
+// Empties the group when the model is cleared: its members are objects of the model,
+// which are destroyed before the group.
+class CGroupMembersRelease : public Core::IDisconnect
+{
+public:
+    explicit CGroupMembersRelease(DataModel::IObjectsGroup* group) : m_pGroup(group) {}
+    void Disconnect() override
+    {
+        if (m_pGroup != nullptr)
+            m_pGroup->RemoveAllObjects();
+        m_pGroup = nullptr;
+    }
+
+private:
+    DataModel::IObjectsGroup* m_pGroup;
+};
+
+// Starts a wildcard member listener at link time, when the objects it matches exist.
+class CStartGroupListenerCommand : public Core::TIReturnCommand<bool>
+{
+public:
+    explicit CStartGroupListenerCommand(CGroupModelListener* listener) : m_pListener(listener) {}
+    bool Execute() override { return m_pListener->Connect(); }
+
+private:
+    CGroupModelListener* m_pListener;
+};
+
+bool OnGroup(CSkinModelFactory& factory, const IConstNamedAttributes& attributes)
+{
+    const char* id = attributes.GetValue("id");
+    if (IsEmpty(id))
+    {
+        factory.LogError("Cannot create group, id field is empty.");
+        return false;
+    }
+    if (!IsObjectRequired(factory, id))
+        return true;
+    ISkinModel* model = factory.GetModel();
+    if (model == nullptr)
+        return false;
+    auto* group = new (std::nothrow) DataModel::CObjectsGroup;
+    if (group == nullptr)
+        return false;
+    bool result = true;
+    if (auto* info = dynamic_cast<DataModel::CObjectInfo*>(&group->GetInfo()))
+        result = factory.ReadObjectMetadata(*info, attributes, "");
+
+    const std::vector<std::string> identifiers = SplitList(attributes.GetValue("object_ids"));
+    const std::vector<std::string> aliases = SplitList(attributes.GetValue("object_aliases"));
+    using CMemberCommand = TConnectByRefWithIdCommand<DataModel::CObjectsGroup, Runtime::IDynamicObject, bool,
+                                                      Runtime::IDynamicObject*>;
+    for (std::size_t index = 0; index < identifiers.size(); ++index)
+    {
+        const std::string& identifier = identifiers[index];
+        const char* alias = index < aliases.size() ? aliases[index].c_str() : nullptr;
+        if (alias != nullptr && alias[0] == '\0')
+        {
+            factory.LogError("Cannot create group with empty alias.");
+            result = false;
+            alias = nullptr;
+        }
+        if (identifier.find('*') == std::string::npos)
+        {
+            if (auto* command = new (std::nothrow)
+                    CMemberCommand(factory.GetLookupDictionary(), group, &DataModel::CObjectsGroup::AddObject,
+                                   identifier.c_str(), alias))
+                factory.GetLinkCommands().emplace_back(command);
+            continue;
+        }
+        auto* listener = new (std::nothrow)
+            CGroupModelListener(factory.GetLookupDictionary(), group, identifier.c_str(), alias);
+        if (listener == nullptr)
+        {
+            result = false;
+            continue;
+        }
+        model->AddDisconnectable(listener, 1);
+        if (auto* command = new (std::nothrow) CStartGroupListenerCommand(listener))
+            factory.GetLinkCommands().emplace_back(command);
+    }
+
+    model->AddGroup(id, group, factory.GetRequiredObjects(), 1);
+    // After the listeners, so that none adds a member back.
+    if (auto* release = new (std::nothrow) CGroupMembersRelease(group))
+        model->AddDisconnectable(release, 1);
+    if (Containers::IsAttributeTrue(attributes, "persistent"))
+        factory.RequirePersistent(id);
+    if (!factory.IsPreParsed() && Containers::IsAttributeTrue(attributes, "exposed"))
+        if (ISkinModelExposure* exposed = factory.GetExposedPaths())
+            exposed->Require(id);
+    return result;
+}
+
+// ---- SCRIPT and SCRIPT_OBJECT_CLASS ---------------------------------------------------
+
+bool AddScriptFile(CSkinModelFactory& factory, CSkinParser& parser, IAppScriptEngine& engine,
+                   const IConstNamedAttributes& attributes)
+{
+    const std::unique_ptr<char[]> path(parser.GetDerivedPathAttribute(attributes, "src", nullptr, nullptr));
+    if (!path)
+        return true;
+    if (!Containers::IsAttributeTrue(attributes, "preprocess"))
+        return engine.AddScriptFile(path.get(), factory.GetMessageLog());
+
+    char* buffer = nullptr;
+    // The loader has reported why; the script is left out.
+    if (!CSkinModelFactory::LoadTextFile(path.get(), buffer, factory.GetMessageLog()))
+        return true;
+    const std::unique_ptr<char[]> text(buffer);
+    const std::string previous = ValueOrEmpty(parser.GetCurrentDocumentPath());
+    parser.SetCurrentFile(path.get());
+    const std::unique_ptr<char[]> expanded(parser.ExpandText(text ? text.get() : ""));
+    parser.SetCurrentFile(previous.c_str());
+    const std::string section = factory.NextScriptSectionName(path.get());
+    return engine.AddScriptCode(section.c_str(), expanded ? expanded.get() : "", factory.GetMessageLog(), 0);
+}
+
+bool OnScript(CSkinModelFactory& factory, const IConstNamedAttributes& attributes)
+{
+    const char* source = attributes.GetValue("src");
+    const char* script = attributes.GetValue("script");
+    if (source == nullptr && script == nullptr)
+    {
+        factory.LogError("SCRIPT: missing mandatory src attribute.");
+        return false;
+    }
+    ISkinModel* lookup = factory.GetLookupModel();
+    IAppScriptEngine* engine = lookup != nullptr ? lookup->GetScriptEngine() : nullptr;
+    if (engine == nullptr)
+    {
+        factory.LogWarning("SCRIPT: current engine does not supports scripts.");
+        return false;
+    }
+    if (factory.GetTargetModel() != nullptr)
+    {
+        factory.LogError("cannot use SCRIPT tag inside of a collection - tag is ignored.");
+        return false;
+    }
+    if (!factory.IsPreParsed())
+        if (ISkinModelExposure* exposed = factory.GetExposedPaths())
+            factory.RequireObjects(attributes.GetValue("requires"), exposed);
+
+    CSkinParser* parser = factory.GetParser();
+    if (parser == nullptr)
+        return false;
+    if (IsEmpty(script))
+    {
+        if (IsEmpty(source))
+            return true;
+        return AddScriptFile(factory, *parser, *engine, attributes);
+    }
+    const std::string section = factory.NextScriptSectionName(parser->GetCurrentDocumentPath());
+    return engine->AddScriptCode(section.c_str(), script, factory.GetMessageLog(),
+                                 parser->GetCurrentLineNumber() - 1);
+}
+
+bool OnScriptObjectClass(CSkinModelFactory& factory, const IConstNamedAttributes& attributes)
+{
+    ISkinModel* lookup = factory.GetLookupModel();
+    IAppScriptEngine* engine = lookup != nullptr ? lookup->GetScriptEngine() : nullptr;
+    // Without an engine there is no script proxy to give a class to.
+    if (engine == nullptr)
+    {
+        factory.LogWarning("SCRIPT_OBJECT_CLASS: current engine does not supports scripts.");
+        return false;
+    }
+    return engine->SetObjectClass(attributes.GetValue("object_id"), attributes.GetValue("class_name"));
+}
+
+const SModelTag kTags[] = {
+    {"GROUP", OnGroup},
+    {"SCRIPT", OnScript},
+    {"SCRIPT_OBJECT_CLASS", OnScriptObjectClass},
+};
+
+} // namespace
+
+void RegisterCollectionTags(CSkinModelFactory& factory, CSkinParser& parser)
+{
+    RegisterModelTagHandlers(factory, parser, kTags, sizeof(kTags) / sizeof(kTags[0]));
+    auto pending = std::make_shared<SPendingCollections>();
+    for (const bool forEach : {false, true})
+    {
+        const char* name = forEach ? "FOREACH" : "COLLECTION";
+        if (auto* start = new (std::nothrow) CCollectionStart(factory, pending, forEach))
+            parser.RegisterElementStart(name, start);
+        if (auto* end = new (std::nothrow) CCollectionEnd(factory, pending, forEach))
+            parser.RegisterElementEnd(name, end);
+    }
+}
+
+} // namespace Corvel::AppEngine
