@@ -109,6 +109,8 @@ enum : VstInt32
     effVendorSpecific = 50,
     effCanDo = 51,
     effGetTailSize = 52,
+    // Older than 2.4, still answered by many editors that repaint on it.
+    effIdle = 53,
     effGetParameterProperties = 56,
     effGetVstVersion = 58,
     effEditKeyDown = 59,

@@ -2,9 +2,9 @@
 
 #include "Audio/DSP/CAudioInitInfo.h"
 #include "Audio/PluginHost/IAudioPluginPropertyValue.h"
-#include "Audio/VST3Host/CPluginRelocationCache.h"
+#include "Audio/PluginHost/CPluginRelocationCache.h"
 #include "Audio/VST3Host/CVST3StateData.h"
-#include "Audio/VST3Host/IPluginEditorScaling.h"
+#include "Audio/PluginHost/IPluginEditorScaling.h"
 #include "Runtime/CObjectsFactory.h"
 #include "Serialization/CXmlDataObject.h"
 #include "Tests/Audio/VST3Host/VST3SlotTestSupport.h"

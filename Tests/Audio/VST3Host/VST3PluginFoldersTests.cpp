@@ -78,5 +78,11 @@ TEST_F(VST3PluginFoldersTest, OnlyPathsBelowAPluginFolderAreInside)
     EXPECT_FALSE(IsInsideVST3PluginFolder(nullptr));
 }
 
+TEST(VST3PluginFolders, VST3SlotsShareOneProcessWideRelocationCache)
+{
+    EXPECT_EQ(&GetVST3RelocationCache(), &GetVST3RelocationCache());
+    EXPECT_EQ(GetVST3RelocationCache().GetMaxSize(), 64u);
+}
+
 } // namespace
 } // namespace Corvel::Audio::VST3Host

@@ -4,9 +4,10 @@
 // modules installed there under chosen names, access to a module's probe, and saved
 // slot documents written by hand.
 
-#include "Audio/VST3Host/CPluginRelocationCache.h"
+#include "Audio/PluginHost/CPluginRelocationCache.h"
 #include "Audio/VST3Host/CVST3PluginAdapter.h"
 #include "Audio/VST3Host/CVST3PluginPropertyValue.h"
+#include "Audio/VST3Host/VST3PluginFolders.h"
 #include "Platform/VST3/FUIDText.h"
 #include "Serialization/CMemDataObject.h"
 #include "Serialization/CXmlDataObject.h"

@@ -17,9 +17,6 @@
 
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 #include <algorithm>
 #include <cmath>
@@ -36,6 +33,7 @@ namespace {
 namespace fs = std::filesystem;
 namespace VST2 = Platform::VST2;
 using DSP::TestSupport::CTestAudioBuffers;
+using TestSupport::PreloadModules;
 
 constexpr const char* kScanner = "/usr/lib/ardour7/ardour-vst-scanner";
 constexpr const char* kFreeverb = "/usr/lib/vst/MaFreeverb-vst.so";
@@ -106,33 +104,6 @@ std::map<std::string, CScannerRecord> Scan(const std::vector<std::string>& files
         records[cache->Attribute("binary")] = record;
     }
     return records;
-}
-
-// Some packaged plug-ins load a shared library of their own beside them when their
-// first effect is made, and unload it when the last one closes, dropping what its
-// initialisers allocated. Those libraries are loaded once here, unchecked and for
-// good, so that only what the host does is checked for leaks.
-void PreloadModules(const std::vector<std::string>& modules)
-{
-#if defined(__SANITIZE_ADDRESS__)
-    __lsan::ScopedDisabler disabler;
-#endif
-    std::error_code error;
-    for (const auto& module : modules)
-    {
-        if (fs::is_directory(module, error))
-            continue;
-        for (const auto& sibling : fs::directory_iterator(fs::path(module).parent_path(), error))
-        {
-            if (sibling.path().extension() != ".so")
-                continue;
-            CBundle* bundle = LoadBundle(sibling.path().c_str());
-            const bool isPlugin =
-                GetBundleProc(bundle, "VSTPluginMain") != nullptr || GetBundleProc(bundle, "main") != nullptr;
-            if (isPlugin)
-                ReleaseBundle(bundle);
-        }
-    }
 }
 
 std::string ModuleFile(const std::string& path)

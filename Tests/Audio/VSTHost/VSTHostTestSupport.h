@@ -12,7 +12,13 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace Corvel::Audio::VSTHost::TestSupport {
@@ -61,6 +67,33 @@ public:
 
     std::vector<MIDI::CMIDIEvent> events;
 };
+
+// Some packaged plug-ins load a shared library of their own beside them when their
+// first effect is made, and unload it when the last one closes, dropping what its
+// initialisers allocated. Those libraries are loaded once here, unchecked and for
+// good, so that only what the host does is checked for leaks.
+inline void PreloadModules(const std::vector<std::string>& modules)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan::ScopedDisabler disabler;
+#endif
+    std::error_code error;
+    for (const auto& module : modules)
+    {
+        if (std::filesystem::is_directory(module, error))
+            continue;
+        for (const auto& sibling : std::filesystem::directory_iterator(std::filesystem::path(module).parent_path(), error))
+        {
+            if (sibling.path().extension() != ".so")
+                continue;
+            CBundle* bundle = LoadBundle(sibling.path().c_str());
+            const bool isPlugin =
+                GetBundleProc(bundle, "VSTPluginMain") != nullptr || GetBundleProc(bundle, "main") != nullptr;
+            if (isPlugin)
+                ReleaseBundle(bundle);
+        }
+    }
+}
 
 using Corvel::Test::CCollectingMIDITarget;
 using Corvel::Test::CTestTransport;

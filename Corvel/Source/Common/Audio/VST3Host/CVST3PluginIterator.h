@@ -2,7 +2,7 @@
 
 #include "Audio/VST3Host/CVST3PluginAdapter.h"
 #include "Audio/VST3Host/CVST3PluginPropertyValueFactory.h"
-#include "Audio/VST3Host/PluginShellSelection.h"
+#include "Audio/PluginHost/PluginShellSelection.h"
 
 namespace Corvel::Audio::VST3Host {
 

@@ -2,7 +2,7 @@
 
 #include "Audio/VST3Host/CVST3PluginIterator.h"
 #include "Audio/VST3Host/CVST3PluginPropertyValue.h"
-#include "Audio/VST3Host/PluginShellSelection.h"
+#include "Audio/PluginHost/PluginShellSelection.h"
 #include "Runtime/CObjectsFactory.h"
 #include "Runtime/IObjectFactory.h"
 #include "System/PathHelpers.h"

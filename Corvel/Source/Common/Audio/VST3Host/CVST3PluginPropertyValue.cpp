@@ -1,6 +1,6 @@
 #include "Audio/VST3Host/CVST3PluginPropertyValue.h"
 
-#include "Audio/VST3Host/CPluginRelocationCache.h"
+#include "Audio/PluginHost/CPluginRelocationCache.h"
 #include "Audio/VST3Host/CVST3PluginAdapter.h"
 #include "Audio/VST3Host/CVST3PluginFileChecker.h"
 #include "Audio/VST3Host/CVST3StateData.h"
@@ -368,7 +368,7 @@ Core::CCharString CVST3PluginPropertyValue::RelocateModule(const Core::CCharStri
     if (IsLoadableModule(modulePath.GetString()))
         return modulePath;
 
-    CPluginRelocationCache& cache = GetVST3RelocationCache();
+    PluginHost::CPluginRelocationCache& cache = GetVST3RelocationCache();
     Core::CCharString found;
     if (cache.Get(modulePath.GetString(), found) && IsLoadableModule(found.GetString()))
         return found;

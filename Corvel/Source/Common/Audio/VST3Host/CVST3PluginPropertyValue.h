@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Audio/PluginHost/CAudioPluginPropertyValue.h"
-#include "Audio/VST3Host/IPluginEditorScaling.h"
+#include "Audio/PluginHost/IPluginEditorScaling.h"
 #include "Core/CCharString.h"
 #include "Platform/VST3/VST3Base.h"
 #include "Runtime/TTypeInfo.h"

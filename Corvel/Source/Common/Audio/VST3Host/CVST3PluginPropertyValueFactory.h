@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Audio/VST3Host/IAudioPluginPropertyValueFactory.h"
+#include "Audio/PluginHost/IAudioPluginPropertyValueFactory.h"
 #include "Core/CCharString.h"
 #include "Platform/VST3/VST3Base.h"
 

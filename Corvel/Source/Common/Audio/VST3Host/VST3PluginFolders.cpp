@@ -72,4 +72,10 @@ bool IsInsideVST3PluginFolder(const char* path)
     }
 }
 
+PluginHost::CPluginRelocationCache& GetVST3RelocationCache()
+{
+    static PluginHost::CPluginRelocationCache cache;
+    return cache;
+}
+
 } // namespace Corvel::Audio::VST3Host

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Audio/PluginHost/CPluginRelocationCache.h"
 #include "Core/CCharString.h"
 #include "Core/CCharStringArray.h"
 
@@ -16,5 +17,8 @@ Core::CCharStringArray GetVST3PluginFolders();
 // Whether path, with links and "." / ".." resolved, lies below one of those folders.
 // A module path read from a document loads code only when this holds.
 bool IsInsideVST3PluginFolder(const char* path);
+
+// The process-wide relocation cache of the VST3 slots: made on first use, destroyed at exit.
+PluginHost::CPluginRelocationCache& GetVST3RelocationCache();
 
 } // namespace Corvel::Audio::VST3Host

@@ -67,18 +67,8 @@ struct CSpeakerArrangement
 
 } // namespace
 
-const CVSTAudioProcessor::Parameter& CVSTAudioProcessor::CParameterList::GetAt(std::int32_t) const
-{
-    std::abort(); // the list is empty; callers check GetCount
-}
-
-CVSTAudioProcessor::Parameter& CVSTAudioProcessor::CParameterList::GetAt(std::int32_t)
-{
-    std::abort();
-}
-
-CVSTAudioProcessor::CVSTAudioProcessor(VST2::AEffect* effect, VST2::audioMasterCallback)
-    : m_pEffect(effect), m_ParameterCount(std::max(effect->numParams, 0)),
+CVSTAudioProcessor::CVSTAudioProcessor(VST2::AEffect* effect, VST2::audioMasterCallback hostCallback)
+    : m_pEffect(effect), m_Parameters(effect, hostCallback), m_ParameterCount(std::max(effect->numParams, 0)),
       m_ProcessInfo(std::max(effect->numInputs, 0), std::max(effect->numOutputs, 0))
 {
     m_EventsBlock.reset(new (std::nothrow) unsigned char[kEventsBlockSize]());
@@ -115,6 +105,9 @@ CVSTAudioProcessor::CVSTAudioProcessor(VST2::AEffect* effect, VST2::audioMasterC
 
     m_bSoftBypass = CanDo("bypass");
     m_bTimeInfoWanted = CanDo("receiveTimeInfo");
+    // Plug-ins announce the extension with any non-zero answer, not only 1.
+    if (Dispatch(VST2::effCanDo, 0, 0, const_cast<char*>("hasCockosExtensions")) != 0)
+        m_Parameters.SetCockosExtensions(true);
 }
 
 CVSTAudioProcessor::~CVSTAudioProcessor() = default;

@@ -6,6 +6,7 @@
 #include "Audio/DSP/CProcessInfo.h"
 #include "Audio/MIDI/CBufferMIDITarget.h"
 #include "Audio/Plugin/Interfaces/IAudioProcessor.h"
+#include "Audio/VSTHost/CVSTHostParamsAdapter.h"
 #include "Platform/VST2/VST2Interface.h"
 #include "System/CCriticalSection.h"
 #include "System/CMTEventProvider.h"
@@ -64,16 +65,10 @@ public:
     bool ReceivePluginMIDI(const Platform::VST2::VstEvents* events); // audio thread
     std::int32_t GetParameterCount() const { return m_ParameterCount; }
     bool HasSoftBypass() const { return m_bSoftBypass; }
+    // The typed parameter list, for the host call-back.
+    CVSTHostParamsAdapter& GetParamsAdapter() { return m_Parameters; }
 
 private:
-    class CParameterList : public Containers::IVector<Parameter>
-    {
-    public:
-        std::int32_t GetCount() const override { return 0; }
-        const Parameter& GetAt(std::int32_t) const override;
-        Parameter& GetAt(std::int32_t) override;
-    };
-
     Platform::VST2::VstIntPtr Dispatch(std::int32_t opcode, std::int32_t index = 0, Platform::VST2::VstIntPtr value = 0,
                                        void* ptr = nullptr, float opt = 0.0F) const;
     void UpdateBuffers(bool setupDelayLines);
@@ -82,7 +77,7 @@ private:
     bool CanDo(const char* capability) const;
 
     Platform::VST2::AEffect* m_pEffect;
-    CParameterList m_Parameters;
+    CVSTHostParamsAdapter m_Parameters;
     std::int32_t m_ParameterCount;
     DSP::CProcessInfo m_ProcessInfo;
     DSP::CIOConfiguration m_CurrentConfiguration;

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <string>
 
 namespace Corvel::Audio::VSTHost {
@@ -101,6 +102,13 @@ void WriteHostString(void* ptr, const char* text)
     std::strncpy(field, text, VST2::kVstMaxVendorStrLen - 1);
 }
 
+// The parameter the plug-in names; null before the adapter is open or for an index
+// outside the list.
+CVSTHostParamAdapter* FindParameter(CVSTPluginAdapter* open, VST2::VstInt32 index) // audio thread
+{
+    return open != nullptr ? open->GetVSTAudioProcessor().GetParamsAdapter().GetAdapter(index) : nullptr;
+}
+
 } // namespace
 
 // --- Programs -----------------------------------------------------------------------
@@ -133,6 +141,8 @@ CVSTPluginAdapter::CVSTPluginAdapter(VST2::AEffect* effect, CBundle* bundle, con
       m_PresetFile(effect)
 {
     m_ProductInfo.SetCategory(DSP::kCategoryUnspecified);
+    if ((m_pEffect->flags & VST2::effFlagsHasEditor) != 0)
+        m_pEditor.reset(new (std::nothrow) CVSTEditorAdapter(m_pEffect));
     m_bOpen.store(true, std::memory_order_release);
 
     char text[256];
@@ -166,6 +176,7 @@ CVSTPluginAdapter::CVSTPluginAdapter(VST2::AEffect* effect, CBundle* bundle, con
 CVSTPluginAdapter::~CVSTPluginAdapter()
 {
     m_pEffect->resvd1 = 0;
+    m_pEditor.reset(); // closes an open editor before the effect goes
     Dispatch(VST2::effClose);
     ReleaseBundle(m_pBundle);
 }
@@ -272,14 +283,15 @@ bool CVSTPluginAdapter::DeSerialize(const Serialization::IReadDataStream& stream
 VST2::VstIntPtr VSTHostCallback(VST2::AEffect* effect, VST2::VstInt32 opcode, VST2::VstInt32 index,
                                 VST2::VstIntPtr value, void* ptr, float opt)
 {
-    (void)value;
     (void)opt;
     auto* adapter = effect != nullptr ? reinterpret_cast<CVSTPluginAdapter*>(effect->resvd1) : nullptr;
     CVSTPluginAdapter* open = adapter != nullptr && adapter->IsOpen() ? adapter : nullptr;
     switch (opcode)
     {
     case VST2::audioMasterAutomate:
-        return 0; // parameter events arrive with the hosted parameter list
+        if (CVSTHostParamAdapter* parameter = FindParameter(open, index))
+            parameter->NotifyValueChanged();
+        return 0;
     case VST2::audioMasterVersion: return kVersionAnswer;
     case VST2::audioMasterCurrentId: return g_CurrentShellID.load();
     case VST2::audioMasterGetTime:
@@ -291,7 +303,13 @@ VST2::VstIntPtr VSTHostCallback(VST2::AEffect* effect, VST2::VstInt32 opcode, VS
         if (open == nullptr)
             return 0;
         return open->GetVSTAudioProcessor().ReceivePluginMIDI(static_cast<const VST2::VstEvents*>(ptr)) ? 1 : 0;
-    case VST2::audioMasterSizeWindow: return 1;
+    case VST2::audioMasterSizeWindow:
+        if (CVSTEditorAdapter* editor = open != nullptr ? open->GetVSTEditor() : nullptr)
+        {
+            editor->DisableSizePolling();
+            editor->SetSize(index, static_cast<std::int32_t>(value));
+        }
+        return 1;
     case VST2::audioMasterGetSampleRate:
         if (open == nullptr)
             return kNeutralSampleRate;
@@ -317,6 +335,8 @@ VST2::VstIntPtr VSTHostCallback(VST2::AEffect* effect, VST2::VstInt32 opcode, VS
         static constexpr const char* kAnswered[] = {"sizeWindow",       "sendVstEvents", "sendVstMidiEvent",
                                                     "receiveVstMidiEvent", "receiveVstEvents", "shellCategory",
                                                     "sendVstTimeInfo"};
+        if (std::strcmp(text, "sizeWindow") == 0 && open != nullptr && open->GetVSTEditor() != nullptr)
+            open->GetVSTEditor()->DisableSizePolling();
         for (const char* capability : kAnswered)
             if (std::strcmp(text, capability) == 0)
                 return 1;
@@ -324,9 +344,14 @@ VST2::VstIntPtr VSTHostCallback(VST2::AEffect* effect, VST2::VstInt32 opcode, VS
     }
     case VST2::audioMasterGetLanguage: return kLanguageEnglish;
     case VST2::audioMasterBeginEdit:
+        if (CVSTHostParamAdapter* parameter = FindParameter(open, index))
+            parameter->OnPluginBeginEdit();
+        return 0;
     case VST2::audioMasterEndEdit:
-        return 0; // edit gestures arrive with the hosted parameter list
-    default: (void)index; return 0;
+        if (CVSTHostParamAdapter* parameter = FindParameter(open, index))
+            parameter->OnPluginEndEdit();
+        return 0;
+    default: return 0;
     }
 }
 

@@ -5,6 +5,7 @@
 #include "Audio/Plugin/Interfaces/IPreset.h"
 #include "Audio/VSTHost/BundleFunctions.h"
 #include "Audio/VSTHost/CVSTAudioProcessor.h"
+#include "Audio/VSTHost/CVSTEditorAdapter.h"
 #include "Audio/VSTHost/CVSTPresetFile.h"
 #include "Containers/TDynamicCollection.h"
 #include "Core/CCharString.h"
@@ -12,6 +13,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 namespace Corvel::Audio::VSTHost {
 
@@ -80,7 +82,7 @@ public:
 
     const DSP::IConstFilterProductInfo& GetProductInfo() const override { return m_ProductInfo; }
     Plugin::IAudioProcessor& GetAudioProcessor() override { return m_Processor; }
-    Plugin::IPluginEditor* GetEditor() override { return nullptr; }
+    Plugin::IPluginEditor* GetEditor() override { return m_pEditor.get(); }
     Containers::IVector<Plugin::IPreset>* GetPresets() override { return &m_Presets; }
     DataModel::IFileLoader* GetPresetFileLoader() override { return &m_PresetFile; }
     DataModel::IFileSaver* GetPresetFileSaver() override { return &m_PresetFile; }
@@ -89,6 +91,8 @@ public:
     std::int32_t GetUniqueID() const { return m_pEffect->uniqueID; }
     Platform::VST2::AEffect* GetEffect() const { return m_pEffect; }
     CVSTAudioProcessor& GetVSTAudioProcessor() { return m_Processor; }
+    // Null when the plug-in has no editor.
+    CVSTEditorAdapter* GetVSTEditor() { return m_pEditor.get(); }
     bool IsOpen() const { return m_bOpen.load(std::memory_order_acquire); }
     std::int32_t GetStateVersion() const { return m_StateVersion; }
 
@@ -105,6 +109,8 @@ private:
     std::int32_t m_StateVersion = 2;
     Presets m_Presets;
     CVSTPresetFile m_PresetFile;
+    // Made before the open flag is raised, so the call-back never sees it change.
+    std::unique_ptr<CVSTEditorAdapter> m_pEditor;
 };
 
 // The host call-back every effect created here receives.

@@ -79,4 +79,10 @@ bool IsInsideVSTPluginFolders(const char* path)
     return IsInsideFolders(path, GetVSTPluginFolders());
 }
 
+PluginHost::CPluginRelocationCache& GetVSTRelocationCache()
+{
+    static PluginHost::CPluginRelocationCache cache;
+    return cache;
+}
+
 } // namespace Corvel::Audio::VSTHost

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Audio/PluginHost/CPluginRelocationCache.h"
+
 #include <string>
 #include <vector>
 
@@ -14,5 +16,8 @@ std::vector<std::string> GetVSTPluginFolders();
 // must not be able to make the host map an arbitrary shared object.
 bool IsInsideVSTPluginFolders(const char* path);
 bool IsInsideFolders(const char* path, const std::vector<std::string>& folders);
+
+// The process-wide relocation cache of the VST2 slots: made on first use, destroyed at exit.
+PluginHost::CPluginRelocationCache& GetVSTRelocationCache();
 
 } // namespace Corvel::Audio::VSTHost

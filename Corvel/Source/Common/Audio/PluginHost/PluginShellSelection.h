@@ -4,7 +4,7 @@
 // They belong with the slot base in Audio/PluginHost; kept here, without dialogs, until
 // the slot base has its own.
 
-#include "Audio/VST3Host/IAudioPluginPropertyValueFactory.h"
+#include "Audio/PluginHost/IAudioPluginPropertyValueFactory.h"
 #include "Core/CCharString.h"
 #include "DataModel/IConstIterator.h"
 

@@ -1,4 +1,4 @@
-#include "Audio/VST3Host/CPluginRelocationCache.h"
+#include "Audio/PluginHost/CPluginRelocationCache.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-namespace Corvel::Audio::VST3Host {
+namespace Corvel::Audio::PluginHost {
 namespace {
 
 std::string Key(int i)
@@ -73,12 +73,6 @@ TEST(CPluginRelocationCache, SizeZeroKeepsEverything)
     EXPECT_EQ(cache.GetSize(), 100u);
 }
 
-TEST(CPluginRelocationCache, VST3SlotsShareOneProcessWideCache)
-{
-    EXPECT_EQ(&GetVST3RelocationCache(), &GetVST3RelocationCache());
-    EXPECT_EQ(GetVST3RelocationCache().GetMaxSize(), 64u);
-}
-
 // Slots of several plug-in instances search and remember at once.
 TEST(CPluginRelocationCache, ThreadsInsertAndReadAtOnce)
 {
@@ -105,4 +99,4 @@ TEST(CPluginRelocationCache, ThreadsInsertAndReadAtOnce)
 }
 
 } // namespace
-} // namespace Corvel::Audio::VST3Host
+} // namespace Corvel::Audio::PluginHost

@@ -1,4 +1,4 @@
-#include "Audio/VST3Host/PluginShellSelection.h"
+#include "Audio/PluginHost/PluginShellSelection.h"
 
 #include "Core/IMessageLog.h"
 

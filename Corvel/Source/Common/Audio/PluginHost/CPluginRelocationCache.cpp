@@ -1,8 +1,8 @@
-#include "Audio/VST3Host/CPluginRelocationCache.h"
+#include "Audio/PluginHost/CPluginRelocationCache.h"
 
 #include <new>
 
-namespace Corvel::Audio::VST3Host {
+namespace Corvel::Audio::PluginHost {
 
 CPluginRelocationCache::CPluginRelocationCache(std::size_t maxSize)
     : m_MaxSize(maxSize)
@@ -106,10 +106,4 @@ void CPluginRelocationCache::Prune()
     }
 }
 
-CPluginRelocationCache& GetVST3RelocationCache()
-{
-    static CPluginRelocationCache cache;
-    return cache;
-}
-
-} // namespace Corvel::Audio::VST3Host
+} // namespace Corvel::Audio::PluginHost

@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <utility>
 
-namespace Corvel::Audio::VST3Host {
+namespace Corvel::Audio::PluginHost {
 
 // Remembers where plug-in modules whose stored path no longer exists were found, so
 // that the next slot naming the same path does not search the folders again. A
@@ -50,8 +50,4 @@ private:
     Entries m_Entries;
     std::unordered_map<std::string, Entries::iterator> m_Index;
 };
-
-// The process-wide cache of the VST3 slots: made on first use, destroyed at exit.
-CPluginRelocationCache& GetVST3RelocationCache();
-
-} // namespace Corvel::Audio::VST3Host
+} // namespace Corvel::Audio::PluginHost

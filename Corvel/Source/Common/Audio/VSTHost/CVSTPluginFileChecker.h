@@ -1,0 +1,33 @@
+#pragma once
+
+#include "Core/CCharString.h"
+#include "System/IFindFileCheck.h"
+
+#include <cstdint>
+
+namespace Corvel::Audio::VSTHost {
+
+// Recognises, during a folder search, a module that may be the missing one under
+// another file name: the names share a prefix longer than the threshold, the
+// extensions match exactly, and the plug-in the module makes has the wanted unique id.
+// Asking loads the module's code, so searches run only inside the plug-in folders.
+class CVSTPluginFileChecker : public System::IFindFileCheck
+{
+public:
+    CVSTPluginFileChecker(const char* missingPath, std::int32_t pluginID);
+    ~CVSTPluginFileChecker() override = default;
+
+    bool Check(const char* folderPath, const char* entryName) override;
+
+    const char* GetMissingFileName() const { return m_FileName.GetString(); }
+    const char* GetMissingExtension() const { return m_Extension.GetString(); }
+    std::int32_t GetThreshold() const { return m_Threshold; }
+
+private:
+    std::int32_t m_PluginID;
+    Core::CCharString m_FileName;
+    Core::CCharString m_Extension;
+    std::int32_t m_Threshold = 2;
+};
+
+} // namespace Corvel::Audio::VSTHost
