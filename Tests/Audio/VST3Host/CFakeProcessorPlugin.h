@@ -213,7 +213,7 @@ public:
         bus.channelCount = std::popcount(arrangements[static_cast<std::size_t>(index)]);
         VST3::CopyToString128(source.name.c_str(), bus.name);
         bus.busType = index == 0 ? VST3::kMain : VST3::kAux;
-        bus.flags = source.defaultActive ? VST3::BusInfo::kDefaultActive : 0;
+        bus.flags = source.defaultActive ? static_cast<VST3::uint32>(VST3::BusInfo::kDefaultActive) : 0U;
         return VST3::kResultOk;
     }
     VST3::tresult getRoutingInfo(VST3::RoutingInfo&, VST3::RoutingInfo&) override { return VST3::kNotImplemented; }

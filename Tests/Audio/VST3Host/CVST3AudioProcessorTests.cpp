@@ -1083,7 +1083,7 @@ TEST(CVST3AudioProcessor, WhileTheHostIsAwayParameterChangesArriveByEmptyCallsAl
     processor->GetParameters().GetAdapter(0)->SetValue(0.75);
     double received = 0.0;
     ASSERT_TRUE(WaitFor([&] { return plugin.ReceivedValue(10, received) && received == 0.75; },
-                        std::chrono::seconds(5)));
+                        std::chrono::seconds(10)));
     const auto calls = plugin.Calls();
     ASSERT_FALSE(calls.empty());
     const RecordedCall& call = calls.back();

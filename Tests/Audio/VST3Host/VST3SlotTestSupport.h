@@ -14,6 +14,7 @@
 #include "Serialization/ISerialize.h"
 #include "Serialization/IWriteDataStream.h"
 #include "Tests/Audio/Plugin/TemporaryHome.h"
+#include "Tests/Audio/PluginHost/SlotTextSupport.h"
 #include "Tests/Audio/VST3Host/Fakes/FakeProbe.h"
 
 #include <gtest/gtest.h>
@@ -170,24 +171,8 @@ inline bool Load(CVST3PluginPropertyValue& value, const CSlotDocument& document)
     return value.DeSerialize(xml);
 }
 
-// The value saved as XML text.
-inline std::string SaveText(const CVST3PluginPropertyValue& value)
-{
-    Serialization::CXmlDataObject xml("Slot");
-    EXPECT_TRUE(value.Serialize(xml));
-    char* text = nullptr;
-    if (!xml.SaveToString(text))
-        return {};
-    std::string result(text);
-    delete[] text;
-    return result;
-}
-
-inline bool LoadText(CVST3PluginPropertyValue& value, const std::string& text)
-{
-    Serialization::CXmlDataObject xml("Slot");
-    return xml.LoadFromString(text.c_str()) && value.DeSerialize(xml);
-}
+using PluginHost::TestSupport::LoadText;
+using PluginHost::TestSupport::SaveText;
 
 // The component chunk of the state the value saved; empty when it wrote none.
 inline std::string SavedChunk(const CVST3PluginPropertyValue& value)

@@ -16,6 +16,7 @@
 #include "Serialization/IReadDataStream.h"
 #include "Serialization/IWriteDataStream.h"
 #include "Tests/Audio/Plugin/TemporaryHome.h"
+#include "Tests/Audio/PluginHost/SlotTextSupport.h"
 #include "Tests/Audio/VSTHost/VSTHostTestSupport.h"
 #include "Tests/Support/CEnvironmentScope.h"
 
@@ -42,23 +43,8 @@ CVSTPluginAdapter* AdapterOf(const CVSTPluginPropertyValue& value)
     return item != nullptr ? dynamic_cast<CVSTPluginAdapter*>(item->Get()) : nullptr;
 }
 
-std::string SaveText(const CVSTPluginPropertyValue& value)
-{
-    Serialization::CXmlDataObject xml("Slot");
-    EXPECT_TRUE(value.Serialize(xml));
-    char* text = nullptr;
-    if (!xml.SaveToString(text))
-        return {};
-    std::string result(text);
-    delete[] text;
-    return result;
-}
-
-bool LoadText(CVSTPluginPropertyValue& value, const std::string& text)
-{
-    Serialization::CXmlDataObject xml("Slot");
-    return xml.LoadFromString(text.c_str()) && value.DeSerialize(xml);
-}
+using PluginHost::TestSupport::LoadText;
+using PluginHost::TestSupport::SaveText;
 
 std::string ReadStoredPath(const std::string& text)
 {

@@ -1,6 +1,7 @@
 #include "Audio/VST3Host/CVST3PluginPropertyValue.h"
 
-#include "Audio/PluginHost/CPluginRelocationCache.h"
+#include "Audio/PluginHost/PluginSlotStreaming.h"
+#include "Audio/PluginHost/RelocatePluginModule.h"
 #include "Audio/VST3Host/CVST3PluginAdapter.h"
 #include "Audio/VST3Host/CVST3PluginFileChecker.h"
 #include "Audio/VST3Host/CVST3StateData.h"
@@ -52,10 +53,19 @@ std::unique_ptr<CVST3StateData> Duplicate(const CVST3StateData& state)
     return copy;
 }
 
-bool IsLoadableModule(const char* path)
+// How a moved module is looked for.
+struct CModuleSearch
 {
-    return System::FileExists(path) && IsInsideVST3PluginFolder(path);
-}
+    const VST3::Iid& classID;
+
+    bool IsInsideFolders(const char* path) const { return IsInsideVST3PluginFolder(path); }
+    Core::CCharStringArray GetFolders() const { return GetVST3PluginFolders(); }
+    int Find(const Core::CCharStringArray& folders, Core::CCharString& path, System::IFindFileCheck* check) const
+    {
+        return System::FindFileInList(folders, path, -1, false, check);
+    }
+    CVST3PluginFileChecker MakeChecker(const char* missingPath) const { return {missingPath, classID}; }
+};
 
 } // namespace
 
@@ -104,15 +114,7 @@ IDynamicPropertyValue* CVST3PluginPropertyValue::Clone() const
 
 Core::CCharString CVST3PluginPropertyValue::GetPluginName() const
 {
-    if (Plugin::IAudioPlugin* plugin = GetHeldPlugin())
-    {
-        const char* name = plugin->GetProductInfo().GetName();
-        if (name != nullptr && *name != '\0')
-            return Core::CCharString(name);
-    }
-    if (!m_PluginName.IsEmpty())
-        return m_PluginName;
-    return Adopt(System::GetFileNameWithoutExtension(m_Path.GetString()));
+    return PluginHost::GetSlotPluginName(GetHeldPlugin(), m_PluginName, m_Path.GetString());
 }
 
 void CVST3PluginPropertyValue::ReloadPlugin()
@@ -138,18 +140,15 @@ bool CVST3PluginPropertyValue::Serialize(Serialization::IWriteDataStream& stream
 {
     // Every write is attempted; a failed one leaves the rest of the slot saved.
     SaveCommonAttributes(stream);
-    stream.WriteString("type", kTypeName);
-    stream.WriteString("path", MakeStoredPath(m_Path.GetString()).GetString());
-    stream.WriteString("pluginID", VST3::ToText(m_ClassID).c_str());
-    Plugin::IAudioPlugin* plugin = GetHeldPlugin();
-    stream.WriteBool("savedState", plugin != nullptr || m_pKeptState != nullptr);
-    const Core::CCharString stateName = GetStateObjectName(m_ClassID);
-    if (plugin != nullptr)
-        stream.WriteObject(stateName.GetString(), *plugin);
-    else if (m_pKeptState != nullptr)
-        stream.WriteObject(stateName.GetString(), *m_pKeptState);
-    stream.WriteString("pluginName", GetPluginName().GetString());
-    stream.WriteBool("autoScaleEditor", m_AutoScaleEditor);
+    const Plugin::IAudioPlugin* plugin = GetHeldPlugin();
+    const Serialization::ISerialize* state =
+        plugin != nullptr ? static_cast<const Serialization::ISerialize*>(plugin) : m_pKeptState.get();
+    PluginHost::WritePluginSlot(
+        stream, kTypeName, MakeStoredPath(m_Path.GetString()).GetString(),
+        [this](Serialization::IWriteDataStream& out)
+        { out.WriteString("pluginID", VST3::ToText(m_ClassID).c_str()); },
+        state,
+        GetStateObjectName(m_ClassID).GetString(), GetPluginName().GetString(), m_AutoScaleEditor);
     return true;
 }
 
@@ -202,28 +201,8 @@ bool CVST3PluginPropertyValue::DeSerialize(const Serialization::IReadDataStream&
     if (HasPlugin() && changed && GetRequestedConfig().sampleRate > 0.0)
         ReloadPlugin();
 
-    bool outcome = false;
-    bool readState = false;
-    bool savedState = false;
-    if (stream.ReadBool("savedState", savedState))
-    {
-        readState = savedState;
-        outcome = pathRead && idRead;
-    }
-    else
-    {
-        readState = partial;
-    }
-    if (readState && !ReadState(stream))
-        outcome = false;
-
-    text = nullptr;
-    if (stream.ReadString("pluginName", text))
-        m_PluginName = Adopt(text);
-    else if (!partial)
-        m_PluginName.Clear();
-
-    return outcome || partial;
+    return PluginHost::ReadPluginSlotState(stream, pathRead && idRead, [this, &stream] { return ReadState(stream); },
+                                           m_PluginName);
 }
 
 bool CVST3PluginPropertyValue::ReadState(const Serialization::IReadDataStream& stream)
@@ -231,12 +210,7 @@ bool CVST3PluginPropertyValue::ReadState(const Serialization::IReadDataStream& s
     Serialization::IDeSerialize* target = GetHeldPlugin();
     if (target == nullptr)
         target = m_pKeptState.get();
-    if (target == nullptr)
-        return true;
-    if (stream.ReadObject(GetStateObjectName(m_ClassID).GetString(), *target))
-        return true;
-    // The name states were saved under before the class identifier joined it.
-    return stream.ReadObject("plugin", *target);
+    return PluginHost::ReadPluginState(stream, target, GetStateObjectName(m_ClassID).GetString());
 }
 
 bool CVST3PluginPropertyValue::LoadVST3Plugin(const char* modulePath, const VST3::Iid& classID)
@@ -365,29 +339,7 @@ Core::CCharString CVST3PluginPropertyValue::ResolveStoredPath(const char* stored
 Core::CCharString CVST3PluginPropertyValue::RelocateModule(const Core::CCharString& modulePath,
                                                            const VST3::Iid& classID)
 {
-    if (IsLoadableModule(modulePath.GetString()))
-        return modulePath;
-
-    PluginHost::CPluginRelocationCache& cache = GetVST3RelocationCache();
-    Core::CCharString found;
-    if (cache.Get(modulePath.GetString(), found) && IsLoadableModule(found.GetString()))
-        return found;
-
-    // Only the plug-in folders are searched: the checker loads the code it asks.
-    const Core::CCharStringArray folders = GetVST3PluginFolders();
-    found = modulePath;
-    int index = System::FindFileInList(folders, found, -1, false, nullptr);
-    if (index < 0)
-    {
-        CVST3PluginFileChecker checker(modulePath.GetString(), classID);
-        found = modulePath;
-        index = System::FindFileInList(folders, found, -1, false, &checker);
-    }
-    if (index < 0 || !IsInsideVST3PluginFolder(found.GetString()))
-        return modulePath;
-    if (!(found == modulePath))
-        cache.Insert(modulePath.GetString(), found.GetString());
-    return found;
+    return PluginHost::RelocatePluginModule(modulePath, GetVST3RelocationCache(), CModuleSearch{classID});
 }
 
 } // namespace Corvel::Audio::VST3Host

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Core/CCharString.h"
+#include "Audio/PluginHost/CPluginFileNameMatch.h"
 #include "System/IFindFileCheck.h"
 
 #include <cstdint>
@@ -19,15 +19,13 @@ public:
 
     bool Check(const char* folderPath, const char* entryName) override;
 
-    const char* GetMissingFileName() const { return m_FileName.GetString(); }
-    const char* GetMissingExtension() const { return m_Extension.GetString(); }
-    std::int32_t GetThreshold() const { return m_Threshold; }
+    const char* GetMissingFileName() const { return m_Name.GetMissingFileName(); }
+    const char* GetMissingExtension() const { return m_Name.GetMissingExtension(); }
+    std::int32_t GetThreshold() const { return m_Name.GetThreshold(); }
 
 private:
     std::int32_t m_PluginID;
-    Core::CCharString m_FileName;
-    Core::CCharString m_Extension;
-    std::int32_t m_Threshold = 2;
+    PluginHost::CPluginFileNameMatch m_Name;
 };
 
 } // namespace Corvel::Audio::VSTHost

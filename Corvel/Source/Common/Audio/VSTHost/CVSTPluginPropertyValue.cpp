@@ -1,6 +1,7 @@
 #include "Audio/VSTHost/CVSTPluginPropertyValue.h"
 
-#include "Audio/PluginHost/CPluginRelocationCache.h"
+#include "Audio/PluginHost/PluginSlotStreaming.h"
+#include "Audio/PluginHost/RelocatePluginModule.h"
 #include "Audio/VSTHost/CVSTPluginAdapter.h"
 #include "Audio/VSTHost/CVSTPluginFileChecker.h"
 #include "Audio/VSTHost/CVSTStateData.h"
@@ -58,11 +59,6 @@ std::unique_ptr<CVSTStateData> Duplicate(const CVSTStateData& state)
     if (copy != nullptr)
         copy->DeSerialize(state.GetValues());
     return copy;
-}
-
-bool IsLoadableModule(const char* path)
-{
-    return System::FileExists(path) && IsInsideVSTPluginFolders(path);
 }
 
 // Depth first through plain folders (never links, never ".vst" bundles) for a module
@@ -134,6 +130,20 @@ int FindModuleInList(const Core::CCharStringArray& folders, Core::CCharString& p
     return -1;
 }
 
+// How a moved module is looked for.
+struct CModuleSearch
+{
+    std::int32_t pluginID;
+
+    bool IsInsideFolders(const char* path) const { return IsInsideVSTPluginFolders(path); }
+    Core::CCharStringArray GetFolders() const { return CVSTPluginPropertyValue::GetFolderList(); }
+    int Find(const Core::CCharStringArray& folders, Core::CCharString& path, System::IFindFileCheck* check) const
+    {
+        return FindModuleInList(folders, path, check);
+    }
+    CVSTPluginFileChecker MakeChecker(const char* missingPath) const { return {missingPath, pluginID}; }
+};
+
 } // namespace
 
 void FormatUnsignedDecimal(std::int32_t value, Core::CCharString& text, bool replace)
@@ -192,15 +202,7 @@ IDynamicPropertyValue* CVSTPluginPropertyValue::Clone() const
 
 Core::CCharString CVSTPluginPropertyValue::GetPluginName() const
 {
-    if (Plugin::IAudioPlugin* plugin = GetHeldPlugin())
-    {
-        const char* name = plugin->GetProductInfo().GetName();
-        if (name != nullptr && *name != '\0')
-            return Core::CCharString(name);
-    }
-    if (!m_PluginName.IsEmpty())
-        return m_PluginName;
-    return Adopt(System::GetFileNameWithoutExtension(m_Path.GetString()));
+    return PluginHost::GetSlotPluginName(GetHeldPlugin(), m_PluginName, m_Path.GetString());
 }
 
 void CVSTPluginPropertyValue::ReloadPlugin()
@@ -227,18 +229,13 @@ bool CVSTPluginPropertyValue::Serialize(Serialization::IWriteDataStream& stream)
 {
     // Every write is attempted; a failed one leaves the rest of the slot saved.
     SaveCommonAttributes(stream);
-    stream.WriteString("type", kTypeName);
-    stream.WriteString("path", MakeStoredPath(m_Path.GetString()).GetString());
-    stream.WriteInt32("pluginID", m_PluginID);
-    Plugin::IAudioPlugin* plugin = GetHeldPlugin();
-    stream.WriteBool("savedState", plugin != nullptr || m_pKeptState != nullptr);
-    const Core::CCharString stateName = GetStateObjectName(m_PluginID);
-    if (plugin != nullptr)
-        stream.WriteObject(stateName.GetString(), *plugin);
-    else if (m_pKeptState != nullptr)
-        stream.WriteObject(stateName.GetString(), *m_pKeptState);
-    stream.WriteString("pluginName", GetPluginName().GetString());
-    stream.WriteBool("autoScaleEditor", m_AutoScaleEditor);
+    const Plugin::IAudioPlugin* plugin = GetHeldPlugin();
+    const Serialization::ISerialize* state =
+        plugin != nullptr ? static_cast<const Serialization::ISerialize*>(plugin) : m_pKeptState.get();
+    PluginHost::WritePluginSlot(
+        stream, kTypeName, MakeStoredPath(m_Path.GetString()).GetString(),
+        [this](Serialization::IWriteDataStream& out) { out.WriteInt32("pluginID", m_PluginID); }, state,
+        GetStateObjectName(m_PluginID).GetString(), GetPluginName().GetString(), m_AutoScaleEditor);
     return true;
 }
 
@@ -288,28 +285,8 @@ bool CVSTPluginPropertyValue::DeSerialize(const Serialization::IReadDataStream& 
     if (HasPlugin() && changed && GetRequestedConfig().sampleRate > 0.0)
         ReloadPlugin();
 
-    bool outcome = false;
-    bool readState = false;
-    bool savedState = false;
-    if (stream.ReadBool("savedState", savedState))
-    {
-        readState = savedState;
-        outcome = pathRead;
-    }
-    else
-    {
-        readState = partial;
-    }
-    if (readState && !ReadState(stream))
-        outcome = false;
-
-    text = nullptr;
-    if (stream.ReadString("pluginName", text))
-        m_PluginName = Adopt(text);
-    else if (!partial)
-        m_PluginName.Clear();
-
-    return outcome || partial;
+    return PluginHost::ReadPluginSlotState(stream, pathRead, [this, &stream] { return ReadState(stream); },
+                                           m_PluginName);
 }
 
 bool CVSTPluginPropertyValue::ReadState(const Serialization::IReadDataStream& stream)
@@ -317,12 +294,7 @@ bool CVSTPluginPropertyValue::ReadState(const Serialization::IReadDataStream& st
     Serialization::IDeSerialize* target = GetHeldPlugin();
     if (target == nullptr)
         target = m_pKeptState.get();
-    if (target == nullptr)
-        return true;
-    if (stream.ReadObject(GetStateObjectName(m_PluginID).GetString(), *target))
-        return true;
-    // The name states were saved under before the unique id joined it.
-    return stream.ReadObject("plugin", *target);
+    return PluginHost::ReadPluginState(stream, target, GetStateObjectName(m_PluginID).GetString());
 }
 
 bool CVSTPluginPropertyValue::LoadVSTPlugin(const char* modulePath, std::int32_t pluginID)
@@ -488,29 +460,7 @@ Core::CCharString CVSTPluginPropertyValue::ResolveStoredPath(const char* storedP
 
 Core::CCharString CVSTPluginPropertyValue::RelocateModule(const Core::CCharString& modulePath, std::int32_t pluginID)
 {
-    if (IsLoadableModule(modulePath.GetString()))
-        return modulePath;
-
-    PluginHost::CPluginRelocationCache& cache = GetVSTRelocationCache();
-    Core::CCharString found;
-    if (cache.Get(modulePath.GetString(), found) && IsLoadableModule(found.GetString()))
-        return found;
-
-    // Only the plug-in folders are searched: the checker loads the code it asks.
-    const Core::CCharStringArray folders = GetFolderList();
-    found = modulePath;
-    int index = FindModuleInList(folders, found, nullptr);
-    if (index < 0)
-    {
-        CVSTPluginFileChecker checker(modulePath.GetString(), pluginID);
-        found = modulePath;
-        index = FindModuleInList(folders, found, &checker);
-    }
-    if (index < 0 || !IsInsideVSTPluginFolders(found.GetString()))
-        return modulePath;
-    if (!(found == modulePath))
-        cache.Insert(modulePath.GetString(), found.GetString());
-    return found;
+    return PluginHost::RelocatePluginModule(modulePath, GetVSTRelocationCache(), CModuleSearch{pluginID});
 }
 
 } // namespace Corvel::Audio::VSTHost
