@@ -1,5 +1,6 @@
 #include "Audio/VST3Host/CVST3PluginPropertyValue.h"
 
+#include "Audio/PluginHost/KeptPluginState.h"
 #include "Audio/PluginHost/PluginSlotStreaming.h"
 #include "Audio/PluginHost/RelocatePluginModule.h"
 #include "Audio/VST3Host/CVST3PluginAdapter.h"
@@ -44,15 +45,6 @@ bool IsID(const char* given, const char* own)
     return given != nullptr && std::strcmp(given, own) == 0;
 }
 
-// A new kept state holding the same values; null when memory runs out.
-std::unique_ptr<CVST3StateData> Duplicate(const CVST3StateData& state)
-{
-    std::unique_ptr<CVST3StateData> copy(new (std::nothrow) CVST3StateData);
-    if (copy != nullptr)
-        copy->DeSerialize(state.GetValues());
-    return copy;
-}
-
 // How a moved module is looked for.
 struct CModuleSearch
 {
@@ -76,7 +68,7 @@ CVST3PluginPropertyValue::CVST3PluginPropertyValue(const CVST3PluginPropertyValu
     , m_Path(other.m_Path)
     , m_PluginName(other.m_PluginName)
     , m_ClassID(other.m_ClassID)
-    , m_pKeptState(other.m_pKeptState != nullptr ? Duplicate(*other.m_pKeptState) : nullptr)
+    , m_pKeptState(other.m_pKeptState != nullptr ? PluginHost::DuplicateKeptState(*other.m_pKeptState) : nullptr)
     , m_AutoScaleEditor(other.m_AutoScaleEditor)
 {
 }
@@ -246,17 +238,7 @@ void CVST3PluginPropertyValue::AttachVST3Adapter(CVST3PluginAdapter* adapter, co
     // The path may be our own.
     const Core::CCharString path(modulePath != nullptr ? modulePath : "");
     if (adapter == nullptr)
-    {
-        if (m_pKeptState == nullptr)
-            m_pKeptState.reset(new (std::nothrow) CVST3StateData);
-        Plugin::IAudioPlugin* plugin = GetHeldPlugin();
-        if (m_pKeptState != nullptr && plugin != nullptr && classID == m_ClassID)
-        {
-            Serialization::CMemDataObject saved;
-            plugin->Serialize(saved);
-            m_pKeptState->DeSerialize(saved);
-        }
-    }
+        PluginHost::KeepPluginState(m_pKeptState, GetHeldPlugin(), classID == m_ClassID);
     m_Path = path;
     m_ClassID = classID;
     ReleasePlugin();
@@ -268,11 +250,7 @@ void CVST3PluginPropertyValue::AttachVST3Adapter(CVST3PluginAdapter* adapter, co
         return;
     // PreparePlugin does nothing until the slot knows a sample rate.
     PreparePlugin(m_pKeptState == nullptr);
-    if (m_pKeptState != nullptr)
-    {
-        GetHeldPlugin()->DeSerialize(m_pKeptState->GetValues());
-        m_pKeptState.reset();
-    }
+    PluginHost::ReplayKeptState(m_pKeptState, GetHeldPlugin());
 }
 
 bool CVST3PluginPropertyValue::LocateVST3Plugin(const char* modulePath)

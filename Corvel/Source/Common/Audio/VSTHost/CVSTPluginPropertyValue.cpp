@@ -1,5 +1,6 @@
 #include "Audio/VSTHost/CVSTPluginPropertyValue.h"
 
+#include "Audio/PluginHost/KeptPluginState.h"
 #include "Audio/PluginHost/PluginSlotStreaming.h"
 #include "Audio/PluginHost/RelocatePluginModule.h"
 #include "Audio/VSTHost/CVSTPluginAdapter.h"
@@ -50,15 +51,6 @@ Core::CCharString Adopt(char* text)
 bool IsID(const char* given, const char* own)
 {
     return given != nullptr && std::strcmp(given, own) == 0;
-}
-
-// A new kept state holding the same values; null when memory runs out.
-std::unique_ptr<CVSTStateData> Duplicate(const CVSTStateData& state)
-{
-    std::unique_ptr<CVSTStateData> copy(new (std::nothrow) CVSTStateData);
-    if (copy != nullptr)
-        copy->DeSerialize(state.GetValues());
-    return copy;
 }
 
 // Depth first through plain folders (never links, never ".vst" bundles) for a module
@@ -164,7 +156,7 @@ CVSTPluginPropertyValue::CVSTPluginPropertyValue(const CVSTPluginPropertyValue& 
     , m_Path(other.m_Path)
     , m_PluginName(other.m_PluginName)
     , m_PluginID(other.m_PluginID)
-    , m_pKeptState(other.m_pKeptState != nullptr ? Duplicate(*other.m_pKeptState) : nullptr)
+    , m_pKeptState(other.m_pKeptState != nullptr ? PluginHost::DuplicateKeptState(*other.m_pKeptState) : nullptr)
     , m_AutoScaleEditor(other.m_AutoScaleEditor)
 {
 }
@@ -331,17 +323,7 @@ void CVSTPluginPropertyValue::AttachVSTAdapter(CVSTPluginAdapter* adapter, const
     // The path may be our own.
     const Core::CCharString path(modulePath != nullptr ? modulePath : "");
     if (adapter == nullptr)
-    {
-        if (m_pKeptState == nullptr)
-            m_pKeptState.reset(new (std::nothrow) CVSTStateData);
-        Plugin::IAudioPlugin* plugin = GetHeldPlugin();
-        if (m_pKeptState != nullptr && plugin != nullptr && pluginID == m_PluginID)
-        {
-            Serialization::CMemDataObject saved;
-            plugin->Serialize(saved);
-            m_pKeptState->DeSerialize(saved);
-        }
-    }
+        PluginHost::KeepPluginState(m_pKeptState, GetHeldPlugin(), pluginID == m_PluginID);
     m_Path = path;
     m_PluginID = pluginID;
     ReleasePlugin();
@@ -354,11 +336,7 @@ void CVSTPluginPropertyValue::AttachVSTAdapter(CVSTPluginAdapter* adapter, const
         return;
     // PreparePlugin does nothing until the slot knows a sample rate.
     PreparePlugin(m_pKeptState == nullptr);
-    if (m_pKeptState != nullptr)
-    {
-        GetHeldPlugin()->DeSerialize(m_pKeptState->GetValues());
-        m_pKeptState.reset();
-    }
+    PluginHost::ReplayKeptState(m_pKeptState, GetHeldPlugin());
 }
 
 bool CVSTPluginPropertyValue::LocateVSTPlugin(const char* modulePath)

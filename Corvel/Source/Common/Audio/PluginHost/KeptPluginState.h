@@ -1,0 +1,50 @@
+#pragma once
+
+// The state a module-based slot keeps while its plug-in is missing, shared by the plug-in
+// formats; TState is the format's kept-state object (a serializable holder of values).
+
+#include <memory>
+#include <new>
+
+#include "Audio/Plugin/Interfaces/IAudioPlugin.h"
+#include "Serialization/CMemDataObject.h"
+
+namespace Corvel::Audio::PluginHost {
+
+// A new kept state holding the same values; null when memory runs out.
+template <class TState>
+std::unique_ptr<TState> DuplicateKeptState(const TState& state)
+{
+    std::unique_ptr<TState> copy(new (std::nothrow) TState);
+    if (copy != nullptr)
+        copy->DeSerialize(state.GetValues());
+    return copy;
+}
+
+// Before the held plug-in is let go without a successor: a kept state exists afterwards
+// and, when the plug-in stays the same one, holds its current state.
+template <class TState>
+void KeepPluginState(std::unique_ptr<TState>& kept, Plugin::IAudioPlugin* plugin, bool samePlugin)
+{
+    if (kept == nullptr)
+        kept.reset(new (std::nothrow) TState);
+    if (kept != nullptr && plugin != nullptr && samePlugin)
+    {
+        Serialization::CMemDataObject saved;
+        plugin->Serialize(saved);
+        kept->DeSerialize(saved);
+    }
+}
+
+// Once a plug-in is held again, the kept state goes into it and is dropped.
+template <class TState>
+void ReplayKeptState(std::unique_ptr<TState>& kept, Plugin::IAudioPlugin* plugin)
+{
+    if (kept == nullptr)
+        return;
+    if (plugin != nullptr)
+        plugin->DeSerialize(kept->GetValues());
+    kept.reset();
+}
+
+} // namespace Corvel::Audio::PluginHost
