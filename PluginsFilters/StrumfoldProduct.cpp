@@ -59,4 +59,24 @@ std::array<std::uint32_t, 4> GetVST3ProcessorClassID()
 
 void ModelHook(Corvel::AppEngine::CSkinModelFactory*, const char*) {}
 
+std::uint32_t GetAAXManufacturerID()
+{
+    return 0x66726E64u; // 'frnd'
+}
+
+std::uint32_t GetAAXProductID()
+{
+    return 0x5366646Cu; // 'Sfdl'
+}
+
+const char* GetEffectIDPrefix()
+{
+    return "com.ferrandaudio";
+}
+
+bool OffersMonoComponent()
+{
+    return false;
+}
+
 } // namespace PluginsFilters

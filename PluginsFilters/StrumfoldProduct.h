@@ -38,4 +38,12 @@ std::array<std::uint32_t, 4> GetVST3ProcessorClassID();
 // The product prepares nothing in its model files.
 void ModelHook(Corvel::AppEngine::CSkinModelFactory* factory, const char* modelFilePath);
 
+// AAX: the maker's code (also the state chunk's identifier), the product's code, and the
+// reverse-domain text that begins the effect identifier.
+std::uint32_t GetAAXManufacturerID();
+std::uint32_t GetAAXProductID();
+const char* GetEffectIDPrefix();
+// AAX: no extra mono component beside the filter's own configurations.
+bool OffersMonoComponent();
+
 } // namespace PluginsFilters

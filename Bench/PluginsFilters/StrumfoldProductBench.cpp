@@ -9,6 +9,7 @@
 #include "DataModel/CParamsValues.h"
 #include "PluginsFilters/CPickupSimFilter.h"
 #include "PluginsFilters/StockPickupModels.h"
+#include "PluginsFilters/ProductPluginSetup.h"
 #include "PluginsFilters/StrumfoldProduct.h"
 #include "Tests/Audio/Plugin/InternalsTestSupport.h"
 
@@ -76,13 +77,7 @@ public:
     {
         UseScratchHome();
         Plugin::CAudioPluginSetup setup;
-        Plugin::InitPluginSettingsRecord(setup);
-        setup.mainFilter = PluginsFilters::CreateMainFilter();
-        setup.productInfo = &PluginsFilters::GetFilterProductInfo();
-        setup.packageInfo = &PluginsFilters::GetPackageInfo();
-        setup.defaultOutputRefreshRate = PluginsFilters::GetDefaultOutputRefreshRate();
-        PluginsFilters::InitProductPluginOptions(setup.options);
-        setup.modelHook = &PluginsFilters::ModelHook;
+        PluginsFilters::InitProductPluginSetup(setup);
         m_pInternals = std::make_unique<Plugin::CAudioPluginInternals>(setup, "TEST");
         Plugin::TestSupport::BuildHostAdapters(*m_pInternals, m_Inputs, m_Outputs, m_OutputObjects);
         m_pInternals->ConnectHostAdapters(&m_Inputs, &m_Outputs, nullptr, nullptr);

@@ -11,6 +11,7 @@
 #include "Audio/Plugin/CPackageInfo.h"
 #include "Audio/DSP/CFilterProductInfo.h"
 #include "PluginsFilters/CStrumfold.h"
+#include "PluginsFilters/ProductPluginSetup.h"
 #include "PluginsFilters/StrumfoldProduct.h"
 #include "System/CCriticalSection.h"
 #include "Tests/Audio/DSP/TestAudioBuffers.h"
@@ -59,13 +60,7 @@ public:
     CProductHost() : m_In(2, kBlock), m_Out(2, kBlock)
     {
         Plugin::CAudioPluginSetup setup;
-        Plugin::InitPluginSettingsRecord(setup);
-        setup.mainFilter = CreateMainFilter();
-        setup.productInfo = &GetFilterProductInfo();
-        setup.packageInfo = &GetPackageInfo();
-        setup.defaultOutputRefreshRate = GetDefaultOutputRefreshRate();
-        InitProductPluginOptions(setup.options);
-        setup.modelHook = &ModelHook;
+        InitProductPluginSetup(setup);
         m_pInternals = std::make_unique<Plugin::CAudioPluginInternals>(setup, "TEST");
 
         // Host automation (the test's thread) and preset loads (another) both write the

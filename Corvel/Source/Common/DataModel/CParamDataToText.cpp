@@ -1,20 +1,15 @@
 #include "DataModel/CParamDataToText.h"
 
 #include "Core/StringHelpers.h"
-#include "DataModel/IClonableNamedObjectsFactory.h"
-#include "DataModel/IConstStringInfo.h"
+#include "DataModel/DisplayName.h"
 #include "DataModel/TextTemplate.h"
 
 #include <cstring>
+#include <string>
 
 namespace Corvel::DataModel::Objects {
 
 namespace {
-
-// The read-only string object interface under which metadata hands out "display_name".
-constexpr char kConstStringObjectID[] = "{30196F3F-B5D5-4571-930A-83D3F0E32D16}";
-
-using ConstStringObject = TIConstCaptureObject<const char*, IConstStringInfo>;
 
 void AppendOwned(Core::CCharString& output, char* text)
 {
@@ -25,15 +20,10 @@ void AppendOwned(Core::CCharString& output, char* text)
 // The metadata's "display_name" text; false when there is none.
 bool AppendDisplayName(const IConstObjectInfo& info, Core::CCharString& output)
 {
-    const Runtime::IClonableNamedObjectsFactory* metadata = info.GetMetadata();
-    if (metadata == nullptr)
+    std::string name;
+    if (!ReadDisplayName(info, name))
         return false;
-    void* object = metadata->CreateObject("display_name", kConstStringObjectID, nullptr);
-    if (object == nullptr)
-        return false;
-    auto* name = static_cast<ConstStringObject*>(object);
-    output.Append(name->GetValue());
-    metadata->DestroyObject(object, kConstStringObjectID);
+    output.Append(name.c_str());
     return true;
 }
 

@@ -461,6 +461,16 @@ System::IThreadInvoker* CAudioPluginInternalsBase::GetMainThreadInvoker() const
     return m_pMainThreadInvoker.get();
 }
 
+void CAudioPluginInternalsBase::LockOutputs()
+{
+    m_OutputLock.Lock();
+}
+
+void CAudioPluginInternalsBase::UnlockOutputs()
+{
+    m_OutputLock.Unlock();
+}
+
 DataModel::Objects::ICaptureCustomProperty* CAudioPluginInternalsBase::CreateCustomProperty()
 {
     return new (std::nothrow) CDSPStateProperty(m_pFilter, &m_DSPStateLock);

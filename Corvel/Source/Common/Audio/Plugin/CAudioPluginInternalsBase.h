@@ -190,6 +190,10 @@ public:
     void SetOutputSyncPending(bool pending) { m_RetryOutputSync.store(pending, std::memory_order_relaxed); }
     System::CCriticalSection& GetParamLock() { return m_ParamLock; }
     System::CCriticalSection& GetOutputLock() { return m_OutputLock; }
+    // Holds the lock under which SyncOutputs copies the outputs, so that another thread
+    // reads them whole; the audio thread skips its copy meanwhile and retries later.
+    void LockOutputs();
+    void UnlockOutputs();
     System::CCriticalSection& GetDSPStateLock() { return m_DSPStateLock; }
     System::CCriticalSection& GetPresetsLock() { return m_PresetsLock; }
     System::CCriticalSection& GetProcessingMutex() { return m_Processing; }

@@ -32,6 +32,18 @@ struct CAudioPluginOptions
     bool ioConfigSelectable = false;
     // Handed to every "self_plugin" slot value the core creates.
     void* selfPluginContext = nullptr;
+
+    // What the AAX description publishes of each component: a native and an AudioSuite
+    // type identifier; whether the AudioSuite one goes without its extra property; raw
+    // component numbers instead of decimal four-character codes; the effect property 308.
+    bool aaxNativeTypeID = true;
+    bool aaxAudioSuiteTypeID = true;
+    bool aaxOmitAudioSuiteProperty = true;
+    bool aaxRawTypeIDs = false;
+    bool aaxEffectProperty308 = false;
+    // Spare AAX output buffers follow the filter's own configuration object instead of the
+    // chosen configuration.
+    bool aaxSpareBuffersFromMainConfiguration = false;
 };
 
 } // namespace Corvel::Audio::Plugin

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "DataModel/DisplayName.h"
 #include "Audio/Plugin/CAudioPluginInternalsBase.h"
 #include "CorvelExt/VST3Plugin/CVST3Plug.h"
 #include "CorvelExt/VST3Plugin/VST3Strings.h"
@@ -21,29 +22,13 @@ namespace
 {
 
 using Corvel::DataModel::Objects::IConstParamInfo;
+using Corvel::DataModel::Objects::ReadDisplayName;
 
 constexpr const char* kOutputPrefix = "OUT:";
 constexpr std::int32_t kTitleLength = 127;
 constexpr std::int32_t kShortTitleLength = 8;
 constexpr double kProgramSteps = 127.0;
 
-// The text of the parameter's "display_name" metadata object; false when it has none.
-bool ReadDisplayName(const IConstParamInfo& info, std::string& name)
-{
-    const Corvel::Runtime::IClonableNamedObjectsFactory* metadata = info.GetMetadata();
-    if (metadata == nullptr)
-        return false;
-    const char* interfaceID = Corvel::DataModel::ModelInterfaceIDs::kConstString;
-    void* object = metadata->CreateObject("display_name", interfaceID, nullptr);
-    if (object == nullptr)
-        return false;
-    using ConstString =
-        Corvel::DataModel::TIConstCaptureObject<const char*, Corvel::DataModel::Objects::IConstStringInfo>;
-    const char* text = static_cast<ConstString*>(object)->GetValue();
-    name = text != nullptr ? text : "";
-    metadata->DestroyObject(object, interfaceID);
-    return true;
-}
 
 VST3::int32 StepCountOf(const IConstParamInfo& info)
 {

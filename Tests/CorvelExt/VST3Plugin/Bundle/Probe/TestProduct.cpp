@@ -3,20 +3,20 @@
 // apart. The last parameter scales the audio (1, pass-through, by default); outputs show
 // the first two parameters and the number of set-ups; MIDI events go out as they came in.
 
+#include "Audio/DSP/AudioStreamHelpers.h"
+#include "Audio/DSP/CBaseCoreDSPFilter.h"
 #include "Audio/DSP/CDynamicParamsValues.h"
 #include "Audio/DSP/CFilterProductInfo.h"
 #include "Audio/DSP/CProcessData.h"
 #include "Audio/DSP/CProcessInfo.h"
-#include "Audio/DSP/AudioStreamHelpers.h"
 #include "Audio/DSP/IAudioStream.h"
-#include "Audio/DSP/CBaseCoreDSPFilter.h"
 #include "Audio/MIDI/IMIDIEvent.h"
 #include "Audio/MIDI/IMIDITarget.h"
 #include "Audio/Plugin/CAudioPluginOptions.h"
 #include "Audio/Plugin/CPackageInfo.h"
 #include "Containers/TCollection.h"
 #include "DataModel/CParamInfo.h"
-#include "PluginsFilters/StrumfoldProduct.h"
+#include "Tests/Support/Probe/ProbeProduct.h"
 
 #include <algorithm>
 #include <array>
@@ -46,8 +46,8 @@ class CProbeFilter : public DSP::CBaseCoreDSPFilter
 public:
     CProbeFilter() : m_ProcessInfo(2), m_OutputValues(kOutputParams)
     {
-        static const char* const names[kInputParams] = {"Alpha", "Bravo",  "Charlie", "Delta",
-                                                        "Echo",  "Foxtrot", "Golf",   "Hotel",
+        static const char* const names[kInputParams] = {"Alpha", "Bravo",   "Charlie", "Delta",
+                                                        "Echo",  "Foxtrot", "Golf",    "Hotel",
                                                         "India", "Juliett", "Kilo"};
         Corvel::CoreUtilities::TCollection<Objects::CParamInfo, Objects::IConstParamInfo> infos;
         for (std::int32_t i = 0; i < kInputParams; ++i)
@@ -87,7 +87,8 @@ public:
     const DSP::OutputParamsValues& GetOutputParamsValues() const override { return m_OutputValues; }
 
 protected:
-    void OnInputParamsChanged(const Corvel::Containers::IConstValueVector<double>& values) override // audio thread
+    void
+    OnInputParamsChanged(const Corvel::Containers::IConstValueVector<double>& values) override // audio thread
     {
         for (std::int32_t i = 0; i < values.GetCount() && i < kInputParams; ++i)
             m_Current[i] = values.GetValue(i);
@@ -132,44 +133,22 @@ private:
     double m_Setups = 0.0;
 };
 
-} // namespace
-
-DSP::IFilter* CreateMainFilter()
+DSP::IFilter* CreateProbeFilter()
 {
     return new (std::nothrow) CProbeFilter;
 }
 
-const DSP::CFilterProductInfo& GetFilterProductInfo()
-{
-    return g_ProductInfo;
-}
-
-const Corvel::Audio::Plugin::CPackageInfo& GetPackageInfo()
-{
-    return g_PackageInfo;
-}
-
-double GetDefaultOutputRefreshRate()
-{
-    return 50.0;
-}
-
-void InitProductPluginOptions(Corvel::Audio::Plugin::CAudioPluginOptions& options)
-{
-    options = Corvel::Audio::Plugin::CAudioPluginOptions();
-}
-
-bool AddMonoChannelConfiguration()
-{
-    return false;
-}
-
-// Not the product's: a host keeps the two classes apart.
-std::array<std::uint32_t, 4> GetVST3ProcessorClassID()
-{
-    return {0x2C51E0A7u, 0x44D36B19u, 0x8E0F7A35u, 0x13B96C48u};
-}
-
-void ModelHook(Corvel::AppEngine::CSkinModelFactory*, const char*) {}
+} // namespace
 
 } // namespace PluginsFilters
+
+const Corvel::TestSupport::SProbeProduct& Corvel::TestSupport::GetProbeProduct()
+{
+    static const SProbeProduct product{&PluginsFilters::CreateProbeFilter,
+                                       &PluginsFilters::g_ProductInfo,
+                                       &PluginsFilters::g_PackageInfo,
+                                       {0x2C51E0A7u, 0x44D36B19u, 0x8E0F7A35u, 0x13B96C48u},
+                                       0,
+                                       "com.ferrandaudio.test"};
+    return product;
+}

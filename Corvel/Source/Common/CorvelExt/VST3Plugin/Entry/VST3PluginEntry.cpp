@@ -12,6 +12,7 @@
 #include "CorvelExt/VST3Plugin/CVST3Plug.h"
 #include "CorvelExt/VST3Plugin/VST3PluginFactory.h"
 #include "Platform/VST3/CPluginFactory.h"
+#include "PluginsFilters/ProductPluginSetup.h"
 #include "PluginsFilters/StrumfoldProduct.h"
 
 #define CORVEL_VST3_EXPORT extern "C" __attribute__((visibility("default")))
@@ -30,17 +31,8 @@ std::atomic<VST3::CPluginFactory*> g_Factory{nullptr};
 VST3::FUnknown* CreateVST3PlugInstance(void* /*context*/)
 {
     Corvel::Audio::Plugin::CAudioPluginSetup record;
-    Corvel::Audio::Plugin::InitPluginSettingsRecord(record);
-    record.mainFilter = PluginsFilters::CreateMainFilter();
-    if (record.mainFilter == nullptr)
+    if (!PluginsFilters::InitProductPluginSetup(record))
         return nullptr;
-    // The product offers no editor yet: the host shows its own.
-    record.customGUI = nullptr;
-    record.productInfo = &PluginsFilters::GetFilterProductInfo();
-    record.packageInfo = &PluginsFilters::GetPackageInfo();
-    record.defaultOutputRefreshRate = PluginsFilters::GetDefaultOutputRefreshRate();
-    PluginsFilters::InitProductPluginOptions(record.options);
-    record.modelHook = &PluginsFilters::ModelHook;
 
     try
     {

@@ -1,0 +1,37 @@
+// The module's exports: start-up with the host's services, the description the host asks
+// for when it scans the bundle, and shut-down. Compiled into each bundle over the product
+// definition; only these three symbols leave the module.
+
+#include "CorvelExt/AAXPlugin/AAXPluginDescribe.h"
+#include "Platform/AAX/AAXModule.h"
+#include "Platform/AAX/AAX_CHostServices.h"
+
+#include <new>
+
+AAX_MODULE_EXPORT AAX_Result AAXStartup(AAX_IHostServices* hostServices)
+{
+    AAX_CHostServices::Set(hostServices);
+    return AAX_SUCCESS;
+}
+
+AAX_MODULE_EXPORT AAX_Result AAXGetEffectDescriptions(AAX_ICollection* collection)
+{
+    if (collection == nullptr)
+        return AAX_ERROR_NULL_OBJECT;
+    // Nothing thrown may cross into the host.
+    try
+    {
+        return CorvelExt::AAXPlugin::GetEffectDescriptions(collection);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return AAX_ERROR_NULL_OBJECT;
+    }
+}
+
+AAX_MODULE_EXPORT AAX_Result AAXShutdown()
+{
+    // The host's services end with the host's use of the module.
+    AAX_CHostServices::Set(nullptr);
+    return AAX_SUCCESS;
+}
