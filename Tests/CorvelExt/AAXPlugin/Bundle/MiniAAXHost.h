@@ -22,6 +22,7 @@
 #include "Platform/AAX/AAX_IMIDINode.h"
 #include "Platform/AAX/AAX_IPropertyMap.h"
 #include "Platform/AAX/AAX_ITransport.h"
+#include "Tests/Support/CAudioThread.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -399,29 +400,6 @@ private:
     std::int32_t m_Latency = 0;
     std::vector<std::int32_t> m_LatencyReports;
     std::vector<AAX_CTypeID> m_Notifications;
-};
-
-// A thread that stands for the host's audio thread: work handed to Run executes there
-// while the caller waits.
-class CAudioThread
-{
-public:
-    CAudioThread();
-    ~CAudioThread();
-    CAudioThread(const CAudioThread&) = delete;
-    CAudioThread& operator=(const CAudioThread&) = delete;
-
-    void Run(const std::function<void()>& work);
-
-private:
-    void Loop();
-
-    std::mutex m_Mutex;
-    std::condition_variable m_Wake;
-    const std::function<void()>* m_pWork = nullptr;
-    bool m_Done = false;
-    bool m_Quit = false;
-    std::thread m_Thread;
 };
 
 // One plug-in instance as a host holds it ----------------------------------------------

@@ -10,6 +10,7 @@
 #include "Platform/AudioUnit/AudioUnitHost.h"
 #include "Platform/AudioUnit/AudioUnitTypes.h"
 #include "Platform/CoreFoundation/CoreFoundation.h"
+#include "Tests/Support/CAudioThread.h"
 
 #include <array>
 #include <atomic>
@@ -36,29 +37,6 @@ AudioComponent FindBundleComponent(const std::string& bundlePath, OSType type = 
 
 // A 32-bit float linear-PCM format as hosts set it.
 AudioStreamBasicDescription FloatFormat(UInt32 channels, bool interleaved, Float64 sampleRate);
-
-// A thread standing for the host's render thread: work handed to Run executes there while
-// the caller waits.
-class CAudioThread
-{
-public:
-    CAudioThread();
-    ~CAudioThread();
-    CAudioThread(const CAudioThread&) = delete;
-    CAudioThread& operator=(const CAudioThread&) = delete;
-
-    void Run(const std::function<void()>& work);
-
-private:
-    void Loop();
-
-    std::mutex m_Mutex;
-    std::condition_variable m_Wake;
-    const std::function<void()>* m_pWork = nullptr;
-    bool m_Done = false;
-    bool m_Quit = false;
-    std::thread m_Thread;
-};
 
 // One MIDI packet the unit sent to the host.
 struct SMIDIOutPacket

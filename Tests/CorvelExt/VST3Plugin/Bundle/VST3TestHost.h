@@ -17,6 +17,7 @@
 #include "Platform/VST3/CMemoryStream.h"
 #include "Platform/VST3/CParameterChanges.h"
 #include "Platform/VST3/VST3Controller.h"
+#include "Tests/Support/CAudioThread.h"
 
 namespace Corvel::Test::VST3Host
 {
@@ -115,30 +116,6 @@ private:
     mutable std::mutex m_Mutex;
     std::vector<CCall> m_Calls;
     std::atomic<VST3::uint32> m_Refs{1};
-};
-
-// A thread that stands for the host's audio thread: work handed to Run executes there
-// while the caller waits.
-class CAudioThread
-{
-public:
-    CAudioThread();
-    ~CAudioThread();
-    CAudioThread(const CAudioThread&) = delete;
-    CAudioThread& operator=(const CAudioThread&) = delete;
-
-    void Run(const std::function<void()>& work);
-    std::thread::id GetId() const { return m_Thread.get_id(); }
-
-private:
-    void Loop();
-
-    std::mutex m_Mutex;
-    std::condition_variable m_Wake;
-    const std::function<void()>* m_pWork = nullptr;
-    bool m_Done = false;
-    bool m_Quit = false;
-    std::thread m_Thread;
 };
 
 // One plug-in instance as a host holds it: the component and its processor, the

@@ -20,10 +20,9 @@ bool HasIdentifierIn(const std::vector<CAAXPluginParamAdapter*>& adapters, const
 // One adapter per description. The host keys parameters by identifier and refuses a
 // second one with the same text, so identifiers stay unique after the host's length cut.
 template <class Collection>
-void FillAdapters(Collection& collection, std::vector<CAAXPluginParamAdapter*>& adapters,
-                  const CAAXPluginParamsAdapter::ParamInfos& descriptions, const char* prefix)
+void FillAdapters(Collection& collection, const CAAXPluginParamsAdapter::ParamInfos& descriptions,
+                  const char* prefix)
 {
-    adapters.reserve(adapters.size() + static_cast<std::size_t>(descriptions.GetCount()));
     for (std::int32_t i = 0; i < descriptions.GetCount(); ++i)
     {
         const auto& description = descriptions.GetAt(i);
@@ -31,9 +30,9 @@ void FillAdapters(Collection& collection, std::vector<CAAXPluginParamAdapter*>& 
         const std::string wanted = std::string(prefix) + (name != nullptr ? name : "");
         auto* adapter = new CAAXPluginParamAdapter(description);
         adapter->SetIdentifier(CAAXPluginParamAdapter::MakeIdentifier(
-            wanted.c_str(), [&](const char* text) { return HasIdentifierIn(adapters, text); }));
-        collection.Add(adapter);
-        adapters.push_back(adapter);
+            wanted.c_str(),
+            [&](const char* text) { return HasIdentifierIn(collection.GetAdapters(), text); }));
+        collection.AddAdapter(adapter);
     }
 }
 
@@ -41,22 +40,22 @@ void FillAdapters(Collection& collection, std::vector<CAAXPluginParamAdapter*>& 
 
 void CAAXPluginParamsAdapter::Fill(const ParamInfos& descriptions)
 {
-    FillAdapters(*this, m_Adapters, descriptions, "");
+    FillAdapters(*this, descriptions, "");
 }
 
 bool CAAXPluginParamsAdapter::HasIdentifier(const char* identifier) const
 {
-    return identifier != nullptr && HasIdentifierIn(m_Adapters, identifier);
+    return identifier != nullptr && HasIdentifierIn(GetAdapters(), identifier);
 }
 
 void CAAXPluginConstParamsAdapter::Fill(const ParamInfos& descriptions)
 {
-    FillAdapters(*this, m_Adapters, descriptions, kPrefix);
+    FillAdapters(*this, descriptions, kPrefix);
 }
 
 bool CAAXPluginConstParamsAdapter::HasIdentifier(const char* identifier) const
 {
-    return identifier != nullptr && HasIdentifierIn(m_Adapters, identifier);
+    return identifier != nullptr && HasIdentifierIn(GetAdapters(), identifier);
 }
 
 } // namespace CorvelExt::AAXPlugin

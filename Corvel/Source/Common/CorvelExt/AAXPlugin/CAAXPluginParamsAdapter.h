@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Audio/Plugin/IPluginGUIConnections.h"
-#include "Containers/TCollection.h"
+#include "Audio/Plugin/THostAdapters.h"
 #include "CorvelExt/AAXPlugin/CAAXPluginParamAdapter.h"
 
 namespace CorvelExt::AAXPlugin
@@ -14,9 +14,9 @@ namespace CorvelExt::AAXPlugin
 // The adapters of the plug-in's input parameters, as the core's writable host adapters.
 // The identifier of an adapter is its description's name, unique within the collection.
 class CAAXPluginParamsAdapter
-    : public Corvel::CoreUtilities::TCollection<CAAXPluginParamAdapter,
-                                                Corvel::Audio::Plugin::IPluginGUIConnections::IParam,
-                                                Corvel::Audio::Plugin::IPluginGUIConnections::InputParams>
+    : public Corvel::Audio::Plugin::THostAdapters<CAAXPluginParamAdapter,
+                                                  Corvel::Audio::Plugin::IPluginGUIConnections::IParam,
+                                                  Corvel::Audio::Plugin::IPluginGUIConnections::InputParams>
 {
 public:
     using ParamInfos = Corvel::Containers::IConstVector<Corvel::DataModel::Objects::IConstParamInfo>;
@@ -24,24 +24,15 @@ public:
     // One adapter per description, in order.
     void Fill(const ParamInfos& descriptions);
 
-    CAAXPluginParamAdapter& GetAdapter(std::int32_t index) const // audio thread
-    {
-        return *m_Adapters[static_cast<std::size_t>(index)];
-    }
     // True when an adapter of this collection has the identifier.
     bool HasIdentifier(const char* identifier) const;
-
-private:
-    // The same adapters as the collection holds, typed, so that the AAX side reaches them
-    // without casts.
-    std::vector<CAAXPluginParamAdapter*> m_Adapters;
 };
 
 // The adapters of the plug-in's output parameters, read-only for the core. The identifier
 // of an adapter is "OUT:" followed by its description's name, unique within the collection.
 class CAAXPluginConstParamsAdapter
-    : public Corvel::CoreUtilities::TCollection<CAAXPluginParamAdapter,
-                                                Corvel::Audio::Plugin::IPluginGUIConnections::IConstParam>
+    : public Corvel::Audio::Plugin::THostAdapters<CAAXPluginParamAdapter,
+                                                  Corvel::Audio::Plugin::IPluginGUIConnections::IConstParam>
 {
 public:
     using ParamInfos = CAAXPluginParamsAdapter::ParamInfos;
@@ -51,14 +42,7 @@ public:
     // One adapter per description, in order.
     void Fill(const ParamInfos& descriptions);
 
-    CAAXPluginParamAdapter& GetAdapter(std::int32_t index) const // audio thread
-    {
-        return *m_Adapters[static_cast<std::size_t>(index)];
-    }
     bool HasIdentifier(const char* identifier) const;
-
-private:
-    std::vector<CAAXPluginParamAdapter*> m_Adapters;
 };
 
 } // namespace CorvelExt::AAXPlugin

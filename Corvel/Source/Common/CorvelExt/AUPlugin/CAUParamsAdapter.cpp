@@ -9,22 +9,19 @@ namespace
 // One adapter per description, with the setting of the same index. The core sizes both
 // lists alike; the shorter one bounds the adapters so that no setting is read past its end.
 template <class Collection>
-bool FillAdapters(Collection& collection, std::vector<CAUParamAdapter*>& adapters,
-                  AudioComponentInstance instance, AudioUnitScope scope, AudioUnitElement element,
-                  const CAUParamsAdapter::ParamInfos& infos, const CAUParamsAdapter::Settings& settings,
-                  AudioUnitParameterID firstID)
+bool FillAdapters(Collection& collection, AudioComponentInstance instance, AudioUnitScope scope,
+                  AudioUnitElement element, const CAUParamsAdapter::ParamInfos& infos,
+                  const CAUParamsAdapter::Settings& settings, AudioUnitParameterID firstID)
 {
-    if (!adapters.empty())
+    if (!collection.GetAdapters().empty())
         return false;
     const std::int32_t count =
         infos.GetCount() < settings.GetCount() ? infos.GetCount() : settings.GetCount();
-    adapters.reserve(static_cast<std::size_t>(count > 0 ? count : 0));
     for (std::int32_t i = 0; i < count; ++i)
     {
         auto* adapter = new CAUParamAdapter(instance, scope, element, infos.GetAt(i), settings[i],
                                             firstID + static_cast<AudioUnitParameterID>(i));
-        collection.Add(adapter);
-        adapters.push_back(adapter);
+        collection.AddAdapter(adapter);
     }
     return true;
 }
@@ -34,14 +31,14 @@ bool FillAdapters(Collection& collection, std::vector<CAUParamAdapter*>& adapter
 bool CAUParamsAdapter::Fill(AudioComponentInstance instance, AudioUnitScope scope, AudioUnitElement element,
                             const ParamInfos& infos, const Settings& settings, AudioUnitParameterID firstID)
 {
-    return FillAdapters(*this, m_Adapters, instance, scope, element, infos, settings, firstID);
+    return FillAdapters(*this, instance, scope, element, infos, settings, firstID);
 }
 
 bool CConstAUParamsAdapter::Fill(AudioComponentInstance instance, AudioUnitScope scope,
                                  AudioUnitElement element, const ParamInfos& infos, const Settings& settings,
                                  AudioUnitParameterID firstID)
 {
-    return FillAdapters(*this, m_Adapters, instance, scope, element, infos, settings, firstID);
+    return FillAdapters(*this, instance, scope, element, infos, settings, firstID);
 }
 
 } // namespace CorvelExt::AUPlugin

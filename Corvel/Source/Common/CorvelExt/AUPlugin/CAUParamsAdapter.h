@@ -5,7 +5,7 @@
 
 #include "Audio/MIDI/CopyMIDICCSettings.h"
 #include "Audio/Plugin/IPluginGUIConnections.h"
-#include "Containers/TCollection.h"
+#include "Audio/Plugin/THostAdapters.h"
 #include "CorvelExt/AUPlugin/CAUParamAdapter.h"
 
 namespace CorvelExt::AUPlugin
@@ -13,9 +13,9 @@ namespace CorvelExt::AUPlugin
 
 // The adapters of the plug-in's input parameters, as the core's writable host adapters.
 class CAUParamsAdapter
-    : public Corvel::CoreUtilities::TCollection<CAUParamAdapter,
-                                                Corvel::Audio::Plugin::IPluginGUIConnections::IParam,
-                                                Corvel::Audio::Plugin::IPluginGUIConnections::InputParams>
+    : public Corvel::Audio::Plugin::THostAdapters<CAUParamAdapter,
+                                                  Corvel::Audio::Plugin::IPluginGUIConnections::IParam,
+                                                  Corvel::Audio::Plugin::IPluginGUIConnections::InputParams>
 {
 public:
     using ParamInfos = Corvel::Containers::IConstVector<Corvel::DataModel::Objects::IConstParamInfo>;
@@ -25,26 +25,12 @@ public:
     // the same index and ids from firstID on. False when the collection was filled before.
     bool Fill(AudioComponentInstance instance, AudioUnitScope scope, AudioUnitElement element,
               const ParamInfos& infos, const Settings& settings, AudioUnitParameterID firstID);
-
-    CAUParamAdapter& GetAdapter(std::int32_t index)
-    {
-        return *m_Adapters[static_cast<std::size_t>(index)];
-    }                                                           // audio thread
-    const CAUParamAdapter& GetAdapter(std::int32_t index) const // audio thread
-    {
-        return *m_Adapters[static_cast<std::size_t>(index)];
-    }
-
-private:
-    // The same adapters as the collection holds, typed, so that the host side reaches
-    // them without casts.
-    std::vector<CAUParamAdapter*> m_Adapters;
 };
 
 // The adapters of the plug-in's output parameters, read-only for the core.
 class CConstAUParamsAdapter
-    : public Corvel::CoreUtilities::TCollection<CAUParamAdapter,
-                                                Corvel::Audio::Plugin::IPluginGUIConnections::IConstParam>
+    : public Corvel::Audio::Plugin::THostAdapters<CAUParamAdapter,
+                                                  Corvel::Audio::Plugin::IPluginGUIConnections::IConstParam>
 {
 public:
     using ParamInfos = CAUParamsAdapter::ParamInfos;
@@ -52,18 +38,6 @@ public:
 
     bool Fill(AudioComponentInstance instance, AudioUnitScope scope, AudioUnitElement element,
               const ParamInfos& infos, const Settings& settings, AudioUnitParameterID firstID);
-
-    CAUParamAdapter& GetAdapter(std::int32_t index)
-    {
-        return *m_Adapters[static_cast<std::size_t>(index)];
-    }                                                           // audio thread
-    const CAUParamAdapter& GetAdapter(std::int32_t index) const // audio thread
-    {
-        return *m_Adapters[static_cast<std::size_t>(index)];
-    }
-
-private:
-    std::vector<CAUParamAdapter*> m_Adapters;
 };
 
 } // namespace CorvelExt::AUPlugin

@@ -91,47 +91,33 @@ void SetElementName(AUElement& element, const char* name)
 
 // ---- elements ------------------------------------------------------------------------------
 
-UInt32 CAUPlug::CAUPlugInputElement::GetChannelLayoutTags(AudioChannelLayoutTag* outLayoutTags)
+template <typename Element>
+UInt32 CAUPlug::TLayoutTagsElement<Element>::GetChannelLayoutTags(AudioChannelLayoutTag* outLayoutTags)
 {
     return CopyLayoutTags(m_pLayoutTags, outLayoutTags);
 }
 
-UInt32 CAUPlug::CAUPlugInputElement::GetAudioChannelLayout(AudioChannelLayout* outLayout, bool& outWritable)
+template <typename Element>
+UInt32 CAUPlug::TLayoutTagsElement<Element>::GetAudioChannelLayout(AudioChannelLayout* outLayout, bool& outWritable)
 {
-    return GetLayoutOfElement(m_Layout, NumberChannels(), outLayout, outWritable);
+    return GetLayoutOfElement(m_Layout, this->NumberChannels(), outLayout, outWritable);
 }
 
-OSStatus CAUPlug::CAUPlugInputElement::SetAudioChannelLayout(const AudioChannelLayout& layout)
+template <typename Element>
+OSStatus CAUPlug::TLayoutTagsElement<Element>::SetAudioChannelLayout(const AudioChannelLayout& layout)
 {
-    return SetLayoutOfElement(m_Layout, NumberChannels(), layout);
+    return SetLayoutOfElement(m_Layout, this->NumberChannels(), layout);
 }
 
-OSStatus CAUPlug::CAUPlugInputElement::RemoveAudioChannelLayout()
+template <typename Element>
+OSStatus CAUPlug::TLayoutTagsElement<Element>::RemoveAudioChannelLayout()
 {
     m_Layout = AUChannelLayout();
     return noErr;
 }
 
-UInt32 CAUPlug::CAUPlugOutputElement::GetChannelLayoutTags(AudioChannelLayoutTag* outLayoutTags)
-{
-    return CopyLayoutTags(m_pLayoutTags, outLayoutTags);
-}
-
-UInt32 CAUPlug::CAUPlugOutputElement::GetAudioChannelLayout(AudioChannelLayout* outLayout, bool& outWritable)
-{
-    return GetLayoutOfElement(m_Layout, NumberChannels(), outLayout, outWritable);
-}
-
-OSStatus CAUPlug::CAUPlugOutputElement::SetAudioChannelLayout(const AudioChannelLayout& layout)
-{
-    return SetLayoutOfElement(m_Layout, NumberChannels(), layout);
-}
-
-OSStatus CAUPlug::CAUPlugOutputElement::RemoveAudioChannelLayout()
-{
-    m_Layout = AUChannelLayout();
-    return noErr;
-}
+template class CAUPlug::TLayoutTagsElement<AUInputElement>;
+template class CAUPlug::TLayoutTagsElement<AUOutputElement>;
 
 // ---- construction and teardown --------------------------------------------------------------
 

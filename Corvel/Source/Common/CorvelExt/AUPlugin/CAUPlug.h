@@ -55,11 +55,12 @@ public:
 
     // An input or output element of a host that needs layout tags (Live): it offers the
     // unit's tag array and keeps the layout the host sets.
-    class CAUPlugInputElement : public AUInputElement
+    template <typename Element>
+    class TLayoutTagsElement : public Element
     {
     public:
-        CAUPlugInputElement(AUBase& unit, const std::vector<AudioChannelLayoutTag>* tags)
-            : AUInputElement(unit), m_pLayoutTags(tags)
+        TLayoutTagsElement(AUBase& unit, const std::vector<AudioChannelLayoutTag>* tags)
+            : Element(unit), m_pLayoutTags(tags)
         {
         }
         UInt32 GetChannelLayoutTags(AudioChannelLayoutTag* outLayoutTags) override;
@@ -71,23 +72,8 @@ public:
         AUChannelLayout m_Layout;
         const std::vector<AudioChannelLayoutTag>* m_pLayoutTags;
     };
-
-    class CAUPlugOutputElement : public AUOutputElement
-    {
-    public:
-        CAUPlugOutputElement(AUBase& unit, const std::vector<AudioChannelLayoutTag>* tags)
-            : AUOutputElement(unit), m_pLayoutTags(tags)
-        {
-        }
-        UInt32 GetChannelLayoutTags(AudioChannelLayoutTag* outLayoutTags) override;
-        UInt32 GetAudioChannelLayout(AudioChannelLayout* outLayout, bool& outWritable) override;
-        OSStatus SetAudioChannelLayout(const AudioChannelLayout& layout) override;
-        OSStatus RemoveAudioChannelLayout() override;
-
-    private:
-        AUChannelLayout m_Layout;
-        const std::vector<AudioChannelLayoutTag>* m_pLayoutTags;
-    };
+    using CAUPlugInputElement = TLayoutTagsElement<AUInputElement>;
+    using CAUPlugOutputElement = TLayoutTagsElement<AUOutputElement>;
 
     // The product's instance, with the core of the installed product definition; without
     // one (or without a core) the construction status is -1 and the host's Open fails.
@@ -208,6 +194,8 @@ private:
     // The parameter description the host reads for parameter index of the input or the
     // output list.
     OSStatus FillParameterInfo(bool output, std::int32_t index, AudioUnitParameterInfo& outInfo);
+    // The adapter of a parameter id: inputs first, then outputs; null past the last.
+    CAUParamAdapter* GetAdapterOfID(AudioUnitParameterID id) const; // audio thread
 
     // 1: the plug-in core; owns the main filter, the model, the presets and the editor.
     std::unique_ptr<CAudioPluginInternalsBase> m_pInternals;

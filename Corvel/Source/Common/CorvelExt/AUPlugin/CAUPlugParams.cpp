@@ -43,13 +43,21 @@ OSStatus CAUPlug::SetParameter(AudioUnitParameterID id, AudioUnitScope scope, Au
     const OSStatus status = AUMIDIEffectBase::SetParameter(id, scope, element, value, bufferOffsetInFrames);
     if (scope != kAudioUnitScope_Global)
         return status;
+    if (CAUParamAdapter* adapter = GetAdapterOfID(id))
+        adapter->SetFromHost(value);
+    return status;
+}
+
+// audio thread
+CAUParamAdapter* CAUPlug::GetAdapterOfID(AudioUnitParameterID id) const
+{
     const auto inputs = static_cast<AudioUnitParameterID>(m_InputAdapters.GetCount());
     const auto outputs = static_cast<AudioUnitParameterID>(m_OutputAdapters.GetCount());
     if (id < inputs)
-        m_InputAdapters.GetAdapter(static_cast<std::int32_t>(id)).SetFromHost(value);
-    else if (id - inputs < outputs)
-        m_OutputAdapters.GetAdapter(static_cast<std::int32_t>(id - inputs)).SetFromHost(value);
-    return status;
+        return &m_InputAdapters.GetAdapter(static_cast<std::int32_t>(id));
+    if (id - inputs < outputs)
+        return &m_OutputAdapters.GetAdapter(static_cast<std::int32_t>(id - inputs));
+    return nullptr;
 }
 
 OSStatus CAUPlug::GetParameterInfo(AudioUnitScope scope, AudioUnitParameterID id,
@@ -117,13 +125,7 @@ OSStatus CAUPlug::ParameterStringFromValue(AudioUnitParameterID id, const AudioU
                                            CFStringRef& outString)
 {
     outString = nullptr;
-    const auto inputs = static_cast<AudioUnitParameterID>(m_InputAdapters.GetCount());
-    const auto outputs = static_cast<AudioUnitParameterID>(m_OutputAdapters.GetCount());
-    const CAUParamAdapter* adapter = nullptr;
-    if (id < inputs)
-        adapter = &m_InputAdapters.GetAdapter(static_cast<std::int32_t>(id));
-    else if (id - inputs < outputs)
-        adapter = &m_OutputAdapters.GetAdapter(static_cast<std::int32_t>(id - inputs));
+    const CAUParamAdapter* adapter = GetAdapterOfID(id);
     if (adapter == nullptr)
         return kAudioUnitErr_InvalidElement;
 
@@ -150,13 +152,7 @@ OSStatus CAUPlug::ParameterStringFromValue(AudioUnitParameterID id, const AudioU
 OSStatus CAUPlug::ParameterValueFromString(AudioUnitParameterID id, CFStringRef text,
                                            AudioUnitParameterValue& outValue)
 {
-    const auto inputs = static_cast<AudioUnitParameterID>(m_InputAdapters.GetCount());
-    const auto outputs = static_cast<AudioUnitParameterID>(m_OutputAdapters.GetCount());
-    const CAUParamAdapter* adapter = nullptr;
-    if (id < inputs)
-        adapter = &m_InputAdapters.GetAdapter(static_cast<std::int32_t>(id));
-    else if (id - inputs < outputs)
-        adapter = &m_OutputAdapters.GetAdapter(static_cast<std::int32_t>(id - inputs));
+    const CAUParamAdapter* adapter = GetAdapterOfID(id);
     if (adapter == nullptr)
         return kAudioUnitErr_InvalidElement;
     if (text == nullptr)
