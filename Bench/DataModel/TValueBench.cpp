@@ -1,9 +1,11 @@
 // TValue::SetValue with its change notification to 8 listeners against a plain loop
-// that calls 8 virtual functions. Goal: at most 2x.
+// that calls 8 virtual functions. Goal: at most 2x. BM_CriticalSectionLockUnlock gives
+// the share of the thread-safe provider's lock, which it holds over each notification.
 
 #include "DataModel/TValue.h"
 
 #include "DataModel/CaptureEqualityFunctors.h"
+#include "System/CCriticalSection.h"
 #include "System/CMTEventProvider.h"
 
 #include <benchmark/benchmark.h>
@@ -59,5 +61,18 @@ void BM_TValueSetValueEightListeners(benchmark::State& state)
 }
 BENCHMARK(BM_TValueSetValueEightListeners<Core::CEventProvider>);
 BENCHMARK(BM_TValueSetValueEightListeners<System::CMTEventProvider>);
+
+// One uncontended lock and unlock of the system's recursive, priority-inheriting mutex.
+void BM_CriticalSectionLockUnlock(benchmark::State& state)
+{
+    System::CCriticalSection lock;
+    for (auto _ : state)
+    {
+        lock.Lock();
+        benchmark::ClobberMemory();
+        lock.Unlock();
+    }
+}
+BENCHMARK(BM_CriticalSectionLockUnlock);
 
 } // namespace

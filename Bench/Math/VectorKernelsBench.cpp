@@ -7,9 +7,10 @@
 
 using namespace Corvel::Math;
 
-// Goal: MultiplyAccumulateSpectra at n = 1024 runs at least 2.5x faster than the
-// element-by-element loop (compare BM_MultiplyAccumulateSpectra/1024 with
-// BM_ScalarMultiplyAccumulate/1024).
+// The hand kernels against the plain loops they replace, compiled like the rest of the
+// program (optimised, vectorised and inlined by the compiler): compare
+// BM_MultiplyAccumulateSpectra/n with BM_PlainLoopMultiplyAccumulate/n, and BM_AddArrays
+// with BM_PlainLoopAdd. Both sides compute the same sums in the same order.
 
 namespace {
 
@@ -23,9 +24,8 @@ void Fill(SplitSpectrum& spectrum, std::uint64_t count, float seed)
     }
 }
 
-// The plain loop the kernel replaces; kept from being vectorised by the compiler so
-// that it stays the element-by-element reference.
-__attribute__((noinline, optimize("no-tree-vectorize"))) void ScalarMultiplyAccumulate(
+// The plain loop the kernel replaces, left to the compiler as any other loop.
+void PlainLoopMultiplyAccumulate(
     SplitSpectrum& acc, const SplitSpectrum& a, const SplitSpectrum& b)
 {
     float* accRe = acc.real.GetData();
@@ -43,7 +43,7 @@ __attribute__((noinline, optimize("no-tree-vectorize"))) void ScalarMultiplyAccu
     }
 }
 
-__attribute__((noinline, optimize("no-tree-vectorize"))) void ScalarAdd(
+void PlainLoopAdd(
     float* result, const float* a, const float* b, std::uint64_t count)
 {
     for (std::uint64_t k = 0; k < count; ++k)
@@ -80,11 +80,11 @@ void BM_MultiplyAccumulateSpectra(benchmark::State& state)
 }
 BENCHMARK(BM_MultiplyAccumulateSpectra)->Arg(1024)->Arg(1023)->Arg(64);
 
-void BM_ScalarMultiplyAccumulate(benchmark::State& state)
+void BM_PlainLoopMultiplyAccumulate(benchmark::State& state)
 {
-    RunMultiplyAccumulate<ScalarMultiplyAccumulate>(state);
+    RunMultiplyAccumulate<PlainLoopMultiplyAccumulate>(state);
 }
-BENCHMARK(BM_ScalarMultiplyAccumulate)->Arg(1024)->Arg(1023)->Arg(64);
+BENCHMARK(BM_PlainLoopMultiplyAccumulate)->Arg(1024)->Arg(1023)->Arg(64);
 
 // The convolution adds at arbitrary sample positions: offset by one float.
 template <void (*Kernel)(float*, const float*, const float*, std::uint64_t)>
@@ -104,7 +104,7 @@ void RunAdd(benchmark::State& state)
 void BM_AddArrays(benchmark::State& state) { RunAdd<AddArrays>(state); }
 BENCHMARK(BM_AddArrays)->Arg(1024);
 
-void BM_ScalarAdd(benchmark::State& state) { RunAdd<ScalarAdd>(state); }
-BENCHMARK(BM_ScalarAdd)->Arg(1024);
+void BM_PlainLoopAdd(benchmark::State& state) { RunAdd<PlainLoopAdd>(state); }
+BENCHMARK(BM_PlainLoopAdd)->Arg(1024);
 
 } // namespace

@@ -10,11 +10,28 @@
 using namespace Corvel::Audio::DSP;
 using namespace Corvel::Audio::DSP::BenchSupport;
 
-// Goal: the tone and comb filters in steady state, per sample and channel, cost at most
-// 1.25x a plain loop doing the same arithmetic over the same streams (stereo blocks of
-// 512 samples, planar, 48 kHz).
+// Goal: the tone and comb filters, per sample and channel, cost at most 1.25x a plain
+// loop doing the same arithmetic over the same streams (stereo blocks of 512 samples,
+// planar, 48 kHz). The comb is compared in both of its states against a loop doing that
+// state's work: BM_CombFilterSettled with BM_CombReferenceSettled, BM_CombFilterGliding
+// with BM_CombReferenceGliding.
 
 namespace {
+
+// Blocks enough for the comb's glide to come to rest from any start (it settles to
+// the last bit within about 80 blocks).
+constexpr int kSettleBlocks = 200;
+// Blocks between two jumps of the thickness while gliding: too few for the glide to
+// come to rest, so every timed block glides.
+constexpr int kGlideBlocks = 16;
+constexpr double kThinMillimetres = 20.0;
+constexpr double kThickMillimetres = 90.0;
+constexpr double kAmount = 60.0;
+
+double DelayOf(double millimetres)
+{
+    return millimetres * PluginsFilters::CBodyCombFilter::kSecondsPerMillimetre * 48000.0;
+}
 
 void BM_ToneFilterSteady(benchmark::State& state)
 {
@@ -23,11 +40,52 @@ void BM_ToneFilterSteady(benchmark::State& state)
     RunSteadyBlocks(state, filter);
 }
 
-void BM_CombFilterSteady(benchmark::State& state)
+// The comb with its delay at rest: no glide left to compute.
+void BM_CombFilterSettled(benchmark::State& state)
 {
     PluginsFilters::CBodyCombFilter filter(kChannels);
-    SetUpForBlocks(filter, {37.0, 60.0, 0.0});
-    RunSteadyBlocks(state, filter);
+    SetUpForBlocks(filter, {37.0, kAmount, 0.0});
+    CStereo in(0.0f), out(0.0f);
+    FillWithNoise(in);
+    const CProcessData data = StereoBlock(in, out);
+    for (int k = 0; k < kSettleBlocks; ++k)
+        filter.ProcessNoSilenceCheck(data);
+    for (auto _ : state)
+    {
+        filter.ProcessNoSilenceCheck(data);
+        benchmark::DoNotOptimize(out.samples.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kBlock * kChannels);
+}
+
+// The comb while its delay glides: the thickness jumps every kGlideBlocks blocks
+// (outside the timed part).
+void BM_CombFilterGliding(benchmark::State& state)
+{
+    PluginsFilters::CBodyCombFilter filter(kChannels);
+    SetUpForBlocks(filter, {kThinMillimetres, kAmount, 0.0});
+    CStereo in(0.0f), out(0.0f);
+    FillWithNoise(in);
+    const CProcessData data = StereoBlock(in, out);
+    for (int k = 0; k < kSettleBlocks; ++k)
+        filter.ProcessNoSilenceCheck(data);
+    int block = 0;
+    bool thick = false;
+    for (auto _ : state)
+    {
+        if (block++ % kGlideBlocks == 0)
+        {
+            state.PauseTiming();
+            thick = !thick;
+            TestSupport::SetParams(filter, {thick ? kThickMillimetres : kThinMillimetres, kAmount, 0.0});
+            state.ResumeTiming();
+        }
+        filter.ProcessNoSilenceCheck(data);
+        benchmark::DoNotOptimize(out.samples.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kBlock * kChannels);
 }
 
 // Direct form I over the same streams, frame by frame.
@@ -60,46 +118,97 @@ void BM_ToneReferenceLoop(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kBlock * kChannels);
 }
 
-// The comb's per-sample work: glide of the delay, then per channel a write and an
-// interpolated read of a 32-sample ring, and the wet/dry mix. Its time swings from run
-// to run (about 1.3-1.7 us or 8-9 us a block on the build machine, same binary); read
-// the goal against its fast runs.
-void BM_CombReferenceLoop(benchmark::State& state)
+// The comb's per-channel work on rings of 32 samples, on the heap with a mask known
+// only at run time, as a set-up sizes them. The values the filter reads from its state
+// are hidden from the optimiser, so that no constant folds.
+struct CCombReference
+{
+    CCombReference()
+        : storage(kChannels * 32, 0.0)
+    {
+        lines[0] = storage.data();
+        lines[1] = storage.data() + 32;
+        benchmark::DoNotOptimize(mask);
+        benchmark::DoNotOptimize(coefficient);
+        benchmark::DoNotOptimize(wet);
+        benchmark::DoNotOptimize(dry);
+    }
+
+    // Per channel a write, an interpolated read e + f samples back, and the mix.
+    void MixFrame(const float* const* src, float* const* dst, std::int32_t t, std::int32_t e, double f)
+    {
+        for (std::int32_t c = 0; c < kChannels; ++c)
+        {
+            const double x = src[c][t];
+            const std::int32_t at = (position[c] + 1) & mask;
+            position[c] = at;
+            lines[c][at] = x;
+            const double g0 = lines[c][(at - e) & mask];
+            const double g1 = lines[c][(at - e - 1) & mask];
+            dst[c][t] = Flush(static_cast<float>((g0 + (g1 - g0) * f) * wet + x * dry));
+        }
+    }
+
+    std::vector<double> storage;
+    double* lines[kChannels];
+    std::int32_t mask = 31;
+    std::int32_t position[kChannels] = {};
+    double coefficient = 0.00095;
+    double wet = 0.3;
+    double dry = 0.7;
+};
+
+// Settled: the delay holds still, so its whole and fractional parts are taken once a
+// block.
+void BM_CombReferenceSettled(benchmark::State& state)
 {
     CStereo in(0.0f), out(0.0f);
     FillWithNoise(in);
-    // Rings on the heap with a mask known only at run time, as a set-up sizes them.
-    std::vector<double> storage(kChannels * 32, 0.0);
-    double* lines[kChannels] = {storage.data(), storage.data() + 32};
-    std::int32_t mask = 31;
-    benchmark::DoNotOptimize(mask);
-    std::int32_t position[kChannels] = {};
-    // Values the filter reads from its state, not constants the compiler could fold.
-    double target = 10.447, coefficient = 0.00095, wet = 0.3, dry = 0.7;
-    benchmark::DoNotOptimize(target);
-    benchmark::DoNotOptimize(coefficient);
-    benchmark::DoNotOptimize(wet);
-    benchmark::DoNotOptimize(dry);
-    double current = target;
+    CCombReference comb;
+    double delay = DelayOf(37.0);
     for (auto _ : state)
     {
         const float* src[kChannels] = {in.samples.data(), in.samples.data() + kBlock};
         float* dst[kChannels] = {out.samples.data(), out.samples.data() + kBlock};
+        benchmark::DoNotOptimize(delay);
+        const std::int32_t e = static_cast<std::int32_t>(delay);
+        const double f = delay - e;
+        for (std::int32_t t = 0; t < kBlock; ++t)
+            comb.MixFrame(src, dst, t, e, f);
+        benchmark::DoNotOptimize(out.samples.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kBlock * kChannels);
+}
+
+// Gliding: the delay moves towards its target every sample, and the target jumps on the
+// filter's schedule.
+void BM_CombReferenceGliding(benchmark::State& state)
+{
+    CStereo in(0.0f), out(0.0f);
+    FillWithNoise(in);
+    CCombReference comb;
+    double current = DelayOf(kThinMillimetres);
+    double target = current;
+    int block = 0;
+    bool thick = false;
+    for (auto _ : state)
+    {
+        if (block++ % kGlideBlocks == 0)
+        {
+            state.PauseTiming();
+            thick = !thick;
+            target = DelayOf(thick ? kThickMillimetres : kThinMillimetres);
+            benchmark::DoNotOptimize(target);
+            state.ResumeTiming();
+        }
+        const float* src[kChannels] = {in.samples.data(), in.samples.data() + kBlock};
+        float* dst[kChannels] = {out.samples.data(), out.samples.data() + kBlock};
         for (std::int32_t t = 0; t < kBlock; ++t)
         {
-            current = FlushTiny(current + (target - current) * coefficient);
+            current = FlushTiny(current + (target - current) * comb.coefficient);
             const std::int32_t e = static_cast<std::int32_t>(current);
-            const double f = current - e;
-            for (std::int32_t c = 0; c < kChannels; ++c)
-            {
-                const double x = src[c][t];
-                const std::int32_t at = (position[c] + 1) & mask;
-                position[c] = at;
-                lines[c][at] = x;
-                const double g0 = lines[c][(at - e) & mask];
-                const double g1 = lines[c][(at - e - 1) & mask];
-                dst[c][t] = Flush(static_cast<float>((g0 + (g1 - g0) * f) * wet + x * dry));
-            }
+            comb.MixFrame(src, dst, t, e, current - e);
         }
         benchmark::DoNotOptimize(out.samples.data());
         benchmark::ClobberMemory();
@@ -111,5 +220,7 @@ void BM_CombReferenceLoop(benchmark::State& state)
 
 BENCHMARK(BM_ToneFilterSteady);
 BENCHMARK(BM_ToneReferenceLoop);
-BENCHMARK(BM_CombFilterSteady);
-BENCHMARK(BM_CombReferenceLoop);
+BENCHMARK(BM_CombFilterSettled);
+BENCHMARK(BM_CombReferenceSettled);
+BENCHMARK(BM_CombFilterGliding);
+BENCHMARK(BM_CombReferenceGliding);

@@ -81,6 +81,20 @@ TEST(AudioStreamHelpers, CopyHonoursBothStrides)
     EXPECT_EQ(out[1], 0.0f);
 }
 
+// A contiguous source that reports a negative length reads as zeros; nothing before
+// the destination is touched.
+TEST(AudioStreamHelpers, CopyFromASourceOfNegativeLengthWritesZerosOnlyIntoTheDestination)
+{
+    float source[4] = {1, 2, 3, 4};
+    CAudioStream broken(source, -2);
+    float memory[6] = {7, 7, 9, 9, 9, 9};
+    CAudioStream destination(memory + 2, 4);
+    CopyAudioStream(broken, destination, 4);
+    const float expected[6] = {7, 7, 0, 0, 0, 0};
+    for (int k = 0; k < 6; ++k)
+        EXPECT_EQ(memory[k], expected[k]) << k;
+}
+
 // Counts beyond a stream's length write nothing past it and read zeros past the
 // source (AddressSanitizer guards both arrays).
 TEST(AudioStreamHelpers, CopyStaysWithinBothStreams)

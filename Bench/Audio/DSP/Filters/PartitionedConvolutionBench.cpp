@@ -1,4 +1,6 @@
+#include "Audio/DSP/Filters/CBgPartitionedConvolver.h"
 #include "Audio/DSP/Filters/TwoStagePartitionedConvolver.h"
+#include "System/CWorkerThreadsPool.h"
 
 #include <benchmark/benchmark.h>
 
@@ -62,19 +64,76 @@ void BM_TwoStagePartitionedConvolver(benchmark::State& state)
 }
 BENCHMARK(BM_TwoStagePartitionedConvolver)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
+// The same with the tail handed to a worker pool of state.range(0) workers; process CPU time
+// counts the workers' share too.
+void BM_TwoStagePartitionedConvolverPoolTail(benchmark::State& state)
+{
+    const std::vector<float> ir = DecayingNoise(kIRLength, 1);
+    const std::vector<float> input = DecayingNoise(kBlocksPerIteration * kBlock, 2);
+    std::vector<float> output(kBlock);
+    // Declared first so that it outlives the convolver's task.
+    Corvel::System::CWorkerThreadsPool pool(int(state.range(0)), 0.0f);
+    Corvel::Audio::DSP::Filters::CBgPartitionedConvolver convolver;
+    if (!convolver.CreateTask(pool) || !convolver.Prepare(kBlock, kTailBlock, ir.data(), ir.size(), 1))
+    {
+        state.SkipWithError("set-up failed");
+        return;
+    }
+    for (auto _ : state)
+    {
+        for (std::size_t b = 0; b < kBlocksPerIteration; ++b)
+        {
+            convolver.Process(input.data() + b * kBlock, output.data(), kBlock);
+            benchmark::DoNotOptimize(output.data());
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(kBlocksPerIteration * kBlock));
+}
+BENCHMARK(BM_TwoStagePartitionedConvolverPoolTail)
+    ->Arg(1)
+    ->Arg(2)
+    ->ArgName("workers")
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
+
 #if CORVEL_BENCH_WITH_ZITA
+// zita-convolver never joins its level threads: once check_stop() reports them idle, a level
+// thread may still be finishing its last cycle and posting its semaphores, so cleanup() or
+// the destructor can free buffers and semaphores under it; and a stop soon after the start
+// can be missed, so that check_stop() never turns true. The yardstick is therefore set up
+// once and left running until the program ends; it is never freed (and stays reachable).
+struct ZitaYardstick
+{
+    Convproc* convolver = nullptr;
+    bool running = false;
+};
+
+const ZitaYardstick& GetZitaYardstick()
+{
+    static const ZitaYardstick yardstick = [] {
+        ZitaYardstick made;
+        made.convolver = new Convproc();
+        std::vector<float> ir = DecayingNoise(kIRLength, 1);
+        made.running =
+            made.convolver->configure(1, 1, kIRLength, kBlock, Convproc::MINPART, Convproc::MAXPART, 0.0f) == 0 &&
+            made.convolver->impdata_create(0, 0, 1, ir.data(), 0, int32_t(kIRLength)) == 0 &&
+            made.convolver->start_process(0, SCHED_OTHER) == 0;
+        return made;
+    }();
+    return yardstick;
+}
+
 void BM_ZitaConvolver(benchmark::State& state)
 {
-    std::vector<float> ir = DecayingNoise(kIRLength, 1);
-    const std::vector<float> input = DecayingNoise(kBlocksPerIteration * kBlock, 2);
-    Convproc convolver;
-    if (convolver.configure(1, 1, kIRLength, kBlock, Convproc::MINPART, Convproc::MAXPART, 0.0f) != 0 ||
-        convolver.impdata_create(0, 0, 1, ir.data(), 0, int32_t(kIRLength)) != 0 ||
-        convolver.start_process(0, SCHED_OTHER) != 0)
+    const ZitaYardstick& yardstick = GetZitaYardstick();
+    if (!yardstick.running)
     {
         state.SkipWithError("zita-convolver set-up failed");
         return;
     }
+    Convproc& convolver = *yardstick.convolver;
+    const std::vector<float> input = DecayingNoise(kBlocksPerIteration * kBlock, 2);
     for (auto _ : state)
     {
         for (std::size_t b = 0; b < kBlocksPerIteration; ++b)
@@ -86,10 +145,6 @@ void BM_ZitaConvolver(benchmark::State& state)
         }
         benchmark::ClobberMemory();
     }
-    convolver.stop_process();
-    while (!convolver.check_stop())
-        sched_yield();
-    convolver.cleanup();
     state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(kBlocksPerIteration * kBlock));
 }
 BENCHMARK(BM_ZitaConvolver)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);

@@ -2,6 +2,7 @@
 
 #include "Math/IFunction.h"
 #include "Tests/Audio/DSP/Filters/ScalarFilterBlocks.h"
+#include "Tests/Audio/DSP/Filters/SharedMemoryLayouts.h"
 #include "Tests/Audio/DSP/Filters/SingleParamRamp.h"
 #include "Tests/Audio/DSP/TestAudioBuffers.h"
 #include "Tests/Support/CountingAllocator.h"
@@ -105,6 +106,33 @@ TEST(CGain, OtherGainsMultiplyAndFlushSubnormalProducts)
 
 // The gain and its per-sample ratio are floats, so the ramp's error grows with its
 // length; over 16 samples it stays within 1e-6.
+// Steady blocks over streams that coincide, cross or overlap leave what a frame-by-frame
+// pass leaves: every input of a sample is read before any output of it is written.
+TEST(CGain, SteadyBlocksOverSharedMemoryLeaveTheFrameBySampleResult)
+{
+    using namespace SharedMemoryTest;
+    const float g = static_cast<float>(std::pow(10.0, -6.0 / 20.0));
+    const auto scale = [g](float x) {
+        const float y = x * g;
+        return std::fpclassify(y) == FP_SUBNORMAL ? 0.0f : y;
+    };
+    for (const CLayout& layout : Layouts())
+    {
+        const auto inputs = static_cast<std::int32_t>(layout.inputs.size());
+        const auto outputs = static_cast<std::int32_t>(layout.outputs.size());
+        CGain gain(Settings(outputs));
+        SetUpWithDefaults(gain, kLength, 48000.0, inputs, outputs);
+        SetParam(gain, -6.0);
+        std::vector<float> memory = MakeMemory();
+        std::vector<float> expected = memory;
+        ExpectedFrames(expected, layout, scale);
+        CSharedStreams streams(memory, layout);
+        gain.ProcessNoSilenceCheck(streams.Block());
+        for (std::size_t k = 0; k < memory.size(); ++k)
+            ASSERT_TRUE(SameBits(memory[k], expected[k])) << layout.name << " at " << k;
+    }
+}
+
 TEST(CGain, RampMovesLinearlyInDecibelsAndEndsExactlyOnTheTarget)
 {
     constexpr std::int32_t kBlock = 16;

@@ -1,6 +1,7 @@
 #include "Audio/DSP/Filters/CLevel.h"
 
 #include "Tests/Audio/DSP/Filters/ScalarFilterBlocks.h"
+#include "Tests/Audio/DSP/Filters/SharedMemoryLayouts.h"
 #include "Tests/Audio/DSP/Filters/SingleParamRamp.h"
 #include "Tests/Audio/DSP/Filters/WorkRecordTestSupport.h"
 #include "Tests/Audio/DSP/TestAudioBuffers.h"
@@ -22,6 +23,34 @@ using TestSupport::CSingleParamRamp;
 using TestSupport::CTestAudioBuffers;
 using TestSupport::SetParam;
 using TestSupport::SetUpWithDefaults;
+
+// Steady blocks over streams that coincide, cross or overlap leave what a frame-by-frame
+// pass leaves: every input of a sample is read before any output of it is written.
+TEST(CLevel, SteadyBlocksOverSharedMemoryLeaveTheFrameBySampleResult)
+{
+    using namespace SharedMemoryTest;
+    // The level in force, as the filter holds it (percent times 0.01).
+    const double level = 70.0 * 0.01;
+    const auto scale = [level](float x) {
+        const float y = static_cast<float>(static_cast<double>(x) * (level * level));
+        return std::fpclassify(y) == FP_SUBNORMAL ? 0.0f : y;
+    };
+    for (const CLayout& layout : Layouts())
+    {
+        const auto inputs = static_cast<std::int32_t>(layout.inputs.size());
+        const auto outputs = static_cast<std::int32_t>(layout.outputs.size());
+        CLevel filter(outputs);
+        SetUpWithDefaults(filter, kLength, 48000.0, inputs, outputs);
+        SetParam(filter, 70.0);
+        std::vector<float> memory = MakeMemory();
+        std::vector<float> expected = memory;
+        ExpectedFrames(expected, layout, scale);
+        CSharedStreams streams(memory, layout);
+        filter.ProcessNoSilenceCheck(streams.Block());
+        for (std::size_t k = 0; k < memory.size(); ++k)
+            ASSERT_TRUE(SameBits(memory[k], expected[k])) << layout.name << " at " << k;
+    }
+}
 
 TEST(CLevel, DescribesItsParameterAndProduct)
 {

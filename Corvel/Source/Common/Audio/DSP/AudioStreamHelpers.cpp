@@ -80,32 +80,38 @@ void CopyAudioStream(const IAudioStream& source, IAudioStream& destination, std:
 {
     if (&source == static_cast<const IAudioStream*>(&destination))
         return;
-    if (source.GetConstData() == destination.GetConstData() && source.GetStride() == destination.GetStride())
+    // Each property is read once: a block copies many streams, and each read is a call.
+    const float* from = source.GetConstData();
+    const std::int32_t fromStride = source.GetStride();
+    const std::int32_t toStride = destination.GetStride();
+    if (from == destination.GetConstData() && fromStride == toStride)
         return;
-    if (source.GetLength() >= count && destination.GetLength() == count && source.IsSilent())
+    const std::int32_t fromLength = source.GetLength();
+    const std::int32_t toLength = destination.GetLength();
+    if (fromLength >= count && toLength == count && source.IsSilent())
     {
         destination.SetSilent(true);
         return;
     }
-    const float* from = source.GetConstData();
-    const std::int32_t fromStride = source.GetStride();
     float* to = destination.GetData();
-    const std::int32_t toStride = destination.GetStride();
     if (!to || (to == from && toStride == fromStride))
         return;
-    const std::int32_t n = WritableCount(destination, count);
+    // As many samples as the destination may take: at most its length, one for stride 0.
+    std::int32_t n = std::min(count, std::max(toLength, 0));
+    if (toStride == 0)
+        n = std::min(n, 1);
     if (n <= 0)
         return;
-    const CSourceReader reader(source);
     // Contiguous runs go through one block copy; the rest of the request reads as 0.
     if (fromStride == 1 && toStride == 1 && from)
     {
-        const std::int32_t copied = static_cast<std::int32_t>(std::min<std::int64_t>(n, reader.readable));
+        const std::int32_t copied = std::max(std::min(n, fromLength), 0);
         if (copied > 0)
             std::memmove(to, from, static_cast<std::size_t>(copied) * sizeof(float));
         ZeroSamples(to + copied, 1, n - copied);
         return;
     }
+    CSourceReader reader(source);
     for (std::int64_t k = 0; k < n; ++k)
         to[k * toStride] = reader.At(k);
 }

@@ -137,9 +137,10 @@ public:
         m_PreparedLength = -1;
         const std::int32_t inputCount = GetInputCount();
         const std::int32_t outputCount = GetOutputCount();
-        if (inputCount != 0 && !StreamsFit(data.inputs, inputCount, data.sampleCount))
+        // Each stream's properties are read once: the checks keep what the cursors need.
+        if (inputCount != 0 && !StreamsFit(data.inputs, inputCount, data.sampleCount, m_Record.first.GetData()))
             return false;
-        if (outputCount != 0 && !StreamsFit(data.outputs, outputCount, data.sampleCount))
+        if (outputCount != 0 && !StreamsFit(data.outputs, outputCount, data.sampleCount, m_Record.second.GetData()))
             return false;
 
         if (data.variations)
@@ -150,16 +151,9 @@ public:
                 filter.ConvertVariationToStep(i, steps.GetAt(i));
         }
 
-        for (std::int32_t i = 0; i < inputCount; ++i)
-        {
-            const IAudioStream& stream = data.inputs->GetAt(i);
-            m_Record.first[i] = CInputCursor{stream.GetConstData(), stream.GetStride()};
-        }
+        // Outputs are taken for writing only once every check passed.
         for (std::int32_t j = 0; j < outputCount; ++j)
-        {
-            IAudioStream& stream = data.outputs->GetAt(j);
-            m_Record.second[j] = COutputCursor{stream.GetData(), stream.GetStride()};
-        }
+            m_Record.second[j].data = data.outputs->GetAt(j).GetData();
         m_PreparedLength = data.sampleCount > 0 ? data.sampleCount : 0;
         return true;
     }
@@ -271,20 +265,24 @@ private:
             return FlushSubnormalToZero(static_cast<float>(value));
     }
 
-    template <class Streams>
-    static bool StreamsFit(Streams* streams, std::int32_t needed, std::int32_t sampleCount) // audio thread
+    // Also records each stream's stride in its cursor, and an input's samples; an
+    // output's samples are taken later through GetData.
+    template <class Streams, class TCursor>
+    static bool StreamsFit(Streams* streams, std::int32_t needed, std::int32_t sampleCount,
+                           TCursor* cursors) // audio thread
     {
         if (!streams || streams->GetCount() < needed)
             return false;
-        if (sampleCount <= 0)
-            return true;
         for (std::int32_t i = 0; i < needed; ++i)
         {
             const IAudioStream& stream = streams->GetAt(i);
-            if (!stream.GetConstData())
+            const float* samples = stream.GetConstData();
+            const std::int32_t stride = stream.GetStride();
+            if (sampleCount > 0 && (!samples || (stride != 0 && stream.GetLength() < sampleCount)))
                 return false;
-            if (stream.GetStride() != 0 && stream.GetLength() < sampleCount)
-                return false;
+            cursors[i].stride = stride;
+            if constexpr (std::is_same_v<TCursor, CInputCursor>)
+                cursors[i].data = samples;
         }
         return true;
     }
