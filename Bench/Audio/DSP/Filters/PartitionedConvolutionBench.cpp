@@ -40,6 +40,23 @@ std::vector<float> DecayingNoise(std::size_t n, unsigned seed)
     return signal;
 }
 
+// Times kBlocksPerIteration blocks of the input through a prepared convolver.
+template <class Convolver>
+void RunBlocks(benchmark::State& state, Convolver& convolver, const std::vector<float>& input,
+               std::vector<float>& output)
+{
+    for (auto _ : state)
+    {
+        for (std::size_t b = 0; b < kBlocksPerIteration; ++b)
+        {
+            convolver.Process(input.data() + b * kBlock, output.data(), kBlock);
+            benchmark::DoNotOptimize(output.data());
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(kBlocksPerIteration * kBlock));
+}
+
 void BM_TwoStagePartitionedConvolver(benchmark::State& state)
 {
     const std::vector<float> ir = DecayingNoise(kIRLength, 1);
@@ -51,16 +68,7 @@ void BM_TwoStagePartitionedConvolver(benchmark::State& state)
         state.SkipWithError("Prepare failed");
         return;
     }
-    for (auto _ : state)
-    {
-        for (std::size_t b = 0; b < kBlocksPerIteration; ++b)
-        {
-            convolver.Process(input.data() + b * kBlock, output.data(), kBlock);
-            benchmark::DoNotOptimize(output.data());
-        }
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(kBlocksPerIteration * kBlock));
+    RunBlocks(state, convolver, input, output);
 }
 BENCHMARK(BM_TwoStagePartitionedConvolver)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
@@ -79,16 +87,7 @@ void BM_TwoStagePartitionedConvolverPoolTail(benchmark::State& state)
         state.SkipWithError("set-up failed");
         return;
     }
-    for (auto _ : state)
-    {
-        for (std::size_t b = 0; b < kBlocksPerIteration; ++b)
-        {
-            convolver.Process(input.data() + b * kBlock, output.data(), kBlock);
-            benchmark::DoNotOptimize(output.data());
-        }
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(kBlocksPerIteration * kBlock));
+    RunBlocks(state, convolver, input, output);
 }
 BENCHMARK(BM_TwoStagePartitionedConvolverPoolTail)
     ->Arg(1)
