@@ -15,7 +15,7 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 (cd "$ROOT/build/ci" && ctest -j "$JOBS" --output-on-failure --timeout 300)
 
 # Threaded suites again under ThreadSanitizer.
-TSAN_SUITES="CoreTests SystemTests MathTests ScriptEngineTests DataModelTests AppEngineTests MIDITests DSPTests DSPFiltersTests PluginHostTests PluginTests VSTHostTests VST3PlatformTests VST3HostTests VST3PluginTests PluginsFiltersTests AAXPlatformTests CFPlatformTests AAXPluginTests AUPluginTests AUPlatformTests"
+TSAN_SUITES="CoreTests SystemTests MathTests ScriptEngineTests DataModelTests AppEngineTests MIDITests DSPTests DSPFiltersTests PluginHostTests PluginTests VSTHostTests VST3PlatformTests VST3HostTests VST3PluginTests PluginsFiltersTests AAXPlatformTests CFPlatformTests AAXPluginTests AUPluginTests AUPlatformTests AUHostTests"
 cmake -S "$ROOT" -B "$ROOT/build/tsan" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \

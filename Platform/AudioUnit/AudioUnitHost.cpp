@@ -5,17 +5,21 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
+#include <condition_variable>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
+#include "Platform/CoreFoundation/CFBundle.h"
 #include "Platform/CoreFoundation/CFData.h"
 #include "Platform/CoreFoundation/CFNumber.h"
 #include "Platform/CoreFoundation/CFPropertyList.h"
+#include "Platform/ThreadRunLoop/ThreadRunLoop.h"
 
 namespace
 {
@@ -64,6 +68,19 @@ Registry& GetRegistry()
 {
     static Registry* registry = new Registry(); // lives until the process ends, as loaded bundles do
     return *registry;
+}
+
+// Instances made by this host: a late event never reads a unit that is gone.
+struct LiveInstances
+{
+    std::mutex lock;
+    std::vector<ComponentInstanceRecord*> records;
+};
+
+LiveInstances& GetLiveInstances()
+{
+    static LiveInstances* live = new LiveInstances();
+    return *live;
 }
 
 bool IsComponent(AudioComponent component)
@@ -122,21 +139,6 @@ OSType CodeFromString(CFTypeRef value)
     return code;
 }
 
-CFPropertyListRef ReadPropertyListFile(const std::filesystem::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return nullptr;
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    CFDataRef data =
-        CFDataCreate(nullptr, reinterpret_cast<const UInt8*>(bytes.data()), static_cast<CFIndex>(bytes.size()));
-    if (data == nullptr)
-        return nullptr;
-    CFPropertyListRef list = CFPropertyListCreateWithData(nullptr, data, kCFPropertyListImmutable, nullptr, nullptr);
-    CFRelease(data);
-    return list;
-}
-
 } // namespace
 
 // ---- Registry ------------------------------------------------------------------------------
@@ -181,17 +183,19 @@ UInt32 AudioComponentRegisterBundle(const char* bundlePath)
             if (std::find(registry.bundles.begin(), registry.bundles.end(), bundle.string()) != registry.bundles.end())
                 return 0;
         }
-        CFPropertyListRef info = ReadPropertyListFile(bundle / "Contents" / "Info.plist");
-        if (info == nullptr)
+        const std::string folder = bundle.string();
+        CFURLRef url = CFURLCreateFromFileSystemRepresentation(
+            nullptr, reinterpret_cast<const UInt8*>(folder.data()), static_cast<CFIndex>(folder.size()), true);
+        CFBundleRef bundleRef = url != nullptr ? CFBundleCreate(nullptr, url) : nullptr;
+        if (url != nullptr)
+            CFRelease(url);
+        if (bundleRef == nullptr)
             return 0;
         UInt32 registered = 0;
-        CFTypeRef components = nullptr;
-        if (CFGetTypeID(info) == kCFDictionaryTypeID)
-            components = CFDictionaryGetValue(static_cast<CFDictionaryRef>(info), CFSTR("AudioComponents"));
+        CFTypeRef components = CFBundleGetValueForInfoDictionaryKey(bundleRef, CFSTR("AudioComponents"));
         std::string executable = bundle.stem().string();
-        if (CFGetTypeID(info) == kCFDictionaryTypeID)
         {
-            CFTypeRef named = CFDictionaryGetValue(static_cast<CFDictionaryRef>(info), CFSTR("CFBundleExecutable"));
+            CFTypeRef named = CFBundleGetValueForInfoDictionaryKey(bundleRef, CFSTR("CFBundleExecutable"));
             if (CFGetTypeID(named) == kCFStringTypeID)
             {
                 const char* text = CFStringGetCStringPtr(static_cast<CFStringRef>(named), kCFStringEncodingUTF8);
@@ -247,7 +251,7 @@ UInt32 AudioComponentRegisterBundle(const char* bundlePath)
             if (registered == 0)
                 dlclose(library);
         }
-        CFRelease(info);
+        CFRelease(bundleRef);
         if (registered != 0)
         {
             Registry& registry = GetRegistry();
@@ -371,6 +375,18 @@ OSStatus AudioComponentInstanceNew(AudioComponent inComponent, AudioComponentIns
         delete record;
         return status;
     }
+    {
+        LiveInstances& live = GetLiveInstances();
+        std::lock_guard<std::mutex> lock(live.lock);
+        try
+        {
+            live.records.push_back(record);
+        }
+        catch (const std::bad_alloc&)
+        {
+            // Still usable; only its queued value changes go unreported.
+        }
+    }
     *outInstance = record;
     return noErr;
 }
@@ -379,6 +395,12 @@ OSStatus AudioComponentInstanceDispose(AudioComponentInstance inInstance)
 {
     if (!IsInstance(inInstance))
         return badComponentInstance;
+    {
+        // Waits for a delivery reading one of its values.
+        LiveInstances& live = GetLiveInstances();
+        std::lock_guard<std::mutex> lock(live.lock);
+        std::erase(live.records, inInstance);
+    }
     OSStatus status = noErr;
     if (inInstance->plugin != nullptr && inInstance->plugin->Close != nullptr)
         status = inInstance->plugin->Close(inInstance->plugin);
@@ -554,7 +576,47 @@ UInt64 AudioGetCurrentHostTime()
 
 // ---- Parameter and property events ----------------------------------------------------------
 
-const CFStringRef kCFRunLoopDefaultMode = CFStringMakeConstantString("kCFRunLoopDefaultMode");
+namespace
+{
+
+using DeliveryClock = std::chrono::steady_clock;
+
+// Events waiting for a listener's run loop. Filled by the notifying threads (one at a
+// time: they notify under the hub lock) and emptied by whoever holds deliverLock, so the
+// ring has one producer and one consumer: neither side allocates or waits on the other.
+struct QueuedDelivery
+{
+    struct Entry
+    {
+        void* object;
+        AudioUnitEvent event;
+        UInt64 hostTime;
+    };
+
+    AUEventListenerProc proc = nullptr;
+    void* userData = nullptr;
+    CFRunLoopRef loop = nullptr;
+    DeliveryClock::duration interval{};
+
+    std::unique_ptr<Entry[]> ring;
+    std::atomic<std::size_t> head{0}; // advanced by the consumer
+    std::atomic<std::size_t> tail{0}; // advanced by the producer
+    std::atomic<std::size_t> dropped{0};
+    // A delivery request waits on the loop.
+    std::atomic<bool> posted{false};
+
+    // Recursive: a proc may dispose its own listener.
+    std::recursive_mutex deliverLock;
+    bool disposed = false;
+
+    // Dispatcher's own, under its lock.
+    DeliveryClock::time_point nextDue{};
+};
+
+// Events a run-loop listener can hold before further ones are dropped.
+constexpr std::size_t kQueuedEventCapacity = 64;
+
+} // namespace
 
 struct OpaqueAUEventListener
 {
@@ -568,6 +630,8 @@ struct OpaqueAUEventListener
     AUEventListenerProc proc = nullptr;
     void* userData = nullptr;
     std::vector<Registration> registrations;
+    // Null: events are delivered at once on the notifying thread.
+    std::shared_ptr<QueuedDelivery> queued;
 };
 
 namespace
@@ -586,6 +650,32 @@ ListenerHub& GetHub()
     return *hub;
 }
 
+// One thread for the whole process wakes at the listeners' intervals and hands a
+// delivery request to the run loop of each listener with events waiting. It runs while
+// run-loop listeners exist.
+struct Dispatcher
+{
+    std::mutex lock;
+    std::condition_variable wake;
+    std::vector<std::shared_ptr<QueuedDelivery>> queued;
+    bool running = false;
+};
+
+Dispatcher& GetDispatcher()
+{
+    static Dispatcher* dispatcher = new Dispatcher(); // the thread may outlive static destruction
+    return *dispatcher;
+}
+
+bool SameParameter(const AudioUnitEvent& a, const AudioUnitEvent& b)
+{
+    return a.mEventType != kAudioUnitEvent_PropertyChange && b.mEventType != kAudioUnitEvent_PropertyChange &&
+           a.mArgument.mParameter.mAudioUnit == b.mArgument.mParameter.mAudioUnit &&
+           a.mArgument.mParameter.mParameterID == b.mArgument.mParameter.mParameterID &&
+           a.mArgument.mParameter.mScope == b.mArgument.mParameter.mScope &&
+           a.mArgument.mParameter.mElement == b.mArgument.mParameter.mElement;
+}
+
 bool SameTarget(const AudioUnitEvent& a, const AudioUnitEvent& b)
 {
     if (a.mEventType != b.mEventType)
@@ -595,15 +685,43 @@ bool SameTarget(const AudioUnitEvent& a, const AudioUnitEvent& b)
                a.mArgument.mProperty.mPropertyID == b.mArgument.mProperty.mPropertyID &&
                a.mArgument.mProperty.mScope == b.mArgument.mProperty.mScope &&
                a.mArgument.mProperty.mElement == b.mArgument.mProperty.mElement;
-    return a.mArgument.mParameter.mAudioUnit == b.mArgument.mParameter.mAudioUnit &&
-           a.mArgument.mParameter.mParameterID == b.mArgument.mParameter.mParameterID &&
-           a.mArgument.mParameter.mScope == b.mArgument.mParameter.mScope &&
-           a.mArgument.mParameter.mElement == b.mArgument.mParameter.mElement;
+    return SameParameter(a, b);
 }
 
 bool IsListener(AUEventListenerRef listener)
 {
     return listener != nullptr && listener->magic == kListenerMagic;
+}
+
+// Under the hub lock (the only producer). A value or property change already waiting
+// for the same target, with no gesture of that parameter queued after it, stands for
+// this one: its value is read when it is delivered.
+void Enqueue(QueuedDelivery& queue, void* object, const AudioUnitEvent& event, UInt64 hostTime) // audio thread
+{
+    const std::size_t tail = queue.tail.load(std::memory_order_relaxed);
+    if (event.mEventType == kAudioUnitEvent_ParameterValueChange ||
+        event.mEventType == kAudioUnitEvent_PropertyChange)
+    {
+        // Pairs with the consumer's fence: either it sees the entry still waiting and
+        // reads the value after ours was set, or we see it taken and queue anew.
+        std::atomic_thread_fence(std::memory_order_seq_cst);
+        const std::size_t head = queue.head.load(std::memory_order_acquire);
+        for (std::size_t i = tail; i > head; --i)
+        {
+            const QueuedDelivery::Entry& waiting = queue.ring[(i - 1) % kQueuedEventCapacity];
+            if (waiting.object == object && SameTarget(waiting.event, event))
+                return;
+            if (SameParameter(waiting.event, event))
+                break;
+        }
+    }
+    if (tail - queue.head.load(std::memory_order_acquire) >= kQueuedEventCapacity)
+    {
+        queue.dropped.fetch_add(1, std::memory_order_relaxed);
+        return;
+    }
+    queue.ring[tail % kQueuedEventCapacity] = QueuedDelivery::Entry{object, event, hostTime};
+    queue.tail.store(tail + 1, std::memory_order_release);
 }
 
 OSStatus LocalNotify(AUEventListenerRef sender, void* senderObject, const AudioUnitEvent* event) // audio thread
@@ -626,6 +744,11 @@ OSStatus LocalNotify(AUEventListenerRef sender, void* senderObject, const AudioU
                 continue;
             if (listener == sender && (senderObject == nullptr || registration.object == senderObject))
                 continue;
+            if (listener->queued != nullptr)
+            {
+                Enqueue(*listener->queued, registration.object, *event, now);
+                continue;
+            }
             if (event->mEventType == kAudioUnitEvent_ParameterValueChange && !valueRead)
             {
                 const AudioUnitParameter& parameter = event->mArgument.mParameter;
@@ -639,23 +762,151 @@ OSStatus LocalNotify(AUEventListenerRef sender, void* senderObject, const AudioU
     return noErr;
 }
 
+// The parameter's value now; false when its unit has been disposed.
+bool ReadLiveParameter(const AudioUnitParameter& parameter, AudioUnitParameterValue& value)
+{
+    LiveInstances& live = GetLiveInstances();
+    std::lock_guard<std::mutex> lock(live.lock);
+    if (std::find(live.records.begin(), live.records.end(), parameter.mAudioUnit) == live.records.end())
+        return false;
+    AudioUnitGetParameter(parameter.mAudioUnit, parameter.mParameterID, parameter.mScope, parameter.mElement,
+                          &value);
+    return true;
+}
+
+// On the loop's thread: the waiting events, oldest first.
+void Deliver(QueuedDelivery& queue)
+{
+    std::lock_guard<std::recursive_mutex> lock(queue.deliverLock);
+    if (queue.disposed)
+        return;
+    std::vector<QueuedDelivery::Entry> batch;
+    try
+    {
+        batch.reserve(kQueuedEventCapacity);
+    }
+    catch (const std::bad_alloc&)
+    {
+        queue.posted.store(false, std::memory_order_release);
+        return;
+    }
+    const std::size_t tail = queue.tail.load(std::memory_order_acquire);
+    for (std::size_t i = queue.head.load(std::memory_order_relaxed); i != tail; ++i)
+        batch.push_back(queue.ring[i % kQueuedEventCapacity]);
+    queue.head.store(tail, std::memory_order_release);
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    queue.posted.store(false, std::memory_order_release);
+    for (const QueuedDelivery::Entry& entry : batch)
+    {
+        if (queue.disposed)
+            return;
+        AudioUnitParameterValue value = 0.0f;
+        if (entry.event.mEventType == kAudioUnitEvent_ParameterValueChange &&
+            !ReadLiveParameter(entry.event.mArgument.mParameter, value))
+            continue;
+        queue.proc(queue.userData, entry.object, &entry.event, entry.hostTime, value);
+    }
+}
+
+class CDeliveryRequest final : public Corvel::Platform::IRunLoopRequest
+{
+public:
+    explicit CDeliveryRequest(std::shared_ptr<QueuedDelivery> queue) : m_Queue(std::move(queue)) {}
+    void Perform() override { Deliver(*m_Queue); }
+
+private:
+    const std::shared_ptr<QueuedDelivery> m_Queue;
+};
+
+void DispatcherMain()
+{
+    Dispatcher& dispatcher = GetDispatcher();
+    std::unique_lock<std::mutex> lock(dispatcher.lock);
+    for (;;)
+    {
+        if (dispatcher.queued.empty())
+        {
+            dispatcher.running = false;
+            return;
+        }
+        const DeliveryClock::time_point now = DeliveryClock::now();
+        DeliveryClock::duration wait = std::chrono::seconds(1);
+        for (const std::shared_ptr<QueuedDelivery>& queue : dispatcher.queued)
+        {
+            wait = std::min(wait, queue->interval);
+            if (queue->posted.load(std::memory_order_acquire) ||
+                queue->tail.load(std::memory_order_acquire) == queue->head.load(std::memory_order_acquire))
+                continue;
+            if (now < queue->nextDue)
+            {
+                wait = std::min(wait, queue->nextDue - now);
+                continue;
+            }
+            queue->nextDue = now + queue->interval;
+            queue->posted.store(true, std::memory_order_release);
+            auto* request = new (std::nothrow) CDeliveryRequest(queue);
+            // A loop whose thread has ended takes nothing: its events stay undelivered.
+            if (request == nullptr || !CFRunLoopPerformRequest(queue->loop, request))
+                queue->posted.store(false, std::memory_order_release);
+        }
+        dispatcher.wake.wait_for(lock, wait);
+    }
+}
+
+// Starts the dispatcher thread when it is not running; under the dispatcher's lock.
+bool StartDispatcher(Dispatcher& dispatcher)
+{
+    if (dispatcher.running)
+        return true;
+    try
+    {
+        std::thread(&DispatcherMain).detach();
+        dispatcher.running = true;
+        return true;
+    }
+    catch (const std::system_error&)
+    {
+        return false;
+    }
+}
+
 } // namespace
 
-OSStatus AUEventListenerCreate(AUEventListenerProc inProc, void* inUserData, CFRunLoopRef /*inRunLoop*/,
-                               CFStringRef /*inRunLoopMode*/, Float32 /*inNotificationInterval*/,
+OSStatus AUEventListenerCreate(AUEventListenerProc inProc, void* inUserData, CFRunLoopRef inRunLoop,
+                               CFStringRef /*inRunLoopMode*/, Float32 inNotificationInterval,
                                Float32 /*inValueChangeGranularity*/, AUEventListenerRef* outListener)
 {
     if (inProc == nullptr || outListener == nullptr)
         return kAudio_ParamError;
     try
     {
-        auto* listener = new OpaqueAUEventListener();
+        auto listener = std::make_unique<OpaqueAUEventListener>();
         listener->proc = inProc;
         listener->userData = inUserData;
+        if (inRunLoop != nullptr)
+        {
+            auto queue = std::make_shared<QueuedDelivery>();
+            queue->proc = inProc;
+            queue->userData = inUserData;
+            queue->loop = inRunLoop;
+            const double seconds = std::isfinite(inNotificationInterval)
+                                       ? std::clamp(static_cast<double>(inNotificationInterval), 0.001, 10.0)
+                                       : 10.0;
+            queue->interval =
+                std::chrono::duration_cast<DeliveryClock::duration>(std::chrono::duration<double>(seconds));
+            queue->ring = std::make_unique<QueuedDelivery::Entry[]>(kQueuedEventCapacity);
+            Dispatcher& dispatcher = GetDispatcher();
+            std::lock_guard<std::mutex> lock(dispatcher.lock);
+            if (!StartDispatcher(dispatcher))
+                return kAudio_ParamError;
+            dispatcher.queued.push_back(queue);
+            listener->queued = std::move(queue);
+            dispatcher.wake.notify_one();
+        }
         ListenerHub& hub = GetHub();
         std::lock_guard<std::recursive_mutex> lock(hub.lock);
-        hub.listeners.push_back(listener);
-        *outListener = listener;
+        hub.listeners.push_back(listener.get());
+        *outListener = listener.release();
         return noErr;
     }
     catch (const std::bad_alloc&)
@@ -699,11 +950,25 @@ OSStatus AUListenerDispose(AUEventListenerRef inListener)
 {
     if (!IsListener(inListener))
         return kAudio_ParamError;
+    std::shared_ptr<QueuedDelivery> queue;
     {
         ListenerHub& hub = GetHub();
         std::lock_guard<std::recursive_mutex> lock(hub.lock);
         hub.listeners.erase(std::remove(hub.listeners.begin(), hub.listeners.end(), inListener), hub.listeners.end());
         inListener->magic = 0;
+        queue = std::move(inListener->queued);
+    }
+    if (queue != nullptr)
+    {
+        {
+            Dispatcher& dispatcher = GetDispatcher();
+            std::lock_guard<std::mutex> lock(dispatcher.lock);
+            std::erase(dispatcher.queued, queue);
+        }
+        // Taken alone (no other lock held): waits for a delivery running on another
+        // thread; on the loop's own thread, inside a delivery, it stops the batch.
+        std::lock_guard<std::recursive_mutex> lock(queue->deliverLock);
+        queue->disposed = true;
     }
     delete inListener;
     return noErr;

@@ -11,6 +11,7 @@
 // badComponentSelector.
 
 #include "Platform/AudioUnit/AudioUnitTypes.h"
+#include "Platform/CoreFoundation/CFRunLoop.h"
 
 // ---- Registry ------------------------------------------------------------------------------
 
@@ -101,19 +102,24 @@ UInt64 AudioGetCurrentHostTime();
 // ---- Parameter and property events ----------------------------------------------------------
 struct OpaqueAUEventListener;
 using AUEventListenerRef = OpaqueAUEventListener*;
-struct __CFRunLoop;
-using CFRunLoopRef = __CFRunLoop*;
-// The mode name hosts pass with a run loop.
-extern const CFStringRef kCFRunLoopDefaultMode;
 
 // inParameterValue is the parameter's value when the event is delivered (value-change
 // events only; 0 otherwise).
 using AUEventListenerProc = void (*)(void* inCallbackRefCon, void* inObject, const AudioUnitEvent* inEvent,
                                      UInt64 inEventHostTime, AudioUnitParameterValue inParameterValue);
 
-// Events are delivered on the thread that notifies them, at once (run loop, mode,
-// interval and granularity are accepted and not used). A listener is never called after
-// AUListenerDispose returned.
+// With a run loop, events are delivered on that loop's thread, in batches at most every
+// inNotificationInterval seconds (clamped to 0.001..10): a process-wide dispatcher thread
+// hands the loop a delivery request when events wait. Up to 64 events wait per listener;
+// further ones are dropped. A value or property change waiting for the same target (and
+// not followed by a gesture of that parameter) stands for a new one, so changes within
+// one interval coalesce to the latest value; gestures keep their order. The granularity
+// and the mode are accepted and not used. A pending value change of a unit disposed
+// meanwhile is not delivered.
+// With a null run loop, events are delivered at once on the thread that notifies them.
+// A listener is never called after AUListenerDispose returned: disposing on another
+// thread waits for a call in progress; inside a delivery on the loop's thread it stops
+// the rest of the batch.
 OSStatus AUEventListenerCreate(AUEventListenerProc inProc, void* inUserData, CFRunLoopRef inRunLoop,
                                CFStringRef inRunLoopMode, Float32 inNotificationInterval,
                                Float32 inValueChangeGranularity, AUEventListenerRef* outListener);

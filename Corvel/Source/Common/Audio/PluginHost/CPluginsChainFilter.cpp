@@ -4,6 +4,7 @@
 #include "Audio/DSP/CFilterProductInfo.h"
 #include "Audio/DSP/Filters/BuiltInFilterInfo.h"
 #include "Audio/DSP/IConstFilterPropertiesVariations.h"
+#include "Audio/PluginHost/PluginFileLoaders.h"
 #include "Containers/TVectorRange.h"
 #include "Core/CCharString.h"
 #include "Core/CDeferredReleaseQueue.h"
@@ -264,6 +265,7 @@ void CPluginsChainFilter::BuildSlots(const CPluginsChainSettings& settings)
         m_pMetadata->AddReadOnlyParam();
     if (settings.isReferenceMetadata)
         m_pMetadata->AddIsReferenceParam();
+    PluginHost::RegisterPluginFileLoaders(*m_pMetadata);
     if (settings.extraFactory != nullptr)
         m_pMetadata->AddObjectsFactory(*settings.extraFactory);
     m_pMetadata->AddObjectsFactory(CAutoAudioIOMappingFactory(&m_IOMapper));

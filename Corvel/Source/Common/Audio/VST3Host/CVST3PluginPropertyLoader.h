@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Audio/PluginHost/PluginFileLoaders.h"
 #include "DataModel/IDynamicPropertyValueLoader.h"
 #include "Runtime/TTypeInfo.h"
 
@@ -14,7 +15,7 @@ namespace Corvel::Audio::VST3Host {
 class CVST3PluginPropertyLoader : public virtual DataModel::Objects::IDynamicPropertyValueLoader
 {
 public:
-    static constexpr const char* kClassID = "{5B0B1FE2-600B-465C-8475-406D0F298701}";
+    static constexpr const char* kClassID = PluginHost::kVST3FileLoaderClassID;
     static constexpr const char* kFormatName = "VST3";
 
     CVST3PluginPropertyLoader() = default;

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "Audio/VSTHost/KeptStateValues.h"
+#include "Audio/PluginHost/KeptStateValues.h"
 #include "Serialization/IReadDataStream.h"
 #include "Serialization/IWriteDataStream.h"
 
@@ -20,11 +20,11 @@ bool CVST3StateData::DeSerialize(const Serialization::IReadDataStream& stream)
     using Serialization::CMemDataObject;
     using Serialization::IReadDataStream;
     const bool hasVersion =
-        VSTHost::CopyKeptValue<std::int32_t>(stream, m_Values, "version", &IReadDataStream::ReadInt32, &CMemDataObject::WriteInt32);
+        PluginHost::CopyKeptValue<std::int32_t>(stream, m_Values, "version", &IReadDataStream::ReadInt32, &CMemDataObject::WriteInt32);
     const bool hasBypassed =
-        VSTHost::CopyKeptValue<bool>(stream, m_Values, "bypassed", &IReadDataStream::ReadBool, &CMemDataObject::WriteBool);
-    const bool hasChunk = VSTHost::CopyKeptData(stream, m_Values, "chunk");
-    VSTHost::CopyKeptData(stream, m_Values, "controllerChunk");
+        PluginHost::CopyKeptValue<bool>(stream, m_Values, "bypassed", &IReadDataStream::ReadBool, &CMemDataObject::WriteBool);
+    const bool hasChunk = PluginHost::CopyKeptData(stream, m_Values, "chunk");
+    PluginHost::CopyKeptData(stream, m_Values, "controllerChunk");
     if (hasVersion && hasBypassed && hasChunk)
         return true;
     return stream.IsPartial();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Audio/PluginHost/PluginFileLoaders.h"
 #include "DataModel/IDynamicPropertyValueLoader.h"
 #include "Runtime/TTypeInfo.h"
 
@@ -14,7 +15,7 @@ namespace Corvel::Audio::VSTHost {
 class CVSTPluginPropertyLoader : public virtual DataModel::Objects::IDynamicPropertyValueLoader
 {
 public:
-    static constexpr const char* kClassID = "{E7787AC0-ACF0-4D05-835B-2B2873E09513}";
+    static constexpr const char* kClassID = PluginHost::kVSTFileLoaderClassID;
     static constexpr const char* kFormatName = "VST";
 
     CVSTPluginPropertyLoader() = default;

@@ -1,9 +1,8 @@
 #include "Audio/VSTHost/CVSTPresetFile.h"
 
+#include "Audio/PluginHost/HostedPresetsFolder.h"
 #include "Platform/VST2/VST2Interface.h"
-#include "System/FileHelpers.h"
 #include "System/PathHelpers.h"
-#include "System/StandardFolders.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -430,18 +429,9 @@ private:
 
 } // namespace
 
-CVSTPresetFile::CVSTPresetFile(AEffect* effect) : m_pEffect(effect)
+CVSTPresetFile::CVSTPresetFile(AEffect* effect)
+    : m_pEffect(effect), m_DefaultFolder(PluginHost::GetHostedPresetsFolder())
 {
-    char* library = System::GetUserLibraryFolder();
-    if (library == nullptr)
-        return;
-    m_DefaultFolder = library;
-    delete[] library;
-    System::AppendPathComponent(m_DefaultFolder, "Audio");
-    Core::CCharString presets(m_DefaultFolder);
-    System::AppendPathComponent(presets, "Presets");
-    if (System::IsDirectory(presets))
-        m_DefaultFolder = presets;
 }
 
 const char* CVSTPresetFile::GetFileTypes() const

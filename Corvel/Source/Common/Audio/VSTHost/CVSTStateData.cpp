@@ -1,6 +1,6 @@
 #include "Audio/VSTHost/CVSTStateData.h"
 
-#include "Audio/VSTHost/KeptStateValues.h"
+#include "Audio/PluginHost/KeptStateValues.h"
 #include "Serialization/IReadDataStream.h"
 #include "Serialization/IWriteDataStream.h"
 
@@ -8,6 +8,9 @@
 #include <cstdio>
 
 namespace Corvel::Audio::VSTHost {
+
+using PluginHost::CopyKeptData;
+using PluginHost::CopyKeptValue;
 
 bool CVSTStateData::Serialize(Serialization::IWriteDataStream& stream) const
 {

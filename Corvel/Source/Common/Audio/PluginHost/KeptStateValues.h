@@ -9,7 +9,7 @@
 #include "Serialization/CMemDataObject.h"
 #include "Serialization/IReadDataStream.h"
 
-namespace Corvel::Audio::VSTHost
+namespace Corvel::Audio::PluginHost
 {
 
 // True when the stream held the value.
@@ -43,4 +43,4 @@ inline bool CopyKeptData(const Serialization::IReadDataStream& stream, Serializa
     return read;
 }
 
-} // namespace Corvel::Audio::VSTHost
+} // namespace Corvel::Audio::PluginHost
