@@ -160,6 +160,8 @@ TEST(CMessageLoop, PostsRunInOrderAndInvokeOvertakesWaitingPosts)
     CMessageLoopProbe::WaitForQueuedCount(loop, 3);
     gate.Set();
     other.join();
+    // D is posted only when "second" runs, which may come after a first settling post.
+    Settle(loop);
     Settle(loop);
     EXPECT_TRUE(invoked);
     EXPECT_EQ(log.Get(), "GCABbD");

@@ -3,22 +3,18 @@
 // Shared by the adapter, state and preset file tests: fake units with one parameter whose
 // value the class info carries, partial streams, scratch folders.
 
-#include <cerrno>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
-#include <vector>
-
-#include <dirent.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <system_error>
 
 #include "Audio/AUHost/CAUComponentID.h"
 #include "Serialization/CMemDataObject.h"
 #include "Tests/Audio/AUHost/Fakes/CFakeAudioUnit.h"
+#include "Tests/Support/MemoryStreamHelpers.h"
+#include "Tests/System/TemporaryFolder.h"
 
 namespace Corvel::Audio::AUHost::AdapterTest {
 
@@ -60,24 +56,8 @@ inline bool SetLevel(AudioUnit unit, AudioUnitParameterValue value)
     return AudioUnitSetParameter(unit, kLevel, kAudioUnitScope_Global, 0, value, 0) == noErr;
 }
 
-// A memory stream that says it holds only part of a state.
-class CPartialStream : public Serialization::CMemDataObject
-{
-public:
-    bool IsPartial() const override { return true; }
-};
-
-// Binary data as bytes; false when the value is missing.
-inline bool ReadBytes(const Serialization::IReadDataStream& stream, const char* name, std::string& bytes)
-{
-    void* data = nullptr;
-    std::uint64_t size = 0;
-    if (!stream.ReadData64(name, data, size))
-        return false;
-    bytes.assign(static_cast<const char*>(data), size);
-    delete[] static_cast<char*>(data);
-    return true;
-}
+using CPartialStream = Corvel::Test::CPartialMemStream;
+using Corvel::Test::ReadDataBytes;
 
 // Copies the six values of a saved state that the stream holds.
 inline void CopyState(const Serialization::IReadDataStream& from, Serialization::CMemDataObject& to)
@@ -90,14 +70,8 @@ inline void CopyState(const Serialization::IReadDataStream& from, Serialization:
     if (from.ReadBool("bypassed", bypassed))
         to.WriteBool("bypassed", bypassed);
     std::string chunk;
-    if (ReadBytes(from, "chunk", chunk))
+    if (ReadDataBytes(from, "chunk", chunk))
         to.WriteData("chunk", chunk.data(), chunk.size());
-}
-
-inline std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 inline bool WriteFile(const std::string& path, const std::string& bytes)
@@ -108,63 +82,19 @@ inline bool WriteFile(const std::string& path, const std::string& bytes)
 }
 
 // A temporary folder, removed with everything in it.
-class CScratch
+class CScratch : public Corvel::Test::CTemporaryFolder
 {
 public:
-    CScratch()
-    {
-        char pattern[] = "/tmp/auadapter-XXXXXX";
-        if (mkdtemp(pattern) != nullptr)
-            m_Folder = pattern;
-    }
-    ~CScratch()
-    {
-        if (!m_Folder.empty())
-            Remove(m_Folder);
-    }
-    CScratch(const CScratch&) = delete;
-    CScratch& operator=(const CScratch&) = delete;
-
-    bool Ok() const { return !m_Folder.empty(); }
-    const std::string& Folder() const { return m_Folder; }
-    std::string Path(const std::string& name) const { return m_Folder + "/" + name; }
-    // Makes the folders of a relative path, one by one.
+    bool Ok() const { return !Folder().empty(); }
+    const std::string& Folder() const { return CTemporaryFolder::Path(); }
+    std::string Path(const std::string& name) const { return *this / name; }
+    // Makes the folders of a relative path.
     bool MakeFolders(const std::string& relative) const
     {
-        std::string path = m_Folder;
-        std::size_t start = 0;
-        while (start < relative.size())
-        {
-            const std::size_t end = relative.find('/', start);
-            path += "/" + relative.substr(start, end - start);
-            if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
-                return false;
-            if (end == std::string::npos)
-                break;
-            start = end + 1;
-        }
-        return true;
+        std::error_code error;
+        std::filesystem::create_directories(*this / relative, error);
+        return !error;
     }
-
-private:
-    static void Remove(const std::string& path)
-    {
-        if (DIR* folder = opendir(path.c_str()))
-        {
-            while (dirent* entry = readdir(folder))
-            {
-                const std::string name = entry->d_name;
-                if (name != "." && name != "..")
-                    Remove(path + "/" + name);
-            }
-            closedir(folder);
-            rmdir(path.c_str());
-        }
-        else
-            std::remove(path.c_str());
-    }
-
-    std::string m_Folder;
 };
 
 inline bool HavePlistlib()

@@ -220,7 +220,7 @@ TEST_F(CAUPluginAdapterState, WritesSixValuesWithTheClassInfoAsABinaryPropertyLi
     EXPECT_EQ(static_cast<std::uint32_t>(type), CAUComponentID::Code("aufx"));
     EXPECT_EQ(static_cast<std::uint32_t>(subType), CAUComponentID::Code("St01"));
     EXPECT_EQ(static_cast<std::uint32_t>(manufacturer), CAUComponentID::Code("Acme"));
-    ASSERT_TRUE(ReadBytes(saved, "chunk", chunk));
+    ASSERT_TRUE(ReadDataBytes(saved, "chunk", chunk));
     EXPECT_EQ(chunk.substr(0, 8), "bplist00");
 }
 
@@ -277,7 +277,7 @@ TEST_F(CAUPluginAdapterState, ReadingAStateFollowsWhatItHolds)
     Serialization::CMemDataObject foreignState;
     ASSERT_TRUE(foreign->Serialize(foreignState));
     std::string foreignChunk;
-    ASSERT_TRUE(ReadBytes(foreignState, "chunk", foreignChunk));
+    ASSERT_TRUE(ReadDataBytes(foreignState, "chunk", foreignChunk));
 
     struct Case
     {
@@ -310,7 +310,7 @@ TEST_F(CAUPluginAdapterState, ReadingAStateFollowsWhatItHolds)
         SCOPED_TRACE(testing::Message() << "change " << c.change << (c.partial ? " partial" : ""));
         const Serialization::CMemDataObject saved = SavedState();
         std::string chunk;
-        ASSERT_TRUE(ReadBytes(saved, "chunk", chunk));
+        ASSERT_TRUE(ReadDataBytes(saved, "chunk", chunk));
         std::unique_ptr<Serialization::CMemDataObject> stream(c.partial ? new CPartialStream
                                                                           : new Serialization::CMemDataObject);
         CopyState(saved, *stream);

@@ -5,14 +5,12 @@
 #include "Audio/AUHost/CAUPluginPropertyValueFactory.h"
 #include "Audio/DSP/CAudioInitInfo.h"
 #include "Audio/DSP/CFilterProperties.h"
-#include "Audio/DSP/CProcessInfo.h"
-#include "Audio/DSP/CProcessSetup.h"
 #include "Audio/PluginHost/CPluginsChainFilter.h"
-#include "Core/CDeferredReleaseQueue.h"
 #include "DataModel/CustomPropertyFileHelpers.h"
 #include "DataModel/IDynamicPropertyValueLoader.h"
 #include "Platform/AudioUnit/AudioUnitHost.h"
 #include "Tests/Audio/DSP/TestAudioBuffers.h"
+#include "Tests/Audio/PluginHost/CTestSlotChain.h"
 #include "Tests/Audio/Plugin/TemporaryHome.h"
 #include "Tests/CorvelExt/AUPlugin/Bundle/MiniAUHost.h"
 #include "Tests/Support/CountingAllocator.h"
@@ -33,7 +31,6 @@ namespace Corvel::Audio::AUHost {
 namespace {
 
 using DSP::CFilterProperties;
-using DSP::ICustomPropertyItem;
 using DSP::TestSupport::CTestAudioBuffers;
 
 constexpr double kRate = 48000.0;
@@ -47,48 +44,13 @@ float Sine(std::int64_t sample)
     return static_cast<float>(0.5 * std::sin(2.0 * std::numbers::pi * 1000.0 * static_cast<double>(sample) / kRate));
 }
 
-// A set-up stereo chain of one slot, its input values and a release queue of its own.
-struct CChain
+// A stereo chain of one slot.
+struct CChain : Audio::TestSupport::CTestSlotChain
 {
     CChain()
-        : configurations(2, 2)
-        , chain(configurations, DSP::Filters::CPluginsChainSettings())
+        : CTestSlotChain(2, kBlock, kRate)
     {
-        chain.SetReleaseQueue(queue);
-        Setup();
-        values.InitFromFilter(chain);
-        values.ClearDirty();
     }
-    ~CChain() { chain.Release(); }
-
-    void Setup()
-    {
-        DSP::CProcessSetup setup;
-        setup.maxBlockSize = kBlock;
-        chain.Setup(setup, kRate);
-    }
-    // Hands the chain the item (taking over the caller's reference) as the slot's value.
-    void Give(ICustomPropertyItem* item)
-    {
-        values.GetCustomProperties().SetItem(0, item);
-        item->Release();
-        values.GetDirtyFlags(DSP::kCustomPropertiesKind).GetAt(0).SetDirty();
-        chain.SetInputParams(values);
-        values.ClearDirty();
-    }
-    void Run(CTestAudioBuffers& in, CTestAudioBuffers& out) // audio thread
-    {
-        DSP::CProcessData data;
-        data.inputs = &in.Streams();
-        data.outputs = &out.Streams();
-        data.sampleCount = kBlock;
-        chain.ProcessNoSilenceCheck(data);
-    }
-
-    Core::CDeferredReleaseQueue queue{16};
-    DSP::CProcessInfo configurations;
-    DSP::Filters::CPluginsChainFilter chain;
-    CFilterProperties values;
 };
 
 class CAUPluginChainTest : public Corvel::Test::CTemporaryHomeTest

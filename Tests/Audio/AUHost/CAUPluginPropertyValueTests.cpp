@@ -98,7 +98,7 @@ std::string Summary(const IDynamicPropertyValue& value)
     bool bypassed = false;
     summary += state.ReadBool("bypassed", bypassed) ? (bypassed ? "|bypassed" : "|active") : "|<absent>";
     std::string chunk;
-    summary += "|" + (ReadBytes(state, "chunk", chunk) ? chunk : std::string("<absent>"));
+    summary += "|" + (ReadDataBytes(state, "chunk", chunk) ? chunk : std::string("<absent>"));
     return summary;
 }
 
@@ -204,7 +204,7 @@ TEST(CAUPluginPropertyValue, MissingUnitKeepsItsSlotAndWritesBackTheSameSavedFor
     CMemDataObject actual;
     ASSERT_TRUE(ReadStateObject(saved, BuildAUStateName(kMissing).GetString(), actual));
     std::string chunk;
-    EXPECT_TRUE(ReadBytes(actual, "chunk", chunk));
+    EXPECT_TRUE(ReadDataBytes(actual, "chunk", chunk));
     EXPECT_EQ(chunk, "saved class info");
     for (const char* name : {"version", "auId.type", "auId.subType", "auId.manufacturer"})
     {

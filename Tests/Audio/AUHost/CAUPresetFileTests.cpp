@@ -91,7 +91,7 @@ TEST(CAUPresetFile, ASavedFileIsAnXMLPropertyListThatRestoresTheUnit)
     ASSERT_TRUE(SetLevel(saving.Get(), 4.0f));
     CAUPresetFile savingFile(saving.Get());
     ASSERT_TRUE(savingFile.Save(path.c_str()));
-    EXPECT_EQ(ReadFile(path).substr(0, 5), "<?xml");
+    EXPECT_EQ(Corvel::Test::ReadWholeFile(path).substr(0, 5), "<?xml");
 
     ASSERT_TRUE(SetLevel(saving.Get(), 8.0f));
     EXPECT_TRUE(savingFile.Load(path.c_str()));
@@ -139,7 +139,7 @@ TEST(CAUPresetFile, LoadOfAnythingButTheUnitsOwnClassInfoLeavesItUntouched)
     ASSERT_TRUE(CAUPresetFile(otherUnit.Get()).Save(scratch.Path("other.aupreset").c_str()));
     const CUnit source(config);
     ASSERT_TRUE(CAUPresetFile(source.Get()).Save(scratch.Path("own.aupreset").c_str()));
-    const std::string own = ReadFile(scratch.Path("own.aupreset"));
+    const std::string own = Corvel::Test::ReadWholeFile(scratch.Path("own.aupreset"));
     ASSERT_TRUE(WriteFile(scratch.Path("text.aupreset"), "Level = 9\n"));
     ASSERT_TRUE(WriteFile(scratch.Path("empty.aupreset"), ""));
     ASSERT_TRUE(WriteFile(scratch.Path("cut.aupreset"), own.substr(0, own.size() / 2)));
@@ -181,7 +181,7 @@ TEST(CAUPresetFile, PythonReadsTheChunkAndThePresetFileAsTheSameClassInfo)
     Serialization::CMemDataObject state;
     ASSERT_TRUE(adapter->Serialize(state));
     std::string chunk;
-    ASSERT_TRUE(ReadBytes(state, "chunk", chunk));
+    ASSERT_TRUE(ReadDataBytes(state, "chunk", chunk));
     ASSERT_TRUE(WriteFile(scratch.Path("chunk.bin"), chunk));
     ASSERT_TRUE(adapter->GetPresetFileSaver()->Save(scratch.Path("saved.aupreset").c_str()));
 
@@ -210,7 +210,7 @@ TEST(CAUPresetFile, PythonReadsTheChunkAndThePresetFileAsTheSameClassInfo)
     EXPECT_FLOAT_EQ(Level(unit), 5.0f);
 
     ASSERT_TRUE(SetLevel(unit, 1.0f));
-    state.WriteData("chunk", ReadFile(scratch.Path("python.bin")).data(), ReadFile(scratch.Path("python.bin")).size());
+    state.WriteData("chunk", Corvel::Test::ReadWholeFile(scratch.Path("python.bin")).data(), Corvel::Test::ReadWholeFile(scratch.Path("python.bin")).size());
     EXPECT_TRUE(adapter->DeSerialize(state));
     EXPECT_FLOAT_EQ(Level(unit), 5.0f);
 }

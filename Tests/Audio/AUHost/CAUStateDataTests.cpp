@@ -36,7 +36,7 @@ Serialization::CMemDataObject MakeState()
 bool ValueText(const Serialization::IReadDataStream& stream, const std::string& name, std::string& text)
 {
     if (name == "chunk")
-        return ReadBytes(stream, name.c_str(), text);
+        return ReadDataBytes(stream, name.c_str(), text);
     if (name == "bypassed")
     {
         bool flag = false;

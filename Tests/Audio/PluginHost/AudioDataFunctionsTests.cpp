@@ -8,6 +8,7 @@
 #include "Tests/DataModel/PartialStreamView.h"
 #include "Tests/Support/CountingAllocator.h"
 #include "Tests/System/TemporaryFolder.h"
+#include "Tests/Support/MemoryStreamHelpers.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
@@ -676,11 +677,7 @@ TEST(ReadAudioData, HostileStoredDataGivesNull)
     }
 }
 
-class CPartialMemDataObject : public Serialization::CMemDataObject
-{
-public:
-    bool IsPartial() const override { return true; }
-};
+using CPartialMemDataObject = Corvel::Test::CPartialMemStream;
 
 TEST(ReadAudioData, PartialStreamKeepsThePreviousSamples)
 {

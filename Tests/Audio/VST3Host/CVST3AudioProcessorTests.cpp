@@ -1082,7 +1082,8 @@ TEST(CVST3AudioProcessor, WhileTheHostIsAwayParameterChangesArriveByEmptyCallsAl
     // The host stops calling; a change through the parameters still arrives.
     processor->GetParameters().GetAdapter(0)->SetValue(0.75);
     double received = 0.0;
-    ASSERT_TRUE(WaitFor([&] { return plugin.ReceivedValue(10, received) && received == 0.75; },
+    // The fake records the value before the call itself: wait for both.
+    ASSERT_TRUE(WaitFor([&] { return plugin.ReceivedValue(10, received) && received == 0.75 && !plugin.Calls().empty(); },
                         std::chrono::seconds(10)));
     const auto calls = plugin.Calls();
     ASSERT_FALSE(calls.empty());

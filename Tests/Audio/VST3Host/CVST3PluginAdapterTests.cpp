@@ -11,6 +11,7 @@
 #include "Serialization/CMemDataObject.h"
 #include "Tests/Audio/VST3Host/Fakes/FakeProbe.h"
 #include "Tests/System/TemporaryFolder.h"
+#include "Tests/Support/MemoryStreamHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -649,12 +650,7 @@ TEST(CVST3Preset, LoadSendsNothingWithoutParameter)
 
 // ---- State ----------------------------------------------------------------------------------------
 
-// A memory stream that holds only some of an object's values.
-class CPartialData : public CMemDataObject
-{
-public:
-    bool IsPartial() const override { return true; }
-};
+using CPartialData = Corvel::Test::CPartialMemStream;
 
 std::optional<std::string> ReadBlob(const CMemDataObject& data, const char* name)
 {

@@ -2,13 +2,14 @@
 
 #include "Audio/DSP/CAudioInitInfo.h"
 #include "Audio/DSP/CFilterProperties.h"
-#include "Audio/DSP/CProcessInfo.h"
-#include "Audio/DSP/CProcessSetup.h"
 #include "Audio/PluginHost/CPluginsChainFilter.h"
 #include "Audio/VST3Host/CVST3PluginIterator.h"
+#include "Audio/VST3Host/CVST3PluginPropertyLoader.h"
 #include "Audio/VST3Host/CVST3PluginPropertyValue.h"
-#include "Core/CDeferredReleaseQueue.h"
+#include "DataModel/CustomPropertyFileHelpers.h"
+#include "DataModel/IDynamicPropertyValueLoader.h"
 #include "Tests/Audio/DSP/TestAudioBuffers.h"
+#include "Tests/Audio/PluginHost/CTestSlotChain.h"
 #include "Tests/Audio/VST3Host/VST3SlotTestSupport.h"
 #include "Tests/CorvelExt/VST3Plugin/Bundle/VST3TestHost.h"
 
@@ -17,6 +18,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <numbers>
 #include <thread>
 #include <vector>
@@ -26,54 +28,18 @@ namespace {
 
 using namespace TestSupport;
 using DSP::CFilterProperties;
-using DSP::ICustomPropertyItem;
 using DSP::TestSupport::CTestAudioBuffers;
 
 constexpr double kRate = 48000.0;
 constexpr std::int32_t kBlock = 256;
 
-// A set-up stereo chain of one slot, its input values and a release queue of its own.
-struct CChain
+// A stereo chain of one slot.
+struct CChain : Audio::TestSupport::CTestSlotChain
 {
     CChain()
-        : configurations(2, 2)
-        , chain(configurations, DSP::Filters::CPluginsChainSettings())
+        : CTestSlotChain(2, kBlock, kRate)
     {
-        chain.SetReleaseQueue(queue);
-        Setup();
-        values.InitFromFilter(chain);
-        values.ClearDirty();
     }
-
-    // Also starts the plug-ins the slots hold, as a host's new set-up does.
-    void Setup()
-    {
-        DSP::CProcessSetup setup;
-        setup.maxBlockSize = kBlock;
-        chain.Setup(setup, kRate);
-    }
-    // Hands the chain the item (taking over the caller's reference) as the slot's value.
-    void Give(ICustomPropertyItem* item) // audio thread
-    {
-        values.GetCustomProperties().SetItem(0, item);
-        item->Release();
-        values.GetDirtyFlags(DSP::kCustomPropertiesKind).GetAt(0).SetDirty();
-        chain.SetInputParams(values);
-        values.ClearDirty();
-    }
-    void Run(CTestAudioBuffers& in, CTestAudioBuffers& out) // audio thread
-    {
-        DSP::CProcessData data;
-        data.inputs = &in.Streams();
-        data.outputs = &out.Streams();
-        data.sampleCount = kBlock;
-        chain.ProcessNoSilenceCheck(data);
-    }
-
-    Core::CDeferredReleaseQueue queue{16};
-    DSP::CProcessInfo configurations;
-    DSP::Filters::CPluginsChainFilter chain;
-    CFilterProperties values;
 };
 
 // Where the last object of a fake module was destroyed.
@@ -210,6 +176,24 @@ TEST_F(CVST3PluginChainTest, SineThroughTheProductInASlotMatchesTheReferenceHost
     // The comparison means something only when the product let sound through.
     EXPECT_GT(energy, 1.0);
     chain.chain.Release();
+}
+
+TEST_F(CVST3PluginChainTest, ModuleFileLoadsIntoASlotThroughItsMetadata)
+{
+    CChain chain;
+    const Runtime::IClonableNamedObjectsFactory* metadata = chain.chain.GetInputCustomPropertiesInfo().GetAt(0).GetMetadata();
+    ASSERT_NE(metadata, nullptr);
+    auto* loader = DataModel::Objects::CreateFileObject<DataModel::Objects::IDynamicPropertyValueLoader>(
+        *metadata, CORVEL_VST3_PRODUCT_BUNDLE, "_file_loader", "ANY_file_loader");
+    ASSERT_NE(loader, nullptr);
+    EXPECT_NE(dynamic_cast<CVST3PluginPropertyLoader*>(loader), nullptr);
+    std::unique_ptr<DataModel::Objects::IDynamicPropertyValue> value(loader->Load(CORVEL_VST3_PRODUCT_BUNDLE));
+    DataModel::Objects::DestroyFileObject(*metadata, loader);
+    ASSERT_NE(value, nullptr);
+    auto* slot = static_cast<CVST3PluginPropertyValue*>(value->GetInterface(CVST3PluginPropertyValue::kClassID));
+    ASSERT_NE(slot, nullptr);
+    EXPECT_TRUE(slot->HasPlugin());
+    EXPECT_STREQ(slot->GetPluginName().GetString(), "Ferrand's Strumfold");
 }
 
 #endif

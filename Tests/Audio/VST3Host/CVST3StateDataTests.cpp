@@ -7,28 +7,14 @@
 
 #include "Serialization/CMemDataObject.h"
 #include "Serialization/CXmlDataObject.h"
+#include "Tests/Support/MemoryStreamHelpers.h"
 
 namespace Corvel::Audio::VST3Host {
 namespace {
 
 // A memory stream that says it holds only part of a state.
-class CPartialStream : public Serialization::CMemDataObject
-{
-public:
-    bool IsPartial() const override { return true; }
-};
-
-// Reads binary data as bytes; false when the value is missing.
-bool ReadBytes(const Serialization::IReadDataStream& stream, const char* name, std::string& bytes)
-{
-    void* data = nullptr;
-    std::uint64_t size = 0;
-    if (!stream.ReadData64(name, data, size))
-        return false;
-    bytes.assign(static_cast<const char*>(data), size);
-    delete[] static_cast<char*>(data);
-    return true;
-}
+using CPartialStream = Corvel::Test::CPartialMemStream;
+using Corvel::Test::ReadDataBytes;
 
 std::string EveryByte()
 {
@@ -82,9 +68,9 @@ TEST(CVST3StateData, KeepsAMissingPluginsStateByteForByteThroughSaveAndLoad)
         ASSERT_TRUE(reopened.ReadBool("bypassed", bypassed));
         EXPECT_TRUE(bypassed);
         std::string bytes;
-        ASSERT_TRUE(ReadBytes(reopened, "chunk", bytes));
+        ASSERT_TRUE(ReadDataBytes(reopened, "chunk", bytes));
         EXPECT_EQ(bytes, chunk);
-        ASSERT_TRUE(ReadBytes(reopened, "controllerChunk", bytes));
+        ASSERT_TRUE(ReadDataBytes(reopened, "controllerChunk", bytes));
         EXPECT_EQ(bytes, controllerChunk);
     }
 }
@@ -158,11 +144,11 @@ TEST(CVST3StateData, MissingValuesAreDroppedUnlessTheStreamIsPartial)
         {
             EXPECT_EQ(bypassed, c.held[1] == Held::New);
         }
-        if (ReadBytes(values, "chunk", chunk))
+        if (ReadDataBytes(values, "chunk", chunk))
         {
             EXPECT_EQ(chunk, c.held[2] == Held::New ? "new chunk" : "old chunk");
         }
-        if (ReadBytes(values, "controllerChunk", controllerChunk))
+        if (ReadDataBytes(values, "controllerChunk", controllerChunk))
         {
             EXPECT_EQ(controllerChunk, c.held[3] == Held::New ? "new controller" : "old controller");
         }

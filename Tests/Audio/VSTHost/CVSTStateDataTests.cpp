@@ -1,6 +1,7 @@
 #include "Audio/VSTHost/CVSTStateData.h"
 
 #include "Tests/Audio/VSTHost/VSTHostTestSupport.h"
+#include "Tests/Support/MemoryStreamHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -9,12 +10,7 @@ namespace {
 
 using namespace TestSupport;
 
-// A memory stream that says it holds only part of a state.
-class CPartialStream : public Serialization::CMemDataObject
-{
-public:
-    bool IsPartial() const override { return true; }
-};
+using CPartialStream = Corvel::Test::CPartialMemStream;
 
 TEST(CVSTStateData, CarriesAPluginStateWithoutThePluginAndReplaysIt)
 {

@@ -1,6 +1,6 @@
 #include "Audio/PluginHost/PluginFileLoaders.h"
 
-#include "Containers/IConstValueIterator.h"
+#include "Audio/PluginHost/CSingleNameIterator.h"
 #include "DataModel/CMTSharedMetadata.h"
 #include "DataModel/IDynamicPropertyValueLoader.h"
 #include "Runtime/CObjectsFactory.h"
@@ -18,25 +18,6 @@ bool IsLoaderInterface(const char* interfaceID)
 {
     return interfaceID != nullptr && std::strcmp(interfaceID, IDynamicPropertyValueLoader::kInterfaceID) == 0;
 }
-
-// Lists the one name of an entry.
-class CSingleNameIterator : public virtual Containers::IConstValueIterator<const char*>
-{
-public:
-    explicit CSingleNameIterator(const char* name)
-        : m_pName(name)
-    {
-    }
-    bool IsEnd() const override { return m_End; }
-    void SetEnd() override { m_End = true; }
-    void First() override { m_End = false; }
-    void Next() override { m_End = true; }
-    const char* GetCurrent() const override { return m_pName; }
-
-private:
-    const char* m_pName;
-    bool m_End = true;
-};
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Audio/PluginHost/CSingleNameIterator.h"
 #include "Core/CCharString.h"
 #include "DataModel/IClonableNamedObjectsFactory.h"
 
@@ -37,7 +38,7 @@ public:
 
     Containers::IConstValueIterator<const char*>* NewNameIterator() const override
     {
-        return new (std::nothrow) CNameIterator(m_Name.GetString());
+        return new (std::nothrow) Audio::PluginHost::CSingleNameIterator(m_Name.GetString());
     }
 
     Runtime::IClonableNamedObjectsFactory* Clone() const override
@@ -46,24 +47,6 @@ public:
     }
 
 private:
-    class CNameIterator : public virtual Containers::IConstValueIterator<const char*>
-    {
-    public:
-        explicit CNameIterator(const char* name)
-            : m_pName(name)
-        {
-        }
-        bool IsEnd() const override { return m_End; }
-        void SetEnd() override { m_End = true; }
-        void First() override { m_End = false; }
-        void Next() override { m_End = true; }
-        const char* GetCurrent() const override { return m_pName; }
-
-    private:
-        const char* m_pName;
-        bool m_End = true;
-    };
-
     Core::CCharString m_Name;
 };
 
