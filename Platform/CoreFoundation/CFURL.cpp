@@ -6,6 +6,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace CFLayer;
 
 namespace {
@@ -212,9 +216,23 @@ Boolean CFURLCreateDataAndPropertiesFromResource(CFAllocatorRef, CFURLRef url, C
     };
     if (!IsType(url, kCFURLTypeID) || url->m_IsDirectory)
         return fail(-10);
-    std::FILE* file = std::fopen(url->m_Path.c_str(), "rb");
-    if (file == nullptr)
+    // Only a regular file has an end: a pipe or a device named like a preset or an
+    // Info.plist would block the open or be read forever.
+    const int descriptor = open(url->m_Path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
         return fail(errno == ENOENT ? -10 : -11);
+    struct stat status{};
+    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode))
+    {
+        close(descriptor);
+        return fail(-11);
+    }
+    std::FILE* file = fdopen(descriptor, "rb");
+    if (file == nullptr)
+    {
+        close(descriptor);
+        return fail(-11);
+    }
     CFMutableDataRef bytes = CFDataCreateMutable(nullptr, 0);
     bool good = bytes != nullptr;
     UInt8 chunk[65536];

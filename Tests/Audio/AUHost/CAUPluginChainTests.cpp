@@ -6,8 +6,6 @@
 #include "Audio/DSP/CAudioInitInfo.h"
 #include "Audio/DSP/CFilterProperties.h"
 #include "Audio/PluginHost/CPluginsChainFilter.h"
-#include "DataModel/CustomPropertyFileHelpers.h"
-#include "DataModel/IDynamicPropertyValueLoader.h"
 #include "Platform/AudioUnit/AudioUnitHost.h"
 #include "Tests/Audio/DSP/TestAudioBuffers.h"
 #include "Tests/Audio/PluginHost/CTestSlotChain.h"
@@ -150,14 +148,9 @@ TEST_F(CAUPluginChainTest, SineThroughTheProductInASlotMatchesTheReferenceHostAn
 TEST_F(CAUPluginChainTest, ComponentFileLoadsIntoASlotThroughItsMetadata)
 {
     CChain chain;
-    const Runtime::IClonableNamedObjectsFactory* metadata = chain.chain.GetInputCustomPropertiesInfo().GetAt(0).GetMetadata();
-    ASSERT_NE(metadata, nullptr);
-    auto* loader = DataModel::Objects::CreateFileObject<DataModel::Objects::IDynamicPropertyValueLoader>(
-        *metadata, CORVEL_AU_PRODUCT_BUNDLE, "_file_loader", "ANY_file_loader");
-    ASSERT_NE(loader, nullptr);
-    EXPECT_NE(dynamic_cast<CAUPluginPropertyLoader*>(loader), nullptr);
-    std::unique_ptr<DataModel::Objects::IDynamicPropertyValue> value(loader->Load(CORVEL_AU_PRODUCT_BUNDLE));
-    DataModel::Objects::DestroyFileObject(*metadata, loader);
+    bool isLoader = false;
+    const std::unique_ptr<DataModel::Objects::IDynamicPropertyValue> value = chain.LoadFile<CAUPluginPropertyLoader>(CORVEL_AU_PRODUCT_BUNDLE, isLoader);
+    EXPECT_TRUE(isLoader);
     ASSERT_NE(value, nullptr);
     auto* slot = static_cast<CAUPluginPropertyValue*>(value->GetInterface(CAUPluginPropertyValue::kClassID));
     ASSERT_NE(slot, nullptr);

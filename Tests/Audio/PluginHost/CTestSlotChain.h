@@ -5,9 +5,12 @@
 #include "Audio/DSP/CProcessSetup.h"
 #include "Audio/PluginHost/CPluginsChainFilter.h"
 #include "Core/CDeferredReleaseQueue.h"
+#include "DataModel/CustomPropertyFileHelpers.h"
+#include "DataModel/IDynamicPropertyValueLoader.h"
 #include "Tests/Audio/DSP/TestAudioBuffers.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace Corvel::Audio::TestSupport {
 
@@ -45,6 +48,25 @@ struct CTestSlotChain
         values.GetDirtyFlags(DSP::kCustomPropertiesKind).GetAt(0).SetDirty();
         chain.SetInputParams(values);
         values.ClearDirty();
+    }
+    // A slot value made from the file by the loader the slot's metadata offers for its
+    // extension; null when none answers or it makes nothing. isLoader: whether that loader
+    // was a TLoader.
+    template <class TLoader>
+    std::unique_ptr<DataModel::Objects::IDynamicPropertyValue> LoadFile(const char* path, bool& isLoader)
+    {
+        isLoader = false;
+        const Runtime::IClonableNamedObjectsFactory* metadata = chain.GetInputCustomPropertiesInfo().GetAt(0).GetMetadata();
+        if (metadata == nullptr)
+            return nullptr;
+        auto* loader = DataModel::Objects::CreateFileObject<DataModel::Objects::IDynamicPropertyValueLoader>(
+            *metadata, path, "_file_loader", "ANY_file_loader");
+        if (loader == nullptr)
+            return nullptr;
+        isLoader = dynamic_cast<TLoader*>(loader) != nullptr;
+        std::unique_ptr<DataModel::Objects::IDynamicPropertyValue> value(loader->Load(path));
+        DataModel::Objects::DestroyFileObject(*metadata, loader);
+        return value;
     }
     void Run(DSP::TestSupport::CTestAudioBuffers& in, DSP::TestSupport::CTestAudioBuffers& out) // audio thread
     {

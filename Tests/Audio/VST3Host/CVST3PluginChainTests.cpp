@@ -6,8 +6,6 @@
 #include "Audio/VST3Host/CVST3PluginIterator.h"
 #include "Audio/VST3Host/CVST3PluginPropertyLoader.h"
 #include "Audio/VST3Host/CVST3PluginPropertyValue.h"
-#include "DataModel/CustomPropertyFileHelpers.h"
-#include "DataModel/IDynamicPropertyValueLoader.h"
 #include "Tests/Audio/DSP/TestAudioBuffers.h"
 #include "Tests/Audio/PluginHost/CTestSlotChain.h"
 #include "Tests/Audio/VST3Host/VST3SlotTestSupport.h"
@@ -181,14 +179,9 @@ TEST_F(CVST3PluginChainTest, SineThroughTheProductInASlotMatchesTheReferenceHost
 TEST_F(CVST3PluginChainTest, ModuleFileLoadsIntoASlotThroughItsMetadata)
 {
     CChain chain;
-    const Runtime::IClonableNamedObjectsFactory* metadata = chain.chain.GetInputCustomPropertiesInfo().GetAt(0).GetMetadata();
-    ASSERT_NE(metadata, nullptr);
-    auto* loader = DataModel::Objects::CreateFileObject<DataModel::Objects::IDynamicPropertyValueLoader>(
-        *metadata, CORVEL_VST3_PRODUCT_BUNDLE, "_file_loader", "ANY_file_loader");
-    ASSERT_NE(loader, nullptr);
-    EXPECT_NE(dynamic_cast<CVST3PluginPropertyLoader*>(loader), nullptr);
-    std::unique_ptr<DataModel::Objects::IDynamicPropertyValue> value(loader->Load(CORVEL_VST3_PRODUCT_BUNDLE));
-    DataModel::Objects::DestroyFileObject(*metadata, loader);
+    bool isLoader = false;
+    const std::unique_ptr<DataModel::Objects::IDynamicPropertyValue> value = chain.LoadFile<CVST3PluginPropertyLoader>(CORVEL_VST3_PRODUCT_BUNDLE, isLoader);
+    EXPECT_TRUE(isLoader);
     ASSERT_NE(value, nullptr);
     auto* slot = static_cast<CVST3PluginPropertyValue*>(value->GetInterface(CVST3PluginPropertyValue::kClassID));
     ASSERT_NE(slot, nullptr);

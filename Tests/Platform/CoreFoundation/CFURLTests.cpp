@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace CFTest;
@@ -69,6 +70,28 @@ TEST(CFURL, WritesAndReadsAWholeFile)
     EXPECT_FALSE(CFURLCreateDataAndPropertiesFromResource(nullptr, url.Get(), missing.Out(), nullptr, nullptr, &code));
     EXPECT_EQ(missing.Get(), nullptr);
     EXPECT_EQ(code, -10);
+    rmdir(folder);
+}
+
+TEST(CFURL, ReadsOnlyRegularFiles)
+{
+    char folder[] = "/tmp/cfurl-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string pipe = std::string(folder) + "/Info.plist";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    // A pipe without a writer would block the open; a device would never end.
+    for (const std::string& file : {pipe, std::string("/dev/zero")})
+    {
+        CHeld<CFStringRef> path(Str(file));
+        CHeld<CFURLRef> url(CFURLCreateWithFileSystemPath(nullptr, path.Get(), kCFURLPOSIXPathStyle, false));
+        CHeld<CFDataRef> read;
+        SInt32 code = 0;
+        EXPECT_FALSE(CFURLCreateDataAndPropertiesFromResource(nullptr, url.Get(), read.Out(), nullptr, nullptr, &code))
+            << file;
+        EXPECT_EQ(read.Get(), nullptr);
+        EXPECT_EQ(code, -11);
+    }
+    std::remove(pipe.c_str());
     rmdir(folder);
 }
 

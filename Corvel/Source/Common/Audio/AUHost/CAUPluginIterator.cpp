@@ -24,8 +24,8 @@ bool IsAcceptedType(std::uint32_t type)
     return false;
 }
 
-// The code of the first four characters of a string value, the first one most
-// significant; 0 when the value is missing or no string.
+// The code of the first four characters of a string value, as the component registry
+// reads the same bundle; 0 when the value is missing or no string.
 std::uint32_t ReadCodeValue(CFDictionaryRef entry, const char* key)
 {
     CFStringRef keyText = CFStringCreateWithCString(nullptr, key, kCFStringEncodingUTF8);
@@ -34,14 +34,7 @@ std::uint32_t ReadCodeValue(CFDictionaryRef entry, const char* key)
         CFRelease(keyText);
     if (value == nullptr || CFGetTypeID(value) != CFStringGetTypeID())
         return 0;
-    const auto text = static_cast<CFStringRef>(value);
-    UniChar characters[4] = {0, 0, 0, 0};
-    const CFIndex count = CFStringGetLength(text) < 4 ? CFStringGetLength(text) : 4;
-    CFStringGetCharacters(text, CFRangeMake(0, count), characters);
-    std::uint32_t code = 0;
-    for (int i = 0; i < 4; ++i)
-        code |= static_cast<std::uint32_t>(characters[i] & 0xFF) << (24 - 8 * i);
-    return code;
+    return CAUComponentID::Code(ToUTF8String(static_cast<CFStringRef>(value)).GetString());
 }
 
 // The component's name without its "Maker:" prefix; empty when it cannot be read.
