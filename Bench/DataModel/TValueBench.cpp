@@ -7,6 +7,7 @@
 #include "DataModel/CaptureEqualityFunctors.h"
 #include "System/CCriticalSection.h"
 #include "System/CMTEventProvider.h"
+#include "Bench/Support/PairedTimes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -61,6 +62,40 @@ void BM_TValueSetValueEightListeners(benchmark::State& state)
 }
 BENCHMARK(BM_TValueSetValueEightListeners<Core::CEventProvider>);
 BENCHMARK(BM_TValueSetValueEightListeners<System::CMTEventProvider>);
+
+// Both in alternating batches: "x_virtual" = SetValue with its notification ÷ the plain
+// loop of 8 virtual calls.
+template <class EventProvider>
+void BM_TValueAgainstVirtualCalls(benchmark::State& state)
+{
+    Core::TValue<double, EventProvider, DataModel::Objects::ParamFloatEquals> holder;
+    CCountingListener listeners[kListeners];
+    CCountingListener plainListeners[kListeners];
+    Core::ICommand* commands[kListeners];
+    for (int i = 0; i < kListeners; ++i)
+    {
+        holder.GetValueChangedEvent().Connect(listeners[i]);
+        commands[i] = &plainListeners[i];
+    }
+    benchmark::DoNotOptimize(commands);
+    double value = 0.0;
+    double plainValue = 0.0;
+    Corvel::Bench::CPairedTimes("virtual", 64).Run(
+        state,
+        [&] {
+            value += 1.0;
+            holder.SetValue(value);
+        },
+        [&] {
+            plainValue += 1.0;
+            benchmark::DoNotOptimize(plainValue);
+            for (Core::ICommand* command : commands)
+                command->Execute();
+        });
+    benchmark::DoNotOptimize(listeners[kListeners - 1].m_Calls);
+}
+BENCHMARK(BM_TValueAgainstVirtualCalls<Core::CEventProvider>);
+BENCHMARK(BM_TValueAgainstVirtualCalls<System::CMTEventProvider>);
 
 // One uncontended lock and unlock of the system's recursive, priority-inheriting mutex.
 void BM_CriticalSectionLockUnlock(benchmark::State& state)

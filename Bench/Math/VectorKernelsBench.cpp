@@ -2,15 +2,17 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 using namespace Corvel::Math;
 
-// The hand kernels against the plain loops they replace, compiled like the rest of the
-// program (optimised, vectorised and inlined by the compiler): compare
-// BM_MultiplyAccumulateSpectra/n with BM_PlainLoopMultiplyAccumulate/n, and BM_AddArrays
-// with BM_PlainLoopAdd. Both sides compute the same sums in the same order.
+// The hand kernels against the plain loops a good engineer would write instead, compiled like
+// the rest of the program (optimised, vectorised and inlined by the compiler). Both sides
+// compute the same sums in the same order. The ...OverPlainLoop entries time both sides
+// alternately in one loop and print x_plain = kernel time / plain loop time.
 
 namespace {
 
@@ -25,8 +27,7 @@ void Fill(SplitSpectrum& spectrum, std::uint64_t count, float seed)
 }
 
 // The plain loop the kernel replaces, left to the compiler as any other loop.
-void PlainLoopMultiplyAccumulate(
-    SplitSpectrum& acc, const SplitSpectrum& a, const SplitSpectrum& b)
+void PlainLoopMultiplyAccumulate(SplitSpectrum& acc, const SplitSpectrum& a, const SplitSpectrum& b)
 {
     float* accRe = acc.real.GetData();
     float* accIm = acc.imaginary.GetData();
@@ -43,32 +44,46 @@ void PlainLoopMultiplyAccumulate(
     }
 }
 
-void PlainLoopAdd(
-    float* result, const float* a, const float* b, std::uint64_t count)
+void PlainLoopAdd(float* result, const float* a, const float* b, std::uint64_t count)
 {
     for (std::uint64_t k = 0; k < count; ++k)
         result[k] = a[k] + b[k];
 }
 
-// The accumulator is reset now and then so that its values stay finite and normal.
+// The accumulator goes back to its start values now and then, so that it stays finite and
+// normal; copying in place allocates nothing.
+struct MultiplyAccumulateData
+{
+    explicit MultiplyAccumulateData(std::uint64_t n)
+    {
+        Fill(acc, n, 0.0f);
+        Fill(initial, n, 0.0f);
+        Fill(a, n, 0.5f);
+        Fill(b, n, -0.25f);
+    }
+    void Reset()
+    {
+        std::memcpy(acc.real.GetData(), initial.real.GetData(), acc.count * sizeof(float));
+        std::memcpy(acc.imaginary.GetData(), initial.imaginary.GetData(), acc.count * sizeof(float));
+    }
+    SplitSpectrum acc, initial, a, b;
+};
+
 template <void (*Kernel)(SplitSpectrum&, const SplitSpectrum&, const SplitSpectrum&)>
 void RunMultiplyAccumulate(benchmark::State& state)
 {
     const std::uint64_t n = static_cast<std::uint64_t>(state.range(0));
-    SplitSpectrum acc, a, b;
-    Fill(acc, n, 0.0f);
-    Fill(a, n, 0.5f);
-    Fill(b, n, -0.25f);
+    MultiplyAccumulateData data(n);
     int round = 0;
     for (auto _ : state)
     {
-        Kernel(acc, a, b);
-        benchmark::DoNotOptimize(acc.real.GetData());
+        Kernel(data.acc, data.a, data.b);
+        benchmark::DoNotOptimize(data.acc.real.GetData());
         benchmark::ClobberMemory();
         if (++round == 1000)
         {
             round = 0;
-            Fill(acc, n, 0.0f);
+            data.Reset();
         }
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(n));
@@ -85,6 +100,94 @@ void BM_PlainLoopMultiplyAccumulate(benchmark::State& state)
     RunMultiplyAccumulate<PlainLoopMultiplyAccumulate>(state);
 }
 BENCHMARK(BM_PlainLoopMultiplyAccumulate)->Arg(1024)->Arg(1023)->Arg(64);
+
+// Times `kernel` and `plain` alternately, `repeat` calls each per turn, and prints x_plain.
+template <class Kernel, class Plain>
+void RunOverPlainLoop(benchmark::State& state, int repeat, Kernel&& kernel, Plain&& plain)
+{
+    using Clock = std::chrono::steady_clock;
+    double kernelTime = 0.0;
+    double plainTime = 0.0;
+    for (auto _ : state)
+    {
+        const auto t0 = Clock::now();
+        for (int r = 0; r < repeat; ++r)
+            kernel();
+        benchmark::ClobberMemory();
+        const auto t1 = Clock::now();
+        for (int r = 0; r < repeat; ++r)
+            plain();
+        benchmark::ClobberMemory();
+        const auto t2 = Clock::now();
+        kernelTime += std::chrono::duration<double>(t1 - t0).count();
+        plainTime += std::chrono::duration<double>(t2 - t1).count();
+        state.SetIterationTime(std::chrono::duration<double>(t2 - t0).count());
+    }
+    state.counters["x_plain"] = plainTime > 0.0 ? kernelTime / plainTime : 0.0;
+}
+
+void BM_MultiplyAccumulateOverPlainLoop(benchmark::State& state)
+{
+    const std::uint64_t n = static_cast<std::uint64_t>(state.range(0));
+    MultiplyAccumulateData ours(n), plain(n);
+    int round = 0;
+    RunOverPlainLoop(
+        state, 100,
+        [&] {
+            MultiplyAccumulateSpectra(ours.acc, ours.a, ours.b);
+            benchmark::DoNotOptimize(ours.acc.real.GetData());
+        },
+        [&] {
+            PlainLoopMultiplyAccumulate(plain.acc, plain.a, plain.b);
+            benchmark::DoNotOptimize(plain.acc.real.GetData());
+            if (++round == 1000)
+            {
+                round = 0;
+                ours.Reset();
+                plain.Reset();
+            }
+        });
+}
+BENCHMARK(BM_MultiplyAccumulateOverPlainLoop)->Arg(1024)->Arg(1023)->Arg(64)->UseManualTime();
+
+// The convolver's sum over its older blocks: `terms` products of n-value spectra, from zero.
+// The plain side clears the sum and accumulates one term after the other with the plain loop.
+void BM_SumSpectraProductsOverPlainLoop(benchmark::State& state)
+{
+    const std::uint64_t n = static_cast<std::uint64_t>(state.range(0));
+    const std::size_t terms = static_cast<std::size_t>(state.range(1));
+    std::vector<SplitSpectrum> a(terms), b(terms);
+    std::vector<const SplitSpectrum*> pointersA, pointersB;
+    for (std::size_t t = 0; t < terms; ++t)
+    {
+        Fill(a[t], n, 0.5f + 0.01f * float(t));
+        Fill(b[t], n, -0.25f + 0.01f * float(t));
+        pointersA.push_back(&a[t]);
+        pointersB.push_back(&b[t]);
+    }
+    SplitSpectrum sum, plainSum;
+    Fill(sum, n, 0.0f);
+    Fill(plainSum, n, 0.0f);
+    RunOverPlainLoop(
+        state, 10,
+        [&] {
+            SumSpectraProducts(sum, nullptr, pointersA.data(), pointersB.data(), terms);
+            benchmark::DoNotOptimize(sum.real.GetData());
+        },
+        [&] {
+            std::memset(plainSum.real.GetData(), 0, n * sizeof(float));
+            std::memset(plainSum.imaginary.GetData(), 0, n * sizeof(float));
+            for (std::size_t t = 0; t < terms; ++t)
+                PlainLoopMultiplyAccumulate(plainSum, a[t], b[t]);
+            benchmark::DoNotOptimize(plainSum.real.GetData());
+        });
+}
+BENCHMARK(BM_SumSpectraProductsOverPlainLoop)
+    ->ArgNames({"n", "terms"})
+    ->Args({65, 63})
+    ->Args({257, 31})
+    ->Args({4097, 21})
+    ->UseManualTime();
 
 // The convolution adds at arbitrary sample positions: offset by one float.
 template <void (*Kernel)(float*, const float*, const float*, std::uint64_t)>
@@ -106,5 +209,22 @@ BENCHMARK(BM_AddArrays)->Arg(1024);
 
 void BM_PlainLoopAdd(benchmark::State& state) { RunAdd<PlainLoopAdd>(state); }
 BENCHMARK(BM_PlainLoopAdd)->Arg(1024);
+
+void BM_AddArraysOverPlainLoop(benchmark::State& state)
+{
+    const std::uint64_t n = static_cast<std::uint64_t>(state.range(0));
+    std::vector<float> a(n + 1, 0.5f), b(n + 1, 0.25f), result(n + 1), plainResult(n + 1);
+    RunOverPlainLoop(
+        state, 100,
+        [&] {
+            AddArrays(result.data() + 1, a.data() + 1, b.data() + 1, n);
+            benchmark::DoNotOptimize(result.data());
+        },
+        [&] {
+            PlainLoopAdd(plainResult.data() + 1, a.data() + 1, b.data() + 1, n);
+            benchmark::DoNotOptimize(plainResult.data());
+        });
+}
+BENCHMARK(BM_AddArraysOverPlainLoop)->Arg(1024)->Arg(64)->UseManualTime();
 
 } // namespace

@@ -27,13 +27,32 @@ public:
             m_Times.push_back(std::chrono::duration<double, std::nano>(end - start).count());
     }
 
+    // For blocks timed by the caller (another clock, or only some of the blocks).
+    void Record(double nanoseconds)
+    {
+        if (m_Times.size() < m_Times.capacity())
+            m_Times.push_back(nanoseconds);
+    }
+
+    void Clear() { m_Times.clear(); }
+    std::size_t GetCount() const { return m_Times.size(); }
+
+    // The time that the given share of the blocks (0.5, 0.99, 1.0) did not exceed; 0 without blocks.
+    double Percentile(double share)
+    {
+        if (m_Times.empty())
+            return 0.0;
+        const auto last = m_Times.size() - 1;
+        const auto index = std::min<std::size_t>(last, static_cast<std::size_t>(share * double(m_Times.size())));
+        std::nth_element(m_Times.begin(), m_Times.begin() + static_cast<std::ptrdiff_t>(index), m_Times.end());
+        return m_Times[index];
+    }
+
     void Report(benchmark::State& state)
     {
         if (m_Times.empty())
             return;
-        const std::size_t index = m_Times.size() * 99 / 100;
-        std::nth_element(m_Times.begin(), m_Times.begin() + static_cast<std::ptrdiff_t>(index), m_Times.end());
-        state.counters["p99_ns"] = m_Times[index];
+        state.counters["p99_ns"] = Percentile(0.99);
     }
 
 private:

@@ -8,8 +8,10 @@
 namespace realfft {
 
 // Real FFT of n points carried out as a complex FFT of n / 2 points in split form
-// (separate real and imaginary arrays, four lanes at a time) plus the real-spectrum
-// pre- and post-processing. Twiddle tables are built once per size in double precision.
+// (separate real and imaginary arrays) plus the real-spectrum pre- and post-processing.
+// The complex FFT runs radix-4 self-sorting passes, four lanes at a time, between two work
+// buffers, so no reordering pass is needed. Twiddle tables are built once per size in double
+// precision. The callers' arrays may have any float alignment.
 class CSplitRadixFFT final : public IRealFFTImpl
 {
 public:
@@ -30,19 +32,23 @@ public:
 
 private:
     void Release();
-    void TransformComplex(float* re, float* im);  // audio thread
+    // The complex FFT from work buffer 0, or from buffer 1 when the first pass is done;
+    // returns the buffer holding the result. swapped exchanges the roles of the real and
+    // imaginary arrays (the inverse kernel). With an output, the last vector pass may write
+    // the result there as interleaved real and imaginary parts instead, and returns -1.
+    int RunPasses(bool firstDone, bool swapped, float* output);  // audio thread
 
     std::size_t m_Size = 0;
-    std::size_t m_HalfSize = 0;                    // complex points
-    partconv::Buffer<std::uint32_t> m_BitReverse;  // of the complex points
-    // Per butterfly span h (1, 2, 4, ...), h twiddles e^(-pi i j / h) stored from offset h.
-    partconv::Buffer<float> m_TwiddleRe;
-    partconv::Buffer<float> m_TwiddleIm;
+    std::size_t m_HalfSize = 0;  // complex points
+    // Per radix-4 pass of span L (m, m / 4, ...; none for a last pass of 8 points at once):
+    // the twiddles e^(-2 pi i t p / L) for t = 1, 2, 3 and p < L / 4, as six arrays (real,
+    // imaginary per t) of max(L / 4, 4) floats.
+    partconv::Buffer<float> m_Twiddles;
     // e^(-2 pi i k / n) for the real-spectrum post-processing, k < n / 4 + 1.
     partconv::Buffer<float> m_PostRe;
     partconv::Buffer<float> m_PostIm;
-    partconv::Buffer<float> m_WorkRe;
-    partconv::Buffer<float> m_WorkIm;
+    partconv::Buffer<float> m_WorkRe[2];
+    partconv::Buffer<float> m_WorkIm[2];
 };
 
 } // namespace realfft

@@ -16,6 +16,7 @@ namespace {
 using Corvel::Math::AddArrays;
 using Corvel::Math::MultiplyAccumulateSpectra;
 using Corvel::Math::SplitSpectrum;
+using Corvel::Math::SumSpectraProducts;
 
 // Mixed magnitudes and signs, with some subnormals, so that any change of operation
 // order or any fused multiply-add shows up in the low bits.
@@ -73,6 +74,93 @@ TEST(VectorKernelsTests, MultiplyAccumulateMatchesScalarFormulaBitForBit)
         EXPECT_TRUE(SameBits(acc.real.GetData(), expectedRe.data(), n)) << "n = " << n;
         EXPECT_TRUE(SameBits(acc.imaginary.GetData(), expectedIm.data(), n)) << "n = " << n;
     }
+}
+
+// Where the running sum starts: zeros, another spectrum, or the result's own values.
+enum class SumStart
+{
+    Zero,
+    Other,
+    Result
+};
+
+// The sum of products keeps its running sums in registers; every bit must still equal
+// setting the result to the start and accumulating one term after the other with the
+// scalar formula. The counts cover the groups of sixteen and four and the single elements.
+TEST(VectorKernelsTests, SumOfProductsMatchesTermByTermAccumulationBitForBit)
+{
+    struct Case
+    {
+        std::uint64_t n;
+        std::size_t terms;
+        SumStart start;
+    };
+    const Case cases[] = {{0, 3, SumStart::Zero},    {1, 1, SumStart::Other},   {5, 0, SumStart::Zero},
+                          {5, 0, SumStart::Other},   {7, 2, SumStart::Result},  {16, 5, SumStart::Zero},
+                          {65, 63, SumStart::Zero},  {65, 1, SumStart::Other},  {257, 31, SumStart::Result},
+                          {1023, 4, SumStart::Other}};
+    for (const Case& c : cases)
+    {
+        std::mt19937 random(static_cast<std::uint32_t>(c.n * 31 + c.terms));
+        std::vector<SplitSpectrum> a(c.terms), b(c.terms);
+        std::vector<const SplitSpectrum*> termsA, termsB;
+        for (std::size_t t = 0; t < c.terms; ++t)
+        {
+            Fill(a[t], c.n, random);
+            Fill(b[t], c.n, random);
+            termsA.push_back(&a[t]);
+            termsB.push_back(&b[t]);
+        }
+        SplitSpectrum result, other;
+        Fill(result, c.n, random);
+        Fill(other, c.n, random);
+        const SplitSpectrum* start = c.start == SumStart::Zero ? nullptr : (c.start == SumStart::Other ? &other : &result);
+        std::vector<float> expectedRe(c.n, 0.0f), expectedIm(c.n, 0.0f);
+        if (start != nullptr)
+        {
+            expectedRe.assign(start->real.GetData(), start->real.GetData() + c.n);
+            expectedIm.assign(start->imaginary.GetData(), start->imaginary.GetData() + c.n);
+        }
+        for (std::size_t t = 0; t < c.terms; ++t)
+            for (std::uint64_t k = 0; k < c.n; ++k)
+            {
+                const float ar = a[t].real.GetData()[k], ai = a[t].imaginary.GetData()[k];
+                const float br = b[t].real.GetData()[k], bi = b[t].imaginary.GetData()[k];
+                const float re = ((ar * br) + expectedRe[k]) - (ai * bi);
+                const float im = ((ai * br) + (ar * bi)) + expectedIm[k];
+                expectedRe[k] = re;
+                expectedIm[k] = im;
+            }
+
+        {
+            Corvel::Test::CAllocationCounter counter;
+            SumSpectraProducts(result, start, termsA.data(), termsB.data(), c.terms);
+            EXPECT_EQ(counter.GetCount(), 0u);
+        }
+        EXPECT_TRUE(SameBits(result.real.GetData(), expectedRe.data(), c.n)) << "n = " << c.n << ", terms = " << c.terms;
+        EXPECT_TRUE(SameBits(result.imaginary.GetData(), expectedIm.data(), c.n))
+            << "n = " << c.n << ", terms = " << c.terms;
+    }
+}
+
+// A term or start shorter than the result cuts the count: nothing is read past its end
+// (ASan would report it), and the result's elements beyond it stay as they were.
+TEST(VectorKernelsTests, SumOfProductsStopsAtShortestSpectrum)
+{
+    std::mt19937 random(5);
+    SplitSpectrum result, a0, b0, a1, b1;
+    Fill(result, 40, random);
+    Fill(a0, 40, random);
+    Fill(b0, 40, random);
+    Fill(a1, 40, random);
+    Fill(b1, 21, random);
+    const SplitSpectrum* termsA[] = {&a0, &a1};
+    const SplitSpectrum* termsB[] = {&b0, &b1};
+    const std::vector<float> before(result.real.GetData(), result.real.GetData() + 40);
+    SumSpectraProducts(result, nullptr, termsA, termsB, 2);
+    EXPECT_NE(result.real.GetData()[0], before[0]);
+    for (int k = 21; k < 40; ++k)
+        EXPECT_EQ(result.real.GetData()[k], before[k]) << k;
 }
 
 TEST(VectorKernelsTests, AccumulatingOneTimesIAddsIEachTime)

@@ -1,6 +1,7 @@
 #include "Audio/DSP/AudioStreamHelpers.h"
 #include "Audio/DSP/CAudioStream.h"
 #include "Audio/DSP/CAudioStreams.h"
+#include "Bench/Support/PairedTimes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -58,6 +59,26 @@ void BM_MemcpyStereo(benchmark::State& state)
     }
 }
 BENCHMARK(BM_MemcpyStereo);
+
+// Both in alternating batches: "x_memcpy" = the stream copy ÷ two memcpy-class copies.
+void BM_CopyAudioStreamsAgainstMemcpy(benchmark::State& state)
+{
+    CStereo source, destination, plainDestination;
+    Corvel::Bench::CPairedTimes("memcpy", 64).Run(
+        state,
+        [&] {
+            CopyAudioStreams(source.streams, destination.streams, kBlock);
+            benchmark::DoNotOptimize(destination.left.data());
+            benchmark::ClobberMemory();
+        },
+        [&] {
+            std::copy(source.left.begin(), source.left.end(), plainDestination.left.begin());
+            std::copy(source.right.begin(), source.right.end(), plainDestination.right.begin());
+            benchmark::DoNotOptimize(plainDestination.left.data());
+            benchmark::ClobberMemory();
+        });
+}
+BENCHMARK(BM_CopyAudioStreamsAgainstMemcpy);
 
 void BM_AreAudioStreamsSilent(benchmark::State& state)
 {

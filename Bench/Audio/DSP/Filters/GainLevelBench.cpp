@@ -2,6 +2,7 @@
 #include "Audio/DSP/Filters/CGain.h"
 #include "Audio/DSP/Filters/CLevel.h"
 #include "Bench/Audio/DSP/StereoBlockBench.h"
+#include "Bench/Support/PairedTimes.h"
 #include "Math/FunctionsLibrary.h"
 
 #include <benchmark/benchmark.h>
@@ -11,12 +12,15 @@
 using namespace Corvel::Audio::DSP;
 using namespace Corvel::Audio::DSP::BenchSupport;
 using namespace Corvel::Audio::DSP::Filters;
+using Corvel::Bench::CPairedTimes;
 
 // Goal: the gain and level filters, in steady state and during a ramp, cost at most 1.2x
 // a plain loop doing the same arithmetic in the same per-sample order over the same
 // streams (stereo blocks of 512 samples, planar).
 
 namespace {
+
+const char* const kYardstick = "loop";
 
 // What a plain block loop takes from the streams: each channel's samples.
 struct CChannelPointers
@@ -79,31 +83,27 @@ void SetUp(TFilter& filter, double value)
     filter.SetInputParams(properties);
 }
 
+// One block of the filter with no parameter moving.
 template <class TFilter>
-void ProcessSteadyBlocks(benchmark::State& state, TFilter& filter)
+auto SteadyBlock(TFilter& filter, CStereo& in, CStereo& out)
 {
-    CStereo in(0.5f), out(0.0f);
-    const CProcessData data = StereoBlock(in, out);
-    for (auto _ : state)
-    {
+    return [&filter, &out, data = StereoBlock(in, out)] {
         filter.ProcessNoSilenceCheck(data);
         benchmark::DoNotOptimize(out.samples.data());
         benchmark::ClobberMemory();
-    }
+    };
 }
 
+// One block of the filter with its parameter ramping over the block.
 template <class TFilter>
-void ProcessRampBlocks(benchmark::State& state, TFilter& filter, CRamp& ramp)
+auto RampBlock(TFilter& filter, CRamp& ramp, CStereo& in, CStereo& out)
 {
-    CStereo in(0.5f), out(0.0f);
-    CProcessData data = StereoBlock(in, out);
-    for (auto _ : state)
-    {
+    return [&filter, &ramp, &out, data = StereoBlock(in, out)]() mutable {
         data.variations = &ramp.Next();
         filter.ProcessNoSilenceCheck(data);
         benchmark::DoNotOptimize(out.samples.data());
         benchmark::ClobberMemory();
-    }
+    };
 }
 
 CGain::CSettings StereoGain()
@@ -113,53 +113,43 @@ CGain::CSettings StereoGain()
     return settings;
 }
 
+// Each benchmark times the filter and the plain loop in alternating batches ("x_loop" =
+// filter ÷ plain loop, from the medians of both).
+
 void BM_GainSteady(benchmark::State& state)
 {
     CGain gain(StereoGain());
     SetUp(gain, -6.0);
-    ProcessSteadyBlocks(state, gain);
-}
-BENCHMARK(BM_GainSteady);
-
-void BM_GainSteadyReference(benchmark::State& state)
-{
-    CStereo in(0.5f), out(0.0f);
+    CStereo in(0.5f), out(0.0f), loopOut(0.0f);
     const float g = static_cast<float>(Corvel::Math::FunctionsLibrary::FromdB(-6.0));
-    for (auto _ : state)
-    {
+    CPairedTimes(kYardstick).Run(state, SteadyBlock(gain, in, out), [&] {
         benchmark::DoNotOptimize(in.samples.data());
-        CChannelPointers p(in, out);
+        CChannelPointers p(in, loopOut);
         for (std::int32_t t = 0; t < kBlock; ++t)
             for (std::int32_t c = 0; c < kChannels; ++c)
                 p.Out(c, t) = Flush(p.In(c, t) * g);
-        benchmark::DoNotOptimize(out.samples.data());
+        benchmark::DoNotOptimize(loopOut.samples.data());
         benchmark::ClobberMemory();
-    }
+    });
 }
-BENCHMARK(BM_GainSteadyReference);
+BENCHMARK(BM_GainSteady);
 
 void BM_GainRamp(benchmark::State& state)
 {
     CGain gain(StereoGain());
     SetUp(gain, -6.0);
     CRamp ramp(gain, -6.0, 0.0);
-    ProcessRampBlocks(state, gain, ramp);
-}
-BENCHMARK(BM_GainRamp);
-
-void BM_GainRampReference(benchmark::State& state)
-{
-    // The same preparation of the block's variations, so that only the loops differ.
-    CGain gain(StereoGain());
-    CRamp ramp(gain, -6.0, 0.0);
-    CStereo in(0.5f), out(0.0f);
+    // The same preparation of the block's variations on the loop's side, so that only the
+    // loops differ.
+    CGain loopGain(StereoGain());
+    CRamp loopRamp(loopGain, -6.0, 0.0);
+    CStereo in(0.5f), out(0.0f), loopOut(0.0f);
     const float start = static_cast<float>(Corvel::Math::FunctionsLibrary::FromdB(-6.0));
     const float step = static_cast<float>(Corvel::Math::FunctionsLibrary::FromdB(6.0 / kBlock));
-    for (auto _ : state)
-    {
-        benchmark::DoNotOptimize(&ramp.Next());
+    CPairedTimes(kYardstick).Run(state, RampBlock(gain, ramp, in, out), [&] {
+        benchmark::DoNotOptimize(&loopRamp.Next());
         benchmark::DoNotOptimize(in.samples.data());
-        CChannelPointers p(in, out);
+        CChannelPointers p(in, loopOut);
         float g = start;
         for (std::int32_t t = 0; t < kBlock; ++t)
         {
@@ -168,57 +158,43 @@ void BM_GainRampReference(benchmark::State& state)
             g *= step;
         }
         benchmark::DoNotOptimize(g);
-        benchmark::DoNotOptimize(out.samples.data());
+        benchmark::DoNotOptimize(loopOut.samples.data());
         benchmark::ClobberMemory();
-    }
+    });
 }
-BENCHMARK(BM_GainRampReference);
+BENCHMARK(BM_GainRamp);
 
 void BM_LevelSteady(benchmark::State& state)
 {
     CLevel level(kChannels);
     SetUp(level, 70.0);
-    ProcessSteadyBlocks(state, level);
-}
-BENCHMARK(BM_LevelSteady);
-
-void BM_LevelSteadyReference(benchmark::State& state)
-{
-    CStereo in(0.5f), out(0.0f);
+    CStereo in(0.5f), out(0.0f), loopOut(0.0f);
     const double gain = 0.7 * 0.7;
-    for (auto _ : state)
-    {
+    CPairedTimes(kYardstick).Run(state, SteadyBlock(level, in, out), [&] {
         benchmark::DoNotOptimize(in.samples.data());
-        CChannelPointers p(in, out);
+        CChannelPointers p(in, loopOut);
         for (std::int32_t t = 0; t < kBlock; ++t)
             for (std::int32_t c = 0; c < kChannels; ++c)
                 p.Out(c, t) = Flush(static_cast<float>(static_cast<double>(p.In(c, t)) * gain));
-        benchmark::DoNotOptimize(out.samples.data());
+        benchmark::DoNotOptimize(loopOut.samples.data());
         benchmark::ClobberMemory();
-    }
+    });
 }
-BENCHMARK(BM_LevelSteadyReference);
+BENCHMARK(BM_LevelSteady);
 
 void BM_LevelRamp(benchmark::State& state)
 {
     CLevel level(kChannels);
     SetUp(level, 100.0);
     CRamp ramp(level, 100.0, 30.0);
-    ProcessRampBlocks(state, level, ramp);
-}
-BENCHMARK(BM_LevelRamp);
-
-void BM_LevelRampReference(benchmark::State& state)
-{
-    CLevel level(kChannels);
-    CRamp ramp(level, 100.0, 30.0);
-    CStereo in(0.5f), out(0.0f);
+    CLevel loopLevel(kChannels);
+    CRamp loopRamp(loopLevel, 100.0, 30.0);
+    CStereo in(0.5f), out(0.0f), loopOut(0.0f);
     const double step = -0.7 / kBlock;
-    for (auto _ : state)
-    {
-        benchmark::DoNotOptimize(&ramp.Next());
+    CPairedTimes(kYardstick).Run(state, RampBlock(level, ramp, in, out), [&] {
+        benchmark::DoNotOptimize(&loopRamp.Next());
         benchmark::DoNotOptimize(in.samples.data());
-        CChannelPointers p(in, out);
+        CChannelPointers p(in, loopOut);
         double fraction = 1.0;
         double gain = 1.0;
         for (std::int32_t t = 0; t < kBlock; ++t)
@@ -229,10 +205,10 @@ void BM_LevelRampReference(benchmark::State& state)
             gain = fraction * fraction;
         }
         benchmark::DoNotOptimize(gain);
-        benchmark::DoNotOptimize(out.samples.data());
+        benchmark::DoNotOptimize(loopOut.samples.data());
         benchmark::ClobberMemory();
-    }
+    });
 }
-BENCHMARK(BM_LevelRampReference);
+BENCHMARK(BM_LevelRamp);
 
 } // namespace

@@ -1,20 +1,14 @@
 #include "Audio/DSP/Filters/CBgPartitionedConvolver.h"
 #include "Audio/DSP/Filters/TwoStagePartitionedConvolver.h"
+#include "Bench/Audio/DSP/Filters/ConvolverBenchSupport.h"
 #include "System/CWorkerThreadsPool.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <random>
 #include <vector>
-
-#if CORVEL_BENCH_WITH_ZITA
-#include <sched.h>
-#include <zita-convolver.h>
-#endif
 
 // Goal: two-stage convolution of a 2 s response at 48 kHz in blocks of 64 samples, one
 // channel, costs at most 1.5x the total CPU of zita-convolver on the same response and
@@ -30,15 +24,7 @@ constexpr std::size_t kTailBlock = 4096;
 // One iteration covers whole tail blocks, so that the tail's work is spread evenly.
 constexpr std::size_t kBlocksPerIteration = 4 * kTailBlock / kBlock;
 
-std::vector<float> DecayingNoise(std::size_t n, unsigned seed)
-{
-    std::mt19937 generator(seed);
-    std::uniform_real_distribution<float> distribution(-1.0f, 1.0f);
-    std::vector<float> signal(n);
-    for (std::size_t i = 0; i < n; ++i)
-        signal[i] = distribution(generator) * std::exp(-3.0f * float(i) / float(n));
-    return signal;
-}
+using Corvel::Bench::DecayingNoise;
 
 // Times kBlocksPerIteration blocks of the input through a prepared convolver.
 template <class Convolver>
@@ -97,35 +83,20 @@ BENCHMARK(BM_TwoStagePartitionedConvolverPoolTail)
     ->Unit(benchmark::kMillisecond);
 
 #if CORVEL_BENCH_WITH_ZITA
-// zita-convolver never joins its level threads: once check_stop() reports them idle, a level
-// thread may still be finishing its last cycle and posting its semaphores, so cleanup() or
-// the destructor can free buffers and semaphores under it; and a stop soon after the start
-// can be missed, so that check_stop() never turns true. The yardstick is therefore set up
-// once and left running until the program ends; it is never freed (and stays reachable).
-struct ZitaYardstick
+// zita-convolver's own partition limits; see GetZitaYardstick for why it is never freed.
+const Corvel::Bench::ZitaYardstick& GetZitaYardstick()
 {
-    Convproc* convolver = nullptr;
-    bool running = false;
-};
-
-const ZitaYardstick& GetZitaYardstick()
-{
-    static const ZitaYardstick yardstick = [] {
-        ZitaYardstick made;
-        made.convolver = new Convproc();
-        std::vector<float> ir = DecayingNoise(kIRLength, 1);
-        made.running =
-            made.convolver->configure(1, 1, kIRLength, kBlock, Convproc::MINPART, Convproc::MAXPART, 0.0f) == 0 &&
-            made.convolver->impdata_create(0, 0, 1, ir.data(), 0, int32_t(kIRLength)) == 0 &&
-            made.convolver->start_process(0, SCHED_OTHER) == 0;
-        return made;
-    }();
-    return yardstick;
+    Corvel::Bench::ZitaSetup setup;
+    setup.irLength = std::uint32_t(kIRLength);
+    setup.quantum = std::uint32_t(kBlock);
+    setup.minPart = Convproc::MINPART;
+    setup.maxPart = Convproc::MAXPART;
+    return Corvel::Bench::GetZitaYardstick(setup);
 }
 
 void BM_ZitaConvolver(benchmark::State& state)
 {
-    const ZitaYardstick& yardstick = GetZitaYardstick();
+    const Corvel::Bench::ZitaYardstick& yardstick = GetZitaYardstick();
     if (!yardstick.running)
     {
         state.SkipWithError("zita-convolver set-up failed");

@@ -1,7 +1,9 @@
 #include "Audio/DSP/RealFFTDouble.h"
+#include "Bench/Support/PairedTimes.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -11,11 +13,16 @@
 #include <fftw3.h>
 #endif
 
-// Goal: RealFFTDouble costs at most 3x FFTW3's planned (FFTW_MEASURE) real transform of
-// the same size, for 256 to 16384 values. Both transform in place and both copy the
-// same input into their buffer first, so that every run sees the same numbers.
+// Goal: RealFFTDouble costs at most 2x FFTW3's planned (FFTW_MEASURE) double-precision real
+// transform of the same size, for every power of two from 64 to 65536. Both transform in
+// place and both copy the same input into their buffer first, so that every run sees the
+// same numbers. BM_RealFFTDoubleVsFFTW3 times both sides in turns and prints
+// x_fftw = RealFFTDouble time / FFTW3 time.
 
 namespace {
+
+constexpr std::int64_t kSmallest = 64;
+constexpr std::int64_t kLargest = 65536;
 
 std::vector<double> Signal(std::int32_t n)
 {
@@ -25,41 +32,94 @@ std::vector<double> Signal(std::int32_t n)
     return signal;
 }
 
+// Our transform with its tables sized as the transform object sizes them, the input copied
+// in first.
+class COursDouble
+{
+public:
+    explicit COursDouble(std::int32_t n)
+        : m_N(n)
+        , m_Input(Signal(n))
+        , m_Buffer(m_Input.size())
+        , m_WorkArea(static_cast<std::size_t>(std::sqrt(static_cast<float>(n))) + 2, 0)
+        , m_Table(static_cast<std::size_t>(n), 0.0)
+    {
+    }
+
+    void Run()
+    {
+        std::memcpy(m_Buffer.data(), m_Input.data(), m_Input.size() * sizeof(double));
+        Corvel::Audio::DSP::Algorithm::RealFFTDouble(m_N, 1, m_Buffer.data(), m_WorkArea.data(), m_Table.data());
+        benchmark::DoNotOptimize(m_Buffer.data());
+        benchmark::ClobberMemory();
+    }
+
+private:
+    std::int32_t m_N;
+    std::vector<double> m_Input;
+    std::vector<double> m_Buffer;
+    std::vector<std::int32_t> m_WorkArea;
+    std::vector<double> m_Table;
+};
+
 void BM_RealFFTDouble(benchmark::State& state)
 {
-    const auto n = static_cast<std::int32_t>(state.range(0));
-    const std::vector<double> input = Signal(n);
-    std::vector<double> buffer(input.size());
-    std::vector<std::int32_t> workArea(static_cast<std::size_t>(std::sqrt(static_cast<float>(n))) + 2, 0);
-    std::vector<double> table(static_cast<std::size_t>(n), 0.0);
+    COursDouble ours(static_cast<std::int32_t>(state.range(0)));
     for (auto _ : state)
-    {
-        std::memcpy(buffer.data(), input.data(), input.size() * sizeof(double));
-        Corvel::Audio::DSP::Algorithm::RealFFTDouble(n, 1, buffer.data(), workArea.data(), table.data());
-        benchmark::DoNotOptimize(buffer.data());
-        benchmark::ClobberMemory();
-    }
+        ours.Run();
 }
-BENCHMARK(BM_RealFFTDouble)->RangeMultiplier(2)->Range(256, 16384);
+BENCHMARK(BM_RealFFTDouble)->RangeMultiplier(2)->Range(kSmallest, kLargest);
 
 #if CORVEL_BENCH_WITH_FFTW3
-void BM_FFTW3PlannedRealTransform(benchmark::State& state)
+// FFTW3's planned in-place double-precision real-to-complex transform, the input copied in first.
+class CFFTW3Double
 {
-    const auto n = static_cast<std::int32_t>(state.range(0));
-    const std::vector<double> input = Signal(n);
-    double* buffer = fftw_alloc_real(static_cast<std::size_t>(n) + 2);
-    fftw_plan plan = fftw_plan_dft_r2c_1d(n, buffer, reinterpret_cast<fftw_complex*>(buffer), FFTW_MEASURE);
-    for (auto _ : state)
+public:
+    explicit CFFTW3Double(std::int32_t n) : m_Input(Signal(n))
     {
-        std::memcpy(buffer, input.data(), input.size() * sizeof(double));
-        fftw_execute(plan);
-        benchmark::DoNotOptimize(buffer);
+        m_Buffer = fftw_alloc_real(static_cast<std::size_t>(n) + 2);
+        m_Plan = fftw_plan_dft_r2c_1d(n, m_Buffer, reinterpret_cast<fftw_complex*>(m_Buffer), FFTW_MEASURE);
+    }
+    ~CFFTW3Double()
+    {
+        fftw_destroy_plan(m_Plan);
+        fftw_free(m_Buffer);
+    }
+    CFFTW3Double(const CFFTW3Double&) = delete;
+    CFFTW3Double& operator=(const CFFTW3Double&) = delete;
+
+    void Run()
+    {
+        std::memcpy(m_Buffer, m_Input.data(), m_Input.size() * sizeof(double));
+        fftw_execute(m_Plan);
+        benchmark::DoNotOptimize(m_Buffer);
         benchmark::ClobberMemory();
     }
-    fftw_destroy_plan(plan);
-    fftw_free(buffer);
+
+private:
+    std::vector<double> m_Input;
+    double* m_Buffer = nullptr;
+    fftw_plan m_Plan = nullptr;
+};
+
+void BM_FFTW3PlannedRealTransform(benchmark::State& state)
+{
+    CFFTW3Double fftw(static_cast<std::int32_t>(state.range(0)));
+    for (auto _ : state)
+        fftw.Run();
 }
-BENCHMARK(BM_FFTW3PlannedRealTransform)->RangeMultiplier(2)->Range(256, 16384);
+BENCHMARK(BM_FFTW3PlannedRealTransform)->RangeMultiplier(2)->Range(kSmallest, kLargest);
+
+// Both sides in turns, in batches long enough that the clock's cost does not count.
+void BM_RealFFTDoubleVsFFTW3(benchmark::State& state)
+{
+    const auto n = static_cast<std::int32_t>(state.range(0));
+    COursDouble ours(n);
+    CFFTW3Double fftw(n);
+    Corvel::Bench::CPairedTimes("fftw", static_cast<int>(std::max<std::int64_t>(1, 16384 / n)))
+        .Run(state, [&] { ours.Run(); }, [&] { fftw.Run(); });
+}
+BENCHMARK(BM_RealFFTDoubleVsFFTW3)->RangeMultiplier(2)->Range(kSmallest, kLargest);
 #endif
 
 } // namespace

@@ -1,8 +1,13 @@
 #include "Audio/DSP/Filters/RealFFTFloat.h"
 
+#include "Tests/Support/CountingAllocator.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <complex>
+#include <cstdint>
 #include <random>
 #include <vector>
 
@@ -12,6 +17,66 @@ namespace
 using Corvel::Audio::DSP::Algorithm::RealFFTFloat;
 
 constexpr double kTwoPi = 6.283185307179586;
+
+using Complex = std::complex<double>;
+
+// Double-precision reference transform (recursive radix 2), kernel e^(sign 2 pi i j k / n).
+void ReferenceFFT(std::vector<Complex>& a, int sign)
+{
+    const std::size_t n = a.size();
+    if (n < 2)
+        return;
+    std::vector<Complex> even(n / 2), odd(n / 2);
+    for (std::size_t j = 0; j < n / 2; ++j)
+    {
+        even[j] = a[2 * j];
+        odd[j] = a[2 * j + 1];
+    }
+    ReferenceFFT(even, sign);
+    ReferenceFFT(odd, sign);
+    for (std::size_t k = 0; k < n / 2; ++k)
+    {
+        const Complex t = std::polar(1.0, sign * kTwoPi * double(k) / double(n)) * odd[k];
+        a[k] = even[k] + t;
+        a[k + n / 2] = even[k] - t;
+    }
+}
+
+// Bins 0 .. n / 2 of the packed layout.
+Complex PackedBin(const float* data, int n, int k)
+{
+    if (k == 0)
+        return data[0];
+    if (k == n / 2)
+        return data[1];
+    return {data[2 * k], -double(data[2 * k + 1])};
+}
+
+double RootMeanSquare(const std::vector<Complex>& values)
+{
+    double sum = 0.0;
+    for (const Complex& value : values)
+        sum += std::norm(value);
+    return std::sqrt(sum / double(values.size()));
+}
+
+// Rounding error of a float transform grows with the number of stages: a few units of the
+// last float place per stage, relative to the size of the output.
+double ErrorBound(int n, double outputRms)
+{
+    const double unit = std::ldexp(1.0, -24);
+    return 10.0 * unit * std::log2(double(n)) * outputRms;
+}
+
+std::vector<float> RandomSignal(int n, unsigned seed)
+{
+    std::mt19937 generator{seed};
+    std::uniform_real_distribution<float> distribution(-1.0f, 1.0f);
+    std::vector<float> x(static_cast<std::size_t>(n));
+    for (float& sample : x)
+        sample = distribution(generator);
+    return x;
+}
 
 TEST(RealFFTFloat, TwoPointsGiveSumAndDifference)
 {
@@ -75,6 +140,91 @@ TEST(RealFFTFloat, ForwardMatchesTheDefiningSumAndBackwardUndoesIt)
         RealFFTFloat(n, -1, data.data());
         for (int j = 0; j < n; ++j)
             EXPECT_NEAR(data[j] * 2.0f / float(n), x[j], 1e-5) << j;
+    }
+}
+
+// Every size, at an aligned and at an odd float offset (the transform assumes no alignment).
+TEST(RealFFTFloat, BothDirectionsMatchADoubleReferenceAtEverySize)
+{
+    for (int n = 2; n <= 65536; n *= 2)
+        for (int offset : {0, 1})
+        {
+            SCOPED_TRACE(testing::Message() << "n " << n << ", offset " << offset);
+            const std::vector<float> x = RandomSignal(n, unsigned(n + offset));
+            std::vector<float> buffer(std::size_t(n) + 1, 0.0f);
+            float* data = buffer.data() + offset;
+
+            std::vector<Complex> spectrum(x.begin(), x.end());
+            ReferenceFFT(spectrum, -1);
+            std::copy(x.begin(), x.end(), data);
+            RealFFTFloat(n, +1, data);
+            const double forwardBound = ErrorBound(n, RootMeanSquare(spectrum));
+            double forwardError = 0.0;
+            for (int k = 0; k <= n / 2; ++k)
+                forwardError = std::max(forwardError, std::abs(PackedBin(data, n, k) - spectrum[k]));
+            EXPECT_LE(forwardError, forwardBound);
+
+            // The backward input is the float spectrum just made; its reference is the exact
+            // unscaled inverse of that spectrum, n / 2 times the signal it stands for.
+            std::vector<Complex> full(static_cast<std::size_t>(n));
+            for (int k = 0; k <= n / 2; ++k)
+            {
+                full[k] = PackedBin(data, n, k);
+                if (k > 0 && k < n / 2)
+                    full[n - k] = std::conj(full[k]);
+            }
+            ReferenceFFT(full, +1);
+            RealFFTFloat(n, -1, data);
+            std::vector<Complex> expected(static_cast<std::size_t>(n));
+            for (int j = 0; j < n; ++j)
+                expected[j] = 0.5 * full[j];
+            const double backwardBound = ErrorBound(n, RootMeanSquare(expected));
+            double backwardError = 0.0;
+            for (int j = 0; j < n; ++j)
+                backwardError = std::max(backwardError, std::abs(double(data[j]) - expected[j].real()));
+            EXPECT_LE(backwardError, backwardBound);
+        }
+}
+
+TEST(RealFFTFloat, PureTonesLandInTheirBinWithTheLayoutsSigns)
+{
+    struct Case
+    {
+        int n, bin;
+        double phase;
+    };
+    const Case cases[] = {{4, 1, 0.3}, {16, 5, -1.1}, {64, 16, 0.7}, {256, 1, 2.0}, {256, 127, -0.4}, {4096, 1000, 1.3}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "n " << c.n << ", bin " << c.bin);
+        std::vector<float> data(static_cast<std::size_t>(c.n));
+        for (int j = 0; j < c.n; ++j)
+            data[j] = float(std::cos(kTwoPi * c.bin * j / c.n + c.phase));
+        RealFFTFloat(c.n, +1, data.data());
+        // cos(theta j + phase) has X[bin] = n / 2 e^(i phase), stored as R - i I = X.
+        const double tolerance = 1e-5 * c.n;
+        for (int k = 1; k < c.n / 2; ++k)
+        {
+            const double re = k == c.bin ? 0.5 * c.n * std::cos(c.phase) : 0.0;
+            const double im = k == c.bin ? -0.5 * c.n * std::sin(c.phase) : 0.0;
+            EXPECT_NEAR(data[2 * k], re, tolerance) << k;
+            EXPECT_NEAR(data[2 * k + 1], im, tolerance) << k;
+        }
+        EXPECT_NEAR(data[0], 0.0, tolerance);
+        EXPECT_NEAR(data[1], 0.0, tolerance);
+    }
+}
+
+TEST(RealFFTFloat, AllocatesNothing)
+{
+    for (int n : {2, 16, 64, 4096, 65536})
+    {
+        std::vector<float> data = RandomSignal(n, 7u);
+        Corvel::Test::CAllocationCounter counter;
+        RealFFTFloat(n, +1, data.data());
+        RealFFTFloat(n, -1, data.data());
+        EXPECT_EQ(counter.GetCount(), 0u) << n;
+        EXPECT_EQ(counter.GetPeakBytes(), 0u) << n;
     }
 }
 

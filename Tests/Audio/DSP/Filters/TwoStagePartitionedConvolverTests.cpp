@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -207,6 +208,60 @@ TEST(TwoStagePartitionedConvolver, RefusedPreparationLeavesAnEmptyConvolver)
     TwoStagePartitionedConvolver empty;
     EXPECT_TRUE(empty.Prepare(64, 1024, ir.data(), 0, 1));
     EXPECT_EQ(empty.GetIRLength(), 0u);
+}
+
+bool SameBits(const std::vector<float>& x, const std::vector<float>& y)
+{
+    return x.size() == y.size() && std::memcmp(x.data(), y.data(), x.size() * sizeof(float)) == 0;
+}
+
+// Whole blocks at once, parts of blocks, one partition, calls longer than the block: the
+// output equals the plainly written algorithm's sample for sample, bit for bit.
+TEST(PartitionedConvolver, OutputEqualsTheStepByStepAlgorithmBitForBit)
+{
+    struct Case
+    {
+        std::size_t block, irLength;
+        std::vector<std::size_t> calls;
+    };
+    const Case cases[] = {
+        {64, 1, {64}},           {64, 50, {64}},          {64, 1000, {64}},     {64, 1000, {1, 37, 64, 1000}},
+        {100, 3000, {50, 200}},  {16, 40, {3, 16, 5}},    {256, 9000, {256}},   {256, 9000, {255, 1, 300}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "block " << c.block << ", IR " << c.irLength);
+        const std::vector<float> ir = RandomSignal(c.irLength, 91);
+        const std::vector<float> input = RandomSignal(5000, 92);
+        PartitionedConvolver convolver;
+        ASSERT_TRUE(convolver.Prepare(c.block, ir.data(), ir.size(), 1));
+        CReferencePartitionedConvolver reference;
+        reference.Prepare(c.block, ir.data(), ir.size());
+        const auto ours = ProcessInCalls([&](const float* in, float* out, std::size_t n) { convolver.Process(in, out, n); },
+                                         input, c.calls);
+        const auto expected = ProcessInCalls(
+            [&](const float* in, float* out, std::size_t n) { reference.Process(in, out, n); }, input, c.calls);
+        EXPECT_TRUE(SameBits(ours, expected));
+    }
+}
+
+// All three stages, the tail handed over at every tail block: bit for bit the plainly
+// written algorithm, for whole head blocks and for mixed call lengths.
+TEST(TwoStagePartitionedConvolver, OutputEqualsTheStepByStepAlgorithmBitForBit)
+{
+    const std::vector<float> ir = RandomSignal(5000, 93);
+    for (const std::vector<std::size_t>& calls : {std::vector<std::size_t>{64}, kMixedCalls})
+    {
+        TwoStagePartitionedConvolver convolver;
+        ASSERT_TRUE(convolver.Prepare(64, 512, ir.data(), ir.size(), 1));
+        ASSERT_TRUE(convolver.HasTail());
+        CReferenceTwoStageConvolver reference;
+        reference.Prepare(64, 512, ir);
+        const std::vector<float> input = RandomSignal(9000, 94);
+        const auto expected = ProcessInCalls(
+            [&](const float* in, float* out, std::size_t n) { reference.Process(in, out, n); }, input, calls);
+        EXPECT_TRUE(SameBits(Convolve(convolver, input, calls), expected)) << calls.size();
+    }
 }
 
 TEST(PartitionedConvolver, SegmentCountIsTheIntegerCeilingOverTheRoundedBlock)

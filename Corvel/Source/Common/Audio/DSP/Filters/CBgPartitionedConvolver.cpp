@@ -3,7 +3,7 @@
 namespace Corvel::Audio::DSP::Filters {
 
 CBgPartitionedConvolver::CBgPartitionedConvolver()
-    : m_TailCommand(this, &CBgPartitionedConvolver::ComputeTail)
+    : m_TailCommand(this, &CBgPartitionedConvolver::RunTail)
 {
 }
 
@@ -29,6 +29,12 @@ bool CBgPartitionedConvolver::CreateTask(System::CWorkerThreadsPool& pool)
     return true;
 }
 
+void CBgPartitionedConvolver::RunTail()
+{
+    ComputeTail();
+    m_TailDone.store(true, std::memory_order_release);
+}
+
 void CBgPartitionedConvolver::StartBackgroundWork() // audio thread
 {
     if (!m_Task)
@@ -36,6 +42,8 @@ void CBgPartitionedConvolver::StartBackgroundWork() // audio thread
         ComputeTail();
         return;
     }
+    m_TailDone.store(false, std::memory_order_relaxed);
+    // The trigger publishes the cleared mark and the tail work input to the worker.
     m_Task->Trigger();
     m_WorkPending = true;
 }
@@ -44,11 +52,17 @@ void CBgPartitionedConvolver::WaitForBackgroundWork() // audio thread
 {
     if (!m_Task || !m_WorkPending)
         return;
+    m_WorkPending = false;
+    // Work long done (the usual case at a tail boundary) needs neither the task's lock nor
+    // its event. The event may then stay set from that run, so a wait returning is no
+    // proof of completion: only the mark is.
+    if (m_TailDone.load(std::memory_order_acquire))
+        return;
     // Runs the work here when no worker has started it, so the wait is only ever for a
     // computation already under way.
     m_Task->RunIfPending();
-    m_Task->Wait();
-    m_WorkPending = false;
+    while (!m_TailDone.load(std::memory_order_acquire))
+        m_Task->Wait();
 }
 
 } // namespace Corvel::Audio::DSP::Filters

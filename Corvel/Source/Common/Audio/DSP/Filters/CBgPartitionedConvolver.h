@@ -5,6 +5,7 @@
 #include "System/CWorkerThreadsPool.h"
 #include "System/IWaitablePoolWorkerTask.h"
 
+#include <atomic>
 #include <memory>
 
 namespace Corvel::Audio::DSP::Filters {
@@ -22,7 +23,7 @@ public:
     // already held is waited for and deleted first.
     void SetTask(System::IWaitablePoolWorkerTask* task);
     System::IWaitablePoolWorkerTask* GetTask() const { return m_Task.get(); }
-    // Runs ComputeTail on this object.
+    // Runs ComputeTail on this object (and marks the tail work done).
     Core::ICommand* GetTailCommand() { return &m_TailCommand; }
     // SetTask with a waitable task of pool bound to GetTailCommand(); false without memory.
     bool CreateTask(System::CWorkerThreadsPool& pool);
@@ -31,9 +32,13 @@ public:
     void WaitForBackgroundWork() override;  // audio thread
 
 private:
+    void RunTail();
+
     std::unique_ptr<System::IWaitablePoolWorkerTask> m_Task;
     Core::TCommand<CBgPartitionedConvolver> m_TailCommand;
     bool m_WorkPending = false;  // only the owner's thread
+    // Set by the tail work when it ends, so that the owner need not wait for work long done.
+    std::atomic<bool> m_TailDone{false};
 };
 
 } // namespace Corvel::Audio::DSP::Filters

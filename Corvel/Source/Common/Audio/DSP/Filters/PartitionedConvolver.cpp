@@ -39,6 +39,8 @@ void PartitionedConvolver::Release()
 {
     m_InputSpectra.reset();
     m_IRSpectra.reset();
+    m_IRTerms.reset();
+    m_InputTerms.reset();
     m_BlockSize = 0;
     m_SegmentSize = 0;
     m_SegmentCount = 0;
@@ -51,6 +53,7 @@ void PartitionedConvolver::Release()
     m_InputBuffer.Resize(0);
     m_Current = 0;
     m_InputFill = 0;
+    m_HasCompletedBlock = false;
 }
 
 // Every buffer at the given sizes, zeroed; the sizes are set only on success.
@@ -70,13 +73,20 @@ bool PartitionedConvolver::Allocate(std::size_t blockSize, std::size_t segmentCo
         return false;
     m_InputSpectra.reset(new (std::nothrow) SplitComplex[segmentCount]);
     m_IRSpectra.reset(new (std::nothrow) SplitComplex[segmentCount]);
-    if (!m_InputSpectra || !m_IRSpectra)
+    m_IRTerms.reset(new (std::nothrow) const SplitComplex*[segmentCount]);
+    m_InputTerms.reset(new (std::nothrow) const SplitComplex*[2 * segmentCount]);
+    if (!m_InputSpectra || !m_IRSpectra || !m_IRTerms || !m_InputTerms)
         return false;
     for (std::size_t i = 0; i < segmentCount; ++i)
+    {
         if (!m_InputSpectra[i].Resize(complexSize) || !m_IRSpectra[i].Resize(complexSize))
             return false;
+        m_IRTerms[i] = &m_IRSpectra[(i + 1) % segmentCount];
+        m_InputTerms[i] = &m_InputSpectra[i];
+        m_InputTerms[segmentCount + i] = &m_InputSpectra[i];
+    }
     if (!m_Premultiplied.Resize(complexSize) || !m_Convolution.Resize(complexSize) || !m_Overlap.Resize(blockSize) ||
-        !m_InputBuffer.Resize(blockSize))
+        !m_InputBuffer.Resize(segmentSize))
         return false;
     m_BlockSize = blockSize;
     m_SegmentSize = segmentSize;
@@ -84,6 +94,7 @@ bool PartitionedConvolver::Allocate(std::size_t blockSize, std::size_t segmentCo
     m_ComplexSize = complexSize;
     m_Current = 0;
     m_InputFill = 0;
+    m_HasCompletedBlock = false;
     return true;
 }
 
@@ -132,45 +143,75 @@ void PartitionedConvolver::Process(const float* input, float* output, std::size_
             std::memset(output, 0, length * sizeof(float));
         return;
     }
-    float* fftBuffer = m_FFTBuffer.GetData();
     float* inputBuffer = m_InputBuffer.GetData();
-    float* overlap = m_Overlap.GetData();
     std::size_t done = 0;
     while (done < length)
     {
         const bool wasEmpty = m_InputFill == 0;
         const std::size_t chunk = std::min(length - done, m_BlockSize - m_InputFill);
-        // Copied before output is written, so that input and output may be one array.
+        // Copied before output is written, so that input and output may be one array. The
+        // input buffer's second half stays zero, so it is the transform's input as it stands.
         std::memcpy(inputBuffer + m_InputFill, input + done, chunk * sizeof(float));
-        std::memcpy(fftBuffer, inputBuffer, m_BlockSize * sizeof(float));
-        std::memset(fftBuffer + m_BlockSize, 0, m_BlockSize * sizeof(float));
         SplitComplex& newest = m_InputSpectra[m_Current];
-        m_FFT->Forward(fftBuffer, newest.real.GetData(), newest.imaginary.GetData());
-
-        if (wasEmpty)
-        {
-            // The older blocks' contribution stays fixed until the block is full.
-            SetZero(m_Premultiplied);
-            for (std::size_t i = 1; i < m_SegmentCount; ++i)
-                Corvel::Math::MultiplyAccumulateSpectra(m_Premultiplied, m_IRSpectra[i],
-                                                        m_InputSpectra[(m_Current + i) % m_SegmentCount]);
-        }
-        std::memcpy(m_Convolution.real.GetData(), m_Premultiplied.real.GetData(), m_ComplexSize * sizeof(float));
-        std::memcpy(m_Convolution.imaginary.GetData(), m_Premultiplied.imaginary.GetData(),
-                    m_ComplexSize * sizeof(float));
-        Corvel::Math::MultiplyAccumulateSpectra(m_Convolution, newest, m_IRSpectra[0]);
-        m_FFT->Inverse(m_Convolution.real.GetData(), m_Convolution.imaginary.GetData(), fftBuffer);
-        Corvel::Math::AddArrays(output + done, fftBuffer + m_InputFill, overlap + m_InputFill, chunk);
-
-        m_InputFill += chunk;
+        m_FFT->Forward(inputBuffer, newest.real.GetData(), newest.imaginary.GetData());
+        Convolve(wasEmpty, chunk, output + done);
         done += chunk;
-        if (m_InputFill == m_BlockSize)
-        {
-            std::memset(inputBuffer, 0, m_BlockSize * sizeof(float));
-            m_InputFill = 0;
-            std::memcpy(overlap, fftBuffer + m_BlockSize, m_BlockSize * sizeof(float));
-            m_Current = m_Current == 0 ? m_SegmentCount - 1 : m_Current - 1;
-        }
+    }
+}
+
+const SplitComplex* PartitionedConvolver::GetLastBlockSpectrum() const // audio thread
+{
+    if (!m_HasCompletedBlock)
+        return nullptr;
+    return &m_InputSpectra[m_Current + 1 == m_SegmentCount ? 0 : m_Current + 1];
+}
+
+bool PartitionedConvolver::ProcessTransformedBlock(const SplitComplex& spectrum, float* output) // audio thread
+{
+    if (m_SegmentCount == 0 || m_InputFill != 0 || output == nullptr || spectrum.count != m_ComplexSize ||
+        spectrum.real.GetSize() < m_ComplexSize || spectrum.imaginary.GetSize() < m_ComplexSize)
+        return false;
+    SplitComplex& newest = m_InputSpectra[m_Current];
+    std::memcpy(newest.real.GetData(), spectrum.real.GetData(), m_ComplexSize * sizeof(float));
+    std::memcpy(newest.imaginary.GetData(), spectrum.imaginary.GetData(), m_ComplexSize * sizeof(float));
+    // The input buffer would be cleared at the block's end anyway, so it is left as it is.
+    Convolve(true, m_BlockSize, output);
+    return true;
+}
+
+void PartitionedConvolver::Convolve(bool wasEmpty, std::size_t chunk, float* output) // audio thread
+{
+    float* fftBuffer = m_FFTBuffer.GetData();
+    const std::size_t count = m_SegmentCount;
+    // Older blocks meet IR spectra 1 .. count - 1, the newest block IR spectrum 0; each sum
+    // runs in that order, as premultiplied = 0, its products, then convolution =
+    // premultiplied plus the newest product would.
+    const SplitComplex* const* inputTerms = m_InputTerms.get() + m_Current + 1;
+    if (wasEmpty && chunk == m_BlockSize)
+    {
+        // The block is filled at once, so the partial sum is never needed on its own.
+        Corvel::Math::SumSpectraProducts(m_Convolution, nullptr, m_IRTerms.get(), inputTerms, count);
+    }
+    else
+    {
+        // The older blocks' contribution stays fixed until the block is full.
+        if (wasEmpty)
+            Corvel::Math::SumSpectraProducts(m_Premultiplied, nullptr, m_IRTerms.get(), inputTerms, count - 1);
+        Corvel::Math::SumSpectraProducts(m_Convolution, &m_Premultiplied, m_IRTerms.get() + count - 1,
+                                         inputTerms + count - 1, 1);
+    }
+    m_FFT->Inverse(m_Convolution.real.GetData(), m_Convolution.imaginary.GetData(), fftBuffer);
+    float* overlap = m_Overlap.GetData();
+    Corvel::Math::AddArrays(output, fftBuffer + m_InputFill, overlap + m_InputFill, chunk);
+
+    m_InputFill += chunk;
+    if (m_InputFill == m_BlockSize)
+    {
+        std::memset(m_InputBuffer.GetData(), 0, m_BlockSize * sizeof(float));
+        m_InputFill = 0;
+        std::memcpy(overlap, fftBuffer + m_BlockSize, m_BlockSize * sizeof(float));
+        m_Current = m_Current == 0 ? count - 1 : m_Current - 1;
+        m_HasCompletedBlock = true;
     }
 }
 
@@ -185,6 +226,7 @@ void PartitionedConvolver::ClearState() // audio thread
         SetZero(m_InputSpectra[i]);
     m_Current = 0;
     m_InputFill = 0;
+    m_HasCompletedBlock = false;
 }
 
 bool PartitionedConvolver::CopyFrom(const PartitionedConvolver& other)
@@ -212,6 +254,7 @@ bool PartitionedConvolver::CopyFrom(const PartitionedConvolver& other)
     }
     m_Current = other.m_Current;
     m_InputFill = other.m_InputFill;
+    m_HasCompletedBlock = other.m_HasCompletedBlock;
     return true;
 }
 

@@ -103,11 +103,19 @@ void TwoStagePartitionedConvolver::Process(const float* input, float* output, st
     while (done < length)
     {
         const std::size_t chunk = std::min(m_HeadBlockSize - m_TailInputFill % m_HeadBlockSize, length - done);
-        if (hasSecondStage)
-            Corvel::Math::AddArrays(output + done, output + done, m_SecondStageResult.GetData() + m_ResultPosition,
-                                    chunk);
-        if (hasTail)
-            Corvel::Math::AddArrays(output + done, output + done, m_TailResult.GetData() + m_ResultPosition, chunk);
+        float* out = output + done;
+        if (hasSecondStage && hasTail)
+        {
+            // Both results in one pass, added in the same order as one after the other.
+            const float* second = m_SecondStageResult.GetData() + m_ResultPosition;
+            const float* tail = m_TailResult.GetData() + m_ResultPosition;
+            for (std::size_t k = 0; k < chunk; ++k)
+                out[k] = (out[k] + second[k]) + tail[k];
+        }
+        else if (hasSecondStage)
+            Corvel::Math::AddArrays(out, out, m_SecondStageResult.GetData() + m_ResultPosition, chunk);
+        else if (hasTail)
+            Corvel::Math::AddArrays(out, out, m_TailResult.GetData() + m_ResultPosition, chunk);
         m_ResultPosition += chunk;
         std::memcpy(tailInput + m_TailInputFill, inputCopy + done, chunk * sizeof(float));
         m_TailInputFill += chunk;
@@ -117,7 +125,12 @@ void TwoStagePartitionedConvolver::Process(const float* input, float* output, st
         if (hasSecondStage && m_TailInputFill % m_HeadBlockSize == 0)
         {
             const std::size_t at = m_TailInputFill - m_HeadBlockSize;
-            m_SecondStage.Process(tailInput + at, m_SecondStageOutput.GetData() + at, m_HeadBlockSize);
+            float* secondOutput = m_SecondStageOutput.GetData() + at;
+            // At the call's end the head has just completed this very block (both count the
+            // same samples in blocks of the same size) and holds its transform.
+            const SplitComplex* spectrum = done == length ? m_Head.GetLastBlockSpectrum() : nullptr;
+            if (spectrum == nullptr || !m_SecondStage.ProcessTransformedBlock(*spectrum, secondOutput))
+                m_SecondStage.Process(tailInput + at, secondOutput, m_HeadBlockSize);
             if (tailBlockFull)
                 m_SecondStageOutput.Swap(m_SecondStageResult);
         }
@@ -126,7 +139,10 @@ void TwoStagePartitionedConvolver::Process(const float* input, float* output, st
         {
             WaitForBackgroundWork();
             m_TailOutput.Swap(m_TailResult);
-            std::memcpy(m_TailWorkInput.GetData(), tailInput, m_TailBlockSize * sizeof(float));
+            // Handing the full tail input over by swapping equals copying it: the next tail
+            // block overwrites every sample of the new tail input before anything reads it.
+            m_TailInput.Swap(m_TailWorkInput);
+            tailInput = m_TailInput.GetData();
             StartBackgroundWork();
         }
         if (tailBlockFull)

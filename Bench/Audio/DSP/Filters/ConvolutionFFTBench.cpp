@@ -1,0 +1,224 @@
+#include "Math/Buffer.h"
+#include "Platform/RealFFT/CSplitRadixFFT.h"
+#include "Bench/Support/PairedTimes.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#if CORVEL_BENCH_WITH_FFTW3
+#include <fftw3.h>
+#endif
+
+// Goal: the convolver's real FFT (realfft::CSplitRadixFFT) costs at most 2x FFTW3's planned
+// (FFTW_MEASURE) single-precision transform of the same size, forward (r2c) and inverse (c2r),
+// at every power of two from 64 to 65536. Every side copies the same input into its buffer
+// first. The ...OverFFTW3 entries time both sides alternately in one loop and print
+// x_fftw = our time / FFTW3's time.
+
+namespace {
+
+constexpr std::int64_t kMinSize = 64;
+constexpr std::int64_t kMaxSize = 65536;
+
+std::vector<float> Signal(std::size_t n)
+{
+    std::vector<float> signal(n);
+    for (std::size_t j = 0; j < n; ++j)
+        signal[j] = static_cast<float>(std::sin(0.37 * double(j)) + 0.25 * std::cos(1.91 * double(j)));
+    return signal;
+}
+
+// The spectrum of Signal(n), as the inverse transforms' input.
+struct Spectrum
+{
+    std::vector<float> re;
+    std::vector<float> im;
+};
+
+Spectrum SignalSpectrum(std::size_t n)
+{
+    realfft::CSplitRadixFFT fft;
+    fft.SetSize(n);
+    const std::vector<float> x = Signal(n);
+    Spectrum s{std::vector<float>(n / 2 + 1), std::vector<float>(n / 2 + 1)};
+    fft.Forward(x.data(), s.re.data(), s.im.data());
+    return s;
+}
+
+// Our side: the buffers the convolver uses (16-byte aligned), one transform per Run.
+class OurForward
+{
+public:
+    explicit OurForward(std::size_t n) : m_Input(Signal(n)), m_Buffer(n), m_Re(n / 2 + 1), m_Im(n / 2 + 1)
+    {
+        m_FFT.SetSize(n);
+    }
+    void Run()
+    {
+        std::memcpy(m_Buffer.GetData(), m_Input.data(), m_Input.size() * sizeof(float));
+        m_FFT.Forward(m_Buffer.GetData(), m_Re.GetData(), m_Im.GetData());
+        benchmark::DoNotOptimize(m_Re.GetData());
+        benchmark::DoNotOptimize(m_Im.GetData());
+        benchmark::ClobberMemory();
+    }
+
+private:
+    realfft::CSplitRadixFFT m_FFT;
+    std::vector<float> m_Input;
+    partconv::Buffer<float> m_Buffer, m_Re, m_Im;
+};
+
+class OurInverse
+{
+public:
+    explicit OurInverse(std::size_t n) : m_Input(SignalSpectrum(n)), m_Re(n / 2 + 1), m_Im(n / 2 + 1), m_Output(n)
+    {
+        m_FFT.SetSize(n);
+    }
+    void Run()
+    {
+        std::memcpy(m_Re.GetData(), m_Input.re.data(), m_Input.re.size() * sizeof(float));
+        std::memcpy(m_Im.GetData(), m_Input.im.data(), m_Input.im.size() * sizeof(float));
+        m_FFT.Inverse(m_Re.GetData(), m_Im.GetData(), m_Output.GetData());
+        benchmark::DoNotOptimize(m_Output.GetData());
+        benchmark::ClobberMemory();
+    }
+
+private:
+    realfft::CSplitRadixFFT m_FFT;
+    Spectrum m_Input;
+    partconv::Buffer<float> m_Re, m_Im, m_Output;
+};
+
+template <class Side>
+void RunSide(benchmark::State& state)
+{
+    Side side(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state)
+        side.Run();
+}
+
+void BM_ConvolutionFFTForward(benchmark::State& state)
+{
+    RunSide<OurForward>(state);
+}
+BENCHMARK(BM_ConvolutionFFTForward)->RangeMultiplier(2)->Range(kMinSize, kMaxSize);
+
+void BM_ConvolutionFFTInverse(benchmark::State& state)
+{
+    RunSide<OurInverse>(state);
+}
+BENCHMARK(BM_ConvolutionFFTInverse)->RangeMultiplier(2)->Range(kMinSize, kMaxSize);
+
+#if CORVEL_BENCH_WITH_FFTW3
+// FFTW3's side: out of place (as ours), its own aligned arrays, planned with FFTW_MEASURE.
+class FFTW3Forward
+{
+public:
+    explicit FFTW3Forward(std::size_t n) : m_Input(Signal(n))
+    {
+        m_In = fftwf_alloc_real(n);
+        m_Out = fftwf_alloc_complex(n / 2 + 1);
+        m_Plan = fftwf_plan_dft_r2c_1d(static_cast<int>(n), m_In, m_Out, FFTW_MEASURE);
+    }
+    ~FFTW3Forward()
+    {
+        fftwf_destroy_plan(m_Plan);
+        fftwf_free(m_Out);
+        fftwf_free(m_In);
+    }
+    void Run()
+    {
+        std::memcpy(m_In, m_Input.data(), m_Input.size() * sizeof(float));
+        fftwf_execute(m_Plan);
+        benchmark::DoNotOptimize(m_Out);
+        benchmark::ClobberMemory();
+    }
+
+private:
+    std::vector<float> m_Input;
+    float* m_In = nullptr;
+    fftwf_complex* m_Out = nullptr;
+    fftwf_plan m_Plan = nullptr;
+};
+
+class FFTW3Inverse
+{
+public:
+    explicit FFTW3Inverse(std::size_t n) : m_Input(n + 2)
+    {
+        const Spectrum s = SignalSpectrum(n);
+        for (std::size_t k = 0; k <= n / 2; ++k)
+        {
+            m_Input[2 * k] = s.re[k];
+            m_Input[2 * k + 1] = s.im[k];
+        }
+        m_In = fftwf_alloc_complex(n / 2 + 1);
+        m_Out = fftwf_alloc_real(n);
+        m_Plan = fftwf_plan_dft_c2r_1d(static_cast<int>(n), m_In, m_Out, FFTW_MEASURE);
+    }
+    ~FFTW3Inverse()
+    {
+        fftwf_destroy_plan(m_Plan);
+        fftwf_free(m_Out);
+        fftwf_free(m_In);
+    }
+    void Run()
+    {
+        std::memcpy(m_In, m_Input.data(), m_Input.size() * sizeof(float));
+        fftwf_execute(m_Plan);
+        benchmark::DoNotOptimize(m_Out);
+        benchmark::ClobberMemory();
+    }
+
+private:
+    std::vector<float> m_Input;
+    fftwf_complex* m_In = nullptr;
+    float* m_Out = nullptr;
+    fftwf_plan m_Plan = nullptr;
+};
+
+void BM_FFTW3FloatForward(benchmark::State& state)
+{
+    RunSide<FFTW3Forward>(state);
+}
+BENCHMARK(BM_FFTW3FloatForward)->RangeMultiplier(2)->Range(kMinSize, kMaxSize);
+
+void BM_FFTW3FloatInverse(benchmark::State& state)
+{
+    RunSide<FFTW3Inverse>(state);
+}
+BENCHMARK(BM_FFTW3FloatInverse)->RangeMultiplier(2)->Range(kMinSize, kMaxSize);
+
+// Batches of ours and of FFTW3's in turns; batches of at least 8 transforms let each side
+// run from warm caches as in its own entry.
+template <class Ours, class Theirs>
+void RunRatio(benchmark::State& state)
+{
+    const auto n = static_cast<std::size_t>(state.range(0));
+    Ours ours(n);
+    Theirs theirs(n);
+    Corvel::Bench::CPairedTimes("fftw", static_cast<int>(std::max<std::size_t>(8, 16384 / n)))
+        .Run(state, [&] { ours.Run(); }, [&] { theirs.Run(); });
+}
+
+void BM_ConvolutionFFTForwardOverFFTW3(benchmark::State& state)
+{
+    RunRatio<OurForward, FFTW3Forward>(state);
+}
+BENCHMARK(BM_ConvolutionFFTForwardOverFFTW3)->RangeMultiplier(2)->Range(kMinSize, kMaxSize);
+
+void BM_ConvolutionFFTInverseOverFFTW3(benchmark::State& state)
+{
+    RunRatio<OurInverse, FFTW3Inverse>(state);
+}
+BENCHMARK(BM_ConvolutionFFTInverseOverFFTW3)->RangeMultiplier(2)->Range(kMinSize, kMaxSize);
+#endif
+
+} // namespace
