@@ -1,5 +1,7 @@
 #include "Audio/DSP/RealFFTDouble.h"
 
+#include "Tests/Support/ReferenceFFT.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -65,47 +67,12 @@ std::vector<std::int32_t> PowersOfTwo(std::int32_t from, std::int32_t to)
 
 using LongComplex = std::complex<long double>;
 
-// Unscaled complex DFT with the kernel e^(sign 2 pi i jk / n), n a power of two: radix 2
-// in long double, whose rounding lies far below that of the transform under test.
-std::vector<LongComplex> ReferenceDft(std::vector<LongComplex> x, int sign)
-{
-    const std::size_t n = x.size();
-    for (std::size_t i = 1, j = 0; i < n; ++i)
-    {
-        std::size_t bit = n >> 1;
-        for (; j & bit; bit >>= 1)
-            j ^= bit;
-        j ^= bit;
-        if (i < j)
-            std::swap(x[i], x[j]);
-    }
-    std::vector<LongComplex> roots(std::max<std::size_t>(n / 2, 1));
-    for (std::size_t k = 0; k < roots.size(); ++k)
-    {
-        const long double angle = sign * 2.0L * kPiLong * static_cast<long double>(k) / static_cast<long double>(n);
-        roots[k] = LongComplex(std::cos(angle), std::sin(angle));
-    }
-    for (std::size_t length = 2; length <= n; length *= 2)
-    {
-        const std::size_t step = n / length;
-        for (std::size_t start = 0; start < n; start += length)
-            for (std::size_t k = 0; k < length / 2; ++k)
-            {
-                const LongComplex even = x[start + k];
-                const LongComplex odd = x[start + k + length / 2] * roots[k * step];
-                x[start + k] = even + odd;
-                x[start + k + length / 2] = even - odd;
-            }
-    }
-    return x;
-}
-
 // The forward layout: R[0], R[n/2], then R[k], I[k] for 0 < k < n/2, with
 // R[k] = sum a[j] cos(2 pi jk / n) and I[k] = sum a[j] sin(2 pi jk / n).
 std::vector<long double> ReferenceForward(const std::vector<double>& a)
 {
     const std::size_t n = a.size();
-    const std::vector<LongComplex> spectrum = ReferenceDft(std::vector<LongComplex>(a.begin(), a.end()), -1);
+    const std::vector<LongComplex> spectrum = Test::ReferenceFFT(std::vector<LongComplex>(a.begin(), a.end()), -1);
     std::vector<long double> out(n);
     out[0] = spectrum[0].real();
     out[1] = spectrum[n / 2].real();
@@ -130,7 +97,7 @@ std::vector<long double> ReferenceBackward(const std::vector<double>& a)
         spectrum[k] = LongComplex(a[2 * k], -a[2 * k + 1]);
         spectrum[n - k] = std::conj(spectrum[k]);
     }
-    const std::vector<LongComplex> signal = ReferenceDft(spectrum, +1);
+    const std::vector<LongComplex> signal = Test::ReferenceFFT(spectrum, +1);
     std::vector<long double> out(n);
     for (std::size_t j = 0; j < n; ++j)
         out[j] = signal[j].real() / 2.0L;

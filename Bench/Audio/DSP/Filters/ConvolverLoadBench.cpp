@@ -310,6 +310,22 @@ void ReportSide(benchmark::State& state, const std::string& prefix, const Figure
     state.counters[prefix + "max_us"] = figures.maxUs;
 }
 
+// One side alone in a paced run, reported without a prefix; false (and skipped) when the
+// run failed.
+bool RunAndReport(benchmark::State& state, const Config& config, Side side)
+{
+    const RunInfo info = RunPaced(config, {&side});
+    if (!info.error.empty())
+    {
+        state.SkipWithError(info.error.c_str());
+        return false;
+    }
+    const Figures figures = FiguresOf(side);
+    ReportRun(state, config, info, 1e-6 * figures.audioCpuUs);
+    ReportSide(state, "", figures);
+    return true;
+}
+
 // Our convolver as the filter builds it, with its pool worker's thread.
 struct OursSetup
 {
@@ -350,16 +366,8 @@ void BM_ConvolverLoad_Ours(benchmark::State& state)
             state.SkipWithError("set-up failed (or no pooled tail)");
             return;
         }
-        Side side = ours.MakeSide();
-        const RunInfo info = RunPaced(config, {&side});
-        if (!info.error.empty())
-        {
-            state.SkipWithError(info.error.c_str());
+        if (!RunAndReport(state, config, ours.MakeSide()))
             return;
-        }
-        const Figures figures = FiguresOf(side);
-        ReportRun(state, config, info, 1e-6 * figures.audioCpuUs);
-        ReportSide(state, "", figures);
     }
 }
 
@@ -424,16 +432,8 @@ void BM_ConvolverLoad_Zita(benchmark::State& state)
             state.SkipWithError("zita-convolver set-up failed");
             return;
         }
-        Side side = ZitaSide(*zita);
-        const RunInfo info = RunPaced(config, {&side});
-        if (!info.error.empty())
-        {
-            state.SkipWithError(info.error.c_str());
+        if (!RunAndReport(state, config, ZitaSide(*zita)))
             return;
-        }
-        const Figures figures = FiguresOf(side);
-        ReportRun(state, config, info, 1e-6 * figures.audioCpuUs);
-        ReportSide(state, "", figures);
     }
 }
 BENCHMARK(BM_ConvolverLoad_Zita)->Apply(Configs);

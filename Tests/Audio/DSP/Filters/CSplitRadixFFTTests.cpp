@@ -2,6 +2,7 @@
 
 #include "Tests/Audio/DSP/Filters/ConvolutionTestSupport.h"
 #include "Tests/Support/CountingAllocator.h"
+#include "Tests/Support/ReferenceFFT.h"
 
 #include <gtest/gtest.h>
 
@@ -39,33 +40,7 @@ double RelativeBound(std::size_t n)
     return 7.0 * kFloatRoundoff * std::log2(double(n));
 }
 
-// Double-precision complex FFT of a power-of-two size, kernel e^(sign 2 pi i j k / n),
-// twiddles from the exact angle each time.
-std::vector<std::complex<double>> ReferenceFFT(std::vector<std::complex<double>> a, double sign)
-{
-    const std::size_t n = a.size();
-    for (std::size_t i = 1, j = 0; i < n; ++i)
-    {
-        std::size_t bit = n >> 1;
-        for (; j & bit; bit >>= 1)
-            j ^= bit;
-        j ^= bit;
-        if (i < j)
-            std::swap(a[i], a[j]);
-    }
-    for (std::size_t length = 2; length <= n; length *= 2)
-        for (std::size_t start = 0; start < n; start += length)
-            for (std::size_t k = 0; k < length / 2; ++k)
-            {
-                const double angle = sign * kTwoPi * double(k) / double(length);
-                const std::complex<double> w(std::cos(angle), std::sin(angle));
-                const std::complex<double> u = a[start + k];
-                const std::complex<double> v = a[start + k + length / 2] * w;
-                a[start + k] = u + v;
-                a[start + k + length / 2] = u - v;
-            }
-    return a;
-}
+using Corvel::Test::ReferenceFFT;
 
 // Relative L2 distance of the float half spectrum from the exact one.
 double SpectrumError(const std::vector<float>& re, const std::vector<float>& im,
@@ -120,7 +95,7 @@ TEST(CSplitRadixFFT, ForwardMatchesAnExactFFTAtEverySize)
         std::vector<std::complex<double>> exact(n);
         for (std::size_t j = 0; j < n; ++j)
             exact[j] = x[j];
-        exact = ReferenceFFT(exact, -1.0);
+        exact = ReferenceFFT(exact, -1);
         std::vector<float> re(n / 2 + 1, 99.0f), im(n / 2 + 1, 99.0f);
         fft.Forward(x.data(), re.data(), im.data());
         EXPECT_LE(SpectrumError(re, im, exact), RelativeBound(n));
@@ -148,7 +123,7 @@ TEST(CSplitRadixFFT, InverseMatchesAnExactSynthesisAtEverySize)
             full[k] = std::complex<double>(re[k], end ? 0.0 : im[k]);
             full[(n - k) % n] = std::conj(full[k]);
         }
-        const std::vector<std::complex<double>> exact = ReferenceFFT(full, 1.0);
+        const std::vector<std::complex<double>> exact = ReferenceFFT(full, +1);
         im[0] = 1234.0f;
         im[n / 2] = -4321.0f;
         std::vector<float> output(n, 99.0f);

@@ -1,6 +1,7 @@
 #include "Audio/DSP/Filters/RealFFTFloat.h"
 
 #include "Tests/Support/CountingAllocator.h"
+#include "Tests/Support/ReferenceFFT.h"
 
 #include <gtest/gtest.h>
 
@@ -20,26 +21,10 @@ constexpr double kTwoPi = 6.283185307179586;
 
 using Complex = std::complex<double>;
 
-// Double-precision reference transform (recursive radix 2), kernel e^(sign 2 pi i j k / n).
+// Double-precision reference transform, kernel e^(sign 2 pi i j k / n), in place.
 void ReferenceFFT(std::vector<Complex>& a, int sign)
 {
-    const std::size_t n = a.size();
-    if (n < 2)
-        return;
-    std::vector<Complex> even(n / 2), odd(n / 2);
-    for (std::size_t j = 0; j < n / 2; ++j)
-    {
-        even[j] = a[2 * j];
-        odd[j] = a[2 * j + 1];
-    }
-    ReferenceFFT(even, sign);
-    ReferenceFFT(odd, sign);
-    for (std::size_t k = 0; k < n / 2; ++k)
-    {
-        const Complex t = std::polar(1.0, sign * kTwoPi * double(k) / double(n)) * odd[k];
-        a[k] = even[k] + t;
-        a[k + n / 2] = even[k] - t;
-    }
+    a = Corvel::Test::ReferenceFFT(std::move(a), sign);
 }
 
 // Bins 0 .. n / 2 of the packed layout.
