@@ -233,26 +233,33 @@ private:
         TSample fixedFrame[kFixed ? (Inputs > Outputs ? Inputs : Outputs) : 1] = {};
         TSample* const frame = kFixed ? fixedFrame : m_Record.shared.GetData();
 
-        for (std::int32_t t = 0; t < length; ++t)
-        {
-            const std::ptrdiff_t at = t;
-            for (std::int32_t i = 0; i < inputCount; ++i)
-                frame[i] = static_cast<TSample>(inputs[i].data[Contiguous ? at : at * inputs[i].stride]);
-            for (std::int32_t i = inputCount; i < outputCount; ++i)
-                frame[i] = TSample(0);
-
-            filter.ProcessFrame(frame, inputCount, outputCount);
-
-            for (std::int32_t j = 0; j < outputCount; ++j)
-                outputs[j].data[Contiguous ? at : at * outputs[j].stride] = ToOutputSample(frame[j]);
-
-            if (stepCount > 0)
+        // A ramp that updates after every sample gets a loop without the per-sample mask test.
+        const auto run = [&](auto everySample) {
+            for (std::int32_t t = 0; t < length; ++t)
             {
-                filter.AdvanceSteps(stepCount);
-                if ((static_cast<std::uint32_t>(t) & mask) == 0)
-                    filter.UpdateDerivedValues();
+                const std::ptrdiff_t at = t;
+                for (std::int32_t i = 0; i < inputCount; ++i)
+                    frame[i] = static_cast<TSample>(inputs[i].data[Contiguous ? at : at * inputs[i].stride]);
+                for (std::int32_t i = inputCount; i < outputCount; ++i)
+                    frame[i] = TSample(0);
+
+                filter.ProcessFrame(frame, inputCount, outputCount);
+
+                for (std::int32_t j = 0; j < outputCount; ++j)
+                    outputs[j].data[Contiguous ? at : at * outputs[j].stride] = ToOutputSample(frame[j]);
+
+                if (stepCount > 0)
+                {
+                    filter.AdvanceSteps(stepCount);
+                    if (decltype(everySample)::value || (static_cast<std::uint32_t>(t) & mask) == 0)
+                        filter.UpdateDerivedValues();
+                }
             }
-        }
+        };
+        if (Steps != 0 && stepCount > 0 && mask == 0)
+            run(std::true_type{});
+        else
+            run(std::false_type{});
     }
 
     // A float frame is written as the kernel left it; a double frame is narrowed and
