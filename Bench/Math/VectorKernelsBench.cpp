@@ -1,18 +1,20 @@
 #include "Math/VectorKernels.h"
 
+#include "Bench/Support/PairedTimes.h"
+
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
 using namespace Corvel::Math;
+using Corvel::Bench::CPairedTimes;
 
 // The hand kernels against the plain loops a good engineer would write instead, compiled like
 // the rest of the program (optimised, vectorised and inlined by the compiler). Both sides
 // compute the same sums in the same order. The ...OverPlainLoop entries time both sides
-// alternately in one loop and print x_plain = kernel time / plain loop time.
+// in alternating batches and print x_plain = kernel time / plain loop time.
 
 namespace {
 
@@ -101,54 +103,35 @@ void BM_PlainLoopMultiplyAccumulate(benchmark::State& state)
 }
 BENCHMARK(BM_PlainLoopMultiplyAccumulate)->Arg(1024)->Arg(1023)->Arg(64);
 
-// Times `kernel` and `plain` alternately, `repeat` calls each per turn, and prints x_plain.
-template <class Kernel, class Plain>
-void RunOverPlainLoop(benchmark::State& state, int repeat, Kernel&& kernel, Plain&& plain)
-{
-    using Clock = std::chrono::steady_clock;
-    double kernelTime = 0.0;
-    double plainTime = 0.0;
-    for (auto _ : state)
-    {
-        const auto t0 = Clock::now();
-        for (int r = 0; r < repeat; ++r)
-            kernel();
-        benchmark::ClobberMemory();
-        const auto t1 = Clock::now();
-        for (int r = 0; r < repeat; ++r)
-            plain();
-        benchmark::ClobberMemory();
-        const auto t2 = Clock::now();
-        kernelTime += std::chrono::duration<double>(t1 - t0).count();
-        plainTime += std::chrono::duration<double>(t2 - t1).count();
-        state.SetIterationTime(std::chrono::duration<double>(t2 - t0).count());
-    }
-    state.counters["x_plain"] = plainTime > 0.0 ? kernelTime / plainTime : 0.0;
-}
-
 void BM_MultiplyAccumulateOverPlainLoop(benchmark::State& state)
 {
     const std::uint64_t n = static_cast<std::uint64_t>(state.range(0));
     MultiplyAccumulateData ours(n), plain(n);
-    int round = 0;
-    RunOverPlainLoop(
-        state, 100,
+    // Each side resets its own accumulator after its own 1000 calls.
+    int oursRound = 0, plainRound = 0;
+    const auto resetEvery1000 = [](MultiplyAccumulateData& data, int& round) {
+        if (++round == 1000)
+        {
+            round = 0;
+            data.Reset();
+        }
+    };
+    CPairedTimes("plain", 100).Run(
+        state,
         [&] {
             MultiplyAccumulateSpectra(ours.acc, ours.a, ours.b);
             benchmark::DoNotOptimize(ours.acc.real.GetData());
+            benchmark::ClobberMemory();
+            resetEvery1000(ours, oursRound);
         },
         [&] {
             PlainLoopMultiplyAccumulate(plain.acc, plain.a, plain.b);
             benchmark::DoNotOptimize(plain.acc.real.GetData());
-            if (++round == 1000)
-            {
-                round = 0;
-                ours.Reset();
-                plain.Reset();
-            }
+            benchmark::ClobberMemory();
+            resetEvery1000(plain, plainRound);
         });
 }
-BENCHMARK(BM_MultiplyAccumulateOverPlainLoop)->Arg(1024)->Arg(1023)->Arg(64)->UseManualTime();
+BENCHMARK(BM_MultiplyAccumulateOverPlainLoop)->Arg(1024)->Arg(1023)->Arg(64);
 
 // The convolver's sum over its older blocks: `terms` products of n-value spectra, from zero.
 // The plain side clears the sum and accumulates one term after the other with the plain loop.
@@ -168,11 +151,12 @@ void BM_SumSpectraProductsOverPlainLoop(benchmark::State& state)
     SplitSpectrum sum, plainSum;
     Fill(sum, n, 0.0f);
     Fill(plainSum, n, 0.0f);
-    RunOverPlainLoop(
-        state, 10,
+    CPairedTimes("plain", 10).Run(
+        state,
         [&] {
             SumSpectraProducts(sum, nullptr, pointersA.data(), pointersB.data(), terms);
             benchmark::DoNotOptimize(sum.real.GetData());
+            benchmark::ClobberMemory();
         },
         [&] {
             std::memset(plainSum.real.GetData(), 0, n * sizeof(float));
@@ -180,14 +164,14 @@ void BM_SumSpectraProductsOverPlainLoop(benchmark::State& state)
             for (std::size_t t = 0; t < terms; ++t)
                 PlainLoopMultiplyAccumulate(plainSum, a[t], b[t]);
             benchmark::DoNotOptimize(plainSum.real.GetData());
+            benchmark::ClobberMemory();
         });
 }
 BENCHMARK(BM_SumSpectraProductsOverPlainLoop)
     ->ArgNames({"n", "terms"})
     ->Args({65, 63})
     ->Args({257, 31})
-    ->Args({4097, 21})
-    ->UseManualTime();
+    ->Args({4097, 21});
 
 // The convolution adds at arbitrary sample positions: offset by one float.
 template <void (*Kernel)(float*, const float*, const float*, std::uint64_t)>
@@ -214,17 +198,19 @@ void BM_AddArraysOverPlainLoop(benchmark::State& state)
 {
     const std::uint64_t n = static_cast<std::uint64_t>(state.range(0));
     std::vector<float> a(n + 1, 0.5f), b(n + 1, 0.25f), result(n + 1), plainResult(n + 1);
-    RunOverPlainLoop(
-        state, 100,
+    CPairedTimes("plain", 100).Run(
+        state,
         [&] {
             AddArrays(result.data() + 1, a.data() + 1, b.data() + 1, n);
             benchmark::DoNotOptimize(result.data());
+            benchmark::ClobberMemory();
         },
         [&] {
             PlainLoopAdd(plainResult.data() + 1, a.data() + 1, b.data() + 1, n);
             benchmark::DoNotOptimize(plainResult.data());
+            benchmark::ClobberMemory();
         });
 }
-BENCHMARK(BM_AddArraysOverPlainLoop)->Arg(1024)->Arg(64)->UseManualTime();
+BENCHMARK(BM_AddArraysOverPlainLoop)->Arg(1024)->Arg(64);
 
 } // namespace

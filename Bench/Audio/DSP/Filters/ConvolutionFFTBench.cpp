@@ -1,5 +1,6 @@
 #include "Math/Buffer.h"
 #include "Platform/RealFFT/CSplitRadixFFT.h"
+
 #include "Bench/Support/PairedTimes.h"
 
 #include <benchmark/benchmark.h>
@@ -117,22 +118,29 @@ void BM_ConvolutionFFTInverse(benchmark::State& state)
 BENCHMARK(BM_ConvolutionFFTInverse)->RangeMultiplier(2)->Range(kMinSize, kMaxSize);
 
 #if CORVEL_BENCH_WITH_FFTW3
-// FFTW3's side: out of place (as ours), its own aligned arrays, planned with FFTW_MEASURE.
-class FFTW3Forward
+// FFTW3's side: out of place (as ours), its own aligned arrays, planned with FFTW_MEASURE;
+// every run copies the same input floats into its input array first.
+class FFTW3Side
 {
 public:
-    explicit FFTW3Forward(std::size_t n) : m_Input(Signal(n))
+    // plan(input array, output array) makes the plan.
+    template <class MakePlan>
+    FFTW3Side(std::vector<float> input, std::size_t outputFloats, MakePlan&& plan)
+        : m_Input(std::move(input))
+        , m_In(fftwf_alloc_real(m_Input.size()))
+        , m_Out(fftwf_alloc_real(outputFloats))
+        , m_Plan(plan(m_In, m_Out))
     {
-        m_In = fftwf_alloc_real(n);
-        m_Out = fftwf_alloc_complex(n / 2 + 1);
-        m_Plan = fftwf_plan_dft_r2c_1d(static_cast<int>(n), m_In, m_Out, FFTW_MEASURE);
     }
-    ~FFTW3Forward()
+    ~FFTW3Side()
     {
         fftwf_destroy_plan(m_Plan);
         fftwf_free(m_Out);
         fftwf_free(m_In);
     }
+    FFTW3Side(const FFTW3Side&) = delete;
+    FFTW3Side& operator=(const FFTW3Side&) = delete;
+
     void Run()
     {
         std::memcpy(m_In, m_Input.data(), m_Input.size() * sizeof(float));
@@ -143,45 +151,47 @@ public:
 
 private:
     std::vector<float> m_Input;
-    float* m_In = nullptr;
-    fftwf_complex* m_Out = nullptr;
-    fftwf_plan m_Plan = nullptr;
+    float* m_In;
+    float* m_Out;
+    fftwf_plan m_Plan;
 };
 
-class FFTW3Inverse
+// r2c: n real samples in, n / 2 + 1 interleaved complex values out.
+class FFTW3Forward : public FFTW3Side
 {
 public:
-    explicit FFTW3Inverse(std::size_t n) : m_Input(n + 2)
+    explicit FFTW3Forward(std::size_t n)
+        : FFTW3Side(Signal(n), n + 2, [n](float* in, float* out) {
+            return fftwf_plan_dft_r2c_1d(static_cast<int>(n), in, reinterpret_cast<fftwf_complex*>(out),
+                                         FFTW_MEASURE);
+        })
     {
-        const Spectrum s = SignalSpectrum(n);
-        for (std::size_t k = 0; k <= n / 2; ++k)
-        {
-            m_Input[2 * k] = s.re[k];
-            m_Input[2 * k + 1] = s.im[k];
-        }
-        m_In = fftwf_alloc_complex(n / 2 + 1);
-        m_Out = fftwf_alloc_real(n);
-        m_Plan = fftwf_plan_dft_c2r_1d(static_cast<int>(n), m_In, m_Out, FFTW_MEASURE);
     }
-    ~FFTW3Inverse()
+};
+
+// c2r: the spectrum of Signal(n), interleaved, in; n real samples out.
+class FFTW3Inverse : public FFTW3Side
+{
+public:
+    explicit FFTW3Inverse(std::size_t n)
+        : FFTW3Side(Interleaved(SignalSpectrum(n)), n, [n](float* in, float* out) {
+            return fftwf_plan_dft_c2r_1d(static_cast<int>(n), reinterpret_cast<fftwf_complex*>(in), out,
+                                         FFTW_MEASURE);
+        })
     {
-        fftwf_destroy_plan(m_Plan);
-        fftwf_free(m_Out);
-        fftwf_free(m_In);
-    }
-    void Run()
-    {
-        std::memcpy(m_In, m_Input.data(), m_Input.size() * sizeof(float));
-        fftwf_execute(m_Plan);
-        benchmark::DoNotOptimize(m_Out);
-        benchmark::ClobberMemory();
     }
 
 private:
-    std::vector<float> m_Input;
-    fftwf_complex* m_In = nullptr;
-    float* m_Out = nullptr;
-    fftwf_plan m_Plan = nullptr;
+    static std::vector<float> Interleaved(const Spectrum& s)
+    {
+        std::vector<float> interleaved(2 * s.re.size());
+        for (std::size_t k = 0; k < s.re.size(); ++k)
+        {
+            interleaved[2 * k] = s.re[k];
+            interleaved[2 * k + 1] = s.im[k];
+        }
+        return interleaved;
+    }
 };
 
 void BM_FFTW3FloatForward(benchmark::State& state)

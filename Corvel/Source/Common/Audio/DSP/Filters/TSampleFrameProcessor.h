@@ -256,10 +256,15 @@ private:
                 }
             }
         };
-        if (Steps != 0 && stepCount > 0 && mask == 0)
-            run(std::true_type{});
-        else
-            run(std::false_type{});
+        if constexpr (Steps != 0)
+        {
+            if (stepCount > 0 && mask == 0)
+            {
+                run(std::true_type{});
+                return;
+            }
+        }
+        run(std::false_type{});
     }
 
     // A float frame is written as the kernel left it; a double frame is narrowed and
