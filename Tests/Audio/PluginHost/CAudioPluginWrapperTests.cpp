@@ -151,9 +151,20 @@ TEST(CAudioPluginWrapper, RatiosTheConverterRefusesRunUnconverted)
     for (const double ratio : {1e9, 512.0, 1.0 / 512.0, -2.0, 0.0, std::nan("")})
     {
         CWrapped wrapped(1, ratio);
+        wrapped.Inner().latency = 10;
         wrapped.Prepare(256);
         EXPECT_EQ(wrapped.Inner().preparedSetup.maxBlockSize, 256) << ratio;
         EXPECT_EQ(wrapped.Inner().preparedRate, kRate) << ratio;
+        // No converter runs, so none adds its delay.
+        EXPECT_EQ(wrapped.Wrapper().GetUpLatency(), 0.0) << ratio;
+        EXPECT_EQ(wrapped.Wrapper().GetDownLatency(), 0.0) << ratio;
+        EXPECT_EQ(wrapped.Processor().GetLatency(), 10) << ratio;
+        CTestAudioBuffers in(2, 256, false, 0.5f), out(2, 256);
+        const DSP::CProcessData data = Block(in, out, 256);
+        wrapped.Processor().Process(data);
+        EXPECT_EQ(wrapped.Inner().lastData.inputs, data.inputs) << ratio;
+        EXPECT_EQ(wrapped.Inner().lastData.outputs, data.outputs) << ratio;
+        EXPECT_EQ(out.At(1, 0), 0.5f) << ratio;
     }
     CWrapped largest(1, 256.0);
     largest.Prepare(4);
@@ -260,6 +271,42 @@ TEST(CAudioPluginWrapper, ASineComesBackWithTheReportedLatency)
                 EXPECT_NEAR(bestLag, latency, 1);
             }
         }
+}
+
+// At ratios that do not divide a block evenly the down conversion now and then brings
+// one frame fewer than the block holds; the rest of the block must still be written.
+TEST(CAudioPluginWrapper, EveryOutputSampleIsWrittenAtUnevenRatios)
+{
+    struct Case
+    {
+        std::int32_t quality;
+        double ratio;
+    };
+    const Case cases[] = {{1, 1.25}, {1, 1.55}, {0, 2.25}, {2, 3.25}};
+    constexpr float kUnwritten = 1234.5f;
+    constexpr std::int32_t kMaxBlock = 64;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "ratio " << c.ratio << " quality " << c.quality);
+        CWrapped wrapped(c.quality, c.ratio);
+        wrapped.Prepare(kMaxBlock);
+        CTestAudioBuffers in(2, kMaxBlock, false, 0.25f);
+        std::int32_t unwritten = 0;
+        // Full blocks between blocks sliced at events, as hosts give them.
+        std::uint32_t seed = 7;
+        for (int block = 0; block < 100; ++block)
+        {
+            seed = seed * 1103515245u + 12345u;
+            const std::int32_t length =
+                block % 2 != 0 ? kMaxBlock : 1 + static_cast<std::int32_t>((seed >> 16) % kMaxBlock);
+            CTestAudioBuffers out(2, length, false, kUnwritten);
+            wrapped.Processor().Process(Block(in, out, length));
+            for (std::int32_t channel = 0; channel < 2; ++channel)
+                for (std::int32_t t = 0; t < length; ++t)
+                    unwritten += out.At(channel, t) == kUnwritten ? 1 : 0;
+        }
+        EXPECT_EQ(unwritten, 0);
+    }
 }
 
 TEST(CAudioPluginWrapper, BlocksWithoutInputsRunThePluginOnRaisedSilence)

@@ -7,11 +7,13 @@
 #include "DataModel/CMTSharedMetadata.h"
 #include "DataModel/CParamInfo.h"
 #include "Runtime/CObjectsFactory.h"
+#include "Serialization/CMemDataObject.h"
 #include "Serialization/CXmlDataObject.h"
 #include "Tests/Audio/PluginHost/TestSlotSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -287,6 +289,36 @@ TEST(CBuiltInPluginPropertyValue, CommonAttributesRoundTripAndMissingRatioResets
     EXPECT_EQ(copy.GetLatency(), -1);
     EXPECT_FALSE(copy.GetIOMap().IsActive());
     EXPECT_EQ(copy.reloads, reloads + 1);
+}
+
+// Not a number never equals the stored ratio, so taking it would re-create the plug-in
+// on every write and every read of the same document.
+TEST(CBuiltInPluginPropertyValue, NotANumberRatioIsRefusedAndNeverCountsAsAChange)
+{
+    CCountingSlot slot;
+    ASSERT_TRUE(slot.SetPluginID(CBuiltInTestPlugin::kClassID));
+    slot.SetAudioConfig(Config(2, 2));
+    slot.SetOversampling(2.0, 1);
+    ASSERT_EQ(slot.reloads, 1);
+    for (int call = 0; call < 2; ++call)
+        slot.SetOversampling(std::nan(""), 1);
+    EXPECT_EQ(slot.reloads, 1);
+    EXPECT_EQ(slot.GetOversamplingRatio(), 2.0);
+    // The quality of the same call still counts.
+    slot.SetOversampling(std::nan(""), 2);
+    EXPECT_EQ(slot.reloads, 2);
+    EXPECT_EQ(slot.GetOversamplingRatio(), 2.0);
+    EXPECT_EQ(slot.GetOversamplingQuality(), 2);
+
+    // Read, it is a ratio the document does not give: a full document resets it once.
+    Serialization::CMemDataObject document;
+    ASSERT_TRUE(slot.Serialize(document));
+    document.WriteDouble("oversamplingRatio", std::nan(""));
+    for (int read = 0; read < 3; ++read)
+        slot.DeSerialize(document);
+    EXPECT_EQ(slot.GetOversamplingRatio(), 1.0);
+    EXPECT_EQ(slot.reloads, 3);
+    EXPECT_EQ(dynamic_cast<CAudioPluginWrapper*>(slot.GetPlugin()->Get()), nullptr);
 }
 
 TEST(CBuiltInPluginPropertyValue, MissingPluginWritesItsStateBackByteForByte)

@@ -8,6 +8,7 @@
 #include "Serialization/IWriteDataStream.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <new>
 
@@ -103,6 +104,9 @@ void CAudioPluginPropertyValue::SetIOMap(const DSP::CProcessorIOMap& map)
 
 void CAudioPluginPropertyValue::SetOversampling(double ratio, std::int32_t quality)
 {
+    // Not a number never equals the stored ratio, so it would reload on every call.
+    if (std::isnan(ratio))
+        ratio = m_OversamplingRatio;
     if (ratio == m_OversamplingRatio && quality == m_OversamplingQuality)
         return;
     m_OversamplingRatio = ratio;
@@ -267,8 +271,10 @@ bool CAudioPluginPropertyValue::LoadCommonAttributes(const Serialization::IReadD
 
     double ratio = m_OversamplingRatio;
     std::int32_t quality = m_OversamplingQuality;
-    if (!stream.ReadDouble("oversamplingRatio", ratio) && !partial)
-        ratio = 1.0;
+    // A ratio that is not a number counts as missing: taken, it would differ from
+    // itself and count as a change on every read.
+    if (!stream.ReadDouble("oversamplingRatio", ratio) || std::isnan(ratio))
+        ratio = partial ? m_OversamplingRatio : 1.0;
     if (!stream.ReadInt32("oversamplingQuality", quality) && !partial)
         quality = 1;
     if (ratio != m_OversamplingRatio || quality != m_OversamplingQuality)

@@ -50,7 +50,8 @@ public:
     virtual const DSP::CProcessorIOMap& GetIOMap() const;
     // Prepares the plug-in again when the map differs.
     virtual void SetIOMap(const DSP::CProcessorIOMap& map);
-    // Re-creates the plug-in (ReloadPlugin) when ratio or quality differs.
+    // Re-creates the plug-in (ReloadPlugin) when ratio or quality differs; a ratio that
+    // is not a number is refused and the stored one kept.
     virtual void SetOversampling(double ratio, std::int32_t quality);
     virtual double GetOversamplingRatio() const;
     virtual std::int32_t GetOversamplingQuality() const;

@@ -117,7 +117,8 @@ CAudioPluginWrapper::CAudioProcessorWrapper::CAudioProcessorWrapper(Plugin::IAud
     : m_Processor(processor)
     // A stored ratio the converter cannot take runs unconverted: a huge one would size
     // the raised buffers from it.
-    , m_Ratio(std::isfinite(ratio) && src_is_valid_ratio(ratio) ? ratio : 1.0)
+    , m_Converts(std::isfinite(ratio) && src_is_valid_ratio(ratio) != 0)
+    , m_Ratio(m_Converts ? ratio : 1.0)
     , m_Quality(quality)
 {
 }
@@ -163,6 +164,12 @@ void CAudioPluginWrapper::CAudioProcessorWrapper::SizeStreams(CStreams& streams,
 void CAudioPluginWrapper::CAudioProcessorWrapper::Prepare(const DSP::CProcessSetup& setup, double sampleRate)
 {
     m_SampleRate = sampleRate;
+    if (!m_Converts)
+    {
+        // Without converters every block passes straight through, with no delay added.
+        m_Processor.Prepare(setup, sampleRate);
+        return;
+    }
     DSP::CProcessSetup raised = setup;
     if (setup.maxBlockSize >= 0)
         raised.maxBlockSize = CeilToInt32(static_cast<double>(setup.maxBlockSize) * m_Ratio);
@@ -309,7 +316,18 @@ void CAudioPluginWrapper::CAudioProcessorWrapper::Downsample(const DSP::CProcess
         m_Scratch.GetVector()[i].SetLength(length);
         m_OutputMapper.SetItem(i, &m_Scratch, i);
     }
-    m_pDownsampler->Process(m_RaisedOutputs, m_OutputMapper, raisedLength, 1.0 / m_Ratio);
+    const std::int32_t produced =
+        std::max(m_pDownsampler->Process(m_RaisedOutputs, m_OutputMapper, raisedLength, 1.0 / m_Ratio), 0);
+    // At uneven ratios the conversion now and then brings a frame fewer than the block
+    // holds: the rest is silence rather than what the buffer held before.
+    if (produced < length)
+        for (std::int32_t i = 0; i < outputs; ++i)
+        {
+            DSP::IAudioStream& output = m_OutputMapper.GetAt(i);
+            float* samples = output.GetData();
+            if (samples != nullptr)
+                std::fill(samples + produced, samples + length, 0.0f);
+        }
     if (!throughScratch)
         return;
     for (std::int32_t i = 0; i < outputs; ++i)

@@ -61,8 +61,8 @@ public:
     class CAudioProcessorWrapper : public virtual Plugin::IAudioProcessor
     {
     public:
-        // quality: 0 fast, 1 normal, 2 best (others normal). A ratio that is not above
-        // 0 counts as 1.
+        // quality: 0 fast, 1 normal, 2 best (others normal). A ratio the converter
+        // refuses (not a number, not above 0, beyond 256 either way) runs unconverted.
         CAudioProcessorWrapper(Plugin::IAudioProcessor& processor, std::int32_t quality, double ratio);
         CAudioProcessorWrapper(const CAudioProcessorWrapper&) = delete;
         CAudioProcessorWrapper& operator=(const CAudioProcessorWrapper&) = delete;
@@ -119,6 +119,7 @@ public:
         Containers::TVectorMapper<DSP::IAudioStream> m_OutputMapper;
         MIDI::CBufferMIDITarget m_MIDIIn{0};
         MIDI::CBufferMIDITarget m_MIDIOut{0};
+        bool m_Converts;
         double m_Ratio;
         std::int32_t m_Quality;
         std::unique_ptr<CSampleRateConverterBank> m_pUpsampler;
