@@ -5,11 +5,13 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Audio/DSP/CProcessInfo.h"
 #include "CorvelExt/VST3Plugin/CVST3Controller.h"
 #include "CorvelExt/VST3Plugin/VST3Strings.h"
+#include "System/CCriticalSection.h"
 #include "Tests/CorvelExt/VST3Plugin/VST3HostDoubles.h"
 #include "Tests/CorvelExt/VST3Plugin/VST3TestDoubles.h"
 #include "Tests/Support/CountingAllocator.h"
@@ -194,17 +196,24 @@ TEST(CVST3Plug, DescribesAudioAndEventBuses)
     EXPECT_EQ(plug.getBusArrangement(VST3::kOutput, 0, arrangement), VST3::kResultOk);
     EXPECT_EQ(arrangement, 0x3u);
 
-    // Any index of an event bus is the MIDI bus.
-    for (VST3::int32 index : {0, 5, -1})
-    {
-        ASSERT_EQ(plug.getBusInfo(VST3::kEvent, VST3::kInput, index, info), VST3::kResultOk);
-        EXPECT_EQ(info.mediaType, VST3::kEvent);
-        EXPECT_EQ(info.channelCount, 16);
-        EXPECT_EQ(Name(info), "MIDI In");
-        EXPECT_EQ(info.flags, VST3::BusInfo::kDefaultActive);
-    }
-    ASSERT_EQ(plug.getBusInfo(VST3::kEvent, VST3::kOutput, 3, info), VST3::kResultOk);
+    // One MIDI bus each way, at index 0; the indexes that getBusCount does not report
+    // describe nothing.
+    ASSERT_EQ(plug.getBusInfo(VST3::kEvent, VST3::kInput, 0, info), VST3::kResultOk);
+    EXPECT_EQ(info.mediaType, VST3::kEvent);
+    EXPECT_EQ(info.direction, VST3::kInput);
+    EXPECT_EQ(info.channelCount, 16);
+    EXPECT_EQ(Name(info), "MIDI In");
+    EXPECT_EQ(info.busType, VST3::kMain);
+    EXPECT_EQ(info.flags, VST3::BusInfo::kDefaultActive);
+    ASSERT_EQ(plug.getBusInfo(VST3::kEvent, VST3::kOutput, 0, info), VST3::kResultOk);
     EXPECT_EQ(Name(info), "MIDI Out");
+    for (VST3::BusDirection dir : {VST3::kInput, VST3::kOutput})
+        for (VST3::int32 index : {1, 5, -1})
+        {
+            EXPECT_EQ(plug.getBusInfo(VST3::kEvent, dir, index, info), VST3::kResultFalse) << dir << " " << index;
+            EXPECT_EQ(info.channelCount, 0);
+            EXPECT_EQ(Name(info), "");
+        }
 
     // Outside the tables nothing is read.
     struct Bad
@@ -384,6 +393,33 @@ TEST(CVST3Plug, SetProcessingResetsTheFilterWhenStarting)
     EXPECT_EQ(fixture.filter->resets, before);
     EXPECT_EQ(fixture.plug->setProcessing(1), VST3::kResultOk);
     EXPECT_EQ(fixture.filter->resets, before + 1);
+}
+
+// The filter's state is the audio thread's while a block runs, so a reset from the
+// host's other thread waits for the block, as every prepare does.
+TEST(CVST3Plug, SetProcessingResetsTheFilterUnderTheProcessingLock)
+{
+    CComponentFixture fixture;
+    fixture.Setup();
+    Corvel::System::CCriticalSection& processing = fixture.plug->GetCore().GetProcessingMutex();
+    int resetsWithTheLockHeld = 0;
+    fixture.filter->onReset = [&]
+    {
+        // Another thread stands in for the audio thread that would begin a block now.
+        bool blockCouldBegin = false;
+        std::thread audio(
+            [&]
+            {
+                blockCouldBegin = processing.TryLock();
+                if (blockCouldBegin)
+                    processing.Unlock();
+            });
+        audio.join();
+        resetsWithTheLockHeld += blockCouldBegin ? 0 : 1;
+    };
+    EXPECT_EQ(fixture.plug->setProcessing(1), VST3::kResultOk);
+    fixture.filter->onReset = nullptr;
+    EXPECT_EQ(resetsWithTheLockHeld, 1);
 }
 
 TEST(CVST3Plug, LatencyChangeReachesTheHostFromTheTimerOnce)

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -268,6 +269,8 @@ public:
     Corvel::Audio::DSP::CProcessSetup lastSetup;
     double lastRate = 0.0;
     std::int32_t resets = 0;
+    // Run by every reset, on the resetting thread.
+    std::function<void()> onReset;
     std::int32_t signalBlocks = 0;
     std::int32_t silentBlocks = 0;
     float gain = 1.0f;
@@ -283,7 +286,12 @@ public:
     bool hadMIDIOutput = false;
 
 protected:
-    void OnReset() override { ++resets; }
+    void OnReset() override
+    {
+        ++resets;
+        if (onReset)
+            onReset();
+    }
     // A silent block that brings events still runs.
     bool ConsumesMIDI() const override { return true; }                      // audio thread
     void ProcessBlock(const Corvel::Audio::DSP::CProcessData& data) override // audio thread

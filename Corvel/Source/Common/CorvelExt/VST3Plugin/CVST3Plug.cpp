@@ -14,6 +14,7 @@
 #include "CorvelExt/VST3Plugin/CVST3Controller.h"
 #include "CorvelExt/VST3Plugin/VST3Strings.h"
 #include "Serialization/CXmlDataObject.h"
+#include "System/CScopedLock.h"
 #include "System/CWorkerThreadsPool.h"
 #include "System/ITimerProvider.h"
 
@@ -195,6 +196,9 @@ VST3::tresult CVST3Plug::getBusInfo(VST3::MediaType type, VST3::BusDirection dir
     std::memset(&bus, 0, sizeof(bus));
     if (type == VST3::kEvent)
     {
+        // One MIDI bus each way, as getBusCount reports.
+        if (index != 0)
+            return VST3::kResultFalse;
         bus.mediaType = VST3::kEvent;
         bus.direction = dir;
         bus.channelCount = 16;
@@ -406,7 +410,11 @@ VST3::tresult CVST3Plug::setProcessing(VST3::TBool state)
     if (state != 0)
     {
         if (DSP::IFilter* filter = m_pCore->GetMainFilter())
+        {
+            // The filter's state is the audio thread's while a block runs.
+            Corvel::System::CScopedLock processing(m_pCore->GetProcessingMutex());
             filter->Reset();
+        }
     }
     return VST3::kResultOk;
 }
