@@ -474,9 +474,18 @@ TEST(CAAXPluginAlgoAudio, SideChainStreamsFollowTheHostsSideChainIndex)
     {
         const char* name;
         std::int32_t sideChainIndex;
-        bool viewsHost;
+        std::int32_t viewsHostInput; // -1: the side-chain stream reads zeros
     };
-    const Case cases[] = {{"index 0 is no side chain", 0, false}, {"index 3", 3, true}};
+    // The host hands its two main channels and the side-chain channel after them; an
+    // index beyond that array is never read.
+    const Case cases[] = {
+        {"index 0 is no side chain", 0, -1},
+        {"the channel after the main ones", 2, 2},
+        {"a main channel", 1, 1},
+        {"beyond the host's channels", 3, -1},
+        {"far beyond", 1000, -1},
+        {"negative", -1, -1},
+    };
     // Alternatives 0 = 1/1, 1 = 2 in + 1 side chain / 2.
     const CProcessInfo set = MakeSet({{2, 1}, {2}}, CLayoutList{{{}, {}, 1, 1}, {{2, 1}, {2}}});
     for (const Case& c : cases)
@@ -484,17 +493,17 @@ TEST(CAAXPluginAlgoAudio, SideChainStreamsFollowTheHostsSideChainIndex)
         CAlgoFixture fixture(set);
         fixture.Start(2, 2);
         ASSERT_TRUE(fixture.algo->HasSideChain());
-        // The host's input array holds the side-chain channel beyond the main ones.
-        CHostBlock block(fixture.algo.get(), 4, 2, 256);
+        CHostBlock block(fixture.algo.get(), 3, 2, 256);
         block.Sines(0.1f);
         block.sideChain = c.sideChainIndex;
         block.Run();
         ASSERT_EQ(fixture.filter->inputChannels, 3) << c.name;
         EXPECT_EQ(fixture.filter->inputData[0], block.in[0].data()) << c.name;
         EXPECT_EQ(fixture.filter->inputData[1], block.in[1].data()) << c.name;
-        if (c.viewsHost)
+        if (c.viewsHostInput >= 0)
         {
-            EXPECT_EQ(fixture.filter->inputData[2], block.in[3].data()) << c.name;
+            EXPECT_EQ(fixture.filter->inputData[2], block.in[static_cast<std::size_t>(c.viewsHostInput)].data())
+                << c.name;
             EXPECT_EQ(fixture.filter->inputStride[2], 1) << c.name;
         }
         else

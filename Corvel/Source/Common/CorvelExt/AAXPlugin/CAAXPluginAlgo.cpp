@@ -284,9 +284,10 @@ void CAAXPluginAlgo::ProcessSlice(const SAAXPluginAlgoContext& context, std::int
     }
     for (; e < f; ++e)
         zeroStream(m_InputStreams[static_cast<std::size_t>(e)]);
-    float* sideChain = m_SideChain && sideChainIndex > 0 && m > 0 && context.inputs != nullptr
-                           ? hostChannel(context.inputs, sideChainIndex)
-                           : nullptr;
+    // The host's input array holds its main channels and the side-chain channel after
+    // them; an index beyond that array is the host's error and reads nothing.
+    const bool sideChainMapped = m_SideChain && sideChainIndex > 0 && sideChainIndex <= hostInputs && m > 0;
+    float* sideChain = sideChainMapped ? hostChannel(context.inputs, sideChainIndex) : nullptr;
     if (sideChain != nullptr)
     {
         for (std::int32_t k = 0; k < m; ++k, ++e)
