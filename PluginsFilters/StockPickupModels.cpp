@@ -1,6 +1,8 @@
 #include "PluginsFilters/StockPickupModels.h"
 
 #include "DataModel/CParamsValues.h"
+#include "DataModel/IConstParamInfo.h"
+#include "DataModel/ParamValueFunctions.h"
 #include "Serialization/CXmlDataObject.h"
 #include "Serialization/TValueVectorDeSerializer.h"
 
@@ -70,36 +72,42 @@ const char* const kModelTexts[kStockPickupModelCount] = {
     "<inputParams count=\"22\" p0=\"0\" p1=\"20\" p2=\"0\" p3=\"100\" p4=\"25.3\" p5=\"111.46\" p6=\"0.284804\" p7=\"18.3\" p8=\"176.058\" p9=\"0.231013\" p10=\"16.2\" p11=\"376.064\" p12=\"0.53367\" p13=\"21.4\" p14=\"1358.04\" p15=\"40\" p16=\"13600.3\" p17=\"1\" p18=\"-31\" p19=\"0\" p20=\"100\" p21=\"0\"/>",
 };
 
+using Corvel::DataModel::Objects::kParamBoolean;
+using Corvel::DataModel::Objects::kParamInteger;
+using Corvel::DataModel::Objects::kParamReal;
+
+// Range, mapping and value type of each hosted parameter, as its descriptor gives them.
 struct SParamRange
 {
     double min;
     double max;
     bool logarithmic;
+    std::int32_t valueType;
 };
 
 constexpr SParamRange kRanges[kPickupParamCount] = {
-    {0.0, 1.0, false},      // Bypass
-    {20.0, 22000.0, true},  // LC Frequency
-    {0.0, 20.0, false},     // LC Slope
-    {20.0, 22000.0, true},  // LS Frequency
-    {-40.0, 40.0, false},   // LS Gain
-    {20.0, 22000.0, true},  // P1 Frequency
-    {0.01, 10.0, true},     // P1 Bandwidth
-    {-40.0, 40.0, false},   // P1 Gain
-    {20.0, 22000.0, true},  // P2 Frequency
-    {0.01, 10.0, true},     // P2 Bandwidth
-    {-40.0, 40.0, false},   // P2 Gain
-    {20.0, 22000.0, true},  // P3 Frequency
-    {0.01, 10.0, true},     // P3 Bandwidth
-    {-40.0, 40.0, false},   // P3 Gain
-    {20.0, 22000.0, true},  // HS Frequency
-    {-40.0, 40.0, false},   // HS Gain
-    {20.0, 22000.0, true},  // HC Frequency
-    {0.0, 20.0, false},     // HC Slope
-    {-40.0, 40.0, false},   // Gain
-    {0.0, 1.0, false},      // Analysis
-    {0.0, 100.0, false},    // IR Mix
-    {-2.0, 2.0, false},     // IR Shift
+    {0.0, 1.0, false, kParamBoolean},    // Bypass
+    {20.0, 22000.0, true, kParamReal},   // LC Frequency
+    {0.0, 20.0, false, kParamInteger},   // LC Slope
+    {20.0, 22000.0, true, kParamReal},   // LS Frequency
+    {-40.0, 40.0, false, kParamReal},    // LS Gain
+    {20.0, 22000.0, true, kParamReal},   // P1 Frequency
+    {0.01, 10.0, true, kParamReal},      // P1 Bandwidth
+    {-40.0, 40.0, false, kParamReal},    // P1 Gain
+    {20.0, 22000.0, true, kParamReal},   // P2 Frequency
+    {0.01, 10.0, true, kParamReal},      // P2 Bandwidth
+    {-40.0, 40.0, false, kParamReal},    // P2 Gain
+    {20.0, 22000.0, true, kParamReal},   // P3 Frequency
+    {0.01, 10.0, true, kParamReal},      // P3 Bandwidth
+    {-40.0, 40.0, false, kParamReal},    // P3 Gain
+    {20.0, 22000.0, true, kParamReal},   // HS Frequency
+    {-40.0, 40.0, false, kParamReal},    // HS Gain
+    {20.0, 22000.0, true, kParamReal},   // HC Frequency
+    {0.0, 20.0, false, kParamInteger},   // HC Slope
+    {-40.0, 40.0, false, kParamReal},    // Gain
+    {0.0, 1.0, false, kParamBoolean},    // Analysis
+    {0.0, 100.0, false, kParamReal},     // IR Mix
+    {-2.0, 2.0, false, kParamReal},      // IR Shift
 };
 
 bool ReadModelFrom(Corvel::Serialization::CXmlDataObject& document, std::int32_t index, CParamsValues& values)
@@ -183,9 +191,9 @@ double PickupValueFromPosition(std::int32_t index, double position) // audio thr
     if (index < 0 || index >= kPickupParamCount)
         return 0.0;
     const SParamRange& range = kRanges[index];
-    if (range.logarithmic)
-        return range.min * std::exp(position * std::log(range.max / range.min));
-    return range.min + position * (range.max - range.min);
+    const double value = range.logarithmic ? range.min * std::exp(position * std::log(range.max / range.min))
+                                           : range.min + position * (range.max - range.min);
+    return Corvel::DataModel::Objects::QuantizeParamValue(range.valueType, value, range.min, range.max);
 }
 
 } // namespace PluginsFilters

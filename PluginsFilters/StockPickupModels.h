@@ -54,7 +54,9 @@ bool IsGainLikePickupParam(std::int32_t index);
 
 // Plain value of parameter index ↔ position between 0 and 1 (logarithmic for the
 // frequencies and bandwidths, linear for the rest). Positions outside 0 to 1 map
-// beyond the range, as the parameters' mappers do. No quantisation.
+// beyond the range, as the parameters' mappers do; values from positions are snapped by
+// value type as the hosted parameters snap them (slopes to whole steps, switches to off
+// or on).
 double NormalizePickupValue(std::int32_t index, double value); // audio thread
 double PickupValueFromPosition(std::int32_t index, double position); // audio thread
 

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -299,6 +300,21 @@ TEST(CPickupSimFilter, PlanePositionsAreSnappedByValueTypeBeforeTheMix)
                 const double a = sent.Value(kPickupAnalysis);
                 EXPECT_TRUE(a == 0.0 || a == 1.0) << a;
             }
+}
+
+// The table conversion that the models' tests read plain values through gives what the
+// hosted parameters' own conversion sends.
+TEST(CPickupSimFilter, TableConversionAgreesWithTheHostedParameters)
+{
+    CPickupSimFilter filter(2);
+    const auto& params = static_cast<const IAudioProcessor&>(Processor(filter)).GetParameters();
+    ASSERT_EQ(params.GetCount(), kPickupParamCount);
+    for (std::int32_t p = 0; p < kPickupParamCount; ++p)
+        for (const double position : {-0.05, 0.0, 0.25, 0.37, 0.5, 0.63, 1.0, 1.05})
+            EXPECT_NEAR(PickupValueFromPosition(p, position),
+                        CPickupSimFilter::ValueFromPosition(params.GetAt(p).GetInfo(), position),
+                        1e-9 * std::max(1.0, std::fabs(PickupValueFromPosition(p, position))))
+                << p << " at " << position;
 }
 
 TEST(CPickupSimFilter, ResendsTheWholeSetOnlyWhenSomethingChanged)

@@ -112,7 +112,34 @@ TEST(StockPickupModels, NormalizationFollowsEachParametersMapping)
     EXPECT_NEAR(NormalizePickupValue(kPickupHCSlope, 5.0), 0.25, 1e-12);
     EXPECT_NEAR(NormalizePickupValue(kPickupIRShift, 1.0), 0.75, 1e-12);
     for (std::int32_t p = 0; p < kPickupParamCount; ++p)
-        EXPECT_NEAR(NormalizePickupValue(p, PickupValueFromPosition(p, 0.37)), 0.37, 1e-12) << p;
+    {
+        const double value = PickupValueFromPosition(p, 0.37);
+        // Whole steps and switches come back snapped.
+        if (p == kPickupBypass || p == kPickupLCSlope || p == kPickupHCSlope || p == kPickupAnalysis)
+            EXPECT_EQ(value, std::round(value)) << p;
+        else
+            EXPECT_NEAR(NormalizePickupValue(p, value), 0.37, 1e-12) << p;
+    }
+}
+
+TEST(StockPickupModels, PositionsOfStepsAndSwitchesGiveWholeValues)
+{
+    struct Case
+    {
+        std::int32_t param;
+        double positions[4];
+        double expected[4];
+    };
+    const Case cases[] = {
+        {kPickupHCSlope, {0.0, 0.25, 0.37, 1.0}, {0.0, 5.0, 7.0, 20.0}},
+        {kPickupLCSlope, {-0.05, 0.024, 0.026, 1.05}, {-1.0, 0.0, 1.0, 21.0}},
+        {kPickupAnalysis, {0.0, 0.25, 0.5, 0.75}, {0.0, 0.0, 0.0, 1.0}},
+        {kPickupGain, {0.0, 0.25, 0.37, 1.0}, {-40.0, -20.0, -10.4, 40.0}},
+    };
+    for (const Case& c : cases)
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NEAR(PickupValueFromPosition(c.param, c.positions[i]), c.expected[i], 1e-9)
+                << c.param << " at " << c.positions[i];
 }
 
 // Reads text into a model prefilled with 0 .. 21, as the hosted-value reader does.
