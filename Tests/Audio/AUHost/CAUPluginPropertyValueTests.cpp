@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -276,20 +277,22 @@ TEST(CAUPluginPropertyValue, NewOversamplingRecreatesThePreparedUnitWithItsState
         return document;
     };
 
-    // Without an audio set-up the instance stays.
-    const FakeAU::CFakeAudioUnit* first = FakeAU::CFakeAudioUnit::FindNewest(subType);
+    // Without an audio set-up the instance stays. Instances are told apart by serial: a
+    // replacement may live at the address of the instance it replaced.
+    const std::uint64_t first = FakeAU::CFakeAudioUnit::FindNewest(subType)->GetSerial();
     EXPECT_TRUE(value->DeSerialize(*documentWithRatio(2.0)));
-    EXPECT_EQ(FakeAU::CFakeAudioUnit::FindNewest(subType), first);
+    ASSERT_NE(FakeAU::CFakeAudioUnit::FindNewest(subType), nullptr);
+    EXPECT_EQ(FakeAU::CFakeAudioUnit::FindNewest(subType)->GetSerial(), first);
 
     value->SetAudioConfig(StereoAt48k());
     ASSERT_TRUE(value->HasPlugin());
-    const FakeAU::CFakeAudioUnit* prepared = FakeAU::CFakeAudioUnit::FindNewest(subType);
+    const std::uint64_t prepared = FakeAU::CFakeAudioUnit::FindNewest(subType)->GetSerial();
     EXPECT_TRUE(value->DeSerialize(*documentWithRatio(4.0)));
     ASSERT_TRUE(value->HasPlugin());
     EXPECT_DOUBLE_EQ(value->GetOversamplingRatio(), 4.0);
     FakeAU::CFakeAudioUnit* recreated = FakeAU::CFakeAudioUnit::FindNewest(subType);
     ASSERT_NE(recreated, nullptr);
-    EXPECT_NE(recreated, prepared);
+    EXPECT_NE(recreated->GetSerial(), prepared);
     EXPECT_EQ(FakeAU::CFakeAudioUnit::LiveCount(subType), 1u);
     EXPECT_EQ(recreated->ParameterValue(kLevel), 5.0f);
     EXPECT_EQ(value->GetKeptState(), nullptr);

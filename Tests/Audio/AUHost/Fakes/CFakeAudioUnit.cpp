@@ -37,6 +37,12 @@ struct Registry
     std::vector<CFakeAudioUnit*> live; // oldest first
 };
 
+std::uint64_t NextSerial()
+{
+    static std::atomic<std::uint64_t> serial{0};
+    return ++serial;
+}
+
 Registry& GetRegistry()
 {
     static Registry* const registry = new Registry();
@@ -175,7 +181,7 @@ CFakeAudioUnit::CFakeAudioUnit(AudioComponentInstance instance)
 CFakeAudioUnit::CFakeAudioUnit(AudioComponentInstance instance,
                                std::shared_ptr<const CFakeAudioUnitConfig> config)
     : AUBase(instance, config->inputElements, config->outputElements),
-      AUMIDIBase(static_cast<AUBase&>(*this)), m_Config(std::move(config))
+      AUMIDIBase(static_cast<AUBase&>(*this)), m_Config(std::move(config)), m_Serial(NextSerial())
 {
     m_Latency.store(m_Config->latencySeconds);
     m_Tail.store(m_Config->tailSeconds);

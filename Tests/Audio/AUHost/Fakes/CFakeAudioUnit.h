@@ -23,6 +23,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -226,6 +227,9 @@ public:
     static std::size_t LiveCount(OSType subtype);
 
     const CFakeAudioUnitConfig& GetConfig() const { return *m_Config; }
+    // Numbers the instances of the process in order of creation: tell instances apart by
+    // it, not by address, which the allocator reuses once an instance is disposed.
+    std::uint64_t GetSerial() const { return m_Serial; }
 
     // ---- Records ----------------------------------------------------------------------------
     std::vector<FakeRenderCall> renderCalls;
@@ -324,6 +328,7 @@ private:
     const FakeParameter* FindParameter(AudioUnitParameterID id) const;
 
     std::shared_ptr<const CFakeAudioUnitConfig> m_Config;
+    std::uint64_t m_Serial;
     std::atomic<bool> m_Bypass{false};
     std::atomic<bool> m_Offline{false};
     std::atomic<Float64> m_LastSampleTime{0.0}; // of the last time stamp rendered, for other threads
