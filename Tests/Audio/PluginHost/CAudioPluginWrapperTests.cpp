@@ -307,6 +307,17 @@ TEST(CAudioPluginWrapper, EveryOutputSampleIsWrittenAtUnevenRatios)
         }
         EXPECT_EQ(unwritten, 0);
     }
+
+    // Host outputs beyond the plug-in's two are silent too, planar or interleaved.
+    for (const bool interleaved : {false, true})
+    {
+        CWrapped wrapped(1, 2.0);
+        wrapped.Prepare(kMaxBlock);
+        CTestAudioBuffers in(2, kMaxBlock, false, 0.25f), out(3, kMaxBlock, interleaved, kUnwritten);
+        wrapped.Processor().Process(Block(in, out, kMaxBlock));
+        for (std::int32_t t = 0; t < kMaxBlock; ++t)
+            ASSERT_EQ(out.At(2, t), 0.0f) << interleaved << " " << t;
+    }
 }
 
 TEST(CAudioPluginWrapper, BlocksWithoutInputsRunThePluginOnRaisedSilence)

@@ -328,10 +328,18 @@ void CAudioPluginWrapper::CAudioProcessorWrapper::Downsample(const DSP::CProcess
             if (samples != nullptr)
                 std::fill(samples + produced, samples + length, 0.0f);
         }
-    if (!throughScratch)
-        return;
-    for (std::int32_t i = 0; i < outputs; ++i)
-        DSP::CopyAudioStream(m_OutputMapper.GetAt(i), data.outputs->GetAt(i), length);
+    if (throughScratch)
+        for (std::int32_t i = 0; i < outputs; ++i)
+            DSP::CopyAudioStream(m_OutputMapper.GetAt(i), data.outputs->GetAt(i), length);
+    // Host outputs beyond the plug-in's own get nothing from it.
+    for (std::int32_t i = outputs; i < data.outputs->GetCount(); ++i)
+    {
+        DSP::IAudioStream& output = data.outputs->GetAt(i);
+        float* samples = output.GetData();
+        const std::int64_t stride = output.GetStride();
+        for (std::int32_t t = 0; samples != nullptr && t < std::min(length, output.GetLength()); ++t)
+            samples[t * stride] = 0.0f;
+    }
 }
 
 void CAudioPluginWrapper::CAudioProcessorWrapper::Process(const DSP::CProcessData& data) // audio thread
