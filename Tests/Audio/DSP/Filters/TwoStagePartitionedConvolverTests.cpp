@@ -1,12 +1,14 @@
 #include "Audio/DSP/Filters/TwoStagePartitionedConvolver.h"
 
 #include "Tests/Audio/DSP/Filters/ConvolutionTestSupport.h"
+#include "Tests/Support/CountingAllocator.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace
@@ -156,6 +158,31 @@ TEST(TwoStagePartitionedConvolver, ResponseWithinTwoTailBlocksStartsNoTailWork)
     ASSERT_TRUE(convolver.Prepare(64, 4096, longer.data(), longer.size(), 1));
     Convolve(convolver, padded);
     EXPECT_EQ(convolver.starts, int(padded.size() / 4096));
+}
+
+// A host may hand a longer block than the head block from its very first call on; the
+// buffers are aligned C blocks, which the counter sees in sanitizer builds.
+TEST(TwoStagePartitionedConvolver, FirstCallsUpToTheTailBlockAllocateNothing)
+{
+    const std::vector<float> ir = RandomSignal(20000, 61);
+    for (const std::size_t length : {std::size_t(1), std::size_t(64), std::size_t(1000), std::size_t(1024)})
+        for (const bool copy : {false, true})
+        {
+            SCOPED_TRACE(std::to_string(length) + (copy ? " copy" : ""));
+            TwoStagePartitionedConvolver prepared;
+            ASSERT_TRUE(prepared.Prepare(64, 1024, ir.data(), ir.size(), 1));
+            TwoStagePartitionedConvolver copied;
+            if (copy)
+            {
+                ASSERT_TRUE(copied.CopyFrom(prepared));
+            }
+            TwoStagePartitionedConvolver& convolver = copy ? copied : prepared;
+            std::vector<float> block = RandomSignal(length, 62);
+            Corvel::Test::CAllocationCounter counter;
+            convolver.Process(block.data(), block.data(), length);
+            EXPECT_EQ(counter.GetCount(), 0u);
+            EXPECT_EQ(counter.GetPeakBytes(), 0u);
+        }
 }
 
 TEST(TwoStagePartitionedConvolver, ResponseIsReadWithItsStride)

@@ -61,8 +61,10 @@ bool TwoStagePartitionedConvolver::Prepare(std::size_t headBlockSize, std::size_
     if (prepared && irLength > 2 * tail)
         prepared = m_Tail.Prepare(tail, ir + irStride * 2 * tail, irLength - 2 * tail, irStride) &&
                    m_TailOutput.Resize(tail) && m_TailResult.Resize(tail) && m_TailWorkInput.Resize(tail);
+    // The input copy takes calls up to a whole tail block, so that a host's first long
+    // block does not allocate on the audio thread.
     if (prepared && (m_SecondStageResult.GetSize() != 0 || m_TailResult.GetSize() != 0))
-        prepared = m_TailInput.Resize(tail) && m_InputCopy.Resize(headBlockSize);
+        prepared = m_TailInput.Resize(tail) && m_InputCopy.Resize(tail);
     if (!prepared)
     {
         ReleaseBuffers();
@@ -183,7 +185,7 @@ bool TwoStagePartitionedConvolver::CopyFrom(const TwoStagePartitionedConvolver& 
                   CopyInto(m_TailOutput, other.m_TailOutput) && CopyInto(m_TailResult, other.m_TailResult) &&
                   CopyInto(m_TailInput, other.m_TailInput) && CopyInto(m_TailWorkInput, other.m_TailWorkInput);
     if (copied && m_TailInput.GetSize() != 0)
-        copied = m_InputCopy.Resize(other.m_HeadBlockSize);
+        copied = m_InputCopy.Resize(std::max(other.m_InputCopy.GetSize(), other.m_TailBlockSize));
     if (!copied)
     {
         ReleaseBuffers();

@@ -24,7 +24,7 @@ public:
     bool Prepare(std::size_t headBlockSize, std::size_t tailBlockSize, const float* ir, std::size_t irLength,
                  std::size_t irStride);
     // input and output may be the same array. Allocates only when length exceeds every
-    // earlier length and the smaller block size given to Prepare.
+    // earlier length and the tail block size.
     void Process(const float* input, float* output, std::size_t length);  // audio thread
     // Waits for tail work in flight first.
     void Release();
