@@ -92,6 +92,69 @@ TEST(PluginInternalsHost, IdleKeeperNeedsARefreshCommandAndAPreparation)
     EXPECT_EQ(harness.refreshes.load(), 0);
 }
 
+// While a preset load on another thread holds the parameter or the DSP-state lock, the
+// idle keeper must not wait for it with the processing mutex held, or the host's first
+// block after a pause would wait too: it skips the round and catches up at the next.
+TEST(PluginInternalsHost, IdleKeeperSkipsItsRoundInsteadOfWaitingForABusyLock)
+{
+    for (const bool dspStateLock : {false, true})
+    {
+        SCOPED_TRACE(dspStateLock ? "DSP-state lock" : "parameter lock");
+        CInternalsHarness::CConfig config;
+        config.filter.dspState = true;
+        CInternalsHarness harness(config);
+        harness.Connect();
+        auto& internals = harness.Internals();
+        harness.Prepare();
+        harness.RunBlock();
+        for (int tick = 0; tick < 31; ++tick)
+            internals.OnIdleTimer();
+        ASSERT_EQ(harness.refreshes.load(), 1) << "the keeper stands in for the host";
+        harness.SetInput(1, 4.0);
+        const int captures = harness.filter->dspCaptures.load();
+
+        System::CCriticalSection& lock =
+            dspStateLock ? internals.GetDSPStateLock() : internals.GetParamLock();
+        std::atomic<bool> held{false};
+        std::atomic<bool> release{false};
+        std::atomic<bool> released{false};
+        std::thread loader(
+            [&]
+            {
+                lock.Lock();
+                held.store(true);
+                // Gives up after a while, so that a keeper that waits shows as a failure.
+                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+                while (!release.load() && std::chrono::steady_clock::now() < deadline)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                released.store(true);
+                lock.Unlock();
+            });
+        while (!held.load())
+            std::this_thread::yield();
+        internals.OnIdleTimer();
+        const bool returnedWhileHeld = !released.load();
+        const bool processingFree = internals.GetProcessingMutex().TryLock();
+        if (processingFree)
+            internals.GetProcessingMutex().Unlock();
+        release.store(true);
+        loader.join();
+
+        EXPECT_TRUE(returnedWhileHeld);
+        EXPECT_TRUE(processingFree);
+        EXPECT_EQ(harness.refreshes.load(), 1) << "the round is skipped";
+        EXPECT_EQ(harness.filter->dspCaptures.load(), captures);
+        if (!dspStateLock)
+        {
+            EXPECT_EQ(harness.filter->current[0], 1.0);
+        }
+        internals.OnIdleTimer();
+        EXPECT_EQ(harness.filter->current[0], 4.0) << "the next round takes the change";
+        EXPECT_EQ(harness.filter->dspCaptures.load(), captures + 1);
+        EXPECT_EQ(harness.refreshes.load(), 2);
+    }
+}
+
 // Set by a loop thread itself when it ends: its thread-local guard goes on the way out.
 std::atomic<int> g_LoopThreadsEnded{0};
 
@@ -210,6 +273,7 @@ TEST(PluginInternalsHost, ConnectingFillsTheEditorConnections)
             config.options.ioConfigSelectable = c.ioConfigSelectable;
             config.filter.dspState = c.dspState;
             config.editor = editor;
+            config.editorContext = &editorDestroyed;
             CInternalsHarness harness(config);
             auto& internals = harness.Internals();
             EXPECT_EQ(editor->calls, 0);
@@ -234,6 +298,10 @@ TEST(PluginInternalsHost, ConnectingFillsTheEditorConnections)
             EXPECT_EQ(connections.GetDSPStateFactory() != nullptr, c.dspState);
             EXPECT_EQ(connections.GetIOConfigurationIndex() != nullptr, c.ioConfigSelectable);
             EXPECT_EQ(connections.GetOptions().cpuMeter, c.cpuMeter);
+            EXPECT_EQ(connections.GetEditorContext(), &editorDestroyed);
+            EXPECT_EQ(connections.GetHistoryManager(), &internals.GetHistoryManager());
+            EXPECT_EQ(connections.GetStateSerializable(),
+                      static_cast<Serialization::ISerializable*>(&internals));
             if (c.dspState)
             {
                 std::unique_ptr<DataModel::Objects::ICaptureCustomProperty> state(
@@ -274,10 +342,13 @@ TEST(PluginInternalsHost, ChangedInputObjectsTellTheHostThroughTheNotifier)
     EXPECT_EQ(notifier.count, 2) << "the callbacks go at shutdown";
 }
 
+// At shutdown every value that the factory's retired list still holds lets go of the
+// plug-in's context, not only the last one: the filter may still use older ones.
 TEST(PluginInternalsHost, CustomPropertyValuesGetTheDSPSetUpAndLetGoOfTheirContextAtShutdown)
 {
     CInternalsHarness::CConfig config;
     config.filter.setupProperty = true;
+    config.filter.keepsCustomProperty = true;
     CInternalsHarness harness(config);
     harness.Connect();
     auto& internals = harness.Internals();
@@ -298,10 +369,14 @@ TEST(PluginInternalsHost, CustomPropertyValuesGetTheDSPSetUpAndLetGoOfTheirConte
     harness.Prepare(48000.0, 256);
     harness.RunBlock(256);
     EXPECT_EQ(harness.filter->customRate, 48000.0);
+    // A newer value the filter has not taken: the one it holds waits in the list.
+    TestSupport::CSetupValue newer;
+    newer.rate = 1.0;
+    internals.GetInputCustomProperties().GetVector()[0].SetValue(newer);
 
     const int before = TestSupport::CSetupValue::disconnects.load();
     internals.Shutdown();
-    EXPECT_GT(TestSupport::CSetupValue::disconnects.load(), before);
+    EXPECT_EQ(TestSupport::CSetupValue::disconnects.load() - before, 2);
 }
 
 TEST(PluginInternalsHost, ResetInputsToDefaultsResetsParametersAndObjects)

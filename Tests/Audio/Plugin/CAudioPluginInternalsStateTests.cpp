@@ -34,6 +34,7 @@
 #include "Runtime/TStaticFactory.h"
 #include "Serialization/CEmptyDataObject.h"
 #include "Serialization/CXmlDataObject.h"
+#include "Serialization/IHistoryManager.h"
 #include "System/CMessageLoop.h"
 #include "Tests/Audio/Plugin/InternalsTestSupport.h"
 #include "Tests/DataModel/PartialStreamView.h"
@@ -1122,6 +1123,67 @@ TEST_F(PluginStatePresetPath, AMissingPresetKeepsItsPathAndTakesTheFileName)
 }
 
 // ---- writing --------------------------------------------------------------------------
+
+// The connections hand out the undo history, whose steps are snapshots of the state
+// document; undoing and redoing restore them.
+TEST(PluginState, UndoHistoryStepsThroughSnapshotsOfTheStateDocument)
+{
+    CStatePlugin plugin;
+    const IPluginGUIConnections& connections = plugin.internals->GetConnections();
+    EXPECT_EQ(connections.GetStateSerializable(),
+              static_cast<Serialization::ISerializable*>(plugin.internals.get()));
+    Serialization::IHistoryManager* history = connections.GetHistoryManager();
+    ASSERT_NE(history, nullptr);
+
+    history->SaveState();
+    plugin.SetParam(1, 5.0);
+    plugin.model->level = 3;
+    history->SaveState();
+    plugin.SetParam(2, 8.0);
+    history->SaveState();
+
+    history->Undo();
+    EXPECT_DOUBLE_EQ(plugin.Param(2), 1.0);
+    EXPECT_DOUBLE_EQ(plugin.Param(1), 5.0);
+    EXPECT_EQ(plugin.model->level, 3);
+    history->Undo();
+    EXPECT_DOUBLE_EQ(plugin.Param(1), 1.0);
+    EXPECT_EQ(plugin.model->level, 0);
+    EXPECT_FALSE(history->CanUndo());
+    history->Redo();
+    history->Redo();
+    EXPECT_DOUBLE_EQ(plugin.Param(1), 5.0);
+    EXPECT_DOUBLE_EQ(plugin.Param(2), 8.0);
+    EXPECT_EQ(plugin.model->level, 3);
+}
+
+// undoHistorySize bounds the snapshots kept (one step fewer can be undone); 0 records none.
+TEST(PluginState, UndoHistoryKeepsAtMostTheOptionsSnapshots)
+{
+    struct CCase
+    {
+        std::int32_t size;
+        int undoSteps;
+    };
+    for (const CCase c : {CCase{0, 0}, CCase{2, 1}, CCase{128, 3}})
+    {
+        SCOPED_TRACE(c.size);
+        CPluginConfig config;
+        config.options.undoHistorySize = c.size;
+        CStatePlugin plugin(config);
+        Serialization::IHistoryManager* history = plugin.internals->GetConnections().GetHistoryManager();
+        ASSERT_NE(history, nullptr);
+        for (int step = 0; step < 4; ++step)
+        {
+            plugin.SetParam(1, step);
+            history->SaveState();
+        }
+        int undone = 0;
+        for (; history->CanUndo(); ++undone)
+            history->Undo();
+        EXPECT_EQ(undone, c.undoSteps);
+    }
+}
 
 TEST(PluginState, HostWriteFollowsTheSaveStateOption)
 {

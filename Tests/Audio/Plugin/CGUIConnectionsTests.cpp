@@ -61,7 +61,8 @@ std::vector<const void*> Links(const IPluginGUIConnections& c)
             c.GetDSPStateFactory(),
             c.GetTransportControl(),
             c.GetConnectNotify(),
-            c.GetCpuMeter()};
+            c.GetCpuMeter(),
+            c.GetEditorContext()};
 }
 
 // Sets link i of Links() to slot i.
@@ -107,12 +108,13 @@ void FillLinks(CGUIConnections& c)
     c.SetTransportControl(Fake<IAudioEngineControl>(i++));
     c.SetConnectNotify(Fake<IConnectNotify>(i++));
     c.SetCpuMeter(Fake<ICpuMeter>(i++));
+    c.SetEditorContext(Fake<void>(i++));
 }
 
 std::vector<const void*> FilledLinks()
 {
     std::vector<const void*> links;
-    for (int i = 0; i < 38; ++i)
+    for (int i = 0; i < 39; ++i)
         links.push_back(Fake<const char>(i));
     return links;
 }

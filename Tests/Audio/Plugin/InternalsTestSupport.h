@@ -117,9 +117,14 @@ public:
         bool displayNames = false;
         // One input custom property whose default is a CSetupValue.
         bool setupProperty = false;
+        // The filter keeps the last custom property value it was handed until the next
+        // one or its end, as filters that work on it in the background do.
+        bool keepsCustomProperty = false;
     };
 
-    explicit CInternalsTestFilter(const COptions& options) : m_ProcessInfo(2), m_HasDSPState(options.dspState)
+    explicit CInternalsTestFilter(const COptions& options)
+        : m_ProcessInfo(2), m_HasDSPState(options.dspState),
+          m_KeepsCustomProperty(options.keepsCustomProperty)
     {
         CoreUtilities::TCollection<DataModel::Objects::CParamInfo, DataModel::Objects::IConstParamInfo> infos;
         for (std::int32_t i = 0; i < options.params && i < kMaxParams; ++i)
@@ -166,6 +171,12 @@ public:
         }
     }
 
+    ~CInternalsTestFilter() override
+    {
+        if (m_pKeptProperty != nullptr)
+            m_pKeptProperty->Release();
+    }
+
     IFilter* Clone() const override { return nullptr; }
     const DSP::IConstFilterProductInfo& GetProductInfo() const override
     {
@@ -192,9 +203,17 @@ public:
         const auto& customFlags = properties.GetDirtyFlags(DSP::kCustomPropertiesKind);
         if (customFlags.GetCount() > 0 && customFlags.GetAt(0).IsDirty())
         {
-            const auto* value =
-                dynamic_cast<const CSetupValue*>(&properties.GetCustomProperties().GetValue(0).Get());
+            auto& item = properties.GetCustomProperties().GetValue(0);
+            const auto* value = dynamic_cast<const CSetupValue*>(&item.Get());
             customRate = value != nullptr ? value->config.sampleRate : -1.0;
+            if (m_KeepsCustomProperty)
+            {
+                // The factory's retired list holds it too, so no release frees it here.
+                item.AddRef();
+                if (m_pKeptProperty != nullptr)
+                    m_pKeptProperty->Release();
+                m_pKeptProperty = &item;
+            }
         }
         CBaseCoreDSPFilter::SetInputParams(properties);
     }
@@ -273,6 +292,8 @@ private:
     DSP::CDirtyFlags m_StringChanges;
     CNoState m_State;
     bool m_HasDSPState;
+    bool m_KeepsCustomProperty;
+    Core::IRefCountItem<const DataModel::Objects::IDynamicPropertyValue&>* m_pKeptProperty = nullptr;
 };
 
 // Factory and user presets folders given at construction; every other path names no file.
@@ -390,6 +411,7 @@ struct CHarnessConfig
     bool useSharedLoop = false;
     // Handed to the internals, which own it.
     ICustomPluginGUI* editor = nullptr;
+    void* editorContext = nullptr;
 };
 
 // Drives the internals around a test filter the way a format wrapper does, in the
@@ -410,6 +432,7 @@ public:
         setup.mainFilter = filter;
         setup.options = config.options;
         setup.customGUI = config.editor;
+        setup.editorContext = config.editorContext;
         CAudioPluginInternalsServices services;
         services.loop = config.useSharedLoop ? nullptr : (config.loop != nullptr ? config.loop : &m_IdleLoop);
         services.cpuClock = config.cpuClock;

@@ -138,6 +138,7 @@ public:
     IAudioEngineControl* GetTransportControl() const override { return engine; }
     IConnectNotify* GetConnectNotify() const override { return nullptr; }
     ICpuMeter* GetCpuMeter() const override { return meter; }
+    void* GetEditorContext() const override { return nullptr; }
 
     const DSP::IProcessInfo* io = nullptr;
     Core::TIValue<int>* selector = nullptr;

@@ -21,6 +21,7 @@
 #include "Core/ICommand.h"
 #include "System/CMessageLoop.h"
 #include "Tests/Audio/Plugin/InternalsTestSupport.h"
+#include "Tests/Support/CLambdaCommand.h"
 
 #include <gtest/gtest.h>
 
@@ -292,6 +293,34 @@ TEST_F(PresetsTest, PlainProgramChangeChoosesWithinTheCurrentGroup)
     EXPECT_EQ(plugin.Presets().GetCurrentPresetIndex(), 4);
     EXPECT_EQ(plugin.Name(), "B2");
     EXPECT_DOUBLE_EQ(plugin.Param(0), 5.5);
+}
+
+TEST_F(PresetsTest, BankThatSelectsNothingLeavesTheNextPlainProgramChangeInTheCurrentGroup)
+{
+    MakeDocumentedTree();
+    CInstance plugin(Factory(), User());
+    plugin.internals->GetProgramChangeChannel().SetValue(0);
+    ASSERT_TRUE(plugin.internals->SelectPreset(3)); // Bass/B1: bank 1
+    auto send = [&](const MIDI::CMIDIEvent& event)
+    {
+        MIDICCRecord record;
+        plugin.internals->HandleMIDIEvent(event, record);
+        plugin.internals->OnProgramChangeTimer();
+    };
+    MIDI::CMIDIEvent change;
+    change.GetData()[0] = 0xC0;
+    change.SetSize(2);
+
+    // The factory bank has three presets: program 5 selects nothing.
+    send(TestSupport::ControlChange(1, 0, 0));
+    change.GetData()[1] = 5;
+    send(change);
+    ASSERT_EQ(plugin.Presets().GetCurrentPresetIndex(), 3);
+
+    change.GetData()[1] = 1;
+    send(change);
+    EXPECT_EQ(plugin.Presets().GetCurrentPresetIndex(), 4);
+    EXPECT_EQ(plugin.Name(), "B2");
 }
 
 TEST_F(PresetsTest, SelectPresetWrapsAroundBothEnds)
@@ -611,6 +640,50 @@ TEST_F(PresetsTest, ConcurrentRefreshSelectionAndReadsStayConsistent)
     const std::int32_t index = plugin.Presets().GetCurrentPresetIndex();
     EXPECT_GE(index, 0);
     EXPECT_LT(index, 3);
+}
+
+// A bank program change refreshes the user presets, which destroys every user preset
+// object; one that loads on another thread meanwhile must stay alive until it is done.
+TEST_F(PresetsTest, BankChangeOnAnotherThreadWaitsForAUserPresetThatLoads)
+{
+    WritePreset(User(), "Bass/B1.preset", 4.5);
+    WritePreset(User(), "Bass/B2.preset", 5.5);
+    CInstance plugin(Factory(), User());
+    IPreset& b2 = plugin.Presets().GetUserPresets().GetAt(1);
+
+    // When B2's values reach the host adapters its load is under way: the program-change
+    // thread starts then, and first sees whether it could refresh at that moment.
+    std::atomic<bool> started{false};
+    std::atomic<int> couldRefresh{-1};
+    std::thread bankChange;
+    Corvel::Test::CLambdaCommand duringLoad(
+        [&]
+        {
+            if (started.exchange(true))
+                return;
+            bankChange = std::thread(
+                [&]
+                {
+                    System::CCriticalSection& lock = plugin.internals->GetPresetsLock();
+                    const bool free = lock.TryLock();
+                    if (free)
+                        lock.Unlock();
+                    couldRefresh.store(free ? 1 : 0);
+                    plugin.internals->ApplyProgramChange(1, 0);
+                });
+            while (couldRefresh.load() < 0)
+                std::this_thread::yield();
+        });
+    plugin.inputs.GetAt(1).GetValueChangedEvent().Connect(duringLoad);
+    b2.Load();
+    ASSERT_TRUE(started.load());
+    bankChange.join();
+    plugin.inputs.GetAt(1).GetValueChangedEvent().DisconnectAll(&duringLoad);
+
+    EXPECT_EQ(couldRefresh.load(), 0);
+    // The bank change came after: bank 1, program 0.
+    EXPECT_EQ(plugin.Name(), "B1");
+    EXPECT_DOUBLE_EQ(plugin.Param(0), 4.5);
 }
 
 } // namespace

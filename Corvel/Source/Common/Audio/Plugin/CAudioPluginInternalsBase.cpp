@@ -76,10 +76,10 @@ CAudioPluginInternalsBase::CAudioPluginInternalsBase(const CAudioPluginSetup& se
                                                      IAudioPluginStaticSettings& staticSettings,
                                                      const CServices& services)
     : m_pFilter(setup.mainFilter), m_pEditor(setup.customGUI),
-      m_pBypassManager(std::make_unique<DSP::CFilterBypassManager>()), m_StaticSettings(staticSettings),
-      m_pEditorContext(setup.editorContext), m_MaxSlopes(FilterInputCount(setup.mainFilter)),
-      m_MinSlopes(FilterInputCount(setup.mainFilter)), m_Options(setup.options),
-      m_CpuMeter(setup.options.cpuMeter, services.cpuClock),
+      m_pBypassManager(std::make_unique<DSP::CFilterBypassManager>()), m_History(this),
+      m_StaticSettings(staticSettings), m_pEditorContext(setup.editorContext),
+      m_MaxSlopes(FilterInputCount(setup.mainFilter)), m_MinSlopes(FilterInputCount(setup.mainFilter)),
+      m_Options(setup.options), m_CpuMeter(setup.options.cpuMeter, services.cpuClock),
       m_CustomPropInitFactory(nullptr, &m_AudioInitInfo)
 {
     // The internal "Bypass" comes first and is locked against preset loading.
@@ -123,6 +123,9 @@ CAudioPluginInternalsBase::CAudioPluginInternalsBase(const CAudioPluginSetup& se
     ResetLastSentMIDIValues();
 
     m_pMainThreadInvoker = std::make_unique<GUI::CMainThreadInvoker>();
+    // Steps hold only what changed since the step before, and restore only that.
+    m_History.SetMaximum(setup.options.undoHistorySize);
+    m_History.SetDifferential(true);
 
     if (setup.packageInfo != nullptr)
     {
@@ -408,13 +411,12 @@ void CAudioPluginInternalsBase::ReleaseCustomPropertyConnections()
             factory.AcquireCurrentItem();
         factory.Unlock();
         factory.SetValue(empty);
-        // The value just replaced lets go of its context before the filter goes; the
-        // processing released its own references already, so it is freed here.
+        // Every value the retired list still holds lets go of its context before the
+        // filter goes: the one just replaced, which our reference keeps there, and older
+        // ones the filter may still use.
+        factory.VisitRetiredValues(ReleaseValueConnections);
         if (current != nullptr)
-        {
-            ReleaseValueConnections(current->Get());
             current->Release();
-        }
         factory.ReleaseUnusedValues();
     }
     if (m_pFilter == nullptr)

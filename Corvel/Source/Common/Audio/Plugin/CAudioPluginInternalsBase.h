@@ -45,6 +45,7 @@
 #include "DataModel/CStringInfo.h"
 #include "DataModel/CSurfaceInfo.h"
 #include "DataModel/TValue.h"
+#include "Serialization/CIncrementalHistoryManager.h"
 #include "Serialization/ISerializable.h"
 #include "System/CCriticalSection.h"
 #include "System/CLockableBool.h"
@@ -181,6 +182,9 @@ public:
     CMIDIController& GetMIDIController() { return *m_pMIDIController; }
     const DataModel::IConstObjectInfo& GetMIDIControllerInfo() const { return m_MIDIControllerInfo; }
     const CGUIConnections& GetConnections() const { return m_Connections; }
+    // Steps through snapshots of the state document; used on the thread that owns the
+    // plug-in state.
+    Serialization::IHistoryManager& GetHistoryManager() { return m_History; }
     const char* GetFormatName() const { return m_FormatName; }
     const CAudioPluginOptions& GetPluginOptions() const { return m_Options; }
     IAudioPluginStaticSettings& GetStaticSettings() const { return m_StaticSettings; }
@@ -445,7 +449,9 @@ private:
     // pending objects into the variations' end set. True when the filter should get
     // the end set.
     bool CollectInputChanges(const Containers::IConstValueVector<double>* values); // audio thread
-    void SendInputChangesDirectly();
+    // Waits for the parameter lock, or only tries it: false when it was busy and nothing
+    // was sent.
+    bool SendInputChangesDirectly(bool wait);
     void AdvanceCountdowns(std::int32_t samples);                                  // audio thread
     void SetSlopeLimits(double sampleRate);
     void UpdateIOValues(const DSP::CProcessSetup& working);
@@ -532,6 +538,8 @@ private:
     std::int32_t m_FirstChannelOffset = 0;
     std::atomic<std::int32_t> m_BankMSB{-1};
     std::atomic<std::int32_t> m_BankLSB{-1};
+    // The bank of the pending program change; kCurrentBank: the current preset's.
+    static constexpr std::int32_t kCurrentBank = -1;
     std::atomic<std::int32_t> m_PendingBank{0};
     std::atomic<std::int32_t> m_PendingProgram{-1};
     std::atomic<bool> m_ProgramChangePending{false};
@@ -539,7 +547,8 @@ private:
     std::atomic<std::int32_t> m_PresetSteps{0};
     // 9
     std::unique_ptr<GUI::CMainThreadInvoker> m_pMainThreadInvoker;
-    // 10: the undo history comes with the state document, whose writer it snapshots.
+    // 10: each step a snapshot of the state document.
+    Serialization::CIncrementalHistoryManager m_History;
     // 11
     IAudioPluginStaticSettings& m_StaticSettings;
     void* m_pEditorContext;

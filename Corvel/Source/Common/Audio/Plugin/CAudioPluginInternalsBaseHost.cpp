@@ -63,7 +63,8 @@ void CAudioPluginInternalsBase::ConnectHostAdapters(InputAdapters* inputs, const
     m_Connections.SetOutputCustomProperties(m_pOutputCustomProperties.get());
     m_Connections.SetMIDIController(m_pMIDIController.get());
     m_Connections.SetMIDIControllerObject(&m_MIDIControllerInfo);
-    // The state document step adds the undo history and the state writer.
+    m_Connections.SetStateSerializable(this);
+    m_Connections.SetHistoryManager(&m_History);
     m_Connections.SetPresetsManager(this);
     m_Connections.SetModel(m_pModel.get());
     m_Connections.SetDefaultSettings(&defaults);
@@ -81,6 +82,7 @@ void CAudioPluginInternalsBase::ConnectHostAdapters(InputAdapters* inputs, const
     m_Connections.SetDSPStateFactory(m_HasDSPState ? this : nullptr);
     m_Connections.SetIOConfigurationIndex(m_Options.ioConfigSelectable ? &m_SelectedIOConfiguration
                                                                        : nullptr);
+    m_Connections.SetEditorContext(m_pEditorContext);
 
     m_pOutputAdapters = outputs;
     DisconnectInputAdapters();

@@ -79,6 +79,13 @@ bool CAudioPluginInternalsBase::HandleMIDIEvent(const MIDI::IConstMIDIEvent& eve
                 m_BankMSB.store(-1);
                 m_BankLSB.store(-1);
             }
+            else
+            {
+                // No bank select since the last program change: whatever bank the current
+                // preset is in when the change is applied, even if an earlier bank
+                // selected nothing.
+                m_PendingBank.store(kCurrentBank);
+            }
             m_ProgramChangePending.store(true);
         }
         else if (type == MIDI::kControlChange)
@@ -244,7 +251,10 @@ void CAudioPluginInternalsBase::OnProgramChange()
     m_ProgramChangePosted.store(false);
     bool pending = true;
     if (m_ProgramChangePending.compare_exchange_strong(pending, false))
-        ApplyProgramChange(m_PendingBank.load(), m_PendingProgram.load());
+    {
+        const std::int32_t bank = m_PendingBank.load();
+        ApplyProgramChange(bank == kCurrentBank ? GetCurrentPresetBank() : bank, m_PendingProgram.load());
+    }
     const std::int32_t steps = m_PresetSteps.exchange(0);
     if (steps != 0)
         SelectPreset(GetCurrentPresetIndex() + steps);

@@ -302,8 +302,6 @@ void CAudioPluginInternalsBase::SelectPresetIndex(std::int32_t index)
                 bank += first <= index ? 1 : 0;
         }
         m_CurrentPresetBank = bank;
-        // A program change without a bank select chooses within the current group.
-        m_PendingBank.store(bank);
     }
     m_PresetChangedEvent.Notify();
 }

@@ -175,20 +175,23 @@ bool CAudioPluginInternalsBase::CollectInputChanges(
 
 // Outside the audio road (preparation, idle keeper) the filter takes the changes at
 // once, without ramps.
-void CAudioPluginInternalsBase::SendInputChangesDirectly()
+bool CAudioPluginInternalsBase::SendInputChangesDirectly(bool wait)
 {
+    if (wait)
+        m_ParamLock.Lock();
+    else if (!m_ParamLock.TryLock())
+        return false;
+    const bool collected = CollectInputChanges(nullptr);
+    if (m_DSPStatePending.exchange(false))
+        m_pFilter->ApplyDSPState();
+    if (collected)
     {
-        System::CScopedLock params(m_ParamLock);
-        const bool collected = CollectInputChanges(nullptr);
-        if (m_DSPStatePending.exchange(false))
-            m_pFilter->ApplyDSPState();
-        if (collected)
-        {
-            m_InitialValuesSent = true;
-            m_pFilter->SetInputParams(m_Variations.GetEndValues());
-        }
+        m_InitialValuesSent = true;
+        m_pFilter->SetInputParams(m_Variations.GetEndValues());
     }
+    m_ParamLock.Unlock();
     m_Variations.CopyDirtyValues(true);
+    return true;
 }
 
 void CAudioPluginInternalsBase::SetSlopeLimits(double sampleRate)
@@ -342,7 +345,7 @@ void CAudioPluginInternalsBase::PrepareProcessing(const DSP::CProcessSetup& setu
 
         m_InitialValuesSent = false;
         m_ProcessedSincePrepare = false;
-        SendInputChangesDirectly();
+        SendInputChangesDirectly(true);
 
         m_pFilter->Reset();
         m_pFilter->UpdateOutputs();
@@ -588,12 +591,22 @@ void CAudioPluginInternalsBase::OnIdleTimer()
 
     if (m_pFilter != nullptr)
     {
-        SendInputChangesDirectly();
-
+        // A preset load or a state restore may hold these locks for long, and the host's
+        // next block waits for the processing mutex held here: a busy lock skips the round.
+        if (!SendInputChangesDirectly(false))
+        {
+            m_Processing.Unlock();
+            return;
+        }
         if (m_HasDSPState)
         {
-            System::CScopedLock state(m_DSPStateLock);
+            if (!m_DSPStateLock.TryLock())
+            {
+                m_Processing.Unlock();
+                return;
+            }
             m_pFilter->UpdateDSPState();
+            m_DSPStateLock.Unlock();
         }
 
         DSP::IOutputDataSync& sync = GetOutputDataSync();

@@ -65,6 +65,7 @@ void CGUIConnections::CopyFrom(const IPluginGUIConnections* source)
     m_pTransportControl = source->GetTransportControl();
     m_pConnectNotify = source->GetConnectNotify();
     m_pCpuMeter = source->GetCpuMeter();
+    m_pEditorContext = source->GetEditorContext();
 }
 
 const DataModel::Objects::IConstProductInfo* CGUIConnections::GetProductInfo() const
@@ -265,6 +266,11 @@ IConnectNotify* CGUIConnections::GetConnectNotify() const
 ICpuMeter* CGUIConnections::GetCpuMeter() const
 {
     return m_pCpuMeter;
+}
+
+void* CGUIConnections::GetEditorContext() const
+{
+    return m_pEditorContext;
 }
 
 } // namespace Corvel::Audio::Plugin

@@ -67,6 +67,7 @@ public:
     IAudioEngineControl* GetTransportControl() const override;
     IConnectNotify* GetConnectNotify() const override;
     ICpuMeter* GetCpuMeter() const override;
+    void* GetEditorContext() const override;
 
     void SetProductInfo(const DataModel::Objects::IConstProductInfo* info) { m_pProductInfo = info; }
     void SetPackageInfo(const IPackageInfo* info) { m_pPackageInfo = info; }
@@ -115,6 +116,7 @@ public:
     void SetTransportControl(IAudioEngineControl* control) { m_pTransportControl = control; }
     void SetConnectNotify(IConnectNotify* notify) { m_pConnectNotify = notify; }
     void SetCpuMeter(ICpuMeter* meter) { m_pCpuMeter = meter; }
+    void SetEditorContext(void* context) { m_pEditorContext = context; }
 
 private:
     const DataModel::Objects::IConstProductInfo* m_pProductInfo = nullptr;
@@ -157,6 +159,7 @@ private:
     IAudioEngineControl* m_pTransportControl = nullptr;
     IConnectNotify* m_pConnectNotify = nullptr;
     ICpuMeter* m_pCpuMeter = nullptr;
+    void* m_pEditorContext = nullptr;
 };
 
 } // namespace Corvel::Audio::Plugin

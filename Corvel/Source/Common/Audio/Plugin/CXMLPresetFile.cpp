@@ -3,6 +3,7 @@
 #include <new>
 
 #include "Audio/Plugin/CAudioPluginInternalsBase.h"
+#include "System/CScopedLock.h"
 #include "System/PathHelpers.h"
 
 namespace Corvel::Audio::Plugin
@@ -12,6 +13,9 @@ bool CXMLPresetFile::Load(const char* context)
 {
     if (m_pOwner == nullptr)
         return false;
+    // A refresh on another thread (a bank program change) destroys every user preset:
+    // none may run while this one reads its own path and index.
+    System::CScopedLock presets(m_pOwner->GetPresetsLock());
     return m_pOwner->LoadPresetFileAtIndex(m_FilePath.GetString(), context, m_Index);
 }
 

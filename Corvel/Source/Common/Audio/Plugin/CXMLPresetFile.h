@@ -26,7 +26,8 @@ public:
     const char* GetName() const override { return m_Name.GetString(); }
     void Load() override { Load(nullptr); }
     // Makes the file the current preset, at its own index, and restores its state;
-    // context null reads it as a preset. False when the file did not load.
+    // context null reads it as a preset. False when the file did not load. Holds the
+    // owner's presets lock throughout, so that no refresh destroys the preset meanwhile.
     virtual bool Load(const char* context);
 
     // Stores both and derives the name.

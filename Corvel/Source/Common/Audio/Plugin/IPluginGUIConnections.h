@@ -147,6 +147,8 @@ public:
     virtual ICpuMeter* GetCpuMeter() const = 0;
     // Releases nothing.
     virtual ~IPluginGUIConnections() = default;
+    // The configuration record's editor context, passed on unchanged.
+    virtual void* GetEditorContext() const = 0;
 };
 
 } // namespace Corvel::Audio::Plugin

@@ -255,6 +255,16 @@ public:
         m_RetiredMutex.Unlock();
     }
 
+    // Calls visit with each replaced value that still waits in the retired list, oldest
+    // first, under the list's lock.
+    template <class Visit> void VisitRetiredValues(Visit&& visit)
+    {
+        m_RetiredMutex.Lock();
+        for (Item* item : m_RetiredItems)
+            visit(item->Get());
+        m_RetiredMutex.Unlock();
+    }
+
     // The audio thread's pickup (with IsValueChanged and ClearValueChanged), under the
     // shared lock it took with a try-lock. Adds the caller's reference to the current
     // item (null before the first value); the caller releases it. Neither allocates nor waits.
