@@ -92,9 +92,11 @@ TEST_F(ProbeBundle, BusesAreOneStereoAudioPairAndOneMidiPair)
     ASSERT_EQ(component.getBusInfo(VST3::kAudio, VST3::kOutput, 0, bus), VST3::kResultOk);
     EXPECT_EQ(ToText(bus.name), "Output");
     EXPECT_EQ(bus.direction, VST3::kOutput);
-    ASSERT_EQ(component.getBusInfo(VST3::kEvent, VST3::kInput, 3, bus), VST3::kResultOk);
+    ASSERT_EQ(component.getBusInfo(VST3::kEvent, VST3::kInput, 0, bus), VST3::kResultOk);
     EXPECT_EQ(bus.channelCount, 16);
     EXPECT_EQ(ToText(bus.name), "MIDI In");
+    // The one MIDI bus is the only one described.
+    EXPECT_EQ(component.getBusInfo(VST3::kEvent, VST3::kInput, 1, bus), VST3::kResultFalse);
     EXPECT_EQ(component.getBusInfo(VST3::kAudio, VST3::kOutput, 1, bus), VST3::kResultFalse);
     EXPECT_EQ(component.getBusInfo(VST3::kAudio, VST3::kOutput, -1, bus), VST3::kResultFalse);
 
