@@ -2,6 +2,7 @@
 
 #include "Serialization/CMemDataObject.h"
 #include "Tests/Audio/VSTHost/VSTHostTestSupport.h"
+#include "Tests/Support/CEventCounter.h"
 #include "Tests/System/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -9,13 +10,16 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace Corvel::Audio::VSTHost {
 namespace {
 
 namespace VST2 = Platform::VST2;
 using namespace TestSupport;
+using Test::CEventCounter;
 
 VST2::VstIntPtr Call(CVSTPluginAdapter* adapter, VST2::VstInt32 opcode, VST2::VstInt32 index = 0, void* ptr = nullptr)
 {
@@ -229,6 +233,30 @@ TEST(CVSTPluginAdapter, ParameterStateRoundTripsAndMissingValuesResetToZero)
     state.Remove("p3");
     ASSERT_TRUE(copy->DeSerialize(state));
     EXPECT_FLOAT_EQ(RecordOf(*copy).params[3], 0.0F);
+}
+
+TEST(CVSTPluginAdapter, RestoredParametersTellTheirListenersAsSetValueDoes)
+{
+    auto source = MakeProbe();
+    ASSERT_NE(source, nullptr);
+    source->GetAudioProcessor().SetParameterValue(0, 0.25);
+    source->GetAudioProcessor().SetParameterValue(2, 0.75);
+    Serialization::CMemDataObject state;
+    ASSERT_TRUE(source->Serialize(state));
+
+    auto copy = MakeProbe();
+    ASSERT_NE(copy, nullptr);
+    auto& parameters = copy->GetAudioProcessor().GetParameters();
+    std::vector<std::unique_ptr<CEventCounter>> changed;
+    for (std::int32_t i = 0; i < parameters.GetCount(); ++i)
+        changed.push_back(std::make_unique<CEventCounter>(parameters.GetAt(i).GetValueChangedEvent()));
+    ASSERT_TRUE(copy->DeSerialize(state));
+    EXPECT_FLOAT_EQ(RecordOf(*copy).params[0], 0.25F);
+    EXPECT_FLOAT_EQ(RecordOf(*copy).params[2], 0.75F);
+    // Parameters 1 and 3 keep the value they had, so nothing changed for them.
+    const int expected[] = {1, 0, 1, 0};
+    for (std::int32_t i = 0; i < 4; ++i)
+        EXPECT_EQ(changed[static_cast<std::size_t>(i)]->Count(), expected[i]) << "parameter " << i;
 }
 
 TEST(CVSTPluginAdapter, AnotherPluginsStateIsRefusedAndLeavesParametersAlone)

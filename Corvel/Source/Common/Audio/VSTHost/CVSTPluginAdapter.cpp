@@ -262,14 +262,16 @@ bool CVSTPluginAdapter::DeSerialize(const Serialization::IReadDataStream& stream
 
     if (!chunks)
     {
+        // Through the parameters, so that whatever is linked to one hears the restore.
+        auto& parameters = m_Processor.GetParameters();
         char name[16];
-        for (std::int32_t i = 0; i < m_Processor.GetParameterCount(); ++i)
+        for (std::int32_t i = 0; i < parameters.GetCount(); ++i)
         {
             std::snprintf(name, sizeof(name), "p%d", i);
             double value = 0.0;
             if (!stream.ReadDouble(name, value))
                 value = 0.0; // the parameter's default
-            m_Processor.SetParameterValue(i, value);
+            parameters.GetAt(i).SetValue(value);
         }
     }
 
