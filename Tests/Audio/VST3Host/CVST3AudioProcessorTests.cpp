@@ -3,6 +3,7 @@
 #include "Audio/DSP/ITransportInfo.h"
 #include "Audio/MIDI/CMIDIEvent.h"
 #include "Audio/MIDI/IMIDITarget.h"
+#include "Audio/VST3Host/CVST3ComponentHandler.h"
 #include "Tests/Audio/DSP/TestAudioBuffers.h"
 #include "Tests/Audio/VST3Host/CFakeProcessorPlugin.h"
 #include "Tests/Support/CCollectingMIDITarget.h"
@@ -259,6 +260,41 @@ TEST(CVST3AudioProcessor, AnEmptyBlockStillDeliversTheChangedParameters)
     processor->Process(Block(&in2, &out2, 64));
     ASSERT_EQ(plugin.Calls().size(), 1u);
     EXPECT_TRUE(plugin.Calls()[0].points.empty());
+}
+
+TEST(CVST3AudioProcessor, ValuesThePluginReportsChangedAreNotSentBackWhileLaterEditsAre)
+{
+    CFakeProcessorPlugin plugin(Stereo(), Stereo(),
+                                {{10, kAutomate, 0, VST3::kRootUnitId, 0.5}, {11, kAutomate, 0, VST3::kRootUnitId, 0.5}});
+    auto processor = MakeProcessor(plugin);
+    CVST3ComponentHandler* handler = new CVST3ComponentHandler(&processor->GetParameters());
+    processor->Prepare(MakeSetup(64), kRate);
+    CTestAudioBuffers in(2, 64);
+    CTestAudioBuffers out(2, 64);
+    processor->Process(Block(&in, &out, 64));
+
+    // The plug-in loads values on both of its sides itself, then says so.
+    plugin.SetValueDirect(0, 0.125);
+    plugin.SetValueDirect(1, 0.75);
+    EXPECT_EQ(handler->restartComponent(VST3::kParamValuesChanged), VST3::kResultOk);
+    // An edit that lands on the value just read back is an edit all the same.
+    EXPECT_EQ(handler->performEdit(11, 0.75), VST3::kResultOk);
+    plugin.ClearCalls();
+    processor->Process(Block(&in, &out, 64));
+    ASSERT_EQ(plugin.Calls().size(), 1u);
+    EXPECT_TRUE(PointsOf(plugin.Calls()[0], 10).empty()) << "the value from before went back to the plug-in";
+    ASSERT_EQ(PointsOf(plugin.Calls()[0], 11).size(), 1u);
+
+    // Back to the value from before the plug-in's change: it must reach the processing.
+    processor->GetParameters().GetAdapter(0)->SetValue(0.5);
+    plugin.ClearCalls();
+    processor->Process(Block(&in, &out, 64));
+    ASSERT_EQ(plugin.Calls().size(), 1u);
+    const auto points = PointsOf(plugin.Calls()[0], 10);
+    ASSERT_EQ(points.size(), 1u);
+    EXPECT_DOUBLE_EQ(points[0].value, 0.5);
+    handler->Disconnect();
+    handler->release();
 }
 
 // ---- MIDI to the plug-in ----
@@ -1057,6 +1093,34 @@ TEST(CVST3AudioProcessor, SetParameterValueIgnoresIndexesOutsideTheParameters)
 
 // ---- idle timer, threads and allocation ----
 
+// Blocks of 64 frames from a thread of its own, as a host's audio thread calls them, until
+// the object goes.
+class CBlocksOnAThread
+{
+public:
+    CBlocksOnAThread(CVST3AudioProcessor& processor, std::chrono::milliseconds pause)
+        : m_Thread([this, &processor, pause] {
+              CTestAudioBuffers in(2, 64);
+              CTestAudioBuffers out(2, 64);
+              while (!m_Stop.load())
+              {
+                  processor.Process(Block(&in, &out, 64));
+                  std::this_thread::sleep_for(pause);
+              }
+          })
+    {
+    }
+    ~CBlocksOnAThread()
+    {
+        m_Stop = true;
+        m_Thread.join();
+    }
+
+private:
+    std::atomic<bool> m_Stop{false};
+    std::thread m_Thread;
+};
+
 bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit)
 {
     const auto deadline = std::chrono::steady_clock::now() + limit;
@@ -1098,26 +1162,45 @@ TEST(CVST3AudioProcessor, WhileTheHostIsAwayParameterChangesArriveByEmptyCallsAl
 
     // The host comes back on its own thread while the model keeps editing and the timer
     // keeps ticking; every value ends up at the plug-in.
-    std::atomic<bool> stop{false};
-    std::thread audio([&] {
-        CTestAudioBuffers blockIn(2, 64);
-        CTestAudioBuffers blockOut(2, 64);
-        while (!stop.load())
-        {
-            processor->Process(Block(&blockIn, &blockOut, 64));
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-    });
-    for (int k = 1; k <= 100; ++k)
     {
-        processor->GetParameters().GetAdapter(0)->SetValue(k / 100.0 - 0.005);
-        std::this_thread::sleep_for(std::chrono::milliseconds(4));
+        CBlocksOnAThread audio(*processor, std::chrono::milliseconds(2));
+        for (int k = 1; k <= 100; ++k)
+        {
+            processor->GetParameters().GetAdapter(0)->SetValue(k / 100.0 - 0.005);
+            std::this_thread::sleep_for(std::chrono::milliseconds(4));
+        }
     }
-    stop = true;
-    audio.join();
     processor->Process(Block(&in, &out, 64));
     ASSERT_TRUE(plugin.ReceivedValue(10, received));
     EXPECT_DOUBLE_EQ(received, 0.995);
+}
+
+TEST(CVST3AudioProcessor, ValuesReadBackWhileTheAudioThreadRunsLoseNoLaterEdit)
+{
+    CFakeProcessorPlugin plugin(Stereo(), Stereo(), {{10, kAutomate, 0, VST3::kRootUnitId, 0.5}});
+    plugin.record = false;
+    auto processor = MakeProcessor(plugin);
+    CVST3ComponentHandler* handler = new CVST3ComponentHandler(&processor->GetParameters());
+    processor->Prepare(MakeSetup(64), kRate);
+    // The plug-in keeps changing its values itself while the model keeps editing.
+    {
+        CBlocksOnAThread audio(*processor, std::chrono::milliseconds(1));
+        for (int k = 1; k <= 100; ++k)
+        {
+            plugin.SetValueDirect(0, k / 200.0);
+            handler->restartComponent(VST3::kParamValuesChanged);
+            processor->GetParameters().GetAdapter(0)->SetValue(k / 100.0 - 0.005);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    CTestAudioBuffers in(2, 64);
+    CTestAudioBuffers out(2, 64);
+    processor->Process(Block(&in, &out, 64));
+    double received = -1.0;
+    ASSERT_TRUE(plugin.ReceivedValue(10, received));
+    EXPECT_DOUBLE_EQ(received, 0.995);
+    handler->Disconnect();
+    handler->release();
 }
 
 TEST(CVST3AudioProcessor, ProcessAllocatesNothing)

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -135,8 +137,8 @@ TEST(CVST3ComponentHandler, RequestsItDoesNotServeGetFixedAnswersAndChangeNothin
          VST3::kNotImplemented},
         {"restartComponent none", [](CVST3ComponentHandler& h) { return h.restartComponent(0); },
          VST3::kResultOk},
-        {"restartComponent all", [](CVST3ComponentHandler& h) { return h.restartComponent(-1); },
-         VST3::kResultOk},
+        {"restartComponent every other flag",
+         [](CVST3ComponentHandler& h) { return h.restartComponent(~VST3::kParamValuesChanged); }, VST3::kResultOk},
         {"setDirty", [](CVST3ComponentHandler& h) { return h.setDirty(1); }, VST3::kResultOk},
         {"startGroupEdit", [](CVST3ComponentHandler& h) { return h.startGroupEdit(); }, VST3::kResultOk},
         {"finishGroupEdit", [](CVST3ComponentHandler& h) { return h.finishGroupEdit(); }, VST3::kResultOk},
@@ -158,6 +160,28 @@ TEST(CVST3ComponentHandler, RequestsItDoesNotServeGetFixedAnswersAndChangeNothin
     EXPECT_EQ(f.params.GetCount(), count);
     EXPECT_EQ(f.params.GetValuesCount(), values);
     EXPECT_EQ(f.controller.GetCalls().Total(), 0);
+}
+
+TEST(CVST3ComponentHandler, ChangedParameterValuesAreReadBackIntoTheCacheTellingNobody)
+{
+    Fixture f;
+    CParamEvents events(f.Param(kAutomatableID));
+    const int index = f.params.FindIndex(kAutomatableID);
+    const std::uint32_t restores = f.params.GetRestoreCount();
+    f.controller.SetNormalizedDirect(index, 0.375);
+    f.controller.GetCalls().Reset();
+
+    EXPECT_EQ(f.handler->restartComponent(VST3::kParamValuesChanged), VST3::kResultOk);
+    EXPECT_DOUBLE_EQ(f.params.GetCachedValue(index), 0.375);
+    EXPECT_EQ(f.params.GetRestoreCount(), restores + 1);
+    EXPECT_DOUBLE_EQ(f.params.GetRestoredValue(index), 0.375);
+    EXPECT_FALSE(f.params.IsRestoring());
+    EXPECT_EQ(f.controller.GetCalls().setParamNormalized, 0);
+    EXPECT_EQ(events.begun.Count() + events.changed.Count() + events.ended.Count(), 0);
+
+    // An edit after it is no longer the plug-in's own value.
+    f.handler->performEdit(kAutomatableID, 0.375);
+    EXPECT_TRUE(std::isnan(f.params.GetRestoredValue(index)));
 }
 
 // ---- edits ----

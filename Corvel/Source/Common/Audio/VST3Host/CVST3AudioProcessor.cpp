@@ -589,8 +589,20 @@ void CVST3AudioProcessor::SetParameterValue(std::int32_t index, double value)
 void CVST3AudioProcessor::CollectParameterChanges() // audio thread
 {
     m_InputChanges.Clear();
+    // Half the cache may still hold the values from before a restore.
+    if (m_Parameters.IsRestoring())
+        return;
     const std::int32_t count =
         std::min(m_Parameters.GetValuesCount(), static_cast<std::int32_t>(m_LastSentValues.size()));
+    const std::uint32_t restores = m_Parameters.GetRestoreCount();
+    if (restores != m_RestoresTaken)
+    {
+        // The plug-in has the restored values already; an entry edited since is NaN and so
+        // differs from any value below.
+        m_RestoresTaken = restores;
+        for (std::int32_t i = 0; i < count; ++i)
+            m_LastSentValues[static_cast<std::size_t>(i)] = m_Parameters.GetRestoredValue(i);
+    }
     for (std::int32_t i = 0; i < count; ++i)
     {
         const double value = m_Parameters.GetCachedValue(i);

@@ -173,6 +173,8 @@ private:
     Core::TCommand<CVST3AudioProcessor> m_BypassListener{this, &CVST3AudioProcessor::OnBypassParameterChanged};
     bool m_bBypassListenerConnected = false;
     std::vector<double> m_LastSentValues;
+    // The parameters' restore count that the last sent values were last brought up to.
+    std::uint32_t m_RestoresTaken = 0;
 
     Core::TSingletonInstance<System::CMessageLoopThread, CVST3AudioProcessor, System::CCriticalSection> m_SharedThread;
     Core::ICommand* m_pTimerCommand = nullptr;

@@ -91,8 +91,11 @@ VST3::tresult CVST3ComponentHandler::endEdit(VST3::ParamID id)
     return VST3::kResultOk;
 }
 
-VST3::tresult CVST3ComponentHandler::restartComponent(VST3::int32)
+VST3::tresult CVST3ComponentHandler::restartComponent(VST3::int32 flags)
 {
+    if ((flags & VST3::kParamValuesChanged) != 0)
+        if (CVST3HostParamsAdapter* params = m_pParams.load(std::memory_order_acquire))
+            params->RefreshValues();
     return VST3::kResultOk;
 }
 

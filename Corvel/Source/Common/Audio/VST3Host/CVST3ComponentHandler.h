@@ -11,8 +11,9 @@ namespace Corvel::Audio::VST3Host
 class CVST3HostParamsAdapter;
 
 // The host side a hosted plug-in's edit controller reports its edits to. Edit gestures and
-// values become capture and value events of the hosted parameters; every other request is
-// answered with a fixed result. Takes no lock: the controller may call from any thread.
+// values become capture and value events of the hosted parameters; changed parameter
+// values are read back into the parameters' cache; every other request is answered with a
+// fixed result. Takes no lock: the controller may call from any thread.
 // Reference-counted: release, never delete.
 class CVST3ComponentHandler : public VST3::CFObject,
                               public VST3::IComponentHandler,
@@ -37,7 +38,8 @@ public:
     VST3::tresult beginEdit(VST3::ParamID id) override;
     VST3::tresult performEdit(VST3::ParamID id, VST3::ParamValue valueNormalized) override;
     VST3::tresult endEdit(VST3::ParamID id) override;
-    // No flag is acted on: a changed latency or parameter list is not picked up.
+    // Only kParamValuesChanged is acted on (the parameters' values are read back from the
+    // controller); a changed latency or parameter list is not picked up.
     VST3::tresult restartComponent(VST3::int32 flags) override;
 
     // IComponentHandler2

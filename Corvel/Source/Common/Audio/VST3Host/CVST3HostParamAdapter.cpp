@@ -260,7 +260,7 @@ Core::IEventProvider& CVST3HostParamAdapter::GetCaptureEndedEvent() const
 }
 
 void CVST3HostParamAdapter::Attach(VST3::IEditController* controller, std::int32_t index,
-                                   std::atomic<double>* valueSlot)
+                                   CVST3CachedValue* valueSlot)
 {
     m_pController.store(controller, std::memory_order_release);
     m_Index = index;
@@ -300,8 +300,8 @@ double CVST3HostParamAdapter::ToNormalized(double plain) const
 
 void CVST3HostParamAdapter::StoreInCache(double normalized)
 {
-    if (std::atomic<double>* slot = m_pValueSlot.load(std::memory_order_acquire))
-        slot->store(normalized, std::memory_order_relaxed);
+    if (CVST3CachedValue* slot = m_pValueSlot.load(std::memory_order_acquire))
+        slot->Edit(normalized);
 }
 
 void CVST3HostParamAdapter::SendToController(VST3::IEditController* controller, double normalized)

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <limits>
 
 #include "Core/CCharString.h"
 #include "Core/CEventProvider.h"
@@ -14,6 +15,22 @@
 
 namespace Corvel::Audio::VST3Host
 {
+
+// One entry of the collection's value cache. value: the normalised value that edits leave
+// for the audio processor. restored: what the last restore left there, which the plug-in
+// has already; an edit after the restore makes it NaN, so that the edit is sent even when
+// it goes back to the restored value.
+struct CVST3CachedValue
+{
+    std::atomic<double> value{0.0};
+    std::atomic<double> restored{0.0};
+
+    void Edit(double normalized)
+    {
+        value.store(normalized, std::memory_order_relaxed);
+        restored.store(std::numeric_limits<double>::quiet_NaN(), std::memory_order_relaxed);
+    }
+};
 
 // One parameter of a hosted VST3 plug-in as a data-model capture object. The model sees
 // plain values in the plug-in's own units; the controller and the collection's value cache
@@ -111,7 +128,7 @@ public:
     // ---- the collection's side ----
     // Binds the element to its controller (not owned), index and cache entry, and reads
     // the descriptor.
-    void Attach(VST3::IEditController* controller, std::int32_t index, std::atomic<double>* valueSlot);
+    void Attach(VST3::IEditController* controller, std::int32_t index, CVST3CachedValue* valueSlot);
     // From now on the element answers as without a controller.
     void Detach();
     // The plug-in changed the value itself: listeners are told unless a SetValue of ours
@@ -141,7 +158,7 @@ private:
     std::atomic<std::int32_t> m_Captured{0};
     std::atomic<std::int32_t> m_NotificationGuard{0};
     CVST3ParamInfoAdapter m_Descriptor;
-    std::atomic<std::atomic<double>*> m_pValueSlot{nullptr};
+    std::atomic<CVST3CachedValue*> m_pValueSlot{nullptr};
 };
 
 } // namespace Corvel::Audio::VST3Host

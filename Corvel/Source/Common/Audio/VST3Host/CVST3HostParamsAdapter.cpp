@@ -14,11 +14,9 @@ CVST3HostParamsAdapter::CVST3HostParamsAdapter(VST3::IEditController* controller
     if (count <= 0)
         return;
 
-    m_ValueCache.reset(new (std::nothrow) std::atomic<double>[static_cast<std::size_t>(count)]);
+    m_ValueCache.reset(new (std::nothrow) CVST3CachedValue[static_cast<std::size_t>(count)]);
     if (!m_ValueCache)
         return;
-    for (VST3::int32 i = 0; i < count; ++i)
-        m_ValueCache[i].store(0.0, std::memory_order_relaxed);
     m_ValuesCount = count;
     m_IDs.assign(static_cast<std::size_t>(count), -1);
 
@@ -36,7 +34,7 @@ CVST3HostParamsAdapter::CVST3HostParamsAdapter(VST3::IEditController* controller
         }
         m_Indexes[info.id] = i;
         m_IDs[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(info.id);
-        m_ValueCache[i].store(controller->getParamNormalized(info.id), std::memory_order_relaxed);
+        m_ValueCache[i].value.store(controller->getParamNormalized(info.id), std::memory_order_relaxed);
     }
     m_ExposedCount = lastAutomatable + 1;
 
@@ -91,28 +89,69 @@ double CVST3HostParamsAdapter::GetCachedValue(std::int32_t index) const // audio
 {
     if (index < 0 || index >= m_ValuesCount)
         return 0.0;
-    return m_ValueCache[index].load(std::memory_order_relaxed);
+    return m_ValueCache[index].value.load(std::memory_order_relaxed);
 }
 
 void CVST3HostParamsAdapter::OnParamValueChanged(VST3::ParamID id, double normalized)
 {
     const std::int32_t index = FindIndex(id);
     if (index >= 0 && index < m_ValuesCount)
-        m_ValueCache[index].store(normalized, std::memory_order_relaxed);
+        m_ValueCache[index].Edit(normalized);
     const std::int32_t automatable = FindAutomatableIndex(id);
     if (automatable >= 0 && automatable < GetVector().GetCount())
         GetVector()[automatable].NotifyValueChangedByPlugin();
+}
+
+void CVST3HostParamsAdapter::BeginRestore()
+{
+    m_Restoring.fetch_add(1, std::memory_order_acq_rel);
+}
+
+void CVST3HostParamsAdapter::EndRestore()
+{
+    if (VST3::IEditController* controller = m_pController.load(std::memory_order_acquire))
+        for (std::int32_t i = 0; i < m_ValuesCount; ++i)
+        {
+            const VST3::ParamID id = GetParamID(i);
+            if (id == kNoParamID)
+                continue;
+            const double normalized = controller->getParamNormalized(id);
+            m_ValueCache[i].value.store(normalized, std::memory_order_relaxed);
+            m_ValueCache[i].restored.store(normalized, std::memory_order_relaxed);
+        }
+    m_RestoreCount.fetch_add(1, std::memory_order_release);
+    m_Restoring.fetch_sub(1, std::memory_order_release);
+}
+
+void CVST3HostParamsAdapter::RefreshValues()
+{
+    BeginRestore();
+    EndRestore();
+}
+
+bool CVST3HostParamsAdapter::IsRestoring() const // audio thread
+{
+    return m_Restoring.load(std::memory_order_acquire) > 0;
+}
+
+std::uint32_t CVST3HostParamsAdapter::GetRestoreCount() const // audio thread
+{
+    return m_RestoreCount.load(std::memory_order_acquire);
+}
+
+double CVST3HostParamsAdapter::GetRestoredValue(std::int32_t index) const // audio thread
+{
+    if (index < 0 || index >= m_ValuesCount)
+        return 0.0;
+    return m_ValueCache[index].restored.load(std::memory_order_relaxed);
 }
 
 void CVST3HostParamsAdapter::Detach()
 {
     for (std::int32_t i = 0; i < GetVector().GetCount(); ++i)
         GetVector()[i].Detach();
-    if (m_pController != nullptr)
-    {
-        m_pController->release();
-        m_pController = nullptr;
-    }
+    if (VST3::IEditController* controller = m_pController.exchange(nullptr, std::memory_order_acq_rel))
+        controller->release();
 }
 
 } // namespace Corvel::Audio::VST3Host

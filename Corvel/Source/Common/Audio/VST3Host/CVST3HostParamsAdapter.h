@@ -25,7 +25,9 @@ namespace Corvel::Audio::VST3Host
 //
 // The cache entries are atomics (relaxed): the processor's timer and Process read them
 // with GetCachedValue while the model's and the plug-in's threads write them. There is no
-// raw array access.
+// raw array access. A restore of the plug-in's state (or its word that its values changed)
+// reads the cache back from the controller and hands those values to the processor as
+// already sent; no block forwards cached values while a restore runs.
 class CVST3HostParamsAdapter
     : public CoreUtilities::TDynamicCollection<
           CVST3HostParamAdapter, DataModel::TICaptureObject<double, DataModel::Objects::IConstParamInfo>,
@@ -66,6 +68,22 @@ public:
     // listeners when it is automatable. The controller is not called.
     void OnParamValueChanged(VST3::ParamID id, double normalized);
 
+    // Around a restore of the plug-in's state behind the cache's back (component and
+    // controller state, preset files): until EndRestore no block forwards cached values;
+    // EndRestore reads the cache back from the controller and counts those values as the
+    // plug-in's own (GetRestoreCount, GetRestoredValue). Restores may overlap, on any
+    // threads.
+    void BeginRestore();
+    void EndRestore();
+    // The plug-in changed its values itself (restartComponent): both of the above.
+    void RefreshValues();
+
+    bool IsRestoring() const;               // audio thread
+    std::uint32_t GetRestoreCount() const;  // audio thread
+    // What the last restore left in the entry; NaN when an edit came after it, 0.0 out of
+    // range. Valid once GetRestoreCount has moved.
+    double GetRestoredValue(std::int32_t index) const; // audio thread
+
     // Unbinds every parameter and releases the controller; afterwards every read is 0.0
     // and no call reaches the controller. Repeating it does nothing.
     void Detach();
@@ -77,10 +95,13 @@ private:
         CVST3HostParamAdapter, ParamObject, Containers::IVector<ParamObject>,
         Core::TNCDynamicVector<CVST3HostParamAdapter, Core::CStepGrowthStrategy>>;
 
-    std::unique_ptr<std::atomic<double>[]> m_ValueCache;
+    std::unique_ptr<CVST3CachedValue[]> m_ValueCache;
     std::int32_t m_ValuesCount = 0;
     std::vector<std::int32_t> m_IDs;
-    VST3::IEditController* m_pController = nullptr;
+    // Restores may come from a plug-in thread while the owner detaches.
+    std::atomic<VST3::IEditController*> m_pController{nullptr};
+    std::atomic<std::int32_t> m_Restoring{0};
+    std::atomic<std::uint32_t> m_RestoreCount{0};
     std::map<VST3::ParamID, std::int32_t> m_AutomatableIndexes;
     std::map<VST3::ParamID, std::int32_t> m_Indexes;
     std::int32_t m_ExposedCount = 0;

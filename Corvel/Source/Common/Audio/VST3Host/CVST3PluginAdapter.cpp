@@ -360,6 +360,7 @@ CVST3PluginAdapter::CVST3PluginAdapter(VST3::IComponent* component, VST3::IAudio
     }
 
     m_pProcessor = new CVST3AudioProcessor(processor, component, controller);
+    m_pPresetFile->SetParameters(&m_pProcessor->GetParameters());
     m_ProductInfo.CopyFrom(productInfo);
 
     if (m_pController != nullptr)
@@ -571,11 +572,16 @@ bool CVST3PluginAdapter::DeSerialize(const Serialization::IReadDataStream& strea
     if (hasBypassed)
         m_pProcessor->SetBypass(bypassed);
 
+    // The component's state reaches its processing directly: the parameters' cache is
+    // read back afterwards, so that no block sends the values from before.
+    CVST3HostParamsAdapter& parameters = m_pProcessor->GetParameters();
     void* data = nullptr;
     std::int32_t size = 0;
     const bool hasChunk = stream.ReadData("chunk", data, size);
-    if (hasChunk && size > 0 && data != nullptr)
+    const bool restoresComponent = hasChunk && size > 0 && data != nullptr;
+    if (restoresComponent)
     {
+        parameters.BeginRestore();
         const auto* bytes = static_cast<const char*>(data);
         VST3::CMemoryStream state(std::vector<char>(bytes, bytes + size));
         m_pComponent->setState(&state);
@@ -597,6 +603,8 @@ bool CVST3PluginAdapter::DeSerialize(const Serialization::IReadDataStream& strea
         }
         delete[] static_cast<char*>(controllerData);
     }
+    if (restoresComponent)
+        parameters.EndRestore();
 
     if (hasVersion && hasBypassed && hasChunk)
         return true;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "Audio/VST3Host/CVST3HostParamsAdapter.h"
 #include "Audio/VST3Host/VST3PluginFolders.h"
 #include "Platform/VST3/CFileStream.h"
 #include "Platform/VST3/CPresetFile.h"
@@ -40,7 +41,12 @@ bool CVST3PresetFile::Load(const char* path)
     if (file == nullptr)
         return false;
     VST3::CFileStream stream(file);
+    // Even a refused file may have restored the component before the controller refused.
+    if (m_pParameters != nullptr)
+        m_pParameters->BeginRestore();
     const bool loaded = VST3::CPresetFile::LoadPreset(&stream, m_ClassId, m_pComponent, m_pController);
+    if (m_pParameters != nullptr)
+        m_pParameters->EndRestore();
     stream.release();
     return loaded;
 }
@@ -64,6 +70,7 @@ void CVST3PresetFile::Detach()
 {
     m_pComponent = nullptr;
     m_pController = nullptr;
+    m_pParameters = nullptr;
 }
 
 } // namespace Corvel::Audio::VST3Host

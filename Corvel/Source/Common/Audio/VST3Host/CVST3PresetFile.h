@@ -7,6 +7,8 @@
 
 namespace Corvel::Audio::VST3Host {
 
+class CVST3HostParamsAdapter;
+
 // The native preset files (".vstpreset") of a hosted VST3 plug-in: its component state and,
 // with a controller, the controller's state, under the plug-in's class id.
 class CVST3PresetFile : public virtual DataModel::IFileLoader, public virtual DataModel::IFileSaver
@@ -28,13 +30,16 @@ public:
     // Replaces the file. False without a component, when the file cannot be created, the
     // component gives no state or a write fails (the file is then incomplete).
     bool Save(const char* path) override;
-    // Forgets the component and the controller.
+    // The hosted parameters whose value cache a load goes behind (not owned; may be null).
+    void SetParameters(CVST3HostParamsAdapter* parameters) { m_pParameters = parameters; }
+    // Forgets the component, the controller and the parameters.
     void Detach();
 
 private:
     VST3::Iid m_ClassId;
     VST3::IComponent* m_pComponent;
     VST3::IEditController* m_pController;
+    CVST3HostParamsAdapter* m_pParameters = nullptr;
     Core::CCharString m_DefaultFolder;
 };
 
