@@ -7,12 +7,14 @@
 #include "Audio/DSP/CProcessInfo.h"
 #include "Audio/PluginHost/CBuiltInPluginPropertyValue.h"
 #include "Audio/PluginHost/CPluginsChainFilter.h"
+#include "Audio/VSTHost/CVSTPluginPropertyValue.h"
 #include "Core/CDeferredReleaseQueue.h"
 
 #include "Serialization/CMemDataObject.h"
 #include "Tests/Audio/DSP/TestAudioBuffers.h"
 #include "Tests/Audio/VSTHost/VSTHostTestSupport.h"
 #include "Tests/Support/CountingAllocator.h"
+#include "Tests/Support/RealPluginChecks.h"
 #include "Tests/System/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +34,7 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace VST2 = Platform::VST2;
+using Test::RealPlugins::RealPlugins;
 using DSP::TestSupport::CTestAudioBuffers;
 using TestSupport::PreloadModules;
 
@@ -348,6 +351,33 @@ TEST(RealVSTPlugins, FreeverbInAPluginsChainSlotProcessesWithoutAllocating)
     EXPECT_GT(difference, 1e-3);
     EXPECT_GT(energy, 0.1) << "the slot's plug-in produced sound";
 }
+
+// One plug-in of each Debian package, heard through the shared checks.
+const Test::RealPlugins::CFormat kVST2Format = {
+    [](const std::string& module) -> Plugin::IAudioPlugin* {
+        PreloadModules({module});
+        return CreateVSTPluginAdapter(module.c_str());
+    },
+    [](const std::string& module) -> PluginHost::CAudioPluginPropertyValue* {
+        PreloadModules({module});
+        auto slot = std::make_unique<CVSTPluginPropertyValue>();
+        return slot->LoadVSTPlugin(module.c_str(), 0) ? slot.release() : nullptr;
+    },
+    []() -> PluginHost::CAudioPluginPropertyValue* { return new CVSTPluginPropertyValue; },
+    "state.fxp"};
+
+const Test::RealPlugins::CCase kVST2Cases[] = {
+    // Master from 0 to -12 dB of its -24..24 dB, which the EQ plays as -12.04 dB.
+    {"ThreeBandEQ", "dpf-plugins-vst", "/usr/lib/vst/3BandEQ-vst.so", &kVST2Format, {}, "Master", 0.25, -12.04},
+    // Without the reverb, the dry signal from 80 % to 40 %.
+    {"DragonflyPlate", "dragonfly-reverb-vst", "/usr/lib/lxvst/DragonflyPlateReverb-vst.so", &kVST2Format,
+     {{"Wet Level", 0.0}}, "Dry Level", 0.4, -6.02},
+    // The output gain at the value the plug-in shows as -12.00 dB; its state is a chunk.
+    {"LSPDelayCompensator", "lsp-plugins-vst", "/usr/lib/vst/lsp-plugins/comp-delay-mono.so", &kVST2Format, {},
+     "g_out", 0.4859, -12.0},
+};
+
+INSTANTIATE_TEST_SUITE_P(VST2, RealPlugins, testing::ValuesIn(kVST2Cases), Test::RealPlugins::CaseName);
 
 } // namespace
 } // namespace Corvel::Audio::VSTHost
