@@ -986,7 +986,7 @@ OSStatus AUBase::RestoreState(CFPropertyListRef plist)
                 AUElement* element = ok && target != nullptr ? target->GetElement(index) : nullptr;
                 if (element != nullptr)
                 {
-                    bytes = element->RestoreState(bytes, end);
+                    bytes = element->RestoreState(bytes, end, scope);
                 }
                 else if (ok)
                 {

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <vector>
+
+#include "Platform/AudioUnit/AUBase.h"
 
 namespace
 {
@@ -21,6 +24,30 @@ bool ReadBigEndian(const UInt8*& data, const UInt8* end, UInt32& value)
     value = (static_cast<UInt32>(data[0]) << 24) | (static_cast<UInt32>(data[1]) << 16) |
             (static_cast<UInt32>(data[2]) << 8) | static_cast<UInt32>(data[3]);
     data += 4;
+    return true;
+}
+
+// A saved value as the unit can take it: within the range it describes for the parameter,
+// its default for NaN. False when nothing usable is left (NaN of an undescribed parameter).
+bool RestorableValue(AUBase& unit, AudioUnitScope scope, AudioUnitParameterID id, AudioUnitParameterValue& value)
+{
+    AudioUnitParameterInfo info{};
+    const bool described = unit.GetParameterInfo(scope, id, info) == noErr;
+    // The names were made for a host, which releases them.
+    if ((info.flags & kAudioUnitParameterFlag_CFNameRelease) != 0)
+    {
+        if ((info.flags & kAudioUnitParameterFlag_HasCFNameString) != 0 && info.cfNameString != nullptr)
+            CFRelease(info.cfNameString);
+        if (info.unit == kAudioUnitParameterUnit_CustomUnit && info.unitName != nullptr)
+            CFRelease(info.unitName);
+    }
+    if (!described || !(info.minValue <= info.maxValue))
+        return !std::isnan(value);
+    if (std::isnan(value))
+        value = info.defaultValue;
+    if (std::isnan(value))
+        return false;
+    value = std::clamp(value, info.minValue, info.maxValue);
     return true;
 }
 
@@ -124,7 +151,7 @@ void AUElement::SaveState(CFMutableDataRef data) const
     }
 }
 
-const UInt8* AUElement::RestoreState(const UInt8* data, const UInt8* end)
+const UInt8* AUElement::RestoreState(const UInt8* data, const UInt8* end, AudioUnitScope scope)
 {
     UInt32 count = 0;
     if (data == nullptr || !ReadBigEndian(data, end, count))
@@ -138,8 +165,9 @@ const UInt8* AUElement::RestoreState(const UInt8* data, const UInt8* end)
         UInt32 bits = 0;
         ReadBigEndian(data, end, id);
         ReadBigEndian(data, end, bits);
-        if (!m_Indexed || id < m_IndexedCount)
-            SetParameter(id, std::bit_cast<AudioUnitParameterValue>(bits));
+        auto value = std::bit_cast<AudioUnitParameterValue>(bits);
+        if ((!m_Indexed || id < m_IndexedCount) && RestorableValue(m_AudioUnit, scope, id, value))
+            SetParameter(id, value);
     }
     return data;
 }

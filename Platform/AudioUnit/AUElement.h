@@ -42,8 +42,10 @@ public:
     // Parameter values as big-endian (count, then id and value bits per parameter).
     void SaveState(CFMutableDataRef data) const;
     // Reads what SaveState wrote from [data, end); sets the parameters the element has
-    // (indexed) or any (by id). Returns the first byte after, or null when truncated.
-    const UInt8* RestoreState(const UInt8* data, const UInt8* end);
+    // (indexed) or any (by id). A value the unit describes in scope (GetParameterInfo) is
+    // kept within its range, NaN becoming its default; a NaN of an undescribed parameter
+    // leaves the value alone. Returns the first byte after, or null when truncated.
+    const UInt8* RestoreState(const UInt8* data, const UInt8* end, AudioUnitScope scope);
 
     // The element's name (retained); null when it has none.
     CFStringRef GetName() const;

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "Platform/CoreFoundation/CFData.h"
 #include "Platform/CoreFoundation/CFDictionary.h"
 #include "Platform/CoreFoundation/CFNumber.h"
 #include "Platform/CoreFoundation/CFPropertyList.h"
+#include "Tests/Platform/AudioUnit/AUClassInfoData.h"
 #include "Tests/Platform/AudioUnit/AUTestComponents.h"
 #include "Tests/Support/CountingAllocator.h"
 
@@ -492,6 +494,56 @@ TEST(AUBase, ClassInfoOfAnotherKindOrMalformedIsHandledSafely)
         CFRelease(value);
     EXPECT_EQ(AudioUnitSetProperty(unit.Get(), kAudioUnitProperty_ClassInfo, kAudioUnitScope_Global, 0, &state, 2),
               kAudioUnitErr_InvalidPropertyValue);
+}
+
+TEST(AUBase, ClassInfoValuesStayWithinTheRangesOfTheirParameterInfo)
+{
+    CInstance unit(EffectComponent());
+    ASSERT_EQ(unit.Status(), noErr);
+    CFPropertyListRef state = nullptr;
+    UInt32 size = sizeof(state);
+    ASSERT_EQ(AudioUnitGetProperty(unit.Get(), kAudioUnitProperty_ClassInfo, kAudioUnitScope_Global, 0, &state, &size),
+              noErr);
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    constexpr float kBefore = 0.25f;
+    struct SCase
+    {
+        const char* what;
+        AudioUnitScope scope;
+        AudioUnitParameterID id;
+        AudioUnitParameterValue saved;
+        AudioUnitParameterValue restored;
+    };
+    // The effect describes gain (0) as 0..2, default 1, and switch (1) as 0..1, default 0;
+    // the output scope's values have no info.
+    const SCase cases[] = {
+        {"gain below", kAudioUnitScope_Global, 0, -0.5f, 0.0f},
+        {"gain above", kAudioUnitScope_Global, 0, 2.0127f, 2.0f},
+        {"gain at the minimum", kAudioUnitScope_Global, 0, 0.0f, 0.0f},
+        {"gain at the maximum", kAudioUnitScope_Global, 0, 2.0f, 2.0f},
+        {"gain inside", kAudioUnitScope_Global, 0, 1.5f, 1.5f},
+        {"gain NaN", kAudioUnitScope_Global, 0, kNaN, 1.0f},
+        {"gain infinite", kAudioUnitScope_Global, 0, kInfinity, 2.0f},
+        {"switch above", kAudioUnitScope_Global, 1, 1.0127f, 1.0f},
+        {"switch NaN", kAudioUnitScope_Global, 1, kNaN, 0.0f},
+        {"output value beyond any range", kAudioUnitScope_Output, 42, 7.0f, 7.0f},
+        {"output value NaN", kAudioUnitScope_Output, 42, kNaN, kBefore},
+    };
+    for (const SCase& c : cases)
+    {
+        ASSERT_EQ(AudioUnitSetParameter(unit.Get(), c.id, c.scope, 0, kBefore, 0), noErr) << c.what;
+        CFMutableDictionaryRef edited = WithOneValue(state, c.scope, c.id, c.saved);
+        EXPECT_EQ(AudioUnitSetProperty(unit.Get(), kAudioUnitProperty_ClassInfo, kAudioUnitScope_Global, 0, &edited,
+                                       sizeof(edited)),
+                  noErr)
+            << c.what;
+        CFRelease(edited);
+        AudioUnitParameterValue value = -1.0f;
+        ASSERT_EQ(AudioUnitGetParameter(unit.Get(), c.id, c.scope, 0, &value), noErr) << c.what;
+        EXPECT_EQ(value, c.restored) << c.what;
+    }
+    CFRelease(state);
 }
 
 TEST(AUBase, FactoryPresetsAreListedAndChosenThroughThePresentPreset)

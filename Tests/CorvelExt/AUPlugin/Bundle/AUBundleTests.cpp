@@ -3,6 +3,7 @@
 // info and presets, and the properties the wrapper answers itself.
 
 #include "Tests/CorvelExt/AUPlugin/Bundle/AUBundleTestSupport.h"
+#include "Tests/Platform/AudioUnit/AUClassInfoData.h"
 
 #include <dlfcn.h>
 #include <sys/stat.h>
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <set>
 #include <string>
 #include <thread>
@@ -358,6 +360,47 @@ TEST_F(ProductBundleTest, UnreadableStateDocumentsLeaveTheStateAlone)
     EXPECT_EQ(host.RestoreClassInfo(plain), noErr);
     CFRelease(plain);
     CFRelease(saved);
+}
+
+TEST_F(ProductBundleTest, ClassInfoValuesOutsideAParametersRangeAreBroughtIntoIt)
+{
+    CMiniAUHost& host = Open(ProductBundle());
+    constexpr AudioUnitParameterID kParameter = 1;
+    AudioUnitParameterInfo info{};
+    ASSERT_EQ(host.GetParameterInfo(kParameter, info), noErr);
+    CMiniAUHost::ReleaseParameterInfo(info);
+    // The base's part alone: the plug-in's document would set the value again.
+    CFPropertyListRef saved = host.SaveClassInfo();
+    ASSERT_NE(saved, nullptr);
+    CFMutableDictionaryRef plain = CFDictionaryCreateMutableCopy(nullptr, 0, static_cast<CFDictionaryRef>(saved));
+    CFRelease(saved);
+    CFDictionaryRemoveValue(plain, CFSTR("QZX_PluginState"));
+
+    // Away from the default, so that a NaN kept as the value before would show.
+    const AudioUnitParameterValue before = info.defaultValue < 0.5f ? 0.9f : 0.1f;
+    const struct
+    {
+        const char* what;
+        AudioUnitParameterValue saved;
+        AudioUnitParameterValue restored;
+    } cases[] = {
+        {"below", info.minValue - 0.5f, info.minValue},
+        {"above", info.maxValue + 0.0127f, info.maxValue},
+        {"at the minimum", info.minValue, info.minValue},
+        {"at the maximum", info.maxValue, info.maxValue},
+        {"NaN", std::numeric_limits<float>::quiet_NaN(), info.defaultValue},
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_EQ(host.SetParameter(kParameter, before), noErr) << c.what;
+        CFMutableDictionaryRef edited = AU::WithOneValue(plain, kAudioUnitScope_Global, kParameter, c.saved);
+        EXPECT_EQ(host.RestoreClassInfo(edited), noErr) << c.what;
+        CFRelease(edited);
+        AudioUnitParameterValue value = -1.0f;
+        ASSERT_EQ(host.GetParameter(kParameter, value), noErr) << c.what;
+        EXPECT_EQ(value, c.restored) << c.what;
+    }
+    CFRelease(plain);
 }
 
 // Python reads the class info a host would store, as its own property-list reader sees it.
