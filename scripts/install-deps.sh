@@ -11,7 +11,7 @@ PACKAGES=(
   libxml2-utils python3
   libeigen3-dev libantlr3c-dev antlr3 default-jre-headless
   libsndfile1-dev libsamplerate0-dev libfftw3-dev libzita-convolver-dev sox libsox-fmt-mp3
-  dpf-plugins-vst dragonfly-reverb-vst lsp-plugins-vst ardour
+  dpf-plugins-vst dragonfly-reverb-vst lsp-plugins-vst zam-plugins ardour
 )
 
 # Optional groups, asked for by the scripts that need them.
