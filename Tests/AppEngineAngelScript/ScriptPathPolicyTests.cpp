@@ -206,6 +206,42 @@ TEST_P(ScriptPathPolicy, TheFileSystemStaysInsideTheAllowedFolders)
     EXPECT_TRUE(fs::exists(folders.skin / "inside.txt"));
 }
 
+TEST_P(ScriptPathPolicy, PathsHoldingANulAreRefused)
+{
+    // Each call gets p, a path with a NUL right after "..": what the system would see ends there.
+    const std::string calls[] = {
+        "filesystem fs; fs.isLink(p);",
+        "filesystem fs; fs.removeDir(p);",
+        "filesystem fs; fs.deleteFile(p);",
+        "filesystem fs; fs.move(p, \"moved\");",
+        "filesystem fs; fs.move(\"inside.txt\", p);",
+        "filesystem fs; fs.isDir(p);",
+        "filesystem fs; fs.changeCurrentPath(p);",
+        "file f; f.open(p, \"w\");",
+        "XmlWriteFile(XmlNode(), p);",
+    };
+    for (const std::string& call : calls)
+    {
+        SCOPED_TRACE(call);
+        harness.log.Clear();
+        EXPECT_FALSE(harness.Run("string p = \"..x\"; p[2] = 0; " + call));
+        ASSERT_EQ(harness.Messages(0).size(), 1u);
+        EXPECT_EQ(harness.Messages(0)[0].rfind("Exception: Path not allowed: ..", 0), 0u)
+            << harness.Messages(0)[0];
+    }
+    EXPECT_TRUE(fs::exists(folders.skin / "inside.txt"));
+}
+
+TEST_P(ScriptPathPolicy, ListingsDoNotTellWhereLinksPoint)
+{
+    // Links are listed with the files whatever they point at: a folder outside, nothing, a file inside.
+    EXPECT_TRUE(harness.Check(
+        "filesystem fs; array<string>@ dirs = fs.getDirs(); array<string>@ files = fs.getFiles();"
+        "dirs.sortAsc(); files.sortAsc();"
+        "return dirs.length() == 1 && dirs[0] == \"sub\" && files.length() == 4 && files[0] == \"dangling\""
+        " && files[1] == \"inside.txt\" && files[2] == \"linkIn\" && files[3] == \"linkOut\";"));
+}
+
 INSTANTIATE_TEST_SUITE_P(CallingConventions, ScriptPathPolicy, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info)
                          { return info.param ? "Generic" : "Native"; });

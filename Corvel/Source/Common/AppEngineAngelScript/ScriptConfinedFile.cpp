@@ -23,7 +23,7 @@ int OpenConfined(CScriptFile* file, const std::string& path, const std::string& 
 {
     AS_NAMESPACE_QUALIFIER asIScriptContext* context = AS_NAMESPACE_QUALIFIER asGetActiveContext();
     std::string resolved;
-    if (context == nullptr || !ResolveScriptPath(*context->GetEngine(), path.c_str(), resolved))
+    if (context == nullptr || !ResolveScriptPath(*context->GetEngine(), path, resolved))
         return -1;
     return file->Open(resolved, mode);
 }

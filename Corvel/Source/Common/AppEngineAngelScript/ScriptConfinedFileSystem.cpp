@@ -11,6 +11,10 @@
 #include <new>
 #include <string>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
 namespace Corvel::AngelScriptEngine {
 
 namespace {
@@ -37,6 +41,9 @@ bool Resolve(const CScriptFileSystem& system, const std::string& path, EPathTarg
     if (context == nullptr)
         return false;
     asIScriptEngine& engine = *context->GetEngine();
+    // The checks below see the whole string, the system only what comes before a NUL.
+    if (path.find('\0') != std::string::npos)
+        return ResolveScriptPath(engine, path, resolved);
     std::string full = !path.empty() && path[0] == '/' ? path : system.GetCurrentPath() + "/" + path;
     while (full.size() > 1 && full.back() == '/')
         full.pop_back();
@@ -71,17 +78,43 @@ bool ChangeCurrentPath(CScriptFileSystem* system, const std::string& path)
     return Resolve(*system, path, EPathTarget::FollowLinks, resolved) && system->ChangeCurrentPath(resolved);
 }
 
-// Listing reads the current path, which starts outside every allowed folder when none is set.
-CScriptArray* GetDirs(const CScriptFileSystem* system)
+// The names in the current path, folders or all others. Entries are examined without
+// following links, so a listing tells nothing of where links point: a link is listed
+// with the files, whatever its target. Listing reads the current path, which starts
+// outside every allowed folder when none is set.
+CScriptArray* ListEntries(const CScriptFileSystem* system, bool folders)
 {
     std::string resolved;
-    return Resolve(*system, ".", EPathTarget::FollowLinks, resolved) ? system->GetDirs() : nullptr;
+    if (!Resolve(*system, ".", EPathTarget::FollowLinks, resolved))
+        return nullptr;
+    asIScriptEngine* engine = AS_NAMESPACE_QUALIFIER asGetActiveContext()->GetEngine();
+    CScriptArray* names = CScriptArray::Create(engine->GetTypeInfoByDecl("array<string>"));
+    DIR* directory = names != nullptr ? ::opendir(resolved.c_str()) : nullptr;
+    if (directory == nullptr)
+        return names;
+    while (const dirent* entry = ::readdir(directory))
+    {
+        std::string name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        struct stat info;
+        if (::fstatat(::dirfd(directory), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        if (S_ISDIR(info.st_mode) == folders)
+            names->InsertLast(&name);
+    }
+    ::closedir(directory);
+    return names;
+}
+
+CScriptArray* GetDirs(const CScriptFileSystem* system)
+{
+    return ListEntries(system, true);
 }
 
 CScriptArray* GetFiles(const CScriptFileSystem* system)
 {
-    std::string resolved;
-    return Resolve(*system, ".", EPathTarget::FollowLinks, resolved) ? system->GetFiles() : nullptr;
+    return ListEntries(system, false);
 }
 
 bool IsDir(const CScriptFileSystem* system, const std::string& path)

@@ -184,4 +184,14 @@ bool ResolveScriptPath(asIScriptEngine& engine, const char* path, std::string& r
     return false;
 }
 
+bool ResolveScriptPath(asIScriptEngine& engine, const std::string& path, std::string& resolved)
+{
+    if (path.find('\0') != std::string::npos)
+    {
+        Refuse(path.c_str());
+        return false;
+    }
+    return ResolveScriptPath(engine, path.c_str(), resolved);
+}
+
 } // namespace Corvel::AngelScriptEngine

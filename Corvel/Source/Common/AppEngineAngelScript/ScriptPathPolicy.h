@@ -19,5 +19,8 @@ void SetScriptFolders(asIScriptEngine& engine, const std::vector<std::string>& f
 // no absolute path elsewhere. On refusal it raises a script exception on the active
 // context (when there is one) and answers false.
 bool ResolveScriptPath(asIScriptEngine& engine, const char* path, std::string& resolved);
+// The same for a script's string, which is refused when it holds a NUL: the system
+// would see only the part before it, not the path that was checked.
+bool ResolveScriptPath(asIScriptEngine& engine, const std::string& path, std::string& resolved);
 
 } // namespace Corvel::AngelScriptEngine

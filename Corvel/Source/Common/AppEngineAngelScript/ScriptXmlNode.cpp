@@ -58,7 +58,7 @@ CASXmlNode* XmlParseFile(const std::string& file)
     if (engine == nullptr)
         return nullptr;
     std::string resolved;
-    if (!ResolveScriptPath(*engine, file.c_str(), resolved))
+    if (!ResolveScriptPath(*engine, file, resolved))
         return nullptr;
     tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
     if (document.LoadFile(resolved.c_str()) != tinyxml2::XML_SUCCESS)
@@ -84,7 +84,7 @@ bool XmlWriteFile(const CASXmlNode& xml, const std::string& file, bool sortAttri
     if (engine == nullptr)
         return false;
     std::string resolved;
-    if (!ResolveScriptPath(*engine, file.c_str(), resolved))
+    if (!ResolveScriptPath(*engine, file, resolved))
         return false;
     tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
     if (!BuildDocument(xml, document, *engine, sortAttributes))
