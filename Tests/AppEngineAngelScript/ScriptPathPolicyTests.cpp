@@ -242,6 +242,116 @@ TEST_P(ScriptPathPolicy, ListingsDoNotTellWhereLinksPoint)
         " && files[1] == \"inside.txt\" && files[2] == \"linkIn\" && files[3] == \"linkOut\";"));
 }
 
+// The outcome of adding a script that includes a file, and what the log says.
+struct SIncludeOutcome
+{
+    bool added = false;
+    bool built = false;
+    std::vector<std::string> errors;
+};
+
+enum class EIncluder
+{
+    File,
+    Section
+};
+
+SIncludeOutcome IncludeFrom(EIncluder includer, const CScratchFolders& folders, const std::string& include,
+                            bool withFolders)
+{
+    CASEngineHarness harness;
+    if (withFolders)
+        SetScriptFolders(*harness.engine.GetEngine(), {folders.skin.string(), folders.user.string()});
+    const std::string code = "#include \"" + include + "\"\nint answer() { return 42; }\n";
+    SIncludeOutcome outcome;
+    if (includer == EIncluder::File)
+    {
+        std::ofstream(folders.skin / "main.as") << code;
+        outcome.added = harness.engine.AddScriptFile((folders.skin / "main.as").c_str(), nullptr);
+    }
+    else
+    {
+        const std::string section = (folders.skin / "skin.xml").string() + "#1";
+        outcome.added = harness.engine.AddScriptSection(section.c_str(), code.c_str(), nullptr, 0);
+    }
+    outcome.built = outcome.added && harness.engine.Build(nullptr);
+    outcome.errors = harness.Messages(0);
+    return outcome;
+}
+
+TEST(ScriptIncludes, OpenOnlyFilesInsideTheAllowedFolders)
+{
+    CScratchFolders folders;
+    std::ofstream(folders.skin / "lib.as") << "int lib() { return 1; }";
+    std::ofstream(folders.outside / "secret.as") << "int secret() { return 2; }";
+    struct SCase
+    {
+        std::string include;
+        bool allowed;
+    };
+    const SCase cases[] = {
+        {"lib.as", true},
+        {"sub/../lib.as", true},
+        {(folders.skin / "lib.as").string(), true},
+        {"/etc/hostname", false},
+        {"../outside/secret.as", false},
+        {"linkOut/secret.as", false},
+        {(folders.outside / "secret.as").string(), false},
+    };
+    for (EIncluder includer : {EIncluder::File, EIncluder::Section})
+    {
+        for (const SCase& c : cases)
+        {
+            SCOPED_TRACE(c.include + (includer == EIncluder::File ? " from a file" : " from a section"));
+            const SIncludeOutcome outcome = IncludeFrom(includer, folders, c.include, true);
+            EXPECT_EQ(outcome.added, c.allowed);
+            EXPECT_EQ(outcome.built, c.allowed);
+            if (c.allowed)
+                continue;
+            ASSERT_EQ(outcome.errors.size(), 1u);
+            EXPECT_EQ(outcome.errors[0].rfind("Error: Included file '" + c.include +
+                                                  "' lies outside the folders scripts may read",
+                                              0),
+                      0u)
+                << outcome.errors[0];
+        }
+    }
+}
+
+TEST(ScriptIncludes, WithoutAllowedFoldersOnlyTheAddedFileFolderIsReachable)
+{
+    CScratchFolders folders;
+    std::ofstream(folders.skin / "lib.as") << "int lib() { return 1; }";
+    std::ofstream(folders.outside / "secret.as") << "int secret() { return 2; }";
+    EXPECT_TRUE(IncludeFrom(EIncluder::File, folders, "lib.as", false).built);
+    EXPECT_FALSE(IncludeFrom(EIncluder::File, folders, "../outside/secret.as", false).added);
+    EXPECT_FALSE(IncludeFrom(EIncluder::File, folders, "linkOut/secret.as", false).added);
+    // Code from memory vouches for no folder.
+    EXPECT_FALSE(IncludeFrom(EIncluder::Section, folders, "lib.as", false).added);
+}
+
+TEST(ScriptIncludes, ScriptFilesOutsideTheAllowedFoldersAreNotAdded)
+{
+    CScratchFolders folders;
+    std::ofstream(folders.outside / "secret.as") << "int secret() { return 2; }";
+    std::ofstream(folders.skin / "lib.as") << "int lib() { return 1; }";
+    for (const fs::path& path : {folders.outside / "secret.as", folders.skin / "linkOut" / "secret.as",
+                                 folders.skin / ".." / "outside" / "secret.as"})
+    {
+        SCOPED_TRACE(path.string());
+        CASEngineHarness harness;
+        SetScriptFolders(*harness.engine.GetEngine(), {folders.skin.string()});
+        EXPECT_FALSE(harness.engine.AddScriptFile(path.c_str(), nullptr));
+        ASSERT_EQ(harness.Messages(0).size(), 1u);
+        EXPECT_EQ(harness.Messages(0)[0],
+                  "Error: Script file '" + path.string() + "' lies outside the folders scripts may read");
+    }
+    CASEngineHarness harness;
+    SetScriptFolders(*harness.engine.GetEngine(), {folders.skin.string()});
+    EXPECT_TRUE(harness.engine.AddScriptFile((folders.skin / "lib.as").c_str(), nullptr));
+    EXPECT_TRUE(harness.engine.Build(nullptr));
+}
+
 INSTANTIATE_TEST_SUITE_P(CallingConventions, ScriptPathPolicy, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info)
                          { return info.param ? "Generic" : "Native"; });

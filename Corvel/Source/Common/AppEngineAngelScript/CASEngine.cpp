@@ -2,6 +2,7 @@
 
 #include "AppEngineAngelScript/ScriptConfinedFile.h"
 #include "AppEngineAngelScript/ScriptConfinedFileSystem.h"
+#include "AppEngineAngelScript/ScriptFolderList.h"
 #include "AppEngineAngelScript/ScriptMethodBinding.h"
 #include "AppEngineAngelScript/ScriptStopWatch.h"
 #include "AppEngineAngelScript/ScriptThread.h"
@@ -24,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <new>
 #include <utility>
 
@@ -201,6 +203,7 @@ void CASEngine::Reset()
     }
     m_pBuilder.reset();
     m_pModule = nullptr;
+    m_ScriptFileFolders.clear();
     m_OpenGLLoaded = false;
     m_GraphicsLoaded = false;
     m_GUILoaded = false;
@@ -273,7 +276,10 @@ bool CASEngine::Init(Core::IMessageLog* log, bool automaticGarbageCollection, bo
     m_pContext->SetExceptionCallback(asFUNCTION(OnException), this, asCALL_CDECL);
 
     m_pBuilder.reset(new (std::nothrow) CScriptBuilder());
-    return m_pBuilder != nullptr;
+    if (m_pBuilder == nullptr)
+        return false;
+    m_pBuilder->SetIncludeCallback(OnInclude, this);
+    return true;
 }
 
 bool CASEngine::RegisterGlobalFunctions()
@@ -325,7 +331,22 @@ bool CASEngine::AddScriptFile(const char* path, Core::IMessageLog* log)
     CLogScope scope(*this, log);
     if (path == nullptr || !StartModule())
         return false;
-    return m_pBuilder->AddSectionFromFile(path) >= 0;
+    const std::vector<std::string> folders = GetScriptFolders(*m_pEngine);
+    std::string physical;
+    std::string resolved;
+    if (!ResolveSystemPath(path, physical) ||
+        (!folders.empty() && !ResolveInsideFolders(physical, folders, resolved)))
+    {
+        Log(0, std::string("Error: Script file '") + path + "' lies outside the folders scripts may read");
+        return false;
+    }
+    if (folders.empty())
+    {
+        const std::string folder = physical.substr(0, std::max<std::size_t>(physical.rfind('/'), 1));
+        if (std::find(m_ScriptFileFolders.begin(), m_ScriptFileFolders.end(), folder) == m_ScriptFileFolders.end())
+            m_ScriptFileFolders.push_back(folder);
+    }
+    return m_pBuilder->AddSectionFromFile(physical.c_str()) >= 0;
 }
 
 bool CASEngine::AddScriptSection(const char* sectionName, const char* code, Core::IMessageLog* log,
@@ -593,6 +614,34 @@ void CASEngine::OnException(asIScriptContext* context, void* engine)
         text +=
             std::string(" in ") + section + "(" + std::to_string(line) + ":" + std::to_string(column) + ")";
     self->Log(0, text);
+}
+
+int CASEngine::OnInclude(const char* include, const char* from, CScriptBuilder* builder, void* engine)
+{
+    auto* self = static_cast<CASEngine*>(engine);
+    const std::string name = include != nullptr ? include : "";
+    const std::string origin = from != nullptr ? from : "";
+    std::vector<std::string> folders = GetScriptFolders(*self->m_pEngine);
+    if (folders.empty())
+        folders = self->m_ScriptFileFolders;
+    // Relative to the including file; a section without a folder of its own (code
+    // added from memory under a plain name) counts as lying in the first allowed folder.
+    std::string base;
+    const std::size_t slash = origin.rfind('/');
+    if (!origin.empty() && origin[0] == '/')
+        base = origin.substr(0, std::max<std::size_t>(slash, 1));
+    else if (!folders.empty())
+        base = folders.front();
+    std::string resolved;
+    const bool absolute = !name.empty() && name[0] == '/';
+    if (name.empty() || (!absolute && base.empty()) ||
+        !ResolveInsideFolders(absolute ? name : base + "/" + name, folders, resolved))
+    {
+        const std::string message = "Included file '" + name + "' lies outside the folders scripts may read";
+        self->m_pEngine->WriteMessage(origin.c_str(), 0, 0, asMSGTYPE_ERROR, message.c_str());
+        return -1;
+    }
+    return builder->AddSectionFromFile(resolved.c_str());
 }
 
 void CASEngine::ScriptPrint(const std::string& text)

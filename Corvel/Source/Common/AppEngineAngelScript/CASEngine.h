@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 BEGIN_AS_NAMESPACE
 class CScriptAny;
@@ -37,6 +38,9 @@ using BytecodeItem = Core::IRefCountItem<IASScript*>;
 // Every engine made here belongs to a skin, whose scripts come from files users
 // share: scripts get no shell access, and the file and file-system types only reach
 // the folders that the owner allows with SetScriptFolders (none until it does).
+// Script files, and the files their "#include" names, must lie in those folders too;
+// until the owner names any, a file that the owner adds itself vouches for its own
+// folder, and only for includes.
 // One thread at a time; scripts run on the calling thread, except the script threads
 // that scripts start, which end before the engine is released.
 class CASEngine
@@ -101,6 +105,8 @@ private:
                                                    int firstLine);
     static void OnMessage(const AS_NAMESPACE_QUALIFIER asSMessageInfo* message, void* engine);
     static void OnException(asIScriptContext* context, void* engine);
+    static int OnInclude(const char* include, const char* from, AS_NAMESPACE_QUALIFIER CScriptBuilder* builder,
+                         void* engine);
 
     // Shared by CompileScript and CompileExpression; a type id of 0 is no return value.
     IASScript* CompileSnippet(const char* code, int typeId, Core::IMessageLog* log, const char* sectionName,
@@ -133,6 +139,8 @@ private:
     // the current log is swapped and written under this lock.
     std::mutex m_LogLock;
     Core::IMessageLog* m_pMessageLog = nullptr;
+    // Folders of the files added with AddScriptFile while the owner allows none.
+    std::vector<std::string> m_ScriptFileFolders;
     bool m_OpenGLLoaded = false;
     bool m_GraphicsLoaded = false;
     bool m_GUILoaded = false;

@@ -142,9 +142,8 @@ void SetScriptFolders(asIScriptEngine& engine, const std::vector<std::string>& f
         {
             if (folder.empty())
                 continue;
-            const std::string absolute = folder[0] == '/' ? folder : CurrentFolder() + "/" + folder;
             std::string resolved;
-            if (ResolvePhysicalPath(absolute, resolved))
+            if (ResolveSystemPath(folder, resolved))
                 list->folders.push_back(std::move(resolved));
         }
     }
@@ -168,20 +167,34 @@ bool ResolveScriptPath(asIScriptEngine& engine, const char* path, std::string& r
         return false;
     }
     const std::string absolute = path[0] == '/' ? std::string(path) : list->folders.front() + "/" + path;
-    std::string physical;
-    if (ResolvePhysicalPath(absolute, physical))
-    {
-        for (const std::string& folder : list->folders)
-        {
-            if (IsInside(physical, folder))
-            {
-                resolved = std::move(physical);
-                return true;
-            }
-        }
-    }
+    if (ResolveInsideFolders(absolute, list->folders, resolved))
+        return true;
     Refuse(path);
     return false;
+}
+
+bool ResolveInsideFolders(const std::string& absolute, const std::vector<std::string>& folders,
+                          std::string& resolved)
+{
+    std::string physical;
+    if (absolute.find('\0') != std::string::npos || !ResolvePhysicalPath(absolute, physical))
+        return false;
+    for (const std::string& folder : folders)
+    {
+        if (IsInside(physical, folder))
+        {
+            resolved = std::move(physical);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ResolveSystemPath(const std::string& path, std::string& resolved)
+{
+    if (path.empty() || path.find('\0') != std::string::npos)
+        return false;
+    return ResolvePhysicalPath(path[0] == '/' ? path : CurrentFolder() + "/" + path, resolved);
 }
 
 bool ResolveScriptPath(asIScriptEngine& engine, const std::string& path, std::string& resolved)
