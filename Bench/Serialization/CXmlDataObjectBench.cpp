@@ -9,6 +9,12 @@
 // Loading is timed apart (and paused in the read benchmarks, whose iteration
 // counts are fixed to keep the run short): tinyxml2's parser checks each
 // attribute against all earlier ones of its element, which no reader can avoid.
+//
+// Writing a memory object of 5,000 and 20,000 values (its sorted names as the
+// attributes of "ids"): each value must cost constant time, so 20,000 grow from
+// 5,000 as the hand-indexed reads above do on the same machine. Yardstick: the
+// same tree built with tinyxml2's own SetAttribute, which walks an element's
+// attributes before adding one (what the stream did), and grows about 16x.
 
 #include "Serialization/CXmlDataObject.h"
 
@@ -562,5 +568,49 @@ void BM_Tinyxml2ParseIdList(benchmark::State& state)
     }
 }
 BENCHMARK(BM_Tinyxml2ParseIdList)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+void BM_CXmlDataObjectWriteMemState(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    CMemDataObject object;
+    for (int32_t i = 0; i < count; ++i)
+        object.WriteInt32(ValueName(i).c_str(), i);
+    for (auto _ : state)
+    {
+        CXmlDataObject document("Root");
+        benchmark::DoNotOptimize(document.WriteObject("state", object));
+    }
+}
+BENCHMARK(BM_CXmlDataObjectWriteMemState)->Arg(5000)->Arg(20000)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+void BM_Tinyxml2SetAttributeMemState(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    std::vector<std::string> names;
+    for (int i = 0; i < count; ++i)
+        names.push_back(ValueName(i));
+    for (auto _ : state)
+    {
+        tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);
+        tinyxml2::XMLElement* stateElement = document.NewElement("state");
+        document.InsertEndChild(document.NewElement("Root"))->InsertEndChild(stateElement);
+        tinyxml2::XMLElement* ids = document.NewElement("ids");
+        tinyxml2::XMLElement* data = document.NewElement("data");
+        stateElement->InsertEndChild(ids);
+        stateElement->InsertEndChild(data);
+        ids->SetAttribute("idCount", count);
+        CItemName idName("id");
+        for (int i = 0; i < count; ++i)
+        {
+            ids->SetAttribute(idName(i), names[static_cast<std::size_t>(i)].c_str());
+            tinyxml2::XMLElement* value = document.NewElement(names[static_cast<std::size_t>(i)].c_str());
+            value->SetAttribute("type", "Int32");
+            value->SetAttribute("value", i);
+            data->InsertEndChild(value);
+        }
+        benchmark::DoNotOptimize(document.FirstChildElement());
+    }
+}
+BENCHMARK(BM_Tinyxml2SetAttributeMemState)->Arg(5000)->Arg(20000)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 } // namespace

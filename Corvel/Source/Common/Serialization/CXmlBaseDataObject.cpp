@@ -388,9 +388,10 @@ bool CXmlBaseDataObject::StoreText(const char* name, const char* typeTag, const 
         Remove(name);
         if (m_Mode == kAttributeMode)
         {
-            m_Element->SetAttribute(name, text);
             if (m_Index != nullptr)
-                m_Index->AttributeSet(m_Element, name);
+                m_Index->AppendAttribute(m_Element, name, text);
+            else
+                m_Element->SetAttribute(name, text);
             return true;
         }
         tinyxml2::XMLDocument* document = m_Element->GetDocument();

@@ -28,6 +28,66 @@ bool SameText(const char* a, const char* b)
     return a != nullptr && std::strcmp(a, b) == 0;
 }
 
+// tinyxml2 adds an attribute only after walking the element's whole list for the
+// name, so n values written to one element cost n squared. Where the name is known
+// to be absent and the list's end is known, the index links the new attribute
+// itself. An explicit instantiation may name private members; these two open the
+// list's head and links and nothing else.
+template <typename Tag, typename Tag::Type member>
+struct TMemberOpener
+{
+    friend typename Tag::Type MemberOf(Tag) { return member; }
+};
+
+struct CRootAttributeTag
+{
+    using Type = tinyxml2::XMLAttribute* tinyxml2::XMLElement::*;
+    friend Type MemberOf(CRootAttributeTag);
+};
+template struct TMemberOpener<CRootAttributeTag, &tinyxml2::XMLElement::_rootAttribute>;
+
+struct CNextAttributeTag
+{
+    using Type = tinyxml2::XMLAttribute* tinyxml2::XMLAttribute::*;
+    friend Type MemberOf(CNextAttributeTag);
+};
+template struct TMemberOpener<CNextAttributeTag, &tinyxml2::XMLAttribute::_next>;
+
+tinyxml2::XMLAttribute* LastAttributeOf(const tinyxml2::XMLElement* element)
+{
+    const tinyxml2::XMLAttribute* last = nullptr;
+    for (const tinyxml2::XMLAttribute* attribute = element->FirstAttribute(); attribute != nullptr;
+         attribute = attribute->Next())
+        last = attribute;
+    return const_cast<tinyxml2::XMLAttribute*>(last);
+}
+
+// With the list detached, tinyxml2 makes the attribute as the only one, without a
+// walk; the list is put back and the attribute linked behind its last entry.
+tinyxml2::XMLAttribute* LinkNewAttribute(tinyxml2::XMLElement* element, tinyxml2::XMLAttribute* last,
+                                         const char* name, const char* value)
+{
+    tinyxml2::XMLAttribute*& root = element->*MemberOf(CRootAttributeTag{});
+    tinyxml2::XMLAttribute* const kept = root;
+    root = nullptr;
+    try
+    {
+        element->SetAttribute(name, value);
+    }
+    catch (...)
+    {
+        root = kept;
+        throw;
+    }
+    tinyxml2::XMLAttribute* added = root;
+    if (kept != nullptr)
+    {
+        root = kept;
+        last->*MemberOf(CNextAttributeTag{}) = added;
+    }
+    return added;
+}
+
 } // namespace
 
 CXmlNameIndex::CXmlNameIndex() = default;
@@ -69,12 +129,18 @@ const tinyxml2::XMLAttribute* CXmlNameIndex::FindAttribute(const tinyxml2::XMLEl
     try
     {
         auto table = std::make_unique<AttributeTable>();
+        const tinyxml2::XMLAttribute* last = nullptr;
         for (const tinyxml2::XMLAttribute* attribute = element->FirstAttribute(); attribute != nullptr;
              attribute = attribute->Next())
+        {
             table->emplace(attribute->Name(), attribute);
+            last = attribute;
+        }
         const auto found = table->find(name);
         const tinyxml2::XMLAttribute* result = found != table->end() ? found->second : nullptr;
-        MakeTablesOf(element)->attributes = std::move(table);
+        CElementTables* tables = MakeTablesOf(element);
+        tables->attributes = std::move(table);
+        tables->lastAttribute = const_cast<tinyxml2::XMLAttribute*>(last);
         return result;
     }
     catch (const std::bad_alloc&)
@@ -183,18 +249,29 @@ bool CXmlNameIndex::ChildLeaving(ChildTable& table, tinyxml2::XMLElement* child,
     }
 }
 
-void CXmlNameIndex::AttributeSet(const tinyxml2::XMLElement* element, const char* name)
+void CXmlNameIndex::AppendAttribute(tinyxml2::XMLElement* element, const char* name, const char* value)
 {
     if (std::strcmp(name, "name") == 0)
         ForgetNameTableOfParent(element);
     CElementTables* tables = TablesOf(element);
     if (tables == nullptr || !tables->attributes)
+    {
+        // No table: the element holds few attributes, or its table was dropped.
+        element->SetAttribute(name, value);
         return;
-    // The old entry may view the text of an attribute that is gone.
-    tables->attributes->erase(name);
-    const tinyxml2::XMLAttribute* attribute = element->FindAttribute(name);
-    if (attribute == nullptr)
+    }
+    if (tables->lastAttribute == nullptr)
+        tables->lastAttribute = LastAttributeOf(element);
+    tinyxml2::XMLAttribute* added = LinkNewAttribute(element, tables->lastAttribute, name, value);
+    AttributeAdded(element, added);
+}
+
+void CXmlNameIndex::AttributeAdded(tinyxml2::XMLElement* element, tinyxml2::XMLAttribute* attribute)
+{
+    CElementTables* tables = TablesOf(element);
+    if (tables == nullptr || !tables->attributes)
         return;
+    tables->lastAttribute = attribute;
     try
     {
         tables->attributes->emplace(attribute->Name(), attribute);
@@ -202,6 +279,7 @@ void CXmlNameIndex::AttributeSet(const tinyxml2::XMLElement* element, const char
     catch (const std::bad_alloc&)
     {
         tables->attributes.reset();
+        tables->lastAttribute = nullptr;
         DropIfEmpty(element);
     }
 }
@@ -210,8 +288,15 @@ void CXmlNameIndex::AttributeRemoving(const tinyxml2::XMLElement* element, const
 {
     if (std::strcmp(name, "name") == 0)
         ForgetNameTableOfParent(element);
-    if (CElementTables* tables = TablesOf(element); tables != nullptr && tables->attributes)
-        tables->attributes->erase(name);
+    CElementTables* tables = TablesOf(element);
+    if (tables == nullptr || !tables->attributes)
+        return;
+    const auto found = tables->attributes->find(name);
+    if (found == tables->attributes->end())
+        return;
+    if (found->second == tables->lastAttribute)
+        tables->lastAttribute = nullptr;
+    tables->attributes->erase(found);
 }
 
 void CXmlNameIndex::AttributesClearing(const tinyxml2::XMLElement* element)
@@ -220,6 +305,7 @@ void CXmlNameIndex::AttributesClearing(const tinyxml2::XMLElement* element)
     if (CElementTables* tables = TablesOf(element))
     {
         tables->attributes.reset();
+        tables->lastAttribute = nullptr;
         DropIfEmpty(element);
     }
 }

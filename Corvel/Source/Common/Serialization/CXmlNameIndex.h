@@ -34,8 +34,11 @@ public:
     // The first child element whose attribute "name" has that value.
     tinyxml2::XMLElement* FindChildByNameAttribute(tinyxml2::XMLElement* element, const char* name);
 
+    // Appends an attribute the element does not hold yet. On an element with a
+    // table this costs constant time, where tinyxml2 walks the whole list first.
+    void AppendAttribute(tinyxml2::XMLElement* element, const char* name, const char* value);
+
     // Changes made to the document, reported by whoever makes them.
-    void AttributeSet(const tinyxml2::XMLElement* element, const char* name);
     void AttributeRemoving(const tinyxml2::XMLElement* element, const char* name);
     void AttributesClearing(const tinyxml2::XMLElement* element);
     void ChildAppended(const tinyxml2::XMLElement* element, tinyxml2::XMLElement* child);
@@ -57,6 +60,8 @@ private:
     struct CElementTables
     {
         std::unique_ptr<AttributeTable> attributes;
+        // The element's last attribute while the attribute table exists; null when unknown.
+        tinyxml2::XMLAttribute* lastAttribute = nullptr;
         std::unique_ptr<ChildTable> tags;
         std::unique_ptr<ChildTable> names;
     };
@@ -65,6 +70,7 @@ private:
     CElementTables* MakeTablesOf(const tinyxml2::XMLElement* element);
     tinyxml2::XMLElement* FindChild(tinyxml2::XMLElement* element, const char* key,
                                     std::unique_ptr<ChildTable> CElementTables::*table, ChildKey keyOf);
+    void AttributeAdded(tinyxml2::XMLElement* element, tinyxml2::XMLAttribute* attribute);
     void ChildAdded(ChildTable& table, tinyxml2::XMLElement* child, ChildKey keyOf);
     // False when the table could not be kept and must be dropped.
     bool ChildLeaving(ChildTable& table, tinyxml2::XMLElement* child, ChildKey keyOf);
