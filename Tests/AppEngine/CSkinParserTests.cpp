@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -379,6 +380,13 @@ TEST(CSkinParserTests, HostileSkinsEndWithAMessage)
         {"climbing include", "<SKIN><INCLUDE file=\"../../etc/passwd\"/></SKIN>", {}, "lies outside the skin's folder"},
         {"absolute include", "<SKIN><INCLUDE_ONCE file=\"/etc/passwd\"/></SKIN>", {}, "lies outside the skin's folder"},
         {"climbing script", "<SKIN build_time_script_include=\"../x.as\"/>", {}, "lies outside the skin's folder"},
+        {"include through a link out", "<SKIN><INCLUDE file=\"link_out/secret.xml\"/></SKIN>", {},
+         "lies outside the skin's folder"},
+        {"include once through a link out", "<SKIN><INCLUDE_ONCE file=\"link_out/secret.xml\"/></SKIN>", {},
+         "lies outside the skin's folder"},
+        {"linked file out", "<SKIN><INCLUDE file=\"secret_link.xml\"/></SKIN>", {}, "lies outside the skin's folder"},
+        {"script through a link out", "<SKIN build_time_script_include=\"link_out/x.as\"/>", {},
+         "lies outside the skin's folder"},
         {"huge repeat", "<SKIN><REPEAT count=\"1000000000\"><E/></REPEAT></SKIN>", {},
          "REPEAT: count 1000000000 is above the limit"},
         {"deep nesting", "<SKIN>" + deep + "</SKIN>", {}, "elements nested more than 512 deep"},
@@ -402,16 +410,37 @@ TEST(CSkinParserTests, HostileSkinsEndWithAMessage)
     };
     for (const SCase& c : cases)
     {
+        // The skin's folder holds a link to a folder beside it and a link to a file there.
         CTemporaryFolder folder;
-        const std::string path = folder.MakeFile("skin.xml", c.skin);
+        const std::string path = folder.MakeFile("skin/skin.xml", c.skin);
         for (const auto& [name, content] : c.files)
-            folder.MakeFile(name, content);
+            folder.MakeFile("skin/" + name, content);
+        folder.MakeFile("outside/secret.xml", "<SECRET/>");
+        folder.MakeFile("outside/x.as", "void main() {}");
+        std::filesystem::create_directory_symlink("../outside", folder / "skin/link_out");
+        std::filesystem::create_symlink("../outside/secret.xml", folder / "skin/secret_link.xml");
         CRecordingSkinParser parser;
         parser.SetRootName("SKIN");
         EXPECT_FALSE(parser.ParseFile(path.c_str())) << c.name;
+        EXPECT_EQ(parser.TakeEvents().find("SECRET"), std::string::npos) << c.name;
         const bool logged = parser.Logged(kError, c.message) || parser.Logged(kWarning, c.message);
         EXPECT_TRUE(logged) << c.name << ": first message " << (parser.log.Count() ? parser.log.GetMessageText(0) : "none");
     }
+}
+
+// Links are followed where they stay inside: within the skin's folder, and a skin
+// folder that is itself reached through a link.
+TEST(CSkinParserTests, LinksInsideTheSkinFolderAreFollowed)
+{
+    CTemporaryFolder folder;
+    folder.MakeFile("real/parts/a.inc", "<A/>");
+    const std::string skin = "<SKIN><INCLUDE file=\"inner/a.inc\"/><INCLUDE_ONCE file=\"parts/a.inc\"/></SKIN>";
+    folder.MakeFile("real/skin.xml", skin);
+    std::filesystem::create_directory_symlink("parts", folder / "real/inner");
+    std::filesystem::create_directory_symlink("real", folder / "linked");
+    CRecordingSkinParser parser;
+    EXPECT_TRUE(parser.ParseFile((folder / "linked/skin.xml").c_str()));
+    EXPECT_EQ(parser.TakeEvents(), "SKIN | A | /A | A | /A | /SKIN");
 }
 
 TEST(CSkinParserTests, ExpansionOfOneParseIsBounded)

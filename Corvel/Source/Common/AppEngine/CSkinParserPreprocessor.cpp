@@ -21,8 +21,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <memory>
+#include <string>
+#include <system_error>
 
 namespace Corvel::AppEngine {
 
@@ -60,6 +63,31 @@ bool IsPathInsideFolder(const CCharString& path, const char* folder)
            path.GetString()[length + 1] != '\0';
 }
 
+// The path as the system opens it: the links of its existing part followed, "." and
+// ".." resolved, no trailing '/'. Empty when it cannot be examined. An empty text is
+// the current folder, against which a relative path is opened.
+std::string PhysicalPath(const char* path)
+{
+    std::error_code error;
+    const std::filesystem::path resolved =
+        std::filesystem::weakly_canonical(*path != '\0' ? std::filesystem::path(path) : std::filesystem::path("."), error);
+    if (error)
+        return std::string();
+    std::string text = resolved.string();
+    while (text.size() > 1 && text.back() == '/')
+        text.pop_back();
+    return text;
+}
+
+bool IsPhysicallyInside(const std::string& path, const std::string& folder)
+{
+    if (path.empty() || folder.empty())
+        return false;
+    if (folder == "/")
+        return path.size() > 1;
+    return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/';
+}
+
 } // namespace
 
 // ---- Paths ---------------------------------------------------------------------------
@@ -80,16 +108,26 @@ char* CSkinParser::GetPath(const IConstNamedAttributes& attributes, const char* 
     return Containers::GetPathAttribute(attributes, name, m_Context.GetRootPath().GetString());
 }
 
+// Inside by its text and inside once links are followed: a link in the skin's folder
+// may point anywhere.
 bool CSkinParser::IsAllowedDocumentPath(const CCharString& path) const
 {
-    if (IsPathInsideFolder(path, m_Context.GetRootPath().GetString()))
+    // The file opened is named by the text up to its first NUL; a path that holds
+    // more is not the one checked.
+    if (path.IsEmpty() || std::strlen(path.GetString()) != static_cast<std::size_t>(path.GetLength()))
+        return false;
+    const std::string physical = PhysicalPath(path.GetString());
+    const auto isInside = [&](const char* folder) {
+        return IsPathInsideFolder(path, folder) && IsPhysicallyInside(physical, PhysicalPath(folder));
+    };
+    if (isInside(m_Context.GetRootPath().GetString()))
         return true;
     // The folders of the built-in variables, as the system gives them: a skin may
     // change the variables themselves.
     for (char* (*folder)() : {&System::GetProgramFilesFolder, &System::GetUserDocumentsFolder})
     {
         char* text = folder();
-        const bool inside = text && *text && IsPathInsideFolder(path, text);
+        const bool inside = text && *text && isInside(text);
         delete[] text;
         if (inside)
             return true;
