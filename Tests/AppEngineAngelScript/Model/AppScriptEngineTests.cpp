@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
@@ -227,6 +228,23 @@ TEST_P(AppScriptCommands, PendingCommandsMayGoBeforeTheBuildOrBeDisconnected)
     EXPECT_TRUE(script.engine.Build(&script.log));
     EXPECT_FALSE(AsScriptCommand(dropped.get())->HasScript());
     EXPECT_DOUBLE_EQ(gain->GetValue(), 0.0);
+}
+
+TEST_P(AppScriptCommands, AnActionThatNeverEndsIsStoppedWithAMessageNamingItsSkin)
+{
+    script.engine.GetEngine().SetScriptTimeBudget(std::chrono::milliseconds(50));
+    std::unique_ptr<Core::ICommand> command(
+        script.engine.CreateCommand("gain = 0.5; while (true) {}", "", "skin.xml", 12));
+    ASSERT_TRUE(script.engine.Build(&script.log));
+    command->Execute();
+    EXPECT_DOUBLE_EQ(gain->GetValue(), 0.5);
+    EXPECT_TRUE(script.LoggedError("Error: Script ran longer than 50 ms and was stopped in skin.xml("))
+        << script.AllMessages();
+    // The engine goes on running the skin's other commands.
+    std::unique_ptr<Core::ICommand> next = Command("gain = 0.25;");
+    ASSERT_TRUE(script.engine.Build(&script.log));
+    next->Execute();
+    EXPECT_DOUBLE_EQ(gain->GetValue(), 0.25);
 }
 
 TEST_P(AppScriptCommands, ScriptsReactToModelChangesOnTheCallingThread)

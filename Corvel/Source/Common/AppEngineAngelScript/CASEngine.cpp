@@ -22,10 +22,11 @@
 #include <angelscript/scriptmath.h>
 #include <angelscript/scriptstdstring.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <algorithm>
 #include <new>
 #include <utility>
 
@@ -89,6 +90,83 @@ bool CopyReturnValue(asIScriptEngine& engine, asIScriptContext& context, void* r
     std::memcpy(result, address, static_cast<std::size_t>(size));
     return true;
 }
+
+// Key of a context's run watch among its user data ("RWAT").
+constexpr AS_NAMESPACE_QUALIFIER asPWORD kRunWatchUserData = 0x52574154;
+// Reading the clock at every line callback would slow loops down for nothing.
+constexpr int kCallbacksPerClockRead = 1024;
+
+// Stops a run of the owner's thread that outlasts the engine's time budget. Kept in the
+// user data of a context; changed only on the thread that runs it.
+struct SRunWatch
+{
+    CASEngine* engine = nullptr;
+    std::chrono::steady_clock::time_point deadline;
+    int untilClockRead = 0;
+    bool armed = false;
+    bool stopped = false;
+};
+
+SRunWatch* WatchOf(asIScriptContext* context)
+{
+    return context != nullptr ? static_cast<SRunWatch*>(context->GetUserData(kRunWatchUserData)) : nullptr;
+}
+
+void DeleteRunWatch(asIScriptContext* context)
+{
+    delete WatchOf(context);
+}
+
+// A run started from inside another run of the same thread keeps that run's deadline.
+void Arm(SRunWatch& watch)
+{
+    const SRunWatch* outer = WatchOf(asGetActiveContext());
+    if (outer != nullptr && outer != &watch && outer->armed)
+    {
+        watch.deadline = outer->deadline;
+        watch.stopped = outer->stopped;
+    }
+    else
+    {
+        watch.deadline = std::chrono::steady_clock::now() + watch.engine->GetScriptTimeBudget();
+        watch.stopped = false;
+    }
+    watch.untilClockRead = 0;
+    watch.armed = true;
+}
+
+// A run stopped over the budget stops the run that started it as well, once that one
+// has its state back.
+void StopOuterRun(asIScriptContext* inner, asIScriptContext* outer)
+{
+    const SRunWatch* watch = WatchOf(inner);
+    if (watch == nullptr || !watch->stopped || outer == nullptr)
+        return;
+    if (SRunWatch* outerWatch = WatchOf(outer))
+        outerWatch->stopped = true;
+    outer->Abort();
+}
+
+// Arms the context's watch for an outermost run and disarms it at its end.
+class CRunWatchScope
+{
+public:
+    CRunWatchScope(asIScriptContext& context, bool nested) : m_pWatch(nested ? nullptr : WatchOf(&context))
+    {
+        if (m_pWatch != nullptr)
+            Arm(*m_pWatch);
+    }
+    ~CRunWatchScope()
+    {
+        if (m_pWatch != nullptr)
+            m_pWatch->armed = false;
+    }
+    CRunWatchScope(const CRunWatchScope&) = delete;
+    CRunWatchScope& operator=(const CRunWatchScope&) = delete;
+
+private:
+    SRunWatch* m_pWatch;
+};
 
 BytecodeItem* WrapScript(IASScript* script)
 {
@@ -274,6 +352,12 @@ bool CASEngine::Init(Core::IMessageLog* log, bool automaticGarbageCollection, bo
     if (m_pContext == nullptr)
         return false;
     m_pContext->SetExceptionCallback(asFUNCTION(OnException), this, asCALL_CDECL);
+    // The contexts the engine takes for itself (global variables of a build, script
+    // destructors called by the collector) and those of script threads come from here.
+    m_OwnerThread.store(std::this_thread::get_id());
+    m_pEngine->SetContextUserDataCleanupCallback(DeleteRunWatch, kRunWatchUserData);
+    m_pEngine->SetContextCallbacks(OnRequestContext, OnReturnContext, this);
+    WatchContext(*m_pContext, false);
 
     m_pBuilder.reset(new (std::nothrow) CScriptBuilder());
     if (m_pBuilder == nullptr)
@@ -343,7 +427,8 @@ bool CASEngine::AddScriptFile(const char* path, Core::IMessageLog* log)
     if (folders.empty())
     {
         const std::string folder = physical.substr(0, std::max<std::size_t>(physical.rfind('/'), 1));
-        if (std::find(m_ScriptFileFolders.begin(), m_ScriptFileFolders.end(), folder) == m_ScriptFileFolders.end())
+        if (std::find(m_ScriptFileFolders.begin(), m_ScriptFileFolders.end(), folder) ==
+            m_ScriptFileFolders.end())
             m_ScriptFileFolders.push_back(folder);
     }
     return m_pBuilder->AddSectionFromFile(physical.c_str()) >= 0;
@@ -462,6 +547,9 @@ int CASEngine::ExecuteCode(asIScriptEngine* engine, const char* code, void* resu
             ReleaseSnippet(function);
             return -1;
         }
+        // Started by a run of the owner's thread on a context of the engine's own.
+        if (SRunWatch* outer = WatchOf(active))
+            outer->engine->WatchContext(*created, false);
         context = created;
     }
     // Started by a script running on this very context: nest, and give the outer
@@ -475,6 +563,7 @@ int CASEngine::ExecuteCode(asIScriptEngine* engine, const char* code, void* resu
     int status = context->Prepare(function);
     if (status >= 0)
     {
+        CRunWatchScope watch(*context, nested);
         status = context->Execute();
         if (status == asEXECUTION_FINISHED && result != nullptr && typeId != 0 &&
             !CopyReturnValue(*engine, *context, result, typeId))
@@ -486,6 +575,8 @@ int CASEngine::ExecuteCode(asIScriptEngine* engine, const char* code, void* resu
         context->PopState();
     else
         context->Unprepare();
+    if (nested || created != nullptr)
+        StopOuterRun(context, active);
     ReleaseSnippet(function);
     if (created != nullptr)
         created->Release();
@@ -503,6 +594,8 @@ bool CASEngine::RunScript(CASScript& script, asIScriptContext* context, void* re
         created = m_pEngine->CreateContext();
         if (created == nullptr)
             return false;
+        if (WatchOf(asGetActiveContext()) != nullptr)
+            WatchContext(*created, false);
         context = created;
     }
     const bool nested = context == asGetActiveContext();
@@ -512,6 +605,7 @@ bool CASEngine::RunScript(CASScript& script, asIScriptContext* context, void* re
     bool finished = false;
     if (context->Prepare(function) >= 0)
     {
+        CRunWatchScope watch(*context, nested);
         finished = context->Execute() == asEXECUTION_FINISHED;
         if (finished && typeMatches != nullptr)
         {
@@ -525,6 +619,8 @@ bool CASEngine::RunScript(CASScript& script, asIScriptContext* context, void* re
         context->PopState();
     else if (created == nullptr)
         context->Unprepare();
+    if (nested || created != nullptr)
+        StopOuterRun(context, asGetActiveContext());
     if (created != nullptr)
         created->Release();
     return finished;
@@ -614,6 +710,65 @@ void CASEngine::OnException(asIScriptContext* context, void* engine)
         text +=
             std::string(" in ") + section + "(" + std::to_string(line) + ":" + std::to_string(column) + ")";
     self->Log(0, text);
+}
+
+void CASEngine::WatchContext(asIScriptContext& context, bool armed)
+{
+    auto* watch = new (std::nothrow) SRunWatch;
+    if (watch == nullptr)
+        return;
+    watch->engine = this;
+    context.SetUserData(watch, kRunWatchUserData);
+    context.SetLineCallback(asFUNCTION(OnLine), watch, asCALL_CDECL);
+    if (armed)
+        Arm(*watch);
+}
+
+void CASEngine::OnLine(asIScriptContext* context, void* data)
+{
+    auto* watch = static_cast<SRunWatch*>(data);
+    if (!watch->armed)
+        return;
+    // A stopped run stays stopped: a nested run that was aborted returns to its outer
+    // run, which must not carry on.
+    if (!watch->stopped)
+    {
+        if (--watch->untilClockRead > 0)
+            return;
+        watch->untilClockRead = kCallbacksPerClockRead;
+        if (std::chrono::steady_clock::now() < watch->deadline)
+            return;
+        watch->stopped = true;
+        watch->engine->ReportOverrun(*context);
+    }
+    context->Abort();
+}
+
+void CASEngine::ReportOverrun(asIScriptContext& context)
+{
+    std::string text = "Error: Script ran longer than " + std::to_string(GetScriptTimeBudget().count()) +
+                       " ms and was stopped";
+    int column = 0;
+    const char* section = nullptr;
+    const int line = context.GetLineNumber(0, &column, &section);
+    if (section != nullptr && *section != '\0')
+        text +=
+            std::string(" in ") + section + "(" + std::to_string(line) + ":" + std::to_string(column) + ")";
+    Log(0, text);
+}
+
+asIScriptContext* CASEngine::OnRequestContext(asIScriptEngine* engine, void* self)
+{
+    asIScriptContext* context = engine->CreateContext();
+    auto* owner = static_cast<CASEngine*>(self);
+    if (context != nullptr && std::this_thread::get_id() == owner->m_OwnerThread.load())
+        owner->WatchContext(*context, true);
+    return context;
+}
+
+void CASEngine::OnReturnContext(asIScriptEngine*, asIScriptContext* context, void*)
+{
+    context->Release();
 }
 
 int CASEngine::OnInclude(const char* include, const char* from, CScriptBuilder* builder, void* engine)

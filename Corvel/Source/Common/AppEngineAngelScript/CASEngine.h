@@ -6,9 +6,12 @@
 
 #include <angelscript.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 BEGIN_AS_NAMESPACE
@@ -68,6 +71,17 @@ public:
     // virtual machine, and asking for the JIT says so once in the log.
     bool Init(Core::IMessageLog* log, bool automaticGarbageCollection, bool jit);
 
+    // How long one script run on the engine's owner thread (the thread that called
+    // Init) may take before it is stopped with an error naming the script: a skin's
+    // script must not freeze the thread that runs the editor. Nested runs share the
+    // budget of the outermost one; script threads have none. Kept across Init.
+    static constexpr std::chrono::milliseconds kDefaultScriptTimeBudget{5000};
+    void SetScriptTimeBudget(std::chrono::milliseconds budget) { m_TimeBudgetMs.store(budget.count()); }
+    std::chrono::milliseconds GetScriptTimeBudget() const
+    {
+        return std::chrono::milliseconds(m_TimeBudgetMs.load());
+    }
+
     // Operations that take a log use it (when not null) for their own duration.
     bool AddScriptFile(const char* path, Core::IMessageLog* log);
     bool AddScriptSection(const char* sectionName, const char* code, Core::IMessageLog* log, int lineOffset);
@@ -105,8 +119,15 @@ private:
                                                    int firstLine);
     static void OnMessage(const AS_NAMESPACE_QUALIFIER asSMessageInfo* message, void* engine);
     static void OnException(asIScriptContext* context, void* engine);
-    static int OnInclude(const char* include, const char* from, AS_NAMESPACE_QUALIFIER CScriptBuilder* builder,
-                         void* engine);
+    static void OnLine(asIScriptContext* context, void* watch);
+    static asIScriptContext* OnRequestContext(asIScriptEngine* engine, void* self);
+    static void OnReturnContext(asIScriptEngine* engine, asIScriptContext* context, void* self);
+    // Gives the context a watch that stops runs over the time budget; armed at once
+    // when asked.
+    void WatchContext(asIScriptContext& context, bool armed);
+    void ReportOverrun(asIScriptContext& context);
+    static int OnInclude(const char* include, const char* from,
+                         AS_NAMESPACE_QUALIFIER CScriptBuilder* builder, void* engine);
 
     // Shared by CompileScript and CompileExpression; a type id of 0 is no return value.
     IASScript* CompileSnippet(const char* code, int typeId, Core::IMessageLog* log, const char* sectionName,
@@ -144,6 +165,9 @@ private:
     bool m_OpenGLLoaded = false;
     bool m_GraphicsLoaded = false;
     bool m_GUILoaded = false;
+    std::atomic<std::chrono::milliseconds::rep> m_TimeBudgetMs{kDefaultScriptTimeBudget.count()};
+    // Read by script threads asking the engine for a context.
+    std::atomic<std::thread::id> m_OwnerThread;
     int m_AnyTypeId = 0;
     int m_StringTypeId = 0;
     Core::CRandomGenerator m_Random;

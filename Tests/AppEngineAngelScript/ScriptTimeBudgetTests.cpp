@@ -1,0 +1,93 @@
+#include "Tests/AppEngineAngelScript/CASEngineHarness.h"
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+using Corvel::AngelScriptEngine::CASEngine;
+using Corvel::AngelScriptEngine::IASScript;
+using Corvel::Test::CASEngineHarness;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* kOverrun = "Error: Script ran longer than 50 ms and was stopped";
+
+struct SHostileCase
+{
+    const char* name;
+    const char* module;  // built first, in the section "skin.xml"
+    const char* snippet; // run as a command in the section "actions.xml" from line 7
+    const char* section; // named by the message
+};
+
+class ScriptTimeBudget : public ::testing::TestWithParam<SHostileCase>
+{
+};
+
+TEST_P(ScriptTimeBudget, StopsARunThatOutlastsItWithAMessageNamingTheScript)
+{
+    const SHostileCase& c = GetParam();
+    CASEngineHarness harness;
+    ASSERT_TRUE(harness.initialised);
+    harness.engine.SetScriptTimeBudget(50ms);
+    bool stopped = false;
+    if (*c.module != '\0')
+    {
+        ASSERT_TRUE(harness.engine.AddScriptSection("skin.xml", c.module, nullptr, 0));
+        // A global initialiser that never ends stops the build.
+        stopped = !harness.engine.Build(nullptr);
+    }
+    if (*c.snippet != '\0')
+    {
+        std::unique_ptr<IASScript> script(harness.engine.CompileScript(c.snippet, nullptr, "actions.xml", 7));
+        ASSERT_NE(script, nullptr);
+        stopped = !script->Execute(nullptr);
+    }
+    EXPECT_TRUE(stopped);
+    const std::vector<std::string> errors = harness.Messages(0);
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors[0].rfind(std::string(kOverrun) + " in " + c.section + "(", 0), 0u) << errors[0];
+    // Each later run gets a budget of its own.
+    EXPECT_TRUE(harness.Check("int n = 0; for (int i = 0; i < 1000; ++i) n += i; return n == 499500;"));
+}
+
+const SHostileCase kHostileCases[] = {
+    {"Loop", "", "while (true) {}", "actions.xml"},
+    {"LoopInAFunction", "void spin() { for (;;) {} }", "spin();", "skin.xml"},
+    {"LoopThatCatchesEverything", "", "while (true) { try { while (true) {} } catch {} }", "actions.xml"},
+    {"Recursion", "void down() { down(); }", "down();", "skin.xml"},
+    {"NestedExec", "", "while (true) { exec(\"while (true) {}\"); }", "_LocalScript_"},
+    {"NestedEval", "", "eval(\"while (true) {} return null;\");", "_LocalScript_"},
+    {"GlobalInitialiser", "int spin() { while (true) {} return 0; } int g = spin();", "", "skin.xml"},
+};
+
+INSTANTIATE_TEST_SUITE_P(HostileScripts, ScriptTimeBudget, ::testing::ValuesIn(kHostileCases),
+                         [](const ::testing::TestParamInfo<SHostileCase>& info) { return info.param.name; });
+
+TEST(ScriptTimeBudgetSetting, IsSecondsByDefaultAndKeptAcrossInit)
+{
+    CASEngine engine;
+    EXPECT_EQ(engine.GetScriptTimeBudget(), CASEngine::kDefaultScriptTimeBudget);
+    EXPECT_GE(CASEngine::kDefaultScriptTimeBudget, 1s);
+    engine.SetScriptTimeBudget(250ms);
+    ASSERT_TRUE(engine.Init(nullptr, true, false));
+    EXPECT_EQ(engine.GetScriptTimeBudget(), 250ms);
+}
+
+TEST(ScriptTimeBudgetSetting, EvaluateToStringStopsToo)
+{
+    CASEngineHarness harness;
+    harness.engine.SetScriptTimeBudget(50ms);
+    char* output = nullptr;
+    EXPECT_FALSE(harness.engine.EvaluateToString("while (true) {} return \"\";", output, nullptr));
+    EXPECT_EQ(output, nullptr);
+    ASSERT_FALSE(harness.Messages(0).empty());
+    EXPECT_EQ(harness.Messages(0)[0].rfind(kOverrun, 0), 0u) << harness.Messages(0)[0];
+}
+
+} // namespace
