@@ -270,6 +270,42 @@ TEST(ModelTagsCollections, AnEmptyIdFailsAndItsContentIsDiscarded)
     EXPECT_FALSE(m.Has("[].gain"));
 }
 
+// An object tag without id is reported by its name wherever it stands: at the top
+// of the model, in a collection's items and in a foreach's.
+TEST(ModelTagsCollections, AnObjectWithoutIdIsReportedInsideAndOutsideCollections)
+{
+    struct SCase
+    {
+        const char* tag;
+        const char* message;
+    };
+    const SCase tags[] = {
+        {"<STRING/>", "0:Cannot create string, id field is empty."},
+        {"<PARAM/>", "0:Cannot create parameter, id field is empty."},
+        {"<CURVE/>", "0:Cannot create curve, id field is empty."},
+        {"<SURFACE_FROM_CURVE_OVER_TIME/>", "0:Cannot create surface, id field is empty."},
+        {"<TIMER/>", "0:Cannot create timer, id field is empty."},
+    };
+    for (const SCase& c : tags)
+    {
+        const std::string places[] = {
+            c.tag,
+            std::string(R"(<COLLECTION id="c2" count="2">)") + c.tag + "</COLLECTION>",
+            std::string(R"(<COLLECTION id="src" count="2"/><FOREACH id="f" collection_id="src">)") + c.tag +
+                "</FOREACH>",
+        };
+        for (const std::string& body : places)
+        {
+            SModel m;
+            EXPECT_FALSE(m.Parse(body)) << body;
+            bool named = false;
+            for (const std::string& error : m.Errors())
+                named = named || error.find(c.message) != std::string::npos;
+            EXPECT_TRUE(named) << body << " " << m.Log();
+        }
+    }
+}
+
 TEST(ModelTagsCollections, NestedCollectionsRegisterTheirItemsInTheSkinsModel)
 {
     SModel m;

@@ -376,9 +376,9 @@ TEST(ModelTagsParams, RecordersReportTheirSourceAtLinkTime)
     EXPECT_EQ(m.Errors().size(), 1u);
     EXPECT_NE(m.ConstCurve("h"), nullptr);
 
-    SModel silent;
-    EXPECT_FALSE(silent.Parse(R"(<SURFACE_FROM_CURVE_OVER_TIME curve_id="c"/>)"));
-    EXPECT_TRUE(silent.Errors().empty()) << "an empty id fails without a message";
+    SModel anonymous;
+    EXPECT_FALSE(anonymous.Parse(R"(<SURFACE_FROM_CURVE_OVER_TIME curve_id="c"/>)"));
+    EXPECT_EQ(anonymous.Errors(), Messages{"0:Cannot create surface, id field is empty."}) << "a failure says why";
 }
 
 TEST(ModelTagsParams, ValueParamsEvaluateTheirFunctionAtTheirParameters)

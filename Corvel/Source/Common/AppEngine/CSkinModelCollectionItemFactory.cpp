@@ -8,6 +8,7 @@
 #include "AppEngine/IParsedTemplateInstance.h"
 #include "Core/CMemMessageLog.h"
 #include "Core/CNamedAttributes.h"
+#include "Core/IMessageLog.h"
 
 #include <new>
 
@@ -116,6 +117,13 @@ bool CSkinModelCollectionItemFactory::BuildItem(std::int32_t index, const char* 
         }
         const bool built = factory.Build();
         result = started && built && log.CountMessages(0) == 0;
+        if (itemBuild && m_pDeclaringLog != nullptr)
+        {
+            for (unsigned i = 0; i < log.Count(); ++i)
+                if (log.GetMessageType(i) == 0)
+                    m_pDeclaringLog->Log(0, log.GetMessageText(i), 0);
+            m_pDeclaringLog = nullptr;
+        }
     }
 
     // The slot is normally empty; an item still there is replaced, not leaked.

@@ -6,6 +6,11 @@
 #include <memory>
 #include <vector>
 
+namespace Corvel::Core
+{
+class IMessageLog;
+}
+
 namespace Corvel::AppEngine
 {
 
@@ -27,6 +32,10 @@ public:
 
     // Owned clones of the source's action types, offered to every item build.
     void AddActionTypes(const CActionTypeRegistry& source);
+    // The log of the parse that declares the collection (not owned): the errors of the
+    // pre-compile item, which that parse's build makes, are repeated there, so that a
+    // failed build says why. Forgotten once used, since the log ends with that parse.
+    void SetDeclaringLog(Core::IMessageLog* log) { m_pDeclaringLog = log; }
 
     std::int32_t GetCount() const override { return static_cast<std::int32_t>(m_Items.size()); }
     void BeginUpdate() override {}
@@ -50,6 +59,7 @@ private:
     std::unique_ptr<IParsedTemplate> m_pContent;
     std::unique_ptr<CSkinParserContext> m_pContext;
     CActionTypeRegistry m_ActionTypes;
+    Core::IMessageLog* m_pDeclaringLog = nullptr;
 };
 
 } // namespace Corvel::AppEngine

@@ -318,6 +318,7 @@ public:
             return false;
         content.release();
         factory->AddActionTypes(m_Factory.GetApplicationActionTypes());
+        factory->SetDeclaringLog(m_Factory.GetMessageLog());
         collection->SetItemFactory(factory);
         return true;
     }

@@ -375,8 +375,8 @@ bool OnCurveFromParamOverTime(CSkinModelFactory& factory, const IConstNamedAttri
 
 bool OnSurfaceFromCurveOverTime(CSkinModelFactory& factory, const IConstNamedAttributes& attributes)
 {
-    // No message for this tag.
-    const char* id = ReadIdentifier(factory, attributes, nullptr);
+    // A failure says why, as the other surface tags do.
+    const char* id = ReadIdentifier(factory, attributes, "Cannot create surface, id field is empty.");
     if (id == nullptr)
         return false;
     if (!IsObjectRequired(factory, id))
