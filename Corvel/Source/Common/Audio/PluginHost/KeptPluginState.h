@@ -36,6 +36,16 @@ void KeepPluginState(std::unique_ptr<TState>& kept, Plugin::IAudioPlugin* plugin
     }
 }
 
+// The state a slot saves: the held plug-in's, else the kept one when it holds values. An
+// empty kept state is not written: its reader refuses it, so the slot would not load again.
+template <class TState>
+const Serialization::ISerialize* GetStateToSave(const Plugin::IAudioPlugin* plugin, const std::unique_ptr<TState>& kept)
+{
+    if (plugin != nullptr)
+        return plugin;
+    return kept != nullptr && !kept->IsEmpty() ? kept.get() : nullptr;
+}
+
 // Once a plug-in is held again, the kept state goes into it and is dropped.
 template <class TState>
 void ReplayKeptState(std::unique_ptr<TState>& kept, Plugin::IAudioPlugin* plugin)

@@ -15,6 +15,14 @@ bool CVST3StateData::Serialize(Serialization::IWriteDataStream& stream) const
     return true;
 }
 
+bool CVST3StateData::IsEmpty() const
+{
+    for (const char* name : {"version", "bypassed", "chunk", "controllerChunk"})
+        if (m_Values.HasValue(name))
+            return false;
+    return true;
+}
+
 bool CVST3StateData::DeSerialize(const Serialization::IReadDataStream& stream)
 {
     using Serialization::CMemDataObject;

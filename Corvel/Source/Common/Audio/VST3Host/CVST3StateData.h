@@ -23,6 +23,8 @@ public:
     // the stream is partial.
     bool DeSerialize(const Serialization::IReadDataStream& stream) override;
 
+    // True when no value of a state is held (nothing was saved for the plug-in).
+    bool IsEmpty() const;
     const Serialization::CMemDataObject& GetValues() const { return m_Values; }
 
 private:

@@ -221,9 +221,7 @@ bool CVSTPluginPropertyValue::Serialize(Serialization::IWriteDataStream& stream)
 {
     // Every write is attempted; a failed one leaves the rest of the slot saved.
     SaveCommonAttributes(stream);
-    const Plugin::IAudioPlugin* plugin = GetHeldPlugin();
-    const Serialization::ISerialize* state =
-        plugin != nullptr ? static_cast<const Serialization::ISerialize*>(plugin) : m_pKeptState.get();
+    const Serialization::ISerialize* state = PluginHost::GetStateToSave(GetHeldPlugin(), m_pKeptState);
     PluginHost::WritePluginSlot(
         stream, kTypeName, MakeStoredPath(m_Path.GetString()).GetString(),
         [this](Serialization::IWriteDataStream& out) { out.WriteInt32("pluginID", m_PluginID); }, state,

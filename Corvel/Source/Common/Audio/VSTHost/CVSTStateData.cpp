@@ -19,6 +19,15 @@ bool CVSTStateData::Serialize(Serialization::IWriteDataStream& stream) const
     return true;
 }
 
+bool CVSTStateData::IsEmpty() const
+{
+    // The parameter values run from "p0" without a gap.
+    for (const char* name : {"version", "bypassed", "uniqueID", "chunk", "programNumber", "programName", "p0"})
+        if (m_Values.HasValue(name))
+            return false;
+    return true;
+}
+
 bool CVSTStateData::DeSerialize(const Serialization::IReadDataStream& stream)
 {
     using Serialization::CMemDataObject;
