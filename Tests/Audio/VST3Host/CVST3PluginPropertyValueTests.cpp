@@ -8,6 +8,7 @@
 #include "Runtime/CObjectsFactory.h"
 #include "Serialization/CXmlDataObject.h"
 #include "Tests/Audio/VST3Host/VST3SlotTestSupport.h"
+#include "Tests/Support/LoadedModules.h"
 
 #include <gtest/gtest.h>
 
@@ -218,6 +219,42 @@ TEST_F(CVST3PluginPropertyValueTest, RenamedModuleIsFoundOnlyWhenItListsTheClass
             EXPECT_STREQ(value.GetPath(), (PluginsFolder() / "Amp.vst3").c_str());
         fs::remove_all(PluginsFolder() / folder);
         GetVST3RelocationCache().Clear();
+    }
+}
+
+TEST_F(CVST3PluginPropertyValueTest, BundleCodeLinkedElsewhereIsNeitherAskedBySearchNorLoaded)
+{
+    struct
+    {
+        const char* what;
+        const char* saved; // the document's path; ~/.vst3/Amp.vst3 is gone
+        bool outside;      // the bundle's code links to a module outside the folders
+    } const cases[] = {
+        {"renamed bundle asked by the search", "Amp", true},
+        {"bundle named by the document", "Renamed/AmpX", true},
+        {"renamed bundle whose code links into the folder", "Amp", false},
+    };
+    int round = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(PluginsFolder() / "Renamed");
+        GetVST3RelocationCache().Clear();
+        // A fresh copy each time: loaded code stays mapped under its path.
+        const std::string copy = "Code" + std::to_string(++round);
+        const fs::path codeBundle = c.outside ? fs::path(Home()) / "outside" / (copy + ".vst3")
+                                              : PluginsFolder() / "Store" / (copy + ".vst3");
+        ASSERT_TRUE(InstallBundle(kSingle, codeBundle));
+        const fs::path code = codeBundle / "Contents" / "x86_64-linux" / (copy + ".so");
+        const fs::path renamed = Install(kSingle, "Renamed/AmpX");
+        const fs::path ownCode = renamed / "Contents" / "x86_64-linux" / "AmpX.so";
+        fs::remove(ownCode);
+        fs::create_symlink(code, ownCode);
+
+        CVST3PluginPropertyValue value;
+        Load(value, Naming(c.saved));
+        EXPECT_EQ(value.HasPlugin(), !c.outside);
+        EXPECT_EQ(Corvel::Test::IsModuleLoaded(code.string()), !c.outside);
     }
 }
 

@@ -19,6 +19,7 @@
 #include "Tests/Audio/PluginHost/SlotTextSupport.h"
 #include "Tests/Audio/VSTHost/VSTHostTestSupport.h"
 #include "Tests/Support/CEnvironmentScope.h"
+#include "Tests/Support/LoadedModules.h"
 
 #include <gtest/gtest.h>
 
@@ -280,6 +281,42 @@ TEST_F(CVSTSlotTest, DocumentPathsOutsideThePluginFoldersLoadNothingAndKeepTheSl
         EXPECT_DOUBLE_EQ(p1, 0.5);
     }
     EXPECT_TRUE(fs::exists(outside));
+}
+
+TEST_F(CVSTSlotTest, LinksInsideThePluginFoldersCountWhereTheyLeadWhenSearchingAndLoading)
+{
+    struct Case
+    {
+        const char* what;
+        const char* link;   // below the plug-in folder, made a link to the module
+        bool outside;       // the module lies outside the plug-in folders
+    };
+    // The document names Sub/Amp, which is gone: "Amp 2.so" is what the checker asks.
+    const Case cases[] = {
+        {"renamed module linked to a module elsewhere", "Sub/Amp 2.so", true},
+        {".vst folder named by the document, its code linked elsewhere", "Sub/Amp.vst/Amp.so", true},
+        {"renamed module linked to a module in the folder", "Sub/Amp 2.so", false},
+    };
+    int round = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(Folder() / "Sub");
+        GetVSTRelocationCache().Clear();
+        // A fresh copy each time: loaded code stays mapped under its path.
+        const std::string name = "Module" + std::to_string(++round) + ".so";
+        const std::string module =
+            c.outside ? InstallAt(fs::path(Home()) / "elsewhere" / name) : Install("Store/" + name.substr(0, name.size() - 3));
+        fs::create_directories((Folder() / c.link).parent_path());
+        fs::create_symlink(module, Folder() / c.link);
+
+        CSlotDocument document;
+        document.path = "Sub/Amp";
+        CVSTPluginPropertyValue value;
+        Load(value, document);
+        EXPECT_EQ(value.HasPlugin(), !c.outside);
+        EXPECT_EQ(Corvel::Test::IsModuleLoaded(module), !c.outside);
+    }
 }
 
 TEST_F(CVSTSlotTest, KeptStateOfAMissingPluginIsReplayedWhenItReturns)

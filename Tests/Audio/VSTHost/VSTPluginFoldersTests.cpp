@@ -43,6 +43,10 @@ TEST(VSTPluginFolders, StoredPathsCountOnlyWhenTheyResolveInsideAFolder)
     fs::create_directories(base / "plugins-evil");
     std::ofstream(base / "plugins-evil" / "Amp.so") << "x";
     fs::create_symlink(base / "elsewhere" / "Evil.so", base / "plugins" / "Link.so");
+    fs::create_directories(base / "plugins" / "Linked.vst");
+    fs::create_symlink(base / "elsewhere" / "Evil.so", base / "plugins" / "Linked.vst" / "Linked.so");
+    fs::create_directories(base / "plugins" / "Whole.vst");
+    std::ofstream(base / "plugins" / "Whole.vst" / "Whole.so") << "x";
     const std::vector<std::string> folders = {(base / "plugins").string()};
 
     const std::pair<std::string, bool> cases[] = {
@@ -50,6 +54,8 @@ TEST(VSTPluginFolders, StoredPathsCountOnlyWhenTheyResolveInsideAFolder)
         {(base / "plugins" / "Missing.so").string(), true}, // inside; loading then fails on its own
         {(base / "plugins" / ".." / "elsewhere" / "Evil.so").string(), false},
         {(base / "plugins" / "Link.so").string(), false}, // a link out of the folder
+        {(base / "plugins" / "Linked.vst").string(), false}, // its code links out of the folder
+        {(base / "plugins" / "Whole.vst").string(), true},
         {(base / "plugins-evil" / "Amp.so").string(), false},
         {(base / "plugins").string(), false},
         {(base / "plugins" / ".").string(), false},

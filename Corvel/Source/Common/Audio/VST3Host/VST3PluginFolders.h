@@ -14,8 +14,10 @@ const char* GetVST3FileExtension();
 // The folders VST3 modules are installed in, in search order: ~/.vst3,
 // /usr/local/lib/vst3, /usr/lib/vst3.
 Core::CCharStringArray GetVST3PluginFolders();
-// Whether path, with links and "." / ".." resolved, lies below one of those folders.
-// A module path read from a document loads code only when this holds.
+// Whether path, with links and "." / ".." resolved, lies below one of those folders, and
+// so does the shared object inside it that loading would map. A module path read from a
+// document loads code, and the search for a moved module asks a module, only when this
+// holds.
 bool IsInsideVST3PluginFolder(const char* path);
 
 // The process-wide relocation cache of the VST3 slots: made on first use, destroyed at exit.

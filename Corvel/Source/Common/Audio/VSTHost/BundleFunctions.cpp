@@ -85,6 +85,11 @@ std::string CanonicalModule(const char* path)
 
 } // namespace
 
+std::string GetBundleModulePath(const char* path)
+{
+    return path != nullptr && *path != '\0' ? CanonicalModule(path) : std::string();
+}
+
 CBundle* LoadBundle(const char* path, bool* firstLoad)
 {
     if (path == nullptr || *path == '\0')

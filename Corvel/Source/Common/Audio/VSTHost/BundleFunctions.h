@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace Corvel::Audio::VSTHost {
 
@@ -13,6 +14,9 @@ struct CBundle;
 // firstLoad tells whether this call mapped the module's code. Each success leaves one
 // reference more than the single ReleaseBundle its owner calls later gives back.
 CBundle* LoadBundle(const char* path, bool* firstLoad = nullptr);
+// The shared object LoadBundle maps for path, with links and "." / ".." resolved; empty
+// when path names none.
+std::string GetBundleModulePath(const char* path);
 // Resolved in the module itself only (never the process's global scope, where "main"
 // is the host's own); null for a null bundle or name or a missing symbol.
 void* GetBundleProc(CBundle* bundle, const char* name);

@@ -69,7 +69,8 @@ bool FindModuleInFolder(const fs::path& folder, const std::string& name, const s
         const std::string entryName = entry.path().filename().string();
         if (entry.is_symlink(error))
         {
-            // A linked module is accepted; a linked folder is not entered.
+            // A linked module is a candidate, judged by where it leads (see
+            // RelocatePluginModule); a linked folder is not entered.
             if (entry.is_directory(error))
                 continue;
         }

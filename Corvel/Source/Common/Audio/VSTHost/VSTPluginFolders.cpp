@@ -1,5 +1,7 @@
 #include "Audio/VSTHost/VSTPluginFolders.h"
 
+#include "Audio/VSTHost/BundleFunctions.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <string_view>
@@ -37,6 +39,37 @@ std::vector<std::string> GetVSTPluginFolders()
     return folders;
 }
 
+namespace {
+
+// Whether an absolute path, links resolved, lies strictly below one of the folders.
+bool IsBelowAFolder(const fs::path& path, const std::vector<std::string>& folders)
+{
+    std::error_code error;
+    const fs::path resolved = fs::weakly_canonical(path, error);
+    if (error)
+        return false;
+    for (const auto& folder : folders)
+    {
+        if (folder.empty() || !fs::path(folder).is_absolute())
+            continue;
+        const fs::path root = fs::weakly_canonical(folder, error);
+        if (error)
+            continue;
+        // Component by component, so "/usr/lib/vst-evil" is not inside "/usr/lib/vst".
+        auto r = root.begin();
+        auto c = resolved.begin();
+        for (; r != root.end() && c != resolved.end() && *r == *c; ++r, ++c)
+        {
+        }
+        const bool rootConsumed = r == root.end() || (r->empty() && std::next(r) == root.end());
+        if (rootConsumed && c != resolved.end() && !c->empty())
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 bool IsInsideFolders(const char* path, const std::vector<std::string>& folders)
 {
     if (path == nullptr || *path == '\0')
@@ -44,29 +77,12 @@ bool IsInsideFolders(const char* path, const std::vector<std::string>& folders)
     try
     {
         const fs::path candidate(path);
-        if (!candidate.is_absolute())
+        if (!candidate.is_absolute() || !IsBelowAFolder(candidate, folders))
             return false;
-        std::error_code error;
-        const fs::path resolved = fs::weakly_canonical(candidate, error);
-        if (error)
-            return false;
-        for (const auto& folder : folders)
-        {
-            if (folder.empty() || !fs::path(folder).is_absolute())
-                continue;
-            const fs::path root = fs::weakly_canonical(folder, error);
-            if (error)
-                continue;
-            // Component by component, so "/usr/lib/vst-evil" is not inside "/usr/lib/vst".
-            auto r = root.begin();
-            auto c = resolved.begin();
-            for (; r != root.end() && c != resolved.end() && *r == *c; ++r, ++c)
-            {
-            }
-            const bool rootConsumed = r == root.end() || (r->empty() && std::next(r) == root.end());
-            if (rootConsumed && c != resolved.end() && !c->empty())
-                return true;
-        }
+        // A bundle folder inside may hold a link to code elsewhere: the code that would
+        // load must lie inside as well.
+        const std::string module = GetBundleModulePath(path);
+        return module.empty() || IsBelowAFolder(fs::path(module), folders);
     }
     catch (...) // a path the library cannot handle is not a plug-in path
     {

@@ -12,8 +12,10 @@ namespace Corvel::Audio::VSTHost {
 std::vector<std::string> GetVSTPluginFolders();
 
 // Whether path, with links and "." / ".." resolved, lies below one of the plug-in
-// folders. A path read from a document loads code only when this holds: a document
-// must not be able to make the host map an arbitrary shared object.
+// folders, and so does the shared object that loading it would map (a bundle folder's
+// code may be a link). A path read from a document loads code, and the search for a
+// moved module asks a module, only when this holds: a document must not be able to make
+// the host map an arbitrary shared object.
 bool IsInsideVSTPluginFolders(const char* path);
 bool IsInsideFolders(const char* path, const std::vector<std::string>& folders);
 
