@@ -3,6 +3,7 @@
 #include "AppEngineAngelScript/ScriptConfinedFile.h"
 #include "AppEngineAngelScript/ScriptConfinedFileSystem.h"
 #include "AppEngineAngelScript/ScriptFolderList.h"
+#include "AppEngineAngelScript/ScriptMemoryAccount.h"
 #include "AppEngineAngelScript/ScriptMethodBinding.h"
 #include "AppEngineAngelScript/ScriptStopWatch.h"
 #include "AppEngineAngelScript/ScriptThread.h"
@@ -101,6 +102,7 @@ constexpr int kCallbacksPerClockRead = 1024;
 struct SRunWatch
 {
     CASEngine* engine = nullptr;
+    SScriptMemoryAccount* memory = nullptr;
     std::chrono::steady_clock::time_point deadline;
     int untilClockRead = 0;
     bool armed = false;
@@ -147,25 +149,31 @@ void StopOuterRun(asIScriptContext* inner, asIScriptContext* outer)
     outer->Abort();
 }
 
-// Arms the context's watch for an outermost run and disarms it at its end.
+// Arms the context's watch for an outermost run, with the script library's memory
+// charged to the engine, and disarms it at its end.
 class CRunWatchScope
 {
 public:
     CRunWatchScope(asIScriptContext& context, bool nested) : m_pWatch(nested ? nullptr : WatchOf(&context))
     {
-        if (m_pWatch != nullptr)
-            Arm(*m_pWatch);
+        if (m_pWatch == nullptr)
+            return;
+        Arm(*m_pWatch);
+        m_pCharged = ChargeScriptMemoryTo(m_pWatch->memory);
     }
     ~CRunWatchScope()
     {
-        if (m_pWatch != nullptr)
-            m_pWatch->armed = false;
+        if (m_pWatch == nullptr)
+            return;
+        ChargeScriptMemoryTo(m_pCharged);
+        m_pWatch->armed = false;
     }
     CRunWatchScope(const CRunWatchScope&) = delete;
     CRunWatchScope& operator=(const CRunWatchScope&) = delete;
 
 private:
     SRunWatch* m_pWatch;
+    SScriptMemoryAccount* m_pCharged = nullptr;
 };
 
 BytecodeItem* WrapScript(IASScript* script)
@@ -241,7 +249,7 @@ private:
     CASEngine& m_Engine;
 };
 
-CASEngine::CASEngine()
+CASEngine::CASEngine() : m_pMemory(NewScriptMemoryAccount())
 {
     // Seed 0, not the clock: "rand" gives the same sequence in every process.
     Core::InitRandomGenerator(m_Random, 0);
@@ -250,6 +258,12 @@ CASEngine::CASEngine()
 CASEngine::~CASEngine()
 {
     Reset();
+    RetireScriptMemoryAccount(m_pMemory);
+}
+
+std::int64_t CASEngine::GetScriptMemoryInUse() const
+{
+    return m_pMemory != nullptr ? m_pMemory->bytes.load() : 0;
 }
 
 void CASEngine::CollectGarbageStep()
@@ -718,6 +732,7 @@ void CASEngine::WatchContext(asIScriptContext& context, bool armed)
     if (watch == nullptr)
         return;
     watch->engine = this;
+    watch->memory = m_pMemory;
     context.SetUserData(watch, kRunWatchUserData);
     context.SetLineCallback(asFUNCTION(OnLine), watch, asCALL_CDECL);
     if (armed)
@@ -736,21 +751,31 @@ void CASEngine::OnLine(asIScriptContext* context, void* data)
         if (--watch->untilClockRead > 0)
             return;
         watch->untilClockRead = kCallbacksPerClockRead;
-        if (std::chrono::steady_clock::now() < watch->deadline)
+        CASEngine& engine = *watch->engine;
+        const std::int64_t budget = engine.GetScriptMemoryBudget();
+        if (engine.GetScriptMemoryInUse() > budget)
+            engine.ReportOverrun(*context, "used more than " + std::to_string(budget) + " bytes of memory");
+        else if (std::chrono::steady_clock::now() >= watch->deadline)
+            engine.ReportOverrun(*context, "ran longer than " +
+                                               std::to_string(engine.GetScriptTimeBudget().count()) + " ms");
+        else
             return;
         watch->stopped = true;
-        watch->engine->ReportOverrun(*context);
     }
     context->Abort();
 }
 
-void CASEngine::ReportOverrun(asIScriptContext& context)
+void CASEngine::ReportOverrun(asIScriptContext& context, const std::string& what)
 {
-    std::string text = "Error: Script ran longer than " + std::to_string(GetScriptTimeBudget().count()) +
-                       " ms and was stopped";
+    std::string text = "Error: Script " + what + " and was stopped";
+    // The innermost frame of script code; a callback may come while a frame without
+    // a section (a function the library made) is on top.
     int column = 0;
     const char* section = nullptr;
-    const int line = context.GetLineNumber(0, &column, &section);
+    int line = 0;
+    for (asUINT level = 0; level < context.GetCallstackSize() && (section == nullptr || *section == '\0');
+         ++level)
+        line = context.GetLineNumber(level, &column, &section);
     if (section != nullptr && *section != '\0')
         text +=
             std::string(" in ") + section + "(" + std::to_string(line) + ":" + std::to_string(column) + ")";

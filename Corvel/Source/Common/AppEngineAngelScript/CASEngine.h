@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -24,6 +25,8 @@ class IMessageLog;
 }
 
 namespace Corvel::AngelScriptEngine {
+
+struct SScriptMemoryAccount;
 
 using asIScriptEngine = AS_NAMESPACE_QUALIFIER asIScriptEngine;
 using asIScriptContext = AS_NAMESPACE_QUALIFIER asIScriptContext;
@@ -82,6 +85,16 @@ public:
         return std::chrono::milliseconds(m_TimeBudgetMs.load());
     }
 
+    // How many bytes the script library may hold for the runs of this engine on its
+    // owner thread, script objects and arrays that the library loses included; a run
+    // that finds more in use is stopped with an error naming the script, so that what
+    // a script leaks stays bounded. Kept across Init.
+    static constexpr std::int64_t kDefaultScriptMemoryBudget = 128 * 1024 * 1024;
+    void SetScriptMemoryBudget(std::int64_t bytes) { m_MemoryBudget.store(bytes); }
+    std::int64_t GetScriptMemoryBudget() const { return m_MemoryBudget.load(); }
+    // The bytes so held now.
+    std::int64_t GetScriptMemoryInUse() const;
+
     // Operations that take a log use it (when not null) for their own duration.
     bool AddScriptFile(const char* path, Core::IMessageLog* log);
     bool AddScriptSection(const char* sectionName, const char* code, Core::IMessageLog* log, int lineOffset);
@@ -125,7 +138,7 @@ private:
     // Gives the context a watch that stops runs over the time budget; armed at once
     // when asked.
     void WatchContext(asIScriptContext& context, bool armed);
-    void ReportOverrun(asIScriptContext& context);
+    void ReportOverrun(asIScriptContext& context, const std::string& what);
     static int OnInclude(const char* include, const char* from,
                          AS_NAMESPACE_QUALIFIER CScriptBuilder* builder, void* engine);
 
@@ -166,6 +179,8 @@ private:
     bool m_GraphicsLoaded = false;
     bool m_GUILoaded = false;
     std::atomic<std::chrono::milliseconds::rep> m_TimeBudgetMs{kDefaultScriptTimeBudget.count()};
+    std::atomic<std::int64_t> m_MemoryBudget{kDefaultScriptMemoryBudget};
+    SScriptMemoryAccount* m_pMemory = nullptr;
     // Read by script threads asking the engine for a context.
     std::atomic<std::thread::id> m_OwnerThread;
     int m_AnyTypeId = 0;

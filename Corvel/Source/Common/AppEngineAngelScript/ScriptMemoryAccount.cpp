@@ -1,0 +1,120 @@
+#include "AppEngineAngelScript/ScriptMemoryAccount.h"
+
+#include <angelscript.h>
+#include <angelscript/scriptarray.h>
+
+#include <cstdlib>
+#include <mutex>
+#include <new>
+#include <utility>
+#include <vector>
+
+namespace Corvel::AngelScriptEngine {
+
+namespace {
+
+// In front of every block the library allocates; sixteen bytes keep the block aligned
+// as malloc aligns it.
+struct alignas(16) SBlockHeader
+{
+    std::size_t size;
+    SScriptMemoryAccount* account;
+};
+
+thread_local SScriptMemoryAccount* t_pChargedAccount = nullptr;
+
+void* Allocate(std::size_t size)
+{
+    auto* header = static_cast<SBlockHeader*>(std::malloc(sizeof(SBlockHeader) + size));
+    if (header == nullptr)
+        return nullptr;
+    header->size = size;
+    header->account = t_pChargedAccount;
+    if (header->account != nullptr)
+        header->account->bytes.fetch_add(static_cast<std::int64_t>(size), std::memory_order_relaxed);
+    return header + 1;
+}
+
+void Free(void* block)
+{
+    if (block == nullptr)
+        return;
+    SBlockHeader* header = static_cast<SBlockHeader*>(block) - 1;
+    if (header->account != nullptr)
+        header->account->bytes.fetch_sub(static_cast<std::int64_t>(header->size), std::memory_order_relaxed);
+    std::free(header);
+}
+
+// Before main, so that no block of the library or of an array predates the header.
+const bool kInstalled = []
+{
+    AS_NAMESPACE_QUALIFIER asSetGlobalMemoryFunctions(Allocate, Free);
+    AS_NAMESPACE_QUALIFIER CScriptArray::SetMemoryFunctions(Allocate, Free);
+    return true;
+}();
+
+// Every account stays reachable for the life of the process; the empty ones of engines
+// that are gone wait for reuse.
+struct SAccounts
+{
+    std::mutex lock;
+    std::vector<SScriptMemoryAccount*> all;
+    std::vector<SScriptMemoryAccount*> retired;
+};
+
+SAccounts& Accounts()
+{
+    static auto* accounts = new SAccounts;
+    return *accounts;
+}
+
+} // namespace
+
+SScriptMemoryAccount* NewScriptMemoryAccount()
+{
+    (void)kInstalled;
+    SAccounts& accounts = Accounts();
+    std::lock_guard lock(accounts.lock);
+    if (!accounts.retired.empty())
+    {
+        SScriptMemoryAccount* account = accounts.retired.back();
+        accounts.retired.pop_back();
+        return account;
+    }
+    auto* account = new (std::nothrow) SScriptMemoryAccount;
+    if (account == nullptr)
+        return nullptr;
+    try
+    {
+        accounts.all.push_back(account);
+        // Reserved now, so that retiring never needs memory.
+        accounts.retired.reserve(accounts.all.size());
+    }
+    catch (const std::bad_alloc&)
+    {
+        if (accounts.all.empty() || accounts.all.back() != account)
+        {
+            delete account;
+            return nullptr;
+        }
+    }
+    return account;
+}
+
+void RetireScriptMemoryAccount(SScriptMemoryAccount* account)
+{
+    if (account == nullptr)
+        return;
+    SAccounts& accounts = Accounts();
+    std::lock_guard lock(accounts.lock);
+    // Blocks that it charged and that were lost keep naming it: it stays out of use.
+    if (account->bytes.load() == 0 && accounts.retired.size() < accounts.retired.capacity())
+        accounts.retired.push_back(account);
+}
+
+SScriptMemoryAccount* ChargeScriptMemoryTo(SScriptMemoryAccount* account)
+{
+    return std::exchange(t_pChargedAccount, account);
+}
+
+} // namespace Corvel::AngelScriptEngine

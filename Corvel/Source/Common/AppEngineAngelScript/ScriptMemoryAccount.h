@@ -1,0 +1,27 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+namespace Corvel::AngelScriptEngine {
+
+// The bytes that the script library (script objects, arrays and the library's own
+// records) allocated while runs of one engine were under way and that are still held,
+// leaked ones included: the library loses some objects that a caught script exception
+// unwinds, so what a skin's scripts hold is measured here rather than trusted. An
+// account lives as long as the process, since a leaked block still names it.
+struct SScriptMemoryAccount
+{
+    std::atomic<std::int64_t> bytes{0};
+};
+
+// A new account (null when out of memory), or one retired empty.
+SScriptMemoryAccount* NewScriptMemoryAccount();
+// Its engine is gone; an account that no block names any more is handed out again.
+void RetireScriptMemoryAccount(SScriptMemoryAccount* account);
+
+// Charges the script library's allocations on the calling thread to the account (null:
+// to none) and answers the account charged before.
+SScriptMemoryAccount* ChargeScriptMemoryTo(SScriptMemoryAccount* account);
+
+} // namespace Corvel::AngelScriptEngine
