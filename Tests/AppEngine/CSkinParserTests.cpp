@@ -403,6 +403,16 @@ TEST(CSkinParserTests, HostileSkinsEndWithAMessage)
              "\"/><TEMPLATE id=\"T\"><E x=\"$p$$p$$p$$p$$p$$p$$p$$p$$p$$p$$p$$p$\"/></TEMPLATE><T p=\"$v$\"/></SKIN>",
          {}, "T: 1 replayed element(s) left out"},
         {"entity expansion", laughs, {}, "entity expansions"},
+        {"stored variables",
+         "<SKIN><VARIABLE id=\"v\" value=\"" + chunk + "\"/><VARIABLE id=\"big\" value=\"" + hundred +
+             hundred + hundred + hundred + hundred + "\"/><REPEAT count=\"100000\">"
+             "<VARIABLE id=\"k$index$\" value=\"$big$\"/></REPEAT></SKIN>",
+         {}, "VARIABLE: the skin's attribute values add up to more than 33554432 bytes"},
+        {"stored template defaults",
+         "<SKIN><VARIABLE id=\"v\" value=\"" + chunk + "\"/><VARIABLE id=\"big\" value=\"" + hundred +
+             hundred + hundred + hundred + hundred + "\"/><REPEAT count=\"100000\">"
+             "<TEMPLATE id=\"t$index$\" a=\"$big$\"><E/></TEMPLATE></REPEAT></SKIN>",
+         {}, "TEMPLATE: the skin's attribute values add up to more than 33554432 bytes"},
         {"external entity", "<!DOCTYPE SKIN [<!ENTITY e SYSTEM \"/etc/passwd\">]><SKIN>&e;</SKIN>", {},
          "unable to open external entity"},
         {"include through templates", "<SKIN><TEMPLATE id=\"T\"><INCLUDE content=\"&lt;T/&gt;\"/></TEMPLATE><T/></SKIN>",

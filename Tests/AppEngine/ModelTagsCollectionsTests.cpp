@@ -306,6 +306,27 @@ TEST(ModelTagsCollections, AnObjectWithoutIdIsReportedInsideAndOutsideCollection
     }
 }
 
+// 30 items of 100,000 items each ask for 3,000,000 item builds: the inner counts are
+// refused and the skin's log says so, while a product within the cap is built.
+TEST(ModelTagsCollections, NestedCountsWhoseProductIsTooLargeAreRefused)
+{
+    SModel m;
+    EXPECT_FALSE(m.Parse(R"(<COLLECTION id="pads" count="30">)"
+                         R"(<COLLECTION id="$item_id$.steps" count="100000"><PARAM id="$item_id$.v"/></COLLECTION>)"
+                         R"(</COLLECTION>)"));
+    EXPECT_TRUE(m.HasMessage("0:COLLECTION: the items of 'pads' and of the collections nested in them would make "
+                             "more than 2000000 item builds; the nested collections that ask for more have no items"))
+        << m.Log();
+    ASSERT_NE(m.Collection("pads[29].steps"), nullptr);
+    EXPECT_EQ(m.Collection("pads[29].steps")->GetCount(), 0);
+
+    SModel within;
+    EXPECT_TRUE(within.Parse(R"(<COLLECTION id="pads" count="3">)"
+                             R"(<COLLECTION id="$item_id$.steps" count="4"/></COLLECTION>)"))
+        << within.Log();
+    EXPECT_EQ(within.Collection("pads[2].steps")->GetCount(), 4);
+}
+
 TEST(ModelTagsCollections, NestedCollectionsRegisterTheirItemsInTheSkinsModel)
 {
     SModel m;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 namespace Corvel::AppEngine
 {
@@ -18,6 +19,26 @@ const char* TextOf(const Core::CCharString& text)
     const char* value = text.GetString();
     return value != nullptr ? value : "";
 }
+
+// The counts of the collections whose items this thread is building, multiplied: how
+// many times each item built now is built in all. Item builds nest on one thread.
+thread_local long long t_EnclosingItemBuilds = 1;
+thread_local bool t_NestedCountRefused = false;
+
+class CEnclosingItemBuilds
+{
+public:
+    explicit CEnclosingItemBuilds(std::int32_t count) : m_Kept(t_EnclosingItemBuilds)
+    {
+        t_EnclosingItemBuilds = m_Kept * std::max<long long>(count, 1);
+    }
+    ~CEnclosingItemBuilds() { t_EnclosingItemBuilds = m_Kept; }
+    CEnclosingItemBuilds(const CEnclosingItemBuilds&) = delete;
+    CEnclosingItemBuilds& operator=(const CEnclosingItemBuilds&) = delete;
+
+private:
+    const long long m_Kept;
+};
 
 } // namespace
 
@@ -77,8 +98,20 @@ void CSkinCollectionBase::ApplyCount(std::int32_t requested)
         count = std::max(count, m_LowerLimit);
     if (m_UpperLimit >= 0)
         count = std::min(count, m_UpperLimit);
-    m_Count = std::clamp(count, 0, kMaxItemCount);
+    count = std::clamp(count, 0, kMaxItemCount);
+    if (t_EnclosingItemBuilds > 1 &&
+        static_cast<long long>(count) * t_EnclosingItemBuilds > SkinParserLimits::kMaxNestedItemBuilds)
+    {
+        count = 0;
+        t_NestedCountRefused = true;
+    }
+    m_Count = count;
     Refresh();
+}
+
+bool CSkinCollectionBase::ExchangeNestedCountRefused(bool refused)
+{
+    return std::exchange(t_NestedCountRefused, refused);
 }
 
 void CSkinCollectionBase::OpenUpdate()
@@ -132,6 +165,7 @@ void CSkinCollectionBase::Refresh()
     m_pItemFactory->Grow(count - previous);
     if (count > previous)
     {
+        const CEnclosingItemBuilds enclosing(count);
         const std::string idName = std::string(GetItemName()) + "_id";
         const std::string indexName = std::string(GetItemName()) + "_index";
         for (std::int32_t index = previous; index < count; ++index)

@@ -61,6 +61,10 @@ public:
     void SetCountInfo(const DataModel::Objects::IConstParamInfo* info) { m_pCountInfo = info; }
     // Brings the items in line with the count.
     void Refresh();
+    // Whether a count was refused, since the items of the collections around it times
+    // that count were above SkinParserLimits::kMaxNestedItemBuilds; sets the flag of
+    // this thread to the given value and answers the one it had.
+    static bool ExchangeNestedCountRefused(bool refused);
     void DisconnectPreCompileItem();
     void RemovePreCompileItem();
 
@@ -69,6 +73,8 @@ protected:
     virtual void AddItemAttributes(Containers::CNamedAttributes& attributes, std::int32_t index);
     virtual bool PreCompileSources();
     // The requested count within the limits and kMaxItemCount, never below 0, then Refresh.
+    // Inside the item builds of other collections, a count whose product with theirs is
+    // above kMaxNestedItemBuilds is refused: no item is built.
     void ApplyCount(std::int32_t requested);
     // Opens the factory's update bracket unless one is open.
     void OpenUpdate();

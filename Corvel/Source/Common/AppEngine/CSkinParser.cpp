@@ -306,6 +306,8 @@ void CSkinParser::ResetForParse()
     m_SkipDepth = 0;
     m_ExpandedElements = 0;
     m_ExpansionExceeded = false;
+    m_AttributeBytes = 0;
+    m_AttributeBytesExceeded = false;
     m_RefusedTemplateDepth = 0;
     m_RefusedEnds.clear();
     m_OpenFiles.clear();
@@ -593,6 +595,20 @@ bool CSkinParser::ChargeExpansion(const char* name)
     return false;
 }
 
+bool CSkinParser::ChargeAttributeBytes(const char* name, std::size_t bytes)
+{
+    if (m_AttributeBytesExceeded)
+        return false;
+    m_AttributeBytes += bytes;
+    if (m_AttributeBytes <= Limits::kMaxAttributeBytes)
+        return true;
+    m_AttributeBytesExceeded = true;
+    m_ParseOk = false;
+    Log(kError, "%s: the skin's attribute values add up to more than %zu bytes; the rest is left out",
+        Core::NonNullString(name), Limits::kMaxAttributeBytes);
+    return false;
+}
+
 void CSkinParser::RefuseEnd()
 {
     m_RefusedEnds.push_back(m_ElementDepth);
@@ -614,7 +630,11 @@ bool CSkinParser::OnElementStart(const char* name, const IConstNamedAttributes& 
         m_ParseOk = false;
         return false;
     }
-    if (!ChargeExpansion(name))
+    std::size_t bytes = 0;
+    Containers::ForEachPair(attributes, [&](const char* key, const char* value) {
+        bytes += std::strlen(Core::NonNullString(key)) + std::strlen(Core::NonNullString(value));
+    });
+    if (!ChargeExpansion(name) || !ChargeAttributeBytes(name, bytes))
     {
         m_SkipDepth = 1;
         m_ParseOk = false;
@@ -785,6 +805,11 @@ bool CSkinParser::SubstituteVariables(const char* name, const IConstNamedAttribu
     }
     if (changes.empty())
         return true;
+    std::size_t bytes = 0;
+    for (const auto& change : changes)
+        bytes += static_cast<std::size_t>(change.second.GetLength());
+    if (!ChargeAttributeBytes(name, bytes))
+        return false;
     storage.Assign(attributes);
     for (const auto& [key, text] : changes)
         storage.SetValue(key.GetString(), text.GetString());

@@ -167,6 +167,7 @@ private:
     void ReportRefusedElements(const char* name, int refused);
     void RefuseEnd();
     bool ChargeExpansion(const char* name);
+    bool ChargeAttributeBytes(const char* name, std::size_t bytes);
 
     // Substitutes the variables in every value; false with a message when a value
     // would grow too long. result points at the attributes to use afterwards.
@@ -238,6 +239,8 @@ private:
     int m_SkipDepth = 0;
     long m_ExpandedElements = 0;
     bool m_ExpansionExceeded = false;
+    std::size_t m_AttributeBytes = 0;
+    bool m_AttributeBytesExceeded = false;
     int m_RefusedTemplateDepth = 0;
     std::vector<int> m_RefusedEnds;
     std::vector<Core::CCharString> m_OpenFiles;

@@ -10,6 +10,7 @@
 #include "AppEngine/IAppScriptEngine.h"
 #include "AppEngine/IParsedTemplate.h"
 #include "AppEngine/ModelTagRegistration.h"
+#include "AppEngine/SkinParserLimits.h"
 #include "AppEngine/TConnectByRefWithIdCommand.h"
 #include "Core/NamedAttributesHelpers.h"
 #include "Core/TArgCommand.h"
@@ -79,22 +80,34 @@ int ReadContextFlags(const IConstNamedAttributes& attributes)
 }
 
 // Sets the first count of a COLLECTION at the build step that sets up collections.
+// A count refused inside the items, however deep, fails the command of the outermost
+// collection, whose factory's log is the skin's.
 class CCollectionCountCommand : public Core::TIReturnCommand<bool>
 {
 public:
-    CCollectionCountCommand(CSkinCollection* collection, std::int32_t count)
-        : m_Command(Core::TArgCommand<CSkinCollection, std::int32_t>(collection, &CSkinCollection::SetCount),
-                    count)
+    CCollectionCountCommand(CSkinCollection* collection, std::int32_t count, CSkinModelFactory& factory)
+        : m_pCollection(collection), m_Count(count), m_Factory(factory)
     {
     }
     bool Execute() override
     {
-        m_Command.Execute();
-        return true;
+        const bool refusedAround = CSkinCollectionBase::ExchangeNestedCountRefused(false);
+        m_pCollection->SetCount(m_Count);
+        const bool refused = CSkinCollectionBase::ExchangeNestedCountRefused(refusedAround);
+        if (!refused)
+            return true;
+        CSkinCollectionBase::ExchangeNestedCountRefused(true);
+        m_Factory.LogError(std::string("COLLECTION: the items of '") + m_pCollection->GetIdentifier() +
+                           "' and of the collections nested in them would make more than " +
+                           std::to_string(SkinParserLimits::kMaxNestedItemBuilds) +
+                           " item builds; the nested collections that ask for more have no items");
+        return false;
     }
 
 private:
-    Core::TArgCommandWrapper<Core::TArgCommand<CSkinCollection, std::int32_t>> m_Command;
+    CSkinCollection* m_pCollection;
+    std::int32_t m_Count;
+    CSkinModelFactory& m_Factory;
 };
 
 void QueuePreCompile(CSkinModelFactory& factory, CSkinCollectionBase* collection)
@@ -215,7 +228,7 @@ private:
             collection->SetCountInfo(&created->GetInfo());
 
         QueuePreCompile(m_Factory, collection);
-        if (auto* command = new (std::nothrow) CCollectionCountCommand(collection, initial))
+        if (auto* command = new (std::nothrow) CCollectionCountCommand(collection, initial, m_Factory))
             m_Factory.GetCollectionCountCommands().emplace_back(command);
         return result;
     }

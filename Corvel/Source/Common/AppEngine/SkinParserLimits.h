@@ -20,6 +20,13 @@ constexpr int kMaxRepeatCount = 100000;
 constexpr long kMaxExpandedElements = 250000;
 // Bytes of one attribute value after substitution.
 constexpr std::size_t kMaxSubstitutedLength = std::size_t(1) << 20;
+// Bytes of attribute text that one top-level parse reads and makes by substitution,
+// includes and replays counted: all that its variables, templates and definitions
+// can store, and the copying it can cost.
+constexpr std::size_t kMaxAttributeBytes = std::size_t(32) << 20;
+// Items built for one collection times those of the collections around it: nested
+// counts multiply.
+constexpr long long kMaxNestedItemBuilds = 2000000;
 // Entity references the reader expands in one document.
 constexpr unsigned kMaxEntityExpansions = 100;
 
