@@ -5,8 +5,11 @@
 // messages and the same objects; the state saved from one build must load into the
 // other and save again to the same lists.
 //
-// Input: the document text. Documents with scripts are skipped: a script may loop for
-// ever.
+// The document is read in the skin folder of SkinFolder.h, with links and a folder
+// beside it that no include may open.
+//
+// Input: the document text ("@SKIN@" and "@OUT@" the absolute paths of the two
+// folders). Documents with scripts are skipped: a script may loop for ever.
 
 #include "AppEngine/CModelState.h"
 #include "AppEngine/CSkinModel.h"
@@ -14,6 +17,7 @@
 #include "AppEngine/CSkinParser.h"
 #include "Core/CMemMessageLog.h"
 #include "Tests/Fuzz/FuzzSupport.h"
+#include "Tests/Fuzz/SkinFolder.h"
 
 #include <cstdint>
 #include <memory>
@@ -37,7 +41,12 @@ SOutcome Build(const std::string& document, AppEngine::CSkinModel& model, CoreUt
     AppEngine::CSkinParser parser(&log);
     AppEngine::CSkinModelFactory factory(&log, &parser, &model);
     factory.RequireObjects("*");
+    const Fuzz::CSkinFolder& folder = Fuzz::CSkinFolder::Get();
+    parser.SetRootPath(folder.SkinPath().c_str());
+    folder.Watch();
+    // The parser reads the text up to its first NUL.
     const bool result = parser.ParseString(document.c_str());
+    folder.CheckNothingOutsideOpened();
     return {result, log.Count(), log.CountMessages(0)};
 }
 
@@ -56,9 +65,8 @@ unsigned CountObjects(const AppEngine::CSkinModel& model)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     Fuzz::CInput input(data, size);
-    const std::string document = input.Rest();
-    if (document.find("script") != std::string::npos || document.find("SCRIPT") != std::string::npos ||
-        document.find('\0') != std::string::npos)
+    const std::string document = Fuzz::CSkinFolder::Get().Expand(input.Rest());
+    if (Fuzz::CSkinFolder::NamesAScript(document))
         return 0;
 
     CoreUtilities::CMemMessageLog log;

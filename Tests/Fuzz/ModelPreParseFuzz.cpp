@@ -4,8 +4,12 @@
 // pass that fails must say why in the log, and the same document pre-parsed again by
 // a new factory on the same parser must give the same result and the same messages.
 //
+// The document is a file of the skin folder of SkinFolder.h, with links and a folder
+// beside it that no include may open.
+//
 // Input: one byte of choices (bit 0 a registered custom action type "Probe"), then
-// the document text. Documents with scripts are skipped: a script may loop for ever.
+// the document text ("@SKIN@" and "@OUT@" the absolute paths of the two folders).
+// Documents with scripts are skipped: a script may loop for ever.
 
 #include "AppEngine/CBaseCustomAction.h"
 #include "AppEngine/CSkinModelExposure.h"
@@ -13,13 +17,10 @@
 #include "AppEngine/CSkinParser.h"
 #include "Core/CMemMessageLog.h"
 #include "Tests/Fuzz/FuzzSupport.h"
+#include "Tests/Fuzz/SkinFolder.h"
 #include "Tests/Support/CFakeSkinModel.h"
 
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <utility>
@@ -77,33 +78,11 @@ private:
     Core::IMessageLog* m_pLog = nullptr;
 };
 
-// One file per process, rewritten for every input; its folder goes at exit.
-class CDocumentFile
-{
-public:
-    CDocumentFile()
-    {
-        const char* root = std::getenv("CORVEL_TEST_TMP");
-        m_Folder = std::string(root != nullptr && *root != '\0' ? root : "/tmp") + "/corvel-preparse-XXXXXX";
-        Fuzz::Check(mkdtemp(m_Folder.data()) != nullptr, "a temporary folder");
-        m_Path = m_Folder + "/model.xml";
-    }
-    ~CDocumentFile()
-    {
-        std::error_code error;
-        std::filesystem::remove_all(m_Folder, error);
-    }
-    const std::string& Path() const { return m_Path; }
-
-private:
-    std::string m_Folder;
-    std::string m_Path;
-};
-
+// One file per process in the skin folder, rewritten for every input.
 const std::string& DocumentPath()
 {
-    static const CDocumentFile file;
-    return file.Path();
+    static const std::string path = Fuzz::CSkinFolder::Get().SkinPath() + "model.xml";
+    return path;
 }
 
 struct SOutcome
@@ -120,7 +99,10 @@ SOutcome PreParse(AppEngine::CSkinParser& parser, CoreUtilities::CMemMessageLog&
     AppEngine::CSkinModelFactory factory(&log, &parser, &model);
     if (probe)
         factory.RegisterActionType("Probe", new CProbeFactory, true);
+    const Fuzz::CSkinFolder& folder = Fuzz::CSkinFolder::Get();
+    folder.Watch();
     const bool result = factory.PreParse(DocumentPath().c_str());
+    folder.CheckNothingOutsideOpened();
     Fuzz::Check(factory.IsPreParsed() == result, "the pre-parsed flag is the pass result");
     return {result, log.Count(), log.CountMessages(0)};
 }
@@ -131,8 +113,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     Fuzz::CInput input(data, size);
     const bool probe = (input.Byte() & 1) != 0;
-    const std::string document = input.Rest();
-    if (document.find("script") != std::string::npos || document.find('\0') != std::string::npos)
+    const std::string document = Fuzz::CSkinFolder::Get().Expand(input.Rest());
+    if (Fuzz::CSkinFolder::NamesAScript(document))
         return 0;
     {
         std::ofstream file(DocumentPath(), std::ios::binary | std::ios::trunc);

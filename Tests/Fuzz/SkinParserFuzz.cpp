@@ -4,8 +4,12 @@
 // the same skin read again on the same parser must give the same result and the same
 // messages (nothing of one parse may leak into the next).
 //
+// The skin lives in the skin folder of SkinFolder.h, with links and a folder beside it
+// that no include may open.
+//
 // Input: one byte of choices (bit 0 the root name SKIN, bit 1 unknown tags reported),
-// then the skin text. Skins with scripts are skipped: a script may loop for ever.
+// then the skin text ("@SKIN@" and "@OUT@" the absolute paths of the two folders).
+// Skins with scripts are skipped: a script may loop for ever.
 
 #include "AppEngine/CSkinParser.h"
 #include "AppEngine/CSkinParserToXmlString.h"
@@ -16,6 +20,7 @@
 #include "Core/TArgReturnCommand.h"
 #include "Core/TReturnCommand.h"
 #include "Tests/Fuzz/FuzzSupport.h"
+#include "Tests/Fuzz/SkinFolder.h"
 
 #include <cstdint>
 #include <memory>
@@ -69,8 +74,12 @@ struct SOutcome
 
 SOutcome Parse(CSkinParser& parser, CoreUtilities::CMemMessageLog& log, const std::string& skin)
 {
+    const Fuzz::CSkinFolder& folder = Fuzz::CSkinFolder::Get();
     log.Clear();
+    parser.SetRootPath(folder.SkinPath().c_str());
+    folder.Watch();
     const bool result = parser.ParseString(skin.c_str());
+    folder.CheckNothingOutsideOpened();
     return {result, log.Count(), log.CountMessages(0) + log.CountMessages(1)};
 }
 
@@ -80,8 +89,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     Fuzz::CInput input(data, size);
     const std::uint8_t choices = input.Byte();
-    const std::string skin = input.Rest();
-    if (skin.find("script") != std::string::npos || skin.find('\0') != std::string::npos)
+    // The parser reads the text up to its first NUL.
+    const std::string skin = Fuzz::CSkinFolder::Get().Expand(input.Rest());
+    if (Fuzz::CSkinFolder::NamesAScript(skin))
         return 0;
 
     CoreUtilities::CMemMessageLog log;
@@ -95,11 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         parser.SetRootName("SKIN");
     parser.SetReportUnknownTags((choices & 2) != 0);
 
-    // Includes of files find nothing there.
-    parser.SetRootPath("/nonexistent-skin-folder/");
     const SOutcome first = Parse(parser, log, skin);
     Fuzz::Check(first.result || first.problems > 0, "a failed parse logs an error or a warning");
-    parser.SetRootPath("/nonexistent-skin-folder/");
     const SOutcome second = Parse(parser, log, skin);
     Fuzz::Check(first.result == second.result, "the same skin parses to the same result");
     Fuzz::Check(first.messages == second.messages, "the same skin logs the same messages");
