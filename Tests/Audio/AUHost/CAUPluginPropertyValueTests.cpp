@@ -8,6 +8,7 @@
 #include "Runtime/CObjectsFactory.h"
 #include "Serialization/CMemDataObject.h"
 #include "Tests/Audio/AUHost/AUAdapterTestSupport.h"
+#include "Tests/Audio/PluginHost/MissingPluginSlotSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -227,6 +228,28 @@ TEST(CAUPluginPropertyValue, MissingUnitKeepsItsSlotAndWritesBackTheSameSavedFor
     EXPECT_TRUE(reread.DeSerialize(saved));
     EXPECT_EQ(Summary(reread), Summary(value));
     EXPECT_FALSE(value.Equals(*copy)) << "a stored slot always counts as a change";
+}
+
+TEST(CAUPluginPropertyValue, MissingUnitsSlotSavedReloadedAndSavedAgainKeepsWhatTheSessionHeld)
+{
+    const PluginHost::TestSupport::CMissingSlotFormat format = {
+        "Audio Unit", CAUPluginPropertyValue::kTypeName, BuildAUStateName(kMissing).GetString(),
+        [](Serialization::IWriteDataStream& s)
+        {
+            s.WriteInt32("pluginID.type", static_cast<std::int32_t>(kMissing.type));
+            s.WriteInt32("pluginID.subType", static_cast<std::int32_t>(kMissing.subType));
+            s.WriteInt32("pluginID.manufacturer", static_cast<std::int32_t>(kMissing.manufacturer));
+        },
+        {"pluginID.type", "pluginID.subType", "pluginID.manufacturer"},
+        [](Serialization::IWriteDataStream& s)
+        {
+            CMemDataObject state;
+            WriteState(state, kMissing, "saved class info");
+            Serialization::CMemDataObjectWriter(&state).Serialize(s);
+        },
+        []() -> IDynamicPropertyValue* { return new CAUPluginPropertyValue; },
+        []() -> Serialization::ISerializable* { return new CAUStateData; }};
+    PluginHost::TestSupport::ExpectSaveReloadAndSaveAgainKeepWhatTheSessionHeld(format);
 }
 
 TEST(CAUPluginPropertyValue, HeldUnitSavesItsStateAndAFreshSlotReadsItBack)

@@ -150,9 +150,7 @@ bool CAUPluginPropertyValue::Serialize(Serialization::IWriteDataStream& stream) 
     ok = stream.WriteInt32("pluginID.subType", ToSaved(m_ID.subType)) && ok;
     ok = stream.WriteInt32("pluginID.manufacturer", ToSaved(m_ID.manufacturer)) && ok;
 
-    const Plugin::IAudioPlugin* plugin = GetHeldPlugin();
-    const Serialization::ISerialize* state =
-        plugin != nullptr ? static_cast<const Serialization::ISerialize*>(plugin) : m_pKeptState.get();
+    const Serialization::ISerialize* state = PluginHost::GetStateToSave(GetHeldPlugin(), m_pKeptState);
     stream.WriteBool("savedState", state != nullptr);
     if (state != nullptr)
         ok = stream.WriteObject(BuildAUStateName(m_ID).GetString(), *state) && ok;

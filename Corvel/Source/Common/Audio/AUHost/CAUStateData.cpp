@@ -20,6 +20,14 @@ bool CAUStateData::Serialize(Serialization::IWriteDataStream& stream) const
     return true;
 }
 
+bool CAUStateData::IsEmpty() const
+{
+    for (const char* name : {"version", "bypassed", "auId.type", "auId.subType", "auId.manufacturer", "chunk"})
+        if (m_Values.HasValue(name))
+            return false;
+    return true;
+}
+
 bool CAUStateData::DeSerialize(const Serialization::IReadDataStream& stream)
 {
     const auto readInt = &IReadDataStream::ReadInt32;

@@ -23,6 +23,8 @@ public:
     // stream is partial.
     bool DeSerialize(const Serialization::IReadDataStream& stream) override;
 
+    // True when no value of a state is held (nothing was saved for the Audio Unit).
+    bool IsEmpty() const;
     const Serialization::CMemDataObject& GetValues() const { return m_Values; }
 
 private:
