@@ -134,6 +134,20 @@ protected:
         EXPECT_FALSE(error) << destination;
         return destination.string();
     }
+    // Loads an installed copy, a module of its own, and configures the effects it makes
+    // next; it stays so while the bundle returned is held.
+    static CBundle* ConfigureCopy(const std::string& module, const ProbeConfig& config)
+    {
+        CBundle* bundle = LoadBundle(module.c_str());
+        EXPECT_NE(bundle, nullptr) << module;
+        auto configure = bundle != nullptr ? reinterpret_cast<Tests::VSTProbe::ConfigureProc>(
+                                                 GetBundleProc(bundle, "ProbeConfigure"))
+                                           : nullptr;
+        EXPECT_NE(configure, nullptr);
+        if (configure != nullptr)
+            configure(&config);
+        return bundle;
+    }
     // A slot loaded from the installed module with parameter 1 set to value; its saved text.
     std::string SavedSlot(const std::string& module, float p1) const
     {
@@ -339,6 +353,48 @@ TEST_F(CVSTSlotTest, KeptStateOfAMissingPluginIsReplayedWhenItReturns)
     EXPECT_EQ(restored.GetKeptState(), nullptr);
 }
 
+TEST_F(CVSTSlotTest, ReturningPluginWithoutASavedStateKeepsItsOwnInitialState)
+{
+    struct Case
+    {
+        const char* what;
+        const char* path;
+        const char* installedAt; // null: where the document named it
+    };
+    // Names of their own, so that no row finds another's module.
+    const Case cases[] = {
+        {"found again where the document named it", "Back/Comp", nullptr},
+        {"relocated by the user", "Gone/Drive", "Found/Drive"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CSlotDocument document;
+        document.path = c.path;
+        document.savedState = false;
+        CVSTPluginPropertyValue value;
+        Load(value, document);
+        ASSERT_FALSE(value.HasPlugin());
+
+        const bool relocated = c.installedAt != nullptr;
+        const std::string module = relocated ? Install(c.installedAt) : InstallAt(value.GetPath());
+        ProbeConfig config;
+        config.initialParameter = 0.75F;
+        CBundle* bundle = ConfigureCopy(module, config);
+        ASSERT_NE(bundle, nullptr);
+        if (relocated)
+            EXPECT_TRUE(value.LocateVSTPlugin(module.c_str()));
+        else
+            value.ReloadPlugin();
+        ReleaseBundle(bundle); // the plug-in holds the module now
+        CVSTPluginAdapter* adapter = AdapterOf(value);
+        ASSERT_NE(adapter, nullptr);
+        for (std::int32_t i = 0; i < config.numParams; ++i)
+            EXPECT_FLOAT_EQ(adapter->GetEffect()->getParameter(adapter->GetEffect(), i), 0.75F) << "parameter " << i;
+        EXPECT_EQ(value.GetKeptState(), nullptr);
+    }
+}
+
 TEST_F(CVSTSlotTest, StateObjectIsReadAsSavedOrUnderTheOlderNameOrNotAtAll)
 {
     Install("Sub/Amp");
@@ -436,14 +492,10 @@ TEST_F(CVSTSlotTest, LocateKeepsOnlyAModuleOfTheSlotsPlugin)
 
     const std::string foreign = Install("Foreign");
     {
-        // The copy is a module of its own: configure it before anything loads it.
-        CBundle* bundle = LoadBundle(foreign.c_str());
-        ASSERT_NE(bundle, nullptr);
-        auto configure = reinterpret_cast<Tests::VSTProbe::ConfigureProc>(GetBundleProc(bundle, "ProbeConfigure"));
-        ASSERT_NE(configure, nullptr);
         ProbeConfig config;
         config.uniqueID = kProbeID + 5;
-        configure(&config);
+        CBundle* bundle = ConfigureCopy(foreign, config);
+        ASSERT_NE(bundle, nullptr);
         EXPECT_FALSE(value.LocateVSTPlugin(foreign.c_str()));
         ReleaseBundle(bundle);
     }

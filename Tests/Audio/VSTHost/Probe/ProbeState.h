@@ -27,6 +27,7 @@ struct ProbeConfig
     bool isShell = false;        // lists sub-plug-ins 1001 and 1002
     bool acceptArrangement = true;
     float gain = 0.5F;           // output = input * gain
+    float initialParameter = 0.0F; // every parameter's value in a new effect
 };
 
 struct ProbeRecord

@@ -197,6 +197,8 @@ float GetParameter(AEffect* effect, VstInt32 index)
     effect.object = probe;
     effect.user = &probe->record;
     effect.uniqueID = probe->config.uniqueID;
+    for (float& parameter : probe->record.params)
+        parameter = probe->config.initialParameter;
     if (probe->config.isShell)
     {
         // A shell makes the sub-plug-in the host asks for, or itself for listing.

@@ -250,7 +250,7 @@ void CAUPluginPropertyValue::AttachAUAdapter(CAUPluginAdapter* adapter, const CA
     if (!SetPlugin(adapter))
         return;
     // PreparePlugin does nothing until the slot knows a sample rate.
-    PreparePlugin(m_pKeptState == nullptr);
+    PreparePlugin(!PluginHost::HoldsKeptState(m_pKeptState));
     PluginHost::ReplayKeptState(m_pKeptState, GetHeldPlugin());
 }
 

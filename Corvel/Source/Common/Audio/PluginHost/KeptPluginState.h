@@ -36,6 +36,14 @@ void KeepPluginState(std::unique_ptr<TState>& kept, Plugin::IAudioPlugin* plugin
     }
 }
 
+// Whether a kept state holds values for the plug-in. An empty one (nothing was saved) is
+// neither written nor replayed: a returning plug-in keeps its own initial state.
+template <class TState>
+bool HoldsKeptState(const std::unique_ptr<TState>& kept)
+{
+    return kept != nullptr && !kept->IsEmpty();
+}
+
 // The state a slot saves: the held plug-in's, else the kept one when it holds values. An
 // empty kept state is not written: its reader refuses it, so the slot would not load again.
 template <class TState>
@@ -43,16 +51,16 @@ const Serialization::ISerialize* GetStateToSave(const Plugin::IAudioPlugin* plug
 {
     if (plugin != nullptr)
         return plugin;
-    return kept != nullptr && !kept->IsEmpty() ? kept.get() : nullptr;
+    return HoldsKeptState(kept) ? kept.get() : nullptr;
 }
 
-// Once a plug-in is held again, the kept state goes into it and is dropped.
+// Once a plug-in is held again, the kept state goes into it and is dropped. An empty one
+// is only dropped: read into the plug-in it would reset what the plug-in starts with (a
+// VST2 plug-in's parameters to 0).
 template <class TState>
 void ReplayKeptState(std::unique_ptr<TState>& kept, Plugin::IAudioPlugin* plugin)
 {
-    if (kept == nullptr)
-        return;
-    if (plugin != nullptr)
+    if (plugin != nullptr && HoldsKeptState(kept))
         plugin->DeSerialize(kept->GetValues());
     kept.reset();
 }

@@ -247,7 +247,7 @@ void CVST3PluginPropertyValue::AttachVST3Adapter(CVST3PluginAdapter* adapter, co
     if (!SetPlugin(adapter))
         return;
     // PreparePlugin does nothing until the slot knows a sample rate.
-    PreparePlugin(m_pKeptState == nullptr);
+    PreparePlugin(!PluginHost::HoldsKeptState(m_pKeptState));
     PluginHost::ReplayKeptState(m_pKeptState, GetHeldPlugin());
 }
 

@@ -334,7 +334,7 @@ void CVSTPluginPropertyValue::AttachVSTAdapter(CVSTPluginAdapter* adapter, const
     if (!SetPlugin(adapter))
         return;
     // PreparePlugin does nothing until the slot knows a sample rate.
-    PreparePlugin(m_pKeptState == nullptr);
+    PreparePlugin(!PluginHost::HoldsKeptState(m_pKeptState));
     PluginHost::ReplayKeptState(m_pKeptState, GetHeldPlugin());
 }
 
