@@ -27,12 +27,18 @@ function(corvel_link_layers_whole target)
   endif()
 endfunction()
 
-# At -O2, g++ 12 takes std::string concatenations in test and benchmark code for
-# overlapping copies, and a reference-counted test double's Release for a use after
-# free. Both are known false positives there; the sanitizer runs check the real thing.
-function(corvel_quiet_test_code_warnings target)
+# Options of test, fuzz-replay and benchmark code. At -O2, g++ 12 takes std::string
+# concatenations there for overlapping copies, and a reference-counted test double's
+# Release for a use after free: known false positives, which the sanitizer runs check
+# for real. CORVEL_TEST_CODE_FLAGS comes last, so it may override the optimisation.
+function(corvel_test_code_options target)
+  cmake_parse_arguments(ARG "BUILD_OPTIMISATION" "" "" ${ARGN})
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12)
     target_compile_options(${target} PRIVATE -Wno-restrict -Wno-use-after-free)
+  endif()
+  if(CORVEL_TEST_CODE_FLAGS AND NOT ARG_BUILD_OPTIMISATION)
+    separate_arguments(flags UNIX_COMMAND "${CORVEL_TEST_CODE_FLAGS}")
+    target_compile_options(${target} PRIVATE ${flags})
   endif()
 endfunction()
 
@@ -60,8 +66,9 @@ function(corvel_add_layer name dir)
 endfunction()
 
 # One GoogleTest executable per layer: every *Tests.cpp of the layer's test folder.
+# BUILD_OPTIMISATION keeps the suite at the build's own flags (see corvel_test_code_options).
 function(corvel_add_test_suite name dir)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "BUILD_OPTIMISATION" "" "LIBS" ${ARGN})
   # The ThreadSanitizer build carries only the suites with threaded code.
   if(CORVEL_TSAN AND NOT name IN_LIST CORVEL_TSAN_SUITES)
     return()
@@ -72,11 +79,20 @@ function(corvel_add_test_suite name dir)
     return()
   endif()
   add_executable(${name} ${sources})
-  corvel_quiet_test_code_warnings(${name})
+  if(ARG_BUILD_OPTIMISATION)
+    corvel_test_code_options(${name} BUILD_OPTIMISATION)
+  else()
+    corvel_test_code_options(${name})
+  endif()
   if(CORVEL_TSAN)
     add_dependencies(TsanSuites ${name})
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} CorvelTestSupport GTest::gtest GTest::gmock GTest::gtest_main)
+  # Every test file parses the test framework's headers; parse them once per suite.
+  if(CORVEL_TEST_PCH)
+    target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <string> <vector>
+      <memory> <functional> <map> <thread> <atomic> <mutex> <cmath>)
+  endif()
   corvel_link_layers_whole(${name} ${ARG_LIBS} CorvelTestSupport)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_PREFIX "${name}."
     PROPERTIES ENVIRONMENT "CORVEL_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
@@ -89,7 +105,7 @@ function(corvel_add_bench name dir)
     return()
   endif()
   add_executable(${name} ${sources})
-  corvel_quiet_test_code_warnings(${name})
+  corvel_test_code_options(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
   corvel_link_layers_whole(${name} ${ARG_LIBS})
 endfunction()

@@ -5,7 +5,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  cmake ninja-build g++ ccache pkg-config locales
+  cmake ninja-build g++ ccache mold pkg-config locales
   libgtest-dev libgmock-dev libbenchmark-dev
   libboost-dev libtinyxml2-dev libutfcpp-dev libxerces-c-dev angelscript-dev
   libxml2-utils python3

@@ -4,11 +4,17 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 bash "$ROOT/scripts/install-deps.sh"
-cmake -S "$ROOT" -B "$ROOT/build/ci" -G Ninja \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
-  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g" \
-  -DCORVEL_SANITIZE=ON
+
+# The sanitizer builds: the code under test at -O1, the test code itself (heavy to
+# compile, light to run) at -O0; line tables only, which is all a sanitizer report needs.
+SANITIZER_BUILD_FLAGS=(
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1"
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1"
+  -DCORVEL_TEST_CODE_FLAGS=-O0
+)
+
+cmake -S "$ROOT" -B "$ROOT/build/ci" -G Ninja "${SANITIZER_BUILD_FLAGS[@]}" -DCORVEL_SANITIZE=ON
 cmake --build "$ROOT/build/ci" -j "$JOBS"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
@@ -16,10 +22,7 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 
 # Threaded suites again under ThreadSanitizer.
 TSAN_SUITES="CoreTests SystemTests MathTests ScriptEngineTests DataModelTests AppEngineTests MIDITests DSPTests DSPFiltersTests PluginHostTests PluginTests VSTHostTests VST3PlatformTests VST3HostTests VST3PluginTests PluginsFiltersTests AAXPlatformTests CFPlatformTests AAXPluginTests AUPluginTests AUPlatformTests AUHostTests"
-cmake -S "$ROOT" -B "$ROOT/build/tsan" -G Ninja \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
-  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g" \
+cmake -S "$ROOT" -B "$ROOT/build/tsan" -G Ninja "${SANITIZER_BUILD_FLAGS[@]}" \
   -DCORVEL_TSAN=ON -DCORVEL_BUILD_BENCH=OFF \
   -DCORVEL_TSAN_SUITES="${TSAN_SUITES// /;}"
 cmake --build "$ROOT/build/tsan" -j "$JOBS" --target TsanSuites
