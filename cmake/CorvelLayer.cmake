@@ -40,6 +40,12 @@ function(corvel_test_code_options target)
     separate_arguments(flags UNIX_COMMAND "${CORVEL_TEST_CODE_FLAGS}")
     target_compile_options(${target} PRIVATE ${flags})
   endif()
+  # ctest starts a test executable once per test: linked at a fixed address it skips the
+  # millions of relocations a position-independent one of this size applies at every start.
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "EXECUTABLE" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_link_options(${target} PRIVATE -no-pie)
+  endif()
 endfunction()
 
 # One library per layer. Sources are globbed from the layer's own folder (not its
