@@ -63,6 +63,17 @@ protected:
 
     std::string Quote(const fs::path& path) const { return "\"" + path.string() + "\""; }
 
+    // The code fails with one error: the script exception of a refused path that
+    // begins with the text.
+    void ExpectRefused(const std::string& code, const std::string& path)
+    {
+        harness.log.Clear();
+        EXPECT_FALSE(harness.Run(code));
+        const std::vector<std::string> errors = harness.Messages(0);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].rfind("Exception: Path not allowed: " + path, 0), 0u) << errors[0];
+    }
+
     CScratchFolders folders;
     CASEngineHarness harness{GetParam()};
 };
@@ -138,12 +149,7 @@ TEST_P(ScriptPathPolicy, FilesOpenInsideAndRaiseAnExceptionOutside)
     for (const std::string& path : refused)
     {
         SCOPED_TRACE(path);
-        harness.log.Clear();
-        EXPECT_FALSE(
-            harness.Run("file f; f.open(\"" + path + "\", \"w\"); f.writeString(\"x\"); f.close();"));
-        const std::vector<std::string> errors = harness.Messages(0);
-        ASSERT_EQ(errors.size(), 1u);
-        EXPECT_EQ(errors[0].rfind("Exception: Path not allowed: " + path, 0), 0u) << errors[0];
+        ExpectRefused("file f; f.open(\"" + path + "\", \"w\"); f.writeString(\"x\"); f.close();", path);
         // Scripts can catch the refusal like any other script exception.
         EXPECT_TRUE(harness.Check("try { file f; f.open(\"" + path +
                                   "\", \"w\"); } catch { return true; } return false;"));
@@ -186,11 +192,7 @@ TEST_P(ScriptPathPolicy, TheFileSystemStaysInsideTheAllowedFolders)
     for (const std::string& call : refused)
     {
         SCOPED_TRACE(call);
-        harness.log.Clear();
-        EXPECT_FALSE(harness.Run("filesystem fs; " + call));
-        ASSERT_EQ(harness.Messages(0).size(), 1u);
-        EXPECT_EQ(harness.Messages(0)[0].rfind("Exception: Path not allowed: ", 0), 0u)
-            << harness.Messages(0)[0];
+        ExpectRefused("filesystem fs; " + call, "");
     }
     EXPECT_FALSE(fs::exists(folders.root / "evil"));
     EXPECT_FALSE(fs::exists(folders.outside / "evil"));
@@ -223,11 +225,7 @@ TEST_P(ScriptPathPolicy, PathsHoldingANulAreRefused)
     for (const std::string& call : calls)
     {
         SCOPED_TRACE(call);
-        harness.log.Clear();
-        EXPECT_FALSE(harness.Run("string p = \"..x\"; p[2] = 0; " + call));
-        ASSERT_EQ(harness.Messages(0).size(), 1u);
-        EXPECT_EQ(harness.Messages(0)[0].rfind("Exception: Path not allowed: ..", 0), 0u)
-            << harness.Messages(0)[0];
+        ExpectRefused("string p = \"..x\"; p[2] = 0; " + call, "..");
     }
     EXPECT_TRUE(fs::exists(folders.skin / "inside.txt"));
 }
