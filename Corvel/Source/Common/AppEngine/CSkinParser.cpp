@@ -304,10 +304,8 @@ void CSkinParser::ResetForParse()
     m_ParseOk = true;
     m_ElementDepth = 0;
     m_SkipDepth = 0;
-    m_ExpandedElements = 0;
-    m_ExpansionExceeded = false;
-    m_AttributeBytes = 0;
-    m_AttributeBytesExceeded = false;
+    m_ExpandedElements = SBudget();
+    m_AttributeBytes = SBudget();
     m_RefusedTemplateDepth = 0;
     m_RefusedEnds.clear();
     m_OpenFiles.clear();
@@ -582,31 +580,30 @@ void CSkinParser::warning(const xercesc::SAXParseException& exception)
 
 // ---- Element events ------------------------------------------------------------------
 
+bool CSkinParser::Charge(SBudget& budget, unsigned long long amount, unsigned long long limit, const char* name,
+                         const char* what, const char* unit)
+{
+    if (budget.exceeded)
+        return false;
+    budget.spent += amount;
+    if (budget.spent <= limit)
+        return true;
+    budget.exceeded = true;
+    m_ParseOk = false;
+    Log(kError, "%s: %s %llu %s; the rest is left out", Core::NonNullString(name), what, limit, unit);
+    return false;
+}
+
 bool CSkinParser::ChargeExpansion(const char* name)
 {
-    if (m_ExpansionExceeded)
-        return false;
-    if (++m_ExpandedElements <= Limits::kMaxExpandedElements)
-        return true;
-    m_ExpansionExceeded = true;
-    m_ParseOk = false;
-    Log(kError, "%s: the skin expands to more than %ld elements and repeats; the rest is left out",
-        Core::NonNullString(name), Limits::kMaxExpandedElements);
-    return false;
+    return Charge(m_ExpandedElements, 1, Limits::kMaxExpandedElements, name, "the skin expands to more than",
+                  "elements and repeats");
 }
 
 bool CSkinParser::ChargeAttributeBytes(const char* name, std::size_t bytes)
 {
-    if (m_AttributeBytesExceeded)
-        return false;
-    m_AttributeBytes += bytes;
-    if (m_AttributeBytes <= Limits::kMaxAttributeBytes)
-        return true;
-    m_AttributeBytesExceeded = true;
-    m_ParseOk = false;
-    Log(kError, "%s: the skin's attribute values add up to more than %zu bytes; the rest is left out",
-        Core::NonNullString(name), Limits::kMaxAttributeBytes);
-    return false;
+    return Charge(m_AttributeBytes, bytes, Limits::kMaxAttributeBytes, name,
+                  "the skin's attribute values add up to more than", "bytes");
 }
 
 void CSkinParser::RefuseEnd()

@@ -147,6 +147,12 @@ private:
         Core::CCharString name;
     };
     struct SDocumentState;
+    // A bound of one top-level parse: what was spent, and whether it ran out.
+    struct SBudget
+    {
+        unsigned long long spent = 0;
+        bool exceeded = false;
+    };
 
     void RegisterDirectives();
     void ResetForParse();
@@ -166,6 +172,10 @@ private:
     void DestroyPendingInstances(std::size_t keep);
     void ReportRefusedElements(const char* name, int refused);
     void RefuseEnd();
+    // False once the budget ran out; the first time, the parse fails with
+    // "<name>: <what> <limit> <unit>; the rest is left out".
+    bool Charge(SBudget& budget, unsigned long long amount, unsigned long long limit, const char* name,
+                const char* what, const char* unit);
     bool ChargeExpansion(const char* name);
     bool ChargeAttributeBytes(const char* name, std::size_t bytes);
 
@@ -237,10 +247,8 @@ private:
     bool m_TopLevelRunning = false;
     int m_ElementDepth = 0;
     int m_SkipDepth = 0;
-    long m_ExpandedElements = 0;
-    bool m_ExpansionExceeded = false;
-    std::size_t m_AttributeBytes = 0;
-    bool m_AttributeBytesExceeded = false;
+    SBudget m_ExpandedElements;
+    SBudget m_AttributeBytes;
     int m_RefusedTemplateDepth = 0;
     std::vector<int> m_RefusedEnds;
     std::vector<Core::CCharString> m_OpenFiles;
