@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -482,7 +483,9 @@ TEST(ModelTagsCollections, InlineScriptsAreSectionsOfTheirDocumentCountedFromOne
 TEST(ModelTagsCollections, ScriptFilesGoToTheEngineByPathOrPreprocessedAsSections)
 {
     Corvel::Test::CTemporaryFolder folder;
-    const std::string path = folder.MakeFile("a.as", "int $v$;");
+    const std::string path = folder.MakeFile("skin/a.as", "int $v$;");
+    folder.MakeFile("outside/secret.as", "int secret;");
+    std::filesystem::create_symlink("../outside", folder / "skin/link_out");
     struct SCase
     {
         const char* element;
@@ -496,13 +499,18 @@ TEST(ModelTagsCollections, ScriptFilesGoToTheEngineByPathOrPreprocessedAsSection
         {R"(<SCRIPT src="a.as" preprocess="false"/>)", true, {"file " + path}, false},
         {R"(<SCRIPT src="missing.as" preprocess="1"/>)", true, {}, true},
         {R"(<SCRIPT src="" script=""/>)", true, {}, false},
+        // Outside the skin's folder, by its text or through a link: never read.
+        {R"(<SCRIPT src="../outside/secret.as"/>)", true, {}, true},
+        {R"(<SCRIPT src="link_out/secret.as"/>)", true, {}, true},
+        {R"(<SCRIPT src="link_out/secret.as" preprocess="true"/>)", true, {}, true},
+        {R"(<SCRIPT src="/etc/hostname"/>)", true, {}, true},
     };
     for (const SCase& c : cases)
     {
         SModel m;
         CScriptJournalEngineFactory engines;
         m.model.SetScriptEngineFactory(&engines);
-        m.parser.SetRootPath(folder.Path().c_str());
+        m.parser.SetRootPath((folder / "skin").c_str());
         EXPECT_EQ(m.Parse(std::string(R"(<VARIABLE id="v" value="x"/>)") + c.element), c.parsed) << c.element;
         EXPECT_EQ(engines.journal, c.journal) << c.element << m.Log();
         EXPECT_EQ(!m.Errors().empty(), c.error) << c.element << m.Log();

@@ -110,6 +110,9 @@ public:
     CSkinParserContext* CreateContext(int parts) const;
     void ApplyContext(const CSkinParserContext& context);
 
+    // Whether the skin may read the file: inside its folders once links are followed.
+    bool IsAllowedDocumentPath(const Core::CCharString& path) const;
+
     // Path attributes, resolved against the root path; new[] texts the caller frees, or null.
     char* GetDerivedPathAttribute(const Containers::IConstNamedAttributes& attributes, const char* name,
                                   const char* suffix, const char* insertion) const;
@@ -185,7 +188,6 @@ private:
                              Containers::CNamedAttributes& storage, const Containers::IConstNamedAttributes*& result);
     bool ResolveDocumentPath(const Containers::IConstNamedAttributes& attributes, const char* attribute,
                              Core::CCharString& path);
-    bool IsAllowedDocumentPath(const Core::CCharString& path) const;
     char* GetPath(const Containers::IConstNamedAttributes& attributes, const char* name) const;
     AngelScriptEngine::CASEngine* GetScriptEngine();
     bool ReadFormula(const char* text, double& value);

@@ -446,6 +446,12 @@ bool AddScriptFile(CSkinModelFactory& factory, CSkinParser& parser, IAppScriptEn
     const std::unique_ptr<char[]> path(parser.GetDerivedPathAttribute(attributes, "src", nullptr, nullptr));
     if (!path)
         return true;
+    // The skin's own files only, as for its includes: the script is left out.
+    if (!parser.IsAllowedDocumentPath(Core::CCharString(path.get())))
+    {
+        factory.LogError(std::string("SCRIPT: '") + path.get() + "' lies outside the skin's folder and is not read");
+        return true;
+    }
     if (!Containers::IsAttributeTrue(attributes, "preprocess"))
         return engine.AddScriptFile(path.get(), factory.GetMessageLog());
 
