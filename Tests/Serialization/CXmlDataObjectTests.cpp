@@ -493,7 +493,7 @@ TEST(CXmlDataObject, ReadsFollowTheCarrierRules)
 TEST(CXmlDataObject, TextIsEscapedAndKeptExactly)
 {
     const char* texts[] = {"a<b&c\"d'e>f", "  two  spaces ", "caf\xC3\xA9 \xE2\x82\xAC", "tab\there",
-                           "&amp; stays literal", "line\nbreak"};
+                           "&amp; stays literal", "line\nbreak", "carriage\rreturn", "crlf\r\nend\r"};
     for (int32_t mode = 0; mode < 3; ++mode)
     {
         CXmlDataObject object("R", mode);
@@ -501,10 +501,18 @@ TEST(CXmlDataObject, TextIsEscapedAndKeptExactly)
             ASSERT_TRUE(object.WriteString(("s" + std::to_string(i)).c_str(), texts[i]));
         const std::string saved = SaveText(object);
         EXPECT_XMLLINT_ACCEPTS(saved);
-        CXmlDataObject loaded("R", mode);
-        ASSERT_TRUE(loaded.LoadFromString(saved.c_str()));
+        const std::string path = (TempDir() / ("texts" + std::to_string(mode) + ".xml")).string();
+        ASSERT_TRUE(object.SaveFile(path.c_str()));
+        CXmlDataObject fromString("R", mode);
+        ASSERT_TRUE(fromString.LoadFromString(saved.c_str()));
+        CXmlDataObject fromFile("R", mode);
+        ASSERT_TRUE(fromFile.LoadFile(path.c_str()));
         for (std::size_t i = 0; i < std::size(texts); ++i)
-            EXPECT_EQ(ReadStringValue(loaded, ("s" + std::to_string(i)).c_str()), texts[i]) << mode;
+        {
+            const std::string name = "s" + std::to_string(i);
+            EXPECT_EQ(ReadStringValue(fromString, name.c_str()), texts[i]) << mode;
+            EXPECT_EQ(ReadStringValue(fromFile, name.c_str()), texts[i]) << mode;
+        }
     }
 }
 

@@ -5,18 +5,19 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 
 namespace Corvel::Serialization {
 
 namespace {
 
-// A compact printer that writes straight into a new[] buffer, so the printed
-// text can be handed to the caller without a final copy.
+// A printer that writes straight into a new[] buffer, so the printed text can be
+// handed to the caller without a final copy.
 class COwnedBufferPrinter : public tinyxml2::XMLPrinter
 {
 public:
-    COwnedBufferPrinter() : tinyxml2::XMLPrinter(nullptr, true) {}
+    explicit COwnedBufferPrinter(bool compact = true) : tinyxml2::XMLPrinter(nullptr, compact) {}
     ~COwnedBufferPrinter() override { delete[] m_Text; }
     COwnedBufferPrinter(const COwnedBufferPrinter&) = delete;
     COwnedBufferPrinter& operator=(const COwnedBufferPrinter&) = delete;
@@ -34,12 +35,23 @@ public:
     }
 
 protected:
+    // tinyxml2 writes a carriage return of a value as it is, and a parser reads it back
+    // as a line feed; its character reference keeps it. The printer's own line breaks
+    // are plain line feeds, so every carriage return here comes from a value.
     void Write(const char* data, std::size_t size) override
     {
-        if (!Reserve(size))
-            return;
-        std::memcpy(m_Text + m_Length, data, size);
-        m_Length += size;
+        static constexpr char kCarriageReturn[] = "&#13;";
+        while (size > 0)
+        {
+            const void* found = std::memchr(data, '\r', size);
+            const std::size_t run = found ? static_cast<std::size_t>(static_cast<const char*>(found) - data) : size;
+            Append(data, run);
+            if (found == nullptr)
+                return;
+            Append(kCarriageReturn, sizeof kCarriageReturn - 1);
+            data += run + 1;
+            size -= run + 1;
+        }
     }
 
     void Putc(char ch) override { Write(&ch, 1); }
@@ -61,6 +73,14 @@ protected:
     }
 
 private:
+    void Append(const char* data, std::size_t size)
+    {
+        if (size == 0 || !Reserve(size))
+            return;
+        std::memcpy(m_Text + m_Length, data, size);
+        m_Length += size;
+    }
+
     // Room for more bytes plus the terminating NUL.
     bool Reserve(std::size_t more)
     {
@@ -219,7 +239,18 @@ bool CXmlDataObject::SaveFile(const char* path)
         return false;
     try
     {
-        return m_Document.SaveFile(path, false) == tinyxml2::XML_SUCCESS;
+        // Through the same printer as SaveToString, so a file keeps what a string keeps.
+        COwnedBufferPrinter printer(false);
+        m_Document.Print(&printer);
+        const std::unique_ptr<char[]> text(printer.Detach());
+        if (!text)
+            return false;
+        std::FILE* file = std::fopen(path, "wb");
+        if (file == nullptr)
+            return false;
+        const std::size_t length = std::strlen(text.get());
+        const bool written = std::fwrite(text.get(), 1, length, file) == length;
+        return std::fclose(file) == 0 && written;
     }
     catch (const std::bad_alloc&)
     {
