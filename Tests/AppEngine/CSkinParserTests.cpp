@@ -462,6 +462,26 @@ TEST(CSkinParserTests, ExpansionOfOneParseIsBounded)
     EXPECT_EQ(parser.TakeEvents(), "R | /R");
 }
 
+// A template that instantiates itself twice hits its recursion bound once per branch,
+// up to the expansion bound: one warning tells it, the log does not grow with it.
+TEST(CSkinParserTests, ARunawayTemplatesRecursionIsReportedOncePerParse)
+{
+    CRecordingSkinParser parser;
+    const char* skin = "<R><TEMPLATE id=\"T\"><E/><T/><T/></TEMPLATE><T/></R>";
+    for (int parse = 0; parse < 2; ++parse)
+    {
+        parser.ParseString(skin);
+        const std::vector<std::string> warnings = parser.Messages(kWarning);
+        EXPECT_EQ(std::count_if(warnings.begin(), warnings.end(),
+                                [](const std::string& text) { return text.find("Recursion detected") == 0; }),
+                  1)
+            << "parse " << parse;
+        EXPECT_LT(parser.log.Count(), 10) << "parse " << parse;
+        parser.log.Clear();
+        parser.TakeEvents();
+    }
+}
+
 TEST(CSkinParserTests, ADocumentThatStopsEarlyLeavesTheIncludingDocumentIntact)
 {
     CTemporaryFolder folder;

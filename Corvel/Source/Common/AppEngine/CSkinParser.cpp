@@ -308,6 +308,7 @@ void CSkinParser::ResetForParse()
     m_AttributeBytes = SBudget();
     m_RefusedTemplateDepth = 0;
     m_RefusedEnds.clear();
+    m_RecursionReported.clear();
     m_OpenFiles.clear();
     m_DocumentDepth = 0;
     // The build-time engine starts when the skin first needs it: most skins never do.
@@ -818,8 +819,9 @@ bool CSkinParser::InstantiateTemplate(const char* name, CTemplateRootNode& root,
 {
     if (root.GetInstanceCount() >= Limits::kMaxTemplateInstances)
     {
-        Log(kWarning, "Recursion detected: '%s has been recursively instantiated more than %d times.", name,
-            Limits::kMaxTemplateInstances);
+        if (m_RecursionReported.insert(&root).second)
+            Log(kWarning, "Recursion detected: '%s has been recursively instantiated more than %d times.", name,
+                Limits::kMaxTemplateInstances);
         m_PendingInstances.push_back(nullptr);
         return false;
     }

@@ -253,6 +253,9 @@ private:
     SBudget m_AttributeBytes;
     int m_RefusedTemplateDepth = 0;
     std::vector<int> m_RefusedEnds;
+    // Templates whose recursion was reported in this parse: a runaway template hits
+    // its bound once per branch, and one message says all of it.
+    std::set<const CTemplateRootNode*> m_RecursionReported;
     std::vector<Core::CCharString> m_OpenFiles;
     int m_DocumentDepth = 0;
 };
