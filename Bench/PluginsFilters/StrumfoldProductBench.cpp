@@ -6,6 +6,8 @@
 #include "Audio/Plugin/CPackageInfo.h"
 #include "Audio/DSP/CFilterProductInfo.h"
 #include "Bench/Audio/DSP/FilterBlockBench.h"
+#include "Bench/PluginsFilters/HandWrittenCascade.h"
+#include "Bench/Support/ScratchHome.h"
 #include "DataModel/CParamsValues.h"
 #include "PluginsFilters/CPickupSimFilter.h"
 #include "PluginsFilters/StockPickupModels.h"
@@ -15,10 +17,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,37 +36,7 @@ using Corvel::Audio::Plugin::TestSupport::CHostParamAdapter;
 namespace
 {
 
-constexpr double kPi = 3.141592653589793;
 constexpr double kRate = 48000.0;
-
-// The internals keep preferences under HOME: point it at a folder of the run's own,
-// removed again when the run ends.
-std::string g_ScratchHome;
-
-void RemoveScratchHome()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(g_ScratchHome, ignored);
-}
-
-void UseScratchHome()
-{
-    static const bool done = []
-    {
-        std::string pattern = "/tmp/corvel-bench-home-XXXXXX";
-        if (mkdtemp(pattern.data()) != nullptr)
-        {
-            g_ScratchHome = pattern;
-            std::atexit(&RemoveScratchHome);
-            setenv("HOME", pattern.c_str(), 1);
-        }
-        unsetenv("XDG_CONFIG_HOME");
-        unsetenv("XDG_DOCUMENTS_DIR");
-        unsetenv("XDG_DATA_HOME");
-        return true;
-    }();
-    (void)done;
-}
 
 // The product inside the plug-in internals, run in the wrapper's per-block call order.
 class CProductRoad
@@ -75,7 +44,7 @@ class CProductRoad
 public:
     CProductRoad()
     {
-        UseScratchHome();
+        Corvel::Bench::UseScratchHome();
         Plugin::CAudioPluginSetup setup;
         PluginsFilters::InitProductPluginSetup(setup);
         m_pInternals = std::make_unique<Plugin::CAudioPluginInternals>(setup, "TEST");
@@ -144,96 +113,17 @@ void BM_ProductThroughPluginCore(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kBlock * kChannels);
 }
 
-// One section of the yardstick: y = b0 x + b1 x1 + b2 x2 + f1 y1 + f2 y2 per channel.
-struct CSection
-{
-    double b0, b1, b2, f1, f2;
-    double x1[kChannels] = {}, x2[kChannels] = {}, y1[kChannels] = {}, y2[kChannels] = {};
-
-    double Run(std::int32_t c, double x)
-    {
-        const double y = FlushTiny(b0 * x + b1 * x1[c] + b2 * x2[c] + f1 * y1[c] + f2 * y2[c]);
-        x2[c] = x1[c], x1[c] = x, y2[c] = y1[c], y1[c] = y;
-        return y;
-    }
-};
-
-// First-order section: y = b0 x + b1 x1 + f1 y1 per channel.
-struct CFirstOrder
-{
-    double b0, b1, f1;
-    double x1[kChannels] = {}, y1[kChannels] = {};
-
-    double Run(std::int32_t c, double x)
-    {
-        const double y = FlushTiny(b0 * x + b1 * x1[c] + f1 * y1[c]);
-        x1[c] = x, y1[c] = y;
-        return y;
-    }
-};
-
-CFirstOrder OnePoleHighPass(double frequency)
-{
-    const double w = 2.0 * kPi * frequency / kRate, s = std::sin(w), k = std::cos(w), d = 1.0 / (1.0 + s + k);
-    return {(1 + k) * d, -(1 + k) * d, (1 + k - s) * d};
-}
-
-CFirstOrder OnePoleLowPass(double frequency)
-{
-    const double w = 2.0 * kPi * frequency / kRate, s = std::sin(w), k = std::cos(w), d = 1.0 / (1.0 + s + k);
-    return {s * d, s * d, (1 - s + k) * d};
-}
-
-// First-order high shelf of gain dB: the low-pass part plus the scaled high-pass part.
-CFirstOrder FirstOrderHighShelf(double frequency, double dB)
-{
-    const CFirstOrder low = OnePoleLowPass(frequency), high = OnePoleHighPass(frequency);
-    const double g = std::pow(10.0, dB / 20.0);
-    return {low.b0 + g * high.b0, low.b1 + g * high.b1, low.f1};
-}
-
-CSection Bell(double frequency, double octaves, double dB)
-{
-    const double w0 = 2.0 * kPi * frequency / kRate;
-    const double alpha = std::sin(w0) * octaves * 0.5, a = std::pow(10.0, dB / 40.0), c = std::cos(w0);
-    const double n = 1.0 / (alpha / a + 1.0);
-    return {(alpha * a + 1) * n, -2 * c * n, (1 - alpha * a) * n, 2 * c * n, (alpha / a - 1) * n};
-}
-
 // The sections active at the defaults, in the product's order, in double precision.
 void BM_ProductHandWrittenCascade(benchmark::State& state)
 {
     CStereo in(0.0f), out(0.0f);
     FillWithNoise(in);
-    double pickupGain = std::pow(10.0, 7.0 / 20.0), eqGain = std::pow(10.0, -8.2 / 20.0), outputGain = 1.0,
-           level = 1.0;
-    benchmark::DoNotOptimize(pickupGain);
-    benchmark::DoNotOptimize(eqGain);
-    benchmark::DoNotOptimize(outputGain);
-    benchmark::DoNotOptimize(level);
-    CFirstOrder lowCut = OnePoleHighPass(43.0897);
-    CSection bell = Bell(4379.7, 1.32194, 10.0);
-    CFirstOrder highCut = OnePoleLowPass(10492.5);
-    CFirstOrder brightness = FirstOrderHighShelf(3600.0, 0.0);
-    CFirstOrder volumeShelf = FirstOrderHighShelf(4500.0, 0.0);
+    Corvel::Bench::Strumfold::CHandWrittenCascade cascade;
+    const float* src[kChannels] = {in.samples.data(), in.samples.data() + kBlock};
+    float* dst[kChannels] = {out.samples.data(), out.samples.data() + kBlock};
     for (auto _ : state)
     {
-        const float* src[kChannels] = {in.samples.data(), in.samples.data() + kBlock};
-        float* dst[kChannels] = {out.samples.data(), out.samples.data() + kBlock};
-        for (std::int32_t t = 0; t < kBlock; ++t)
-            for (std::int32_t c = 0; c < kChannels; ++c)
-            {
-                double x = src[c][t] * pickupGain;
-                x = lowCut.Run(c, x);
-                x = bell.Run(c, x);
-                x = highCut.Run(c, x);
-                x *= eqGain;
-                x = brightness.Run(c, x);
-                x *= outputGain;
-                x *= level;
-                x = volumeShelf.Run(c, x);
-                dst[c][t] = Flush(static_cast<float>(x));
-            }
+        cascade.Run(src, dst, kChannels, kBlock);
         benchmark::DoNotOptimize(out.samples.data());
         benchmark::ClobberMemory();
     }

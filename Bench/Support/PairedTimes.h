@@ -11,35 +11,45 @@
 namespace Corvel::Bench
 {
 
-// Times our work and its yardstick in alternating batches within one benchmark, so that
-// what drifts on a shared machine (clock speed, neighbours) hits both sides alike. Reports
+// Times our work and its yardsticks in alternating batches within one benchmark, so that
+// what drifts on a shared machine (clock speed, neighbours) hits every side alike. Reports
 // each side's median time per call ("ns", "<yardstick>_ns") and the ratio of the medians
-// ("x_<yardstick>" = ours ÷ yardstick). The loop's own time covers both sides.
+// ("x_<yardstick>" = ours ÷ yardstick). The loop's own time covers every side.
 class CPairedTimes
 {
 public:
     explicit CPairedTimes(std::string yardstick, int callsPerBatch = 32)
-        : m_Yardstick(std::move(yardstick))
+        : CPairedTimes(std::vector<std::string>{std::move(yardstick)}, callsPerBatch)
+    {
+    }
+
+    // Yardsticks in the order Run takes them.
+    CPairedTimes(std::vector<std::string> yardsticks, int callsPerBatch)
+        : m_Yardsticks(std::move(yardsticks))
         , m_CallsPerBatch(callsPerBatch > 0 ? callsPerBatch : 1)
     {
     }
 
-    template <class Ours, class Yardstick> void Run(benchmark::State& state, Ours&& ours, Yardstick&& yardstick)
+    template <class Ours, class... Yardsticks>
+    void Run(benchmark::State& state, Ours&& ours, Yardsticks&&... yardsticks)
     {
-        m_Ours.clear();
-        m_Theirs.clear();
+        m_Times.assign(1 + sizeof...(Yardsticks), {});
         for (auto _ : state)
         {
-            m_Ours.push_back(TimeBatch(ours));
-            m_Theirs.push_back(TimeBatch(yardstick));
+            std::size_t side = 0;
+            m_Times[side++].push_back(TimeBatch(ours));
+            ((m_Times[side++].push_back(TimeBatch(yardsticks))), ...);
         }
-        if (m_Ours.empty())
+        if (m_Times[0].empty() || m_Yardsticks.size() != sizeof...(Yardsticks))
             return;
-        const double oursNs = Median(m_Ours);
-        const double theirsNs = Median(m_Theirs);
+        const double oursNs = Median(m_Times[0]);
         state.counters["ns"] = oursNs;
-        state.counters[m_Yardstick + "_ns"] = theirsNs;
-        state.counters["x_" + m_Yardstick] = theirsNs > 0.0 ? oursNs / theirsNs : 0.0;
+        for (std::size_t i = 0; i < m_Yardsticks.size(); ++i)
+        {
+            const double theirsNs = Median(m_Times[i + 1]);
+            state.counters[m_Yardsticks[i] + "_ns"] = theirsNs;
+            state.counters["x_" + m_Yardsticks[i]] = theirsNs > 0.0 ? oursNs / theirsNs : 0.0;
+        }
     }
 
 private:
@@ -59,10 +69,9 @@ private:
         return *middle;
     }
 
-    std::string m_Yardstick;
+    std::vector<std::string> m_Yardsticks;
     int m_CallsPerBatch;
-    std::vector<double> m_Ours;
-    std::vector<double> m_Theirs;
+    std::vector<std::vector<double>> m_Times;
 };
 
 } // namespace Corvel::Bench

@@ -264,8 +264,12 @@ bool CPluginInstance::Prepare(double sampleRate, std::int32_t maxBlock, bool act
         return false;
     if (!activate)
         return true;
-    VST3::SpeakerArrangement stereo = 0x3;
-    m_pProcessor->setBusArrangements(&stereo, 1, &stereo, 1);
+    VST3::SpeakerArrangement arrangement = busChannels == 1 ? 0x80000 : 0x3;
+    m_ArrangementAccepted =
+        m_pProcessor->setBusArrangements(&arrangement, 1, &arrangement, 1) == VST3::kResultOk;
+    const std::int32_t channels = m_ArrangementAccepted && busChannels == 1 ? 1 : kChannels;
+    m_InBus.numChannels = channels;
+    m_OutBus.numChannels = channels;
     m_pComponent->activateBus(VST3::kAudio, VST3::kInput, 0, 1);
     m_pComponent->activateBus(VST3::kAudio, VST3::kOutput, 0, 1);
     m_Active = m_pComponent->setActive(1) == VST3::kResultOk;

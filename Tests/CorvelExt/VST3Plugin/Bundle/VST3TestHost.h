@@ -149,6 +149,10 @@ public:
     bool Prepare(double sampleRate, std::int32_t maxBlock, bool activate = true,
                  std::int32_t mode = VST3::kRealtime);
     bool callSetProcessing = true;
+    // Channels of each main bus Prepare asks for (1 or 2). A refused arrangement leaves
+    // the plug-in's own, and the host then drives stereo buses.
+    std::int32_t busChannels = kChannels;
+    bool IsArrangementAccepted() const { return m_ArrangementAccepted; }
     // One process call of n samples over the input and output buffers, with the given
     // changes, events and context (each may be null). Makes no allocation of its own.
     VST3::tresult Process(std::int32_t n, VST3::IParameterChanges* changes = nullptr,
@@ -175,6 +179,7 @@ private:
     bool m_ControllerInitialized = false;
     bool m_Active = false;
     bool m_Processing = false;
+    bool m_ArrangementAccepted = false;
     CHostApplication m_Host;
     CComponentHandler m_Handler;
     std::vector<std::vector<float>> m_In;

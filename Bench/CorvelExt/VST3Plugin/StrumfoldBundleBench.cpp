@@ -1,0 +1,247 @@
+#include "Audio/DSP/CProcessData.h"
+#include "Audio/DSP/CProcessSetup.h"
+#include "Bench/PluginsFilters/HandWrittenCascade.h"
+#include "Bench/Support/PairedTimes.h"
+#include "Bench/Support/ScratchHome.h"
+#include "PluginsFilters/CStrumfold.h"
+#include "Tests/Audio/DSP/TestAudioBuffers.h"
+#include "Tests/CorvelExt/VST3Plugin/Bundle/VST3TestHost.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+// The product as a host meets it: the built VST3 bundle, loaded through the module's
+// exports alone, next to its filter chain run directly on the same blocks and next to
+// the hand-written cascade of what the defaults leave active. Reports, per block size and
+// channel count, "x_chain" (bundle ÷ chain), "x_cascade" (bundle ÷ cascade) and
+// "chain_x_cascade" (chain ÷ cascade).
+// Goals (48 kHz, defaults): at 64 samples the bundle at most 1.5x the chain and the chain
+// at most 1.5x the cascade; at 1024 samples at most 1.2x and 1.5x. With two parameters
+// automated on every block, at most 1.3x the same bundle without ("x_still").
+
+namespace
+{
+
+using namespace Corvel::Test::VST3Host;
+using Corvel::Audio::DSP::TestSupport::CTestAudioBuffers;
+using Corvel::Bench::CPairedTimes;
+using Corvel::Bench::Strumfold::CHandWrittenCascade;
+namespace DSP = Corvel::Audio::DSP;
+
+constexpr double kRate = 48000.0;
+constexpr std::int32_t kMaxBlock = 1024;
+
+void FillWithNoise(float* samples, std::int32_t count, std::uint32_t seed)
+{
+    for (std::int32_t t = 0; t < count; ++t)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        samples[t] = static_cast<float>(seed >> 8) / 16777216.0f - 0.5f;
+    }
+}
+
+// The module is entered once for the whole run and never left: the core's threads run
+// its code until the process ends.
+CModule* GetModule()
+{
+    static CModule* module = []() -> CModule*
+    {
+        Corvel::Bench::UseScratchHome();
+        auto* loaded = new CModule();
+        if (!loaded->Load(CORVEL_VST3_PRODUCT_BUNDLE))
+        {
+            std::fprintf(stderr, "%s\n", loaded->GetError().c_str());
+            return nullptr;
+        }
+        return loaded;
+    }();
+    return module;
+}
+
+// One instance prepared for blocks of up to kMaxBlock samples. A mono request the
+// plug-in refuses runs on stereo buses with the signal on both inputs, as hosts fan a
+// mono track out to a stereo plug-in.
+class CBundleSide
+{
+public:
+    bool Open(std::int32_t channels)
+    {
+        CModule* module = GetModule();
+        if (module == nullptr || !m_Instance.Create(*module))
+            return false;
+        m_Instance.busChannels = channels;
+        if (!m_Instance.Prepare(kRate, kMaxBlock))
+            return false;
+        for (std::int32_t c = 0; c < CPluginInstance::kChannels; ++c)
+            FillWithNoise(m_Instance.Input(c), kMaxBlock, 12345u + static_cast<std::uint32_t>(c % channels));
+        return true;
+    }
+
+    // The host identifier of the parameter with this title; kNoParamId when none.
+    VST3::ParamID FindId(const char* title) const
+    {
+        const std::int32_t index = m_Instance.FindParameter(title);
+        VST3::ParameterInfo info{};
+        if (index < 0 || m_Instance.Controller()->getParameterInfo(index, info) != VST3::kResultOk)
+            return VST3::kNoParamId;
+        return info.id;
+    }
+
+    void Process(std::int32_t n, VST3::IParameterChanges* changes = nullptr)
+    {
+        m_Instance.Process(n, changes);
+        benchmark::DoNotOptimize(m_Instance.Output(0)[0]);
+        benchmark::ClobberMemory();
+    }
+
+    bool IsMono() const { return m_Instance.IsArrangementAccepted() && m_Instance.busChannels == 1; }
+
+private:
+    CPluginInstance m_Instance;
+};
+
+// The product's filter chain, set up with its defaults for the same channels.
+class CChainSide
+{
+public:
+    explicit CChainSide(std::int32_t channels) : m_In(channels, kMaxBlock), m_Out(channels, kMaxBlock)
+    {
+        DSP::CProcessSetup setup;
+        setup.applyDefaults = true;
+        setup.maxBlockSize = kMaxBlock;
+        setup.inputCount = channels;
+        setup.outputCount = channels;
+        m_Chain.Setup(setup, kRate);
+        for (std::int32_t c = 0; c < channels; ++c)
+            FillWithNoise(&m_In.At(c, 0), kMaxBlock, 12345u + static_cast<std::uint32_t>(c));
+        m_Data.inputs = &m_In.Streams();
+        m_Data.outputs = &m_Out.Streams();
+    }
+
+    void Process(std::int32_t n)
+    {
+        m_Data.sampleCount = n;
+        m_Chain.ProcessNoSilenceCheck(m_Data);
+        benchmark::DoNotOptimize(m_Out.At(0, 0));
+        benchmark::ClobberMemory();
+    }
+
+private:
+    PluginsFilters::CStrumfold m_Chain;
+    CTestAudioBuffers m_In;
+    CTestAudioBuffers m_Out;
+    DSP::CProcessData m_Data;
+};
+
+class CCascadeSide
+{
+public:
+    explicit CCascadeSide(std::int32_t channels) : m_Channels(channels), m_In(channels, kMaxBlock), m_Out(channels, kMaxBlock)
+    {
+        for (std::int32_t c = 0; c < channels; ++c)
+        {
+            FillWithNoise(&m_In.At(c, 0), kMaxBlock, 12345u + static_cast<std::uint32_t>(c));
+            m_Src[c] = &m_In.At(c, 0);
+            m_Dst[c] = &m_Out.At(c, 0);
+        }
+    }
+
+    void Process(std::int32_t n)
+    {
+        m_Cascade.Run(m_Src, m_Dst, m_Channels, n);
+        benchmark::DoNotOptimize(m_Out.At(0, 0));
+        benchmark::ClobberMemory();
+    }
+
+private:
+    std::int32_t m_Channels;
+    CTestAudioBuffers m_In;
+    CTestAudioBuffers m_Out;
+    const float* m_Src[2] = {};
+    float* m_Dst[2] = {};
+    CHandWrittenCascade m_Cascade;
+};
+
+// Enough calls per batch that a batch spans well over the clock's resolution.
+int CallsPerBatch(std::int32_t block)
+{
+    return block >= 512 ? 8 : 32;
+}
+
+// Arguments: block size, channels.
+void BM_BundleAtDefaults(benchmark::State& state)
+{
+    const auto block = static_cast<std::int32_t>(state.range(0));
+    const auto channels = static_cast<std::int32_t>(state.range(1));
+    CBundleSide bundle;
+    if (!bundle.Open(channels))
+    {
+        state.SkipWithError("the bundle did not load or prepare");
+        return;
+    }
+    const std::int32_t chainChannels = bundle.IsMono() ? 1 : 2;
+    CChainSide chain(chainChannels);
+    CCascadeSide cascade(chainChannels);
+    // The first blocks hand the defaults over and let the hosted pickup core take its model.
+    for (int i = 0; i < 16; ++i)
+        bundle.Process(block), chain.Process(block), cascade.Process(block);
+
+    CPairedTimes(std::vector<std::string>{"chain", "cascade"}, CallsPerBatch(block))
+        .Run(
+            state, [&] { bundle.Process(block); }, [&] { chain.Process(block); },
+            [&] { cascade.Process(block); });
+    const double chainNs = state.counters["chain_ns"], cascadeNs = state.counters["cascade_ns"];
+    state.counters["chain_x_cascade"] = cascadeNs > 0.0 ? chainNs / cascadeNs : 0.0;
+    state.counters["mono_buses"] = bundle.IsMono() ? 1 : 0;
+}
+
+// "Gain" and "Brightness" move on every block, against the same bundle left alone.
+void BM_BundleAutomated(benchmark::State& state)
+{
+    const auto block = static_cast<std::int32_t>(state.range(0));
+    const auto channels = static_cast<std::int32_t>(state.range(1));
+    CBundleSide automated, still;
+    if (!automated.Open(channels) || !still.Open(channels))
+    {
+        state.SkipWithError("the bundle did not load or prepare");
+        return;
+    }
+    const VST3::ParamID gain = automated.FindId("Gain"), brightness = automated.FindId("Brightness");
+    if (gain == VST3::kNoParamId || brightness == VST3::kNoParamId)
+    {
+        state.SkipWithError("the product has no \"Gain\" or \"Brightness\"");
+        return;
+    }
+    CParameterChanges changes(4, 2);
+    std::int64_t step = 0;
+    auto automatedBlock = [&]
+    {
+        const double phase = static_cast<double>(step++ % 64) / 64.0;
+        changes.Clear();
+        changes.Add(gain, 0, 0.4 + 0.2 * phase);
+        changes.Add(brightness, 0, 0.3 + 0.4 * phase);
+        automated.Process(block, &changes);
+    };
+    for (int i = 0; i < 16; ++i)
+        automatedBlock(), still.Process(block);
+
+    CPairedTimes("still", CallsPerBatch(block)).Run(state, automatedBlock, [&] { still.Process(block); });
+}
+
+void BlockSizes(benchmark::internal::Benchmark* benchmark)
+{
+    for (std::int64_t channels : {1, 2})
+        for (std::int64_t block : {32, 64, 128, 512, 1024})
+            benchmark->Args({block, channels});
+}
+
+} // namespace
+
+BENCHMARK(BM_BundleAtDefaults)->Apply(BlockSizes)->ArgNames({"block", "channels"});
+BENCHMARK(BM_BundleAutomated)->Apply(BlockSizes)->ArgNames({"block", "channels"});
