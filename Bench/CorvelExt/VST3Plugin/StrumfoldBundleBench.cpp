@@ -9,6 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -201,6 +203,75 @@ void BM_BundleAtDefaults(benchmark::State& state)
     state.counters["mono_buses"] = bundle.IsMono() ? 1 : 0;
 }
 
+// What a host's audio thread meets: between two blocks of ours the host runs other work
+// that takes the caches. Each side's block is timed alone after the caches were filled
+// with other data; medians in "ns", "chain_ns", "cascade_ns".
+class CColdCaches
+{
+public:
+    CColdCaches() : m_Other(std::size_t{64} << 20, 1) {}
+
+    void Evict()
+    {
+        for (std::size_t i = 0; i < m_Other.size(); i += 64)
+            m_Other[i] = static_cast<unsigned char>(m_Other[i] + 1);
+        benchmark::ClobberMemory();
+    }
+
+private:
+    std::vector<unsigned char> m_Other;
+};
+
+template <class Work> double TimeCold(CColdCaches& caches, Work&& work)
+{
+    caches.Evict();
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    const auto end = std::chrono::steady_clock::now();
+    return std::chrono::duration<double, std::nano>(end - start).count();
+}
+
+double Median(std::vector<double>& times)
+{
+    if (times.empty())
+        return 0.0;
+    const auto middle = times.begin() + static_cast<std::ptrdiff_t>(times.size() / 2);
+    std::nth_element(times.begin(), middle, times.end());
+    return *middle;
+}
+
+void BM_BundleColdCaches(benchmark::State& state)
+{
+    const auto block = static_cast<std::int32_t>(state.range(0));
+    const auto channels = static_cast<std::int32_t>(state.range(1));
+    CBundleSide bundle;
+    if (!bundle.Open(channels))
+    {
+        state.SkipWithError("the bundle did not load or prepare");
+        return;
+    }
+    const std::int32_t chainChannels = bundle.IsMono() ? 1 : 2;
+    CChainSide chain(chainChannels);
+    CCascadeSide cascade(chainChannels);
+    for (int i = 0; i < 16; ++i)
+        bundle.Process(block), chain.Process(block), cascade.Process(block);
+
+    CColdCaches caches;
+    std::vector<double> bundleTimes, chainTimes, cascadeTimes;
+    for (auto _ : state)
+    {
+        bundleTimes.push_back(TimeCold(caches, [&] { bundle.Process(block); }));
+        chainTimes.push_back(TimeCold(caches, [&] { chain.Process(block); }));
+        cascadeTimes.push_back(TimeCold(caches, [&] { cascade.Process(block); }));
+    }
+    const double bundleNs = Median(bundleTimes), chainNs = Median(chainTimes), cascadeNs = Median(cascadeTimes);
+    state.counters["ns"] = bundleNs;
+    state.counters["chain_ns"] = chainNs;
+    state.counters["cascade_ns"] = cascadeNs;
+    state.counters["x_chain"] = chainNs > 0.0 ? bundleNs / chainNs : 0.0;
+    state.counters["x_cascade"] = cascadeNs > 0.0 ? bundleNs / cascadeNs : 0.0;
+}
+
 // "Gain" and "Brightness" move on every block, against the same bundle left alone.
 void BM_BundleAutomated(benchmark::State& state)
 {
@@ -245,3 +316,10 @@ void BlockSizes(benchmark::internal::Benchmark* benchmark)
 
 BENCHMARK(BM_BundleAtDefaults)->Apply(BlockSizes)->ArgNames({"block", "channels"});
 BENCHMARK(BM_BundleAutomated)->Apply(BlockSizes)->ArgNames({"block", "channels"});
+BENCHMARK(BM_BundleColdCaches)
+    ->Args({64, 1})
+    ->Args({1024, 1})
+    ->Args({64, 2})
+    ->Args({1024, 2})
+    ->ArgNames({"block", "channels"})
+    ->Iterations(200);
