@@ -6,8 +6,10 @@
 #include "PluginsFilters/CStrumfold.h"
 #include "Tests/Audio/DSP/TestAudioBuffers.h"
 #include "Tests/CorvelExt/VST3Plugin/Bundle/VST3TestHost.h"
+#include "Tests/Support/CountingAllocator.h"
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -25,7 +27,8 @@
 // "chain_x_cascade" (chain ÷ cascade).
 // Goals (48 kHz, defaults): at 64 samples the bundle at most 1.5x the chain and the chain
 // at most 1.5x the cascade; at 1024 samples at most 1.2x and 1.5x. With two parameters
-// automated on every block, at most 1.3x the same bundle without ("x_still").
+// automated on every block, at most 1.3x the same bundle without ("x_still"). The audio
+// thread allocates nothing and never waits ("allocations" and "waits" stay 0).
 
 namespace
 {
@@ -170,6 +173,24 @@ private:
     CHandWrittenCascade m_Cascade;
 };
 
+// Heap allocations ("allocations") and voluntary context switches, that is waits on a
+// lock or any other blocking call ("waits"), of this thread over 256 more blocks.
+template <class Block> void CountAudioThreadCosts(benchmark::State& state, Block&& block)
+{
+    auto switches = []
+    {
+        rusage usage{};
+        getrusage(RUSAGE_THREAD, &usage);
+        return usage.ru_nvcsw;
+    };
+    const long before = switches();
+    Corvel::Test::CAllocationCounter counter;
+    for (int i = 0; i < 256; ++i)
+        block();
+    state.counters["allocations"] = static_cast<double>(counter.GetCount());
+    state.counters["waits"] = static_cast<double>(switches() - before);
+}
+
 // Enough calls per batch that a batch spans well over the clock's resolution.
 int CallsPerBatch(std::int32_t block)
 {
@@ -201,6 +222,7 @@ void BM_BundleAtDefaults(benchmark::State& state)
     const double chainNs = state.counters["chain_ns"], cascadeNs = state.counters["cascade_ns"];
     state.counters["chain_x_cascade"] = cascadeNs > 0.0 ? chainNs / cascadeNs : 0.0;
     state.counters["mono_buses"] = bundle.IsMono() ? 1 : 0;
+    CountAudioThreadCosts(state, [&] { bundle.Process(block); });
 }
 
 // What a host's audio thread meets: between two blocks of ours the host runs other work
@@ -303,6 +325,7 @@ void BM_BundleAutomated(benchmark::State& state)
         automatedBlock(), still.Process(block);
 
     CPairedTimes("still", CallsPerBatch(block)).Run(state, automatedBlock, [&] { still.Process(block); });
+    CountAudioThreadCosts(state, automatedBlock);
 }
 
 void BlockSizes(benchmark::internal::Benchmark* benchmark)

@@ -2,6 +2,8 @@
 // prepare rule as the filter sees it, the product's level, host calls kept off the audio
 // thread, and blocks that allocate nothing.
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cmath>
 #include <thread>
@@ -365,6 +367,68 @@ TEST_F(ProductBundle, BlocksWithParameterChangesAndFullEventListsAllocateNothing
     EXPECT_EQ(allocations, 0u);
     // In sanitizer builds the peak also sees the C library's heap.
     EXPECT_EQ(peakBytes, 0u);
+}
+
+// Voluntary context switches of the calling thread: a lock it had to wait for (or any
+// other blocking call) adds one.
+long VoluntarySwitchesOfThisThread()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_nvcsw;
+}
+
+// Every block size a host may run, mono and stereo, still and with two parameters moving
+// on every block: the audio thread allocates nothing and never waits.
+TEST_F(ProductBundle, BlocksOfEverySizeAllocateNothingAndNeverWait)
+{
+    CAudioThread audio;
+    for (const std::int32_t channels : {1, 2})
+        for (const std::int32_t block : {32, 64, 128, 512, 1024})
+            for (const bool automated : {false, true})
+            {
+                SCOPED_TRACE(::testing::Message() << channels << " channel(s), " << block << " samples"
+                                                  << (automated ? ", automated" : ""));
+                CPluginInstance plugin;
+                ASSERT_TRUE(plugin.Create(module));
+                plugin.busChannels = channels;
+                ASSERT_TRUE(plugin.Prepare(kRate, 1024));
+                const std::int32_t gain = plugin.FindParameter("Gain");
+                const std::int32_t brightness = plugin.FindParameter("Brightness");
+                ASSERT_GE(gain, 0);
+                ASSERT_GE(brightness, 0);
+                for (std::int32_t c = 0; c < CPluginInstance::kChannels; ++c)
+                    for (std::int32_t t = 0; t < block; ++t)
+                        plugin.Input(c)[t] = 0.2f * static_cast<float>(std::sin(0.03 * t + c));
+                CParameterChanges changes(4, 2);
+                std::size_t allocations = 0;
+                long waits = 0;
+                audio.Run([&] {
+                    for (std::int32_t b = 0; b < 40; ++b)
+                    {
+                        changes.Clear();
+                        if (automated)
+                        {
+                            changes.Add(static_cast<VST3::ParamID>(gain), 0, 0.4 + 0.005 * b);
+                            changes.Add(static_cast<VST3::ParamID>(brightness), block / 2, 0.7 - 0.01 * b);
+                        }
+                        // The first blocks may still settle what the set-up left.
+                        if (b < 4)
+                        {
+                            plugin.Process(block, &changes);
+                            continue;
+                        }
+                        const long switches = VoluntarySwitchesOfThisThread();
+                        CAllocationCounter counter;
+                        plugin.Process(block, &changes);
+                        allocations += counter.GetCount();
+                        waits += VoluntarySwitchesOfThisThread() - switches;
+                    }
+                });
+                EXPECT_EQ(allocations, 0u);
+                EXPECT_EQ(waits, 0);
+                EXPECT_EQ(plugin.IsArrangementAccepted(), true);
+            }
 }
 
 } // namespace
