@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -283,6 +284,83 @@ TEST(CButterworthFilter, SlopeRampRunsEverySampleAtItsFractionalOrder)
                 EXPECT_EQ(ended.sections[j].outputCoeff2, expected.sections[j].outputCoeff2);
         }
     }
+}
+
+// A block without ramps gives, bit for bit, what the cascade gives sample by sample:
+// every order with its own loop and one beyond, fractional orders (both weights
+// between 0 and 1), infinite, NaN and tiny inputs, planar, interleaved, in-place and
+// channel-swapped streams, and states carried from one block into the next.
+TEST(CButterworthFilter, SteadyBlocksMatchTheCascadeBitForBit)
+{
+    enum EStreams
+    {
+        kSeparate,
+        kInterleaved,
+        kInPlace,
+        kSwapped
+    };
+    constexpr std::int32_t kLength = 48;
+    const double slopes[] = {0.0, 1.0, 2.0, 3.0, 5.5, 8.0, 9.0, 10.0, 2.25, 3.5};
+    for (bool highPass : {false, true})
+        for (std::int32_t channels : {1, 2, 3})
+            for (EStreams streams : {kSeparate, kInterleaved, kInPlace, kSwapped})
+                for (double slope : slopes)
+                {
+                    if (streams == kSwapped && channels != 2)
+                        continue;
+                    SCOPED_TRACE(::testing::Message() << "highPass " << highPass << " channels " << channels
+                                                      << " streams " << streams << " slope " << slope);
+                    std::unique_ptr<CButterworthFilter> filter = MakeFilter(highPass, channels, 20);
+                    SetUpWithDefaults(*filter, kLength);
+                    SetParams(*filter, {700.0 + 900.0 * channels, slope});
+                    Algorithm::ButterworthFilterProc<double> reference(filter->GetCascade());
+
+                    CTestAudioBuffers in(channels, kLength, streams == kInterleaved);
+                    CTestAudioBuffers separate(channels, kLength, streams == kInterleaved);
+                    std::vector<CAudioStream> swappedViews;
+                    for (std::int32_t k = channels - 1; k >= 0; --k)
+                        swappedViews.emplace_back(in.Raw().data() + k * kLength, kLength, 0, 1);
+                    CAudioStreams swapped(static_cast<std::int32_t>(swappedViews.size()), swappedViews.data(), false);
+                    for (std::int32_t block = 0; block < 2; ++block)
+                    {
+                        std::vector<std::vector<float>> source(channels, std::vector<float>(kLength));
+                        for (std::int32_t k = 0; k < channels; ++k)
+                            for (std::int32_t t = 0; t < kLength; ++t)
+                            {
+                                float x = static_cast<float>(std::sin(0.37 * (t + kLength * block) + k) * 0.8);
+                                if (block == 1 && k == 0 && t == 20)
+                                    x = std::numeric_limits<float>::infinity();
+                                if (block == 1 && k == channels - 1 && t == 30)
+                                    x = std::numeric_limits<float>::quiet_NaN();
+                                if (t > 40)
+                                    x = std::numeric_limits<float>::denorm_min() * static_cast<float>(t);
+                                source[k][t] = x;
+                                in.At(k, t) = x;
+                            }
+                        CProcessData data = Block(in, streams == kInPlace || streams == kSwapped ? in : separate, kLength);
+                        if (streams == kSwapped)
+                            data.outputs = &swapped;
+                        filter->ProcessNoSilenceCheck(data);
+
+                        for (std::int32_t k = 0; k < channels; ++k)
+                            for (std::int32_t t = 0; t < kLength; ++t)
+                            {
+                                double sample = source[k][t];
+                                reference.ProcessSample(reference.channelStates[k], sample);
+                                const float expected = FlushSubnormalToZero(static_cast<float>(sample));
+                                const std::int32_t written = streams == kSwapped ? channels - 1 - k : k;
+                                const float actual = streams == kInPlace || streams == kSwapped
+                                                         ? in.At(written, t)
+                                                         : separate.At(k, t);
+                                // Which NaN a sum of two NaNs keeps is the compiler's choice of operand order.
+                                if (std::isnan(expected))
+                                    ASSERT_TRUE(std::isnan(actual)) << "block " << block << " channel " << k << " sample " << t;
+                                else
+                                    ASSERT_EQ(std::bit_cast<std::uint32_t>(actual), std::bit_cast<std::uint32_t>(expected))
+                                        << "block " << block << " channel " << k << " sample " << t;
+                            }
+                    }
+                }
 }
 
 TEST(CButterworthFilter, CutoffAboveHalfTheSampleRateStaysStable)

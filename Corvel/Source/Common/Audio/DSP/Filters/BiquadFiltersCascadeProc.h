@@ -115,23 +115,41 @@ public:
         for (std::int32_t j = 0; j < fullCount; ++j)
             x = RunSection(coefficients[j], states[j], x);
         if (fullCount < count)
-        {
-            const T v = x;
-            x = (T(1) - w1) * v + RunSection(coefficients[fullCount], states[fullCount], w1 * v);
-        }
+            x = RunFadedSection(coefficients[fullCount], states[fullCount], w1, x);
         const T w2 = firstOrderWeight;
         if (w2 != T(0))
-        {
-            const T v = x;
-            const T input = w2 * v;
-            CFirstOrderState& s = state.firstOrder;
-            const T y = FlushTiny(firstOrder.inputCoeff0 * input + firstOrder.inputCoeff1 * s.x1 +
-                                  firstOrder.outputCoeff1 * s.y1);
-            s.x1 = input;
-            s.y1 = y;
-            x = (T(1) - w2) * v + y;
-        }
+            x = RunFadedFirstOrder(firstOrder, state.firstOrder, w2, x);
         sample = x;
+    }
+
+    // The stages of ProcessSample, for loops that keep coefficients and states in
+    // locals over a block: the same operations in the same order.
+    static T RunSection(const CSection& c, CSectionState& s, T x) // audio thread
+    {
+        const T y = FlushTiny(c.inputCoeff0 * x + c.inputCoeff1 * s.x1 + c.inputCoeff2 * s.x2 + c.outputCoeff1 * s.y1 +
+                              c.outputCoeff2 * s.y2);
+        s.x2 = s.x1;
+        s.x1 = x;
+        s.y2 = s.y1;
+        s.y1 = y;
+        return y;
+    }
+
+    // The last section cross-faded with the signal it receives, by weight w1.
+    static T RunFadedSection(const CSection& c, CSectionState& s, T w1, T v) // audio thread
+    {
+        return (T(1) - w1) * v + RunSection(c, s, w1 * v);
+    }
+
+    // The first-order section cross-faded with the signal it receives, by weight w2. At
+    // w2 = 1 the sum still runs: 0 × v keeps an infinite or NaN input in the result.
+    static T RunFadedFirstOrder(const CFirstOrderSection& c, CFirstOrderState& s, T w2, T v) // audio thread
+    {
+        const T input = w2 * v;
+        const T y = FlushTiny(c.inputCoeff0 * input + c.inputCoeff1 * s.x1 + c.outputCoeff1 * s.y1);
+        s.x1 = input;
+        s.y1 = y;
+        return (T(1) - w2) * v + y;
     }
 
     std::vector<CSection> sections;
@@ -151,17 +169,6 @@ protected:
     static T FlushTiny(T value) // audio thread
     {
         return (std::bit_cast<std::uint64_t>(value) & 0x7FE0000000000000ull) == 0 ? T(0) : value;
-    }
-
-    static T RunSection(const CSection& c, CSectionState& s, T x) // audio thread
-    {
-        const T y = FlushTiny(c.inputCoeff0 * x + c.inputCoeff1 * s.x1 + c.inputCoeff2 * s.x2 + c.outputCoeff1 * s.y1 +
-                              c.outputCoeff2 * s.y2);
-        s.x2 = s.x1;
-        s.x1 = x;
-        s.y2 = s.y1;
-        s.y1 = y;
-        return y;
     }
 };
 

@@ -9,6 +9,7 @@
 #include "Math/TFunction.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <new>
 
@@ -97,6 +98,124 @@ bool SameSection(const Functions::CBiquadGain& response, const double* values, d
     return response.inputCoeff0 == values[0] && response.inputCoeff1 == values[1] &&
            response.inputCoeff2 == values[2] && response.outputCoeff1 == values[3] &&
            response.outputCoeff2 == values[4] && response.invSampleRate == invSampleRate;
+}
+
+using CCascade = Algorithm::ButterworthFilterProc<double>;
+
+// The cascade over a block without ramps, frame by frame. Sections: the number of
+// second-order sections; FadedLast: the last of them is cross-faded (its weight is not
+// 0); FirstOrder: the first-order section runs (its weight is not 0). The frame
+// processor's cursors, set by BeginBlock, give the streams.
+template <std::int32_t Channels, std::int32_t Sections, bool FadedLast, bool FirstOrder>
+void RunSteadyCascade(CCascade& cascade, const CSampleProcessor::WorkRecord& record,
+                      std::int32_t length) // audio thread
+{
+    constexpr std::int32_t kFull = FadedLast ? Sections - 1 : Sections;
+    constexpr std::int32_t kRoom = Sections > 0 ? Sections : 1;
+    const float* in[Channels];
+    float* out[Channels];
+    std::ptrdiff_t inStride[Channels];
+    std::ptrdiff_t outStride[Channels];
+    CCascade::CSection c[kRoom];
+    CCascade::CSectionState s[Channels][kRoom];
+    CCascade::CFirstOrderState f[Channels];
+    for (std::int32_t j = 0; j < Sections; ++j)
+        c[j] = cascade.sections[static_cast<std::size_t>(j)];
+    for (std::int32_t k = 0; k < Channels; ++k)
+    {
+        in[k] = record.first[k].data;
+        inStride[k] = record.first[k].stride;
+        out[k] = record.second[k].data;
+        outStride[k] = record.second[k].stride;
+        const CCascade::CChannelState& state = cascade.channelStates[static_cast<std::size_t>(k)];
+        for (std::int32_t j = 0; j < Sections; ++j)
+            s[k][j] = state.sections[static_cast<std::size_t>(j)];
+        f[k] = state.firstOrder;
+    }
+    const CCascade::CFirstOrderSection first = cascade.firstOrder;
+    const double w1 = cascade.lastSectionWeight;
+    const double w2 = cascade.firstOrderWeight;
+
+    for (std::int32_t t = 0; t < length; ++t)
+    {
+        // The whole frame is read before any of it is written, as the frame loop does.
+        double x[Channels];
+        for (std::int32_t k = 0; k < Channels; ++k)
+        {
+            x[k] = *in[k];
+            in[k] += inStride[k];
+        }
+        for (std::int32_t k = 0; k < Channels; ++k)
+        {
+            double v = x[k];
+            for (std::int32_t j = 0; j < kFull; ++j)
+                v = CCascade::RunSection(c[j], s[k][j], v);
+            if constexpr (FadedLast)
+                v = CCascade::RunFadedSection(c[Sections - 1], s[k][Sections - 1], w1, v);
+            if constexpr (FirstOrder)
+                v = CCascade::RunFadedFirstOrder(first, f[k], w2, v);
+            *out[k] = FlushSubnormalToZero(static_cast<float>(v));
+            out[k] += outStride[k];
+        }
+    }
+
+    for (std::int32_t k = 0; k < Channels; ++k)
+    {
+        CCascade::CChannelState& state = cascade.channelStates[static_cast<std::size_t>(k)];
+        for (std::int32_t j = 0; j < Sections; ++j)
+            state.sections[static_cast<std::size_t>(j)] = s[k][j];
+        state.firstOrder = f[k];
+    }
+}
+
+// The weights are constant over the block, so their tests become the loop's shape.
+template <std::int32_t Channels, std::int32_t Sections>
+void RunSteadyWeights(CCascade& cascade, const CSampleProcessor::WorkRecord& record,
+                      std::int32_t length) // audio thread
+{
+    const bool firstOrder = cascade.firstOrderWeight != 0.0;
+    if constexpr (Sections > 0)
+    {
+        if (cascade.lastSectionWeight != 0.0)
+        {
+            if (firstOrder)
+                RunSteadyCascade<Channels, Sections, true, true>(cascade, record, length);
+            else
+                RunSteadyCascade<Channels, Sections, true, false>(cascade, record, length);
+            return;
+        }
+    }
+    if (firstOrder)
+        RunSteadyCascade<Channels, Sections, false, true>(cascade, record, length);
+    else
+        RunSteadyCascade<Channels, Sections, false, false>(cascade, record, length);
+}
+
+// Up to four sections (orders up to 9) get loops of their own; false for more.
+template <std::int32_t Channels>
+bool RunSteadySections(CCascade& cascade, const CSampleProcessor::WorkRecord& record,
+                       std::int32_t length) // audio thread
+{
+    switch (cascade.sections.size())
+    {
+    case 0:
+        RunSteadyWeights<Channels, 0>(cascade, record, length);
+        return true;
+    case 1:
+        RunSteadyWeights<Channels, 1>(cascade, record, length);
+        return true;
+    case 2:
+        RunSteadyWeights<Channels, 2>(cascade, record, length);
+        return true;
+    case 3:
+        RunSteadyWeights<Channels, 3>(cascade, record, length);
+        return true;
+    case 4:
+        RunSteadyWeights<Channels, 4>(cascade, record, length);
+        return true;
+    default:
+        return false;
+    }
 }
 
 void CopyFirstOrder(Functions::CMonoQuadGain& target, const Functions::CMonoQuadGain& source)
@@ -310,6 +429,21 @@ void CButterworthFilter::ConvertVariationToStep(std::int32_t step,
         return;
     m_Cutoff[step + 1] = increments.GetValue(kFrequencyParam) * m_AngularFactor;
     m_Order[step + 1] = increments.GetValue(kSlopeParam);
+}
+
+bool CButterworthFilter::RunSteadyBlock(const CProcessData& data) // audio thread
+{
+    const std::size_t count = m_Cascade.channelStates.size();
+    if ((count != 1 && count != 2) || m_FrameProcessor.GetInputCount() != static_cast<std::int32_t>(count) ||
+        m_FrameProcessor.GetOutputCount() != static_cast<std::int32_t>(count))
+        return false;
+    for (const CCascade::CChannelState& state : m_Cascade.channelStates)
+        if (state.sections.size() < m_Cascade.sections.size())
+            return false;
+    const std::int32_t length = data.sampleCount > 0 ? data.sampleCount : 0;
+    const CSampleProcessor::WorkRecord& record = m_FrameProcessor.GetWorkRecord();
+    return count == 1 ? RunSteadySections<1>(m_Cascade, record, length)
+                      : RunSteadySections<2>(m_Cascade, record, length);
 }
 
 void CButterworthFilter::OnSilentBlock(std::int32_t sampleCount) // audio thread

@@ -81,7 +81,9 @@ protected:
     {
         if (!m_FrameProcessor.BeginBlock(filter, data))
             return;
-        m_FrameProcessor.RunBlock(filter, data);
+        const bool ramps = data.variations && data.variations->GetVariations(kParamsKind).GetCount() > 0;
+        if (ramps || !RunSteadyBlock(data))
+            m_FrameProcessor.RunBlock(filter, data);
         if (data.variations)
             SetInputParams(data.variations->GetEndValues());
         PublishPendingDesign();
@@ -111,6 +113,10 @@ private:
     void BindOutputCurves();
     void ReserveResponseSections();
     void PublishPendingDesign(); // audio thread
+    // After a successful BeginBlock of a block without ramps: the cascade over one or
+    // two channels that each have a state, input and output, with coefficients and
+    // states in locals. False, having touched nothing, for any other shape.
+    bool RunSteadyBlock(const CProcessData& data); // audio thread
 
     bool m_DesignPending = false;
     // Section count, odd flag, inverse sample rate, the first-order coefficients and
