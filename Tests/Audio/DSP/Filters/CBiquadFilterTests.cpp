@@ -1,6 +1,7 @@
 #include "Audio/DSP/Filters/CBiquadFilter.h"
 
 #include "Audio/DSP/Filters/CHighShelfFilter.h"
+#include "Audio/DSP/Filters/CHighShelfMonoQuadFilter.h"
 #include "Audio/DSP/Filters/CLowShelfFilter.h"
 #include "Tests/Audio/DSP/Filters/SectionFilterTestSupport.h"
 #include "Tests/Audio/DSP/Filters/SingleParamRamp.h"
@@ -372,6 +373,48 @@ TEST(CBiquadFilter, EveryLayoutFiltersEachChannelAlike)
                     ASSERT_EQ(out.At(c, t), c < layout.inputs ? expected.At(0, t) : 0.0f) << c << " " << t;
         }
     }
+}
+
+// Stereo outputs laid crosswise over the inputs (each channel written where the other
+// is read): every frame is read before it is written, as the frame loop does, with
+// and without a ramp, for the second- and the first-order recursion.
+TEST(CBiquadFilter, CrossedInPlaceChannelsReadTheirInputsFirst)
+{
+    constexpr std::int32_t kLength = 64;
+    const std::function<std::unique_ptr<IFilter>(std::int32_t)> kinds[] = {
+        [](std::int32_t n) { return std::make_unique<CHighShelfFilter>(n); },
+        [](std::int32_t n) { return std::make_unique<CHighShelfMonoQuadFilter>(n); },
+    };
+    for (const auto& make : kinds)
+        for (const bool ramped : {false, true})
+        {
+            SCOPED_TRACE(ramped ? "ramp" : "steady");
+            CTestAudioBuffers source(2, kLength), expected(2, kLength);
+            FillNoise(source, 2, kLength, 5);
+            const auto reference = make(2);
+            SetUpWithDefaults(*reference, kLength);
+            SetParams(*reference, {900.0, 9.0});
+            CParamsRamp referenceRamp(*reference);
+            reference->ProcessNoSilenceCheck(Block(
+                source, expected, kLength, ramped ? &referenceRamp.Prepare({900.0, 9.0}, {4000.0, -3.0}, kLength) : nullptr));
+
+            const auto filter = make(2);
+            SetUpWithDefaults(*filter, kLength);
+            SetParams(*filter, {900.0, 9.0});
+            CTestAudioBuffers in(2, kLength);
+            in.Raw() = source.Raw();
+            CAudioStream crosswise[2] = {CAudioStream(in.Raw().data() + kLength, kLength, 0, 1),
+                                         CAudioStream(in.Raw().data(), kLength, 0, 1)};
+            CAudioStreams outputs(2, crosswise, false);
+            CParamsRamp ramp(*filter);
+            CProcessData data =
+                Block(in, in, kLength, ramped ? &ramp.Prepare({900.0, 9.0}, {4000.0, -3.0}, kLength) : nullptr);
+            data.outputs = &outputs;
+            filter->ProcessNoSilenceCheck(data);
+            for (std::int32_t c = 0; c < 2; ++c)
+                for (std::int32_t t = 0; t < kLength; ++t)
+                    ASSERT_EQ(in.At(1 - c, t), expected.At(c, t)) << c << " " << t;
+        }
 }
 
 TEST(CBiquadFilter, ProcessingAllocatesNothingRampsIncluded)

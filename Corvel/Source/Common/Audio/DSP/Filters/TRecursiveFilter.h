@@ -130,12 +130,14 @@ protected:
 
     // Channels first..first+Count-1 frame by frame, so that their recursions overlap,
     // with the states held in registers. A non-null advanceStep runs after every frame,
-    // and the next frame reads the coefficients it left.
+    // and the next frame reads the coefficients it left. The streams are those that
+    // BeginBlock put into the frame processor's cursors.
     template <std::int32_t Count, class AdvanceStep>
     void RunChannels(const CProcessData& data, std::int32_t first, AdvanceStep advanceStep) // audio thread
     {
         constexpr bool kRamps = !std::is_null_pointer_v<AdvanceStep>;
         const std::int32_t length = data.sampleCount > 0 ? data.sampleCount : 0;
+        const CSampleProcessor::WorkRecord& record = m_FrameProcessor.GetWorkRecord();
         const float* in[Count];
         float* out[Count];
         std::ptrdiff_t inStride[Count];
@@ -143,12 +145,10 @@ protected:
         CChannelState states[Count];
         for (std::int32_t k = 0; k < Count; ++k)
         {
-            const IAudioStream& input = data.inputs->GetAt(first + k);
-            IAudioStream& output = data.outputs->GetAt(first + k);
-            in[k] = input.GetConstData();
-            inStride[k] = input.GetStride();
-            out[k] = output.GetData();
-            outStride[k] = output.GetStride();
+            in[k] = record.first[first + k].data;
+            inStride[k] = record.first[first + k].stride;
+            out[k] = record.second[first + k].data;
+            outStride[k] = record.second[first + k].stride;
             states[k] = m_ChannelStates[first + k];
         }
         CCoefficients c = m_Coefficients;
@@ -156,11 +156,18 @@ protected:
         {
             if constexpr (kRamps)
                 c = m_Coefficients;
+            // The whole frame is read before any of it is written, as the frame loop
+            // does, so that an output laid over another channel's input reads that
+            // input first.
+            double x[Count];
             for (std::int32_t k = 0; k < Count; ++k)
             {
-                const double x = *in[k];
+                x[k] = *in[k];
                 in[k] += inStride[k];
-                *out[k] = FlushSubnormalToZero(static_cast<float>(Kernel::Step(c, states[k], x)));
+            }
+            for (std::int32_t k = 0; k < Count; ++k)
+            {
+                *out[k] = FlushSubnormalToZero(static_cast<float>(Kernel::Step(c, states[k], x[k])));
                 out[k] += outStride[k];
             }
             if constexpr (kRamps)
@@ -330,11 +337,11 @@ void TRecursiveFilter<Kernel>::RunSteadyBlock(const CProcessData& data) // audio
         RunChannels<2>(data, k, nullptr);
     if (k < count)
         RunChannels<1>(data, k, nullptr);
+    const CSampleProcessor::WorkRecord& record = m_FrameProcessor.GetWorkRecord();
     for (std::int32_t j = count; j < m_FrameProcessor.GetOutputCount(); ++j)
     {
-        IAudioStream& output = data.outputs->GetAt(j);
-        float* samples = output.GetData();
-        const std::ptrdiff_t stride = output.GetStride();
+        float* samples = record.second[j].data;
+        const std::ptrdiff_t stride = record.second[j].stride;
         for (std::int32_t t = 0; t < length; ++t)
             samples[t * stride] = 0.0f;
     }
