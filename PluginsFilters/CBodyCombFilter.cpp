@@ -12,7 +12,6 @@
 #include <cmath>
 #include <cstddef>
 #include <new>
-#include <utility>
 
 namespace PluginsFilters {
 
@@ -292,14 +291,14 @@ void CBodyCombFilter::RunSteadyLines(const CProcessData& data) // audio thread
     std::ptrdiff_t inStride[Count];
     std::ptrdiff_t outStride[Count];
     CLineView lines[Count];
+    // The streams as BeginBlock put them into the frame processor's cursors.
+    const Filters::CSampleProcessor::WorkRecord& record = m_FrameProcessor.GetWorkRecord();
     for (std::int32_t k = 0; k < Count; ++k)
     {
-        const IAudioStream& input = data.inputs->GetAt(k);
-        IAudioStream& output = data.outputs->GetAt(k);
-        in[k] = input.GetConstData();
-        inStride[k] = input.GetStride();
-        out[k] = output.GetData();
-        outStride[k] = output.GetStride();
+        in[k] = record.first[k].data;
+        inStride[k] = record.first[k].stride;
+        out[k] = record.second[k].data;
+        outStride[k] = record.second[k].stride;
         lines[k] = CLineView{m_Lines[k].GetData(), m_Lines[k].GetMask(), m_Lines[k].GetPosition()};
     }
     const double target = m_TargetDelay;
@@ -362,13 +361,13 @@ void CBodyCombFilter::ProcessBlock(const CProcessData& data) // audio thread
     const bool ramps = data.variations && data.variations->GetVariations(kParamsKind).GetCount() > 0;
     const bool linePerChannel =
         m_FrameProcessor.GetInputCount() == m_ActiveLines && m_FrameProcessor.GetOutputCount() == m_ActiveLines;
+    const Filters::CSampleProcessor::WorkRecord& record = m_FrameProcessor.GetWorkRecord();
     bool contiguous = true;
     for (std::int32_t k = 0; k < m_ActiveLines; ++k)
-        contiguous = contiguous && data.inputs->GetAt(k).GetStride() == 1 && data.outputs->GetAt(k).GetStride() == 1;
+        contiguous = contiguous && record.first[k].stride == 1 && record.second[k].stride == 1;
     // Channels swapped in place (the first output is the second input): the stereo roads
     // would write that input before reading it, so the general road takes the block.
-    const bool crossed = linePerChannel && m_ActiveLines == 2 &&
-                         std::as_const(data.outputs->GetAt(0)).GetConstData() == data.inputs->GetAt(1).GetConstData();
+    const bool crossed = linePerChannel && m_ActiveLines == 2 && record.second[0].data == record.first[1].data;
     if (!ramps && linePerChannel && m_ActiveLines == 1)
         contiguous ? RunSteadyLines<1, true>(data) : RunSteadyLines<1, false>(data);
     else if (!ramps && linePerChannel && !crossed && m_ActiveLines == 2)
