@@ -53,7 +53,12 @@ void BM_ButterworthFirstOrderReference(benchmark::State& state)
 {
     CStereo in(0.0f), out(0.0f);
     FillWithNoise(in);
-    const double b0 = 0.99, b1 = -0.99, f1 = 0.98, w = 1.0;
+    double b0 = 0.99, b1 = -0.99, f1 = 0.98, w = 1.0;
+    // Run-time values, as the filter's are: no product folds away.
+    benchmark::DoNotOptimize(b0);
+    benchmark::DoNotOptimize(b1);
+    benchmark::DoNotOptimize(f1);
+    benchmark::DoNotOptimize(w);
     double s[kChannels][2] = {};
     for (auto _ : state)
     {
@@ -82,8 +87,10 @@ void BM_ButterworthFourthOrderReference(benchmark::State& state)
 {
     CStereo in(0.0f), out(0.0f);
     FillWithNoise(in);
-    const double c[2][5] = {{0.02, 0.04, 0.02, 1.6, -0.7}, {0.03, 0.06, 0.03, 1.7, -0.8}};
-    const double w = 1.0;
+    double c[2][5] = {{0.02, 0.04, 0.02, 1.6, -0.7}, {0.03, 0.06, 0.03, 1.7, -0.8}};
+    double w = 1.0;
+    benchmark::DoNotOptimize(c);
+    benchmark::DoNotOptimize(w);
     double s[kChannels][2][4] = {};
     for (auto _ : state)
     {
