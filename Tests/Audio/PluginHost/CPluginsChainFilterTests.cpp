@@ -167,6 +167,40 @@ TEST(CPluginsChainFilter, ChannelsThatSkipALatencyAreDelayedByIt)
     }
 }
 
+// Blocks without latency leave nothing in the lines: when a latency appears later, the
+// delayed channel starts from silence, not from audio of those blocks.
+TEST(CPluginsChainFilter, LatencyThatAppearsLaterDelaysFromSilence)
+{
+    CChain chain(Settings(1));
+    auto* plugin = new CTestAudioPlugin;
+    CIdentityTestProcessor& processor = plugin->processor;
+    ICustomPropertyItem* item = MakeSlotItem(plugin);
+    DSP::CProcessorIOMap map;
+    map.SetOutputsCount(1);
+    SlotOf(*item).SetIOMap(map);
+    chain.Give(0, item);
+
+    CTestAudioBuffers in(2, kBlock), out(2, kBlock);
+    FillRamp(in, 2);
+    // Latencies per block: delayed first, then none for a while, then delayed again.
+    const std::int32_t latencies[] = {64, 0, 0, 0, 64};
+    for (std::int32_t block = 0; block < 5; ++block)
+    {
+        processor.latency = latencies[block];
+        chain.Run(in, out);
+        const bool fresh = block == 0 || latencies[block - 1] == 0;
+        for (std::int32_t t = 0; t < kBlock; ++t)
+        {
+            ASSERT_EQ(out.At(0, t), in.At(0, t)) << block << ' ' << t;
+            const float expected = latencies[block] == 0 ? in.At(1, t)
+                                   : t >= 64             ? in.At(1, t - 64)
+                                   : fresh               ? 0.0f
+                                                         : in.At(1, t + kBlock - 64);
+            ASSERT_EQ(out.At(1, t), expected) << block << ' ' << t;
+        }
+    }
+}
+
 TEST(CPluginsChainFilter, LatencyBeyondTheInitialLinesGrowsThemWithoutWrapping)
 {
     CChain chain(Settings(1));

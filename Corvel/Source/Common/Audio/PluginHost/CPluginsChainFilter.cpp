@@ -408,6 +408,14 @@ std::int32_t CPluginsChainFilter::GetTailLength() const // audio thread
     return SaturateToInt32(total);
 }
 
+bool CPluginsChainFilter::AnySlotLatency() const // audio thread
+{
+    for (std::int32_t i = 0; i < m_SlotCount; ++i)
+        if (m_Slots[i].HasPlugin() && m_Slots[i].GetLatency() != 0)
+            return true;
+    return false;
+}
+
 std::int32_t CPluginsChainFilter::GetLatency() const // audio thread
 {
     std::int64_t total = 0;
@@ -462,6 +470,7 @@ void CPluginsChainFilter::OnSetup(const CProcessSetup& setup, bool)
         // Room for the latency the slots report now, so that blocks need not grow it.
         m_LatencyLines.Setup(std::max(kLatencyLinesCapacity, GetLatency()), m_ChainOutputs);
         m_LinesIdle = true;
+        m_LinesClear = true;
         SizeStreams(m_SpareStreams, widest, block);
         SizeStreams(m_ExtraOutputs, extras, block);
         m_Outputs.SetCount(widest);
@@ -529,9 +538,14 @@ void CPluginsChainFilter::ProcessBlock(const CProcessData& data) // audio thread
         CopyAudioStreams(*data.inputs, *data.outputs, length);
 
     // Channels that skip a slot's latency are delayed by it, so that all stay aligned.
-    if (data.outputs != nullptr && m_LatencyLines.GetChannelCount() > 0)
+    // Clear lines held at 0 would pass the block in place unchanged: they are skipped
+    // while no slot has latency.
+    if (data.outputs != nullptr && m_LatencyLines.GetChannelCount() > 0 &&
+        !(m_LinesClear && total == 0 && !AnySlotLatency()))
     {
         m_LatencyLines.SetAllDelays(total);
+        // Only the lines that reach an output pass the block and clear themselves.
+        bool allZero = m_LatencyLines.GetChannelCount() <= data.outputs->GetCount();
         for (std::int32_t c = 0; c < m_LatencyLines.GetChannelCount(); ++c)
         {
             std::int32_t skipped = total;
@@ -539,6 +553,7 @@ void CPluginsChainFilter::ProcessBlock(const CProcessData& data) // audio thread
                 if (m_Slots[i].HasPlugin())
                     skipped -= m_Slots[i].GetChannelLatency(c);
             m_LatencyLines.SetDelay(c, skipped);
+            allZero = allZero && m_LatencyLines.GetDelay(c) == 0;
         }
         CProcessData lines;
         lines.inputs = data.outputs;
@@ -547,6 +562,7 @@ void CPluginsChainFilter::ProcessBlock(const CProcessData& data) // audio thread
         m_LatencyLines.Process(lines);
         // Lines with no delay clear themselves as they pass the block.
         m_LinesIdle = total == 0;
+        m_LinesClear = allZero;
     }
     else if (m_LatencyLines.GetChannelCount() == 0)
     {

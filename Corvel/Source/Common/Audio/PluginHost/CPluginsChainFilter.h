@@ -171,6 +171,8 @@ private:
     void ApplySlotValue(std::int32_t slot, ICustomPropertyItem* item,
                         const IConstFilterProperties& properties); // audio thread
     static void SizeStreams(CStreams& streams, std::int32_t count, std::int32_t length);
+    // Some slot holding a plug-in reports latency (as the last GetLatency updated it).
+    bool AnySlotLatency() const; // audio thread
 
     std::int32_t m_SlotCount;
     std::unique_ptr<CPluginsChainSlot[]> m_Slots;
@@ -186,6 +188,8 @@ private:
     Core::CDeferredReleaseQueue* m_pReleaseQueue;
     // Every delay line is clear and set to 0: a block without plug-ins needs none of them.
     bool m_LinesIdle = false;
+    // Every delay line is clear and set to 0, whatever the slots' latencies.
+    bool m_LinesClear = false;
     // Some slot holds a plug-in; follows the slot values.
     bool m_AnyPlugin = false;
     // Channel counts of the configuration of the last set-up.
