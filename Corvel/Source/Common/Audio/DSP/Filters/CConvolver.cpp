@@ -454,7 +454,7 @@ bool CConvolver::InstallPending(bool crossfade) // audio thread
 {
     bool deferred = false;
     m_CrossfadePosition = crossfade ? 0.0f : 1.0f;
-    m_AppliedVersion = m_PendingVersion;
+    m_AppliedVersion = m_PendingVersion.load(std::memory_order_relaxed);
     m_ActiveBank ^= 1;
     Convolvers& bank = m_Banks[m_ActiveBank];
     for (std::size_t c = 0; c < bank.size(); ++c)
@@ -524,7 +524,8 @@ void CConvolver::ProcessBlock(const CProcessData& data) // audio thread
         changed = true;
     }
     bool deferred = false;
-    if (m_CrossfadePosition >= 1.0f)
+    if (m_CrossfadePosition >= 1.0f &&
+        m_PendingVersion.load(std::memory_order_acquire) != m_AppliedVersion)
     {
         System::CScopedLock lock(m_Job.GetSwapLock());
         if (m_PendingVersion != m_AppliedVersion)
@@ -720,7 +721,7 @@ void CConvolver::OnSetup(const CProcessSetup& setup, bool)
     {
         m_Pending.clear();
     }
-    m_PendingVersion = 0;
+    m_PendingVersion.store(0, std::memory_order_relaxed);
 
     m_Job.RunDeferredReleases();
     m_Job.ReserveDeferred(std::max(5 * static_cast<std::int32_t>(commandCount), 128) + 64);
@@ -1041,7 +1042,7 @@ void CConvolver::PublishConvolvers(Convolvers* convolvers)
     }
     if (convolvers != nullptr)
         DestroyConvolvers(*convolvers); // channels the set-up no longer has
-    ++m_PendingVersion;
+    m_PendingVersion.fetch_add(1, std::memory_order_release);
 }
 
 Math::IFunction* CConvolver::BuildWaveform(const CPreparedIR& ir)

@@ -172,9 +172,10 @@ private:
     std::int32_t m_BlockSize = 512;
     std::int32_t m_ChannelCount = 0;
 
-    // Under the job's swap lock.
+    // Under the job's swap lock; the version is also read without it, so that a block
+    // with nothing published need not take the lock.
     Convolvers m_Pending;
-    std::int32_t m_PendingVersion = 0;
+    std::atomic<std::int32_t> m_PendingVersion{0};
     Math::IFunction* m_pPendingWaveform = nullptr;
     Math::IFunction* m_pPendingSpectrum = nullptr;
     std::atomic<std::int64_t> m_PendingIRLength{0};
