@@ -172,6 +172,35 @@ TEST_F(CVST3Process, ExtraHostOutputChannelsAreZeroedAndFlaggedSilent)
     EXPECT_FLOAT_EQ(block.output.Channel(0)[17], block.input.Channel(0)[17]);
 }
 
+// The channels a block hands the filter, and those it zeroes, follow each layout change.
+TEST_F(CVST3Process, ArrangementChangesMoveTheZeroedChannelsWithThem)
+{
+    const VST3::SpeakerArrangement mono = 0x80000, stereo = 0x3;
+    for (const VST3::SpeakerArrangement arrangement : {mono, stereo, mono})
+    {
+        VST3::SpeakerArrangement in = arrangement, out = arrangement;
+        ASSERT_EQ(Plug().setBusArrangements(&in, 1, &out, 1), VST3::kResultOk);
+        const std::int32_t channels = arrangement == mono ? 1 : 2;
+        CHostBlock block;
+        block.input.Sine(440.0, kRate, 0.5f);
+        block.output.Fill(3.0f);
+        ASSERT_EQ(Plug().process(block.data), VST3::kResultOk);
+        EXPECT_EQ(Filter().inputChannels, channels);
+        EXPECT_EQ(Filter().outputChannels, channels);
+        EXPECT_FLOAT_EQ(block.output.Channel(0)[17], block.input.Channel(0)[17]);
+        if (channels == 1)
+        {
+            EXPECT_EQ(block.output.Channel(1)[17], 0.0f);
+            EXPECT_EQ(block.output.buffers.silenceFlags & 0x2, 0x2u);
+        }
+        else
+        {
+            EXPECT_FLOAT_EQ(block.output.Channel(1)[17], block.input.Channel(1)[17]);
+            EXPECT_EQ(block.output.buffers.silenceFlags & 0x2, 0u);
+        }
+    }
+}
+
 TEST(CVST3ProcessLayouts, FilterWithoutOutputsCopiesInputsThrough)
 {
     CComponentFixture fixture{CProcessInfo(2, 0)};

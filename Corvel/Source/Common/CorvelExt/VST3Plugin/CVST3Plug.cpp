@@ -94,6 +94,7 @@ CVST3Plug::CVST3Plug(std::unique_ptr<CAudioPluginInternalsBase> core) : m_pCore(
 
     if (Corvel::System::ITimerProvider* timers = m_pCore->GetTimerProvider())
         timers->AddTimer(kTimerPeriodMs, &m_TimerCommand);
+    CacheBusLayout();
     m_pCore->GetChangeEventProvider().Connect(m_ConfigurationCommand);
 }
 
@@ -675,6 +676,7 @@ void CVST3Plug::OnConfigurationChanged()
     const std::size_t length = static_cast<std::size_t>(std::max(m_Setup.maxBlockSize, 0));
     try
     {
+        CacheBusLayout();
         m_InputStreams.resize(inputs);
         m_OutputStreams.resize(outputs);
         m_OutputScratch.resize(outputs);
@@ -689,6 +691,21 @@ void CVST3Plug::OnConfigurationChanged()
         return;
     }
     m_BlockCapacity.store(static_cast<std::int32_t>(length), std::memory_order_release);
+}
+
+void CVST3Plug::CacheBusLayout()
+{
+    const DSP::IFilter* filter = m_pCore->GetMainFilter();
+    if (filter == nullptr)
+        return;
+    const DSP::IIOConfiguration& configuration = filter->GetCurrentIOConfiguration();
+    m_InputBusChannels.resize(static_cast<std::size_t>(std::max(Plugin::GetInputBusCount(configuration), 0)));
+    for (std::size_t b = 0; b < m_InputBusChannels.size(); ++b)
+        m_InputBusChannels[b] = Plugin::GetInputBusChannelCount(configuration, static_cast<std::int32_t>(b));
+    m_OutputBusChannels.resize(static_cast<std::size_t>(std::max(Plugin::GetOutputBusCount(configuration), 0)));
+    for (std::size_t b = 0; b < m_OutputBusChannels.size(); ++b)
+        m_OutputBusChannels[b] = Plugin::GetOutputBusChannelCount(configuration, static_cast<std::int32_t>(b));
+    m_ConfigurationHasOutputs = configuration.GetOutputs().GetCount() != 0;
 }
 
 void CVST3Plug::RefreshTailAndLatency()

@@ -151,6 +151,8 @@ private:
     void UpdateChannelTotals();
     void PrepareIfChanged();
     void OnConfigurationChanged();
+    // Notes the bus layout of the filter's current I/O configuration for the blocks.
+    void CacheBusLayout();
     void NotifyLatencyChanged();
     void NotifyParamTitlesChanged();
 
@@ -177,6 +179,11 @@ private:
     std::vector<Corvel::Audio::DSP::CAudioStream> m_InputStreams;
     std::vector<Corvel::Audio::DSP::CAudioStream> m_OutputStreams;
     std::vector<std::vector<float>> m_OutputScratch;
+    // Channels per bus of the filter's current I/O configuration and whether it has
+    // outputs; they change only with it, so blocks need not ask the configuration.
+    std::vector<std::int32_t> m_InputBusChannels;
+    std::vector<std::int32_t> m_OutputBusChannels;
+    bool m_ConfigurationHasOutputs = true;
 
     Corvel::Core::TCommand<CVST3Plug> m_RefreshCommand{this, &CVST3Plug::RefreshTailAndLatency};
     Corvel::Core::TCommand<CVST3Plug> m_TimerCommand{this, &CVST3Plug::OnTimer};

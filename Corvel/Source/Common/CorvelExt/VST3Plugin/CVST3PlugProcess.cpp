@@ -137,7 +137,7 @@ VST3::tresult CVST3Plug::process(VST3::ProcessData& data)
     m_MIDIEvents.clear();
 
     SyncOutputsAndMIDIOut(midiOutput, samples == 0);
-    if (filter->GetCurrentIOConfiguration().GetOutputs().GetCount() == 0)
+    if (!m_ConfigurationHasOutputs)
         CopyInputsToOutputs(data);
 
     // The timer tells the host; the audio thread never calls it.
@@ -258,13 +258,12 @@ void CVST3Plug::SetupInputStreams(const VST3::ProcessData& data)
 {
     const std::int32_t samples = data.numSamples;
     const std::int32_t streams = static_cast<std::int32_t>(m_InputStreams.size());
-    const DSP::IIOConfiguration& configuration = m_pCore->GetMainFilter()->GetCurrentIOConfiguration();
     const std::int32_t hostBuses = data.inputs != nullptr ? std::max(data.numInputs, 0) : 0;
-    const std::int32_t buses = std::min(Plugin::GetInputBusCount(configuration), hostBuses);
+    const std::int32_t buses = std::min(static_cast<std::int32_t>(m_InputBusChannels.size()), hostBuses);
     std::int32_t e = 0;
     for (std::int32_t b = 0; b < buses; ++b)
     {
-        const std::int32_t c = Plugin::GetInputBusChannelCount(configuration, b);
+        const std::int32_t c = m_InputBusChannels[static_cast<std::size_t>(b)];
         const VST3::AudioBusBuffers& bus = data.inputs[b];
         const bool active = static_cast<std::size_t>(b) < m_InputBuses.size() &&
                             m_InputBuses[static_cast<std::size_t>(b)].active;
@@ -298,9 +297,8 @@ void CVST3Plug::SetupOutputStreams(const VST3::ProcessData& data)
 {
     const std::int32_t samples = data.numSamples;
     const std::int32_t streams = static_cast<std::int32_t>(m_OutputStreams.size());
-    const DSP::IIOConfiguration& configuration = m_pCore->GetMainFilter()->GetCurrentIOConfiguration();
     const std::int32_t hostBuses = data.outputs != nullptr ? std::max(data.numOutputs, 0) : 0;
-    const std::int32_t buses = std::min(Plugin::GetOutputBusCount(configuration), hostBuses);
+    const std::int32_t buses = std::min(static_cast<std::int32_t>(m_OutputBusChannels.size()), hostBuses);
     auto scratch = [this, samples](std::int32_t index)
     {
         m_OutputStreams[static_cast<std::size_t>(index)] =
@@ -309,7 +307,7 @@ void CVST3Plug::SetupOutputStreams(const VST3::ProcessData& data)
     std::int32_t e = 0;
     for (std::int32_t b = 0; b < buses; ++b)
     {
-        const std::int32_t c = Plugin::GetOutputBusChannelCount(configuration, b);
+        const std::int32_t c = m_OutputBusChannels[static_cast<std::size_t>(b)];
         const VST3::AudioBusBuffers& bus = data.outputs[b];
         const bool active = static_cast<std::size_t>(b) < m_OutputBuses.size() &&
                             m_OutputBuses[static_cast<std::size_t>(b)].active;
@@ -426,14 +424,13 @@ void CVST3Plug::ZeroExtraHostOutputs(VST3::ProcessData& data)
 {
     if (data.outputs == nullptr)
         return;
-    const DSP::IIOConfiguration& configuration = m_pCore->GetMainFilter()->GetCurrentIOConfiguration();
     const std::int32_t buses =
-        std::min(Plugin::GetOutputBusCount(configuration), std::max(data.numOutputs, 0));
+        std::min(static_cast<std::int32_t>(m_OutputBusChannels.size()), std::max(data.numOutputs, 0));
     const std::size_t bytes = static_cast<std::size_t>(std::max(data.numSamples, 0)) * sizeof(float);
     for (std::int32_t b = 0; b < buses; ++b)
     {
         VST3::AudioBusBuffers& bus = data.outputs[b];
-        const std::int32_t c = std::max(Plugin::GetOutputBusChannelCount(configuration, b), 0);
+        const std::int32_t c = std::max(m_OutputBusChannels[static_cast<std::size_t>(b)], 0);
         for (std::int32_t j = c; j < bus.numChannels; ++j)
         {
             if (bus.channelBuffers32 != nullptr && bus.channelBuffers32[j] != nullptr)
