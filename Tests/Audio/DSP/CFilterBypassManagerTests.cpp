@@ -249,6 +249,51 @@ TEST(CFilterBypassManager, BypassedOutputIsTheInputDelayedByTheLatency)
             ASSERT_EQ(received[c][t], t < kLatency ? 0.0f : sent[c][t - kLatency]) << "channel " << c << " sample " << t;
 }
 
+// While the item processes, its input keeps entering the delay history, signal and silent
+// blocks alike, so that a switch to bypass continues the delayed input without a gap.
+TEST(CFilterBypassManager, DelayHistoryRunsOnWhileTheItemProcesses)
+{
+    struct Case
+    {
+        std::int32_t latency;
+        bool silentBlockBeforeSwitch;
+    };
+    const Case cases[] = {{0, false}, {50, false}, {50, true}, {130, true}};
+    for (const Case& c : cases)
+    {
+        CItem item(1, 1, c.latency, EItemOutput::kCopy);
+        CBench bench(item, 48000.0, 0.0); // no fade: the switch shows the dry signal at once
+        std::mt19937 random(11);
+        std::uniform_real_distribution<float> sample(-1.0f, 1.0f);
+        std::vector<float> sent;
+        std::vector<float> received;
+        auto run = [&](std::int32_t n, bool silent) {
+            CTestAudioBuffers in(1, n);
+            CTestAudioBuffers out(1, n, false, 5.0f);
+            for (std::int32_t t = 0; t < n; ++t)
+                sent.push_back(in.At(0, t) = silent ? 0.0f : sample(random));
+            if (silent)
+                bench.manager.ProcessBlock(bench.Block(in, out, n));
+            else
+                bench.manager.ProcessBlockNoSilenceCheck(bench.Block(in, out, n));
+            for (std::int32_t t = 0; t < n; ++t)
+                received.push_back(out.At(0, t));
+        };
+        run(64, false);
+        run(40, c.silentBlockBeforeSwitch);
+        run(17, false);
+        const std::size_t switchedAt = sent.size();
+        bench.manager.SetBypass(true);
+        for (std::int32_t n : {64, 100, 3})
+            run(n, false);
+        for (std::size_t t = switchedAt; t < received.size(); ++t)
+        {
+            const float expected = t < static_cast<std::size_t>(c.latency) ? 0.0f : sent[t - c.latency];
+            ASSERT_EQ(received[t], expected) << "latency " << c.latency << ", sample " << t;
+        }
+    }
+}
+
 TEST(CFilterBypassManager, MonoItemFeedsItsDryInputToEveryOutput)
 {
     CItem item(1, 2, 0, EItemOutput::kMute);

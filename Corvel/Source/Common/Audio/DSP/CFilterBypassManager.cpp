@@ -75,16 +75,6 @@ std::int32_t WritableSamples(const IAudioStream& stream, std::int32_t sampleCoun
     return stream.GetStride() == 0 ? std::min(limit, 1) : limit;
 }
 
-std::int32_t InputCount(const IFilter& item) // audio thread
-{
-    return item.GetCurrentIOConfiguration().GetInputs().GetCount();
-}
-
-std::int32_t OutputCount(const IFilter& item) // audio thread
-{
-    return item.GetCurrentIOConfiguration().GetOutputs().GetCount();
-}
-
 } // namespace
 
 struct CFilterBypassManagerBase::CBlockContext
@@ -92,7 +82,6 @@ struct CFilterBypassManagerBase::CBlockContext
     CProcessData data;
     std::int32_t inputCount = 0;
     std::int32_t outputCount = 0;
-    bool keepTail = false;
 };
 
 CFilterBypassManagerBase::CFilterBypassManagerBase(CAudioStreamCollection& wetBuffers)
@@ -116,6 +105,7 @@ CFilterBypassManagerBase::CFilterBypassManagerBase(const CFilterBypassManagerBas
     , m_DryView(other.m_DryView)
     , m_Latency(other.m_Latency)
     , m_LastResult(other.m_LastResult)
+    , m_Layout(other.m_Layout)
 {
 }
 
@@ -124,6 +114,23 @@ CFilterBypassManagerBase::~CFilterBypassManagerBase() = default;
 void CFilterBypassManagerBase::SetItem(IFilter* item)
 {
     m_pItem = item;
+    ReadItemLayout();
+}
+
+void CFilterBypassManagerBase::ReadItemLayout()
+{
+    m_Layout = CItemLayout{};
+    if (!m_pItem)
+        return;
+    const IIOConfiguration& configuration = m_pItem->GetCurrentIOConfiguration();
+    m_Layout.inputs = configuration.GetInputs().GetCount();
+    m_Layout.outputs = configuration.GetOutputs().GetCount();
+    m_Layout.hasInputBus = configuration.GetInputBuses().GetCount() > 0;
+    if (m_Layout.hasInputBus)
+        m_Layout.firstInputBus = configuration.GetInputBuses().GetAt(0).GetChannelCount();
+    m_Layout.hasOutputBus = configuration.GetOutputBuses().GetCount() > 0;
+    if (m_Layout.hasOutputBus)
+        m_Layout.firstOutputBus = configuration.GetOutputBuses().GetAt(0).GetChannelCount();
 }
 
 void CFilterBypassManagerBase::Setup(IFilter* item, std::int32_t maxBlockSize, double sampleRate)
@@ -135,8 +142,9 @@ void CFilterBypassManagerBase::Setup(IFilter* item, std::int32_t maxBlockSize, d
     m_SampleRate = sampleRate;
     m_Latency = std::max(m_pItem->GetLatency(), 0);
 
-    const std::int32_t inputCount = InputCount(*m_pItem);
-    const std::int32_t outputCount = OutputCount(*m_pItem);
+    ReadItemLayout();
+    const std::int32_t inputCount = m_Layout.inputs;
+    const std::int32_t outputCount = m_Layout.outputs;
     const std::int32_t channelCount = std::max(inputCount, outputCount);
     m_pWetBuffers->GetVector().SetSize(channelCount);
     m_DelayLines.GetVector().SetSize(inputCount);
@@ -221,18 +229,22 @@ void CFilterBypassManagerBase::UpdateStep() // audio thread
     m_Step = m_Active ? magnitude : -magnitude;
 }
 
-void CFilterBypassManagerBase::BeginBlock(const CProcessData& data, CBlockContext& context) // audio thread
+void CFilterBypassManagerBase::RefreshLatency() // audio thread
 {
-    context.keepTail = m_pItem->KeepsTailWhenBypassed();
     const std::int32_t latency = std::max(m_pItem->GetLatency(), 0);
     if (latency != m_Latency)
     {
         m_Latency = latency;
         UpdateStep();
     }
+}
+
+void CFilterBypassManagerBase::BeginBlock(const CProcessData& data, CBlockContext& context) // audio thread
+{
+    RefreshLatency();
     context.data = data;
-    context.inputCount = InputCount(*m_pItem);
-    context.outputCount = OutputCount(*m_pItem);
+    context.inputCount = m_Layout.inputs;
+    context.outputCount = m_Layout.outputs;
     m_EmptyInputs.SetCount(context.inputCount);
     m_EmptyInputs.SetStreamLength(std::max(data.sampleCount, 0));
 }
@@ -240,10 +252,15 @@ void CFilterBypassManagerBase::BeginBlock(const CProcessData& data, CBlockContex
 const ConstAudioStreams* CFilterBypassManagerBase::MakeDrySignal(const ConstAudioStreams& source,
                                                                  std::int32_t sampleCount) // audio thread
 {
-    const std::int32_t latency = m_Latency;
-    if (latency <= 0)
+    if (m_Latency <= 0)
         return LayOutDrySignal(&source);
+    DelaySource(&source, sampleCount);
+    return LayOutDrySignal(&m_DelayLines);
+}
 
+void CFilterBypassManagerBase::DelaySource(const ConstAudioStreams* source, std::int32_t sampleCount) // audio thread
+{
+    const std::int32_t latency = m_Latency;
     const std::int32_t n = std::max(sampleCount, 0);
     for (std::int32_t k = 0; k < m_DelayLines.GetCount(); ++k)
     {
@@ -263,30 +280,28 @@ const ConstAudioStreams* CFilterBypassManagerBase::MakeDrySignal(const ConstAudi
             std::memset(samples, 0, static_cast<std::size_t>(latency - length) * sizeof(float));
         }
         float* delayed = samples + latency;
-        const CChannelReader reader = CChannelReader::Of(&source, k);
+        const CChannelReader reader = CChannelReader::Of(source, k);
         if (reader.stride == 1 && reader.readable >= n)
             std::memcpy(delayed, reader.data, static_cast<std::size_t>(n) * sizeof(float));
         else
             for (std::int32_t t = 0; t < n; ++t)
                 delayed[t] = reader.At(t);
     }
-    return LayOutDrySignal(&m_DelayLines);
 }
 
 const ConstAudioStreams* CFilterBypassManagerBase::LayOutDrySignal(const ConstAudioStreams* dry) // audio thread
 {
     const std::int32_t dryCount = dry->GetCount();
-    const IIOConfiguration& configuration = m_pItem->GetCurrentIOConfiguration();
-    std::int32_t inputCount = configuration.GetInputs().GetCount();
-    std::int32_t outputCount = configuration.GetOutputs().GetCount();
+    std::int32_t inputCount = m_Layout.inputs;
+    std::int32_t outputCount = m_Layout.outputs;
     std::int32_t used = dryCount;
-    if (configuration.GetInputBuses().GetCount() > 0)
+    if (m_Layout.hasInputBus)
     {
-        inputCount = configuration.GetInputBuses().GetAt(0).GetChannelCount();
+        inputCount = m_Layout.firstInputBus;
         used = std::max(std::min(used, inputCount), 0);
     }
-    if (configuration.GetOutputBuses().GetCount() > 0)
-        outputCount = configuration.GetOutputBuses().GetAt(0).GetChannelCount();
+    if (m_Layout.hasOutputBus)
+        outputCount = m_Layout.firstOutputBus;
 
     // A mono item's dry signal feeds every output.
     if (inputCount == 1 && outputCount > 1 && dryCount >= 1)
@@ -395,6 +410,15 @@ bool CFilterBypassManagerBase::MixOutputs(const ConstAudioStreams& dry, AudioStr
     return end > 0.0f && end < 1.0f;
 }
 
+void CFilterBypassManagerBase::AddKeptTail(AudioStreams& outputs, std::int32_t sampleCount) const // audio thread
+{
+    bool sounding = false;
+    for (std::int32_t k = 0; k < m_pWetBuffers->GetCount() && !sounding; ++k)
+        sounding = !m_pWetBuffers->GetVector()[k].IsSilent();
+    if (sounding && m_pItem->KeepsTailWhenBypassed())
+        MixAudioStreams(*m_pWetBuffers, outputs, sampleCount);
+}
+
 bool CFilterBypassManagerBase::IsDryAudible(const ConstAudioStreams& dry, std::int32_t sampleCount) const // audio thread
 {
     for (std::int32_t j = 0; j < dry.GetCount(); ++j)
@@ -423,6 +447,18 @@ void CFilterBypassManagerBase::ProcessBlockNoSilenceCheck(const CProcessData& da
         return;
     }
 
+    const std::int32_t n = data.sampleCount;
+    if (m_Steady == 1 && m_Active)
+    {
+        // Steady processing: the item works on the caller's streams and the dry signal is
+        // not heard; only the delay history must move on.
+        RefreshLatency();
+        if (m_Latency > 0)
+            DelaySource(data.inputs, n);
+        m_pItem->ProcessNoSilenceCheck(data);
+        return;
+    }
+
     CEmptyEventList noEvents;
     CDummyMidiTarget noTarget;
     CBlockContext context;
@@ -434,21 +470,21 @@ void CFilterBypassManagerBase::ProcessBlockNoSilenceCheck(const CProcessData& da
         context.data.midiInput = &noEvents;
         context.data.midiOutput = &noTarget;
     }
-    const std::int32_t n = data.sampleCount;
     const ConstAudioStreams& source = data.inputs ? *data.inputs : static_cast<const ConstAudioStreams&>(m_EmptyInputs);
     const ConstAudioStreams* dry = MakeDrySignal(source, n);
 
     if (m_Steady == 0)
     {
+        const bool keepTail = m_pItem->KeepsTailWhenBypassed();
         SetWetBuffers(std::max(context.inputCount, context.outputCount), n, true);
         FadeInputs(data.inputs, n);
         context.data.inputs = m_pWetBuffers;
         context.data.outputs = m_pWetBuffers;
         m_pItem->ProcessNoSilenceCheck(context.data);
-        if (!MixOutputs(*dry, data.outputs, n, context.keepTail))
+        if (!MixOutputs(*dry, data.outputs, n, keepTail))
             m_Steady = 1;
     }
-    else if (!m_Active)
+    else
     {
         SetWetBuffers(context.outputCount, n, false);
         context.data.inputs = nullptr;
@@ -457,13 +493,8 @@ void CFilterBypassManagerBase::ProcessBlockNoSilenceCheck(const CProcessData& da
         if (data.outputs)
         {
             CopyAudioStreamsClearRest(*dry, *data.outputs, n);
-            if (context.keepTail)
-                MixAudioStreams(*m_pWetBuffers, *data.outputs, n);
+            AddKeptTail(*data.outputs, n);
         }
-    }
-    else
-    {
-        m_pItem->ProcessNoSilenceCheck(context.data);
     }
 }
 
@@ -473,6 +504,17 @@ bool CFilterBypassManagerBase::ProcessBlock(const CProcessData& data) // audio t
         return m_LastResult;
     if (m_pItem->HandlesBypassItself())
     {
+        m_LastResult = m_pItem->Process(data);
+        return m_LastResult;
+    }
+
+    const std::int32_t n = data.sampleCount;
+    if (m_Steady == 1 && m_Active)
+    {
+        // Silence enters the delay history; the item's own silent path decides the rest.
+        RefreshLatency();
+        if (m_Latency > 0)
+            DelaySource(nullptr, n);
         m_LastResult = m_pItem->Process(data);
         return m_LastResult;
     }
@@ -488,21 +530,21 @@ bool CFilterBypassManagerBase::ProcessBlock(const CProcessData& data) // audio t
         context.data.midiInput = &noEvents;
         context.data.midiOutput = &noTarget;
     }
-    const std::int32_t n = data.sampleCount;
     const ConstAudioStreams* dry = MakeDrySignal(m_EmptyInputs, n);
 
     // Where the delayed input reaches the outputs, its last samples are output too.
     bool dryAudible = false;
     if (m_Steady == 0)
     {
+        const bool keepTail = m_pItem->KeepsTailWhenBypassed();
         SetWetBuffers(context.outputCount, n, false);
         context.data.outputs = m_pWetBuffers;
         m_LastResult = m_pItem->Process(context.data);
         dryAudible = data.outputs && IsDryAudible(*dry, n);
-        if (!MixOutputs(*dry, data.outputs, n, context.keepTail))
+        if (!MixOutputs(*dry, data.outputs, n, keepTail))
             m_Steady = 1;
     }
-    else if (!m_Active)
+    else
     {
         SetWetBuffers(context.outputCount, n, false);
         context.data.outputs = m_pWetBuffers;
@@ -511,13 +553,8 @@ bool CFilterBypassManagerBase::ProcessBlock(const CProcessData& data) // audio t
         {
             dryAudible = IsDryAudible(*dry, n);
             CopyAudioStreamsClearRest(*dry, *data.outputs, n);
-            if (context.keepTail)
-                MixAudioStreams(*m_pWetBuffers, *data.outputs, n);
+            AddKeptTail(*data.outputs, n);
         }
-    }
-    else
-    {
-        m_LastResult = m_pItem->Process(context.data);
     }
     return m_LastResult || dryAudible;
 }

@@ -63,11 +63,31 @@ public:
 
 private:
     struct CBlockContext;
+    // The item's channel layout, read when the item is named: its configuration only
+    // changes with a set-up, which its owner follows with ours.
+    struct CItemLayout
+    {
+        std::int32_t inputs = 0;
+        std::int32_t outputs = 0;
+        // Channel counts of the first bus of each direction, where there is one.
+        bool hasInputBus = false;
+        bool hasOutputBus = false;
+        std::int32_t firstInputBus = 0;
+        std::int32_t firstOutputBus = 0;
+    };
 
+    void ReadItemLayout();
     void UpdateStep(); // audio thread
+    // Notices a latency change on the block it happens in.
+    void RefreshLatency(); // audio thread
     void BeginBlock(const CProcessData& data, CBlockContext& context); // audio thread
+    // Pushes the block's source into the delay lines; a null source is silence.
+    void DelaySource(const ConstAudioStreams* source, std::int32_t sampleCount); // audio thread
     const ConstAudioStreams* MakeDrySignal(const ConstAudioStreams& source, std::int32_t sampleCount); // audio thread
     const ConstAudioStreams* LayOutDrySignal(const ConstAudioStreams* dry); // audio thread
+    // Adds the wet buffers to the outputs when the item keeps its tail; silent wet buffers
+    // add nothing, so the item is not asked then.
+    void AddKeptTail(AudioStreams& outputs, std::int32_t sampleCount) const; // audio thread
     void SetWetBuffers(std::int32_t count, std::int32_t sampleCount, bool clear); // audio thread
     void FadeInputs(const ConstAudioStreams* inputs, std::int32_t sampleCount) const; // audio thread
     // Mixes dry and wet into the outputs and advances the mix; false once it reached 0 or 1.
@@ -90,6 +110,7 @@ private:
     Containers::TConstVectorMapper<IAudioStream> m_DryView;
     std::int32_t m_Latency = 0;
     bool m_LastResult = false;
+    CItemLayout m_Layout;
 };
 
 // The manager with its own scratch buffers. Owners create it with new and own it.
