@@ -118,7 +118,7 @@ std::int32_t CFilterChain::GetTailLength() const // audio thread
         const std::int64_t sum = carried + tail;
         result = std::max(result, sum);
         // An item without outputs does not pass its tail on.
-        if (OutputCountOf(*filter) > 0)
+        if (GetItemChannels(k).outputs > 0)
             carried = sum;
     }
     return SaturateToInt32(result);
