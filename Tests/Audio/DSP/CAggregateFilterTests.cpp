@@ -280,6 +280,106 @@ TEST(CAggregateFilter, BlockVariationsMapScaledIncrementsAndSwitchBypassFirst)
     EXPECT_EQ(aggregate.Scratch().GetVariations(kParamsKind).GetCount(), 0);
 }
 
+// An item gets variations exactly when something it follows changes or ramps in the block,
+// or when its constants are still owed after a set-up; its activation follows every block.
+TEST(CAggregateFilter, ItemNeedsBlockVariationsOnlyWhenSomethingItFollowsMoves)
+{
+    enum class EMove
+    {
+        kNothing,
+        kUnmappedFlagged,
+        kMappedFlaggedAtStart,
+        kMappedFlaggedAtEnd,
+        kMappedRampOnly,
+        kUnmappedRampOnly,
+        kCustomPropertyFlagged,
+        kActivationFalls,
+    };
+    struct Case
+    {
+        EMove move;
+        bool afterFirstBlock;
+        bool needed;
+    };
+    const Case cases[] = {
+        {EMove::kNothing, false, true}, // constants owed after the set-up
+        {EMove::kNothing, true, false},
+        {EMove::kUnmappedFlagged, true, false},
+        {EMove::kMappedFlaggedAtStart, true, true},
+        {EMove::kMappedFlaggedAtEnd, true, true},
+        {EMove::kMappedRampOnly, true, true},
+        {EMove::kUnmappedRampOnly, true, false},
+        {EMove::kCustomPropertyFlagged, true, true},
+        {EMove::kActivationFalls, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        CSeriesAggregate aggregate;
+        auto* item = new CRecordingFilter({{"Gain", 0.0, 1.0, 0.5}, {"Tone", 0.0, 1.0, 0.0}}, 2, 0, 0, 1);
+        aggregate.AddFilter(item, true);
+        aggregate.AddEnableParam("Enabled", true);                // 0
+        aggregate.AddParam(RealParam("Amount", 0.0, 100.0, 0.0)); // 1
+        aggregate.AddParam(RealParam("Unused", 0.0, 1.0, 0.0));   // 2
+        aggregate.MapItemParam(1, 1, 0.07, 3.0);
+        ASSERT_EQ(aggregate.ExposeItemCustomProperty(0), 0);
+        CProcessSetup setup = MakeSetup();
+        setup.maxVariationCount = 1;
+        aggregate.Setup(setup, kRate);
+        CAggregateFilter::CFilterItem& mapped = aggregate.GetItem(0);
+
+        CFilterPropertiesVariations variations;
+        variations.Init(aggregate, 1);
+        variations.GetStartValues().ClearDirty();
+        if (c.afterFirstBlock)
+        {
+            ASSERT_TRUE(mapped.MapVariations(variations, aggregate.Scratch()));
+            aggregate.Scratch().ReleaseObjects();
+        }
+        auto& list = variations.GetVariations(kParamsKind).GetVector();
+        auto ramp = [&](std::int32_t param) {
+            list.SetSize(1);
+            list[0].SetCount(3);
+            for (std::int32_t i = 0; i < 3; ++i)
+                list[0].SetValue(i, i == param ? 0.25 : 0.0);
+        };
+        switch (c.move)
+        {
+        case EMove::kNothing:
+            break;
+        case EMove::kUnmappedFlagged:
+            SetParam(variations.GetEndValues(), 2, 0.5);
+            break;
+        case EMove::kMappedFlaggedAtStart:
+            SetParam(variations.GetStartValues(), 1, 20.0);
+            break;
+        case EMove::kMappedFlaggedAtEnd:
+            SetParam(variations.GetEndValues(), 1, 20.0);
+            break;
+        case EMove::kMappedRampOnly:
+            ramp(1);
+            break;
+        case EMove::kUnmappedRampOnly:
+            ramp(2);
+            break;
+        case EMove::kCustomPropertyFlagged:
+            variations.GetEndValues().GetDirtyFlags(kCustomPropertiesKind).GetAt(0).SetDirty();
+            break;
+        case EMove::kActivationFalls:
+            SetParam(variations.GetEndValues(), 0, 0.0);
+            break;
+        }
+        const int move = static_cast<int>(c.move);
+        EXPECT_EQ(mapped.MapVariations(variations, aggregate.Scratch()), c.needed) << move;
+        if (!c.needed)
+            EXPECT_EQ(aggregate.Scratch().GetVariations(kParamsKind).GetCount(), 0) << move;
+        if (c.needed && !c.afterFirstBlock)
+            EXPECT_TRUE(aggregate.Scratch().GetStartValues().GetDirtyFlags(kParamsKind).GetAt(0).IsDirty()) << move;
+        EXPECT_EQ(mapped.bypassed, c.move == EMove::kActivationFalls) << move;
+        EXPECT_EQ(item->lastBypassed, c.move == EMove::kActivationFalls) << move;
+        aggregate.Scratch().ReleaseObjects();
+    }
+}
+
 TEST(CAggregateFilter, ActivationFallingWithinBlockBypassesTheItemAudibly)
 {
     CSeriesAggregate aggregate;

@@ -112,6 +112,10 @@ public:
 
     private:
         void RunActivationTest(const IConstFilterProperties& in); // audio thread
+        // True when mapping `in` would mark a value of the item changed.
+        bool MapsAnyChange(const IConstFilterProperties& in) const; // audio thread
+        // True when a variation list maps to a ramp of some item parameter.
+        bool MapsAnyRamp(const Containers::IConstVector<Containers::IConstValueVector<double>>& list) const; // audio thread
     };
 
     // Room for expectedItemCount items; items never move once added.

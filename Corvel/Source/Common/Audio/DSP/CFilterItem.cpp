@@ -57,6 +57,19 @@ bool ShareOwnObjects(Items& out, CDirtyFlags& outFlags, const Items& own, bool f
     return forceUpdate && count > 0;
 }
 
+// Flags of mapped objects of one kind, as MapObjects reads them.
+bool AnyMappedObjectDirty(const CAggregateFilter::CIndexMap& map, std::int32_t count, std::int32_t inCount,
+                          const Containers::IConstVector<Core::IDirty>& inFlags) // audio thread
+{
+    for (std::int32_t i = 0; i < count && i < map.GetCount(); ++i)
+    {
+        const std::int32_t k = map[i];
+        if (k >= 0 && k < inCount && k < inFlags.GetCount() && inFlags.GetAt(k).IsDirty())
+            return true;
+    }
+    return false;
+}
+
 void FillIndexMap(CAggregateFilter::CIndexMap& map, std::int32_t count)
 {
     map.SetSize(count);
@@ -193,9 +206,64 @@ bool CAggregateFilter::CFilterItem::MapProperties(const IConstFilterProperties& 
     return any;
 }
 
+bool CAggregateFilter::CFilterItem::MapsAnyChange(const IConstFilterProperties& in) const // audio thread
+{
+    const IFilter* item = filter.Get();
+    const std::int32_t inCount = in.GetParamsValues().GetCount();
+    const Containers::IConstVector<Core::IDirty>& inFlags = in.GetDirtyFlags(kParamsKind);
+    for (std::int32_t i = 0; i < paramMappers.GetCount(); ++i)
+    {
+        const CFilterParamMapper& mapper = paramMappers[i];
+        if (mapper.pendingChange)
+            return true;
+        const std::int32_t k = mapper.aggParam;
+        if (k >= 0 && k < inCount && k < inFlags.GetCount() && inFlags.GetAt(k).IsDirty())
+            return true;
+    }
+    if (item == nullptr)
+        return false;
+    return AnyMappedObjectDirty(stringMap, item->GetInputStringsInfo().GetCount(), in.GetStrings().GetCount(),
+                                in.GetDirtyFlags(kStringsKind)) ||
+           AnyMappedObjectDirty(customPropertyMap, item->GetInputCustomPropertiesInfo().GetCount(),
+                                in.GetCustomProperties().GetCount(), in.GetDirtyFlags(kCustomPropertiesKind));
+}
+
+bool CAggregateFilter::CFilterItem::MapsAnyRamp(
+    const Containers::IConstVector<Containers::IConstValueVector<double>>& list) const // audio thread
+{
+    for (std::int32_t e = 0; e < list.GetCount(); ++e)
+    {
+        const Containers::IConstValueVector<double>& entry = list.GetAt(e);
+        for (std::int32_t i = 0; i < paramMappers.GetCount(); ++i)
+        {
+            const CFilterParamMapper& mapper = paramMappers[i];
+            const std::int32_t k = mapper.aggParam;
+            if (k < 0 || k >= entry.GetCount())
+                continue;
+            // As the trimming of the mapped list sees it: a NaN step is no ramp.
+            const double step = entry.GetValue(k) * mapper.scale;
+            if (step != 0.0 && !std::isnan(step))
+                return true;
+        }
+    }
+    return false;
+}
+
 bool CAggregateFilter::CFilterItem::MapVariations(const IConstFilterPropertiesVariations& in,
                                                   CFilterPropertiesVariations& scratch) // audio thread
 {
+    // When nothing the item follows moves in this block, the item needs no variations: its
+    // values are not mapped and its lists stay empty; its activation still follows the values.
+    if (!forceUpdate && !MapsAnyChange(in.GetStartValues()) && !MapsAnyChange(in.GetEndValues()) &&
+        !MapsAnyRamp(in.GetVariations(kParamsKind)))
+    {
+        RunActivationTest(in.GetStartValues());
+        RunActivationTest(in.GetEndValues());
+        for (std::int32_t kind = kParamsKind; kind < kPropertyKindCount; ++kind)
+            scratch.GetVariations(kind).GetVector().SetSize(0);
+        return false;
+    }
+
     bool any = MapProperties(in.GetStartValues(), scratch.GetStartValues());
     any |= MapProperties(in.GetEndValues(), scratch.GetEndValues());
 
