@@ -245,8 +245,13 @@ void CFilterBypassManagerBase::BeginBlock(const CProcessData& data, CBlockContex
     context.data = data;
     context.inputCount = m_Layout.inputs;
     context.outputCount = m_Layout.outputs;
-    m_EmptyInputs.SetCount(context.inputCount);
-    m_EmptyInputs.SetStreamLength(std::max(data.sampleCount, 0));
+}
+
+const ConstAudioStreams& CFilterBypassManagerBase::GetEmptyInputs(std::int32_t sampleCount) // audio thread
+{
+    m_EmptyInputs.SetCount(m_Layout.inputs);
+    m_EmptyInputs.SetStreamLength(std::max(sampleCount, 0));
+    return m_EmptyInputs;
 }
 
 const ConstAudioStreams* CFilterBypassManagerBase::MakeDrySignal(const ConstAudioStreams& source,
@@ -321,7 +326,8 @@ const ConstAudioStreams* CFilterBypassManagerBase::LayOutDrySignal(const ConstAu
 
 void CFilterBypassManagerBase::SetWetBuffers(std::int32_t count, std::int32_t sampleCount, bool clear) // audio thread
 {
-    m_pWetBuffers->GetVector().SetSize(std::max(count, 0));
+    if (m_pWetBuffers->GetCount() != std::max(count, 0))
+        m_pWetBuffers->GetVector().SetSize(std::max(count, 0));
     const std::int32_t n = std::max(sampleCount, 0);
     for (std::int32_t k = 0; k < m_pWetBuffers->GetCount(); ++k)
     {
@@ -470,7 +476,7 @@ void CFilterBypassManagerBase::ProcessBlockNoSilenceCheck(const CProcessData& da
         context.data.midiInput = &noEvents;
         context.data.midiOutput = &noTarget;
     }
-    const ConstAudioStreams& source = data.inputs ? *data.inputs : static_cast<const ConstAudioStreams&>(m_EmptyInputs);
+    const ConstAudioStreams& source = data.inputs ? *data.inputs : GetEmptyInputs(n);
     const ConstAudioStreams* dry = MakeDrySignal(source, n);
 
     if (m_Steady == 0)
@@ -530,7 +536,7 @@ bool CFilterBypassManagerBase::ProcessBlock(const CProcessData& data) // audio t
         context.data.midiInput = &noEvents;
         context.data.midiOutput = &noTarget;
     }
-    const ConstAudioStreams* dry = MakeDrySignal(m_EmptyInputs, n);
+    const ConstAudioStreams* dry = MakeDrySignal(GetEmptyInputs(n), n);
 
     // Where the delayed input reaches the outputs, its last samples are output too.
     bool dryAudible = false;

@@ -81,6 +81,8 @@ private:
     // Notices a latency change on the block it happens in.
     void RefreshLatency(); // audio thread
     void BeginBlock(const CProcessData& data, CBlockContext& context); // audio thread
+    // Silent streams, one per item input, of the block's length.
+    const ConstAudioStreams& GetEmptyInputs(std::int32_t sampleCount); // audio thread
     // Pushes the block's source into the delay lines; a null source is silence.
     void DelaySource(const ConstAudioStreams* source, std::int32_t sampleCount); // audio thread
     const ConstAudioStreams* MakeDrySignal(const ConstAudioStreams& source, std::int32_t sampleCount); // audio thread

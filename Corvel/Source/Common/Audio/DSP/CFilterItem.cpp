@@ -1,5 +1,6 @@
 #include "Audio/DSP/CAggregateFilter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -55,6 +56,14 @@ bool ShareOwnObjects(Items& out, CDirtyFlags& outFlags, const Items& own, bool f
         SetFlag(outFlags.GetAt(i), forceUpdate);
     }
     return forceUpdate && count > 0;
+}
+
+bool HasMappedEntry(const CAggregateFilter::CIndexMap& map) // audio thread
+{
+    for (std::int32_t i = 0; i < map.GetCount(); ++i)
+        if (map[i] >= 0)
+            return true;
+    return false;
 }
 
 // Flags of mapped objects of one kind, as MapObjects reads them.
@@ -208,22 +217,34 @@ bool CAggregateFilter::CFilterItem::MapProperties(const IConstFilterProperties& 
 
 bool CAggregateFilter::CFilterItem::MapsAnyChange(const IConstFilterProperties& in) const // audio thread
 {
-    const IFilter* item = filter.Get();
-    const std::int32_t inCount = in.GetParamsValues().GetCount();
-    const Containers::IConstVector<Core::IDirty>& inFlags = in.GetDirtyFlags(kParamsKind);
+    // The incoming collections are only reached for what the item maps.
+    bool mapsParams = false;
     for (std::int32_t i = 0; i < paramMappers.GetCount(); ++i)
     {
-        const CFilterParamMapper& mapper = paramMappers[i];
-        if (mapper.pendingChange)
+        if (paramMappers[i].pendingChange)
             return true;
-        const std::int32_t k = mapper.aggParam;
-        if (k >= 0 && k < inCount && k < inFlags.GetCount() && inFlags.GetAt(k).IsDirty())
-            return true;
+        mapsParams |= paramMappers[i].aggParam >= 0;
     }
+    if (mapsParams)
+    {
+        const std::int32_t inCount = in.GetParamsValues().GetCount();
+        const Containers::IConstVector<Core::IDirty>& inFlags = in.GetDirtyFlags(kParamsKind);
+        const std::int32_t flagCount = std::min(inCount, inFlags.GetCount());
+        for (std::int32_t i = 0; i < paramMappers.GetCount(); ++i)
+        {
+            const std::int32_t k = paramMappers[i].aggParam;
+            if (k >= 0 && k < flagCount && inFlags.GetAt(k).IsDirty())
+                return true;
+        }
+    }
+    const IFilter* item = filter.Get();
     if (item == nullptr)
         return false;
-    return AnyMappedObjectDirty(stringMap, item->GetInputStringsInfo().GetCount(), in.GetStrings().GetCount(),
-                                in.GetDirtyFlags(kStringsKind)) ||
+    if (HasMappedEntry(stringMap) &&
+        AnyMappedObjectDirty(stringMap, item->GetInputStringsInfo().GetCount(), in.GetStrings().GetCount(),
+                             in.GetDirtyFlags(kStringsKind)))
+        return true;
+    return HasMappedEntry(customPropertyMap) &&
            AnyMappedObjectDirty(customPropertyMap, item->GetInputCustomPropertiesInfo().GetCount(),
                                 in.GetCustomProperties().GetCount(), in.GetDirtyFlags(kCustomPropertiesKind));
 }
