@@ -94,9 +94,27 @@ public:
         // Fills the scratch variations for this item; true when the item needs them.
         bool MapVariations(const IConstFilterPropertiesVariations& in,
                            CFilterPropertiesVariations& scratch); // audio thread
-        // Through the bypass manager when the item has one.
-        bool Process(const CProcessData& data);               // audio thread
-        void ProcessNoSilenceCheck(const CProcessData& data); // audio thread
+        // Through the bypass manager when the item has one; inline, as the chains run them
+        // for every item of every block.
+        bool Process(const CProcessData& data) // audio thread
+        {
+            IFilter* item = filter.Get();
+            if (item == nullptr)
+                return false;
+            if (bypassManager)
+                return bypassManager->ProcessBlock(data);
+            return item->Process(data);
+        }
+        void ProcessNoSilenceCheck(const CProcessData& data) // audio thread
+        {
+            IFilter* item = filter.Get();
+            if (item == nullptr)
+                return;
+            if (bypassManager)
+                bypassManager->ProcessBlockNoSilenceCheck(data);
+            else
+                item->ProcessNoSilenceCheck(data);
+        }
 
         std::int32_t activationParam = -1;
         std::unique_ptr<CFilterBypassManager> bypassManager;

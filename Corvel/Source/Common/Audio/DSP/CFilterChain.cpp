@@ -140,11 +140,8 @@ std::int32_t CFilterChain::GetItemOutputChannelCount(std::int32_t item) const
     return std::max(std::min(GetItemChannels(item).outputs, m_MaxOutputChannels), 0);
 }
 
-CFilterChain::CItemChannels CFilterChain::GetItemChannels(std::int32_t item) const // audio thread
+CFilterChain::CItemChannels CFilterChain::AskItemChannels(std::int32_t item) const // audio thread
 {
-    if (item < m_ItemChannels.GetCount())
-        return m_ItemChannels[item];
-    // An item added after the last set-up: ask it.
     const IFilter* filter = GetItem(item).GetFilter();
     return filter ? CItemChannels{InputCountOf(*filter), OutputCountOf(*filter)} : CItemChannels{0, 0};
 }
@@ -159,6 +156,10 @@ bool CFilterChain::PrepareScratch(const CProcessData& data) // audio thread
     m_RecordOutputs = data.outputs ? std::max(data.outputs->GetCount(), 0) : 0;
     m_BlockInputs = std::min(m_RecordInputs, inputs);
     m_BlockOutputs = std::min(m_RecordOutputs, outputs);
+    // An item with exactly the record's channel count, all of them the chain's, takes the
+    // record's streams themselves; -1 where no item can.
+    m_DirectInputs = data.inputs && m_RecordInputs <= m_BlockInputs ? m_RecordInputs : -1;
+    m_DirectOutputs = data.outputs && m_RecordOutputs <= m_BlockOutputs ? m_RecordOutputs : -1;
 
     auto& streams = m_ScratchStreams.GetVector();
     const std::int32_t lacking = (m_MaxChannelCount - m_BlockInputs) + (m_MaxChannelCount - m_BlockOutputs);
@@ -208,6 +209,7 @@ void CFilterChain::ChainInputToOutput() // audio thread
 
 void CFilterChain::RestoreViews() // audio thread
 {
+    m_ViewsCut = false;
     if (m_InputView.GetCount() != m_MaxChannelCount)
         m_InputView.SetCount(m_MaxChannelCount);
     if (m_OutputView.GetCount() != m_MaxChannelCount)
@@ -227,21 +229,26 @@ const Containers::IConstVector<IAudioStream>* CFilterChain::CutInputView(const C
 {
     // Where the view would name the record's own streams one to one, the item gets the
     // record itself and skips a level of indirection per stream.
-    const Containers::IConstVector<IAudioStream>* record = m_InputFromOutputs ? data.outputs : data.inputs;
-    const std::int32_t usable = m_InputFromOutputs ? m_BlockOutputs : m_BlockInputs;
-    const std::int32_t all = m_InputFromOutputs ? m_RecordOutputs : m_RecordInputs;
-    if (record && count <= usable && all == count)
-        return record;
-    m_InputView.SetCount(count);
+    if (count == (m_InputFromOutputs ? m_DirectOutputs : m_DirectInputs))
+        return m_InputFromOutputs ? data.outputs : data.inputs;
+    if (count != m_MaxChannelCount)
+    {
+        m_InputView.SetCount(count);
+        m_ViewsCut = true;
+    }
     return &m_InputView;
 }
 
 CFilterChain::CAudioStreamsVector* CFilterChain::CutOutputView(const CProcessData& data,
                                                               std::int32_t count) // audio thread
 {
-    if (data.outputs && count <= m_BlockOutputs && m_RecordOutputs == count)
+    if (count == m_DirectOutputs)
         return data.outputs;
-    m_OutputView.SetCount(count);
+    if (count != m_MaxChannelCount)
+    {
+        m_OutputView.SetCount(count);
+        m_ViewsCut = true;
+    }
     return &m_OutputView;
 }
 
@@ -254,7 +261,7 @@ void CFilterChain::RunItemWithSignal(const CProcessData& data, std::int32_t item
         return;
 
     CProcessData itemData = data;
-    itemData.variations = MapItemVariations(data, item);
+    itemData.variations = data.variations ? MapItemVariations(data, item) : nullptr;
     if (hasViews)
     {
         const CItemChannels channels = GetItemChannels(item);
@@ -267,7 +274,7 @@ void CFilterChain::RunItemWithSignal(const CProcessData& data, std::int32_t item
         itemData.outputs = data.outputs;
     }
     entry.ProcessNoSilenceCheck(itemData);
-    if (hasViews)
+    if (m_ViewsCut)
         RestoreViews();
     if (data.variations)
         m_ItemVariations.ReleaseObjects();
@@ -344,7 +351,7 @@ bool CFilterChain::Process(const CProcessData& data) // audio thread
             m_LastBlockActive = true;
         if (data.variations)
             m_ItemVariations.ReleaseObjects();
-        if (hasViews)
+        if (m_ViewsCut)
             RestoreViews();
         if (k == 0)
         {

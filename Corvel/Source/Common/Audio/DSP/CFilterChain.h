@@ -69,7 +69,12 @@ private:
                                                                std::int32_t count); // audio thread
     CAudioStreamsVector* CutOutputView(const CProcessData& data, std::int32_t count); // audio thread
     void RestoreViews(); // audio thread
-    CItemChannels GetItemChannels(std::int32_t item) const; // audio thread
+    CItemChannels GetItemChannels(std::int32_t item) const // audio thread
+    {
+        return item < m_ItemChannels.GetCount() ? m_ItemChannels[item] : AskItemChannels(item);
+    }
+    // An item added after the last set-up is asked for its configuration.
+    CItemChannels AskItemChannels(std::int32_t item) const; // audio thread
 
     CScratchStreams m_ScratchStreams;
     CInputView m_InputView;
@@ -83,8 +88,12 @@ private:
     std::int32_t m_RecordOutputs = 0;
     std::int32_t m_BlockInputs = 0;
     std::int32_t m_BlockOutputs = 0;
+    std::int32_t m_DirectInputs = -1;
+    std::int32_t m_DirectOutputs = -1;
     // The input view names the output view's streams (every item after the first).
     bool m_InputFromOutputs = false;
+    // A view was cut below maxChannelCount entries for the current item.
+    bool m_ViewsCut = false;
 };
 
 } // namespace Corvel::Audio::DSP

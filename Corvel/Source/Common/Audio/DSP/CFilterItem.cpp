@@ -313,25 +313,4 @@ bool CAggregateFilter::CFilterItem::MapVariations(const IConstFilterPropertiesVa
     return any || list.GetCount() > 0;
 }
 
-bool CAggregateFilter::CFilterItem::Process(const CProcessData& data) // audio thread
-{
-    IFilter* item = filter.Get();
-    if (item == nullptr)
-        return false;
-    if (bypassManager)
-        return bypassManager->ProcessBlock(data);
-    return item->Process(data);
-}
-
-void CAggregateFilter::CFilterItem::ProcessNoSilenceCheck(const CProcessData& data) // audio thread
-{
-    IFilter* item = filter.Get();
-    if (item == nullptr)
-        return;
-    if (bypassManager)
-        bypassManager->ProcessBlockNoSilenceCheck(data);
-    else
-        item->ProcessNoSilenceCheck(data);
-}
-
 } // namespace Corvel::Audio::DSP
