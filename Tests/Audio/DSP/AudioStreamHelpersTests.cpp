@@ -122,6 +122,19 @@ TEST(AudioStreamHelpers, CopyStreamsRepeatsTheLastSourceOrClearsTheRest)
     EXPECT_EQ(destination[1], (std::vector<float>{0, 0, 0}));
 }
 
+// An item working in place hands the same collection as dry source and as outputs.
+TEST(AudioStreamHelpers, CopyOfACollectionOntoItselfLeavesEveryStreamAsItWas)
+{
+    std::vector<std::vector<float>> channels = {{1, 2, 3}, {4, 5, 6}};
+    CViews views(channels);
+    const auto before = channels;
+    CopyAudioStreams(views.Get(), views.Get(), 3);
+    CopyAudioStreamsClearRest(views.Get(), views.Get(), 3);
+    EXPECT_EQ(channels, before);
+    EXPECT_FALSE(views[0].IsSilent());
+    EXPECT_FALSE(views[1].IsSilent());
+}
+
 TEST(AudioStreamHelpers, MixAddsPairsAndSkipsSilentSources)
 {
     std::vector<std::vector<float>> source = {{1, 2}, {10, 20}};

@@ -118,6 +118,8 @@ void CopyAudioStream(const IAudioStream& source, IAudioStream& destination, std:
 
 void CopyAudioStreams(const ConstAudioStreams& source, AudioStreams& destination, std::int32_t count) // audio thread
 {
+    if (&source == static_cast<const ConstAudioStreams*>(&destination))
+        return;
     const std::int32_t sourceCount = source.GetCount();
     const std::int32_t destinationCount = destination.GetCount();
     if (sourceCount <= 0 || destinationCount <= 0)
@@ -132,6 +134,9 @@ void CopyAudioStreams(const ConstAudioStreams& source, AudioStreams& destination
 void CopyAudioStreamsClearRest(const ConstAudioStreams& source, AudioStreams& destination,
                                std::int32_t count) // audio thread
 {
+    // A collection copied onto itself pairs every stream with itself.
+    if (&source == static_cast<const ConstAudioStreams*>(&destination))
+        return;
     const std::int32_t destinationCount = destination.GetCount();
     const std::int32_t paired = std::max(std::min(source.GetCount(), destinationCount), 0);
     for (std::int32_t i = 0; i < paired; ++i)

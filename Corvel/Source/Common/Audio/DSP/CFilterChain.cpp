@@ -265,8 +265,12 @@ void CFilterChain::RunItemWithSignal(const CProcessData& data, std::int32_t item
     if (hasViews)
     {
         const CItemChannels channels = GetItemChannels(item);
-        itemData.inputs = CutInputView(data, std::clamp(channels.inputs, 0, m_MaxChannelCount));
-        itemData.outputs = CutOutputView(data, std::clamp(channels.outputs, 0, m_MaxChannelCount));
+        const std::int32_t inputs = std::clamp(channels.inputs, 0, m_MaxChannelCount);
+        const std::int32_t outputs = std::clamp(channels.outputs, 0, m_MaxChannelCount);
+        itemData.outputs = CutOutputView(data, outputs);
+        // In place the input view names the output view's streams: an item with as many
+        // inputs as outputs reads the very collection it writes.
+        itemData.inputs = m_InputFromOutputs && inputs == outputs ? itemData.outputs : CutInputView(data, inputs);
     }
     else
     {
