@@ -19,20 +19,6 @@ CDynamicAudioStream& CDynamicAudioStream::operator=(const CDynamicAudioStream& o
     return *this;
 }
 
-const float* CDynamicAudioStream::GetConstData() const { return m_Samples.GetData(); } // audio thread
-
-float* CDynamicAudioStream::GetData() // audio thread
-{
-    m_Silent = false;
-    return m_Samples.GetData();
-}
-
-std::int32_t CDynamicAudioStream::GetLength() const { return m_Samples.GetCount(); } // audio thread
-
-std::int32_t CDynamicAudioStream::GetStride() const { return 1; } // audio thread
-
-bool CDynamicAudioStream::IsSilent() const { return m_Silent; } // audio thread
-
 void CDynamicAudioStream::SetSilent(bool silent) // audio thread
 {
     if (silent == m_Silent)
@@ -42,7 +28,7 @@ void CDynamicAudioStream::SetSilent(bool silent) // audio thread
         std::memset(m_Samples.GetData(), 0, static_cast<std::size_t>(m_Samples.GetCount()) * sizeof(float));
 }
 
-void CDynamicAudioStream::SetLength(std::int32_t length, bool allowShrink) // audio thread (within capacity)
+void CDynamicAudioStream::Resize(std::int32_t length, bool allowShrink) // audio thread (within capacity)
 {
     if (length > m_Samples.GetCount())
         SetSilent(false);
