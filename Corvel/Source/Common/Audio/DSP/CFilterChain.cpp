@@ -283,8 +283,9 @@ void CFilterChain::RunItemWithSignal(const CProcessData& data, std::int32_t item
     if (data.variations)
         m_ItemVariations.ReleaseObjects();
 
-    // Without views every item reads and writes the record's outputs: nothing to pass.
-    if (!hasViews)
+    // Without views every item reads and writes the record's outputs, and in place both
+    // views name the same streams: nothing to pass on.
+    if (!hasViews || m_InputFromOutputs)
         return;
     const std::int32_t n = std::max(data.sampleCount, 0);
     for (std::int32_t c = GetItemOutputChannelCount(item); c < m_OutputView.GetCount(); ++c)
