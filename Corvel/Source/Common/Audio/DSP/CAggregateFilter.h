@@ -72,6 +72,15 @@ public:
     using CParamMappers = Core::TDynamicVector<CFilterParamMapper, Core::CStepGrowthStrategy, Core::TMemoryCopier>;
     using CIndexMap = Core::TDynamicVector<std::int32_t, Core::CStepGrowthStrategy, Core::TMemoryCopier>;
 
+    // What changes or ramps in one block's variations, gathered once for all items: a mark
+    // per aggregate parameter and whether any other kind of value changes.
+    struct CBlockMoves
+    {
+        const std::uint8_t* params = nullptr;
+        std::int32_t paramCount = 0;
+        bool objects = false;
+    };
+
     // One sub-filter with its mapping and switching state.
     class CFilterItem
     {
@@ -91,9 +100,18 @@ public:
 
         // Writes the item's values into out; true when any of them is marked changed.
         bool MapProperties(const IConstFilterProperties& in, CFilterProperties& out); // audio thread
-        // Fills the scratch variations for this item; true when the item needs them.
-        bool MapVariations(const IConstFilterPropertiesVariations& in,
-                           CFilterPropertiesVariations& scratch); // audio thread
+        // Fills the scratch variations for this item; true when the item needs them. A
+        // caller that already found the block to move something the item follows can spare
+        // the check for that.
+        bool MapVariations(const IConstFilterPropertiesVariations& in, CFilterPropertiesVariations& scratch,
+                           bool checkForMoves = true); // audio thread
+        // When the block's moves touch nothing the item follows, does what MapVariations
+        // would (the activation follows the values, the scratch lists end empty) without
+        // mapping a value, and returns true; false when the item must be mapped.
+        bool SkipUnmovedBlock(const IConstFilterPropertiesVariations& in, CFilterPropertiesVariations& scratch,
+                              const CBlockMoves& moves); // audio thread
+        // True when some item string or custom property follows an aggregate one.
+        bool MapsObjects() const;
         // Through the bypass manager when the item has one; inline, as the chains run them
         // for every item of every block.
         bool Process(const CProcessData& data) // audio thread
@@ -134,6 +152,8 @@ public:
         bool MapsAnyChange(const IConstFilterProperties& in) const; // audio thread
         // True when a variation list maps to a ramp of some item parameter.
         bool MapsAnyRamp(const Containers::IConstVector<Containers::IConstValueVector<double>>& list) const; // audio thread
+        void SkipVariations(const IConstFilterPropertiesVariations& in,
+                            CFilterPropertiesVariations& scratch); // audio thread
     };
 
     // Room for expectedItemCount items; items never move once added.

@@ -90,6 +90,10 @@ void CFilterChain::Setup(const CProcessSetup& setup, double sampleRate)
 
         // Enough streams for a record that lacks every channel: each view then draws all of
         // its channels from scratch. A full record uses only the channels the chain lacks.
+        m_MovedParams.SetSize(GetInputParamsInfo().GetCount());
+        m_ItemsMapObjects = false;
+        for (std::int32_t k = 0; k < GetItemCount(); ++k)
+            m_ItemsMapObjects |= GetItem(k).MapsObjects();
         const std::int32_t length = setup.maxBlockSize > 0 ? setup.maxBlockSize : kDefaultScratchLength;
         auto& streams = m_ScratchStreams.GetVector();
         streams.SetSize(2 * m_MaxChannelCount);
@@ -100,6 +104,7 @@ void CFilterChain::Setup(const CProcessSetup& setup, double sampleRate)
     {
         // Without room for the routing every item works on the record's outputs.
         m_MaxChannelCount = 0;
+        m_ItemsMapObjects = true;
     }
 }
 
@@ -216,12 +221,45 @@ void CFilterChain::RestoreViews() // audio thread
         m_OutputView.SetCount(m_MaxChannelCount);
 }
 
+void CFilterChain::GatherBlockMoves(const IConstFilterPropertiesVariations& variations) // audio thread
+{
+    const Containers::IConstVector<Core::IDirty>& startFlags = variations.GetStartValues().GetDirtyFlags(kParamsKind);
+    const Containers::IConstVector<Core::IDirty>& endFlags = variations.GetEndValues().GetDirtyFlags(kParamsKind);
+    const std::int32_t count = m_MovedParams.GetCount();
+    const std::int32_t startCount = std::min(startFlags.GetCount(), count);
+    const std::int32_t endCount = std::min(endFlags.GetCount(), count);
+    for (std::int32_t k = 0; k < count; ++k)
+        m_MovedParams[k] = (k < startCount && startFlags.GetAt(k).IsDirty()) || (k < endCount && endFlags.GetAt(k).IsDirty());
+    // Any increment that is not 0 counts as a move; the items' own mapping decides the rest.
+    const auto& list = variations.GetVariations(kParamsKind);
+    for (std::int32_t e = 0; e < list.GetCount(); ++e)
+    {
+        const Containers::IConstValueVector<double>& entry = list.GetAt(e);
+        const std::int32_t entryCount = std::min(entry.GetCount(), count);
+        for (std::int32_t k = 0; k < entryCount; ++k)
+            if (entry.GetValue(k) != 0.0)
+                m_MovedParams[k] = 1;
+    }
+    // Object changes matter only to items that follow aggregate objects; an item added after
+    // the set-up may be one.
+    bool objects = false;
+    const bool askObjects = m_ItemsMapObjects || GetItemCount() != m_ItemChannels.GetCount();
+    for (std::int32_t kind = kStringsKind; askObjects && kind < kPropertyKindCount && !objects; ++kind)
+        objects = CFilterProperties::AnyDirty(variations.GetStartValues(), kind) ||
+                  CFilterProperties::AnyDirty(variations.GetEndValues(), kind);
+    m_BlockMoves = CBlockMoves{m_MovedParams.GetData(), count, objects};
+}
+
 const IConstFilterPropertiesVariations* CFilterChain::MapItemVariations(const CProcessData& data,
                                                                         std::int32_t item) // audio thread
 {
     if (!data.variations)
         return nullptr;
-    return GetItem(item).MapVariations(*data.variations, m_ItemVariations) ? &m_ItemVariations : nullptr;
+    CFilterItem& entry = GetItem(item);
+    if (entry.SkipUnmovedBlock(*data.variations, m_ItemVariations, m_BlockMoves))
+        return nullptr;
+    m_ItemVariationsHeld = true;
+    return entry.MapVariations(*data.variations, m_ItemVariations, false) ? &m_ItemVariations : nullptr;
 }
 
 const Containers::IConstVector<IAudioStream>* CFilterChain::CutInputView(const CProcessData& data,
@@ -280,8 +318,7 @@ void CFilterChain::RunItemWithSignal(const CProcessData& data, std::int32_t item
     entry.ProcessNoSilenceCheck(itemData);
     if (m_ViewsCut)
         RestoreViews();
-    if (data.variations)
-        m_ItemVariations.ReleaseObjects();
+    ReleaseItemVariations();
 
     // Without views every item reads and writes the record's outputs, and in place both
     // views name the same streams: nothing to pass on.
@@ -292,8 +329,18 @@ void CFilterChain::RunItemWithSignal(const CProcessData& data, std::int32_t item
         CopyAudioStream(m_InputView.GetAt(c), m_OutputView.GetAt(c), n);
 }
 
+void CFilterChain::ReleaseItemVariations() // audio thread
+{
+    if (!m_ItemVariationsHeld)
+        return;
+    m_ItemVariations.ReleaseObjects();
+    m_ItemVariationsHeld = false;
+}
+
 void CFilterChain::ProcessNoSilenceCheck(const CProcessData& data) // audio thread
 {
+    if (data.variations)
+        GatherBlockMoves(*data.variations);
     const bool hasViews = PrepareScratch(data);
     if (hasViews)
     {
@@ -326,6 +373,8 @@ bool CFilterChain::Process(const CProcessData& data) // audio thread
         return false;
     }
 
+    if (data.variations)
+        GatherBlockMoves(*data.variations);
     const bool hasViews = PrepareScratch(data);
     if (hasViews)
     {
@@ -354,8 +403,7 @@ bool CFilterChain::Process(const CProcessData& data) // audio thread
         const bool produced = entry.Process(itemData);
         if (produced)
             m_LastBlockActive = true;
-        if (data.variations)
-            m_ItemVariations.ReleaseObjects();
+        ReleaseItemVariations();
         if (m_ViewsCut)
             RestoreViews();
         if (k == 0)

@@ -60,6 +60,8 @@ private:
     void ChainInputToOutput(); // audio thread
     // Steps of one item on the signal path, input and output views already built.
     void RunItemWithSignal(const CProcessData& data, std::int32_t item, bool hasViews); // audio thread
+    // Marks what the block's variations move, once for all items.
+    void GatherBlockMoves(const IConstFilterPropertiesVariations& variations); // audio thread
     // The item's share of the block's variations, or null when it needs none.
     const IConstFilterPropertiesVariations* MapItemVariations(const CProcessData& data,
                                                               std::int32_t item); // audio thread
@@ -69,6 +71,8 @@ private:
                                                                std::int32_t count); // audio thread
     CAudioStreamsVector* CutOutputView(const CProcessData& data, std::int32_t count); // audio thread
     void RestoreViews(); // audio thread
+    // Releases what the scratch item variations hold, when they may hold anything.
+    void ReleaseItemVariations(); // audio thread
     CItemChannels GetItemChannels(std::int32_t item) const // audio thread
     {
         return item < m_ItemChannels.GetCount() ? m_ItemChannels[item] : AskItemChannels(item);
@@ -94,6 +98,13 @@ private:
     bool m_InputFromOutputs = false;
     // A view was cut below maxChannelCount entries for the current item.
     bool m_ViewsCut = false;
+    // One mark per aggregate parameter of the last set-up, refilled on blocks with variations.
+    Core::TDynamicVector<std::uint8_t, Core::CStepGrowthStrategy, Core::TMemoryCopier> m_MovedParams;
+    CBlockMoves m_BlockMoves;
+    // Some item of the last set-up follows aggregate strings or custom properties.
+    bool m_ItemsMapObjects = true;
+    // The scratch item variations may hold shared objects since their last release.
+    bool m_ItemVariationsHeld = true;
 };
 
 } // namespace Corvel::Audio::DSP

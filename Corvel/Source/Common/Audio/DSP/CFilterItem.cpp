@@ -270,18 +270,53 @@ bool CAggregateFilter::CFilterItem::MapsAnyRamp(
     return false;
 }
 
+void CAggregateFilter::CFilterItem::SkipVariations(const IConstFilterPropertiesVariations& in,
+                                                   CFilterPropertiesVariations& scratch) // audio thread
+{
+    RunActivationTest(in.GetStartValues());
+    RunActivationTest(in.GetEndValues());
+    for (std::int32_t kind = kParamsKind; kind < kPropertyKindCount; ++kind)
+        if (auto& list = scratch.GetVariations(kind).GetVector(); list.GetCount() != 0)
+            list.SetSize(0);
+}
+
+bool CAggregateFilter::CFilterItem::SkipUnmovedBlock(const IConstFilterPropertiesVariations& in,
+                                                     CFilterPropertiesVariations& scratch,
+                                                     const CBlockMoves& moves) // audio thread
+{
+    if (forceUpdate)
+        return false;
+    for (std::int32_t i = 0; i < paramMappers.GetCount(); ++i)
+    {
+        const CFilterParamMapper& mapper = paramMappers[i];
+        if (mapper.pendingChange)
+            return false;
+        // An index beyond the gathered marks is not known to stay still.
+        const std::int32_t k = mapper.aggParam;
+        if (k >= 0 && (k >= moves.paramCount || moves.params[k] != 0))
+            return false;
+    }
+    if (moves.objects && MapsObjects())
+        return false;
+    SkipVariations(in, scratch);
+    return true;
+}
+
+bool CAggregateFilter::CFilterItem::MapsObjects() const
+{
+    return HasMappedEntry(stringMap) || HasMappedEntry(customPropertyMap);
+}
+
 bool CAggregateFilter::CFilterItem::MapVariations(const IConstFilterPropertiesVariations& in,
-                                                  CFilterPropertiesVariations& scratch) // audio thread
+                                                  CFilterPropertiesVariations& scratch,
+                                                  bool checkForMoves) // audio thread
 {
     // When nothing the item follows moves in this block, the item needs no variations: its
     // values are not mapped and its lists stay empty; its activation still follows the values.
-    if (!forceUpdate && !MapsAnyChange(in.GetStartValues()) && !MapsAnyChange(in.GetEndValues()) &&
+    if (checkForMoves && !forceUpdate && !MapsAnyChange(in.GetStartValues()) && !MapsAnyChange(in.GetEndValues()) &&
         !MapsAnyRamp(in.GetVariations(kParamsKind)))
     {
-        RunActivationTest(in.GetStartValues());
-        RunActivationTest(in.GetEndValues());
-        for (std::int32_t kind = kParamsKind; kind < kPropertyKindCount; ++kind)
-            scratch.GetVariations(kind).GetVector().SetSize(0);
+        SkipVariations(in, scratch);
         return false;
     }
 
