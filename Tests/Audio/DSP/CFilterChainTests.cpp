@@ -67,6 +67,7 @@ public:
     int signalCalls = 0;
     int silentCalls = 0;
     int blocksRun = 0;
+    int blocksWithVariations = 0;
     bool bypassedWhenRun = false;
 
 protected:
@@ -79,6 +80,8 @@ protected:
     {
         ++blocksRun;
         bypassedWhenRun = m_Bypassed;
+        if (data.variations)
+            ++blocksWithVariations;
         if (!data.outputs)
             return;
         const float factor = static_cast<float>(m_Factor);
@@ -388,6 +391,62 @@ TEST(CFilterChain, ActivationFallingWithinABlockBypassesTheItemBeforeItRuns)
     f.chain.ProcessNoSilenceCheck(data);
     ASSERT_GE(item.blocksRun, 1); // the fade out still runs the item
     EXPECT_TRUE(item.bypassedWhenRun);
+}
+
+// On a block with parameter moves an item gets variations when something it follows moves,
+// or while its constants are still owed after a set-up, and none otherwise.
+TEST(CFilterChain, ItemsGetBlockVariationsOnlyForWhatTheyFollow)
+{
+    constexpr std::int32_t n = 32;
+    struct Case
+    {
+        bool firstBlock;
+        bool moveFirst;
+        bool moveSecond;
+        int expected[3]; // blocks with variations seen by the items
+    };
+    const Case cases[] = {
+        {true, false, true, {0, 1, 1}}, // only the constant is owed
+        {false, true, false, {1, 0, 0}},
+        {false, false, true, {0, 1, 0}},
+        {false, true, true, {1, 1, 0}},
+    };
+    for (const Case& c : cases)
+    {
+        CChainFixture f(1, 1);
+        CChainTestItem& first = f.Add(new CChainTestItem(1, 1, 1.0));
+        const std::int32_t firstParam = f.chain.ExposeItemParam(0);
+        CChainTestItem& second = f.Add(new CChainTestItem(1, 1, 1.0));
+        const std::int32_t secondParam = f.chain.ExposeItemParam(0);
+        CChainTestItem& constant = f.Add(new CChainTestItem(1, 1, 1.0));
+        f.chain.SetItemParamConstant(0, 0.5);
+        f.chain.Setup(MakeSetup(n), 48000.0);
+        CTestAudioBuffers in(1, n, false, 1.0f), out(1, n);
+        CProcessData data = MakeBlock(&in, &out, n);
+
+        CFilterPropertiesVariations variations;
+        ASSERT_TRUE(variations.Init(f.chain, 1));
+        if (!c.firstBlock)
+        {
+            f.chain.SetInputParams(variations.GetStartValues()); // the constants arrive
+            variations.CopyDirtyValues(true);
+        }
+        variations.GetStartValues().ClearDirty();
+        if (c.moveFirst)
+            variations.GetEndValues().GetParamsValues().SetValue(firstParam, 2.0);
+        if (c.moveSecond)
+            variations.GetEndValues().GetParamsValues().SetValue(secondParam, 3.0);
+        for (std::int32_t p : {firstParam, secondParam})
+            if ((p == firstParam && c.moveFirst) || (p == secondParam && c.moveSecond))
+                variations.GetEndValues().GetDirtyFlags(kParamsKind).GetAt(p).SetDirty();
+        variations.PrepareVariations(n, nullptr, nullptr);
+        data.variations = &variations;
+        f.chain.ProcessNoSilenceCheck(data);
+
+        const CChainTestItem* items[] = {&first, &second, &constant};
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(items[i]->blocksWithVariations, c.expected[i]) << "item " << i << ", case " << (&c - cases);
+    }
 }
 
 TEST(CFilterChain, CloneProcessesLikeItsSourceAfterTheSourceIsGone)
