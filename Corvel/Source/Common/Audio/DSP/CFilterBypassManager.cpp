@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <optional>
 
 bool CDummyMidiTarget::ReceiveEvent(const Corvel::Audio::MIDI::IConstMIDIEvent&) // audio thread
 {
@@ -326,10 +327,11 @@ const ConstAudioStreams* CFilterBypassManagerBase::LayOutDrySignal(const ConstAu
 
 void CFilterBypassManagerBase::SetWetBuffers(std::int32_t count, std::int32_t sampleCount, bool clear) // audio thread
 {
-    if (m_pWetBuffers->GetCount() != std::max(count, 0))
-        m_pWetBuffers->GetVector().SetSize(std::max(count, 0));
+    auto& wet = m_pWetBuffers->GetVector();
+    if (wet.GetCount() != std::max(count, 0))
+        wet.SetSize(std::max(count, 0));
     const std::int32_t n = std::max(sampleCount, 0);
-    for (std::int32_t k = 0; k < m_pWetBuffers->GetCount(); ++k)
+    for (std::int32_t k = 0; k < wet.GetCount(); ++k)
     {
         CDynamicAudioStream& stream = m_pWetBuffers->GetVector()[k];
         stream.SetLength(n);
@@ -418,9 +420,10 @@ bool CFilterBypassManagerBase::MixOutputs(const ConstAudioStreams& dry, AudioStr
 
 void CFilterBypassManagerBase::AddKeptTail(AudioStreams& outputs, std::int32_t sampleCount) const // audio thread
 {
+    const auto& wet = m_pWetBuffers->GetVector();
     bool sounding = false;
-    for (std::int32_t k = 0; k < m_pWetBuffers->GetCount() && !sounding; ++k)
-        sounding = !m_pWetBuffers->GetVector()[k].IsSilent();
+    for (std::int32_t k = 0; k < wet.GetCount() && !sounding; ++k)
+        sounding = !wet[k].IsSilent();
     if (sounding && m_pItem->KeepsTailWhenBypassed())
         MixAudioStreams(*m_pWetBuffers, outputs, sampleCount);
 }
@@ -465,16 +468,17 @@ void CFilterBypassManagerBase::ProcessBlockNoSilenceCheck(const CProcessData& da
         return;
     }
 
-    CEmptyEventList noEvents;
-    CDummyMidiTarget noTarget;
+    // The stand-ins are built only on the blocks that route MIDI around the item.
+    std::optional<CEmptyEventList> noEvents;
+    std::optional<CDummyMidiTarget> noTarget;
     CBlockContext context;
     BeginBlock(data, context);
     if (data.midiOutput && !m_Active && m_pItem->BypassesMIDI())
     {
         if (data.midiInput)
             data.midiOutput->ReceiveEvents(*data.midiInput);
-        context.data.midiInput = &noEvents;
-        context.data.midiOutput = &noTarget;
+        context.data.midiInput = &noEvents.emplace();
+        context.data.midiOutput = &noTarget.emplace();
     }
     const ConstAudioStreams& source = data.inputs ? *data.inputs : GetEmptyInputs(n);
     const ConstAudioStreams* dry = MakeDrySignal(source, n);
@@ -525,16 +529,17 @@ bool CFilterBypassManagerBase::ProcessBlock(const CProcessData& data) // audio t
         return m_LastResult;
     }
 
-    CEmptyEventList noEvents;
-    CDummyMidiTarget noTarget;
+    // The stand-ins are built only on the blocks that route MIDI around the item.
+    std::optional<CEmptyEventList> noEvents;
+    std::optional<CDummyMidiTarget> noTarget;
     CBlockContext context;
     BeginBlock(data, context);
     if (data.midiOutput && !m_Active && m_pItem->BypassesMIDI())
     {
         if (data.midiInput)
             data.midiOutput->ReceiveEvents(*data.midiInput);
-        context.data.midiInput = &noEvents;
-        context.data.midiOutput = &noTarget;
+        context.data.midiInput = &noEvents.emplace();
+        context.data.midiOutput = &noTarget.emplace();
     }
     const ConstAudioStreams* dry = MakeDrySignal(GetEmptyInputs(n), n);
 
