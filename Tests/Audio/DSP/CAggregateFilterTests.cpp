@@ -372,8 +372,9 @@ TEST(CAggregateFilter, ItemNeedsBlockVariationsOnlyWhenSomethingItFollowsMoves)
         EXPECT_EQ(mapped.MapVariations(variations, aggregate.Scratch()), c.needed) << move;
         if (!c.needed)
             EXPECT_EQ(aggregate.Scratch().GetVariations(kParamsKind).GetCount(), 0) << move;
+        const auto& startFlags = aggregate.Scratch().GetStartValues().GetDirtyFlags(kParamsKind);
         if (c.needed && !c.afterFirstBlock)
-            EXPECT_TRUE(aggregate.Scratch().GetStartValues().GetDirtyFlags(kParamsKind).GetAt(0).IsDirty()) << move;
+            EXPECT_TRUE(startFlags.GetAt(0).IsDirty()) << move; // the constant "Gain" is owed
         EXPECT_EQ(mapped.bypassed, c.move == EMove::kActivationFalls) << move;
         EXPECT_EQ(item->lastBypassed, c.move == EMove::kActivationFalls) << move;
         aggregate.Scratch().ReleaseObjects();

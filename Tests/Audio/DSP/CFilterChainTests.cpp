@@ -445,7 +445,8 @@ TEST(CFilterChain, ItemsGetBlockVariationsOnlyForWhatTheyFollow)
 
         const CChainTestItem* items[] = {&first, &second, &constant};
         for (int i = 0; i < 3; ++i)
-            EXPECT_EQ(items[i]->blocksWithVariations, c.expected[i]) << "item " << i << ", case " << (&c - cases);
+            EXPECT_EQ(items[i]->blocksWithVariations, c.expected[i])
+                << "item " << i << ", case " << (&c - cases);
     }
 }
 

@@ -108,7 +108,8 @@ public:
         // When the block's moves touch nothing the item follows, does what MapVariations
         // would (the activation follows the values, the scratch lists end empty) without
         // mapping a value, and returns true; false when the item must be mapped.
-        bool SkipUnmovedBlock(const IConstFilterPropertiesVariations& in, CFilterPropertiesVariations& scratch,
+        bool SkipUnmovedBlock(const IConstFilterPropertiesVariations& in,
+                              CFilterPropertiesVariations& scratch,
                               const CBlockMoves& moves); // audio thread
         // True when some item string or custom property follows an aggregate one.
         bool MapsObjects() const;
@@ -151,7 +152,8 @@ public:
         // True when mapping `in` would mark a value of the item changed.
         bool MapsAnyChange(const IConstFilterProperties& in) const; // audio thread
         // True when a variation list maps to a ramp of some item parameter.
-        bool MapsAnyRamp(const Containers::IConstVector<Containers::IConstValueVector<double>>& list) const; // audio thread
+        bool MapsAnyRamp(
+            const Containers::IConstVector<Containers::IConstValueVector<double>>& list) const; // audio thread
         void SkipVariations(const IConstFilterPropertiesVariations& in,
                             CFilterPropertiesVariations& scratch); // audio thread
     };

@@ -88,12 +88,13 @@ void CFilterChain::Setup(const CProcessSetup& setup, double sampleRate)
         m_InputView.SetCount(m_MaxChannelCount);
         m_OutputView.SetCount(m_MaxChannelCount);
 
-        // Enough streams for a record that lacks every channel: each view then draws all of
-        // its channels from scratch. A full record uses only the channels the chain lacks.
         m_MovedParams.SetSize(GetInputParamsInfo().GetCount());
         m_ItemsMapObjects = false;
         for (std::int32_t k = 0; k < GetItemCount(); ++k)
             m_ItemsMapObjects |= GetItem(k).MapsObjects();
+
+        // Enough streams for a record that lacks every channel: each view then draws all of
+        // its channels from scratch. A full record uses only the channels the chain lacks.
         const std::int32_t length = setup.maxBlockSize > 0 ? setup.maxBlockSize : kDefaultScratchLength;
         auto& streams = m_ScratchStreams.GetVector();
         streams.SetSize(2 * m_MaxChannelCount);
@@ -223,13 +224,15 @@ void CFilterChain::RestoreViews() // audio thread
 
 void CFilterChain::GatherBlockMoves(const IConstFilterPropertiesVariations& variations) // audio thread
 {
-    const Containers::IConstVector<Core::IDirty>& startFlags = variations.GetStartValues().GetDirtyFlags(kParamsKind);
-    const Containers::IConstVector<Core::IDirty>& endFlags = variations.GetEndValues().GetDirtyFlags(kParamsKind);
+    using CFlags = Containers::IConstVector<Core::IDirty>;
+    const CFlags& startFlags = variations.GetStartValues().GetDirtyFlags(kParamsKind);
+    const CFlags& endFlags = variations.GetEndValues().GetDirtyFlags(kParamsKind);
     const std::int32_t count = m_MovedParams.GetCount();
     const std::int32_t startCount = std::min(startFlags.GetCount(), count);
     const std::int32_t endCount = std::min(endFlags.GetCount(), count);
     for (std::int32_t k = 0; k < count; ++k)
-        m_MovedParams[k] = (k < startCount && startFlags.GetAt(k).IsDirty()) || (k < endCount && endFlags.GetAt(k).IsDirty());
+        m_MovedParams[k] =
+            (k < startCount && startFlags.GetAt(k).IsDirty()) || (k < endCount && endFlags.GetAt(k).IsDirty());
     // Any increment that is not 0 counts as a move; the items' own mapping decides the rest.
     const auto& list = variations.GetVariations(kParamsKind);
     for (std::int32_t e = 0; e < list.GetCount(); ++e)
@@ -308,7 +311,8 @@ void CFilterChain::RunItemWithSignal(const CProcessData& data, std::int32_t item
         itemData.outputs = CutOutputView(data, outputs);
         // In place the input view names the output view's streams: an item with as many
         // inputs as outputs reads the very collection it writes.
-        itemData.inputs = m_InputFromOutputs && inputs == outputs ? itemData.outputs : CutInputView(data, inputs);
+        itemData.inputs =
+            m_InputFromOutputs && inputs == outputs ? itemData.outputs : CutInputView(data, inputs);
     }
     else
     {

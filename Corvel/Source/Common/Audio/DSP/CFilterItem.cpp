@@ -313,8 +313,8 @@ bool CAggregateFilter::CFilterItem::MapVariations(const IConstFilterPropertiesVa
 {
     // When nothing the item follows moves in this block, the item needs no variations: its
     // values are not mapped and its lists stay empty; its activation still follows the values.
-    if (checkForMoves && !forceUpdate && !MapsAnyChange(in.GetStartValues()) && !MapsAnyChange(in.GetEndValues()) &&
-        !MapsAnyRamp(in.GetVariations(kParamsKind)))
+    if (checkForMoves && !forceUpdate && !MapsAnyChange(in.GetStartValues()) &&
+        !MapsAnyChange(in.GetEndValues()) && !MapsAnyRamp(in.GetVariations(kParamsKind)))
     {
         SkipVariations(in, scratch);
         return false;
