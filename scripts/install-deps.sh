@@ -12,6 +12,7 @@ PACKAGES=(
   libeigen3-dev libantlr3c-dev antlr3 default-jre-headless
   libsndfile1-dev libsamplerate0-dev libfftw3-dev libzita-convolver-dev sox libsox-fmt-mp3
   dpf-plugins-vst dragonfly-reverb-vst lsp-plugins-vst zam-plugins ardour
+  libcairo2-dev libpango1.0-dev libglib2.0-dev libpng-dev libjpeg62-turbo-dev fonts-dejavu-core imagemagick
 )
 
 # Optional groups, asked for by the scripts that need them.

@@ -87,8 +87,13 @@ public:
             entry->running = true;
             entry->listener->Execute(argument);
             // A listener removed during its own call is gone: its entry is not touched.
+            // Otherwise the walk goes on from its entry as it is now, so a listener
+            // connected during the call is reached in this walk.
             if (walk.current == entry)
+            {
                 entry->running = false;
+                walk.next = entry->next;
+            }
         }
         m_pWalk = walk.outer;
     }
