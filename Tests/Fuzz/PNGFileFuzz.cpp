@@ -1,0 +1,39 @@
+// PNG files from skins: whatever the bytes, the loader gives a context of the size the
+// header declares, within the side cap, or null, and leaves nothing open or allocated.
+//
+// Input: the file's bytes.
+
+#include "Graphics/LoadPNGFile.h"
+#include "Platform/CoreGraphics/CoreGraphics.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    // The loader reads files only; one per process, written afresh for every input.
+    static const std::string path = "/tmp/corvel-png-fuzz-" + std::to_string(getpid()) + ".png";
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr)
+        return 0;
+    if (size > 0)
+        std::fwrite(data, 1, size, file);
+    std::fclose(file);
+    bool transparent = true;
+    CGContextRef context = Corvel::Graphics::LoadPNGFile(path.c_str(), &transparent);
+    if (context == nullptr)
+    {
+        if (transparent)
+            std::abort(); // a failure reports no transparency
+        return 0;
+    }
+    if (CGBitmapContextGetWidth(context) > Corvel::Graphics::kMaxPNGSide ||
+        CGBitmapContextGetHeight(context) > Corvel::Graphics::kMaxPNGSide ||
+        CGBitmapContextGetBitsPerPixel(context) != 32)
+        std::abort();
+    CGContextRelease(context);
+    return 0;
+}
