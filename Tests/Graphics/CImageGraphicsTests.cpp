@@ -247,8 +247,16 @@ TEST(CImageGraphics, TileCacheFollowsThePictureTheSizeAndTheOpacity)
         graphics.Draw(drawn);
         EXPECT_EQ(canvas.Pixel(4, 0), kRed);
     }
-    graphics.SetImage(SolidPicture(4, 4, kBlue), nullptr);
     graphics.SetSize(C2DSize(16, 4));
+    {
+        CairoCanvas canvas(16, 4, 1);
+        ScaledCairoSurface drawn(canvas.cairo);
+        graphics.Draw(drawn);
+        canvas.Save(Picture("image-tiled-resized.png"));
+        EXPECT_EQ(canvas.Pixel(12, 1), kRed) << "a fourth tile, not the old cache stretched";
+        EXPECT_EQ(canvas.Pixel(14, 1), kGreen);
+    }
+    graphics.SetImage(SolidPicture(4, 4, kBlue), nullptr);
     CairoCanvas canvas(16, 4, 1);
     {
         ScaledCairoSurface drawn(canvas.cairo);
@@ -256,7 +264,7 @@ TEST(CImageGraphics, TileCacheFollowsThePictureTheSizeAndTheOpacity)
     }
     canvas.Save(Picture("image-tiled-changed.png"));
     EXPECT_EQ(canvas.Pixel(1, 1), kBlue) << "the new picture";
-    EXPECT_EQ(canvas.Pixel(14, 3), kBlue) << "over the new width, not stretched from the old cache";
+    EXPECT_EQ(canvas.Pixel(14, 3), kBlue);
 
     EXPECT_TRUE(graphics.SetOpacity(0.5));
     RecordingDrawSurface surface;
@@ -379,6 +387,9 @@ TEST(CImageGraphics, SnappingMovesEdgesOntoDevicePixelsOnlyAtFractionalScales)
         EXPECT_FALSE(Contains(whole.calls, "SnapToDevicePixel(0, 0)")) << scale;
         EXPECT_TRUE(Contains(whole.calls, "Rectangle(0, 0, 10, 10)")) << scale;
     }
+    ScaledRecordingSurface oneAxis(1.5, 1, 1, 2.0);
+    graphics.Draw(oneAxis);
+    EXPECT_TRUE(Contains(oneAxis.calls, "Rectangle(0, 0, 10, 10)")) << "both scales must be fractional";
 
     // On cairo at 1.5 with all four sides snapped, device column 1 stays untouched and
     // the picture ends at device 17 (16.5 rounded away from zero).

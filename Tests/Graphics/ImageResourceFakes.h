@@ -180,20 +180,21 @@ private:
 class ScaledRecordingSurface : public RecordingDrawSurface
 {
 public:
-    ScaledRecordingSurface(double scale, double originX = 0, double originY = 0)
-        : m_Scale(scale), m_OriginX(originX), m_OriginY(originY)
+    ScaledRecordingSurface(double scale, double originX = 0, double originY = 0, double scaleY = 0)
+        : m_ScaleX(scale), m_ScaleY(scaleY == 0 ? scale : scaleY), m_OriginX(originX), m_OriginY(originY)
     {
     }
-    std::pair<double, double> GetDeviceScale() override { return {m_Scale, m_Scale}; }
+    std::pair<double, double> GetDeviceScale() override { return {m_ScaleX, m_ScaleY}; }
     void SnapToDevicePixel(double& x, double& y) override
     {
         Log("SnapToDevicePixel", {x, y});
-        x = std::round((x + m_OriginX) * m_Scale) / m_Scale - m_OriginX;
-        y = std::round((y + m_OriginY) * m_Scale) / m_Scale - m_OriginY;
+        x = std::round((x + m_OriginX) * m_ScaleX) / m_ScaleX - m_OriginX;
+        y = std::round((y + m_OriginY) * m_ScaleY) / m_ScaleY - m_OriginY;
     }
 
 private:
-    double m_Scale;
+    double m_ScaleX;
+    double m_ScaleY;
     double m_OriginX;
     double m_OriginY;
 };
