@@ -135,6 +135,7 @@ void BoundingBox(const CGAffineTransform& t, const CGRect& rect, double box[4])
 }
 
 const cairo_user_data_key_t kContextKey{};
+const cairo_user_data_key_t kShadowKey{};
 
 void ReleaseContextOfSurface(void* context)
 {
@@ -483,7 +484,7 @@ cairo_surface_t* CGBitmapContextCreateCairoSurface(CGContextRef context)
         return nullptr;
     }
     CGContextRetain(context);
-    if (cairo_surface_set_user_data(shadow, &kContextKey, link, EndShadow) != CAIRO_STATUS_SUCCESS)
+    if (cairo_surface_set_user_data(shadow, &kShadowKey, link, EndShadow) != CAIRO_STATUS_SUCCESS)
     {
         std::free(pixels);
         delete link;
@@ -494,6 +495,17 @@ cairo_surface_t* CGBitmapContextCreateCairoSurface(CGContextRef context)
     ReadIntoShadow(context, shadow);
     context->shadow = shadow;
     return shadow;
+}
+
+CGContextRef CGBitmapContextOfCairoSurface(cairo_surface_t* surface)
+{
+    if (surface == nullptr)
+        return nullptr;
+    if (void* context = cairo_surface_get_user_data(surface, &kContextKey))
+        return static_cast<CGContextRef>(context);
+    if (void* link = cairo_surface_get_user_data(surface, &kShadowKey))
+        return static_cast<ShadowLink*>(link)->context;
+    return nullptr;
 }
 
 CGDataProviderRef CGDataProviderCreateWithData(void* info, const void* data, std::size_t size,

@@ -72,6 +72,9 @@ void CGContextFlush(CGContextRef context);
 // them and written back (grey = (R + 2G + B) >> 2) at CGContextFlush and when its last
 // reference goes. The surface keeps the context alive. Null for null.
 cairo_surface_t* CGBitmapContextCreateCairoSurface(CGContextRef context);
+// The context a surface of CGBitmapContextCreateCairoSurface draws into (no reference
+// taken); null for null and for any other surface.
+CGContextRef CGBitmapContextOfCairoSurface(cairo_surface_t* surface);
 
 // Data providers and images.
 CGDataProviderRef CGDataProviderCreateWithData(void* info, const void* data, std::size_t size,

@@ -6,8 +6,9 @@
 namespace Corvel::Graphics
 {
 
-// A surface made over a native graphics context.
-class IAdaptedDrawSurface : public IDrawSurface
+// A surface made over a native graphics context. The surface is a virtual base so that
+// an implementation can share one surface class with the plain surfaces.
+class IAdaptedDrawSurface : public virtual IDrawSurface
 {
 public:
     // Ends native drawing, releases the drawing context and returns the native context it
