@@ -4,6 +4,7 @@
 #include "Graphics/CairoDrawSurfaceMaker.h"
 #include "Graphics/CairoGlue.h"
 #include "Graphics/CoreGraphicsHelpers.h"
+#include "Graphics/DrawingHelpers.h"
 #include "Graphics/IFont.h"
 #include "Graphics/IFontDescription.h"
 #include "Platform/CoreGraphics/CoreGraphics.h"
@@ -724,5 +725,27 @@ TEST(CairoDrawSurface, FontsComeThroughTheFontInterfaces)
             inked += PixelAt(backing, xx, yy) != 0;
     EXPECT_GT(inked, 50) << "the text left ink";
     SaveContext(backing, "text");
+    CGContextRelease(backing);
+}
+
+TEST(CairoDrawSurface, HelperLinesLandOnPixelCentres)
+{
+    CGContextRef backing = MakeBacking(20, 20, 1);
+    SurfacePtr surface(CreateAdaptedDrawSurface(backing, 20, 20));
+    surface->GetSource().SetRGB(1, 1, 1);
+    surface->GetSettings().SetLineWidth(1);
+    surface->GetSettings().SetLineCap(kLineCapButt);
+    DrawLine(*surface, Corvel::Core::C2DPoint(0, 5), Corvel::Core::C2DPoint(10, 5));
+    surface.reset();
+    // From x 0 to 10.5 along y 5.5: row 5 only, pixels 0 to 9 whole and pixel 10 half.
+    for (int x = 0; x < 10; ++x)
+        EXPECT_EQ(PixelAt(backing, x, 5), 0xFFFFFFFFu) << x;
+    EXPECT_NEAR(static_cast<int>(PixelAt(backing, 10, 5) >> 24), 128, 1);
+    EXPECT_EQ(PixelAt(backing, 11, 5), 0u);
+    for (int x = 0; x < 12; ++x)
+    {
+        EXPECT_EQ(PixelAt(backing, x, 4), 0u) << x;
+        EXPECT_EQ(PixelAt(backing, x, 6), 0u) << x;
+    }
     CGContextRelease(backing);
 }
