@@ -26,6 +26,15 @@
 using namespace Corvel::Graphics;
 using Corvel::Core::C2DSize;
 
+#if defined(__SANITIZE_THREAD__)
+// Pango readies fontconfig on a thread of its own and waits for it through GLib, neither
+// of which is built for the race detector, so it cannot see that hand-over.
+extern "C" const char* __tsan_default_suppressions()
+{
+    return "race:libfontconfig.so\n";
+}
+#endif
+
 namespace
 {
 
