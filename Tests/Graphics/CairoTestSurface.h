@@ -20,6 +20,7 @@ public:
     ~CairoTestSurface() override { cairo_destroy(m_Cairo); }
 
     static Corvel::Graphics::IDrawSurface* Make(cairo_t* cairo) { return new CairoTestSurface(cairo); }
+    cairo_t* GetCairo() const { return m_Cairo; }
     static void Install() { Corvel::Graphics::SetCairoDrawSurfaceMaker(&Make); }
 
     static cairo_surface_t* SurfaceOf(const Corvel::Graphics::IBitmap& bitmap)
