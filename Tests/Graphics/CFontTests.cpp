@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace Corvel::Graphics;
@@ -23,6 +24,15 @@ using namespace Corvel::Graphics;
 extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:libfontconfig.so\n";
+}
+
+// Pango matches fonts on a thread of its own and hands the patterns over under GLib's
+// futex locks, which ThreadSanitizer does not see: the hand-over looks like a race.
+extern "C" const char* __tsan_default_suppressions()
+{
+    return "race:libfontconfig.so\n"
+           "race:libpangoft2-1.0.so\n"
+           "race:libpango-1.0.so\n";
 }
 
 namespace
@@ -370,4 +380,32 @@ TEST(NativeFont, RegisteredFontFilesAreFoundAndUnregisteredOnesGoAgain)
     UnregisterFontFile(path.c_str());
     EXPECT_NE(familyNow(), "Corvel Test Mono");
     UnregisterFontFile(path.c_str()); // not registered: nothing happens
+}
+
+TEST(CFontManager, FontsComeAndGoOnTwoThreadsAtOnce)
+{
+    CFontManager manager;
+    const CFontDescription shared = Describe("DejaVu Sans", 11, true);
+    const auto work = [&manager, &shared](int points)
+    {
+        for (int i = 0; i < 200; ++i)
+        {
+            CSharedFont common(manager, shared);
+            CSharedFont own(manager, Describe("DejaVu Serif", points + i % 3, true));
+            if (common.GetNativeFont() == nullptr || GetNativeFontFace(own.GetNativeFont()) == nullptr)
+                return false;
+            CFont plain(shared);
+            if (GetNativeFontPointSize(plain.GetNativeFont()) != 11.0)
+                return false;
+        }
+        return true;
+    };
+    bool first = false;
+    bool second = false;
+    std::thread other([&] { first = work(8); });
+    second = work(20);
+    other.join();
+    EXPECT_TRUE(first);
+    EXPECT_TRUE(second);
+    EXPECT_EQ(manager.GetUseCount(shared), 0);
 }

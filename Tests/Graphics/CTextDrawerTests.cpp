@@ -22,6 +22,7 @@
 #include <memory>
 #include <numbers>
 #include <string>
+#include <thread>
 #include <vector>
 
 using Corvel::Core::C2DRectangle;
@@ -526,4 +527,25 @@ TEST_F(TextDrawing, AFittedDrawerFollowsItsText)
     EXPECT_EQ(drawer.GetSize().height, 3); // kept
     CCanvas canvas(10, 10);
     EXPECT_EQ(drawer.GetPreferredSize(*canvas.surface), ComputeTextBoxSize(ReferenceWidth("Frequency", 12), line.ascent + line.descent, turned));
+}
+
+TEST_F(TextDrawing, MeasuringWithoutASurfaceIsSharedSafelyBetweenThreads)
+{
+    const double expected = ReferenceWidth("Frequency", 12);
+    const auto work = [expected]
+    {
+        const std::unique_ptr<CFont> font = SansFont(12);
+        for (int i = 0; i < 100; ++i)
+        {
+            if (std::fabs(MeasureText("Frequency", font.get(), nullptr, 1).width - expected) > 1e-9)
+                return false;
+        }
+        return true;
+    };
+    bool first = false;
+    std::thread other([&] { first = work(); });
+    const bool second = work();
+    other.join();
+    EXPECT_TRUE(first);
+    EXPECT_TRUE(second);
 }
