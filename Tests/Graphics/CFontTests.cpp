@@ -19,6 +19,7 @@
 
 using namespace Corvel::Graphics;
 
+// What the sanitizers report of the drawing libraries themselves, for the whole suite.
 // Fontconfig links its patterns by encoded offsets, which the leak checker cannot follow:
 // its caches, made once per process, would all count as leaks.
 extern "C" const char* __lsan_default_suppressions()

@@ -26,15 +26,6 @@
 using namespace Corvel::Graphics;
 using Corvel::Core::C2DSize;
 
-#if defined(__SANITIZE_THREAD__)
-// Pango readies fontconfig on a thread of its own and waits for it through GLib, neither
-// of which is built for the race detector, so it cannot see that hand-over.
-extern "C" const char* __tsan_default_suppressions()
-{
-    return "race:libfontconfig.so\n";
-}
-#endif
-
 namespace
 {
 
@@ -718,6 +709,9 @@ TEST(CairoDrawSurface, FontsComeThroughTheFontInterfaces)
     surface->WriteText("\xC3(broken");
     surface->GetPath().Text("\xFF");
     EXPECT_EQ(cairo_status(cairo), CAIRO_STATUS_SUCCESS) << "invalid UTF-8 leaves cairo usable";
+    // A decomposed accent reaches cairo composed, as one glyph.
+    EXPECT_EQ(font.GetTextExtents("Caf\x65\xCC\x81", kTextBoundaries).width,
+              font.GetTextExtents("Caf\xC3\xA9", kTextBoundaries).width);
     surface->GetPath().Clear();
 
     font.SetFont(nullptr);

@@ -1,4 +1,5 @@
 #include "Graphics/CairoDrawSurface.h"
+#include "Graphics/TextHelpers.h"
 
 #include "Graphics/CairoDrawSurfaceMaker.h"
 #include "Graphics/CairoGlue.h"
@@ -39,14 +40,8 @@ cairo_pattern_t* CheckedPattern(cairo_pattern_t* pattern)
 
 const char* CairoTextBuffer::Convert(const char* text)
 {
-    // The canonical composition joins here once the text normaliser is in this layer;
-    // the validity check keeps cairo usable meanwhile.
-    if (text == nullptr)
-        text = "";
-    if (g_utf8_validate(text, -1, nullptr) == FALSE)
-        return nullptr;
-    m_Text.assign(text);
-    return m_Text.c_str();
+    // Composed and valid: a broken sequence would put cairo in its sticky error state.
+    return ComposeTextInto(m_Text, text);
 }
 
 // CairoPath
@@ -172,10 +167,7 @@ const Geometry::Rectangle<double>& CairoRectanglesIterator::Get() const
 
 // CairoDrawSurface
 
-CairoDrawSurface::CairoDrawSurface(cairo_t* cairo) : m_Cairo(cairo_reference(cairo))
-{
-    ResetCairoStaticDataAtExit();
-}
+CairoDrawSurface::CairoDrawSurface(cairo_t* cairo) : m_Cairo(cairo_reference(cairo)) {}
 
 CairoDrawSurface::~CairoDrawSurface()
 {

@@ -9,6 +9,7 @@
 #include "Graphics/IDrawSurface.h"
 #include "Graphics/IDrawTransform.h"
 #include "Graphics/IGradientDrawPattern.h"
+#include "Graphics/TextHelpers.h"
 
 #include <cairo.h>
 
@@ -24,10 +25,11 @@ class IBitmap;
 class CairoTextBuffer
 {
 public:
+    // The text as cairo takes it; never null.
     const char* Convert(const char* text);
 
 private:
-    std::string m_Text;
+    CComposedText m_Text;
 };
 
 // The current path of a surface's cairo context.

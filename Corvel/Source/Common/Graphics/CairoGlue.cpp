@@ -6,8 +6,6 @@
 #include "Graphics/CoreGraphicsHelpers.h"
 #include "Platform/CoreGraphics/CoreGraphics.h"
 
-#include <fontconfig/fontconfig.h>
-
 #include <cmath>
 #include <cstdlib>
 #include <new>
@@ -19,19 +17,7 @@ namespace Corvel::Graphics
 namespace
 {
 const cairo_user_data_key_t kColorSpaceKey{};
-
-void ResetCairoStaticData()
-{
-    cairo_debug_reset_static_data();
-    // cairo's fonts come from fontconfig here; its caches go with cairo's.
-    FcFini();
-}
 } // namespace
-
-void ResetCairoStaticDataAtExit()
-{
-    [[maybe_unused]] static const bool registered = std::atexit(&ResetCairoStaticData) == 0;
-}
 
 CGContextRef CAdaptedCairoSurface::DetachNativeContext()
 {
@@ -73,7 +59,6 @@ cairo_t* CreateCairoContextForCGContext(CGContextRef nativeContext, int width, i
 {
     if (nativeContext == nullptr)
         return nullptr;
-    ResetCairoStaticDataAtExit();
     const CGAffineTransform transform = CGContextGetCTM(nativeContext);
     double sx = std::fabs(transform.a), sy = std::fabs(transform.d);
     if (transform.a != 0 && transform.d != 0)
@@ -199,7 +184,6 @@ bool SaveBitmapAsPNG(const IBitmap& bitmap, const char* path)
 {
     if (path == nullptr)
         return false;
-    ResetCairoStaticDataAtExit();
     cairo_surface_t* surface = CreateCairoSurfaceForBitmap(bitmap, nullptr);
     if (surface == nullptr)
         return false;

@@ -34,9 +34,6 @@ void SetSurfaceColorSpace(cairo_surface_t* surface, CGColorSpaceRef colorSpace);
 IBitmap* CreateBitmapForCairoSurface(cairo_surface_t* surface);
 IBitmap* CreateBitmapForCairoContext(cairo_t* cairo);
 bool SaveBitmapAsPNG(const IBitmap& bitmap, const char* path);
-// Registers, once, the process-exit handler that resets cairo's static caches (and the
-// font configuration behind its fonts), so that leak checkers see only real leaks.
-void ResetCairoStaticDataAtExit();
 // True: once the cairo transform is applied, the native context includes the device scale.
 bool IsNativeScaleApplied(cairo_t* cairo, CGContextRef nativeContext);
 void ApplyCairoTransformToCGContext(cairo_t* cairo, CGContextRef nativeContext);
