@@ -1,16 +1,22 @@
 // A 1000 x 600 frame (a gradient background, 200 rectangles, 8 linear and 4 radial
-// gradient panels, 64 frames of a film strip) drawn through the drawing surface over a
+// gradient panels, 64 frames of a film strip, 32 labels drawn by text drawers) drawn through the drawing surface over a
 // window's backing at scales 1 and 2, against the same cairo calls made directly on an
 // image surface over the same pixels. Goal: at most 1.2x. Both sides make their context
 // per frame, as a drawing pass does; the yardstick makes the strip's cairo surface once.
 
+#include "DataModel/CCaptureText.h"
 #include "Graphics/CBitmap.h"
+#include "Graphics/CFont.h"
+#include "Graphics/CFontDescription.h"
+#include "Graphics/CTextDrawer.h"
+#include "Graphics/NativeFont.h"
 #include "Graphics/CairoGlue.h"
 #include "Graphics/CoreGraphicsHelpers.h"
 #include "Graphics/DrawingHelpers.h"
 #include "Graphics/IAdaptedDrawSurface.h"
 #include "Graphics/IDrawPath.h"
 #include "Graphics/IDrawPatternFactory.h"
+#include "Graphics/IDrawTransform.h"
 #include "Graphics/IGradientDrawPattern.h"
 #include "Platform/CoreGraphics/CoreGraphics.h"
 
@@ -20,8 +26,10 @@
 #include <cairo.h>
 
 #include <cstdint>
+#include <cmath>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace Corvel;
@@ -35,12 +43,25 @@ constexpr int kWidth = 1000;
 constexpr int kHeight = 600;
 constexpr int kFrameSide = 40;
 constexpr int kFrames = 64;
+constexpr int kTexts = 32;
+constexpr int kTextWidth = 110;
+constexpr int kTextHeight = 18;
 
 struct Scene
 {
     std::vector<Core::C2DRectangle> rectangles;
     std::vector<Core::CColor> colors;
     std::vector<Core::C2DPoint> frames;
+    std::vector<std::string> texts;
+    std::vector<Core::C2DPoint> textPlaces;
+};
+
+// The labels as a skin has them: each its own text drawer over its own text, in one font.
+struct Labels
+{
+    std::unique_ptr<CFont> font;
+    std::vector<std::unique_ptr<DataModel::CCaptureText>> sources;
+    std::vector<std::unique_ptr<CTextDrawer>> drawers;
 };
 
 Scene MakeScene()
@@ -59,7 +80,33 @@ Scene MakeScene()
     }
     for (int i = 0; i < kFrames; ++i)
         scene.frames.emplace_back(20 + (i % 16) * 60, 300 + (i / 16) * 60);
+    for (int i = 0; i < kTexts; ++i)
+    {
+        scene.texts.push_back("Band " + std::to_string(i + 1) + " Gain " + std::to_string(i % 12) + " dB");
+        scene.textPlaces.emplace_back(10 + (i % 8) * 122, 545 + (i / 8) * 13);
+    }
     return scene;
+}
+
+Labels MakeLabels(const Scene& scene)
+{
+    Labels labels;
+    CFontDescription description;
+    description.SetName("DejaVu Sans");
+    description.SetSize(11, true);
+    description.SetQuality(1);
+    labels.font = std::make_unique<CFont>(description);
+    for (const std::string& text : scene.texts)
+    {
+        labels.sources.push_back(std::make_unique<DataModel::CCaptureText>(text.c_str()));
+        auto drawer = std::make_unique<CTextDrawer>(*labels.sources.back(), false);
+        drawer->SetSize(Core::C2DSize(kTextWidth, kTextHeight));
+        drawer->SetFont(*labels.font);
+        drawer->SetTransparentBackground(true);
+        drawer->SetTextColor(Core::CColor(230, 230, 210));
+        labels.drawers.push_back(std::move(drawer));
+    }
+    return labels;
 }
 
 // The colour conversion a skin's byte colours go through either way.
@@ -88,7 +135,7 @@ std::unique_ptr<CDIBBitmap> MakeStrip()
     return strip;
 }
 
-void DrawThroughSurface(CGContextRef backing, const Scene& scene, const IBitmap& strip)
+void DrawThroughSurface(CGContextRef backing, const Scene& scene, const IBitmap& strip, const Labels& labels)
 {
     // A drawing pass gets the backing with its display scale each time.
     CGContextSaveGState(backing);
@@ -134,12 +181,19 @@ void DrawThroughSurface(CGContextRef backing, const Scene& scene, const IBitmap&
     for (int i = 0; i < kFrames; ++i)
         DrawBitmapPart(*surface, strip, Core::C2DPoint(0, i * kFrameSide),
                        scene.frames[static_cast<std::size_t>(i)], Core::C2DSize(kFrameSide, kFrameSide));
+    for (std::size_t i = 0; i < labels.drawers.size(); ++i)
+    {
+        surface->SaveState();
+        surface->GetTransform().Translate(scene.textPlaces[i].x, scene.textPlaces[i].y);
+        labels.drawers[i]->Draw(*surface);
+        surface->RestoreState();
+    }
     delete surface;
     CGContextRestoreGState(backing);
 }
 
 void DrawWithCairo(unsigned char* pixels, int stride, double scale, const Scene& scene,
-                   cairo_surface_t* strip)
+                   cairo_surface_t* strip, cairo_font_face_t* face, double fontSize)
 {
     cairo_surface_t* target =
         cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_ARGB32, static_cast<int>(kWidth * scale),
@@ -197,6 +251,28 @@ void DrawWithCairo(unsigned char* pixels, int stride, double scale, const Scene&
         cairo_paint(cr);
         cairo_restore(cr);
     }
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    cairo_set_font_options(cr, options);
+    cairo_font_options_destroy(options);
+    cairo_set_font_face(cr, face);
+    cairo_set_font_size(cr, fontSize);
+    cairo_set_source_rgb(cr, Channel(230), Channel(230), Channel(210));
+    for (std::size_t i = 0; i < scene.texts.size(); ++i)
+    {
+        // Centred in its box by the line's typographic extents.
+        const char* text = scene.texts[i].c_str();
+        cairo_text_extents_t ink;
+        cairo_text_extents(cr, text, &ink);
+        cairo_font_extents_t line;
+        cairo_font_extents(cr, &line);
+        const double left = std::min(ink.x_bearing, 0.0);
+        const double width = std::max(-ink.x_bearing, 0.0) + ink.x_advance;
+        const Core::C2DPoint& at = scene.textPlaces[i];
+        cairo_move_to(cr, at.x + ((kTextWidth - width) * 0.5 - left),
+                      at.y + ((kTextHeight - (line.ascent + line.descent)) * 0.5 + line.ascent));
+        cairo_show_text(cr, text);
+    }
     cairo_destroy(cr);
 }
 
@@ -205,6 +281,10 @@ void BM_SceneThroughSurfaceOverCairo(benchmark::State& state)
     const double scale = static_cast<double>(state.range(0));
     const Scene scene = MakeScene();
     const std::unique_ptr<CDIBBitmap> strip = MakeStrip();
+    const Labels labels = MakeLabels(scene);
+    PangoFont* native = labels.font->GetNativeFont();
+    cairo_font_face_t* face = GetNativeFontFace(native);
+    const double fontSize = GetNativeFontPointSize(native);
     cairo_surface_t* stripSurface = CGBitmapContextCreateCairoSurface(strip->GetNativeContext());
 
     const Core::C2DSize pixelsSize(static_cast<int>(kWidth * scale), static_cast<int>(kHeight * scale));
@@ -216,15 +296,15 @@ void BM_SceneThroughSurfaceOverCairo(benchmark::State& state)
                                       static_cast<std::size_t>(pixelsSize.height));
 
     // Both sides must draw the same picture, or the comparison means nothing.
-    DrawThroughSurface(backing, scene, *strip);
-    DrawWithCairo(theirs.data(), stride, scale, scene, stripSurface);
+    DrawThroughSurface(backing, scene, *strip, labels);
+    DrawWithCairo(theirs.data(), stride, scale, scene, stripSurface, face, fontSize);
     if (std::memcmp(ours, theirs.data(), theirs.size()) != 0)
         state.SkipWithError("the two sides drew different pictures");
 
     CPairedTimes("cairo", 4)
         .Run(
-            state, [&] { DrawThroughSurface(backing, scene, *strip); },
-            [&] { DrawWithCairo(theirs.data(), stride, scale, scene, stripSurface); });
+            state, [&] { DrawThroughSurface(backing, scene, *strip, labels); },
+            [&] { DrawWithCairo(theirs.data(), stride, scale, scene, stripSurface, face, fontSize); });
     benchmark::DoNotOptimize(ours[0]);
     benchmark::DoNotOptimize(theirs[0]);
     cairo_surface_destroy(stripSurface);
