@@ -28,12 +28,16 @@ extern "C" const char* __lsan_default_suppressions()
 }
 
 // Pango matches fonts on a thread of its own and hands the patterns over under GLib's
-// futex locks, which ThreadSanitizer does not see: the hand-over looks like a race.
+// futex locks, which ThreadSanitizer does not see: the hand-over looks like a race. A font
+// map dropped while that thread still sorts is freed there, in GLib's and Pango's cairo
+// code, whose stacks the detector cannot follow back to Pango.
 extern "C" const char* __tsan_default_suppressions()
 {
     return "race:libfontconfig.so\n"
            "race:libpangoft2-1.0.so\n"
-           "race:libpango-1.0.so\n";
+           "race:libpango-1.0.so\n"
+           "race:libpangocairo-1.0.so\n"
+           "race:libglib-2.0.so\n";
 }
 
 namespace
