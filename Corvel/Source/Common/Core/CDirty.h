@@ -6,7 +6,7 @@ namespace Corvel::Core {
 
 // Clear when built; copyable so that flag collections keep their states when
 // they grow or are replaced.
-class CDirty : public IDirty
+class CDirty final : public IDirty
 {
 public:
     CDirty() = default;

@@ -30,12 +30,6 @@ CDynamicParamsValues& CDynamicParamsValues::operator=(const CDynamicParamsValues
 
 CDynamicParamsValues::~CDynamicParamsValues() = default;
 
-std::int32_t CDynamicParamsValues::GetCount() const { return m_Values.GetCount(); } // audio thread
-
-double CDynamicParamsValues::GetValue(std::int32_t index) const { return m_Values[index]; } // audio thread
-
-void CDynamicParamsValues::SetValue(std::int32_t index, double value) { m_Values[index] = value; } // audio thread
-
 void CDynamicParamsValues::SetCount(std::int32_t count) // audio thread once sized
 {
     const std::int32_t oldCount = m_Values.GetCount();

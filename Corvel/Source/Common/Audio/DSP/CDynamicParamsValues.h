@@ -11,7 +11,7 @@ namespace Corvel::Audio::DSP {
 
 // A growable array of double parameter values. Indexes are not checked: callers stay
 // below the count. Values that growth adds read as 0 until written.
-class CDynamicParamsValues : public Containers::IValueVector<double>
+class CDynamicParamsValues final : public Containers::IValueVector<double>
 {
 public:
     // Copies count values from the source when one is given.
@@ -21,9 +21,13 @@ public:
     CDynamicParamsValues& operator=(const CDynamicParamsValues& other);
     ~CDynamicParamsValues() override;
 
-    std::int32_t GetCount() const override;                 // audio thread
-    double GetValue(std::int32_t index) const override;     // audio thread
-    void SetValue(std::int32_t index, double value) override; // audio thread
+    // Inline, so that code holding the concrete vector reads and writes without a call.
+    std::int32_t GetCount() const override { return m_Values.GetCount(); }            // audio thread
+    double GetValue(std::int32_t index) const override { return m_Values[index]; }     // audio thread
+    void SetValue(std::int32_t index, double value) override { m_Values[index] = value; } // audio thread
+    // The values in index order, GetCount() of them.
+    const double* GetData() const { return m_Values.GetData(); } // audio thread
+    double* GetData() { return m_Values.GetData(); }             // audio thread
 
     // Keeps the existing values; storage only grows, so a count within the storage
     // reached once never allocates.

@@ -8,7 +8,7 @@ namespace Corvel::Audio::DSP {
 
 namespace {
 
-void SetFlag(Core::IDirty& flag, bool dirty) // audio thread
+void SetFlag(Core::CDirty& flag, bool dirty) // audio thread
 {
     if (dirty)
         flag.SetDirty();
@@ -40,7 +40,7 @@ bool MapObjects(const CAggregateFilter::CIndexMap& map, Items& out, CDirtyFlags&
             out.SetItem(i, i < own.GetCount() ? own.GetItem(i) : nullptr);
             dirty = forceUpdate;
         }
-        SetFlag(outFlags.GetAt(i), dirty);
+        SetFlag(outFlags.GetVector()[i], dirty);
         any |= dirty;
     }
     return any;
@@ -53,7 +53,7 @@ bool ShareOwnObjects(Items& out, CDirtyFlags& outFlags, const Items& own, bool f
     for (std::int32_t i = 0; i < count; ++i)
     {
         out.SetItem(i, i < own.GetCount() ? own.GetItem(i) : nullptr);
-        SetFlag(outFlags.GetAt(i), forceUpdate);
+        SetFlag(outFlags.GetVector()[i], forceUpdate);
     }
     return forceUpdate && count > 0;
 }
@@ -198,7 +198,7 @@ bool CAggregateFilter::CFilterItem::MapProperties(const IConstFilterProperties& 
             outValues.SetValue(i, mapper.value);
             dirty = forceUpdate || mapper.pendingChange;
         }
-        SetFlag(outFlags.GetAt(i), dirty);
+        SetFlag(outFlags.GetVector()[i], dirty);
         mapper.pendingChange = false;
         any |= dirty;
     }

@@ -13,7 +13,15 @@ void ResizeFlags(CDirtyFlags& flags, std::int32_t count)
     flags.GetVector().SetSize(count, false);
     // Storage kept from a larger count still holds old states.
     for (std::int32_t i = oldCount; i < flags.GetCount(); ++i)
-        flags.GetAt(i).ClearDirty();
+        flags.GetVector()[i].ClearDirty();
+}
+
+// Values and flags already at the count (a negative count means 0).
+template <class Values>
+bool HasCount(const Values& values, const CDirtyFlags& flags, std::int32_t count)
+{
+    const std::int32_t wanted = std::max(count, 0);
+    return values.GetCount() == wanted && flags.GetCount() == wanted;
 }
 
 template <class Items, class SourceItems>
@@ -27,7 +35,7 @@ bool CopyDirtyItems(Items& items, CDirtyFlags& flags, const SourceItems& sourceI
         if (!sourceFlags.GetAt(i).IsDirty())
             continue;
         items.SetValue(i, sourceItems.GetValue(i));
-        flags.GetAt(i).SetDirty();
+        flags.GetVector()[i].SetDirty();
         taken = true;
     }
     return taken;
@@ -83,6 +91,13 @@ CFilterProperties::~CFilterProperties() = default;
 void CFilterProperties::SetCounts(std::int32_t params, std::int32_t strings, std::int32_t curves,
                                   std::int32_t surfaces, std::int32_t customProperties)
 {
+    // An aggregate resizes its scratch set for every item it maps; mostly nothing changes.
+    if (HasCount(m_ParamsValues, m_DirtyFlags[kParamsKind], params) &&
+        HasCount(m_Strings, m_DirtyFlags[kStringsKind], strings) &&
+        HasCount(m_Curves, m_DirtyFlags[kCurvesKind], curves) &&
+        HasCount(m_Surfaces, m_DirtyFlags[kSurfacesKind], surfaces) &&
+        HasCount(m_CustomProperties, m_DirtyFlags[kCustomPropertiesKind], customProperties))
+        return;
     m_ParamsValues.SetCount(params);
     m_Strings.Resize(strings, false);
     m_Curves.Resize(curves, false);
@@ -115,7 +130,7 @@ bool CFilterProperties::CopyDirtyValuesFrom(const IConstFilterProperties& source
         if (!sourceFlags.GetAt(i).IsDirty())
             continue;
         m_ParamsValues.SetValue(i, sourceValues.GetValue(i));
-        flags.GetAt(i).SetDirty();
+        flags.GetVector()[i].SetDirty();
         taken = true;
     }
     taken |= CopyDirtyItems(m_Strings, m_DirtyFlags[kStringsKind], source.GetStrings(),
@@ -132,15 +147,18 @@ bool CFilterProperties::CopyDirtyValuesFrom(const IConstFilterProperties& source
 void CFilterProperties::ClearDirty() // audio thread
 {
     for (CDirtyFlags& flags : m_DirtyFlags)
-        for (std::int32_t i = 0; i < flags.GetCount(); ++i)
-            flags.GetAt(i).ClearDirty();
+    {
+        Core::CDirty* const states = flags.GetVector().GetData();
+        for (std::int32_t i = 0, count = flags.GetCount(); i < count; ++i)
+            states[i].ClearDirty();
+    }
 }
 
 void CFilterProperties::SetAllDirty()
 {
     for (CDirtyFlags& flags : m_DirtyFlags)
         for (std::int32_t i = 0; i < flags.GetCount(); ++i)
-            flags.GetAt(i).SetDirty();
+            flags.GetVector()[i].SetDirty();
 }
 
 bool CFilterProperties::AnyDirty(const IConstFilterProperties& properties) // audio thread
@@ -161,19 +179,6 @@ bool CFilterProperties::AnyDirty(const IConstFilterProperties& properties, std::
             return true;
     return false;
 }
-
-const CDynamicParamsValues& CFilterProperties::GetParamsValues() const { return m_ParamsValues; } // audio thread
-const CStringItems& CFilterProperties::GetStrings() const { return m_Strings; } // audio thread
-const CCurveItems& CFilterProperties::GetCurves() const { return m_Curves; } // audio thread
-const CSurfaceItems& CFilterProperties::GetSurfaces() const { return m_Surfaces; } // audio thread
-const CCustomPropertyItems& CFilterProperties::GetCustomProperties() const { return m_CustomProperties; } // audio thread
-const CDirtyFlags& CFilterProperties::GetDirtyFlags(std::int32_t kind) const { return m_DirtyFlags[kind]; } // audio thread
-CDynamicParamsValues& CFilterProperties::GetParamsValues() { return m_ParamsValues; } // audio thread
-CStringItems& CFilterProperties::GetStrings() { return m_Strings; } // audio thread
-CCurveItems& CFilterProperties::GetCurves() { return m_Curves; } // audio thread
-CSurfaceItems& CFilterProperties::GetSurfaces() { return m_Surfaces; } // audio thread
-CCustomPropertyItems& CFilterProperties::GetCustomProperties() { return m_CustomProperties; } // audio thread
-CDirtyFlags& CFilterProperties::GetDirtyFlags(std::int32_t kind) { return m_DirtyFlags[kind]; } // audio thread
 
 IStringItem* CFilterProperties::CreateStringItem(const char* text)
 {

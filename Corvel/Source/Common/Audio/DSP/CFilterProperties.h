@@ -37,7 +37,7 @@ using CDirtyFlags = CoreUtilities::TDynamicCollection<Core::CDirty, Core::IDirty
 // Operations that take a filter accept any type with the five input-description
 // getters of the filter interface. Once a set has reached a filter's counts, nothing
 // but InitFromFilter and copy assignment allocates.
-class CFilterProperties : public virtual IFilterProperties
+class CFilterProperties final : public virtual IFilterProperties
 {
 public:
     CFilterProperties();
@@ -69,18 +69,19 @@ public:
     // A kind index outside 0 to 4 answers false.
     static bool AnyDirty(const IConstFilterProperties& properties, std::int32_t kind); // audio thread
 
-    const CDynamicParamsValues& GetParamsValues() const override;   // audio thread
-    const CStringItems& GetStrings() const override;                 // audio thread
-    const CCurveItems& GetCurves() const override;                   // audio thread
-    const CSurfaceItems& GetSurfaces() const override;               // audio thread
-    const CCustomPropertyItems& GetCustomProperties() const override; // audio thread
-    const CDirtyFlags& GetDirtyFlags(std::int32_t kind) const override; // audio thread
-    CDynamicParamsValues& GetParamsValues() override;   // audio thread
-    CStringItems& GetStrings() override;                 // audio thread
-    CCurveItems& GetCurves() override;                   // audio thread
-    CSurfaceItems& GetSurfaces() override;               // audio thread
-    CCustomPropertyItems& GetCustomProperties() override; // audio thread
-    CDirtyFlags& GetDirtyFlags(std::int32_t kind) override; // audio thread
+    // Inline, so that code holding the concrete set reaches its collections without a call.
+    const CDynamicParamsValues& GetParamsValues() const override { return m_ParamsValues; }        // audio thread
+    const CStringItems& GetStrings() const override { return m_Strings; }                          // audio thread
+    const CCurveItems& GetCurves() const override { return m_Curves; }                             // audio thread
+    const CSurfaceItems& GetSurfaces() const override { return m_Surfaces; }                       // audio thread
+    const CCustomPropertyItems& GetCustomProperties() const override { return m_CustomProperties; } // audio thread
+    const CDirtyFlags& GetDirtyFlags(std::int32_t kind) const override { return m_DirtyFlags[kind]; } // audio thread
+    CDynamicParamsValues& GetParamsValues() override { return m_ParamsValues; }                    // audio thread
+    CStringItems& GetStrings() override { return m_Strings; }                                      // audio thread
+    CCurveItems& GetCurves() override { return m_Curves; }                                         // audio thread
+    CSurfaceItems& GetSurfaces() override { return m_Surfaces; }                                   // audio thread
+    CCustomPropertyItems& GetCustomProperties() override { return m_CustomProperties; }            // audio thread
+    CDirtyFlags& GetDirtyFlags(std::int32_t kind) override { return m_DirtyFlags[kind]; }          // audio thread
 
     // New holders with one reference, the caller's; null when memory ran out. The
     // object holders take over the given object (deleting it on failure).

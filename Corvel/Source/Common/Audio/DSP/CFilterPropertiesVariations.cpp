@@ -35,7 +35,7 @@ void CopyFlaggedItems(Items& target, const Items& source, const CDirtyFlags& fla
 {
     const std::int32_t count = std::min({target.GetCount(), source.GetCount(), flags.GetCount()});
     for (std::int32_t i = 0; i < count; ++i)
-        if (flags.GetAt(i).IsDirty())
+        if (flags.GetVector()[i].IsDirty())
             target.SetItem(i, source.GetItem(i));
 }
 
@@ -81,7 +81,7 @@ void CFilterPropertiesVariations::PrepareVariations(std::int32_t blockLength,
     bool anyParam = false;
     for (std::int32_t i = 0; i < paramFlags.GetCount(); ++i)
     {
-        if (i >= valueCount || !paramFlags.GetAt(i).IsDirty())
+        if (i >= valueCount || !paramFlags.GetVector()[i].IsDirty())
         {
             increments.SetValue(i, 0.0);
             continue;
@@ -118,7 +118,7 @@ void CFilterPropertiesVariations::PrepareVariations(std::int32_t blockLength,
         bool anyObject = false;
         for (std::int32_t i = 0; i < flags.GetCount(); ++i)
         {
-            const bool changed = flags.GetAt(i).IsDirty();
+            const bool changed = flags.GetVector()[i].IsDirty();
             rates.SetValue(i, changed ? rate : 0.0);
             anyObject |= changed;
         }
@@ -136,7 +136,7 @@ void CFilterPropertiesVariations::CopyDirtyValues(bool clearStartFlags) // audio
     const std::int32_t paramCount =
         std::min({start.GetParamsValues().GetCount(), end.GetParamsValues().GetCount(), paramFlags.GetCount()});
     for (std::int32_t i = 0; i < paramCount; ++i)
-        if (paramFlags.GetAt(i).IsDirty())
+        if (paramFlags.GetVector()[i].IsDirty())
             start.GetParamsValues().SetValue(i, end.GetParamsValues().GetValue(i));
     CopyFlaggedItems(start.GetStrings(), end.GetStrings(), end.GetDirtyFlags(kStringsKind));
     CopyFlaggedItems(start.GetCurves(), end.GetCurves(), end.GetDirtyFlags(kCurvesKind));
@@ -174,15 +174,5 @@ void CFilterPropertiesVariations::TrimTrailingZeroVariations(CVariationList& lis
     }
     list.GetVector().SetSize(0);
 }
-
-const IConstFilterProperties& CFilterPropertiesVariations::GetStartValues() const { return *m_pStart; } // audio thread
-const IConstFilterProperties& CFilterPropertiesVariations::GetEndValues() const { return *m_pEnd; } // audio thread
-const CVariationList& CFilterPropertiesVariations::GetVariations(std::int32_t kind) const // audio thread
-{
-    return m_Variations[kind];
-}
-CFilterProperties& CFilterPropertiesVariations::GetStartValues() { return *m_pStart; } // audio thread
-CFilterProperties& CFilterPropertiesVariations::GetEndValues() { return *m_pEnd; } // audio thread
-CVariationList& CFilterPropertiesVariations::GetVariations(std::int32_t kind) { return m_Variations[kind]; } // audio thread
 
 } // namespace Corvel::Audio::DSP

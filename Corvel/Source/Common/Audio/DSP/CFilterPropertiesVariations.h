@@ -17,7 +17,7 @@ using CVariationList = CoreUtilities::TDynamicCollection<CDynamicParamsValues, C
 // CopyDirtyValues commits the block by swapping the two sets' roles. No lock: its owner
 // uses it on one thread at a time. Operations that take a filter accept any type with
 // the five input-description getters of the filter interface.
-class CFilterPropertiesVariations : public IConstFilterPropertiesVariations
+class CFilterPropertiesVariations final : public IConstFilterPropertiesVariations
 {
 public:
     CFilterPropertiesVariations();
@@ -47,12 +47,13 @@ public:
     // Drops the trailing entries that hold only zeros (a NaN counting as zero).
     static void TrimTrailingZeroVariations(CVariationList& list); // audio thread
 
-    const IConstFilterProperties& GetStartValues() const override; // audio thread
-    const IConstFilterProperties& GetEndValues() const override;   // audio thread
-    const CVariationList& GetVariations(std::int32_t kind) const override; // audio thread
-    CFilterProperties& GetStartValues(); // audio thread
-    CFilterProperties& GetEndValues();   // audio thread
-    CVariationList& GetVariations(std::int32_t kind); // audio thread
+    // Inline, so that code holding the concrete variations reaches them without a call.
+    const IConstFilterProperties& GetStartValues() const override { return *m_pStart; }                // audio thread
+    const IConstFilterProperties& GetEndValues() const override { return *m_pEnd; }                    // audio thread
+    const CVariationList& GetVariations(std::int32_t kind) const override { return m_Variations[kind]; } // audio thread
+    CFilterProperties& GetStartValues() { return *m_pStart; }                // audio thread
+    CFilterProperties& GetEndValues() { return *m_pEnd; }                    // audio thread
+    CVariationList& GetVariations(std::int32_t kind) { return m_Variations[kind]; } // audio thread
 
 private:
     void ReserveVariations(std::int32_t maxVariationCount);

@@ -34,7 +34,7 @@ bool CollectObjects(Factories& factories, Items& items, DSP::CDirtyFlags& flags,
         {
             items.SetItem(i, item);
             item->Release();
-            flags.GetAt(i).SetDirty();
+            flags.GetVector()[i].SetDirty();
             changed = true;
         }
         factory.ClearValueChanged();
@@ -45,7 +45,7 @@ bool CollectObjects(Factories& factories, Items& items, DSP::CDirtyFlags& flags,
 void MarkAll(DSP::CDirtyFlags& flags) // audio thread
 {
     for (std::int32_t i = 0; i < flags.GetCount(); ++i)
-        flags.GetAt(i).SetDirty();
+        flags.GetVector()[i].SetDirty();
 }
 
 std::int32_t RoundCount(double value)
@@ -87,7 +87,7 @@ void CAudioPluginInternalsBase::MirrorFlaggedEndValues() // audio thread
     const std::int32_t count = std::min({flags.GetCount(), values.GetCount(), m_InputCount - 1});
     for (std::int32_t i = 0; i < count; ++i)
     {
-        if (!flags.GetAt(i).IsDirty())
+        if (!flags.GetVector()[i].IsDirty())
             continue;
         const double end = values.GetValue(i);
         if (end != m_EndValues[i])
@@ -130,7 +130,7 @@ bool CAudioPluginInternalsBase::CollectInputChanges(
             {
                 m_EndValues[i] = value;
                 params.SetValue(i, value);
-                paramFlags.GetAt(i).SetDirty();
+                paramFlags.GetVector()[i].SetDirty();
                 changed = true;
             }
         }
@@ -147,7 +147,7 @@ bool CAudioPluginInternalsBase::CollectInputChanges(
             {
                 m_EndValues[i] = value;
                 params.SetValue(i, value);
-                paramFlags.GetAt(i).SetDirty();
+                paramFlags.GetVector()[i].SetDirty();
                 changed = true;
             }
         }
