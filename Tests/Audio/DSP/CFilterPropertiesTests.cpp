@@ -134,6 +134,16 @@ TEST_F(CFilterPropertiesTest, EntriesRegainedWithinStorageStartClearAndEmpty)
     set.SetCounts(2, 1, 1, 1, 1);
     EXPECT_EQ(set.GetCustomProperties().GetItem(0), nullptr);
     EXPECT_FALSE(set.GetDirtyFlags(kCustomPropertiesKind).GetAt(0).IsDirty());
+
+    // One kind resized alone: the kinds whose counts stay keep their entries and flags.
+    IStringItem* text = set.GetStrings().GetItem(0);
+    set.SetCounts(1, 1, 1, 1, 1);
+    set.SetCounts(2, 1, 1, 1, 1);
+    EXPECT_EQ(set.GetParamsValues().GetValue(1), 0.0);
+    EXPECT_FALSE(set.GetDirtyFlags(kParamsKind).GetAt(1).IsDirty());
+    EXPECT_TRUE(set.GetDirtyFlags(kParamsKind).GetAt(0).IsDirty());
+    EXPECT_EQ(set.GetStrings().GetItem(0), text);
+    EXPECT_TRUE(set.GetDirtyFlags(kStringsKind).GetAt(0).IsDirty());
 }
 
 TEST_F(CFilterPropertiesTest, CopyDirtyValuesFromTakesOnlyFlaggedIndexesThatBothHave)

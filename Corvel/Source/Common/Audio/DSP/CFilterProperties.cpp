@@ -10,18 +10,21 @@ namespace {
 void ResizeFlags(CDirtyFlags& flags, std::int32_t count)
 {
     const std::int32_t oldCount = flags.GetCount();
+    if (oldCount == count)
+        return;
     flags.GetVector().SetSize(count, false);
     // Storage kept from a larger count still holds old states.
+    Core::CDirty* const states = flags.GetVector().GetData();
     for (std::int32_t i = oldCount; i < flags.GetCount(); ++i)
-        flags.GetVector()[i].ClearDirty();
+        states[i].ClearDirty();
 }
 
-// Values and flags already at the count (a negative count means 0).
-template <class Values>
-bool HasCount(const Values& values, const CDirtyFlags& flags, std::int32_t count)
+// Holders kept at an unchanged count; Resize would walk them for nothing.
+template <class Items>
+void ResizeItems(Items& items, std::int32_t count)
 {
-    const std::int32_t wanted = std::max(count, 0);
-    return values.GetCount() == wanted && flags.GetCount() == wanted;
+    if (items.GetCount() != std::max(count, 0))
+        items.Resize(count, false);
 }
 
 template <class Items, class SourceItems>
@@ -91,18 +94,14 @@ CFilterProperties::~CFilterProperties() = default;
 void CFilterProperties::SetCounts(std::int32_t params, std::int32_t strings, std::int32_t curves,
                                   std::int32_t surfaces, std::int32_t customProperties)
 {
-    // An aggregate resizes its scratch set for every item it maps; mostly nothing changes.
-    if (HasCount(m_ParamsValues, m_DirtyFlags[kParamsKind], params) &&
-        HasCount(m_Strings, m_DirtyFlags[kStringsKind], strings) &&
-        HasCount(m_Curves, m_DirtyFlags[kCurvesKind], curves) &&
-        HasCount(m_Surfaces, m_DirtyFlags[kSurfacesKind], surfaces) &&
-        HasCount(m_CustomProperties, m_DirtyFlags[kCustomPropertiesKind], customProperties))
-        return;
-    m_ParamsValues.SetCount(params);
-    m_Strings.Resize(strings, false);
-    m_Curves.Resize(curves, false);
-    m_Surfaces.Resize(surfaces, false);
-    m_CustomProperties.Resize(customProperties, false);
+    // An aggregate resizes its scratch set for every item it maps: only the kinds whose
+    // count differs from the last item's are touched.
+    if (m_ParamsValues.GetCount() != std::max(params, 0))
+        m_ParamsValues.SetCount(params);
+    ResizeItems(m_Strings, strings);
+    ResizeItems(m_Curves, curves);
+    ResizeItems(m_Surfaces, surfaces);
+    ResizeItems(m_CustomProperties, customProperties);
     ResizeFlags(m_DirtyFlags[kParamsKind], m_ParamsValues.GetCount());
     ResizeFlags(m_DirtyFlags[kStringsKind], m_Strings.GetCount());
     ResizeFlags(m_DirtyFlags[kCurvesKind], m_Curves.GetCount());
