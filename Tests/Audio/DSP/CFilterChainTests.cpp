@@ -68,6 +68,7 @@ public:
     int silentCalls = 0;
     int blocksRun = 0;
     int blocksWithVariations = 0;
+    double endFactorSeen = 0.0; // "Factor" at the end of the last block with variations
     bool bypassedWhenRun = false;
 
 protected:
@@ -81,7 +82,10 @@ protected:
         ++blocksRun;
         bypassedWhenRun = m_Bypassed;
         if (data.variations)
+        {
             ++blocksWithVariations;
+            endFactorSeen = data.variations->GetEndValues().GetParamsValues().GetValue(0);
+        }
         if (!data.outputs)
             return;
         const float factor = static_cast<float>(m_Factor);
@@ -393,8 +397,27 @@ TEST(CFilterChain, ActivationFallingWithinABlockBypassesTheItemBeforeItRuns)
     EXPECT_TRUE(item.bypassedWhenRun);
 }
 
+// Variations of another implementation than the framework's: a chain reads them only
+// through the interface.
+class CForwardingVariations final : public IConstFilterPropertiesVariations
+{
+public:
+    explicit CForwardingVariations(const IConstFilterPropertiesVariations& source) : m_Source(source) {}
+    const IConstFilterProperties& GetStartValues() const override { return m_Source.GetStartValues(); }
+    const IConstFilterProperties& GetEndValues() const override { return m_Source.GetEndValues(); }
+    const Containers::IConstVector<Containers::IConstValueVector<double>>& GetVariations(
+        std::int32_t kind) const override
+    {
+        return m_Source.GetVariations(kind);
+    }
+
+private:
+    const IConstFilterPropertiesVariations& m_Source;
+};
+
 // On a block with parameter moves an item gets variations when something it follows moves,
-// or while its constants are still owed after a set-up, and none otherwise.
+// or while its constants are still owed after a set-up, and none otherwise; whether the
+// variations are the framework's own or another implementation's.
 TEST(CFilterChain, ItemsGetBlockVariationsOnlyForWhatTheyFollow)
 {
     constexpr std::int32_t n = 32;
@@ -411,6 +434,7 @@ TEST(CFilterChain, ItemsGetBlockVariationsOnlyForWhatTheyFollow)
         {false, false, true, {0, 1, 0}},
         {false, true, true, {1, 1, 0}},
     };
+    for (const bool foreign : {false, true})
     for (const Case& c : cases)
     {
         CChainFixture f(1, 1);
@@ -440,13 +464,19 @@ TEST(CFilterChain, ItemsGetBlockVariationsOnlyForWhatTheyFollow)
             if ((p == firstParam && c.moveFirst) || (p == secondParam && c.moveSecond))
                 variations.GetEndValues().GetDirtyFlags(kParamsKind).GetAt(p).SetDirty();
         variations.PrepareVariations(n, nullptr, nullptr);
-        data.variations = &variations;
+        const CForwardingVariations forwarded(variations);
+        data.variations = foreign ? static_cast<const IConstFilterPropertiesVariations*>(&forwarded) : &variations;
         f.chain.ProcessNoSilenceCheck(data);
 
         const CChainTestItem* items[] = {&first, &second, &constant};
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(items[i]->blocksWithVariations, c.expected[i])
-                << "item " << i << ", case " << (&c - cases);
+                << "item " << i << ", case " << (&c - cases) << (foreign ? ", forwarded" : "");
+        // The moved values reach the items that follow them, by either road.
+        if (c.moveFirst)
+            EXPECT_DOUBLE_EQ(first.endFactorSeen, 2.0);
+        if (c.moveSecond)
+            EXPECT_DOUBLE_EQ(second.endFactorSeen, 3.0);
     }
 }
 

@@ -148,14 +148,23 @@ public:
         Core::TOwnership<IFilter> filter;
 
     private:
-        void RunActivationTest(const IConstFilterProperties& in); // audio thread
+        // Each over the interfaces or over the framework's concrete sets and lists, which
+        // per-block code reads without virtual calls.
+        template <class TProperties>
+        void RunActivationTestOn(const TProperties& in); // audio thread
+        template <class TProperties>
+        bool MapPropertiesFrom(const TProperties& in, CFilterProperties& out); // audio thread
         // True when mapping `in` would mark a value of the item changed.
-        bool MapsAnyChange(const IConstFilterProperties& in) const; // audio thread
+        template <class TProperties>
+        bool MapsAnyChangeIn(const TProperties& in) const; // audio thread
         // True when a variation list maps to a ramp of some item parameter.
-        bool MapsAnyRamp(
-            const Containers::IConstVector<Containers::IConstValueVector<double>>& list) const; // audio thread
-        void SkipVariations(const IConstFilterPropertiesVariations& in,
-                            CFilterPropertiesVariations& scratch); // audio thread
+        template <class TList>
+        bool MapsAnyRampIn(const TList& list) const; // audio thread
+        template <class TVariations>
+        bool MapVariationsFrom(const TVariations& in, CFilterPropertiesVariations& scratch,
+                               bool checkForMoves); // audio thread
+        template <class TVariations>
+        void SkipVariationsOf(const TVariations& in, CFilterPropertiesVariations& scratch); // audio thread
     };
 
     // Room for expectedItemCount items; items never move once added.

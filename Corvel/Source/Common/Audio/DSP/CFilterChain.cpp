@@ -224,9 +224,22 @@ void CFilterChain::RestoreViews() // audio thread
 
 void CFilterChain::GatherBlockMoves(const IConstFilterPropertiesVariations& variations) // audio thread
 {
-    using CFlags = Containers::IConstVector<Core::IDirty>;
-    const CFlags& startFlags = variations.GetStartValues().GetDirtyFlags(kParamsKind);
-    const CFlags& endFlags = variations.GetEndValues().GetDirtyFlags(kParamsKind);
+    // The framework's own variations are read through their concrete sets, without a
+    // virtual call per parameter.
+    if (const CFilterPropertiesVariations* concrete = CFilterPropertiesVariations::AsConcrete(variations))
+        GatherBlockMovesOf(concrete->GetStartSet(), concrete->GetEndSet(), concrete->GetVariations(kParamsKind),
+                           variations);
+    else
+        GatherBlockMovesOf(variations.GetStartValues(), variations.GetEndValues(),
+                           variations.GetVariations(kParamsKind), variations);
+}
+
+template <class TProperties, class TList>
+void CFilterChain::GatherBlockMovesOf(const TProperties& start, const TProperties& end, const TList& list,
+                                      const IConstFilterPropertiesVariations& variations) // audio thread
+{
+    const auto& startFlags = start.GetDirtyFlags(kParamsKind);
+    const auto& endFlags = end.GetDirtyFlags(kParamsKind);
     const std::int32_t count = m_MovedParams.GetCount();
     const std::int32_t startCount = std::min(startFlags.GetCount(), count);
     const std::int32_t endCount = std::min(endFlags.GetCount(), count);
@@ -234,10 +247,9 @@ void CFilterChain::GatherBlockMoves(const IConstFilterPropertiesVariations& vari
         m_MovedParams[k] =
             (k < startCount && startFlags.GetAt(k).IsDirty()) || (k < endCount && endFlags.GetAt(k).IsDirty());
     // Any increment that is not 0 counts as a move; the items' own mapping decides the rest.
-    const auto& list = variations.GetVariations(kParamsKind);
-    for (std::int32_t e = 0; e < list.GetCount(); ++e)
+    for (std::int32_t e = 0; e < VariationCount(list); ++e)
     {
-        const Containers::IConstValueVector<double>& entry = list.GetAt(e);
+        const auto& entry = VariationAt(list, e);
         const std::int32_t entryCount = std::min(entry.GetCount(), count);
         for (std::int32_t k = 0; k < entryCount; ++k)
             if (entry.GetValue(k) != 0.0)

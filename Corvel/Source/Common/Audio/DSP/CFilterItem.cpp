@@ -19,10 +19,9 @@ void SetFlag(Core::CDirty& flag, bool dirty) // audio thread
 // Shares the mapped holders of one kind of object values into out: an entry of -1 takes
 // the item's own holder and is flagged when forced, any other entry takes the incoming
 // holder and its flag.
-template <class Items, class InItems>
+template <class Items, class InItems, class InFlags>
 bool MapObjects(const CAggregateFilter::CIndexMap& map, Items& out, CDirtyFlags& outFlags, const Items& own,
-                const InItems& in, const Containers::IConstVector<Core::IDirty>& inFlags,
-                bool forceUpdate) // audio thread
+                const InItems& in, const InFlags& inFlags, bool forceUpdate) // audio thread
 {
     bool any = false;
     const std::int32_t count = out.GetCount();
@@ -67,8 +66,9 @@ bool HasMappedEntry(const CAggregateFilter::CIndexMap& map) // audio thread
 }
 
 // Flags of mapped objects of one kind, as MapObjects reads them.
+template <class InFlags>
 bool AnyMappedObjectDirty(const CAggregateFilter::CIndexMap& map, std::int32_t count, std::int32_t inCount,
-                          const Containers::IConstVector<Core::IDirty>& inFlags) // audio thread
+                          const InFlags& inFlags) // audio thread
 {
     for (std::int32_t i = 0; i < count && i < map.GetCount(); ++i)
     {
@@ -77,6 +77,20 @@ bool AnyMappedObjectDirty(const CAggregateFilter::CIndexMap& map, std::int32_t c
             return true;
     }
     return false;
+}
+
+// A block's sets and parameter list: the framework's own variations are read through
+// their concrete types, without virtual calls; any other implementation through the
+// interface.
+const CFilterProperties& StartOf(const CFilterPropertiesVariations& variations) { return variations.GetStartSet(); }
+const CFilterProperties& EndOf(const CFilterPropertiesVariations& variations) { return variations.GetEndSet(); }
+const IConstFilterProperties& StartOf(const IConstFilterPropertiesVariations& variations)
+{
+    return variations.GetStartValues();
+}
+const IConstFilterProperties& EndOf(const IConstFilterPropertiesVariations& variations)
+{
+    return variations.GetEndValues();
 }
 
 void FillIndexMap(CAggregateFilter::CIndexMap& map, std::int32_t count)
@@ -151,11 +165,12 @@ void CAggregateFilter::CFilterItem::SetFilter(IFilter* newFilter, bool owned)
     ownValues.InitFromFilter(*newFilter);
 }
 
-void CAggregateFilter::CFilterItem::RunActivationTest(const IConstFilterProperties& in) // audio thread
+template <class TProperties>
+void CAggregateFilter::CFilterItem::RunActivationTestOn(const TProperties& in) // audio thread
 {
     if (activationParam == -1 || !bypassManager)
         return;
-    const Containers::IConstValueVector<double>& values = in.GetParamsValues();
+    const auto& values = in.GetParamsValues();
     if (activationParam < 0 || activationParam >= values.GetCount())
         return;
     const double v = values.GetValue(activationParam);
@@ -167,7 +182,14 @@ void CAggregateFilter::CFilterItem::RunActivationTest(const IConstFilterProperti
 bool CAggregateFilter::CFilterItem::MapProperties(const IConstFilterProperties& in,
                                                   CFilterProperties& out) // audio thread
 {
-    RunActivationTest(in);
+    return MapPropertiesFrom(in, out);
+}
+
+template <class TProperties>
+bool CAggregateFilter::CFilterItem::MapPropertiesFrom(const TProperties& in,
+                                                      CFilterProperties& out) // audio thread
+{
+    RunActivationTestOn(in);
 
     const IFilter* item = filter.Get();
     const std::int32_t strings = item != nullptr ? item->GetInputStringsInfo().GetCount() : 0;
@@ -178,8 +200,8 @@ bool CAggregateFilter::CFilterItem::MapProperties(const IConstFilterProperties& 
     out.SetCounts(paramCount, strings, curves, surfaces, customs);
 
     bool any = false;
-    const Containers::IConstValueVector<double>& inValues = in.GetParamsValues();
-    const Containers::IConstVector<Core::IDirty>& inFlags = in.GetDirtyFlags(kParamsKind);
+    const auto& inValues = in.GetParamsValues();
+    const auto& inFlags = in.GetDirtyFlags(kParamsKind);
     CDynamicParamsValues& outValues = out.GetParamsValues();
     CDirtyFlags& outFlags = out.GetDirtyFlags(kParamsKind);
     for (std::int32_t i = 0; i < paramCount; ++i)
@@ -215,7 +237,8 @@ bool CAggregateFilter::CFilterItem::MapProperties(const IConstFilterProperties& 
     return any;
 }
 
-bool CAggregateFilter::CFilterItem::MapsAnyChange(const IConstFilterProperties& in) const // audio thread
+template <class TProperties>
+bool CAggregateFilter::CFilterItem::MapsAnyChangeIn(const TProperties& in) const // audio thread
 {
     // The incoming collections are only reached for what the item maps.
     bool mapsParams = false;
@@ -228,7 +251,7 @@ bool CAggregateFilter::CFilterItem::MapsAnyChange(const IConstFilterProperties& 
     if (mapsParams)
     {
         const std::int32_t inCount = in.GetParamsValues().GetCount();
-        const Containers::IConstVector<Core::IDirty>& inFlags = in.GetDirtyFlags(kParamsKind);
+        const auto& inFlags = in.GetDirtyFlags(kParamsKind);
         const std::int32_t flagCount = std::min(inCount, inFlags.GetCount());
         for (std::int32_t i = 0; i < paramMappers.GetCount(); ++i)
         {
@@ -249,12 +272,12 @@ bool CAggregateFilter::CFilterItem::MapsAnyChange(const IConstFilterProperties& 
                                 in.GetCustomProperties().GetCount(), in.GetDirtyFlags(kCustomPropertiesKind));
 }
 
-bool CAggregateFilter::CFilterItem::MapsAnyRamp(
-    const Containers::IConstVector<Containers::IConstValueVector<double>>& list) const // audio thread
+template <class TList>
+bool CAggregateFilter::CFilterItem::MapsAnyRampIn(const TList& list) const // audio thread
 {
-    for (std::int32_t e = 0; e < list.GetCount(); ++e)
+    for (std::int32_t e = 0; e < VariationCount(list); ++e)
     {
-        const Containers::IConstValueVector<double>& entry = list.GetAt(e);
+        const auto& entry = VariationAt(list, e);
         for (std::int32_t i = 0; i < paramMappers.GetCount(); ++i)
         {
             const CFilterParamMapper& mapper = paramMappers[i];
@@ -270,11 +293,12 @@ bool CAggregateFilter::CFilterItem::MapsAnyRamp(
     return false;
 }
 
-void CAggregateFilter::CFilterItem::SkipVariations(const IConstFilterPropertiesVariations& in,
-                                                   CFilterPropertiesVariations& scratch) // audio thread
+template <class TVariations>
+void CAggregateFilter::CFilterItem::SkipVariationsOf(const TVariations& in,
+                                                     CFilterPropertiesVariations& scratch) // audio thread
 {
-    RunActivationTest(in.GetStartValues());
-    RunActivationTest(in.GetEndValues());
+    RunActivationTestOn(StartOf(in));
+    RunActivationTestOn(EndOf(in));
     for (std::int32_t kind = kParamsKind; kind < kPropertyKindCount; ++kind)
         if (auto& list = scratch.GetVariations(kind).GetVector(); list.GetCount() != 0)
             list.SetSize(0);
@@ -298,7 +322,10 @@ bool CAggregateFilter::CFilterItem::SkipUnmovedBlock(const IConstFilterPropertie
     }
     if (moves.objects && MapsObjects())
         return false;
-    SkipVariations(in, scratch);
+    if (const CFilterPropertiesVariations* concrete = CFilterPropertiesVariations::AsConcrete(in))
+        SkipVariationsOf(*concrete, scratch);
+    else
+        SkipVariationsOf(in, scratch);
     return true;
 }
 
@@ -311,26 +338,35 @@ bool CAggregateFilter::CFilterItem::MapVariations(const IConstFilterPropertiesVa
                                                   CFilterPropertiesVariations& scratch,
                                                   bool checkForMoves) // audio thread
 {
+    if (const CFilterPropertiesVariations* concrete = CFilterPropertiesVariations::AsConcrete(in))
+        return MapVariationsFrom(*concrete, scratch, checkForMoves);
+    return MapVariationsFrom(in, scratch, checkForMoves);
+}
+
+template <class TVariations>
+bool CAggregateFilter::CFilterItem::MapVariationsFrom(const TVariations& in, CFilterPropertiesVariations& scratch,
+                                                      bool checkForMoves) // audio thread
+{
+    const auto& inList = in.GetVariations(kParamsKind);
     // When nothing the item follows moves in this block, the item needs no variations: its
     // values are not mapped and its lists stay empty; its activation still follows the values.
-    if (checkForMoves && !forceUpdate && !MapsAnyChange(in.GetStartValues()) &&
-        !MapsAnyChange(in.GetEndValues()) && !MapsAnyRamp(in.GetVariations(kParamsKind)))
+    if (checkForMoves && !forceUpdate && !MapsAnyChangeIn(StartOf(in)) && !MapsAnyChangeIn(EndOf(in)) &&
+        !MapsAnyRampIn(inList))
     {
-        SkipVariations(in, scratch);
+        SkipVariationsOf(in, scratch);
         return false;
     }
 
-    bool any = MapProperties(in.GetStartValues(), scratch.GetStartValues());
-    any |= MapProperties(in.GetEndValues(), scratch.GetEndValues());
+    bool any = MapPropertiesFrom(StartOf(in), scratch.GetStartValues());
+    any |= MapPropertiesFrom(EndOf(in), scratch.GetEndValues());
 
-    const Containers::IConstVector<Containers::IConstValueVector<double>>& inList = in.GetVariations(kParamsKind);
     CVariationList& list = scratch.GetVariations(kParamsKind);
-    const std::int32_t entries = inList.GetCount();
+    const std::int32_t entries = VariationCount(inList);
     const std::int32_t paramCount = paramMappers.GetCount();
     list.GetVector().SetSize(entries);
     for (std::int32_t e = 0; e < entries; ++e)
     {
-        const Containers::IConstValueVector<double>& inEntry = inList.GetAt(e);
+        const auto& inEntry = VariationAt(inList, e);
         CDynamicParamsValues& entry = list.GetVector()[e];
         entry.SetCount(paramCount);
         for (std::int32_t i = 0; i < paramCount; ++i)

@@ -30,7 +30,16 @@ using CCurveItems = Core::TRefCountItemValueVector<const Math::IFunction&>;
 using CSurfaceItems = Core::TRefCountItemValueVector<const Math::IBinaryFunction&>;
 using CCustomPropertyItems = Core::TRefCountItemValueVector<const DataModel::Objects::IDynamicPropertyValue&>;
 
-using CDirtyFlags = CoreUtilities::TDynamicCollection<Core::CDirty, Core::IDirty, Containers::IVector<Core::IDirty>>;
+// The change flags of one kind. Final, so that code holding the collection tests and sets
+// a flag without a virtual call.
+class CDirtyFlags final
+    : public CoreUtilities::TDynamicCollection<Core::CDirty, Core::IDirty, Containers::IVector<Core::IDirty>>
+{
+public:
+    std::int32_t GetCount() const override { return GetVector().GetCount(); }                    // audio thread
+    const Core::CDirty& GetAt(std::int32_t index) const override { return GetVector()[index]; }  // audio thread
+    Core::CDirty& GetAt(std::int32_t index) override { return GetVector()[index]; }              // audio thread
+};
 
 // A filter's input values of all five kinds with their change flags. No lock: one
 // thread uses a set at a time; only the items' reference counts cross threads.

@@ -7,10 +7,28 @@
 #include "Containers/TDynamicCollection.h"
 
 #include <cstdint>
+#include <typeinfo>
 
 namespace Corvel::Audio::DSP {
 
 using CVariationList = CoreUtilities::TDynamicCollection<CDynamicParamsValues, Containers::IConstValueVector<double>>;
+
+// The entries of a variation list: those of the framework's own list are reached without
+// virtual calls, those of any other list through the interface.
+inline std::int32_t VariationCount(const CVariationList& list) { return list.GetVector().GetCount(); } // audio thread
+inline const CDynamicParamsValues& VariationAt(const CVariationList& list, std::int32_t entry) // audio thread
+{
+    return list.GetVector()[entry];
+}
+inline std::int32_t VariationCount(const Containers::IConstVector<Containers::IConstValueVector<double>>& list) // audio thread
+{
+    return list.GetCount();
+}
+inline const Containers::IConstValueVector<double>&
+VariationAt(const Containers::IConstVector<Containers::IConstValueVector<double>>& list, std::int32_t entry) // audio thread
+{
+    return list.GetAt(entry);
+}
 
 // Carries a filter's input values across one block: changed values are written into
 // the end set, PrepareVariations ramps them from the start set over the block, and
@@ -46,11 +64,22 @@ public:
     void ReleaseObjects(); // audio thread
     // Drops the trailing entries that hold only zeros (a NaN counting as zero).
     static void TrimTrailingZeroVariations(CVariationList& list); // audio thread
+    // These very variations behind the interface, or null for any other implementation, so
+    // that per-block code can read the sets without virtual calls.
+    static const CFilterPropertiesVariations* AsConcrete(const IConstFilterPropertiesVariations& variations) // audio thread
+    {
+        return typeid(variations) == typeid(CFilterPropertiesVariations)
+                   ? static_cast<const CFilterPropertiesVariations*>(&variations)
+                   : nullptr;
+    }
 
     // Inline, so that code holding the concrete variations reaches them without a call.
     const IConstFilterProperties& GetStartValues() const override { return *m_pStart; }                // audio thread
     const IConstFilterProperties& GetEndValues() const override { return *m_pEnd; }                    // audio thread
     const CVariationList& GetVariations(std::int32_t kind) const override { return m_Variations[kind]; } // audio thread
+    // The sets themselves, read-only.
+    const CFilterProperties& GetStartSet() const { return *m_pStart; } // audio thread
+    const CFilterProperties& GetEndSet() const { return *m_pEnd; }     // audio thread
     CFilterProperties& GetStartValues() { return *m_pStart; }                // audio thread
     CFilterProperties& GetEndValues() { return *m_pEnd; }                    // audio thread
     CVariationList& GetVariations(std::int32_t kind) { return m_Variations[kind]; } // audio thread
