@@ -16,7 +16,7 @@ namespace Corvel::Core {
 // GetItem tells. Storing into an element references the new item before releasing the
 // old one, so storing the item already held never destroys it.
 template <class T>
-class TRefCountItemValueVector : public virtual Containers::IValueVector<IRefCountItem<T>&>
+class TRefCountItemValueVector final : public virtual Containers::IValueVector<IRefCountItem<T>&>
 {
 public:
     using Item = IRefCountItem<T>;
