@@ -1,5 +1,6 @@
 #include "Audio/DSP/Filters/CHighShelfMonoQuadFilter.h"
 
+#include "Audio/DSP/CFilterPropertiesVariations.h"
 #include "Math/CMonoQuadGain.h"
 #include "Tests/Audio/DSP/Filters/SectionFilterTestSupport.h"
 #include "Tests/Audio/DSP/Filters/SingleParamRamp.h"
@@ -209,6 +210,66 @@ TEST(CHighShelfMonoQuadFilter, RampMatchesPerSampleParametersAndAllocatesNothing
     clone->ProcessNoSilenceCheck(Block(in, b, kLength));
     for (std::int32_t t = 0; t < kLength; ++t)
         ASSERT_EQ(a.At(0, t), b.At(0, t));
+}
+
+// Blocks as the plug-in core ramps them (start flags clear, each block committed): ramps
+// of the gain alone at a fixed frequency, which keep the angle, alternate with frequency
+// ramps, which turn it. Every block follows the per-sample parameters and ends exactly on
+// the coefficients of its end values.
+TEST(CHighShelfMonoQuadFilter, GainRampsAtAFixedFrequencyAndFrequencyRampsEndOnTheirTargets)
+{
+    constexpr std::int32_t kLength = 48;
+    struct Target
+    {
+        double frequency;
+        double gain;
+    };
+    const Target targets[] = {{3600.0, 6.0}, {3600.0, -3.0}, {5000.0, -3.0}, {5000.0, 9.0},
+                              {3600.0, 9.0}, {3600.0, 0.0}, {3600.0, 0.0}, {20.0, 12.0}};
+    CHighShelfMonoQuadFilter ramped(1), stepped(1);
+    SetUpWithDefaults(ramped, kLength);
+    SetUpWithDefaults(stepped, kLength);
+    CFilterPropertiesVariations variations;
+    ASSERT_TRUE(variations.Init(ramped, 1));
+    SetParams(ramped, {3600.0, 0.0});
+    variations.GetStartValues().GetParamsValues().SetValue(0, 3600.0);
+    variations.GetStartValues().GetParamsValues().SetValue(1, 0.0);
+    variations.GetEndValues().GetParamsValues().SetValue(0, 3600.0);
+    variations.GetEndValues().GetParamsValues().SetValue(1, 0.0);
+    variations.CopyDirtyValues(true);
+
+    CTestAudioBuffers in(1, kLength), out(1, kLength), one(1, 1), oneOut(1, 1);
+    Target from{3600.0, 0.0};
+    for (const Target& to : targets)
+    {
+        SCOPED_TRACE(::testing::Message() << to.frequency << " Hz, " << to.gain << " dB");
+        FillNoise(in, 1, kLength, static_cast<std::uint32_t>(&to - targets) + 11u);
+        CFilterProperties& end = variations.GetEndValues();
+        end.GetParamsValues().SetValue(0, to.frequency);
+        end.GetParamsValues().SetValue(1, to.gain);
+        end.GetDirtyFlags(kParamsKind).GetAt(0).SetDirty();
+        end.GetDirtyFlags(kParamsKind).GetAt(1).SetDirty();
+        variations.PrepareVariations(kLength, nullptr, nullptr);
+        ramped.ProcessNoSilenceCheck(Block(in, out, kLength, &variations));
+        variations.CopyDirtyValues(true);
+
+        for (std::int32_t t = 0; t < kLength; ++t)
+        {
+            const double share = static_cast<double>(t) / kLength;
+            SetParams(stepped, {from.frequency + (to.frequency - from.frequency) * share,
+                                from.gain + (to.gain - from.gain) * share});
+            one.At(0, 0) = in.At(0, t);
+            stepped.ProcessNoSilenceCheck(Block(one, oneOut, 1));
+            ASSERT_NEAR(out.At(0, t), oneOut.At(0, 0), 1e-5) << t;
+        }
+        SetParams(stepped, {to.frequency, to.gain});
+        const Functions::CMonoQuadGain& reached = GainCurve(ramped);
+        const Functions::CMonoQuadGain& target = GainCurve(stepped);
+        EXPECT_EQ(reached.inputCoeff0, target.inputCoeff0);
+        EXPECT_EQ(reached.inputCoeff1, target.inputCoeff1);
+        EXPECT_EQ(reached.outputCoeff1, target.outputCoeff1);
+        from = to;
+    }
 }
 
 } // namespace

@@ -5,7 +5,9 @@
 #include "Audio/DSP/Filters/ShelfParamsInfo.h"
 #include "Math/FunctionsLibrary.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <new>
 
 namespace Corvel::Audio::DSP::Filters {
@@ -55,6 +57,8 @@ CHighShelfMonoQuadFilter::CHighShelfMonoQuadFilter(const CHighShelfMonoQuadFilte
     m_Sine = other.m_Sine;
     m_StepCosine = other.m_StepCosine;
     m_StepSine = other.m_StepSine;
+    m_StepKeepsAngle = other.m_StepKeepsAngle;
+    m_AngleBits = other.m_AngleBits;
 }
 
 CHighShelfMonoQuadFilter::~CHighShelfMonoQuadFilter() = default;
@@ -79,8 +83,12 @@ void CHighShelfMonoQuadFilter::AdvanceRampedSteps(std::int32_t stepCount) // aud
 
 void CHighShelfMonoQuadFilter::SetAngle() // audio thread
 {
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(m_Theta[0]);
+    if (bits == m_AngleBits && bits != kNoAngle)
+        return;
     m_Cosine = std::cos(m_Theta[0]);
     m_Sine = std::sin(m_Theta[0]);
+    m_AngleBits = bits;
 }
 
 void CHighShelfMonoQuadFilter::OnInputParamsChanged(const Containers::IConstValueVector<double>& values) // audio thread
@@ -108,6 +116,7 @@ void CHighShelfMonoQuadFilter::ConvertVariationToStep(std::int32_t step,
     {
         m_StepCosine = std::cos(m_Theta[1]);
         m_StepSine = std::sin(m_Theta[1]);
+        m_StepKeepsAngle = m_StepCosine == 1.0 && m_StepSine == 0.0;
     }
     m_Gain[step + 1] = Math::FunctionsLibrary::FromdB(increments.GetValue(kShelfGainParam));
 }

@@ -48,13 +48,19 @@ private:
     void AdvanceSteps(std::int32_t stepCount) // audio thread
     {
         // A constant step turns θ by a fixed angle: a rotation replaces sine and cosine.
+        // A step of no angle (a fixed "Frequency") rotates by cos 1 and sin 0, which leaves
+        // both as they are.
         if (stepCount == 1)
         {
             m_Theta[0] += m_Theta[1];
             m_Gain[0] *= m_Gain[1];
-            const double cosine = m_Cosine * m_StepCosine - m_Sine * m_StepSine;
-            m_Sine = m_Sine * m_StepCosine + m_Cosine * m_StepSine;
-            m_Cosine = cosine;
+            if (!m_StepKeepsAngle)
+            {
+                const double cosine = m_Cosine * m_StepCosine - m_Sine * m_StepSine;
+                m_Sine = m_Sine * m_StepCosine + m_Cosine * m_StepSine;
+                m_Cosine = cosine;
+                m_AngleBits = kNoAngle;
+            }
         }
         else
             AdvanceRampedSteps(stepCount);
@@ -81,6 +87,13 @@ private:
     double m_Sine = 0.0;
     double m_StepCosine = 1.0;
     double m_StepSine = 0.0;
+    // The first step is exactly cos 1, sin 0.
+    bool m_StepKeepsAngle = true;
+    // The bits of the θ whose std::cos and std::sin m_Cosine and m_Sine hold, while no
+    // rotation has moved them; kNoAngle (a NaN) otherwise. A parameter change at that θ (the
+    // end of a ramp of the gain alone) needs no new sine and cosine.
+    static constexpr std::uint64_t kNoAngle = ~std::uint64_t{0};
+    std::uint64_t m_AngleBits = kNoAngle;
 };
 
 } // namespace Corvel::Audio::DSP::Filters
