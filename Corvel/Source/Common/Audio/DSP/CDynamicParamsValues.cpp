@@ -30,12 +30,15 @@ CDynamicParamsValues& CDynamicParamsValues::operator=(const CDynamicParamsValues
 
 CDynamicParamsValues::~CDynamicParamsValues() = default;
 
-void CDynamicParamsValues::SetCount(std::int32_t count) // audio thread once sized
+void CDynamicParamsValues::Resize(std::int32_t count) // audio thread once sized
 {
     const std::int32_t oldCount = m_Values.GetCount();
     m_Values.SetSize(count, false);
     const std::int32_t newCount = m_Values.GetCount();
-    if (newCount > oldCount)
+    // One new value, the usual step between items, is no call to memset.
+    if (newCount == oldCount + 1)
+        m_Values[oldCount] = 0.0;
+    else if (newCount > oldCount)
         std::fill(m_Values.GetData() + oldCount, m_Values.GetData() + newCount, 0.0);
 }
 

@@ -31,9 +31,16 @@ public:
 
     // Keeps the existing values; storage only grows, so a count within the storage
     // reached once never allocates.
-    void SetCount(std::int32_t count); // audio thread once sized
+    void SetCount(std::int32_t count) // audio thread once sized
+    {
+        // Scratch sets are resized for every item they serve; mostly to the count they have.
+        if (count != m_Values.GetCount())
+            Resize(count);
+    }
 
 private:
+    void Resize(std::int32_t count); // audio thread once sized
+
     Core::TDynamicVector<double, Core::CStepGrowthStrategy, Core::TMemoryCopier> m_Values;
 };
 

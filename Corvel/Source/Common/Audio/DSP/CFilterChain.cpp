@@ -227,16 +227,28 @@ void CFilterChain::GatherBlockMoves(const IConstFilterPropertiesVariations& vari
     // The framework's own variations are read through their concrete sets, without a
     // virtual call per parameter.
     if (const CFilterPropertiesVariations* concrete = CFilterPropertiesVariations::AsConcrete(variations))
-        GatherBlockMovesOf(concrete->GetStartSet(), concrete->GetEndSet(), concrete->GetVariations(kParamsKind),
-                           variations);
+        GatherBlockMovesOf(concrete->GetStartSet(), concrete->GetEndSet(), concrete->GetVariations(kParamsKind));
     else
         GatherBlockMovesOf(variations.GetStartValues(), variations.GetEndValues(),
-                           variations.GetVariations(kParamsKind), variations);
+                           variations.GetVariations(kParamsKind));
 }
 
+namespace {
+
+// As CFilterProperties::AnyDirty for one kind, over the concrete flags where there are.
+template <class TFlags>
+bool AnyFlagSet(const TFlags& flags) // audio thread
+{
+    for (std::int32_t i = 0; i < flags.GetCount(); ++i)
+        if (flags.GetAt(i).IsDirty())
+            return true;
+    return false;
+}
+
+} // namespace
+
 template <class TProperties, class TList>
-void CFilterChain::GatherBlockMovesOf(const TProperties& start, const TProperties& end, const TList& list,
-                                      const IConstFilterPropertiesVariations& variations) // audio thread
+void CFilterChain::GatherBlockMovesOf(const TProperties& start, const TProperties& end, const TList& list) // audio thread
 {
     const auto& startFlags = start.GetDirtyFlags(kParamsKind);
     const auto& endFlags = end.GetDirtyFlags(kParamsKind);
@@ -260,8 +272,7 @@ void CFilterChain::GatherBlockMovesOf(const TProperties& start, const TPropertie
     bool objects = false;
     const bool askObjects = m_ItemsMapObjects || GetItemCount() != m_ItemChannels.GetCount();
     for (std::int32_t kind = kStringsKind; askObjects && kind < kPropertyKindCount && !objects; ++kind)
-        objects = CFilterProperties::AnyDirty(variations.GetStartValues(), kind) ||
-                  CFilterProperties::AnyDirty(variations.GetEndValues(), kind);
+        objects = AnyFlagSet(start.GetDirtyFlags(kind)) || AnyFlagSet(end.GetDirtyFlags(kind));
     m_BlockMoves = CBlockMoves{m_MovedParams.GetData(), count, objects};
 }
 

@@ -63,8 +63,7 @@ private:
     // Marks what the block's variations move, once for all items.
     void GatherBlockMoves(const IConstFilterPropertiesVariations& variations); // audio thread
     template <class TProperties, class TList>
-    void GatherBlockMovesOf(const TProperties& start, const TProperties& end, const TList& list,
-                            const IConstFilterPropertiesVariations& variations); // audio thread
+    void GatherBlockMovesOf(const TProperties& start, const TProperties& end, const TList& list); // audio thread
     // The item's share of the block's variations, or null when it needs none.
     const IConstFilterPropertiesVariations* MapItemVariations(const CProcessData& data,
                                                               std::int32_t item); // audio thread

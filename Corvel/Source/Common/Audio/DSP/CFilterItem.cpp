@@ -225,14 +225,20 @@ bool CAggregateFilter::CFilterItem::MapPropertiesFrom(const TProperties& in,
         any |= dirty;
     }
 
-    any |= MapObjects(stringMap, out.GetStrings(), out.GetDirtyFlags(kStringsKind), ownValues.GetStrings(),
-                      in.GetStrings(), in.GetDirtyFlags(kStringsKind), forceUpdate);
-    any |= ShareOwnObjects(out.GetCurves(), out.GetDirtyFlags(kCurvesKind), ownValues.GetCurves(), forceUpdate);
-    any |= ShareOwnObjects(out.GetSurfaces(), out.GetDirtyFlags(kSurfacesKind), ownValues.GetSurfaces(),
-                           forceUpdate);
-    any |= MapObjects(customPropertyMap, out.GetCustomProperties(), out.GetDirtyFlags(kCustomPropertiesKind),
-                      ownValues.GetCustomProperties(), in.GetCustomProperties(),
-                      in.GetDirtyFlags(kCustomPropertiesKind), forceUpdate);
+    // Most items take no objects at all: a kind the item lacks costs no call.
+    if (strings > 0)
+        any |= MapObjects(stringMap, out.GetStrings(), out.GetDirtyFlags(kStringsKind), ownValues.GetStrings(),
+                          in.GetStrings(), in.GetDirtyFlags(kStringsKind), forceUpdate);
+    if (curves > 0)
+        any |= ShareOwnObjects(out.GetCurves(), out.GetDirtyFlags(kCurvesKind), ownValues.GetCurves(),
+                               forceUpdate);
+    if (surfaces > 0)
+        any |= ShareOwnObjects(out.GetSurfaces(), out.GetDirtyFlags(kSurfacesKind), ownValues.GetSurfaces(),
+                               forceUpdate);
+    if (customs > 0)
+        any |= MapObjects(customPropertyMap, out.GetCustomProperties(), out.GetDirtyFlags(kCustomPropertiesKind),
+                          ownValues.GetCustomProperties(), in.GetCustomProperties(),
+                          in.GetDirtyFlags(kCustomPropertiesKind), forceUpdate);
     forceUpdate = false;
     return any;
 }

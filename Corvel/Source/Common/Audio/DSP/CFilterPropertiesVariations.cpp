@@ -77,24 +77,29 @@ void CFilterPropertiesVariations::PrepareVariations(std::int32_t blockLength,
     const CDynamicParamsValues& start = m_pStart->GetParamsValues();
     CDynamicParamsValues& end = m_pEnd->GetParamsValues();
     const std::int32_t valueCount = std::min(start.GetCount(), end.GetCount());
-    CDynamicParamsValues& increments = OpenSingleEntry(m_Variations[kParamsKind], paramFlags.GetCount());
+    const std::int32_t paramCount = paramFlags.GetCount();
+    CDynamicParamsValues& increments = OpenSingleEntry(m_Variations[kParamsKind], paramCount);
+    const Core::CDirty* const flags = paramFlags.GetVector().GetData();
+    const double* const startValues = start.GetData();
+    double* const endValues = end.GetData();
+    double* const steps = increments.GetData();
     bool anyParam = false;
-    for (std::int32_t i = 0; i < paramFlags.GetCount(); ++i)
+    for (std::int32_t i = 0; i < paramCount; ++i)
     {
-        if (i >= valueCount || !paramFlags.GetVector()[i].IsDirty())
+        if (i >= valueCount || !flags[i].IsDirty())
         {
-            increments.SetValue(i, 0.0);
+            steps[i] = 0.0;
             continue;
         }
         anyParam = true;
-        double increment = (end.GetValue(i) - start.GetValue(i)) * rate;
+        double increment = (endValues[i] - startValues[i]) * rate;
         if (increment > 0.0)
         {
             const double limit = LimitAt(riseLimits, i);
             if (limit != 0.0 && limit < increment)
             {
                 increment = limit;
-                end.SetValue(i, start.GetValue(i) + limit * n);
+                endValues[i] = startValues[i] + limit * n;
             }
         }
         else if (increment < 0.0)
@@ -103,27 +108,37 @@ void CFilterPropertiesVariations::PrepareVariations(std::int32_t blockLength,
             if (limit != 0.0 && limit < -increment)
             {
                 increment = -limit;
-                end.SetValue(i, start.GetValue(i) - limit * n);
+                endValues[i] = startValues[i] - limit * n;
             }
         }
-        increments.SetValue(i, increment);
+        steps[i] = increment;
     }
     if (!anyParam)
         m_Variations[kParamsKind].GetVector().SetSize(0);
 
     for (std::int32_t kind = kStringsKind; kind < kPropertyKindCount; ++kind)
     {
-        const CDirtyFlags& flags = m_pEnd->GetDirtyFlags(kind);
-        CDynamicParamsValues& rates = OpenSingleEntry(m_Variations[kind], flags.GetCount());
-        bool anyObject = false;
-        for (std::int32_t i = 0; i < flags.GetCount(); ++i)
+        const CDirtyFlags& kindFlags = m_pEnd->GetDirtyFlags(kind);
+        const std::int32_t count = kindFlags.GetCount();
+        auto& list = m_Variations[kind].GetVector();
+        // A kind without values changes nothing; its entry is sized when next opened.
+        if (count == 0)
         {
-            const bool changed = flags.GetVector()[i].IsDirty();
-            rates.SetValue(i, changed ? rate : 0.0);
+            if (list.GetCount() != 0)
+                list.SetSize(0);
+            continue;
+        }
+        double* const rates = OpenSingleEntry(m_Variations[kind], count).GetData();
+        const Core::CDirty* const objectFlags = kindFlags.GetVector().GetData();
+        bool anyObject = false;
+        for (std::int32_t i = 0; i < count; ++i)
+        {
+            const bool changed = objectFlags[i].IsDirty();
+            rates[i] = changed ? rate : 0.0;
             anyObject |= changed;
         }
         if (!anyObject)
-            m_Variations[kind].GetVector().SetSize(0);
+            list.SetSize(0);
     }
 }
 
