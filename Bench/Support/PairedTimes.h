@@ -11,6 +11,16 @@
 namespace Corvel::Bench
 {
 
+// The median of the times (reorders them); 0 for none.
+inline double Median(std::vector<double>& times)
+{
+    if (times.empty())
+        return 0.0;
+    const auto middle = times.begin() + static_cast<std::ptrdiff_t>(times.size() / 2);
+    std::nth_element(times.begin(), middle, times.end());
+    return *middle;
+}
+
 // Times our work and its yardsticks in alternating batches within one benchmark, so that
 // what drifts on a shared machine (clock speed, neighbours) hits every side alike. Reports
 // each side's median time per call ("ns", "<yardstick>_ns") and the ratio of the medians
@@ -60,13 +70,6 @@ private:
             work();
         const auto end = std::chrono::steady_clock::now();
         return std::chrono::duration<double, std::nano>(end - start).count() / m_CallsPerBatch;
-    }
-
-    static double Median(std::vector<double>& times)
-    {
-        const auto middle = times.begin() + static_cast<std::ptrdiff_t>(times.size() / 2);
-        std::nth_element(times.begin(), middle, times.end());
-        return *middle;
     }
 
     std::vector<std::string> m_Yardsticks;

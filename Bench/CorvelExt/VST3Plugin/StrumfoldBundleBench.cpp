@@ -191,6 +191,30 @@ template <class Block> void CountAudioThreadCosts(benchmark::State& state, Block
     state.counters["waits"] = static_cast<double>(switches() - before);
 }
 
+// The bundle, and the chain and the cascade on the channels its buses took.
+struct CThreeSides
+{
+    bool Open(benchmark::State& state, std::int32_t channels, std::int32_t block)
+    {
+        if (!bundle.Open(channels))
+        {
+            state.SkipWithError("the bundle did not load or prepare");
+            return false;
+        }
+        const std::int32_t chainChannels = bundle.IsMono() ? 1 : 2;
+        chain = std::make_unique<CChainSide>(chainChannels);
+        cascade = std::make_unique<CCascadeSide>(chainChannels);
+        // The first blocks hand the defaults over and let the hosted pickup core take its model.
+        for (int i = 0; i < 16; ++i)
+            bundle.Process(block), chain->Process(block), cascade->Process(block);
+        return true;
+    }
+
+    CBundleSide bundle;
+    std::unique_ptr<CChainSide> chain;
+    std::unique_ptr<CCascadeSide> cascade;
+};
+
 // Enough calls per batch that a batch spans well over the clock's resolution.
 int CallsPerBatch(std::int32_t block)
 {
@@ -202,18 +226,12 @@ void BM_BundleAtDefaults(benchmark::State& state)
 {
     const auto block = static_cast<std::int32_t>(state.range(0));
     const auto channels = static_cast<std::int32_t>(state.range(1));
-    CBundleSide bundle;
-    if (!bundle.Open(channels))
-    {
-        state.SkipWithError("the bundle did not load or prepare");
+    CThreeSides sides;
+    if (!sides.Open(state, channels, block))
         return;
-    }
-    const std::int32_t chainChannels = bundle.IsMono() ? 1 : 2;
-    CChainSide chain(chainChannels);
-    CCascadeSide cascade(chainChannels);
-    // The first blocks hand the defaults over and let the hosted pickup core take its model.
-    for (int i = 0; i < 16; ++i)
-        bundle.Process(block), chain.Process(block), cascade.Process(block);
+    CBundleSide& bundle = sides.bundle;
+    CChainSide& chain = *sides.chain;
+    CCascadeSide& cascade = *sides.cascade;
 
     CPairedTimes(std::vector<std::string>{"chain", "cascade"}, CallsPerBatch(block))
         .Run(
@@ -253,30 +271,16 @@ template <class Work> double TimeCold(CColdCaches& caches, Work&& work)
     return std::chrono::duration<double, std::nano>(end - start).count();
 }
 
-double Median(std::vector<double>& times)
-{
-    if (times.empty())
-        return 0.0;
-    const auto middle = times.begin() + static_cast<std::ptrdiff_t>(times.size() / 2);
-    std::nth_element(times.begin(), middle, times.end());
-    return *middle;
-}
-
 void BM_BundleColdCaches(benchmark::State& state)
 {
     const auto block = static_cast<std::int32_t>(state.range(0));
     const auto channels = static_cast<std::int32_t>(state.range(1));
-    CBundleSide bundle;
-    if (!bundle.Open(channels))
-    {
-        state.SkipWithError("the bundle did not load or prepare");
+    CThreeSides sides;
+    if (!sides.Open(state, channels, block))
         return;
-    }
-    const std::int32_t chainChannels = bundle.IsMono() ? 1 : 2;
-    CChainSide chain(chainChannels);
-    CCascadeSide cascade(chainChannels);
-    for (int i = 0; i < 16; ++i)
-        bundle.Process(block), chain.Process(block), cascade.Process(block);
+    CBundleSide& bundle = sides.bundle;
+    CChainSide& chain = *sides.chain;
+    CCascadeSide& cascade = *sides.cascade;
 
     CColdCaches caches;
     std::vector<double> bundleTimes, chainTimes, cascadeTimes;
@@ -286,7 +290,8 @@ void BM_BundleColdCaches(benchmark::State& state)
         chainTimes.push_back(TimeCold(caches, [&] { chain.Process(block); }));
         cascadeTimes.push_back(TimeCold(caches, [&] { cascade.Process(block); }));
     }
-    const double bundleNs = Median(bundleTimes), chainNs = Median(chainTimes), cascadeNs = Median(cascadeTimes);
+    const double bundleNs = Corvel::Bench::Median(bundleTimes), chainNs = Corvel::Bench::Median(chainTimes),
+                 cascadeNs = Corvel::Bench::Median(cascadeTimes);
     state.counters["ns"] = bundleNs;
     state.counters["chain_ns"] = chainNs;
     state.counters["cascade_ns"] = cascadeNs;
