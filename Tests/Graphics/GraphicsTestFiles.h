@@ -2,9 +2,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace CorvelTest
@@ -15,7 +17,8 @@ inline std::string GraphicsTestFolder()
 {
     const char* root = std::getenv("CORVEL_TEST_TMP");
     std::string folder = std::string(root != nullptr ? root : "/tmp") + "/graphics";
-    std::system(("mkdir -p '" + folder + "'").c_str());
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
     return folder;
 }
 
