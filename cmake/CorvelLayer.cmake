@@ -74,7 +74,7 @@ endfunction()
 # One GoogleTest executable per layer: every *Tests.cpp of the layer's test folder.
 # BUILD_OPTIMISATION keeps the suite at the build's own flags (see corvel_test_code_options).
 function(corvel_add_test_suite name dir)
-  cmake_parse_arguments(ARG "BUILD_OPTIMISATION" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "BUILD_OPTIMISATION" "LABELS" "LIBS" ${ARGN})
   # The ThreadSanitizer build carries only the suites with threaded code.
   if(CORVEL_TSAN AND NOT name IN_LIST CORVEL_TSAN_SUITES)
     return()
@@ -100,8 +100,12 @@ function(corvel_add_test_suite name dir)
       <memory> <functional> <map> <thread> <atomic> <mutex> <cmath>)
   endif()
   corvel_link_layers_whole(${name} ${ARG_LIBS} CorvelTestSupport)
+  set(labels)
+  if(ARG_LABELS)
+    set(labels LABELS ${ARG_LABELS})
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_PREFIX "${name}."
-    PROPERTIES ENVIRONMENT "CORVEL_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp")
+    PROPERTIES ENVIRONMENT "CORVEL_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp" ${labels})
 endfunction()
 
 function(corvel_add_bench name dir)

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <cerrno>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <new>
+#include <utility>
 
 #include <poll.h>
 #include <pthread.h>
@@ -14,6 +17,58 @@
 #include <unistd.h>
 
 namespace Corvel::Platform {
+
+// The modes a loop runs in, as bits: a request or timer added in several modes
+// runs in any of them. A loop that nobody runs in a mode of its own (a host's
+// pump, a test) runs in the default mode.
+enum : unsigned
+{
+    kRunLoopDefaultMode = 1u,
+    kRunLoopModalPanelMode = 2u,
+    kRunLoopEventTrackingMode = 4u,
+    kRunLoopCommonModes = kRunLoopDefaultMode | kRunLoopModalPanelMode | kRunLoopEventTrackingMode
+};
+
+class CThreadRunLoop;
+
+// A timer of one loop: fires its callout on the loop's thread at its fire date,
+// then every interval; an interval of 0 or less fires once. Added to, removed
+// from and fired by its loop on the loop's thread only, so it takes no lock.
+class CRunLoopTimer
+{
+public:
+    using Callout = void (*)(void* context);
+    using Clock = std::chrono::steady_clock;
+
+    CRunLoopTimer(Clock::time_point fireDate, double intervalSeconds, Callout callout, void* context)
+        : m_FireDate(fireDate)
+        , m_Interval(intervalSeconds > 0.0
+                         ? std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(intervalSeconds))
+                         : Clock::duration::zero())
+        , m_Callout(callout)
+        , m_Context(context)
+    {
+    }
+    inline ~CRunLoopTimer();
+    CRunLoopTimer(const CRunLoopTimer&) = delete;
+    CRunLoopTimer& operator=(const CRunLoopTimer&) = delete;
+
+    // False once a one-shot timer has fired.
+    bool IsValid() const { return m_Valid; }
+    Clock::time_point GetFireDate() const { return m_FireDate; }
+
+private:
+    friend class CThreadRunLoop;
+
+    Clock::time_point m_FireDate;
+    const Clock::duration m_Interval;
+    const Callout m_Callout;
+    void* const m_Context;
+    bool m_Valid = true;
+    CThreadRunLoop* m_Loop = nullptr;
+    unsigned m_Modes = 0;
+    std::multimap<Clock::time_point, CRunLoopTimer*>::iterator m_Scheduled;
+};
 
 // One piece of work handed to a thread's run loop. The loop destroys it after
 // Perform has run or, unperformed, when the loop closes or refuses it.
@@ -56,9 +111,9 @@ public:
         return pthread_equal(pthread_self(), m_Thread) != 0;
     }
 
-    // Takes the request. False once the loop is closed; the request is then
-    // destroyed unperformed.
-    bool Perform(IRunLoopRequest* request)
+    // Takes the request, to run in any of the given modes. False once the loop
+    // is closed; the request is then destroyed unperformed.
+    bool Perform(IRunLoopRequest* request, unsigned modes = kRunLoopCommonModes)
     {
         if (request == nullptr)
             return false;
@@ -68,7 +123,7 @@ public:
             {
                 try
                 {
-                    m_Requests.push_back(request);
+                    m_Requests.push_back({request, modes});
                     request = nullptr;
                 }
                 catch (...)
@@ -89,9 +144,10 @@ public:
         return true;
     }
 
-    // On the loop's thread only: performs the requests queued so far, oldest
-    // first (those queued meanwhile wait for the next call). Returns how many ran.
-    std::size_t RunPending()
+    // On the loop's thread only: performs the requests queued so far that run in
+    // the mode, oldest first (those queued meanwhile wait for the next call; those
+    // of other modes stay queued, ahead of later ones). Returns how many ran.
+    std::size_t RunPending(unsigned mode = kRunLoopDefaultMode)
     {
         if (!IsCurrentThread())
             return 0;
@@ -101,23 +157,140 @@ public:
         while (read(m_WakeDescriptor, &count, sizeof(count)) < 0 && errno == EINTR)
         {
         }
-        std::deque<IRunLoopRequest*> batch;
+        std::deque<Queued> batch;
         {
             std::lock_guard lock(m_Mutex);
             batch.swap(m_Requests);
         }
-        for (IRunLoopRequest* request : batch)
+        std::size_t ran = 0;
+        std::size_t kept = 0;
+        for (Queued& queued : batch)
         {
-            request->Perform();
-            delete request;
+            if ((queued.modes & mode) == 0)
+            {
+                batch[kept++] = queued;
+                continue;
+            }
+            queued.request->Perform();
+            delete queued.request;
+            ++ran;
         }
-        return batch.size();
+        if (kept != 0)
+            Requeue(batch, kept);
+        return ran;
     }
 
     std::size_t GetPendingCount()
     {
         std::lock_guard lock(m_Mutex);
         return m_Requests.size();
+    }
+
+    // Whether a queued request would run in the mode (also those of other modes
+    // that an earlier pass left, which leave the descriptor unreadable).
+    bool HasPending(unsigned mode)
+    {
+        std::lock_guard lock(m_Mutex);
+        for (const Queued& queued : m_Requests)
+            if ((queued.modes & mode) != 0)
+                return true;
+        return false;
+    }
+
+    // ---- Timers: on the loop's thread only ------------------------------------------
+
+    // Adds the timer in the modes (to those it has already); a timer belongs to one
+    // loop at a time and an invalid one is not scheduled.
+    void AddTimer(CRunLoopTimer* timer, unsigned modes)
+    {
+        if (timer == nullptr || modes == 0 || !timer->m_Valid)
+            return;
+        if (timer->m_Loop != nullptr && timer->m_Loop != this)
+            return;
+        if (timer->m_Loop == nullptr)
+        {
+            try
+            {
+                timer->m_Scheduled = m_Timers.emplace(timer->m_FireDate, timer);
+            }
+            catch (...)
+            {
+                return;
+            }
+            timer->m_Loop = this;
+        }
+        timer->m_Modes |= modes;
+    }
+
+    // Takes the timer out of the modes; out of all of them, it leaves the loop.
+    void RemoveTimer(CRunLoopTimer* timer, unsigned modes)
+    {
+        if (timer == nullptr || timer->m_Loop != this)
+            return;
+        timer->m_Modes &= ~modes;
+        if (timer->m_Modes == 0)
+            Unschedule(timer);
+    }
+
+    // Milliseconds until the next timer of the mode is due, rounded up; -1 for none.
+    int GetMillisecondsToNextTimer(unsigned mode) const
+    {
+        const CRunLoopTimer::Clock::time_point now = CRunLoopTimer::Clock::now();
+        for (const auto& [date, timer] : m_Timers)
+        {
+            if ((timer->m_Modes & mode) == 0)
+                continue;
+            if (date <= now)
+                return 0;
+            const auto wait = std::chrono::ceil<std::chrono::milliseconds>(date - now).count();
+            return wait > 1000000 ? 1000000 : static_cast<int>(wait);
+        }
+        return -1;
+    }
+
+    // Fires the timers of the mode that are due, earliest first; a repeating timer
+    // is due again one interval later (intervals missed meanwhile are skipped).
+    // Returns how many fired.
+    std::size_t FireTimers(unsigned mode)
+    {
+        if (!IsCurrentThread())
+            return 0;
+        const CRunLoopTimer::Clock::time_point now = CRunLoopTimer::Clock::now();
+        std::size_t fired = 0;
+        // One at a time: a callout may remove or destroy any timer.
+        for (;;)
+        {
+            CRunLoopTimer* due = nullptr;
+            for (const auto& [date, timer] : m_Timers)
+            {
+                if (date > now)
+                    break;
+                if ((timer->m_Modes & mode) != 0)
+                {
+                    due = timer;
+                    break;
+                }
+            }
+            if (due == nullptr)
+                return fired;
+            if (due->m_Interval > CRunLoopTimer::Clock::duration::zero())
+            {
+                CRunLoopTimer::Clock::time_point next = due->m_FireDate + due->m_Interval;
+                if (next <= now)
+                    next = now + due->m_Interval;
+                due->m_FireDate = next;
+                m_Timers.erase(due->m_Scheduled);
+                due->m_Scheduled = m_Timers.emplace(next, due);
+            }
+            else
+            {
+                due->m_Valid = false;
+                due->m_Modes = 0;
+                Unschedule(due);
+            }
+            ++fired;
+            due->m_Callout(due->m_Context);
+        }
     }
 
     // Readable while requests wait; for the owner's poll or select.
@@ -137,17 +310,56 @@ public:
     // Refuses further requests and destroys the waiting ones unperformed.
     void Close()
     {
-        std::deque<IRunLoopRequest*> dropped;
+        std::deque<Queued> dropped;
         {
             std::lock_guard lock(m_Mutex);
             m_Closed = true;
             dropped.swap(m_Requests);
         }
-        for (IRunLoopRequest* request : dropped)
-            delete request;
+        for (Queued& queued : dropped)
+            delete queued.request;
     }
 
 private:
+    friend class CRunLoopTimer;
+
+    struct Queued
+    {
+        IRunLoopRequest* request;
+        unsigned modes;
+    };
+
+    // Puts the first count requests of batch back ahead of those queued meanwhile.
+    void Requeue(std::deque<Queued>& batch, std::size_t count)
+    {
+        batch.resize(count);
+        {
+            std::lock_guard lock(m_Mutex);
+            if (!m_Closed)
+            {
+                try
+                {
+                    m_Requests.insert(m_Requests.begin(), batch.begin(), batch.end());
+                    return;
+                }
+                catch (...)
+                {
+                }
+            }
+        }
+        for (Queued& queued : batch)
+            delete queued.request;
+    }
+
+    void Unschedule(CRunLoopTimer* timer)
+    {
+        if (timer->m_Loop != this)
+            return;
+        m_Timers.erase(timer->m_Scheduled);
+        timer->m_Loop = nullptr;
+        timer->m_Modes = 0;
+    }
+
     enum class Binding
     {
         CallingThread,
@@ -165,8 +377,15 @@ private:
     const pthread_t m_Thread;
     const int m_WakeDescriptor;
     std::mutex m_Mutex;
-    std::deque<IRunLoopRequest*> m_Requests;
+    std::deque<Queued> m_Requests;
     bool m_Closed = false;
+    std::multimap<CRunLoopTimer::Clock::time_point, CRunLoopTimer*> m_Timers;  // loop thread only
 };
+
+CRunLoopTimer::~CRunLoopTimer()
+{
+    if (m_Loop != nullptr)
+        m_Loop->Unschedule(this);
+}
 
 } // namespace Corvel::Platform

@@ -96,6 +96,18 @@ struct COSXThreadInvoker::CPending
             Finish(record, false);
     }
 
+    // Runs what is pending in the set's order; waiters learn that it ran.
+    void Flush()
+    {
+        CScopedLock running(execution);
+        CScopedLock guard(lock);
+        for (CRecord* record : records)
+            record->command->Execute();
+        for (CRecord* record : records)
+            Finish(record, true);
+        records.clear();
+    }
+
     void Discard()
     {
         CScopedLock running(execution);
@@ -152,7 +164,29 @@ COSXThreadInvoker::~COSXThreadInvoker()
 
 bool COSXThreadInvoker::IsCurrentThread()
 {
-    return m_Thread != nullptr && m_Thread->IsCurrentThread();
+    Platform::CThreadRunLoop* thread = m_Thread.load();
+    return thread != nullptr && thread->IsCurrentThread();
+}
+
+void COSXThreadInvoker::SetThread(Platform::CThreadRunLoop* thread)
+{
+    m_Thread.store(thread);
+}
+
+Platform::CThreadRunLoop* COSXThreadInvoker::GetThread() const
+{
+    return m_Thread.load();
+}
+
+void COSXThreadInvoker::Flush()
+{
+    m_Thread.store(nullptr);
+    m_Pending->Flush();
+}
+
+void COSXThreadInvoker::Discard()
+{
+    m_Pending->Discard();
 }
 
 bool COSXThreadInvoker::Invoke(Core::ICommand* command, int owned)
@@ -180,13 +214,26 @@ bool COSXThreadInvoker::Hand(Core::ICommand* command, int owned, bool wait)
     if (command == nullptr)
         return false;
     CWaiter waiter;
-    CRecord* record = new (std::nothrow) CRecord{command, owned, wait ? &waiter : nullptr};
+    CRecord* record = nullptr;
     CCallback* callback = nullptr;
-    if (record != nullptr && m_Thread != nullptr && m_Pending->Insert(record))
+    if (m_Thread.load() != nullptr)
+        record = new (std::nothrow) CRecord{command, owned, wait ? &waiter : nullptr};
+    if (record != nullptr && m_Pending->Insert(record))
     {
         callback = new (std::nothrow) CCallback(m_Pending, record);
         if (callback == nullptr)
             m_Pending->Take(record);
+    }
+    // Read again: an unbinding meanwhile must not leave the record queued nowhere.
+    Platform::CThreadRunLoop* thread = m_Thread.load();
+    if (callback != nullptr && thread == nullptr)
+    {
+        // Flushed or discarded meanwhile: the callback finds nothing to drop.
+        const bool stillPending = m_Pending->Take(record);
+        delete callback;
+        if (!stillPending)
+            return false;
+        callback = nullptr;
     }
     if (callback == nullptr)
     {
@@ -195,8 +242,12 @@ bool COSXThreadInvoker::Hand(Core::ICommand* command, int owned, bool wait)
             delete command;
         return false;
     }
+    // On the main thread to itself, a post waits out event tracking.
+    const unsigned modes = !wait && thread == &Platform::CThreadRunLoop::GetMain() && thread->IsCurrentThread()
+                               ? Platform::kRunLoopDefaultMode | Platform::kRunLoopModalPanelMode
+                               : Platform::kRunLoopCommonModes;
     // A refused callback drops its record, which answers the waiter.
-    const bool handed = m_Thread->Perform(callback);
+    const bool handed = thread->Perform(callback, modes);
     if (!wait)
         return handed;
     waiter.done.Wait(-1);

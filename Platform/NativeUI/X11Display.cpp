@@ -1,0 +1,75 @@
+#include "Platform/NativeUI/X11Display.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <mutex>
+
+#include <X11/Xlib.h>
+
+namespace Corvel::Platform {
+
+namespace {
+
+// Written and read on the connection's thread; the owner is read from any thread.
+Display* g_Display = nullptr;
+std::atomic<bool> g_HasOwner{false};
+pthread_t g_Owner;
+// Two threads asking at once must not open two connections.
+std::mutex g_OpenLock;
+
+} // namespace
+
+bool CX11Display::IsConnectionThread()
+{
+    return g_HasOwner.load(std::memory_order_acquire) && pthread_equal(g_Owner, pthread_self()) != 0;
+}
+
+bool CX11Display::Open()
+{
+    std::lock_guard lock(g_OpenLock);
+    if (g_HasOwner.load(std::memory_order_acquire))
+        return IsConnectionThread();
+    const char* name = std::getenv("DISPLAY");
+    if (name == nullptr || *name == '\0')
+        return false;
+    Display* display = XOpenDisplay(name);
+    if (display == nullptr)
+        return false;
+    g_Display = display;
+    g_Owner = pthread_self();
+    g_HasOwner.store(true, std::memory_order_release);
+    return true;
+}
+
+Display* CX11Display::Get()
+{
+    return IsConnectionThread() ? g_Display : nullptr;
+}
+
+int CX11Display::GetDescriptor()
+{
+    Display* display = Get();
+    return display != nullptr ? ConnectionNumber(display) : -1;
+}
+
+void CX11Display::Close()
+{
+    std::lock_guard lock(g_OpenLock);
+    if (!IsConnectionThread())
+        return;
+    Display* display = g_Display;
+    g_Display = nullptr;
+    g_HasOwner.store(false, std::memory_order_release);
+    XCloseDisplay(display);
+}
+
+} // namespace Corvel::Platform
+
+namespace Corvel::GUI {
+
+void EnsureActivationPolicy()
+{
+    Platform::CX11Display::Open();
+}
+
+} // namespace Corvel::GUI

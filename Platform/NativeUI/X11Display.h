@@ -1,0 +1,38 @@
+#pragma once
+
+#include <pthread.h>
+
+// Xlib's own types, without pulling its macros into every user.
+struct _XDisplay;
+using Display = _XDisplay;
+
+namespace Corvel::Platform {
+
+// The native layer's one connection to the X server named by $DISPLAY. It is
+// opened by the first thread that asks and is used by that thread only: Xlib's
+// error handlers are process-wide and a host's may end the process, so nothing
+// here may raise an X error or touch the connection from two threads at once.
+class CX11Display
+{
+public:
+    // Opens $DISPLAY when no connection is open; true when one is (on its thread).
+    static bool Open();
+    // The connection, or null without one or when called from another thread.
+    static Display* Get();
+    // The connection's descriptor, or -1.
+    static int GetDescriptor();
+    // Closes the connection (on its thread): before the server goes away, so that
+    // Xlib never meets a dead connection.
+    static void Close();
+    static bool IsConnectionThread();
+};
+
+} // namespace Corvel::Platform
+
+namespace Corvel::GUI {
+
+// Makes sure the process may show windows: opens $DISPLAY once. Without a display
+// no native object is made.
+void EnsureActivationPolicy();
+
+} // namespace Corvel::GUI

@@ -1,0 +1,108 @@
+#include "Platform/NativeUI/X11MainLoop.h"
+
+#include <algorithm>
+#include <cerrno>
+
+#include <poll.h>
+
+#include <X11/Xlib.h>
+
+#include "Platform/NativeUI/X11Display.h"
+
+namespace Corvel::Platform {
+
+CX11MainLoop& CX11MainLoop::GetMain()
+{
+    // Never destroyed, like the main run loop it serves.
+    static CX11MainLoop* const main = new CX11MainLoop(CThreadRunLoop::GetMain());
+    return *main;
+}
+
+unsigned CX11MainLoop::GetCurrentMode() const
+{
+    return m_Frames.empty() ? kRunLoopDefaultMode : m_Frames.back().mode;
+}
+
+int CX11MainLoop::GetX11Descriptor() const
+{
+    return CX11Display::GetDescriptor();
+}
+
+void CX11MainLoop::Run(unsigned mode)
+{
+    if (!m_RunLoop.IsCurrentThread())
+        return;
+    const std::size_t depth = m_Frames.size();
+    m_Frames.push_back({mode, false});
+    while (!m_Frames[depth].stopped)
+        RunPass(mode, -1);
+    m_Frames.pop_back();
+}
+
+void CX11MainLoop::Stop()
+{
+    if (!m_Frames.empty())
+        m_Frames.back().stopped = true;
+}
+
+void CX11MainLoop::AddEventHandler(IX11EventHandler* handler)
+{
+    if (handler != nullptr && std::find(m_Handlers.begin(), m_Handlers.end(), handler) == m_Handlers.end())
+        m_Handlers.push_back(handler);
+}
+
+void CX11MainLoop::RemoveEventHandler(IX11EventHandler* handler)
+{
+    m_Handlers.erase(std::remove(m_Handlers.begin(), m_Handlers.end(), handler), m_Handlers.end());
+}
+
+std::size_t CX11MainLoop::DispatchX11Events()
+{
+    Display* display = CX11Display::Get();
+    if (display == nullptr)
+        return 0;
+    std::size_t count = 0;
+    // XPending reads what the descriptor holds without blocking.
+    while (CX11Display::Get() == display && XPending(display) > 0)
+    {
+        XEvent event;
+        XNextEvent(display, &event);
+        ++count;
+        // A copy: a handler may add or remove handlers.
+        const std::vector<IX11EventHandler*> handlers = m_Handlers;
+        for (IX11EventHandler* handler : handlers)
+            if (std::find(m_Handlers.begin(), m_Handlers.end(), handler) != m_Handlers.end())
+                handler->HandleX11Event(event);
+    }
+    return count;
+}
+
+bool CX11MainLoop::RunPass(unsigned mode, int timeoutMs)
+{
+    if (!m_RunLoop.IsCurrentThread())
+        return false;
+    Display* display = CX11Display::Get();
+    int wait = timeoutMs;
+    const int toTimer = m_RunLoop.GetMillisecondsToNextTimer(mode);
+    if (toTimer >= 0 && (wait < 0 || toTimer < wait))
+        wait = toTimer;
+    // Events already read into Xlib's queue or requests left by another mode
+    // leave no descriptor readable.
+    if ((display != nullptr && XQLength(display) > 0) || m_RunLoop.HasPending(mode))
+        wait = 0;
+    pollfd descriptors[2] = {{m_RunLoop.GetWakeDescriptor(), POLLIN, 0},
+                             {display != nullptr ? ConnectionNumber(display) : -1, POLLIN, 0}};
+    const nfds_t count = display != nullptr ? 2 : 1;
+    if (display != nullptr)
+        XFlush(display);
+    int result;
+    do
+        result = poll(descriptors, count, wait);
+    while (result < 0 && errno == EINTR);
+    std::size_t handled = DispatchX11Events();
+    handled += m_RunLoop.RunPending(mode);
+    handled += m_RunLoop.FireTimers(mode);
+    return handled != 0;
+}
+
+} // namespace Corvel::Platform

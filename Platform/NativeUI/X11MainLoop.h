@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "Platform/ThreadRunLoop/ThreadRunLoop.h"
+
+union _XEvent;
+using XEvent = _XEvent;
+
+namespace Corvel::Platform {
+
+// Receives every X event the main loop reads; each handler picks its own windows.
+class IX11EventHandler
+{
+public:
+    virtual void HandleX11Event(XEvent& event) = 0;
+    virtual ~IX11EventHandler() = default;
+};
+
+// The main thread's loop: waits on the X connection's descriptor (when a display is
+// open), the main run loop's wake descriptor and its next timer, then reads the X
+// events, runs the requests and fires the timers of the current mode. Loops nest: a
+// modal panel or an event-tracking loop runs inside a pass of the loop below it. A
+// host that owns the thread pumps it with RunOnce from its own run loop instead.
+class CX11MainLoop
+{
+public:
+    static CX11MainLoop& GetMain();
+
+    // The mode of the innermost running loop; the default mode when none runs.
+    unsigned GetCurrentMode() const;
+    std::size_t GetDepth() const { return m_Frames.size(); }
+
+    // One non-blocking pass in the current mode (for a host's run loop or timer).
+    // Returns whether anything was handled.
+    bool RunOnce() { return RunPass(GetCurrentMode(), 0); }
+    // Runs a nested loop in the mode until Stop is called inside it.
+    void Run(unsigned mode);
+    // Ends the innermost running loop after its current pass.
+    void Stop();
+
+    // One pass in the mode waiting at most timeoutMs (negative: until something happens).
+    bool RunPass(unsigned mode, int timeoutMs);
+
+    void AddEventHandler(IX11EventHandler* handler);
+    void RemoveEventHandler(IX11EventHandler* handler);
+
+    CThreadRunLoop& GetRunLoop() { return m_RunLoop; }
+    // The descriptors a host's run loop watches: the X connection's (or -1) and the wake one.
+    int GetX11Descriptor() const;
+    int GetWakeDescriptor() const { return m_RunLoop.GetWakeDescriptor(); }
+
+private:
+    explicit CX11MainLoop(CThreadRunLoop& runLoop) : m_RunLoop(runLoop) {}
+
+    struct Frame
+    {
+        unsigned mode;
+        bool stopped;
+    };
+
+    std::size_t DispatchX11Events();
+
+    CThreadRunLoop& m_RunLoop;
+    std::vector<Frame> m_Frames;
+    std::vector<IX11EventHandler*> m_Handlers;
+};
+
+} // namespace Corvel::Platform

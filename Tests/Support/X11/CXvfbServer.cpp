@@ -1,0 +1,127 @@
+#include "X11/CXvfbServer.h"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <X11/Xlib.h>
+
+namespace Corvel::Test {
+
+namespace {
+
+bool FindXvfb(std::string& path)
+{
+    for (const char* candidate : {"/usr/bin/Xvfb", "/usr/local/bin/Xvfb"})
+        if (access(candidate, X_OK) == 0)
+        {
+            path = candidate;
+            return true;
+        }
+    return false;
+}
+
+// A display number is taken while its lock file or socket exists.
+bool IsDisplayFree(int number)
+{
+    const std::string lock = "/tmp/.X" + std::to_string(number) + "-lock";
+    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
+    struct stat info;
+    return stat(lock.c_str(), &info) != 0 && stat(socket.c_str(), &info) != 0;
+}
+
+} // namespace
+
+bool CXvfbServer::IsAvailable()
+{
+    std::string path;
+    return FindXvfb(path);
+}
+
+bool CXvfbServer::Start(const char* screen)
+{
+    Stop();
+    std::string path;
+    if (!FindXvfb(path))
+        return false;
+    // Spread by process id, so suites run in parallel rarely meet.
+    const int first = 100 + static_cast<int>(getpid() % 400);
+    for (int attempt = 0; attempt < 40; ++attempt)
+    {
+        const int number = first + attempt * 7;
+        if (!IsDisplayFree(number))
+            continue;
+        const std::string name = ":" + std::to_string(number);
+        const pid_t pid = fork();
+        if (pid < 0)
+            return false;
+        if (pid == 0)
+        {
+            const int null = open("/dev/null", O_RDWR);
+            if (null >= 0)
+            {
+                dup2(null, STDOUT_FILENO);
+                dup2(null, STDERR_FILENO);
+            }
+            execl(path.c_str(), "Xvfb", name.c_str(), "-screen", "0", screen, "-nolisten", "tcp", "-ac",
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        // Ready once a client connects; a server that lost the number to another ends.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < deadline)
+        {
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == pid)
+                break;
+            if (Display* probe = XOpenDisplay(name.c_str()))
+            {
+                XCloseDisplay(probe);
+                m_Pid = pid;
+                m_DisplayName = name;
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+    return false;
+}
+
+void CXvfbServer::Stop()
+{
+    if (m_Pid <= 0)
+        return;
+    kill(m_Pid, SIGTERM);
+    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (waitpid(m_Pid, &status, WNOHANG) == 0)
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+        {
+            kill(m_Pid, SIGKILL);
+            waitpid(m_Pid, &status, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    m_Pid = -1;
+    m_DisplayName.clear();
+}
+
+void CXvfbServer::Export() const
+{
+    if (!m_DisplayName.empty())
+        setenv("DISPLAY", m_DisplayName.c_str(), 1);
+}
+
+} // namespace Corvel::Test

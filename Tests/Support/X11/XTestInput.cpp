@@ -1,0 +1,104 @@
+#include "X11/XTestInput.h"
+
+#include <cairo-xlib.h>
+#include <cairo.h>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
+namespace Corvel::Test {
+
+namespace {
+
+bool Sync(Display* display, bool sent)
+{
+    XSync(display, False);
+    return sent;
+}
+
+cairo_surface_t* CopyWindow(Display* display, unsigned long window)
+{
+    const Window drawable = window != 0 ? window : DefaultRootWindow(display);
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, drawable, &attributes) == 0)
+        return nullptr;
+    cairo_surface_t* source = cairo_xlib_surface_create(display, drawable, attributes.visual, attributes.width,
+                                                        attributes.height);
+    cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_RGB24, attributes.width, attributes.height);
+    cairo_t* context = cairo_create(copy);
+    cairo_set_source_surface(context, source, 0, 0);
+    cairo_paint(context);
+    cairo_destroy(context);
+    cairo_surface_finish(source);
+    cairo_surface_destroy(source);
+    cairo_surface_flush(copy);
+    if (cairo_surface_status(copy) != CAIRO_STATUS_SUCCESS)
+    {
+        cairo_surface_destroy(copy);
+        return nullptr;
+    }
+    return copy;
+}
+
+} // namespace
+
+bool HasXTest(Display* display)
+{
+    int event = 0, error = 0, major = 0, minor = 0;
+    return display != nullptr && XTestQueryExtension(display, &event, &error, &major, &minor) != 0;
+}
+
+bool PressKey(Display* display, unsigned long keysym, bool down)
+{
+    const KeyCode code = XKeysymToKeycode(display, keysym);
+    if (code == 0)
+        return false;
+    return Sync(display, XTestFakeKeyEvent(display, code, down ? True : False, CurrentTime) != 0);
+}
+
+bool TypeKey(Display* display, unsigned long keysym)
+{
+    return PressKey(display, keysym, true) && PressKey(display, keysym, false);
+}
+
+bool PressButton(Display* display, unsigned int button, bool down)
+{
+    return Sync(display, XTestFakeButtonEvent(display, button, down ? True : False, CurrentTime) != 0);
+}
+
+bool ClickButton(Display* display, unsigned int button)
+{
+    return PressButton(display, button, true) && PressButton(display, button, false);
+}
+
+bool MovePointer(Display* display, int x, int y)
+{
+    return Sync(display, XTestFakeMotionEvent(display, -1, x, y, CurrentTime) != 0);
+}
+
+bool SaveWindowPNG(Display* display, unsigned long window, const std::string& path)
+{
+    cairo_surface_t* copy = CopyWindow(display, window);
+    if (copy == nullptr)
+        return false;
+    const bool written = cairo_surface_write_to_png(copy, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(copy);
+    return written;
+}
+
+long ProbeWindowPixel(Display* display, unsigned long window, int x, int y)
+{
+    cairo_surface_t* copy = CopyWindow(display, window);
+    if (copy == nullptr)
+        return -1;
+    long colour = -1;
+    if (x >= 0 && y >= 0 && x < cairo_image_surface_get_width(copy) && y < cairo_image_surface_get_height(copy))
+    {
+        const unsigned char* row = cairo_image_surface_get_data(copy) + y * cairo_image_surface_get_stride(copy);
+        colour = static_cast<long>(reinterpret_cast<const unsigned int*>(row)[x] & 0xFFFFFFu);
+    }
+    cairo_surface_destroy(copy);
+    return colour;
+}
+
+} // namespace Corvel::Test
