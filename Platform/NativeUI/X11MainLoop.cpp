@@ -86,15 +86,16 @@ bool CX11MainLoop::RunPass(unsigned mode, int timeoutMs)
     const int toTimer = m_RunLoop.GetMillisecondsToNextTimer(mode);
     if (toTimer >= 0 && (wait < 0 || toTimer < wait))
         wait = toTimer;
-    // Events already read into Xlib's queue or requests left by another mode
-    // leave no descriptor readable.
-    if ((display != nullptr && XQLength(display) > 0) || m_RunLoop.HasPending(mode))
+    // Flushing may read the server's answer off the socket into Xlib's buffers,
+    // so what is queued is asked after it; events read already, and requests left
+    // by another mode, leave no descriptor readable.
+    if (display != nullptr)
+        XFlush(display);
+    if ((display != nullptr && XEventsQueued(display, QueuedAfterReading) > 0) || m_RunLoop.HasPending(mode))
         wait = 0;
     pollfd descriptors[2] = {{m_RunLoop.GetWakeDescriptor(), POLLIN, 0},
                              {display != nullptr ? ConnectionNumber(display) : -1, POLLIN, 0}};
     const nfds_t count = display != nullptr ? 2 : 1;
-    if (display != nullptr)
-        XFlush(display);
     int result;
     do
         result = poll(descriptors, count, wait);
