@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -77,8 +78,10 @@ TEST(CX11Display, OpensTheTestsOwnXvfbOnceAndTheLoopWakesOnAnXTestKey)
     ASSERT_TRUE(::Corvel::Test::HasXTest(input));
     ASSERT_TRUE(::Corvel::Test::MovePointer(input, 150, 150));
 
-    const std::string picture = std::string(std::getenv("CORVEL_TEST_TMP") ? std::getenv("CORVEL_TEST_TMP") : "/tmp")
-                                + "/x11-display-window.png";
+    const std::string folder = std::getenv("CORVEL_TEST_TMP") ? std::getenv("CORVEL_TEST_TMP") : "/tmp";
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    const std::string picture = folder + "/x11-display-window.png";
     EXPECT_TRUE(::Corvel::Test::SaveWindowPNG(input, 0, picture));
     EXPECT_EQ(::Corvel::Test::ProbeWindowPixel(input, 0, 150, 150), 0x2060C0);
 
