@@ -1,0 +1,443 @@
+#include "Platform/NativeUI/ObjCRuntime.h"
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <shared_mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace NativeUI {
+
+struct objc_selector
+{
+    std::string name;
+};
+
+struct Protocol
+{
+    std::string name;
+};
+
+namespace {
+struct MethodRecord
+{
+    IMP function;
+    std::string types;
+};
+
+struct IvarRecord
+{
+    std::string name;
+    std::string types;
+};
+} // namespace
+
+struct objc_class
+{
+    std::string name;
+    Class superclass = nullptr;
+    std::unordered_map<SEL, MethodRecord> methods;
+    std::vector<IvarRecord> ivars;
+    std::vector<Protocol*> protocols;
+    std::size_t ivarBase = 0; // slots the superclasses take
+    bool registered = false;
+};
+
+// Variables follow the header as pointer slots, the extra bytes follow the slots.
+struct objc_object
+{
+    Class isa;
+    std::atomic<std::int32_t> retainCount;
+    std::size_t slotCount;
+    std::size_t extraBytes;
+    void** Slots() { return reinterpret_cast<void**>(this + 1); }
+};
+
+namespace {
+struct Runtime
+{
+    std::shared_mutex lock;
+    std::unordered_map<std::string, std::unique_ptr<objc_selector>> selectors;
+    std::unordered_map<std::string, std::unique_ptr<Protocol>> protocols;
+    std::unordered_map<std::string, Class> classes; // registered ones
+    std::atomic<std::int64_t> liveObjects{0};
+
+    // Made on the image's first call, so it outlives the image's class registry and every
+    // static object that made classes; at unload the classes still registered go with it.
+    ~Runtime()
+    {
+        for (auto& entry : classes)
+            delete entry.second;
+    }
+};
+
+Runtime& TheRuntime()
+{
+    static Runtime runtime;
+    return runtime;
+}
+
+std::size_t SlotTotal(Class cls)
+{
+    return cls == nullptr ? 0 : cls->ivarBase + cls->ivars.size();
+}
+
+bool FindSlot(Class cls, const char* name, std::size_t& slot)
+{
+    for (Class c = cls; c != nullptr; c = c->superclass)
+        for (std::size_t i = 0; i < c->ivars.size(); ++i)
+            if (c->ivars[i].name == name) {
+                slot = c->ivarBase + i;
+                return true;
+            }
+    return false;
+}
+
+void DestroyObject(id object)
+{
+    object->~objc_object();
+    std::free(object);
+    TheRuntime().liveObjects.fetch_sub(1, std::memory_order_relaxed);
+}
+
+// The root class's methods.
+id RootInit(id self, SEL) { return self; }
+id RootRetain(id self, SEL)
+{
+    self->retainCount.fetch_add(1, std::memory_order_relaxed);
+    return self;
+}
+void RootRelease(id self, SEL)
+{
+    if (self->retainCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
+        objc_msgSend(self, sel_registerName("dealloc"));
+}
+id RootAutorelease(id self, SEL) { return self; }
+std::uint64_t RootRetainCount(id self, SEL)
+{
+    return static_cast<std::uint64_t>(self->retainCount.load(std::memory_order_relaxed));
+}
+void RootDealloc(id self, SEL) { DestroyObject(self); }
+BOOL RootRespondsToSelector(id self, SEL, SEL selector)
+{
+    return class_respondsToSelector(object_getClass(self), selector) ? YES : NO;
+}
+BOOL RootIsKindOfClass(id self, SEL, Class cls)
+{
+    return class_isSubclassOf(object_getClass(self), cls) ? YES : NO;
+}
+Class RootClassMethod(id self, SEL) { return object_getClass(self); }
+
+template <class F>
+IMP AsIMP(F function)
+{
+    return reinterpret_cast<IMP>(function);
+}
+
+Class BuildRootClasses()
+{
+    Class root = objc_allocateClassPair(nullptr, "NSObject", 0);
+    class_addMethod(root, sel_registerName("init"), AsIMP(&RootInit), "@@:");
+    class_addMethod(root, sel_registerName("retain"), AsIMP(&RootRetain), "@@:");
+    class_addMethod(root, sel_registerName("release"), AsIMP(&RootRelease), "v@:");
+    class_addMethod(root, sel_registerName("autorelease"), AsIMP(&RootAutorelease), "@@:");
+    class_addMethod(root, sel_registerName("retainCount"), AsIMP(&RootRetainCount), "Q@:");
+    class_addMethod(root, sel_registerName("dealloc"), AsIMP(&RootDealloc), "v@:");
+    class_addMethod(root, sel_registerName("respondsToSelector:"), AsIMP(&RootRespondsToSelector), "c@::");
+    class_addMethod(root, sel_registerName("isKindOfClass:"), AsIMP(&RootIsKindOfClass), "c@:#");
+    class_addMethod(root, sel_registerName("class"), AsIMP(&RootClassMethod), "#@:");
+    objc_registerClassPair(root);
+    Class pool = objc_allocateClassPair(root, "NSAutoreleasePool", 0);
+    objc_registerClassPair(pool);
+    return root;
+}
+} // namespace
+
+SEL sel_registerName(const char* name)
+{
+    if (name == nullptr)
+        return nullptr;
+    Runtime& runtime = TheRuntime();
+    {
+        std::shared_lock lock(runtime.lock);
+        auto found = runtime.selectors.find(name);
+        if (found != runtime.selectors.end())
+            return found->second.get();
+    }
+    std::unique_lock lock(runtime.lock);
+    auto& slot = runtime.selectors[name];
+    if (!slot)
+        slot.reset(new objc_selector{name});
+    return slot.get();
+}
+
+const char* sel_getName(SEL selector)
+{
+    return selector == nullptr ? nullptr : selector->name.c_str();
+}
+
+Class NativeUIRootClass()
+{
+    static Class root = BuildRootClasses();
+    return root;
+}
+
+Class objc_getClass(const char* name)
+{
+    if (name == nullptr)
+        return nullptr;
+    NativeUIRootClass();
+    Runtime& runtime = TheRuntime();
+    std::shared_lock lock(runtime.lock);
+    auto found = runtime.classes.find(name);
+    return found == runtime.classes.end() ? nullptr : found->second;
+}
+
+Class objc_allocateClassPair(Class superclass, const char* name, std::size_t)
+{
+    if (name == nullptr)
+        return nullptr;
+    Runtime& runtime = TheRuntime();
+    std::unique_lock lock(runtime.lock);
+    if (runtime.classes.count(name) != 0)
+        return nullptr;
+    auto* cls = new objc_class;
+    cls->name = name;
+    cls->superclass = superclass;
+    cls->ivarBase = SlotTotal(superclass);
+    return cls;
+}
+
+void objc_registerClassPair(Class cls)
+{
+    if (cls == nullptr)
+        return;
+    Runtime& runtime = TheRuntime();
+    std::unique_lock lock(runtime.lock);
+    if (cls->registered)
+        return;
+    if (runtime.classes.emplace(cls->name, cls).second)
+        cls->registered = true;
+}
+
+void objc_disposeClassPair(Class cls)
+{
+    if (cls == nullptr)
+        return;
+    Runtime& runtime = TheRuntime();
+    {
+        std::unique_lock lock(runtime.lock);
+        auto found = runtime.classes.find(cls->name);
+        if (found != runtime.classes.end() && found->second == cls)
+            runtime.classes.erase(found);
+    }
+    delete cls;
+}
+
+const char* class_getName(Class cls)
+{
+    return cls == nullptr ? "nil" : cls->name.c_str();
+}
+
+Class class_getSuperclass(Class cls)
+{
+    return cls == nullptr ? nullptr : cls->superclass;
+}
+
+bool class_addMethod(Class cls, SEL selector, IMP function, const char* types)
+{
+    if (cls == nullptr || selector == nullptr || function == nullptr)
+        return false;
+    Runtime& runtime = TheRuntime();
+    std::unique_lock lock(runtime.lock);
+    return cls->methods.emplace(selector, MethodRecord{function, types != nullptr ? types : ""}).second;
+}
+
+IMP Detail::LookUpMethod(Class cls, SEL selector)
+{
+    if (selector == nullptr)
+        return nullptr;
+    std::shared_lock lock(TheRuntime().lock);
+    for (Class c = cls; c != nullptr; c = c->superclass) {
+        auto found = c->methods.find(selector);
+        if (found != c->methods.end())
+            return found->second.function;
+    }
+    return nullptr;
+}
+
+IMP class_getMethodImplementation(Class cls, SEL selector)
+{
+    return Detail::LookUpMethod(cls, selector);
+}
+
+bool class_respondsToSelector(Class cls, SEL selector)
+{
+    return Detail::LookUpMethod(cls, selector) != nullptr;
+}
+
+std::size_t NativeUIMethodCount(Class cls)
+{
+    if (cls == nullptr)
+        return 0;
+    std::shared_lock lock(TheRuntime().lock);
+    return cls->methods.size();
+}
+
+bool class_addIvar(Class cls, const char* name, std::size_t size, std::uint8_t, const char* types)
+{
+    if (cls == nullptr || name == nullptr || size > sizeof(void*))
+        return false;
+    Runtime& runtime = TheRuntime();
+    std::unique_lock lock(runtime.lock);
+    std::size_t slot = 0;
+    if (cls->registered || FindSlot(cls, name, slot))
+        return false;
+    cls->ivars.push_back(IvarRecord{name, types != nullptr ? types : ""});
+    return true;
+}
+
+bool class_isSubclassOf(Class cls, Class ancestor)
+{
+    if (ancestor == nullptr)
+        return false;
+    for (Class c = cls; c != nullptr; c = c->superclass)
+        if (c == ancestor)
+            return true;
+    return false;
+}
+
+Protocol* objc_getProtocol(const char* name)
+{
+    if (name == nullptr)
+        return nullptr;
+    Runtime& runtime = TheRuntime();
+    std::shared_lock lock(runtime.lock);
+    auto found = runtime.protocols.find(name);
+    return found == runtime.protocols.end() ? nullptr : found->second.get();
+}
+
+Protocol* NativeUIDeclareProtocol(const char* name)
+{
+    if (name == nullptr)
+        return nullptr;
+    Runtime& runtime = TheRuntime();
+    std::unique_lock lock(runtime.lock);
+    auto& slot = runtime.protocols[name];
+    if (!slot)
+        slot.reset(new Protocol{name});
+    return slot.get();
+}
+
+bool class_addProtocol(Class cls, Protocol* protocol)
+{
+    if (cls == nullptr || protocol == nullptr)
+        return false;
+    std::unique_lock lock(TheRuntime().lock);
+    if (std::find(cls->protocols.begin(), cls->protocols.end(), protocol) != cls->protocols.end())
+        return false;
+    cls->protocols.push_back(protocol);
+    return true;
+}
+
+bool class_conformsToProtocol(Class cls, Protocol* protocol)
+{
+    std::shared_lock lock(TheRuntime().lock);
+    for (Class c = cls; c != nullptr; c = c->superclass)
+        if (std::find(c->protocols.begin(), c->protocols.end(), protocol) != c->protocols.end())
+            return true;
+    return false;
+}
+
+id class_createInstance(Class cls, std::size_t extraBytes)
+{
+    if (cls == nullptr)
+        return nullptr;
+    std::size_t slots = 0;
+    {
+        std::shared_lock lock(TheRuntime().lock);
+        slots = SlotTotal(cls);
+    }
+    void* memory = std::calloc(1, sizeof(objc_object) + slots * sizeof(void*) + extraBytes);
+    if (memory == nullptr)
+        return nullptr;
+    id object = new (memory) objc_object{cls, {1}, slots, extraBytes};
+    TheRuntime().liveObjects.fetch_add(1, std::memory_order_relaxed);
+    return object;
+}
+
+id objc_alloc(Class cls)
+{
+    return class_createInstance(cls, 0);
+}
+
+Class object_getClass(id object)
+{
+    return object == nullptr ? nullptr : object->isa;
+}
+
+Class object_setClass(id object, Class cls)
+{
+    if (object == nullptr)
+        return nullptr;
+    Class previous = object->isa;
+    object->isa = cls;
+    return previous;
+}
+
+bool object_getInstanceVariable(id object, const char* name, void** value)
+{
+    if (object == nullptr || name == nullptr)
+        return false;
+    std::size_t slot = 0;
+    {
+        std::shared_lock lock(TheRuntime().lock);
+        // A swapped class may name variables the object was not made with.
+        if (!FindSlot(object->isa, name, slot) || slot >= object->slotCount)
+            return false;
+    }
+    if (value != nullptr)
+        *value = object->Slots()[slot];
+    return true;
+}
+
+bool object_setInstanceVariable(id object, const char* name, void* value)
+{
+    if (object == nullptr || name == nullptr)
+        return false;
+    std::size_t slot = 0;
+    {
+        std::shared_lock lock(TheRuntime().lock);
+        if (!FindSlot(object->isa, name, slot) || slot >= object->slotCount)
+            return false;
+    }
+    object->Slots()[slot] = value;
+    return true;
+}
+
+void* object_getIndexedIvars(id object)
+{
+    return object == nullptr ? nullptr : object->Slots() + object->slotCount;
+}
+
+std::int64_t NativeUILiveObjectCount()
+{
+    return TheRuntime().liveObjects.load(std::memory_order_relaxed);
+}
+
+void* NativeUIImageBase(const void* address)
+{
+    Dl_info info{};
+    if (address == nullptr || dladdr(address, &info) == 0)
+        return nullptr;
+    return info.dli_fbase;
+}
+
+} // namespace NativeUI
