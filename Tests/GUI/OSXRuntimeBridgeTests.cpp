@@ -9,6 +9,7 @@
 #include "Core/TCommand.h"
 #include "GUI/CObjCClassRegistry.h"
 #include "GUI/OSXRuntimeBridge.h"
+#include "Tests/GUI/BareAppKitClasses.h"
 
 using namespace Corvel;
 using namespace Corvel::GUI::Private;
@@ -28,17 +29,6 @@ std::string ImageSuffixOf(const void* address)
 void Release(id object)
 {
     objc_msgSend(object, sel_registerName("release"));
-}
-
-// The AppKit classes the casts and the flipped subclass need, as bare records; the
-// window-system layer gives them their behaviour.
-Class BareAppKitClass(const char* name)
-{
-    if (Class cls = objc_getClass(name))
-        return cls;
-    Class cls = NativeUI::objc_allocateClassPair(NativeUI::NativeUIRootClass(), name, 0);
-    NativeUI::objc_registerClassPair(cls);
-    return cls;
 }
 
 struct CCounter

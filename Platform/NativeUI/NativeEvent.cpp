@@ -1,0 +1,127 @@
+#include "Platform/NativeUI/NativeEvent.h"
+
+#include <new>
+
+namespace NativeUI {
+
+namespace {
+NativeEventRecord* RecordOf(id self)
+{
+    return static_cast<NativeEventRecord*>(object_getIndexedIvars(self));
+}
+
+void EventDealloc(id self, SEL selector)
+{
+    RecordOf(self)->~NativeEventRecord();
+    objc_super super{self, NativeUIRootClass()};
+    objc_msgSendSuper(&super, selector);
+}
+
+unsigned long EventType(id self, SEL) { return RecordOf(self)->type; }
+unsigned long EventModifierFlags(id self, SEL) { return RecordOf(self)->modifierFlags; }
+CGPoint EventLocationInWindow(id self, SEL) { return RecordOf(self)->locationInWindow; }
+double EventTimestamp(id self, SEL) { return RecordOf(self)->timestamp; }
+id EventWindow(id self, SEL) { return RecordOf(self)->window; }
+const char* EventCharacters(id self, SEL) { return RecordOf(self)->characters.c_str(); }
+const char* EventCharactersIgnoringModifiers(id self, SEL)
+{
+    return RecordOf(self)->charactersIgnoringModifiers.c_str();
+}
+unsigned short EventKeyCode(id self, SEL) { return RecordOf(self)->keyCode; }
+BOOL EventIsARepeat(id self, SEL) { return RecordOf(self)->isARepeat ? YES : NO; }
+long EventClickCount(id self, SEL) { return RecordOf(self)->clickCount; }
+long EventButtonNumber(id self, SEL) { return RecordOf(self)->buttonNumber; }
+double EventDeltaX(id self, SEL) { return RecordOf(self)->deltaX; }
+double EventDeltaY(id self, SEL) { return RecordOf(self)->deltaY; }
+BOOL EventHasPreciseScrollingDeltas(id self, SEL)
+{
+    return RecordOf(self)->hasPreciseScrollingDeltas ? YES : NO;
+}
+
+template <class F>
+void Add(Class cls, const char* selector, F function, const char* types)
+{
+    class_addMethod(cls, sel_registerName(selector), reinterpret_cast<IMP>(function), types);
+}
+
+Class BuildEventClass()
+{
+    if (Class existing = objc_getClass("NSEvent"))
+        return existing;
+    Class cls = objc_allocateClassPair(NativeUIRootClass(), "NSEvent", 0);
+    Add(cls, "dealloc", &EventDealloc, "v@:");
+    Add(cls, "type", &EventType, "Q@:");
+    Add(cls, "modifierFlags", &EventModifierFlags, "Q@:");
+    Add(cls, "locationInWindow", &EventLocationInWindow, "{CGPoint=dd}@:");
+    Add(cls, "timestamp", &EventTimestamp, "d@:");
+    Add(cls, "window", &EventWindow, "@@:");
+    Add(cls, "characters", &EventCharacters, "*@:");
+    Add(cls, "charactersIgnoringModifiers", &EventCharactersIgnoringModifiers, "*@:");
+    Add(cls, "keyCode", &EventKeyCode, "S@:");
+    Add(cls, "isARepeat", &EventIsARepeat, "c@:");
+    Add(cls, "clickCount", &EventClickCount, "q@:");
+    Add(cls, "buttonNumber", &EventButtonNumber, "q@:");
+    Add(cls, "deltaX", &EventDeltaX, "d@:");
+    Add(cls, "deltaY", &EventDeltaY, "d@:");
+    Add(cls, "hasPreciseScrollingDeltas", &EventHasPreciseScrollingDeltas, "c@:");
+    objc_registerClassPair(cls);
+    return cls;
+}
+} // namespace
+
+Class NativeUIEventClass()
+{
+    static Class cls = BuildEventClass();
+    return cls;
+}
+
+id NativeUICreateEvent(const NativeEventRecord& record)
+{
+    id event = class_createInstance(NativeUIEventClass(), sizeof(NativeEventRecord));
+    if (event != nullptr)
+        new (object_getIndexedIvars(event)) NativeEventRecord(record);
+    return event;
+}
+
+const NativeEventRecord* NativeUIGetEventRecord(id event)
+{
+    if (event == nullptr || !class_isSubclassOf(object_getClass(event), NativeUIEventClass()))
+        return nullptr;
+    return RecordOf(event);
+}
+
+std::size_t NativeUICountCharacters(const char* utf8)
+{
+    std::size_t count = 0;
+    for (const char* p = utf8; p != nullptr && *p != '\0'; ++p)
+        if ((static_cast<unsigned char>(*p) & 0xC0) != 0x80)
+            ++count;
+    return count;
+}
+
+std::uint32_t NativeUIFirstCharacter(const char* utf8)
+{
+    if (utf8 == nullptr || *utf8 == '\0')
+        return 0;
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8);
+    int trailing = 0;
+    std::uint32_t code = p[0];
+    if (code >= 0xF0) {
+        code &= 0x07;
+        trailing = 3;
+    } else if (code >= 0xE0) {
+        code &= 0x0F;
+        trailing = 2;
+    } else if (code >= 0xC0) {
+        code &= 0x1F;
+        trailing = 1;
+    }
+    for (int i = 1; i <= trailing; ++i) {
+        if ((p[i] & 0xC0) != 0x80)
+            return 0xFFFD;
+        code = (code << 6) | (p[i] & 0x3F);
+    }
+    return code;
+}
+
+} // namespace NativeUI

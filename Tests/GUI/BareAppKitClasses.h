@@ -1,0 +1,13 @@
+#pragma once
+// The AppKit classes these tests need, as bare records; the window-system layer gives them
+// their behaviour.
+#include "Platform/NativeUI/ObjCRuntime.h"
+
+inline NativeUI::Class BareAppKitClass(const char* name)
+{
+    if (NativeUI::Class cls = NativeUI::objc_getClass(name))
+        return cls;
+    NativeUI::Class cls = NativeUI::objc_allocateClassPair(NativeUI::NativeUIRootClass(), name, 0);
+    NativeUI::objc_registerClassPair(cls);
+    return cls;
+}
