@@ -90,6 +90,58 @@ const NativeEventRecord* NativeUIGetEventRecord(id event)
     return RecordOf(event);
 }
 
+SEL NativeUISelectorOfEventType(NSEventType type)
+{
+    switch (type) {
+    case NSEventTypeLeftMouseDown:
+        return sel_registerName("mouseDown:");
+    case NSEventTypeLeftMouseUp:
+        return sel_registerName("mouseUp:");
+    case NSEventTypeRightMouseDown:
+        return sel_registerName("rightMouseDown:");
+    case NSEventTypeRightMouseUp:
+        return sel_registerName("rightMouseUp:");
+    case NSEventTypeOtherMouseDown:
+        return sel_registerName("otherMouseDown:");
+    case NSEventTypeOtherMouseUp:
+        return sel_registerName("otherMouseUp:");
+    case NSEventTypeMouseMoved:
+        return sel_registerName("mouseMoved:");
+    case NSEventTypeLeftMouseDragged:
+        return sel_registerName("mouseDragged:");
+    case NSEventTypeRightMouseDragged:
+        return sel_registerName("rightMouseDragged:");
+    case NSEventTypeOtherMouseDragged:
+        return sel_registerName("otherMouseDragged:");
+    case NSEventTypeMouseEntered:
+        return sel_registerName("mouseEntered:");
+    case NSEventTypeMouseExited:
+        return sel_registerName("mouseExited:");
+    case NSEventTypeKeyDown:
+        return sel_registerName("keyDown:");
+    case NSEventTypeKeyUp:
+        return sel_registerName("keyUp:");
+    case NSEventTypeFlagsChanged:
+        return sel_registerName("flagsChanged:");
+    case NSEventTypeScrollWheel:
+        return sel_registerName("scrollWheel:");
+    }
+    return nullptr;
+}
+
+bool NativeUIDispatchEvent(id view, const NativeEventRecord& record)
+{
+    SEL selector = NativeUISelectorOfEventType(record.type);
+    if (view == nullptr || selector == nullptr || !class_respondsToSelector(object_getClass(view), selector))
+        return false;
+    id event = NativeUICreateEvent(record);
+    if (event == nullptr)
+        return false;
+    objc_msgSend<void, id>(view, selector, event);
+    objc_msgSend(event, sel_registerName("release"));
+    return true;
+}
+
 std::size_t NativeUICountCharacters(const char* utf8)
 {
     std::size_t count = 0;

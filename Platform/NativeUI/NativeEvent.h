@@ -64,6 +64,13 @@ id NativeUICreateEvent(const NativeEventRecord& record);
 // The record behind an event object, or null for anything else.
 const NativeEventRecord* NativeUIGetEventRecord(id event);
 
+// The view method the platform calls for an event of this type ("mouseDown:", "keyDown:",
+// "scrollWheel:", ...), or null for a type views are not sent.
+SEL NativeUISelectorOfEventType(NSEventType type);
+// Sends an event made from the record straight to a view's method for its type, as the
+// window would; the event object lives for the call only. False when nothing was sent.
+bool NativeUIDispatchEvent(id view, const NativeEventRecord& record);
+
 // Code points of UTF-8 text, for the character checks of key events: the number of them,
 // and the first one (0 for empty text).
 std::size_t NativeUICountCharacters(const char* utf8);

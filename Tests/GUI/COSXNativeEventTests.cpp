@@ -388,3 +388,87 @@ TEST(COSXNativeEvent, MadeEventsReportTheirValuesAndAreNeverPassedOn)
     EXPECT_EQ(enabled.GetReceiver(), receiver);
     objc_msgSend(receiver, sel_registerName("release"));
 }
+
+namespace {
+
+// What a widget view's method does: wrap the call, hand it to the owner found through the
+// back-pointer, or pass it on to the native superclass when there is none.
+struct CWheelOwner
+{
+    int delta = 1000;
+    int calls = 0;
+};
+int g_SuperclassWheels = 0;
+
+void BaseScrollWheel(id, SEL, id)
+{
+    ++g_SuperclassWheels;
+}
+
+void OwnedScrollWheel(id self, SEL selector, id event)
+{
+    COSXNativeNSEvent native(self, selector, event);
+    void* owner = nullptr;
+    object_getInstanceVariable(self, "m_owner", &owner);
+    if (owner == nullptr) {
+        native.CallSuper(class_getSuperclass(object_getClass(self)));
+        return;
+    }
+    COSXMouseWheelEvent wheel(native);
+    static_cast<CWheelOwner*>(owner)->delta = wheel.GetDelta();
+    ++static_cast<CWheelOwner*>(owner)->calls;
+}
+
+Class WheelViewClass()
+{
+    static Class cls = [] {
+        BareAppKitClass("NSView");
+        Class base = OSXAllocateClass("EventTestsWheelBase", "NSView");
+        OSXAddObjectArgMethod(base, sel_registerName("scrollWheel:"), &BaseScrollWheel);
+        OSXRegisterClass(base);
+        Class view = OSXAllocateClass("EventTestsWheelView", "EventTestsWheelBase");
+        class_addIvar(view, "m_owner", sizeof(void*), 3, "^v");
+        OSXAddObjectArgMethod(view, sel_registerName("scrollWheel:"), &OwnedScrollWheel);
+        OSXRegisterClass(view);
+        return view;
+    }();
+    return cls;
+}
+
+} // namespace
+
+TEST(COSXMouseWheelEvent, InjectedWheelEventsReachTheViewsOwnerAsWholeSteps)
+{
+    id view = objc_alloc(WheelViewClass());
+    CWheelOwner owner;
+    object_setInstanceVariable(view, "m_owner", &owner);
+    struct Case
+    {
+        double deltaY;
+        int expected;
+    } cases[] = {{0.1, 1}, {-0.1, -1}, {0, 0}};
+    for (const Case& c : cases) {
+        NativeEventRecord record;
+        record.type = NSEventTypeScrollWheel;
+        record.deltaY = c.deltaY;
+        record.hasPreciseScrollingDeltas = true;
+        const std::int64_t live = NativeUILiveObjectCount();
+        ASSERT_TRUE(NativeUIDispatchEvent(view, record));
+        EXPECT_EQ(owner.delta, c.expected) << c.deltaY;
+        EXPECT_EQ(NativeUILiveObjectCount(), live) << "the injected event lives for the call only";
+    }
+    EXPECT_EQ(owner.calls, 3);
+
+    // Without an owner the call goes on to the native superclass.
+    g_SuperclassWheels = 0;
+    object_setInstanceVariable(view, "m_owner", nullptr);
+    NativeEventRecord record;
+    record.type = NSEventTypeScrollWheel;
+    record.deltaY = 1;
+    ASSERT_TRUE(NativeUIDispatchEvent(view, record));
+    EXPECT_EQ(g_SuperclassWheels, 1);
+    record.type = NSEventTypeKeyDown;
+    EXPECT_FALSE(NativeUIDispatchEvent(view, record)) << "the view has no key method";
+    EXPECT_FALSE(NativeUIDispatchEvent(nullptr, record));
+    objc_msgSend(view, sel_registerName("release"));
+}

@@ -73,8 +73,9 @@ Class FindOrBuild(const char* uniqueName, const char* superclassName, Build buil
     if (Class found = OSXFindClass(uniqueName))
         return found;
     Class cls = OSXAllocateClass(uniqueName, superclassName);
+    // A racing builder may have registered the name in between.
     if (cls == nullptr)
-        return nullptr;
+        return OSXFindClass(uniqueName);
     build(cls);
     OSXRegisterClass(cls);
     // A racing builder may have recorded its own class first: use that one.
