@@ -6,6 +6,8 @@
 
 #include <X11/Xlib.h>
 
+#include "Platform/NativeUI/X11Clipboard.h"
+
 namespace Corvel::Platform {
 
 namespace {
@@ -59,6 +61,7 @@ void CX11Display::Close()
         return;
     Display* display = g_Display;
     g_Display = nullptr;
+    X11Clipboard::ForgetConnection(display);
     g_HasOwner.store(false, std::memory_order_release);
     XCloseDisplay(display);
 }
@@ -69,7 +72,9 @@ namespace Corvel::GUI {
 
 void EnsureActivationPolicy()
 {
-    Platform::CX11Display::Open();
+    // The general pasteboard meets the desktop's clipboard once there is a display.
+    if (Platform::CX11Display::Open())
+        Platform::X11Clipboard::Install();
 }
 
 } // namespace Corvel::GUI
