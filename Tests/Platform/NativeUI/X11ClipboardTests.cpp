@@ -191,6 +191,22 @@ TEST_F(X11ClipboardTest, OtherProgramsReadTextAndFilesWrittenHereWhilePrivateTyp
     EXPECT_TRUE(m_Clipboard.HasFormat("_FerrandAudio_-[Strumfold]-{Knob}"));
 }
 
+TEST_F(X11ClipboardTest, LazyTextIsMadeWhenAnotherProgramFirstAsks)
+{
+    int made = 0;
+    CPasteboard::GetGeneral()->AddLazyType(GUI::GetTextPasteboardType(),
+                                           [&](const std::string&, CPasteboard::Bytes& bytes) {
+                                               ++made;
+                                               const std::string text = "Tone 2";
+                                               bytes.assign(text.begin(), text.end());
+                                               return true;
+                                           });
+    EXPECT_EQ(made, 0);
+    for (int asks = 0; asks < 2; ++asks)
+        EXPECT_EQ(CProgram({"xclip", "-o", "-selection", "clipboard"}).ServeUntilExit(), "Tone 2");
+    EXPECT_EQ(made, 1);
+}
+
 TEST_F(X11ClipboardTest, LargeTextGoesBothWaysInIncrements)
 {
     std::string large(3 << 20, 'a');
