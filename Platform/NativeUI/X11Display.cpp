@@ -6,6 +6,7 @@
 
 #include <X11/Xlib.h>
 
+#include "Platform/NativeUI/NativeCursor.h"
 #include "Platform/NativeUI/X11Clipboard.h"
 
 namespace Corvel::Platform {
@@ -60,6 +61,10 @@ void CX11Display::Close()
     if (!IsConnectionThread())
         return;
     Display* display = g_Display;
+    if (display == nullptr)
+        return;
+    // The connection's cursors go with it.
+    NativeUI::NativeUIReleaseCursors(display);
     g_Display = nullptr;
     X11Clipboard::ForgetConnection(display);
     g_HasOwner.store(false, std::memory_order_release);

@@ -1,0 +1,299 @@
+#include "Platform/NativeUI/NativeView.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace NativeUI {
+
+namespace {
+
+const char* const g_StateVariable = "m_nativeViewState";
+
+struct ViewState
+{
+    CGRect frame;
+    id superview = nullptr; // not retained: the superview retains its subviews
+    id window = nullptr;    // not retained; set on a content view only
+    std::vector<id> subviews;
+    std::vector<CGRect> dirty;
+    bool hidden = false;
+};
+
+template <class F>
+IMP AsIMP(F function)
+{
+    return reinterpret_cast<IMP>(function);
+}
+
+SEL Sel(const char* name) { return sel_registerName(name); }
+
+ViewState* State(id view)
+{
+    void* state = nullptr;
+    if (!object_getInstanceVariable(view, g_StateVariable, &state))
+        return nullptr;
+    if (state == nullptr) {
+        state = new ViewState;
+        object_setInstanceVariable(view, g_StateVariable, state);
+    }
+    return static_cast<ViewState*>(state);
+}
+
+bool IsView(id object)
+{
+    return object != nullptr && class_isSubclassOf(object_getClass(object), NativeUIViewClass());
+}
+
+bool Flipped(id view) { return objc_msgSend<BOOL>(view, Sel("isFlipped")) == YES; }
+
+void Detach(id view)
+{
+    ViewState* state = State(view);
+    if (state == nullptr || state->superview == nullptr)
+        return;
+    ViewState* parent = State(state->superview);
+    state->superview = nullptr;
+    auto& list = parent->subviews;
+    auto found = std::find(list.begin(), list.end(), view);
+    if (found != list.end()) {
+        list.erase(found);
+        objc_msgSend(view, Sel("release"));
+    }
+}
+
+id InitWithFrame(id self, SEL, CGRect frame)
+{
+    if (ViewState* state = State(self))
+        state->frame = frame;
+    return self;
+}
+
+void Dealloc(id self, SEL)
+{
+    void* raw = nullptr;
+    object_getInstanceVariable(self, g_StateVariable, &raw);
+    if (auto* state = static_cast<ViewState*>(raw)) {
+        for (id child : state->subviews) {
+            State(child)->superview = nullptr;
+            objc_msgSend(child, Sel("release"));
+        }
+        delete state;
+        object_setInstanceVariable(self, g_StateVariable, nullptr);
+    }
+    objc_super super{self, NativeUIRootClass()};
+    objc_msgSendSuper(&super, Sel("dealloc"));
+}
+
+CGRect Frame(id self, SEL) { return State(self)->frame; }
+CGRect Bounds(id self, SEL) { return CGRect{{0, 0}, State(self)->frame.size}; }
+void SetFrame(id self, SEL, CGRect frame) { State(self)->frame = frame; }
+void SetFrameOrigin(id self, SEL, CGPoint origin) { State(self)->frame.origin = origin; }
+void SetFrameSize(id self, SEL, CGSize size) { State(self)->frame.size = size; }
+BOOL AnswerNo(id, SEL) { return NO; }
+id Superview(id self, SEL) { return State(self)->superview; }
+
+id Window(id self, SEL)
+{
+    for (id view = self; view != nullptr; view = State(view)->superview)
+        if (State(view)->window != nullptr)
+            return State(view)->window;
+    return nullptr;
+}
+
+void AddSubviewPositioned(id self, SEL, id child, long place, id other)
+{
+    if (!IsView(child) || child == self)
+        return;
+    objc_msgSend(child, Sel("retain"));
+    Detach(child);
+    ViewState* state = State(self);
+    auto& list = state->subviews;
+    auto at = std::find(list.begin(), list.end(), other);
+    if (at == list.end())
+        at = place == NSWindowBelow ? list.begin() : list.end();
+    else if (place != NSWindowBelow)
+        ++at;
+    list.insert(at, child);
+    State(child)->superview = self;
+}
+
+void AddSubview(id self, SEL selector, id child) { AddSubviewPositioned(self, selector, child, NSWindowAbove, nullptr); }
+
+void RemoveFromSuperview(id self, SEL) { Detach(self); }
+
+BOOL IsHidden(id self, SEL) { return State(self)->hidden ? YES : NO; }
+void SetHidden(id self, SEL, BOOL hidden) { State(self)->hidden = hidden != NO; }
+BOOL IsHiddenOrHasHiddenAncestor(id self, SEL)
+{
+    for (id view = self; view != nullptr; view = State(view)->superview)
+        if (State(view)->hidden)
+            return YES;
+    return NO;
+}
+
+void SetNeedsDisplayInRect(id self, SEL, CGRect rect)
+{
+    if (rect.size.width > 0 && rect.size.height > 0)
+        State(self)->dirty.push_back(rect);
+}
+void SetNeedsDisplay(id self, SEL, BOOL needed)
+{
+    ViewState* state = State(self);
+    if (needed == NO)
+        state->dirty.clear();
+    else
+        SetNeedsDisplayInRect(self, nullptr, CGRect{{0, 0}, state->frame.size});
+}
+BOOL NeedsDisplay(id self, SEL) { return State(self)->dirty.empty() ? NO : YES; }
+
+// A point of the view's own system in its superview's (or, at the root, in the system its
+// frame is given in, unflipped).
+CGPoint ToSuperview(id view, CGPoint point)
+{
+    const ViewState* state = State(view);
+    const CGRect& frame = state->frame;
+    const double bottomUp = Flipped(view) ? frame.size.height - point.y : point.y;
+    const bool superFlipped = state->superview != nullptr && Flipped(state->superview);
+    return CGPoint{frame.origin.x + point.x,
+                   superFlipped ? frame.origin.y + frame.size.height - bottomUp : frame.origin.y + bottomUp};
+}
+
+CGPoint FromSuperview(id view, CGPoint point)
+{
+    const ViewState* state = State(view);
+    const CGRect& frame = state->frame;
+    const bool superFlipped = state->superview != nullptr && Flipped(state->superview);
+    const double bottomUp = superFlipped ? frame.origin.y + frame.size.height - point.y : point.y - frame.origin.y;
+    return CGPoint{point.x - frame.origin.x, Flipped(view) ? frame.size.height - bottomUp : bottomUp};
+}
+
+// To the base system of the view's tree (its window's, or its root's superview's).
+CGPoint ToBase(id view, CGPoint point)
+{
+    for (id v = view; v != nullptr; v = State(v)->superview)
+        point = ToSuperview(v, point);
+    return point;
+}
+
+CGPoint FromBase(id view, CGPoint point)
+{
+    std::vector<id> chain;
+    for (id v = view; v != nullptr; v = State(v)->superview)
+        chain.push_back(v);
+    for (auto v = chain.rbegin(); v != chain.rend(); ++v)
+        point = FromSuperview(*v, point);
+    return point;
+}
+
+CGPoint ConvertPointFromView(id self, SEL, CGPoint point, id from)
+{
+    return FromBase(self, IsView(from) ? ToBase(from, point) : point);
+}
+
+CGPoint ConvertPointToView(id self, SEL, CGPoint point, id to)
+{
+    const CGPoint base = ToBase(self, point);
+    return IsView(to) ? FromBase(to, base) : base;
+}
+
+// Both corners converted; the origin is the lower one, so flips keep a positive size.
+CGRect ConvertRect(CGRect rect, CGPoint (*convert)(id, SEL, CGPoint, id), id self, id other)
+{
+    const CGPoint a = convert(self, nullptr, rect.origin, other);
+    const CGPoint b = convert(self, nullptr, CGPoint{rect.origin.x + rect.size.width, rect.origin.y + rect.size.height}, other);
+    return CGRect{{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::abs(b.x - a.x), std::abs(b.y - a.y)}};
+}
+CGRect ConvertRectFromView(id self, SEL, CGRect rect, id from) { return ConvertRect(rect, &ConvertPointFromView, self, from); }
+CGRect ConvertRectToView(id self, SEL, CGRect rect, id to) { return ConvertRect(rect, &ConvertPointToView, self, to); }
+
+// The point is in the superview's system; the frontmost visible view under it.
+id HitTest(id self, SEL, CGPoint point)
+{
+    ViewState* state = State(self);
+    if (state->hidden)
+        return nullptr;
+    const CGPoint local = FromSuperview(self, point);
+    if (local.x < 0 || local.y < 0 || local.x >= state->frame.size.width || local.y >= state->frame.size.height)
+        return nullptr;
+    for (auto child = state->subviews.rbegin(); child != state->subviews.rend(); ++child)
+        if (id found = objc_msgSend<id, CGPoint>(*child, Sel("hitTest:"), local))
+            return found;
+    return self;
+}
+
+Class BuildViewClass()
+{
+    Class cls = objc_allocateClassPair(NativeUIRootClass(), "NSView", 0);
+    if (cls == nullptr)
+        return objc_getClass("NSView");
+    class_addIvar(cls, g_StateVariable, sizeof(void*), 3, "^v");
+    class_addMethod(cls, Sel("initWithFrame:"), AsIMP(&InitWithFrame), "@@:{CGRect}");
+    class_addMethod(cls, Sel("dealloc"), AsIMP(&Dealloc), "v@:");
+    class_addMethod(cls, Sel("frame"), AsIMP(&Frame), "{CGRect}@:");
+    class_addMethod(cls, Sel("bounds"), AsIMP(&Bounds), "{CGRect}@:");
+    class_addMethod(cls, Sel("setFrame:"), AsIMP(&SetFrame), "v@:{CGRect}");
+    class_addMethod(cls, Sel("setFrameOrigin:"), AsIMP(&SetFrameOrigin), "v@:{CGPoint}");
+    class_addMethod(cls, Sel("setFrameSize:"), AsIMP(&SetFrameSize), "v@:{CGSize}");
+    class_addMethod(cls, Sel("isFlipped"), AsIMP(&AnswerNo), "c@:");
+    class_addMethod(cls, Sel("isOpaque"), AsIMP(&AnswerNo), "c@:");
+    class_addMethod(cls, Sel("superview"), AsIMP(&Superview), "@@:");
+    class_addMethod(cls, Sel("window"), AsIMP(&Window), "@@:");
+    class_addMethod(cls, Sel("addSubview:"), AsIMP(&AddSubview), "v@:@");
+    class_addMethod(cls, Sel("addSubview:positioned:relativeTo:"), AsIMP(&AddSubviewPositioned), "v@:@q@");
+    class_addMethod(cls, Sel("removeFromSuperview"), AsIMP(&RemoveFromSuperview), "v@:");
+    class_addMethod(cls, Sel("isHidden"), AsIMP(&IsHidden), "c@:");
+    class_addMethod(cls, Sel("setHidden:"), AsIMP(&SetHidden), "v@:c");
+    class_addMethod(cls, Sel("isHiddenOrHasHiddenAncestor"), AsIMP(&IsHiddenOrHasHiddenAncestor), "c@:");
+    class_addMethod(cls, Sel("setNeedsDisplay:"), AsIMP(&SetNeedsDisplay), "v@:c");
+    class_addMethod(cls, Sel("setNeedsDisplayInRect:"), AsIMP(&SetNeedsDisplayInRect), "v@:{CGRect}");
+    class_addMethod(cls, Sel("needsDisplay"), AsIMP(&NeedsDisplay), "c@:");
+    class_addMethod(cls, Sel("convertPoint:fromView:"), AsIMP(&ConvertPointFromView), "{CGPoint}@:{CGPoint}@");
+    class_addMethod(cls, Sel("convertPoint:toView:"), AsIMP(&ConvertPointToView), "{CGPoint}@:{CGPoint}@");
+    class_addMethod(cls, Sel("convertRect:fromView:"), AsIMP(&ConvertRectFromView), "{CGRect}@:{CGRect}@");
+    class_addMethod(cls, Sel("convertRect:toView:"), AsIMP(&ConvertRectToView), "{CGRect}@:{CGRect}@");
+    class_addMethod(cls, Sel("hitTest:"), AsIMP(&HitTest), "@@:{CGPoint}");
+    objc_registerClassPair(cls);
+    return cls;
+}
+
+} // namespace
+
+Class NativeUIViewClass()
+{
+    static const Class cls = BuildViewClass();
+    return cls;
+}
+
+id NativeUICreateView(const CGRect& frame)
+{
+    id view = objc_alloc(NativeUIViewClass());
+    return objc_msgSend<id, CGRect>(view, Sel("initWithFrame:"), frame);
+}
+
+std::size_t NativeUIViewSubviewCount(id view)
+{
+    return IsView(view) ? State(view)->subviews.size() : 0;
+}
+
+id NativeUIViewSubviewAt(id view, std::size_t index)
+{
+    if (!IsView(view) || index >= State(view)->subviews.size())
+        return nullptr;
+    return State(view)->subviews[index];
+}
+
+std::vector<CGRect> NativeUITakeViewDirtyRects(id view)
+{
+    std::vector<CGRect> taken;
+    if (IsView(view))
+        taken.swap(State(view)->dirty);
+    return taken;
+}
+
+void NativeUISetViewWindow(id view, id window)
+{
+    if (IsView(view))
+        State(view)->window = window;
+}
+
+} // namespace NativeUI

@@ -1,0 +1,310 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "GUI/OSXGUIUtils.h"
+#include "Platform/NativeUI/NativeView.h"
+#include "Tests/GUI/BareAppKitClasses.h"
+
+using namespace Corvel;
+using namespace Corvel::GUI::Private;
+using namespace NativeUI;
+
+namespace {
+
+// Views released with the test.
+class CViews
+{
+public:
+    ~CViews()
+    {
+        for (id view : m_Views)
+            objc_msgSend(view, sel_registerName("release"));
+    }
+    id Make(Class cls, const CGRect& frame)
+    {
+        id view = objc_msgSend<id, CGRect>(objc_alloc(cls), sel_registerName("initWithFrame:"), frame);
+        m_Views.push_back(view);
+        return view;
+    }
+    id Make(const CGRect& frame) { return Make(NativeUIViewClass(), frame); }
+
+private:
+    std::vector<id> m_Views;
+};
+
+CGRect Rect(double x, double y, double w, double h) { return CGRect{{x, y}, {w, h}}; }
+CGRect FrameOf(id view) { return objc_msgSend<CGRect>(view, sel_registerName("frame")); }
+void AddSubview(id parent, id child) { objc_msgSend<void, id>(parent, sel_registerName("addSubview:"), child); }
+
+// A view class of the system's widgets: it answers whether it keeps still while resized.
+BOOL KeepsStill(id self, SEL)
+{
+    void* still = nullptr;
+    object_getInstanceVariable(self, "m_still", &still);
+    return still != nullptr ? YES : NO;
+}
+
+Class WidgetViewClass()
+{
+    static Class cls = [] {
+        Class view = OSXAllocateClass("UtilsTestsWidgetView", "NSView");
+        class_addIvar(view, "m_still", sizeof(void*), 3, "^v");
+        OSXAddBoolMethod(view, sel_registerName("qzxExtShouldNotMoveWhileResize"), &KeepsStill);
+        OSXRegisterClass(view);
+        return view;
+    }();
+    return cls;
+}
+
+// A foreign view class that carries the widget back-pointer.
+Class BackPointerViewClass()
+{
+    static Class cls = [] {
+        Class view = OSXAllocateClass("UtilsTestsBackPointerView", "NSView");
+        class_addIvar(view, GetWidgetVariableName(), sizeof(void*), 3, "^v");
+        OSXRegisterClass(view);
+        return view;
+    }();
+    return cls;
+}
+
+GUI::CWidgetBase* FakeWidget()
+{
+    static int marker = 0;
+    return reinterpret_cast<GUI::CWidgetBase*>(&marker);
+}
+
+} // namespace
+
+TEST(OSXGUIUtils, PointsFlipAgainstTheViewHeightAndTruncate)
+{
+    CViews views;
+    BareAppKitClass("NSView");
+    struct Case
+    {
+        double height;
+        C2DPoint point;
+        double nativeY;
+    };
+    const Case cases[] = {
+        {100, {10, 0}, 99}, {100, {10, 99}, 0}, {100, {3, 40}, 59}, {1, {5, 7}, -7}, {0, {5, 7}, -7}, {0, {0, -3}, 3},
+    };
+    for (const Case& c : cases) {
+        id view = views.Make(Rect(0, 0, 50, c.height));
+        const CGPoint native = ToNativePointInView(view, c.point);
+        EXPECT_EQ(native.x, c.point.x) << c.height;
+        EXPECT_EQ(native.y, c.nativeY) << c.height << " " << c.point.y;
+        const C2DPoint back = FromNativePointInView(view, native);
+        EXPECT_EQ(back.x, c.point.x);
+        EXPECT_EQ(back.y, c.point.y);
+    }
+    id view = views.Make(Rect(0, 0, 50, 100));
+    // 99 - 99.6 = -0.6 truncates to 0; 99 - 10.7 = 88.3 to 88; x 4.9 to 4.
+    EXPECT_EQ(FromNativePointInView(view, CGPoint{4.9, 99.6}).y, 0);
+    EXPECT_EQ(FromNativePointInView(view, CGPoint{4.9, 10.7}).y, 88);
+    EXPECT_EQ(FromNativePointInView(view, CGPoint{4.9, 10.7}).x, 4);
+    EXPECT_EQ(FromNativePointInView(view, CGPoint{-4.9, 10.7}).x, -4);
+}
+
+TEST(OSXGUIUtils, FlippedOrMissingReferencesConvertWithoutFlipping)
+{
+    CViews views;
+    id flipped = views.Make(OSXGetFlippedSubclass(NativeUIViewClass()), Rect(0, 0, 50, 100));
+    for (id reference : {flipped, static_cast<id>(nullptr)}) {
+        const CGPoint native = ToNativePointInView(reference, C2DPoint(10, 20));
+        EXPECT_EQ(native.y, 20);
+        const CGRect rect = ToNativeRectInView(reference, C2DRectangle(1, 2, 3, 4));
+        EXPECT_EQ(rect.origin.y, 2);
+        EXPECT_EQ(FromNativePointInView(reference, CGPoint{10.8, 20.8}).y, 20);
+    }
+}
+
+TEST(OSXGUIUtils, RectanglesFlipTheirTopEdgeAndRoundTheirSize)
+{
+    CViews views;
+    id view = views.Make(Rect(0, 0, 200, 100));
+    // Top 10, height 20: native bottom at 99 - 10 - 19 = 70.
+    const CGRect native = ToNativeRectInView(view, C2DRectangle(5, 10, 30, 20));
+    EXPECT_EQ(native.origin.x, 5);
+    EXPECT_EQ(native.origin.y, 70);
+    EXPECT_EQ(native.size.width, 30);
+    EXPECT_EQ(native.size.height, 20);
+    const C2DRectangle back = FromNativeRectInView(view, native);
+    EXPECT_EQ(back.x, 5);
+    EXPECT_EQ(back.y, 10);
+    EXPECT_EQ(back.width, 30);
+    EXPECT_EQ(back.height, 20);
+    const C2DRectangle rounded = FromNativeRectInView(view, Rect(0, 0, 29.5, 19.4));
+    EXPECT_EQ(rounded.width, 30);
+    EXPECT_EQ(rounded.height, 19);
+    EXPECT_EQ(rounded.y, 99 - 18);
+}
+
+TEST(OSXGUIUtils, SetViewSizeKeepsTheTopEdgeInABottomUpSuperview)
+{
+    CViews views;
+    id parent = views.Make(Rect(0, 0, 300, 200));
+    id child = views.Make(WidgetViewClass(), Rect(10, 100, 40, 50));
+    AddSubview(parent, child);
+    const C2DPoint before = GetViewPosition(child);
+    EXPECT_EQ(before.x, 10);
+    EXPECT_EQ(before.y, 199 - 100 - 49);
+
+    SetViewSize(child, C2DSize(40, 80));
+    EXPECT_EQ(FrameOf(child).origin.y, 70);  // lowered by 30
+    EXPECT_EQ(FrameOf(child).size.height, 80);
+    EXPECT_EQ(GetViewPosition(child).y, before.y);
+    EXPECT_EQ(GetViewSize(child).height, 80);
+    EXPECT_TRUE(objc_msgSend<BOOL>(child, sel_registerName("needsDisplay")));
+}
+
+TEST(OSXGUIUtils, SetViewSizeSetsOnlyTheSizeOfViewsThatKeepStillOrHaveNoWidget)
+{
+    CViews views;
+    id parent = views.Make(Rect(0, 0, 300, 200));
+    id still = views.Make(WidgetViewClass(), Rect(10, 100, 40, 50));
+    object_setInstanceVariable(still, "m_still", still);
+    id foreign = views.Make(Rect(60, 100, 40, 50));
+    id adopted = views.Make(BackPointerViewClass(), Rect(110, 100, 40, 50));
+    SetWidgetOfView(adopted, FakeWidget());
+    for (id view : {still, foreign, adopted})
+        AddSubview(parent, view);
+    for (id view : {still, foreign, adopted})
+        SetViewSize(view, C2DSize(40, 80));
+    EXPECT_EQ(FrameOf(still).origin.y, 100);
+    EXPECT_EQ(FrameOf(foreign).origin.y, 100);
+    EXPECT_EQ(FrameOf(adopted).origin.y, 70);  // a widget of its own: moves
+    for (id view : {still, foreign, adopted})
+        EXPECT_EQ(FrameOf(view).size.height, 80);
+    EXPECT_EQ(GetWidgetOfView(adopted), FakeWidget());
+    EXPECT_EQ(GetWidgetOfView(foreign), nullptr);
+}
+
+TEST(OSXGUIUtils, ABottomUpForeignViewMovesItsWidgetSubviewsWithItsTopEdge)
+{
+    CViews views;
+    id host = views.Make(Rect(0, 0, 300, 100));
+    id widget = views.Make(WidgetViewClass(), Rect(0, 60, 20, 20));
+    id still = views.Make(WidgetViewClass(), Rect(30, 60, 20, 20));
+    object_setInstanceVariable(still, "m_still", still);
+    id foreign = views.Make(Rect(60, 60, 20, 20));
+    for (id view : {widget, still, foreign})
+        AddSubview(host, view);
+    const C2DPoint widgetTop = GetViewPosition(widget);
+    SetViewSize(host, C2DSize(300, 130));
+    EXPECT_EQ(FrameOf(widget).origin.y, 90);
+    EXPECT_EQ(GetViewPosition(widget).y, widgetTop.y);
+    EXPECT_EQ(FrameOf(still).origin.y, 60);
+    EXPECT_EQ(FrameOf(foreign).origin.y, 60);
+
+    // A flipped host's subviews already keep their distance from its top.
+    id flipped = views.Make(OSXGetFlippedSubclass(NativeUIViewClass()), Rect(0, 0, 300, 100));
+    id inner = views.Make(WidgetViewClass(), Rect(0, 10, 20, 20));
+    AddSubview(flipped, inner);
+    SetViewSize(flipped, C2DSize(300, 130));
+    EXPECT_EQ(FrameOf(inner).origin.y, 10);
+}
+
+TEST(OSXGUIUtils, PositionsMovesAndReparentingKeepTheFrameworkPosition)
+{
+    CViews views;
+    id first = views.Make(Rect(0, 0, 300, 200));
+    id second = views.Make(OSXGetFlippedSubclass(NativeUIViewClass()), Rect(0, 0, 300, 400));
+    id view = views.Make(Rect(0, 0, 40, 50));
+    AddSubview(first, view);
+    SetViewPosition(view, C2DPoint(12, 30));
+    EXPECT_EQ(FrameOf(view).origin.y, 199 - 30 - 49);
+    MoveViewBy(view, C2DPoint(3, 5));
+    EXPECT_EQ(GetViewPosition(view).x, 15);
+    EXPECT_EQ(GetViewPosition(view).y, 35);
+    ReparentView(view, second);
+    EXPECT_EQ(objc_msgSend<id>(view, sel_registerName("superview")), second);
+    EXPECT_EQ(NativeUIViewSubviewCount(first), 0u);
+    EXPECT_EQ(FrameOf(view).origin.y, 35);  // flipped parent: no flip
+    EXPECT_EQ(GetViewPosition(view).y, 35);
+    EXPECT_EQ(objc_msgSend<std::uint64_t>(view, sel_registerName("retainCount")), 2u);
+}
+
+TEST(OSXGUIUtils, OrderingVisibilityAndHitTests)
+{
+    CViews views;
+    id parent = views.Make(Rect(0, 0, 100, 100));
+    id a = views.Make(Rect(0, 0, 10, 10));
+    id b = views.Make(Rect(0, 0, 10, 10));
+    id c = views.Make(Rect(0, 0, 10, 10));
+    for (id view : {a, b, c})
+        AddSubview(parent, view);
+    BringViewToFront(a);
+    EXPECT_EQ(NativeUIViewSubviewAt(parent, 2), a);
+    SendViewToBack(c);
+    EXPECT_EQ(NativeUIViewSubviewAt(parent, 0), c);
+    PlaceViewAbove(c, b);  // order b, a -> b, c, a
+    EXPECT_EQ(NativeUIViewSubviewAt(parent, 0), b);
+    EXPECT_EQ(NativeUIViewSubviewAt(parent, 1), c);
+    PlaceViewBelow(a, b);
+    EXPECT_EQ(NativeUIViewSubviewAt(parent, 0), a);
+    EXPECT_EQ(NativeUIViewSubviewCount(parent), 3u);
+
+    EXPECT_TRUE(IsViewVisible(a));
+    SetViewVisible(parent, false);
+    EXPECT_FALSE(IsViewVisible(a));
+    SetViewVisible(parent, true);
+    EXPECT_FALSE(IsViewOpaque(a));
+
+    // a's frame (0,0,10,10) in a bottom-up parent of height 100: framework rows 90..99.
+    EXPECT_TRUE(HitTestView(parent, C2DPoint(5, 95)));
+    EXPECT_TRUE(HitTestView(a, C2DPoint(5, 5)));
+    EXPECT_FALSE(HitTestView(a, C2DPoint(50, 5)));
+    SetViewVisible(a, false);
+    EXPECT_FALSE(HitTestView(a, C2DPoint(5, 5)));
+}
+
+TEST(OSXGUIUtils, InvalidatedRectanglesAreMarkedInNativeCoordinates)
+{
+    CViews views;
+    id view = views.Make(Rect(0, 0, 200, 100));
+    InvalidateViewRect(view, C2DRectangle(5, 10, 30, 20));
+    std::vector<CGRect> dirty = NativeUITakeViewDirtyRects(view);
+    ASSERT_EQ(dirty.size(), 1u);
+    EXPECT_EQ(dirty[0].origin.y, 70);
+    EXPECT_EQ(dirty[0].size.width, 30);
+    InvalidateView(view);
+    dirty = NativeUITakeViewDirtyRects(view);
+    ASSERT_EQ(dirty.size(), 1u);
+    EXPECT_EQ(dirty[0].size.width, 200);
+    EXPECT_EQ(dirty[0].size.height, 100);
+    EXPECT_TRUE(NativeUITakeViewDirtyRects(view).empty());
+}
+
+TEST(OSXGUIUtils, WrongKindsAndNullsGiveNeutralValues)
+{
+    id cursorLike = class_createInstance(NativeUIRootClass(), 0);
+    for (id object : {static_cast<id>(nullptr), cursorLike}) {
+        EXPECT_EQ(GetViewSize(object).width, 0);
+        EXPECT_EQ(GetViewPosition(object).x, 0);
+        EXPECT_FALSE(IsViewVisible(object));
+        EXPECT_FALSE(HitTestView(object, C2DPoint()));
+        EXPECT_EQ(GetViewWindow(object), nullptr);
+        EXPECT_EQ(GetViewScaleFactor(object), 1.0);
+        EXPECT_EQ(GetWidgetOfView(object), nullptr);
+        EXPECT_EQ(GetWindowSize(object).width, 0);
+        SetViewSize(object, C2DSize(5, 5));
+        MoveViewBy(object, C2DPoint(1, 1));
+        ReparentView(object, nullptr);
+    }
+    objc_msgSend(cursorLike, sel_registerName("release"));
+    EXPECT_EQ(MakeClientRect(C2DSize(7, 8)).width, 7);
+    EXPECT_EQ(MakeClientRect(C2DSize(7, 8)).x, 0);
+    EXPECT_EQ(ClientToView(nullptr, C2DPoint(3, 4)).y, 4);
+    EXPECT_EQ(GetPlatformCursorHandle(nullptr), nullptr);
+}
+
+TEST(OSXGUIUtils, SystemColoursAreFixed)
+{
+    EXPECT_EQ(GetSystemColor(0).GetRGB(), Core::CColor(0, 0, 0).GetRGB());
+    EXPECT_EQ(GetSystemColor(1).GetRGB(), Core::CColor(255, 255, 255).GetRGB());
+    EXPECT_EQ(GetSystemColor(2).GetRGB(), Core::CColor(0xEC, 0xEC, 0xEC).GetRGB());
+    EXPECT_EQ(GetSystemColor(3).GetRGB(), Core::CColor(255, 255, 255).GetRGB());
+    EXPECT_EQ(GetSystemColor(9).GetRGB(), Core::CColor().GetRGB());
+}

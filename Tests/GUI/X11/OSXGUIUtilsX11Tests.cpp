@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/cursorfont.h>
+#include <X11/keysym.h>
+
+#include "GUI/OSXGUIUtils.h"
+#include "Platform/NativeUI/NativeCursor.h"
+#include "Platform/NativeUI/X11Display.h"
+#include "X11/CXvfbServer.h"
+#include "X11/XTestInput.h"
+
+using namespace Corvel;
+using namespace Corvel::GUI::Private;
+using Platform::CX11Display;
+
+namespace {
+
+// The test's own Xvfb, the layer's connection to it and a second connection for XTest.
+class OSXGUIUtilsX11 : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!m_Server.Start())
+            GTEST_SKIP() << ::Corvel::Test::CXvfbServer::GetSkipMessage();
+        m_Server.Export();
+        GUI::EnsureActivationPolicy();
+        ASSERT_NE(CX11Display::Get(), nullptr);
+        m_Input = XOpenDisplay(m_Server.GetDisplayName().c_str());
+        ASSERT_NE(m_Input, nullptr);
+        if (!::Corvel::Test::HasXTest(m_Input))
+            GTEST_SKIP() << "no XTest";
+    }
+    void TearDown() override
+    {
+        if (m_Input != nullptr)
+            XCloseDisplay(m_Input);
+        CX11Display::Close();
+    }
+
+    ::Corvel::Test::CXvfbServer m_Server;
+    Display* m_Input = nullptr;
+};
+
+} // namespace
+
+TEST_F(OSXGUIUtilsX11, SystemCursorsAreCursorFontShapesAndUnknownKindsTheArrow)
+{
+    struct Case
+    {
+        int kind;
+        unsigned shape;
+    };
+    const Case cases[] = {{0, XC_left_ptr}, {1, XC_hand2}, {2, XC_crosshair}, {3, XC_left_ptr}, {6, XC_sb_h_double_arrow},
+                          {7, XC_sb_v_double_arrow}, {12, XC_xterm}, {99, XC_left_ptr}, {-1, XC_left_ptr}};
+    for (const Case& c : cases) {
+        NativeUI::id cursor = GetSystemCursor(c.kind);
+        ASSERT_NE(cursor, nullptr) << c.kind;
+        EXPECT_EQ(NativeUI::NativeUICursorShape(cursor), static_cast<int>(c.shape)) << c.kind;
+        EXPECT_NE(NativeUI::NativeUICursorHandle(cursor), 0u);
+    }
+    EXPECT_EQ(GetSystemCursor(99), GetSystemCursor(0));
+
+    NativeUI::id hand = CreateSystemCursor(1);
+    SetCurrentCursor(hand);
+    EXPECT_EQ(GetCurrentCursor(), hand);
+    SetCurrentCursor(nullptr);
+    EXPECT_EQ(GetCurrentCursor(), hand);
+    NativeUI::objc_msgSend(hand, NativeUI::sel_registerName("release"));
+}
+
+TEST_F(OSXGUIUtilsX11, ModifierKeysCountEitherKeyOfAPair)
+{
+    struct Case
+    {
+        KeySym key;
+        int index;
+    };
+    // Index 2 is Command: the left and the right Super key both count.
+    const Case cases[] = {{XK_Super_L, 2}, {XK_Super_R, 2}, {XK_Alt_L, 0}, {XK_Alt_R, 0},
+                          {XK_Shift_R, 1}, {XK_Control_L, 3}, {XK_Control_R, 3}};
+    ASSERT_NE(XKeysymToKeycode(m_Input, XK_Super_L), 0);
+    ASSERT_NE(XKeysymToKeycode(m_Input, XK_Super_R), 0);
+    for (const Case& c : cases) {
+        if (XKeysymToKeycode(m_Input, c.key) == 0)
+            continue;
+        for (int index = 0; index < 4; ++index)
+            EXPECT_FALSE(IsModifierKeyDown(index)) << XKeysymToString(c.key) << " before, index " << index;
+        ASSERT_TRUE(::Corvel::Test::PressKey(m_Input, c.key, true));
+        for (int index = 0; index < 4; ++index)
+            EXPECT_EQ(IsModifierKeyDown(index), index == c.index) << XKeysymToString(c.key) << " index " << index;
+        ASSERT_TRUE(::Corvel::Test::PressKey(m_Input, c.key, false));
+    }
+    EXPECT_FALSE(IsModifierKeyDown(4));
+}
+
+TEST_F(OSXGUIUtilsX11, MouseStateComesFromThePointer)
+{
+    ASSERT_TRUE(::Corvel::Test::MovePointer(m_Input, 123, 45));
+    const C2DPoint position = GetMouseScreenPosition();
+    EXPECT_EQ(position.x, 123);
+    EXPECT_EQ(position.y, 45);
+    const CGRect screen = GetMainScreenFrame();
+    EXPECT_EQ(screen.size.width, 1280);
+    EXPECT_EQ(screen.size.height, 800);
+    EXPECT_EQ(ToNativePointOnScreen(C2DPoint(0, 0)).y, 799);
+
+    // 0 left, 1 right (X button 3), 2 middle.
+    ASSERT_TRUE(::Corvel::Test::PressButton(m_Input, 3, true));
+    EXPECT_FALSE(IsMouseButtonPressed(0));
+    EXPECT_TRUE(IsMouseButtonPressed(1));
+    EXPECT_FALSE(IsMouseButtonPressed(2));
+    ASSERT_TRUE(::Corvel::Test::PressButton(m_Input, 3, false));
+    EXPECT_FALSE(IsMouseButtonPressed(1));
+}
+
+TEST(OSXGUIUtilsWithoutDisplay, NoCursorAndNoKeyState)
+{
+    CX11Display::Close();
+    unsetenv("DISPLAY");
+    GUI::EnsureActivationPolicy();
+    EXPECT_EQ(GetSystemCursor(0), nullptr);
+    EXPECT_FALSE(IsModifierKeyDown(2));
+    EXPECT_EQ(GetMainScreenFrame().size.height, 0);
+}
