@@ -232,10 +232,16 @@ public:
             Unschedule(timer);
     }
 
+    // The time the loop's timers are measured against: the steady clock, moved on by
+    // what a test has set.
+    CRunLoopTimer::Clock::time_point Now() const { return CRunLoopTimer::Clock::now() + m_ClockOffset; }
+    // For tests that need timers due without waiting; on the loop's thread.
+    void SetClockOffsetForTesting(CRunLoopTimer::Clock::duration offset) { m_ClockOffset = offset; }
+
     // Milliseconds until the next timer of the mode is due, rounded up; -1 for none.
     int GetMillisecondsToNextTimer(unsigned mode) const
     {
-        const CRunLoopTimer::Clock::time_point now = CRunLoopTimer::Clock::now();
+        const CRunLoopTimer::Clock::time_point now = Now();
         for (const auto& [date, timer] : m_Timers)
         {
             if ((timer->m_Modes & mode) == 0)
@@ -255,7 +261,7 @@ public:
     {
         if (!IsCurrentThread())
             return 0;
-        const CRunLoopTimer::Clock::time_point now = CRunLoopTimer::Clock::now();
+        const CRunLoopTimer::Clock::time_point now = Now();
         std::size_t fired = 0;
         // One at a time: a callout may remove or destroy any timer.
         for (;;)
@@ -380,6 +386,7 @@ private:
     std::deque<Queued> m_Requests;
     bool m_Closed = false;
     std::multimap<CRunLoopTimer::Clock::time_point, CRunLoopTimer*> m_Timers;  // loop thread only
+    CRunLoopTimer::Clock::duration m_ClockOffset{};                              // loop thread only
 };
 
 CRunLoopTimer::~CRunLoopTimer()

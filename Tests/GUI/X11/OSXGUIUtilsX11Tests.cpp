@@ -10,6 +10,13 @@
 #include "X11/CXvfbServer.h"
 #include "X11/XTestInput.h"
 
+// Fontconfig links its patterns by encoded offsets, which the leak checker cannot follow:
+// its caches, made once per process when the boxes measure their text, would count as leaks.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
 using namespace Corvel;
 using namespace Corvel::GUI::Private;
 using Platform::CX11Display;
