@@ -1,8 +1,10 @@
 #include "Platform/NativeUI/X11Display.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <mutex>
+#include <vector>
 
 #include <X11/Xlib.h>
 
@@ -55,6 +57,22 @@ int CX11Display::GetDescriptor()
     return display != nullptr ? ConnectionNumber(display) : -1;
 }
 
+namespace {
+std::vector<void (*)(Display*)>& CloseHooks()
+{
+    static std::vector<void (*)(Display*)> hooks;
+    return hooks;
+}
+} // namespace
+
+void CX11Display::AddCloseHook(void (*hook)(Display* display))
+{
+    std::lock_guard lock(g_OpenLock);
+    auto& hooks = CloseHooks();
+    if (hook != nullptr && std::find(hooks.begin(), hooks.end(), hook) == hooks.end())
+        hooks.push_back(hook);
+}
+
 void CX11Display::Close()
 {
     std::lock_guard lock(g_OpenLock);
@@ -63,6 +81,8 @@ void CX11Display::Close()
     Display* display = g_Display;
     if (display == nullptr)
         return;
+    for (void (*hook)(Display*) : CloseHooks())
+        hook(display);
     // The connection's cursors go with it.
     NativeUI::NativeUIReleaseCursors(display);
     g_Display = nullptr;

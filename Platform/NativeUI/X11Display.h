@@ -24,6 +24,9 @@ public:
     // Closes the connection (on its thread): before the server goes away, so that
     // Xlib never meets a dead connection.
     static void Close();
+    // Runs before the connection closes, on its thread: what keeps state per connection
+    // (cairo's device for it) lets go of it first. Added once per hook.
+    static void AddCloseHook(void (*hook)(Display* display));
     static bool IsConnectionThread();
 };
 

@@ -14,7 +14,11 @@
 // its caches, made once per process when the boxes measure their text, would count as leaks.
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:libfontconfig.so\n";
+    // cairo keeps a record of each X connection it has drawn on, made inside cairo with the
+    // first window surface (the checker cannot unwind cairo's own frames); it outlives the
+    // finished device. The headless suite checks the boxes' own cairo use without this.
+    return "leak:libfontconfig.so\n"
+           "leak:libcairo.so\n";
 }
 
 using namespace Corvel;

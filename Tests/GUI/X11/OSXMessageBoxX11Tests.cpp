@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <cairo.h>
+
+#include "GUI/OSXMessageBox.h"
+#include "Platform/NativeUI/X11Display.h"
+#include "Platform/NativeUI/X11MainLoop.h"
+#include "X11/CXvfbServer.h"
+#include "X11/XTestInput.h"
+
+using namespace Corvel;
+using namespace Corvel::GUI;
+using namespace Corvel::GUI::Private;
+using Platform::CX11Display;
+using Platform::CX11MainLoop;
+
+namespace {
+
+constexpr long kBoxBackground = 0xECECEC;
+
+std::string PictureFolder()
+{
+    const std::string folder = std::getenv("CORVEL_TEST_TMP") ? std::getenv("CORVEL_TEST_TMP") : "/tmp";
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    return folder;
+}
+
+bool IsDialogWindow(Display* display, Window window)
+{
+    Atom actualType = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const Atom property = XInternAtom(display, "_NET_WM_WINDOW_TYPE", False);
+    if (XGetWindowProperty(display, window, property, 0, 1, False, XA_ATOM, &actualType, &format, &count, &after,
+                           &data) != Success || data == nullptr)
+        return false;
+    const bool dialog = count == 1 && *reinterpret_cast<Atom*>(data) == XInternAtom(display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+    XFree(data);
+    return dialog;
+}
+
+// Dark pixels inside a rectangle of a picture, its border left out.
+int CountInk(cairo_surface_t* picture, const CMessageBoxDialog::ButtonRect& r)
+{
+    cairo_surface_flush(picture);
+    const unsigned char* data = cairo_image_surface_get_data(picture);
+    const int stride = cairo_image_surface_get_stride(picture);
+    int ink = 0;
+    for (int y = r.y + 3; y < r.y + r.height - 3; ++y)
+        for (int x = r.x + 3; x < r.x + r.width - 3; ++x) {
+            const auto pixel = *reinterpret_cast<const std::uint32_t*>(data + y * stride + x * 4);
+            if (((pixel >> 8) & 0xFF) < 0x80)
+                ++ink;
+        }
+    return ink;
+}
+
+class CClickingHook : public IMessageBoxTestHook
+{
+public:
+    explicit CClickingHook(Display* input) : m_Input(input) { SetMessageBoxTestHook(this); }
+    ~CClickingHook() override { SetMessageBoxTestHook(nullptr); }
+
+    void MessageBoxShown(CMessageBoxDialog& box) override
+    {
+        const Window window = box.GetWindow();
+        ASSERT_NE(window, 0u);
+        // Until the box has drawn itself.
+        for (int pass = 0; pass < 100 && !drawn; ++pass) {
+            CX11MainLoop::GetMain().RunPass(Platform::kRunLoopModalPanelMode, 20);
+            drawn = ::Corvel::Test::ProbeWindowPixel(m_Input, window, 2, 2) == kBoxBackground;
+        }
+        ASSERT_TRUE(drawn);
+        dialog = IsDialogWindow(m_Input, window);
+        char* name = nullptr;
+        if (XFetchName(m_Input, window, &name) != 0 && name != nullptr) {
+            title = name;
+            XFree(name);
+        }
+
+        const std::string path = PictureFolder() + "/message-box-save-changes.png";
+        ASSERT_TRUE(::Corvel::Test::SaveWindowPNG(m_Input, window, path));
+        cairo_surface_t* picture = cairo_image_surface_create_from_png(path.c_str());
+        ASSERT_EQ(cairo_surface_status(picture), CAIRO_STATUS_SUCCESS);
+        for (int i = 0; i < 3; ++i)
+            ink[i] = CountInk(picture, box.GetButtonRect(i));
+        // Between the second and the first button there is only the background.
+        const CMessageBoxDialog::ButtonRect first = box.GetButtonRect(0);
+        const CMessageBoxDialog::ButtonRect second = box.GetButtonRect(1);
+        const int gapLeft = second.x + second.width + 1;
+        const int gapRight = first.x - 1;
+        inkBetween = CountInk(picture, CMessageBoxDialog::ButtonRect{gapLeft - 3, first.y, gapRight - gapLeft + 6, first.height});
+        cairo_surface_destroy(picture);
+
+        // Click the third button, "Cancel", in root coordinates.
+        const CMessageBoxDialog::ButtonRect cancel = box.GetButtonRect(2);
+        int rootX = 0, rootY = 0;
+        Window child = 0;
+        XTranslateCoordinates(m_Input, window, DefaultRootWindow(m_Input), cancel.x + cancel.width / 2,
+                              cancel.y + cancel.height / 2, &rootX, &rootY, &child);
+        ASSERT_TRUE(::Corvel::Test::MovePointer(m_Input, rootX, rootY));
+        ASSERT_TRUE(::Corvel::Test::ClickButton(m_Input, 1));
+    }
+
+    bool drawn = false;
+    bool dialog = false;
+    std::string title;
+    int ink[3] = {0, 0, 0};
+    int inkBetween = -1;
+
+private:
+    Display* m_Input;
+};
+
+} // namespace
+
+TEST(OSXMessageBoxX11, ASaveChangesBoxIsADialogWithInkInEachButtonAndAClickOnCancelGivesTwo)
+{
+    ::Corvel::Test::CXvfbServer server;
+    if (!server.Start())
+        GTEST_SKIP() << ::Corvel::Test::CXvfbServer::GetSkipMessage();
+    server.Export();
+    EnsureActivationPolicy();
+    ASSERT_NE(CX11Display::Get(), nullptr);
+    Display* input = XOpenDisplay(server.GetDisplayName().c_str());
+    ASSERT_NE(input, nullptr);
+    ASSERT_TRUE(::Corvel::Test::HasXTest(input));
+
+    int result = -5;
+    {
+        CClickingHook hook(input);
+        CMessageBoxRequest request;
+        request.title = "Save changes?";
+        request.text = "Your changes will be lost if you don't save them.";
+        request.buttons[0] = "Save";
+        request.buttons[1] = "Don't Save";
+        request.buttons[2] = "Cancel";
+        request.buttonCount = 3;
+        request.style = 3;
+        result = OSXRunMessageBox(request);
+        EXPECT_TRUE(hook.drawn);
+        EXPECT_TRUE(hook.dialog);
+        EXPECT_EQ(hook.title, "Save changes?");
+        for (int i = 0; i < 3; ++i)
+            EXPECT_GT(hook.ink[i], 20) << "button " << i;
+        EXPECT_EQ(hook.inkBetween, 0);
+    }
+    EXPECT_EQ(result, 2);
+    XCloseDisplay(input);
+    CX11Display::Close();
+}
