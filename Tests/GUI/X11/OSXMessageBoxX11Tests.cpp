@@ -66,12 +66,13 @@ int CountInk(cairo_surface_t* picture, const CMessageBoxDialog::ButtonRect& r)
 class CClickingHook : public IMessageBoxTestHook
 {
 public:
-    explicit CClickingHook(Display* input) : m_Input(input) { SetMessageBoxTestHook(this); }
+    CClickingHook(Display* input, const char* picture) : m_Input(input), m_Picture(picture) { SetMessageBoxTestHook(this); }
     ~CClickingHook() override { SetMessageBoxTestHook(nullptr); }
 
     void MessageBoxShown(CMessageBoxDialog& box) override
     {
         const Window window = box.GetWindow();
+        shownWindow = window;
         ASSERT_NE(window, 0u);
         // Until the box has drawn itself.
         for (int pass = 0; pass < 100 && !drawn; ++pass) {
@@ -86,7 +87,7 @@ public:
             XFree(name);
         }
 
-        const std::string path = PictureFolder() + "/message-box-save-changes.png";
+        const std::string path = PictureFolder() + "/" + m_Picture;
         ASSERT_TRUE(::Corvel::Test::SaveWindowPNG(m_Input, window, path));
         cairo_surface_t* picture = cairo_image_surface_create_from_png(path.c_str());
         ASSERT_EQ(cairo_surface_status(picture), CAIRO_STATUS_SUCCESS);
@@ -110,11 +111,51 @@ public:
         ASSERT_TRUE(::Corvel::Test::ClickButton(m_Input, 1));
     }
 
+    Window shownWindow = 0;
     bool drawn = false;
     bool dialog = false;
     std::string title;
     int ink[3] = {0, 0, 0};
     int inkBetween = -1;
+
+private:
+    Display* m_Input;
+    std::string m_Picture;
+};
+
+bool IsTopLevel(Display* display, Window window)
+{
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    XSync(display, False);
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0)
+        return false;
+    bool found = false;
+    for (unsigned i = 0; i < count; ++i)
+        found = found || children[i] == window;
+    if (children != nullptr)
+        XFree(children);
+    return found;
+}
+
+// Asks the box to close as a window manager's close button does.
+class CClosingHook : public IMessageBoxTestHook
+{
+public:
+    explicit CClosingHook(Display* input) : m_Input(input) { SetMessageBoxTestHook(this); }
+    ~CClosingHook() override { SetMessageBoxTestHook(nullptr); }
+    void MessageBoxShown(CMessageBoxDialog& box) override
+    {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = box.GetWindow();
+        event.xclient.message_type = XInternAtom(m_Input, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(XInternAtom(m_Input, "WM_DELETE_WINDOW", False));
+        XSendEvent(m_Input, box.GetWindow(), False, NoEventMask, &event);
+        XSync(m_Input, False);
+    }
 
 private:
     Display* m_Input;
@@ -136,7 +177,7 @@ TEST(OSXMessageBoxX11, ASaveChangesBoxIsADialogWithInkInEachButtonAndAClickOnCan
 
     int result = -5;
     {
-        CClickingHook hook(input);
+        CClickingHook hook(input, "message-box-save-changes.png");
         CMessageBoxRequest request;
         request.title = "Save changes?";
         request.text = "Your changes will be lost if you don't save them.";
@@ -154,6 +195,44 @@ TEST(OSXMessageBoxX11, ASaveChangesBoxIsADialogWithInkInEachButtonAndAClickOnCan
         EXPECT_EQ(hook.inkBetween, 0);
     }
     EXPECT_EQ(result, 2);
+    XCloseDisplay(input);
+    CX11Display::Close();
+}
+
+TEST(OSXMessageBoxX11, TheCloseButtonGivesMinusOneAndTheWindowGoes)
+{
+    ::Corvel::Test::CXvfbServer server;
+    if (!server.Start())
+        GTEST_SKIP() << ::Corvel::Test::CXvfbServer::GetSkipMessage();
+    server.Export();
+    EnsureActivationPolicy();
+    ASSERT_NE(CX11Display::Get(), nullptr);
+    Display* input = XOpenDisplay(server.GetDisplayName().c_str());
+    ASSERT_NE(input, nullptr);
+
+    Window shown = 0;
+    {
+        CClosingHook hook(input);
+        CMessageBoxRequest request;
+        request.title = "Save changes?";
+        request.buttons[0] = "Save";
+        request.buttonCount = 1;
+        EXPECT_EQ(OSXRunMessageBox(request), -1);
+    }
+    {
+        // The answered box's window is gone from the screen.
+        CClickingHook hook(input, "message-box-three-buttons.png");
+        CMessageBoxRequest request;
+        request.title = "Gain";
+        request.buttons[0] = "A";
+        request.buttons[1] = "B";
+        request.buttons[2] = "C";
+        request.buttonCount = 3;
+        EXPECT_EQ(OSXRunMessageBox(request), 2);
+        shown = hook.shownWindow;
+    }
+    ASSERT_NE(shown, 0u);
+    EXPECT_FALSE(IsTopLevel(input, shown));
     XCloseDisplay(input);
     CX11Display::Close();
 }
