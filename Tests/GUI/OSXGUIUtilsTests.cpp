@@ -69,6 +69,40 @@ Class BackPointerViewClass()
     return cls;
 }
 
+// A window of the platform's kind keeping only its frame and content view.
+CGRect WindowFrame(id self, SEL) { return *static_cast<CGRect*>(object_getIndexedIvars(self)); }
+void WindowSetFrameDisplay(id self, SEL, CGRect frame, BOOL) { *static_cast<CGRect*>(object_getIndexedIvars(self)) = frame; }
+void WindowSetFrameOrigin(id self, SEL, CGPoint origin) { static_cast<CGRect*>(object_getIndexedIvars(self))->origin = origin; }
+id WindowContentView(id self, SEL)
+{
+    void* view = nullptr;
+    object_getInstanceVariable(self, "m_content", &view);
+    return static_cast<id>(view);
+}
+
+id MakeWindow(const CGRect& frame, id content)
+{
+    static Class cls = [] {
+        BareAppKitClass("NSWindow");
+        Class window = OSXAllocateClass("UtilsTestsWindow", "NSWindow");
+        class_addIvar(window, "m_content", sizeof(void*), 3, "@");
+        class_addMethod(window, sel_registerName("frame"), reinterpret_cast<IMP>(&WindowFrame), "{CGRect}@:");
+        class_addMethod(window, sel_registerName("setFrame:display:"), reinterpret_cast<IMP>(&WindowSetFrameDisplay),
+                        "v@:{CGRect}c");
+        class_addMethod(window, sel_registerName("setFrameOrigin:"), reinterpret_cast<IMP>(&WindowSetFrameOrigin),
+                        "v@:{CGPoint}");
+        class_addMethod(window, sel_registerName("contentView"), reinterpret_cast<IMP>(&WindowContentView), "@@:");
+        OSXRegisterClass(window);
+        return window;
+    }();
+    id window = class_createInstance(cls, sizeof(CGRect));
+    *static_cast<CGRect*>(object_getIndexedIvars(window)) = frame;
+    object_setInstanceVariable(window, "m_content", content);
+    if (content != nullptr)
+        NativeUISetViewWindow(content, window);
+    return window;
+}
+
 GUI::CWidgetBase* FakeWidget()
 {
     static int marker = 0;
@@ -298,6 +332,42 @@ TEST(OSXGUIUtils, WrongKindsAndNullsGiveNeutralValues)
     EXPECT_EQ(MakeClientRect(C2DSize(7, 8)).x, 0);
     EXPECT_EQ(ClientToView(nullptr, C2DPoint(3, 4)).y, 4);
     EXPECT_EQ(GetPlatformCursorHandle(nullptr), nullptr);
+}
+
+TEST(OSXGUIUtils, WindowsKeepTheirTopEdgeWhenResizedAndContentViewsResizeTheirWindow)
+{
+    CViews views;
+    id window = MakeWindow(Rect(10, 300, 200, 100), nullptr);
+    SetWindowSize(window, C2DSize(220, 150));
+    // new y = old y - max(0, 150 - 1) + max(0, 100 - 1)
+    EXPECT_EQ(FrameOf(window).origin.y, 250);
+    EXPECT_EQ(GetWindowSize(window).width, 220);
+    SetWindowContentSize(window, C2DSize(220, 60));
+    EXPECT_EQ(FrameOf(window).origin.y, 340);
+    EXPECT_EQ(GetWindowContentRect(window).height, 60);
+    EXPECT_EQ(GetWindowContentRect(window).y, 340);  // the platform's origin, not flipped
+
+    const C2DPoint before = GetWindowScreenPosition(window);
+    MoveWindowBy(window, C2DPoint(5, 7));
+    EXPECT_EQ(GetWindowScreenPosition(window).x, before.x + 5);
+    EXPECT_EQ(GetWindowScreenPosition(window).y, before.y + 7);
+    SetWindowPosition(window, C2DPoint(40, 30));
+    EXPECT_EQ(GetWindowScreenPosition(window).x, 40);
+    EXPECT_EQ(GetWindowScreenPosition(window).y, 30);
+    objc_msgSend(window, sel_registerName("release"));
+
+    // A content view has no parent: its position is (0, 0) and sizing it sizes the window.
+    id content = views.Make(Rect(0, 0, 200, 100));
+    id owner = MakeWindow(Rect(0, 500, 200, 100), content);
+    EXPECT_EQ(GetViewPosition(content).x, 0);
+    EXPECT_EQ(GetViewWindow(content), owner);
+    SetViewSize(content, C2DSize(200, 130));
+    EXPECT_EQ(FrameOf(content).size.height, 130);
+    EXPECT_EQ(FrameOf(content).origin.y, 0);
+    EXPECT_EQ(FrameOf(owner).size.height, 130);
+    EXPECT_EQ(FrameOf(owner).origin.y, 470);
+    NativeUISetViewWindow(content, nullptr);
+    objc_msgSend(owner, sel_registerName("release"));
 }
 
 TEST(OSXGUIUtils, SystemColoursAreFixed)

@@ -466,6 +466,48 @@ C2DSize GetWindowSize(id window)
     return C2DSize(RoundSize(size.width), RoundSize(size.height));
 }
 
+void SetWindowPosition(id window, const C2DPoint& point)
+{
+    window = OSXCastToWindow(window);
+    if (window == nullptr)
+        return;
+    const C2DSize size = GetWindowSize(window);
+    const CGRect frame = ToNativeRectOnScreen(C2DRectangle(point, size));
+    objc_msgSend<void, CGPoint>(window, Sel("setFrameOrigin:"), frame.origin);
+}
+
+void MoveWindowBy(id window, const C2DPoint& offset)
+{
+    window = OSXCastToWindow(window);
+    if (window == nullptr)
+        return;
+    CGPoint origin = FrameOf(window).origin;
+    origin.x += offset.x;
+    origin.y -= offset.y;
+    objc_msgSend<void, CGPoint>(window, Sel("setFrameOrigin:"), origin);
+}
+
+C2DRectangle GetWindowContentRect(id window)
+{
+    window = OSXCastToWindow(window);
+    if (window == nullptr)
+        return C2DRectangle();
+    CGRect content = FrameOf(window);
+    if (Answers(window, Sel("contentRectForFrameRect:")))
+        content = objc_msgSend<CGRect, CGRect>(window, Sel("contentRectForFrameRect:"), content);
+    return C2DRectangle(Truncate(content.origin.x), Truncate(content.origin.y), RoundSize(content.size.width),
+                        RoundSize(content.size.height));
+}
+
+C2DPoint GetWindowScreenPosition(id window)
+{
+    window = OSXCastToWindow(window);
+    if (window == nullptr)
+        return C2DPoint();
+    const C2DRectangle rect = UnflipRect(GetMainScreenFrame().size.height, FrameOf(window));
+    return C2DPoint(rect.x, rect.y);
+}
+
 id GetSystemCursor(int kind) { return NativeUIFontCursor(CursorShapeOfKind(kind)); }
 
 id CreateSystemCursor(int kind)

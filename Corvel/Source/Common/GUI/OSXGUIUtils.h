@@ -76,6 +76,13 @@ void VisitNativeObject(id object, NativeObjectVisitor visitor, void* argument);
 void SetWindowContentSize(id window, const C2DSize& size);
 void SetWindowSize(id window, const C2DSize& size);
 C2DSize GetWindowSize(id window);
+// The screen point (main screen) becomes the frame's top-left corner.
+void SetWindowPosition(id window, const C2DPoint& point);
+void MoveWindowBy(id window, const C2DPoint& offset);
+// The content rectangle of the frame: origin truncated (not flipped), size rounded.
+C2DRectangle GetWindowContentRect(id window);
+// The frame's top-left corner in framework screen coordinates.
+C2DPoint GetWindowScreenPosition(id window);
 
 // Cursors, mouse and keys.
 // The system cursor of a kind (0 normal ... 13 open_hand; others the arrow); null without
