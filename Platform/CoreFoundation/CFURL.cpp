@@ -1,5 +1,6 @@
 #include "Platform/CoreFoundation/CFURL.h"
 
+#include "Core/HexDigit.h"
 #include "Platform/CoreFoundation/CFObjects.h"
 
 #include <cerrno>
@@ -41,17 +42,6 @@ bool IsPathCharacter(unsigned char c)
     if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
         return true;
     return std::strchr("-._~!$&'()*+,;=:@/", c) != nullptr && c != '\0';
-}
-
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 } // namespace
@@ -182,8 +172,8 @@ CFStringRef CFURLCreateStringByReplacingPercentEscapes(CFAllocatorRef, CFStringR
                 out += in[i];
                 continue;
             }
-            const int high = i + 2 < in.size() ? HexValue(in[i + 1]) : -1;
-            const int low = i + 2 < in.size() ? HexValue(in[i + 2]) : -1;
+            const int high = i + 2 < in.size() ? Corvel::Core::HexDigitValue(in[i + 1]) : -1;
+            const int low = i + 2 < in.size() ? Corvel::Core::HexDigitValue(in[i + 2]) : -1;
             if (high < 0 || low < 0)
                 return nullptr;
             const char byte = static_cast<char>(high * 16 + low);

@@ -1,5 +1,7 @@
 #include "Core/XmlEscape.h"
 
+#include "Core/HexDigit.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -8,17 +10,6 @@
 namespace Corvel::Core {
 
 namespace {
-
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 bool IsXmlChar(std::uint32_t c)
 {
@@ -34,7 +25,7 @@ std::size_t ReferenceLength(const char* text)
         return 0;
     std::uint32_t value = 0;
     std::size_t digits = 0;
-    for (int d = HexValue(text[3]); d >= 0 && digits < 6; d = HexValue(text[3 + digits]))
+    for (int d = HexDigitValue(text[3]); d >= 0 && digits < 6; d = HexDigitValue(text[3 + digits]))
     {
         value = value * 16 + static_cast<std::uint32_t>(d);
         ++digits;

@@ -1,5 +1,7 @@
 #include "GUI/OSXPasteboardUtils.h"
 
+#include "Core/HexDigit.h"
+
 #include <cctype>
 #include <cstring>
 #include <filesystem>
@@ -42,17 +44,6 @@ std::string PathToFileURL(const std::string& path)
     return url;
 }
 
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // The local path of a file URL; false for another host, a bad or NUL escape, a
 // query or fragment, or no absolute path.
 bool FileURLToPath(const std::string& url, std::string& path)
@@ -82,8 +73,8 @@ bool FileURLToPath(const std::string& url, std::string& path)
         }
         if (i + 2 >= url.size())
             return false;
-        const int high = HexValue(url[i + 1]);
-        const int low = HexValue(url[i + 2]);
+        const int high = Core::HexDigitValue(url[i + 1]);
+        const int low = Core::HexDigitValue(url[i + 2]);
         if (high < 0 || low < 0 || (high == 0 && low == 0))
             return false;
         decoded.push_back(static_cast<char>(high * 16 + low));
