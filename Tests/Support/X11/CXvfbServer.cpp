@@ -71,8 +71,10 @@ bool CXvfbServer::Start(const char* screen)
                 dup2(null, STDOUT_FILENO);
                 dup2(null, STDERR_FILENO);
             }
+            // Without -noreset the server starts over when its last client leaves, and the
+            // next connection, made right after the readiness probe, can meet it mid-reset.
             execl(path.c_str(), "Xvfb", name.c_str(), "-screen", "0", screen, "-nolisten", "tcp", "-ac",
-                  static_cast<char*>(nullptr));
+                  "-noreset", static_cast<char*>(nullptr));
             _exit(127);
         }
         // Ready once a client connects; a server that lost the number to another ends.
