@@ -232,6 +232,8 @@ TEST(OSXMessageBoxX11, TheCloseButtonGivesMinusOneAndTheWindowGoes)
         shown = hook.shownWindow;
     }
     ASSERT_NE(shown, 0u);
+    // The layer's own requests reach the server before another client looks.
+    XSync(CX11Display::Get(), False);
     EXPECT_FALSE(IsTopLevel(input, shown));
     XCloseDisplay(input);
     CX11Display::Close();
