@@ -1,5 +1,7 @@
 #include "Graphics/AbbreviateText.h"
 
+#include "Graphics/TextHelpers.h"
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -87,14 +89,6 @@ void RemoveInnerLetters(Words& words, std::int64_t& excess)
     }
 }
 
-// The cut must not leave the start of a multi-byte UTF-8 sequence without its rest.
-std::size_t Utf8Boundary(const std::string& text, std::size_t length)
-{
-    while (length > 0 && length < text.size() && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80)
-        --length;
-    return length;
-}
-
 } // namespace
 
 std::string SqueezeBlanks(const char* text, std::int32_t target)
@@ -151,7 +145,8 @@ std::string AbbreviateText(const char* text, std::int32_t maximum)
     {
         const std::int64_t kept =
             std::max<std::int64_t>(static_cast<std::int64_t>(result.size()) - excess, 0);
-        result.resize(Utf8Boundary(result, static_cast<std::size_t>(kept)));
+        // The cut must not leave the start of a multi-byte UTF-8 sequence without its rest.
+        result.resize(CodePointBoundary(result, static_cast<std::size_t>(kept)));
     }
     return result;
 }

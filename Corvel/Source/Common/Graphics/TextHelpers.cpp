@@ -114,15 +114,16 @@ char* ToUpperCase(const char* text)
     return TakeGlibText(g_utf8_strup(valid.c_str(), -1));
 }
 
-std::size_t WithoutLastCodePoint(const std::string& text)
+std::size_t CodePointBoundary(const std::string& text, std::size_t length)
 {
-    std::size_t length = text.size();
-    if (length == 0)
-        return 0;
-    --length;
-    while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80)
+    while (length > 0 && length < text.size() && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80)
         --length;
     return length;
+}
+
+std::size_t WithoutLastCodePoint(const std::string& text)
+{
+    return text.empty() ? 0 : CodePointBoundary(text, text.size() - 1);
 }
 
 } // namespace Corvel::Graphics

@@ -41,6 +41,9 @@ std::string RepairUTF8(const char* text);
 char* ToLowerCase(const char* text);
 char* ToUpperCase(const char* text);
 
+// The largest length up to the given one that cuts no multi-byte UTF-8 sequence apart.
+std::size_t CodePointBoundary(const std::string& text, std::size_t length);
+
 // Byte length of the text without its last code point (0 for the empty text). The text
 // must be valid UTF-8.
 std::size_t WithoutLastCodePoint(const std::string& text);
