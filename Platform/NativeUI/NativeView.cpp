@@ -90,6 +90,7 @@ void SetFrame(id self, SEL, CGRect frame) { State(self)->frame = frame; }
 void SetFrameOrigin(id self, SEL, CGPoint origin) { State(self)->frame.origin = origin; }
 void SetFrameSize(id self, SEL, CGSize size) { State(self)->frame.size = size; }
 BOOL AnswerNo(id, SEL) { return NO; }
+BOOL AnswerYes(id, SEL) { return YES; }
 id Superview(id self, SEL) { return State(self)->superview; }
 
 id Window(id self, SEL)
@@ -236,6 +237,9 @@ Class BuildViewClass()
     class_addMethod(cls, Sel("setFrameSize:"), AsIMP(&SetFrameSize), "v@:{CGSize}");
     class_addMethod(cls, Sel("isFlipped"), AsIMP(&AnswerNo), "c@:");
     class_addMethod(cls, Sel("isOpaque"), AsIMP(&AnswerNo), "c@:");
+    class_addMethod(cls, Sel("acceptsFirstResponder"), AsIMP(&AnswerNo), "c@:");
+    class_addMethod(cls, Sel("becomeFirstResponder"), AsIMP(&AnswerYes), "c@:");
+    class_addMethod(cls, Sel("resignFirstResponder"), AsIMP(&AnswerYes), "c@:");
     class_addMethod(cls, Sel("superview"), AsIMP(&Superview), "@@:");
     class_addMethod(cls, Sel("window"), AsIMP(&Window), "@@:");
     class_addMethod(cls, Sel("addSubview:"), AsIMP(&AddSubview), "v@:@");

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <X11/Xlib.h>
+#include <cairo.h>
 
 #include "Platform/NativeUI/NativeCursor.h"
 #include "Platform/NativeUI/X11Clipboard.h"
@@ -71,6 +72,30 @@ void CX11Display::AddCloseHook(void (*hook)(Display* display))
     auto& hooks = CloseHooks();
     if (hook != nullptr && std::find(hooks.begin(), hooks.end(), hook) == hooks.end())
         hooks.push_back(hook);
+}
+
+namespace {
+// Main thread only.
+cairo_device_t* g_CairoDevice = nullptr;
+
+void FinishCairoDevice(Display*)
+{
+    if (g_CairoDevice == nullptr)
+        return;
+    cairo_device_finish(g_CairoDevice);
+    cairo_device_destroy(g_CairoDevice);
+    g_CairoDevice = nullptr;
+}
+} // namespace
+
+void CX11Display::KeepCairoDevice(_cairo_surface* surface)
+{
+    cairo_device_t* device = cairo_surface_get_device(surface);
+    if (device == nullptr || device == g_CairoDevice)
+        return;
+    FinishCairoDevice(nullptr);
+    g_CairoDevice = cairo_device_reference(device);
+    AddCloseHook(&FinishCairoDevice);
 }
 
 void CX11Display::Close()

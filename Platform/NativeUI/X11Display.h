@@ -5,6 +5,7 @@
 // Xlib's own types, without pulling its macros into every user.
 struct _XDisplay;
 using Display = _XDisplay;
+struct _cairo_surface;
 
 namespace Corvel::Platform {
 
@@ -27,6 +28,9 @@ public:
     // Runs before the connection closes, on its thread: what keeps state per connection
     // (cairo's device for it) lets go of it first. Added once per hook.
     static void AddCloseHook(void (*hook)(Display* display));
+    // Keeps cairo's device of a surface over the connection until the connection closes,
+    // and finishes it then: cairo would otherwise meet a closed connection at its exit.
+    static void KeepCairoDevice(_cairo_surface* surface);
     static bool IsConnectionThread();
 };
 

@@ -3,6 +3,7 @@
 // their behaviour.
 #include "Platform/NativeUI/NativeCursor.h"
 #include "Platform/NativeUI/NativeView.h"
+#include "Platform/NativeUI/NativeWindow.h"
 #include "Platform/NativeUI/ObjCRuntime.h"
 
 inline NativeUI::Class BareAppKitClass(const char* name)
@@ -10,6 +11,7 @@ inline NativeUI::Class BareAppKitClass(const char* name)
     // The layer's own classes first, so that no bare record takes their names.
     NativeUI::NativeUIViewClass();
     NativeUI::NativeUICursorClass();
+    NativeUI::NativeUIPanelClass();
     if (NativeUI::Class cls = NativeUI::objc_getClass(name))
         return cls;
     NativeUI::Class cls = NativeUI::objc_allocateClassPair(NativeUI::NativeUIRootClass(), name, 0);

@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "GUI/OSXGUIUtils.h"
+#include "Platform/NativeUI/NativeColor.h"
+#include "Platform/NativeUI/NativeString.h"
 #include "Platform/NativeUI/NativeView.h"
 #include "Tests/GUI/BareAppKitClasses.h"
 
@@ -377,4 +379,138 @@ TEST(OSXGUIUtils, SystemColoursAreFixed)
     EXPECT_EQ(GetSystemColor(2).GetRGB(), Core::CColor(0xEC, 0xEC, 0xEC).GetRGB());
     EXPECT_EQ(GetSystemColor(3).GetRGB(), Core::CColor(255, 255, 255).GetRGB());
     EXPECT_EQ(GetSystemColor(9).GetRGB(), Core::CColor().GetRGB());
+}
+
+TEST(OSXGUIUtils, ColoursRoundTripThroughTheirRGBBytes)
+{
+    for (int value : {0, 1, 127, 128, 200, 254, 255}) {
+        const auto byte = static_cast<std::uint8_t>(value);
+        id colour = RGBToNSColor(Core::CColor(byte, static_cast<std::uint8_t>(255 - value), byte));
+        const Core::CColor back = NSColorToRGB(colour);
+        EXPECT_EQ(back.r, value);
+        EXPECT_EQ(back.g, 255 - value);
+        EXPECT_EQ(objc_msgSend<double>(colour, sel_registerName("alphaComponent")), 1.0);
+        objc_msgSend(colour, sel_registerName("release"));
+    }
+    struct Case
+    {
+        double component;
+        int byte;
+    } cases[] = {{0.5, 128}, {0.499, 127}, {1.2, 255}, {-0.3, 0}, {0.002, 1}, {0.001, 0}};
+    for (const Case& c : cases) {
+        id colour = NativeUICreateColor(c.component, 0, 0, 1);
+        EXPECT_EQ(NSColorToRGB(colour).r, c.byte) << c.component;
+        objc_msgSend(colour, sel_registerName("release"));
+    }
+    // What is no colour has none to give.
+    id notAColour = class_createInstance(NativeUIRootClass(), 0);
+    EXPECT_EQ(NSColorToRGB(notAColour).GetRGB(), Core::CColor().GetRGB());
+    EXPECT_EQ(NSColorToRGB(nullptr).GetRGB(), Core::CColor().GetRGB());
+    objc_msgSend(notAColour, sel_registerName("release"));
+}
+
+TEST(OSXGUIUtils, NewStringsHoldTheirUTF8Text)
+{
+    const std::int64_t live = NativeUILiveObjectCount();
+    id text = NewNSString("Gain \xC3\xA9");
+    EXPECT_STREQ(objc_msgSend<const char*>(text, sel_registerName("UTF8String")), "Gain \xC3\xA9");
+    EXPECT_EQ(objc_msgSend<unsigned long>(text, sel_registerName("length")), 6u);
+    id empty = NewNSString(nullptr);
+    EXPECT_STREQ(NativeUIStringText(empty), "");
+    EXPECT_EQ(NativeUIStringText(nullptr), nullptr);
+    objc_msgSend(text, sel_registerName("release"));
+    objc_msgSend(empty, sel_registerName("release"));
+    EXPECT_EQ(NativeUILiveObjectCount(), live);
+}
+
+namespace {
+
+id g_Owning = nullptr;
+id AnswerOwning(id, SEL) { return g_Owning; }
+
+GUI::CWindowBase* g_Adopted = nullptr;
+GUI::CWindowBase* FindAdopted(id) { return g_Adopted; }
+
+// A window of the platform's kind with the back-pointer and null-mark variables.
+Class MarkedWindowClass(bool owning)
+{
+    auto build = [](const char* name, bool answersOwning) {
+        BareAppKitClass("NSWindow");
+        Class cls = OSXAllocateClass(name, "NSWindow");
+        class_addIvar(cls, GetWindowVariableName(), sizeof(void*), 3, "^v");
+        class_addIvar(cls, kNullWindowVariableName, sizeof(void*), 3, "^v");
+        if (answersOwning)
+            class_addMethod(cls, sel_registerName("CWindowBase_GetOwningWindow"), reinterpret_cast<IMP>(&AnswerOwning),
+                            "@@:");
+        OSXRegisterClass(cls);
+        return cls;
+    };
+    static Class plain = build("UtilsTestsMarkedWindow", false);
+    static Class answering = build("UtilsTestsOwningWindow", true);
+    return owning ? answering : plain;
+}
+
+} // namespace
+
+TEST(OSXGUIUtils, WindowBackPointersMarksAndOwnersReadWhatWasStored)
+{
+    id window = class_createInstance(MarkedWindowClass(false), 0);
+    id owning = class_createInstance(MarkedWindowClass(true), 0);
+    id parent = class_createInstance(MarkedWindowClass(false), 0);
+    auto* owner = reinterpret_cast<GUI::CWindowBase*>(&g_Owning);
+
+    EXPECT_EQ(GetWindowOfNative(window), nullptr);
+    SetAdoptedWindowLookup(&FindAdopted);
+    g_Adopted = owner;
+    EXPECT_EQ(GetWindowOfNative(window), owner) << "an adopted window is found through the hook";
+    g_Adopted = nullptr;
+    SetWindowOwner(window, owner);
+    EXPECT_EQ(GetWindowOfNative(window), owner);
+    SetAdoptedWindowLookup(nullptr);
+
+    EXPECT_FALSE(IsNullWindow(window));
+    SetNullWindowMark(window, true);
+    EXPECT_TRUE(IsNullWindow(window));
+    SetNullWindowMark(window, false);
+    EXPECT_FALSE(IsNullWindow(window));
+
+    // The owner a window names itself wins over its parent window.
+    objc_msgSend<void, id, long>(parent, sel_registerName("addChildWindow:ordered:"), window, 1l);
+    EXPECT_EQ(GetOwningWindow(window), parent);
+    g_Owning = parent;
+    objc_msgSend<void, id, long>(window, sel_registerName("addChildWindow:ordered:"), owning, 1l);
+    g_Owning = window;
+    EXPECT_EQ(GetOwningWindow(owning), window);
+    g_Owning = nullptr;
+    EXPECT_EQ(GetOwningWindow(owning), nullptr);
+
+    const id record[2] = {window, nullptr};
+    EXPECT_EQ(GetNativeHandle(record), window);
+    EXPECT_EQ(GetNativeHandle(nullptr), nullptr);
+    for (id object : {owning, window, parent})
+        objc_msgSend(object, sel_registerName("release"));
+}
+
+TEST(OSXGUIUtils, WindowQueriesOnWrongKindsGiveNeutralValues)
+{
+    id notAWindow = class_createInstance(NativeUIRootClass(), 0);
+    for (id object : {static_cast<id>(nullptr), notAWindow}) {
+        EXPECT_FALSE(IsKeyWindow(object));
+        EXPECT_FALSE(IsWindowVisible(object));
+        EXPECT_FALSE(IsWindowOpaque(object));
+        EXPECT_EQ(GetWindowScaleFactor(object), 1.0);
+        EXPECT_EQ(GetOwningWindow(object), nullptr);
+        EXPECT_EQ(GetWindowOfNative(object), nullptr);
+        EXPECT_FALSE(IsNullWindow(object));
+        Core::CCharString title("stale");
+        GetWindowTitle(object, title);
+        EXPECT_STREQ(title, "");
+        SetWindowTitle(object, "x");
+        SetWindowOpacity(object, 0.5);
+        ShowWindowTopmost(object);
+        CloseWindow(object);
+        SetNullWindowMark(object, true);
+    }
+    objc_msgSend(notAWindow, sel_registerName("release"));
+    EXPECT_EQ(GetDefaultScaleFactor(), 1.0);
 }

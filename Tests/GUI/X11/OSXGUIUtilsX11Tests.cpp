@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/cursorfont.h>
 #include <X11/keysym.h>
 
 #include "GUI/OSXGUIUtils.h"
 #include "Platform/NativeUI/NativeCursor.h"
+#include "Platform/NativeUI/NativeWindow.h"
 #include "Platform/NativeUI/X11Display.h"
 #include "X11/CXvfbServer.h"
 #include "X11/XTestInput.h"
@@ -124,6 +126,73 @@ TEST_F(OSXGUIUtilsX11, MouseStateComesFromThePointer)
     EXPECT_FALSE(IsMouseButtonPressed(2));
     ASSERT_TRUE(::Corvel::Test::PressButton(m_Input, 3, false));
     EXPECT_FALSE(IsMouseButtonPressed(1));
+}
+
+TEST_F(OSXGUIUtilsX11, WindowOperationsReachTheTopLevelAndItsWindowManagerProperties)
+{
+    using namespace NativeUI;
+    using NativeUI::sel_registerName;
+    id parent = NativeUICreateWindow(NativeUIWindowClass(), CGRect{{0, 400}, {200, 100}}, NSWindowStyleMaskTitled);
+    id child = NativeUICreateWindow(NativeUIPanelClass(), CGRect{{50, 300}, {80, 60}}, NSWindowStyleMaskTitled);
+    ASSERT_NE(parent, nullptr);
+    ASSERT_NE(child, nullptr);
+
+    SetWindowTitle(parent, "Gain \xC3\xA9");
+    Core::CCharString title;
+    GetWindowTitle(parent, title);
+    EXPECT_STREQ(title, "Gain \xC3\xA9");
+
+    EXPECT_TRUE(IsWindowOpaque(parent));
+    SetWindowOpacity(parent, 0.5);
+    EXPECT_FALSE(IsWindowOpaque(parent));
+
+    ShowWindowTopmost(parent);
+    EXPECT_TRUE(IsKeyWindow(parent));
+    EXPECT_TRUE(IsWindowVisible(parent));
+    EXPECT_EQ(GetKeyWindow(), parent);
+    XSync(CX11Display::Get(), False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, left = 0;
+    unsigned char* data = nullptr;
+    ASSERT_EQ(XGetWindowProperty(m_Input, NativeUIWindowXID(parent), XInternAtom(m_Input, "_NET_WM_STATE", False), 0, 8,
+                                 False, XA_ATOM, &type, &format, &count, &left, &data),
+              Success);
+    ASSERT_EQ(count, 1u);
+    EXPECT_EQ(reinterpret_cast<unsigned long*>(data)[0], XInternAtom(m_Input, "_NET_WM_STATE_ABOVE", False));
+    XFree(data);
+
+    ShowWindowFront(child);
+    EXPECT_TRUE(IsKeyWindow(child));
+    EXPECT_FALSE(IsKeyWindow(parent));
+    MakeWindowKey(parent);
+    EXPECT_TRUE(IsKeyWindow(parent));
+
+    // Closing a child takes it from its parent first; a panel outlives its closing.
+    objc_msgSend<void, id, long>(parent, sel_registerName("addChildWindow:ordered:"), child, 1l);
+    EXPECT_EQ(GetOwningWindow(child), parent);
+    CloseWindow(child);
+    EXPECT_EQ(GetOwningWindow(child), nullptr);
+    EXPECT_FALSE(IsWindowVisible(child));
+    EXPECT_EQ(NativeUIWindowXID(child), 0u);
+    objc_msgSend(child, sel_registerName("release"));
+
+    SetWindowVisible(parent, false);
+    EXPECT_FALSE(IsWindowVisible(parent));
+    EXPECT_FALSE(IsKeyWindow(parent)) << "an ordered-out window is not key";
+    EXPECT_EQ(GetWindowScaleFactor(parent), 1.0);
+    CloseWindow(parent); // released when closed
+}
+
+TEST_F(OSXGUIUtilsX11, AWindowAtScaleTwoReportsItAndTheScreenInPoints)
+{
+    NativeUI::NativeUISetBackingScaleOverride(2);
+    id window = NativeUI::NativeUICreateWindow(NativeUI::NativeUIWindowClass(), CGRect{{0, 0}, {100, 50}}, 0);
+    EXPECT_EQ(GetWindowScaleFactor(window), 2.0);
+    EXPECT_EQ(GetViewScaleFactor(objc_msgSend<id>(window, NativeUI::sel_registerName("contentView"))), 2.0);
+    EXPECT_EQ(GetMainScreenFrame().size.width, 640);
+    objc_msgSend(window, NativeUI::sel_registerName("close"));
+    NativeUI::NativeUISetBackingScaleOverride(0);
 }
 
 TEST(OSXGUIUtilsWithoutDisplay, NoCursorAndNoKeyState)

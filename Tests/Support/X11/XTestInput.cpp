@@ -48,9 +48,38 @@ bool HasXTest(Display* display)
     return display != nullptr && XTestQueryExtension(display, &event, &error, &major, &minor) != 0;
 }
 
+namespace {
+// A keycode the server's map leaves empty, given the keysym: keymaps hold no "é" key.
+KeyCode MapSpareKeycode(Display* display, unsigned long keysym)
+{
+    int low = 0, high = 0, perCode = 0;
+    XDisplayKeycodes(display, &low, &high);
+    KeySym* map = XGetKeyboardMapping(display, static_cast<KeyCode>(low), high - low + 1, &perCode);
+    if (map == nullptr)
+        return 0;
+    KeyCode spare = 0;
+    for (int code = high; code >= low && spare == 0; --code) {
+        bool empty = true;
+        for (int i = 0; i < perCode; ++i)
+            empty = empty && map[(code - low) * perCode + i] == NoSymbol;
+        if (empty)
+            spare = static_cast<KeyCode>(code);
+    }
+    XFree(map);
+    if (spare == 0)
+        return 0;
+    KeySym symbols[2] = {keysym, keysym};
+    XChangeKeyboardMapping(display, spare, 2, symbols, 1);
+    XSync(display, False);
+    return spare;
+}
+} // namespace
+
 bool PressKey(Display* display, unsigned long keysym, bool down)
 {
-    const KeyCode code = XKeysymToKeycode(display, keysym);
+    KeyCode code = XKeysymToKeycode(display, keysym);
+    if (code == 0)
+        code = MapSpareKeycode(display, keysym);
     if (code == 0)
         return false;
     return Sync(display, XTestFakeKeyEvent(display, code, down ? True : False, CurrentTime) != 0);

@@ -10,6 +10,7 @@ namespace Corvel::Test {
 // Synthetic input through XTest on a connection of the test's own; each call is
 // flushed and synchronised, so the server has delivered it when the call returns.
 bool HasXTest(Display* display);
+// A keysym the keymap lacks is first given a spare keycode.
 bool PressKey(Display* display, unsigned long keysym, bool down);
 // Press and release.
 bool TypeKey(Display* display, unsigned long keysym);

@@ -7,8 +7,11 @@
 #include <X11/cursorfont.h>
 #include <X11/keysym.h>
 
+#include "Platform/NativeUI/NativeColor.h"
 #include "Platform/NativeUI/NativeCursor.h"
+#include "Platform/NativeUI/NativeString.h"
 #include "Platform/NativeUI/NativeView.h"
+#include "Platform/NativeUI/NativeWindow.h"
 #include "Platform/NativeUI/X11Display.h"
 
 namespace Corvel::GUI::Private {
@@ -161,15 +164,7 @@ CGPoint ToNativePointOnScreen(const C2DPoint& point) { return FlipPoint(GetMainS
 C2DPoint FromNativePointOnScreen(const CGPoint& point) { return UnflipPoint(GetMainScreenFrame().size.height, point); }
 CGRect ToNativeRectOnScreen(const C2DRectangle& rect) { return FlipRect(GetMainScreenFrame().size.height, rect); }
 
-CGRect GetMainScreenFrame()
-{
-    // The main screen is the root window of the default screen.
-    Display* display = Platform::CX11Display::Get();
-    if (display == nullptr)
-        return CGRect{};
-    const int screen = DefaultScreen(display);
-    return CGRect{{0, 0}, {static_cast<double>(DisplayWidth(display, screen)), static_cast<double>(DisplayHeight(display, screen))}};
-}
+CGRect GetMainScreenFrame() { return NativeUIMainScreenFrame(); }
 
 void InvalidateViewRect(id view, const C2DRectangle& rect)
 {
@@ -415,13 +410,22 @@ const char* GetWidgetVariableName()
     return name;
 }
 
+namespace {
+AdoptedWidgetLookup g_AdoptedWidgetLookup = nullptr; // main thread only
+AdoptedWindowLookup g_AdoptedWindowLookup = nullptr;
+} // namespace
+
+void SetAdoptedWidgetLookup(AdoptedWidgetLookup lookup) { g_AdoptedWidgetLookup = lookup; }
+
 CWidgetBase* GetWidgetOfView(id view)
 {
     void* widget = nullptr;
     view = OSXCastToView(view);
-    if (view == nullptr || !object_getInstanceVariable(view, GetWidgetVariableName(), &widget))
+    if (view == nullptr)
         return nullptr;
-    return static_cast<CWidgetBase*>(widget);
+    if (object_getInstanceVariable(view, GetWidgetVariableName(), &widget) && widget != nullptr)
+        return static_cast<CWidgetBase*>(widget);
+    return g_AdoptedWidgetLookup != nullptr ? g_AdoptedWidgetLookup(view) : nullptr;
 }
 
 void SetWidgetOfView(id view, CWidgetBase* widget)
@@ -508,6 +512,151 @@ C2DPoint GetWindowScreenPosition(id window)
     return C2DPoint(rect.x, rect.y);
 }
 
+void SetWindowVisible(id window, bool visible)
+{
+    if ((window = OSXCastToWindow(window)) != nullptr)
+        objc_msgSend<void, id>(window, Sel(visible ? "orderFront:" : "orderOut:"), nullptr);
+}
+
+void ShowWindowFront(id window)
+{
+    if ((window = OSXCastToWindow(window)) != nullptr)
+        objc_msgSend<void, id>(window, Sel("makeKeyAndOrderFront:"), nullptr);
+}
+
+void ShowWindowTopmost(id window)
+{
+    if ((window = OSXCastToWindow(window)) == nullptr)
+        return;
+    objc_msgSend<void, long>(window, Sel("setLevel:"), kNativeUIFloatingLevel);
+    objc_msgSend<void, id>(window, Sel("makeKeyAndOrderFront:"), nullptr);
+}
+
+void MakeWindowKey(id window)
+{
+    if ((window = OSXCastToWindow(window)) != nullptr)
+        objc_msgSend(window, Sel("makeKeyWindow"));
+}
+
+bool IsKeyWindow(id window)
+{
+    window = OSXCastToWindow(window);
+    return window != nullptr && objc_msgSend<BOOL>(window, Sel("isKeyWindow")) == YES;
+}
+
+bool IsWindowVisible(id window)
+{
+    window = OSXCastToWindow(window);
+    return window != nullptr && objc_msgSend<BOOL>(window, Sel("isVisible")) == YES;
+}
+
+bool IsWindowOpaque(id window)
+{
+    window = OSXCastToWindow(window);
+    return window != nullptr && objc_msgSend<double>(window, Sel("alphaValue")) == 1.0;
+}
+
+void SetWindowOpacity(id window, double alpha)
+{
+    if ((window = OSXCastToWindow(window)) != nullptr)
+        objc_msgSend<void, double>(window, Sel("setAlphaValue:"), alpha);
+}
+
+void SetWindowTitle(id window, const char* text)
+{
+    if ((window = OSXCastToWindow(window)) != nullptr)
+        objc_msgSend<void, const char*>(window, Sel("setTitle:"), text != nullptr ? text : "");
+}
+
+void GetWindowTitle(id window, Core::CCharString& text)
+{
+    window = OSXCastToWindow(window);
+    const char* title = window != nullptr ? objc_msgSend<const char*>(window, Sel("title")) : nullptr;
+    text.SetText(title != nullptr ? title : "");
+}
+
+void CloseWindow(id window)
+{
+    if ((window = OSXCastToWindow(window)) == nullptr)
+        return;
+    if (id parent = objc_msgSend<id>(window, Sel("parentWindow")))
+        objc_msgSend<void, id>(parent, Sel("removeChildWindow:"), window);
+    objc_msgSend(window, Sel("close"));
+}
+
+id GetOwningWindow(id window)
+{
+    if ((window = OSXCastToWindow(window)) == nullptr)
+        return nullptr;
+    SEL owning = Sel("CWindowBase_GetOwningWindow");
+    if (Answers(window, owning))
+        return objc_msgSend<id>(window, owning);
+    return objc_msgSend<id>(window, Sel("parentWindow"));
+}
+
+id GetKeyWindow() { return NativeUIKeyWindow(); }
+
+double GetWindowScaleFactor(id window)
+{
+    window = OSXCastToWindow(window);
+    const double scale = window != nullptr ? objc_msgSend<double>(window, Sel("backingScaleFactor")) : 0.0;
+    return scale > 0 ? scale : 1.0;
+}
+
+double GetDefaultScaleFactor() { return 1.0; }
+
+const char* GetWindowVariableName()
+{
+    static const Core::CCharString name(OSXMakeUniqueClassName("m_GUIWindowBaseMember"), true);
+    return name;
+}
+
+void SetWindowOwner(id window, CWindowBase* owner)
+{
+    if ((window = OSXCastToWindow(window)) != nullptr)
+        object_setInstanceVariable(window, GetWindowVariableName(), owner);
+}
+
+void SetAdoptedWindowLookup(AdoptedWindowLookup lookup) { g_AdoptedWindowLookup = lookup; }
+
+CWindowBase* GetWindowOfNative(id window)
+{
+    void* owner = nullptr;
+    if ((window = OSXCastToWindow(window)) == nullptr)
+        return nullptr;
+    if (object_getInstanceVariable(window, GetWindowVariableName(), &owner) && owner != nullptr)
+        return static_cast<CWindowBase*>(owner);
+    return g_AdoptedWindowLookup != nullptr ? g_AdoptedWindowLookup(window) : nullptr;
+}
+
+const char* const kNullWindowVariableName = "m_CorvelGuiIsNullWindow";
+
+namespace {
+// Its address is the mark.
+const char g_NullWindowMarker = 0;
+} // namespace
+
+void SetNullWindowMark(id window, bool mark)
+{
+    if ((window = OSXCastToWindow(window)) != nullptr)
+        object_setInstanceVariable(window, kNullWindowVariableName,
+                                   mark ? const_cast<char*>(&g_NullWindowMarker) : nullptr);
+}
+
+bool IsNullWindow(id window)
+{
+    void* mark = nullptr;
+    window = OSXCastToWindow(window);
+    return window != nullptr && object_getInstanceVariable(window, kNullWindowVariableName, &mark) && mark != nullptr;
+}
+
+id GetNativeHandle(const void* handleRecord)
+{
+    return handleRecord != nullptr ? *static_cast<const id*>(handleRecord) : nullptr;
+}
+
+void ApplyWindowCreationFlag(id, int) {}
+
 id GetSystemCursor(int kind) { return NativeUIFontCursor(CursorShapeOfKind(kind)); }
 
 id CreateSystemCursor(int kind)
@@ -584,5 +733,32 @@ Core::CColor GetSystemColor(int index)
     default: return Core::CColor();
     }
 }
+
+Core::CColor NSColorToRGB(id colour)
+{
+    if (colour == nullptr)
+        return Core::CColor();
+    SEL convert = Sel("colorUsingColorSpaceName:");
+    id rgb = objc_msgSend<id, const char*>(colour, convert, NSCalibratedRGBColorSpace);
+    if (rgb == nullptr)
+        rgb = objc_msgSend<id, const char*>(colour, convert, NSDeviceRGBColorSpace);
+    // Every colour of this platform is RGB; anything else has no colour to give.
+    if (rgb == nullptr)
+        return Core::CColor();
+    auto byte = [](double component) {
+        return static_cast<std::uint8_t>(std::clamp(static_cast<float>(component) * 255.0f, 0.0f, 255.0f) + 0.5f);
+    };
+    return Core::CColor(byte(objc_msgSend<double>(rgb, Sel("redComponent"))),
+                        byte(objc_msgSend<double>(rgb, Sel("greenComponent"))),
+                        byte(objc_msgSend<double>(rgb, Sel("blueComponent"))));
+}
+
+id RGBToNSColor(const Core::CColor& colour)
+{
+    const float scale = 1.0f / 255.0f;
+    return NativeUICreateColor(colour.r * scale, colour.g * scale, colour.b * scale, 1.0);
+}
+
+id NewNSString(const char* text) { return NativeUICreateString(text); }
 
 } // namespace Corvel::GUI::Private

@@ -15,6 +15,7 @@
 
 namespace Corvel::GUI {
 class CWidgetBase;
+class CWindowBase;
 }
 
 namespace Corvel::GUI::Private {
@@ -68,6 +69,9 @@ C2DPoint ClientToView(id view, const C2DPoint& point);
 // The name of the widget back-pointer variable the widget view classes add.
 const char* GetWidgetVariableName();
 CWidgetBase* GetWidgetOfView(id view);
+// Where the widget layer finds the widget of a view it adopted (null until it installs one).
+using AdoptedWidgetLookup = CWidgetBase* (*)(id view);
+void SetAdoptedWidgetLookup(AdoptedWidgetLookup lookup);
 void SetWidgetOfView(id view, CWidgetBase* widget);
 using NativeObjectVisitor = void (*)(id object, void* argument);
 void VisitNativeObject(id object, NativeObjectVisitor visitor, void* argument);
@@ -83,6 +87,41 @@ void MoveWindowBy(id window, const C2DPoint& offset);
 C2DRectangle GetWindowContentRect(id window);
 // The frame's top-left corner in framework screen coordinates.
 C2DPoint GetWindowScreenPosition(id window);
+void SetWindowVisible(id window, bool visible);
+void ShowWindowFront(id window);
+// Level 1000 (above the others), then key and front.
+void ShowWindowTopmost(id window);
+void MakeWindowKey(id window);
+bool IsKeyWindow(id window);
+bool IsWindowVisible(id window);
+// True when the alpha value is exactly 1.
+bool IsWindowOpaque(id window);
+void SetWindowOpacity(id window, double alpha);
+// UTF-8; null gives "".
+void SetWindowTitle(id window, const char* text);
+void GetWindowTitle(id window, Core::CCharString& text);
+// Detached from its parent window first.
+void CloseWindow(id window);
+// The window that answers "CWindowBase_GetOwningWindow" when it does, else the parent window.
+id GetOwningWindow(id window);
+id GetKeyWindow();
+// 1.0 without window.
+double GetWindowScaleFactor(id window);
+double GetDefaultScaleFactor();
+const char* GetWindowVariableName();
+void SetWindowOwner(id window, CWindowBase* owner);
+CWindowBase* GetWindowOfNative(id window);
+// Where the window layer finds the window object of a native window it adopted.
+using AdoptedWindowLookup = CWindowBase* (*)(id window);
+void SetAdoptedWindowLookup(AdoptedWindowLookup lookup);
+// The mark every copy of the system recognises: one variable name in every image.
+extern const char* const kNullWindowVariableName;
+void SetNullWindowMark(id window, bool mark);
+bool IsNullWindow(id window);
+// The native object a handle record holds first.
+id GetNativeHandle(const void* handleRecord);
+// Nothing to apply on this platform.
+void ApplyWindowCreationFlag(id window, int flag);
 
 // Cursors, mouse and keys.
 // The system cursor of a kind (0 normal ... 13 open_hand; others the arrow); null without
@@ -102,5 +141,11 @@ bool IsModifierKeyDown(int index);
 
 // 0 text, 1 text background, 2 window background, 3 control background; others black.
 Core::CColor GetSystemColor(int index);
+// A colour's RGB bytes (components times 255, clamped, rounded); black for what is no colour.
+Core::CColor NSColorToRGB(id colour);
+// A new RGB colour (alpha 1) from a colour's bytes, retained for the caller.
+id RGBToNSColor(const Core::CColor& colour);
+// A new string from UTF-8 (null gives ""), retained for the caller.
+id NewNSString(const char* text);
 
 } // namespace Corvel::GUI::Private

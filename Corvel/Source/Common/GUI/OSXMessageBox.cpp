@@ -61,28 +61,6 @@ double TextWidth(Graphics::IDrawSurface& surface, const char* text, double size,
     return surface.GetFont().GetTextSize(text, Graphics::kTextBoundaries).first;
 }
 
-// cairo's device for the layer's connection, let go of before the connection closes.
-cairo_device_t* g_XlibDevice = nullptr; // main thread only
-
-void FinishXlibDevice(Display*)
-{
-    if (g_XlibDevice == nullptr)
-        return;
-    cairo_device_finish(g_XlibDevice);
-    cairo_device_destroy(g_XlibDevice);
-    g_XlibDevice = nullptr;
-}
-
-void KeepXlibDevice(cairo_surface_t* surface)
-{
-    cairo_device_t* device = cairo_surface_get_device(surface);
-    if (device == nullptr || device == g_XlibDevice)
-        return;
-    FinishXlibDevice(nullptr);
-    g_XlibDevice = cairo_device_reference(device);
-    Platform::CX11Display::AddCloseHook(&FinishXlibDevice);
-}
-
 void AutoClose(void* context)
 {
     static_cast<CMessageBoxDialog*>(context)->End(-1);
@@ -273,7 +251,7 @@ void CMessageBoxDialog::Draw()
         return;
     cairo_surface_t* target =
         cairo_xlib_surface_create(display, m_Window, DefaultVisual(display, DefaultScreen(display)), m_Width, m_Height);
-    KeepXlibDevice(target);
+    Platform::CX11Display::KeepCairoDevice(target);
     cairo_t* cairo = cairo_create(target);
     {
         Graphics::CairoDrawSurface surface(cairo);

@@ -1,0 +1,1068 @@
+#include "Platform/NativeUI/NativeWindow.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <cairo-xlib.h>
+#include <cairo.h>
+
+#include "Platform/NativeUI/NativeView.h"
+#include "Platform/NativeUI/X11Display.h"
+#include "Platform/NativeUI/X11MainLoop.h"
+#include "Platform/NativeUI/XEventTranslation.h"
+
+namespace NativeUI {
+
+namespace {
+
+using Corvel::Platform::CX11Display;
+using Corvel::Platform::CX11MainLoop;
+
+const char* const g_StateVariable = "m_nativeWindowState";
+
+struct WindowState
+{
+    CGRect frame{};
+    unsigned long style = 0;
+    Window xid = 0;
+    Visual* visual = nullptr;
+    Colormap colormap = 0; // ours to free when not the default
+    bool mapped = false;   // the server has mapped it
+    bool wantsFocus = false;
+    bool visible = false;
+    bool key = false;
+    bool closed = false;
+    bool releasedWhenClosed = true;
+    double scale = 1;
+    double alpha = 1;
+    long level = 0;
+    std::string title;
+    id contentView = nullptr;    // retained
+    id firstResponder = nullptr; // not retained: a view of the content tree
+    id pressedView = nullptr;    // retained from a press to its release
+    id parent = nullptr;         // not retained
+    std::vector<id> children;    // not retained
+    cairo_surface_t* backing = nullptr;
+    cairo_surface_t* target = nullptr; // the X window as cairo sees it
+    CNativeClickCounter clicks;
+};
+
+template <class F>
+IMP AsIMP(F function)
+{
+    return reinterpret_cast<IMP>(function);
+}
+
+SEL Sel(const char* name) { return sel_registerName(name); }
+
+// Main thread only, as the whole layer.
+std::vector<id>& Windows() // front to back
+{
+    static std::vector<id> windows;
+    return windows;
+}
+std::unordered_map<Window, id>& ByXID()
+{
+    static std::unordered_map<Window, id> map;
+    return map;
+}
+id g_KeyWindow = nullptr;
+double g_ScaleOverride = 0;
+// The scale of screen points, read from the server when a window is made.
+double g_ScreenScale = 1;
+
+double ScreenScale() { return g_ScaleOverride > 0 ? g_ScaleOverride : g_ScreenScale; }
+INativePointerCapture* g_Capture = nullptr;
+
+WindowState* State(id window)
+{
+    void* state = nullptr;
+    if (window == nullptr || !object_getInstanceVariable(window, g_StateVariable, &state))
+        return nullptr;
+    if (state == nullptr) {
+        state = new WindowState;
+        object_setInstanceVariable(window, g_StateVariable, state);
+    }
+    return static_cast<WindowState*>(state);
+}
+
+bool IsWindow(id object)
+{
+    return object != nullptr && class_isSubclassOf(object_getClass(object), NativeUIWindowClass());
+}
+
+double MainScreenHeight()
+{
+    return NativeUIMainScreenFrame().size.height;
+}
+
+int Pixels(double points, double scale) { return static_cast<int>(std::lround(points * scale)); }
+
+// The X geometry (root pixels, top-left) of a frame in screen points.
+void XGeometry(const WindowState& state, int& x, int& y, unsigned& width, unsigned& height)
+{
+    const double screenScale = ScreenScale();
+    x = Pixels(state.frame.origin.x, screenScale);
+    y = Pixels(MainScreenHeight() - (state.frame.origin.y + state.frame.size.height), screenScale);
+    width = static_cast<unsigned>(std::max(1, Pixels(state.frame.size.width, state.scale)));
+    height = static_cast<unsigned>(std::max(1, Pixels(state.frame.size.height, state.scale)));
+}
+
+Atom AtomOf(Display* display, const char* name) { return XInternAtom(display, name, False); }
+
+void ReleaseTarget(WindowState& state)
+{
+    if (state.target != nullptr) {
+        cairo_surface_finish(state.target);
+        cairo_surface_destroy(state.target);
+        state.target = nullptr;
+    }
+}
+
+// A backing of the frame's size at the window's scale; what the old one held stays at the
+// top left.
+void ResizeBacking(WindowState& state)
+{
+    const int width = std::max(1, Pixels(state.frame.size.width, state.scale));
+    const int height = std::max(1, Pixels(state.frame.size.height, state.scale));
+    if (state.backing != nullptr && cairo_image_surface_get_width(state.backing) == width &&
+        cairo_image_surface_get_height(state.backing) == height)
+        return;
+    cairo_surface_t* backing = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    if (state.backing != nullptr) {
+        cairo_t* cairo = cairo_create(backing);
+        cairo_set_source_surface(cairo, state.backing, 0, 0);
+        cairo_set_operator(cairo, CAIRO_OPERATOR_SOURCE);
+        cairo_paint(cairo);
+        cairo_destroy(cairo);
+        cairo_surface_destroy(state.backing);
+    }
+    state.backing = backing;
+    if (state.target != nullptr)
+        cairo_xlib_surface_set_size(state.target, width, height);
+}
+
+void SetAtomProperty(Display* display, Window xid, const char* property, const std::vector<Atom>& atoms)
+{
+    if (atoms.empty())
+        XDeleteProperty(display, xid, AtomOf(display, property));
+    else
+        XChangeProperty(display, xid, AtomOf(display, property), XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(atoms.data()), static_cast<int>(atoms.size()));
+}
+
+void ApplyLevel(Display* display, const WindowState& state)
+{
+    const Atom above = AtomOf(display, "_NET_WM_STATE_ABOVE");
+    const bool floating = state.level >= kNativeUIFloatingLevel;
+    // Before mapping the property is the request; afterwards the window manager owns it and
+    // takes a message, but a server without one keeps what the property says.
+    SetAtomProperty(display, state.xid, "_NET_WM_STATE", floating ? std::vector<Atom>{above} : std::vector<Atom>{});
+    if (!state.mapped)
+        return;
+    XEvent message{};
+    message.xclient.type = ClientMessage;
+    message.xclient.window = state.xid;
+    message.xclient.message_type = AtomOf(display, "_NET_WM_STATE");
+    message.xclient.format = 32;
+    message.xclient.data.l[0] = floating ? 1 : 0;
+    message.xclient.data.l[1] = static_cast<long>(above);
+    message.xclient.data.l[3] = 1;
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &message);
+}
+
+void ApplyTitle(Display* display, const WindowState& state)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(state.title.c_str());
+    const int length = static_cast<int>(state.title.size());
+    XChangeProperty(display, state.xid, AtomOf(display, "_NET_WM_NAME"), AtomOf(display, "UTF8_STRING"), 8,
+                    PropModeReplace, bytes, length);
+    XTextProperty text{};
+    char* list[] = {const_cast<char*>(state.title.c_str())};
+    if (Xutf8TextListToTextProperty(display, list, 1, XStdICCTextStyle, &text) >= Success) {
+        XSetWMName(display, state.xid, &text);
+        XFree(text.value);
+    }
+}
+
+void ApplyOpacity(Display* display, const WindowState& state)
+{
+    const Atom opacity = AtomOf(display, "_NET_WM_WINDOW_OPACITY");
+    if (state.alpha >= 1.0) {
+        XDeleteProperty(display, state.xid, opacity);
+        return;
+    }
+    const long value = static_cast<long>(std::clamp(state.alpha, 0.0, 1.0) * 0xFFFFFFFFu);
+    XChangeProperty(display, state.xid, opacity, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&value), 1);
+}
+
+void ApplyParent(Display* display, const WindowState& state)
+{
+    const WindowState* parent = State(state.parent);
+    if (parent != nullptr && parent->xid != 0)
+        XSetTransientForHint(display, state.xid, parent->xid);
+    else
+        XDeleteProperty(display, state.xid, XA_WM_TRANSIENT_FOR);
+}
+
+void Flush(WindowState& state, int x, int y, int width, int height)
+{
+    Display* display = CX11Display::Get();
+    if (display == nullptr || state.xid == 0 || state.backing == nullptr || !state.mapped)
+        return;
+    if (state.target == nullptr) {
+        state.target = cairo_xlib_surface_create(display, state.xid, state.visual, cairo_image_surface_get_width(state.backing),
+                                                 cairo_image_surface_get_height(state.backing));
+        CX11Display::KeepCairoDevice(state.target);
+    }
+    cairo_surface_flush(state.backing);
+    cairo_t* cairo = cairo_create(state.target);
+    cairo_rectangle(cairo, x, y, width, height);
+    cairo_clip(cairo);
+    cairo_set_source_surface(cairo, state.backing, 0, 0);
+    cairo_set_operator(cairo, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cairo);
+    cairo_destroy(cairo);
+    cairo_surface_flush(state.target);
+    XFlush(display);
+}
+
+void FlushAll(WindowState& state)
+{
+    if (state.backing != nullptr)
+        Flush(state, 0, 0, cairo_image_surface_get_width(state.backing), cairo_image_surface_get_height(state.backing));
+}
+
+void MoveToFront(id window)
+{
+    auto& list = Windows();
+    list.erase(std::remove(list.begin(), list.end(), window), list.end());
+    list.insert(list.begin(), window);
+}
+
+void LoseKey(id window)
+{
+    if (WindowState* state = State(window)) {
+        state->key = false;
+        state->wantsFocus = false;
+    }
+    if (g_KeyWindow == window)
+        g_KeyWindow = nullptr;
+}
+
+void TakeFocus(WindowState& state)
+{
+    Display* display = CX11Display::Get();
+    // Focusing a window the server has not mapped yet is an error: wait for its MapNotify.
+    if (display == nullptr || state.xid == 0 || !state.mapped)
+        return;
+    state.wantsFocus = false;
+    XSetInputFocus(display, state.xid, RevertToParent, CurrentTime);
+    XFlush(display);
+}
+
+void ListenOnce();
+
+// --- the window's methods ---
+
+id InitWithContentRect(id self, SEL, CGRect rect, unsigned long style, unsigned long, BOOL)
+{
+    Display* display = CX11Display::Get();
+    WindowState* state = State(self);
+    if (display == nullptr || state == nullptr) {
+        objc_msgSend(self, Sel("release"));
+        return nullptr;
+    }
+    ListenOnce();
+    state->frame = rect;
+    state->style = style;
+    state->scale = NativeUIDefaultBackingScale();
+    g_ScreenScale = state->scale;
+    // Panels stay when closed, as the platform's do.
+    state->releasedWhenClosed = !class_isSubclassOf(object_getClass(self), NativeUIPanelClass());
+
+    const int screen = DefaultScreen(display);
+    XVisualInfo info{};
+    XSetWindowAttributes attributes{};
+    unsigned long mask = CWEventMask | CWBorderPixel | CWBackPixmap;
+    int depth = DefaultDepth(display, screen);
+    state->visual = DefaultVisual(display, screen);
+    // An ARGB visual lets a compositor honour the backing's alpha.
+    if (XMatchVisualInfo(display, screen, 32, TrueColor, &info) != 0) {
+        state->visual = info.visual;
+        depth = 32;
+        state->colormap = XCreateColormap(display, RootWindow(display, screen), info.visual, AllocNone);
+        attributes.colormap = state->colormap;
+        mask |= CWColormap;
+    }
+    attributes.background_pixmap = None;
+    attributes.border_pixel = 0;
+    attributes.event_mask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
+                            PointerMotionMask | EnterWindowMask | LeaveWindowMask | FocusChangeMask |
+                            StructureNotifyMask;
+    int x = 0, y = 0;
+    unsigned width = 1, height = 1;
+    XGeometry(*state, x, y, width, height);
+    state->xid = XCreateWindow(display, RootWindow(display, screen), x, y, width, height, 0, depth, InputOutput,
+                               state->visual, mask, &attributes);
+    XSizeHints hints{};
+    hints.flags = USPosition | PPosition;
+    hints.x = x;
+    hints.y = y;
+    XSetWMNormalHints(display, state->xid, &hints);
+    Atom deleteAtom = AtomOf(display, "WM_DELETE_WINDOW");
+    XSetWMProtocols(display, state->xid, &deleteAtom, 1);
+    ApplyTitle(display, *state);
+    ResizeBacking(*state);
+    ByXID()[state->xid] = self;
+    Windows().push_back(self);
+
+    state->contentView = NativeUICreateView(CGRect{{0, 0}, rect.size});
+    NativeUISetViewWindow(state->contentView, self);
+    return self;
+}
+
+void ForgetX(WindowState& state)
+{
+    ReleaseTarget(state);
+    if (state.xid != 0)
+        ByXID().erase(state.xid);
+    Display* display = CX11Display::Get();
+    if (display != nullptr) {
+        if (state.xid != 0)
+            XDestroyWindow(display, state.xid);
+        if (state.colormap != 0)
+            XFreeColormap(display, state.colormap);
+        XFlush(display);
+    }
+    state.xid = 0;
+    state.colormap = 0;
+    state.mapped = false;
+}
+
+void DetachFromParent(id self, WindowState& state)
+{
+    if (WindowState* parent = State(state.parent)) {
+        auto& list = parent->children;
+        list.erase(std::remove(list.begin(), list.end(), self), list.end());
+    }
+    state.parent = nullptr;
+}
+
+void ReleasePressed(WindowState& state)
+{
+    if (state.pressedView != nullptr) {
+        id view = state.pressedView;
+        state.pressedView = nullptr;
+        objc_msgSend(view, Sel("release"));
+    }
+}
+
+void Dealloc(id self, SEL)
+{
+    void* raw = nullptr;
+    object_getInstanceVariable(self, g_StateVariable, &raw);
+    if (auto* state = static_cast<WindowState*>(raw)) {
+        ForgetX(*state);
+        DetachFromParent(self, *state);
+        for (id child : state->children)
+            if (WindowState* childState = State(child))
+                childState->parent = nullptr;
+        ReleasePressed(*state);
+        if (state->contentView != nullptr) {
+            NativeUISetViewWindow(state->contentView, nullptr);
+            objc_msgSend(state->contentView, Sel("release"));
+        }
+        if (state->backing != nullptr)
+            cairo_surface_destroy(state->backing);
+        delete state;
+        object_setInstanceVariable(self, g_StateVariable, nullptr);
+    }
+    auto& list = Windows();
+    list.erase(std::remove(list.begin(), list.end(), self), list.end());
+    if (g_KeyWindow == self)
+        g_KeyWindow = nullptr;
+    objc_super super{self, NativeUIRootClass()};
+    objc_msgSendSuper(&super, Sel("dealloc"));
+}
+
+CGRect Frame(id self, SEL) { return State(self)->frame; }
+
+void SetFrameDisplay(id self, SEL, CGRect frame, BOOL)
+{
+    WindowState* state = State(self);
+    const bool resized = frame.size.width != state->frame.size.width || frame.size.height != state->frame.size.height;
+    state->frame = frame;
+    if (resized) {
+        ResizeBacking(*state);
+        // The content view follows the window's size.
+        objc_msgSend<void, CGRect>(state->contentView, Sel("setFrame:"), CGRect{{0, 0}, frame.size});
+    }
+    Display* display = CX11Display::Get();
+    if (display == nullptr || state->xid == 0)
+        return;
+    int x = 0, y = 0;
+    unsigned width = 1, height = 1;
+    XGeometry(*state, x, y, width, height);
+    XMoveResizeWindow(display, state->xid, x, y, width, height);
+    XFlush(display);
+}
+
+void SetFrameOrigin(id self, SEL, CGPoint origin)
+{
+    CGRect frame = State(self)->frame;
+    frame.origin = origin;
+    SetFrameDisplay(self, nullptr, frame, NO);
+}
+
+void SetFrameTopLeftPoint(id self, SEL, CGPoint point)
+{
+    CGRect frame = State(self)->frame;
+    frame.origin = CGPoint{point.x, point.y - frame.size.height};
+    SetFrameDisplay(self, nullptr, frame, NO);
+}
+
+void SetContentSize(id self, SEL, CGSize size)
+{
+    // The top edge stays, as the platform's windows keep theirs.
+    CGRect frame = State(self)->frame;
+    frame.origin.y += frame.size.height - size.height;
+    frame.size = size;
+    SetFrameDisplay(self, nullptr, frame, YES);
+}
+
+CGRect SameRect(id, SEL, CGRect rect) { return rect; }
+unsigned long StyleMask(id self, SEL) { return State(self)->style; }
+id ContentView(id self, SEL) { return State(self)->contentView; }
+
+bool IsInTree(id view, id root)
+{
+    for (id v = view; v != nullptr; v = objc_msgSend<id>(v, Sel("superview")))
+        if (v == root)
+            return true;
+    return false;
+}
+
+void SetContentView(id self, SEL, id view)
+{
+    WindowState* state = State(self);
+    if (view == state->contentView)
+        return;
+    if (view != nullptr) {
+        objc_msgSend(view, Sel("retain"));
+        objc_msgSend(view, Sel("removeFromSuperview"));
+        objc_msgSend<void, CGRect>(view, Sel("setFrame:"), CGRect{{0, 0}, state->frame.size});
+    }
+    if (id old = state->contentView) {
+        if (IsInTree(state->firstResponder, old))
+            state->firstResponder = nullptr;
+        NativeUISetViewWindow(old, nullptr);
+        objc_msgSend(old, Sel("release"));
+    }
+    state->contentView = view;
+    NativeUISetViewWindow(view, self);
+}
+
+void OrderFront(id self, SEL, id)
+{
+    WindowState* state = State(self);
+    if (state->closed)
+        return;
+    state->visible = true;
+    MoveToFront(self);
+    Display* display = CX11Display::Get();
+    if (display == nullptr || state->xid == 0)
+        return;
+    XMapRaised(display, state->xid);
+    XFlush(display);
+}
+
+void OrderOut(id self, SEL, id)
+{
+    WindowState* state = State(self);
+    state->visible = false;
+    if (state->key)
+        LoseKey(self);
+    Display* display = CX11Display::Get();
+    if (display == nullptr || state->xid == 0)
+        return;
+    XUnmapWindow(display, state->xid);
+    XFlush(display);
+}
+
+void MakeKeyWindow(id self, SEL)
+{
+    WindowState* state = State(self);
+    if (state->closed || state->key)
+        return;
+    if (g_KeyWindow != nullptr && g_KeyWindow != self)
+        LoseKey(g_KeyWindow);
+    // Key at once, as the platform answers; the focus follows once the server maps it.
+    state->key = true;
+    state->wantsFocus = true;
+    g_KeyWindow = self;
+    TakeFocus(*state);
+}
+
+void MakeKeyAndOrderFront(id self, SEL, id sender)
+{
+    OrderFront(self, nullptr, sender);
+    MakeKeyWindow(self, nullptr);
+}
+
+BOOL IsKeyWindow(id self, SEL) { return State(self)->key ? YES : NO; }
+BOOL IsVisible(id self, SEL) { return State(self)->visible ? YES : NO; }
+BOOL AnswerYes(id, SEL) { return YES; }
+
+void SetLevel(id self, SEL, long level)
+{
+    WindowState* state = State(self);
+    state->level = level;
+    if (Display* display = CX11Display::Get(); display != nullptr && state->xid != 0) {
+        ApplyLevel(display, *state);
+        XFlush(display);
+    }
+}
+long Level(id self, SEL) { return State(self)->level; }
+
+void SetAlphaValue(id self, SEL, double alpha)
+{
+    WindowState* state = State(self);
+    state->alpha = std::clamp(alpha, 0.0, 1.0);
+    if (Display* display = CX11Display::Get(); display != nullptr && state->xid != 0) {
+        ApplyOpacity(display, *state);
+        XFlush(display);
+    }
+}
+double AlphaValue(id self, SEL) { return State(self)->alpha; }
+
+void SetTitle(id self, SEL, const char* title)
+{
+    WindowState* state = State(self);
+    state->title = title != nullptr ? title : "";
+    if (Display* display = CX11Display::Get(); display != nullptr && state->xid != 0) {
+        ApplyTitle(display, *state);
+        XFlush(display);
+    }
+}
+const char* Title(id self, SEL) { return State(self)->title.c_str(); }
+
+void Close(id self, SEL)
+{
+    WindowState* state = State(self);
+    if (state->closed)
+        return;
+    state->closed = true;
+    state->visible = false;
+    if (state->key)
+        LoseKey(self);
+    DetachFromParent(self, *state);
+    ReleasePressed(*state);
+    ForgetX(*state);
+    auto& list = Windows();
+    list.erase(std::remove(list.begin(), list.end(), self), list.end());
+    if (state->releasedWhenClosed)
+        objc_msgSend(self, Sel("release"));
+}
+
+void PerformClose(id self, SEL, id sender)
+{
+    WindowState* state = State(self);
+    if ((state->style & NSWindowStyleMaskClosable) == 0 || state->closed)
+        return;
+    SEL shouldClose = Sel("windowShouldClose:");
+    if (class_respondsToSelector(object_getClass(self), shouldClose) &&
+        objc_msgSend<BOOL, id>(self, shouldClose, sender) == NO)
+        return;
+    objc_msgSend(self, Sel("close"));
+}
+
+void SetReleasedWhenClosed(id self, SEL, BOOL released) { State(self)->releasedWhenClosed = released != NO; }
+BOOL IsReleasedWhenClosed(id self, SEL) { return State(self)->releasedWhenClosed ? YES : NO; }
+id ParentWindow(id self, SEL) { return State(self)->parent; }
+
+void AddChildWindow(id self, SEL, id child, long)
+{
+    WindowState* childState = State(child);
+    if (!IsWindow(child) || child == self || childState == nullptr)
+        return;
+    DetachFromParent(child, *childState);
+    childState->parent = self;
+    State(self)->children.push_back(child);
+    if (Display* display = CX11Display::Get(); display != nullptr && childState->xid != 0) {
+        ApplyParent(display, *childState);
+        XFlush(display);
+    }
+}
+
+void RemoveChildWindow(id self, SEL, id child)
+{
+    WindowState* childState = State(child);
+    if (!IsWindow(child) || childState == nullptr || childState->parent != self)
+        return;
+    DetachFromParent(child, *childState);
+    if (Display* display = CX11Display::Get(); display != nullptr && childState->xid != 0) {
+        ApplyParent(display, *childState);
+        XFlush(display);
+    }
+}
+
+double BackingScaleFactor(id self, SEL) { return State(self)->scale; }
+id FirstResponder(id self, SEL) { return State(self)->firstResponder; }
+
+BOOL MakeFirstResponder(id self, SEL, id responder)
+{
+    WindowState* state = State(self);
+    if (responder == state->firstResponder)
+        return YES;
+    if (state->firstResponder != nullptr &&
+        objc_msgSend<BOOL>(state->firstResponder, Sel("resignFirstResponder")) == NO)
+        return NO;
+    state->firstResponder = nullptr;
+    if (responder == nullptr)
+        return YES;
+    if (!IsInTree(responder, state->contentView) || objc_msgSend<BOOL>(responder, Sel("becomeFirstResponder")) == NO)
+        return NO;
+    state->firstResponder = responder;
+    return YES;
+}
+
+long WindowNumber(id self, SEL) { return static_cast<long>(State(self)->xid); }
+
+CGPoint ConvertPointFromScreen(id self, SEL, CGPoint point)
+{
+    const CGRect& frame = State(self)->frame;
+    return CGPoint{point.x - frame.origin.x, point.y - frame.origin.y};
+}
+
+CGPoint ConvertPointToScreen(id self, SEL, CGPoint point)
+{
+    const CGRect& frame = State(self)->frame;
+    return CGPoint{point.x + frame.origin.x, point.y + frame.origin.y};
+}
+
+void FlushWindow(id self, SEL) { FlushAll(*State(self)); }
+
+// The view under a point of the window (its base system), or null.
+id HitView(WindowState& state, CGPoint point)
+{
+    return objc_msgSend<id, CGPoint>(state.contentView, Sel("hitTest:"), point);
+}
+
+void SendToView(id view, SEL selector, id event)
+{
+    if (view != nullptr && selector != nullptr)
+        objc_msgSend<void, id>(view, selector, event);
+}
+
+void SendEvent(id self, SEL, id event)
+{
+    WindowState* state = State(self);
+    const NativeEventRecord* record = NativeUIGetEventRecord(event);
+    if (record == nullptr || state->closed)
+        return;
+    const SEL selector = NativeUISelectorOfEventType(record->type);
+    switch (record->type) {
+    case NSEventTypeKeyDown:
+    case NSEventTypeKeyUp:
+    case NSEventTypeFlagsChanged:
+        SendToView(state->firstResponder, selector, event);
+        return;
+    case NSEventTypeLeftMouseDown:
+    case NSEventTypeRightMouseDown:
+    case NSEventTypeOtherMouseDown: {
+        id hit = HitView(*state, record->locationInWindow);
+        ReleasePressed(*state);
+        if (hit != nullptr) {
+            state->pressedView = hit;
+            objc_msgSend(hit, Sel("retain"));
+        }
+        SendToView(hit, selector, event);
+        return;
+    }
+    case NSEventTypeLeftMouseUp:
+    case NSEventTypeRightMouseUp:
+    case NSEventTypeOtherMouseUp:
+    case NSEventTypeLeftMouseDragged:
+    case NSEventTypeRightMouseDragged:
+    case NSEventTypeOtherMouseDragged: {
+        // A drag and its release belong to the view the press went to.
+        id pressed = state->pressedView;
+        if (pressed == nullptr)
+            return;
+        objc_msgSend(pressed, Sel("retain"));
+        SendToView(pressed, selector, event);
+        const bool released = record->type == NSEventTypeLeftMouseUp || record->type == NSEventTypeRightMouseUp ||
+                              record->type == NSEventTypeOtherMouseUp;
+        if (released && State(self) == state && state->pressedView == pressed)
+            ReleasePressed(*state);
+        objc_msgSend(pressed, Sel("release"));
+        return;
+    }
+    default:
+        SendToView(HitView(*state, record->locationInWindow), selector, event);
+        return;
+    }
+}
+
+// --- X events to windows ---
+
+bool IsPointerEvent(int type)
+{
+    return type == ButtonPress || type == ButtonRelease || type == MotionNotify || type == EnterNotify ||
+           type == LeaveNotify;
+}
+
+void Deliver(id window, const NativeEventRecord& base)
+{
+    NativeEventRecord record = base;
+    record.window = window;
+    id event = NativeUICreateEvent(record);
+    objc_msgSend(window, Sel("retain"));
+    objc_msgSend<void, id>(window, Sel("sendEvent:"), event);
+    objc_msgSend(window, Sel("release"));
+    objc_msgSend(event, Sel("release"));
+}
+
+void HandleConfigure(id window, WindowState& state, const XConfigureEvent& configure)
+{
+    Display* display = CX11Display::Get();
+    int rootX = configure.x, rootY = configure.y;
+    // A window manager's frame makes the event's position relative to it; ask for the root's.
+    if (!configure.send_event && display != nullptr) {
+        Window child = 0;
+        XTranslateCoordinates(display, state.xid, DefaultRootWindow(display), 0, 0, &rootX, &rootY, &child);
+    }
+    const double screenScale = ScreenScale();
+    CGRect frame = state.frame;
+    frame.size = CGSize{configure.width / state.scale, configure.height / state.scale};
+    frame.origin.x = rootX / screenScale;
+    frame.origin.y = MainScreenHeight() - rootY / screenScale - frame.size.height;
+    const bool resized = frame.size.width != state.frame.size.width || frame.size.height != state.frame.size.height;
+    state.frame = frame;
+    if (resized) {
+        ResizeBacking(state);
+        objc_msgSend<void, CGRect>(state.contentView, Sel("setFrame:"), CGRect{{0, 0}, frame.size});
+    }
+    (void)window;
+}
+
+void HandleX(id window, WindowState& state, XEvent& event)
+{
+    Display* display = CX11Display::Get();
+    switch (event.type) {
+    case KeyPress:
+    case KeyRelease: {
+        char buffer[16];
+        KeySym keysym = NoSymbol;
+        XLookupString(&event.xkey, buffer, sizeof(buffer), &keysym, nullptr);
+        const CGPoint location = NativeUIWindowPointOfXPoint(window, event.xkey.x, event.xkey.y);
+        Deliver(window, NativeUITranslateXKey(static_cast<std::uint32_t>(keysym), event.xkey.state,
+                                              event.type == KeyPress, event.xkey.keycode, event.xkey.time, location));
+        return;
+    }
+    case ButtonPress:
+    case ButtonRelease: {
+        // A click makes the window key, as the platform's windows take the focus on one.
+        if (event.type == ButtonPress && !state.key)
+            MakeKeyWindow(window, nullptr);
+        NativeEventRecord record;
+        const CGPoint location = NativeUIWindowPointOfXPoint(window, event.xbutton.x, event.xbutton.y);
+        if (NativeUITranslateXButton(event.xbutton.button, event.xbutton.state, event.type == ButtonPress,
+                                     event.xbutton.time, location, state.clicks, record))
+            Deliver(window, record);
+        return;
+    }
+    case MotionNotify: {
+        const CGPoint location = NativeUIWindowPointOfXPoint(window, event.xmotion.x, event.xmotion.y);
+        Deliver(window, NativeUITranslateXMotion(event.xmotion.state, event.xmotion.time, location));
+        return;
+    }
+    case Expose:
+        Flush(state, event.xexpose.x, event.xexpose.y, event.xexpose.width, event.xexpose.height);
+        return;
+    case MapNotify:
+        state.mapped = true;
+        if (state.wantsFocus)
+            TakeFocus(state);
+        if (display != nullptr) {
+            ApplyLevel(display, state);
+            ApplyOpacity(display, state);
+            ApplyParent(display, state);
+        }
+        return;
+    case UnmapNotify:
+        state.mapped = false;
+        ReleaseTarget(state);
+        return;
+    case ConfigureNotify:
+        HandleConfigure(window, state, event.xconfigure);
+        return;
+    case FocusIn:
+        if (event.xfocus.mode == NotifyGrab || event.xfocus.mode == NotifyUngrab || event.xfocus.detail == NotifyPointer)
+            return;
+        if (g_KeyWindow != nullptr && g_KeyWindow != window)
+            LoseKey(g_KeyWindow);
+        state.key = true;
+        g_KeyWindow = window;
+        return;
+    case FocusOut:
+        if (event.xfocus.mode == NotifyGrab || event.xfocus.mode == NotifyUngrab || event.xfocus.detail == NotifyPointer ||
+            event.xfocus.detail == NotifyInferior)
+            return;
+        // Moving the key to another of our windows has already taken it from this one.
+        if (!state.wantsFocus)
+            LoseKey(window);
+        return;
+    case ClientMessage:
+        if (display != nullptr && event.xclient.message_type == AtomOf(display, "WM_PROTOCOLS") &&
+            static_cast<Atom>(event.xclient.data.l[0]) == AtomOf(display, "WM_DELETE_WINDOW")) {
+            objc_msgSend(window, Sel("retain"));
+            objc_msgSend<void, id>(window, Sel("performClose:"), nullptr);
+            objc_msgSend(window, Sel("release"));
+        }
+        return;
+    default:
+        return;
+    }
+}
+
+class CWindowEvents final : public Corvel::Platform::IX11EventHandler
+{
+public:
+    void HandleX11Event(XEvent& event) override
+    {
+        // Keys read through a changed keymap would give the old keysyms.
+        if (event.type == MappingNotify) {
+            XRefreshKeyboardMapping(&event.xmapping);
+            return;
+        }
+        auto found = ByXID().find(event.xany.window);
+        if (found == ByXID().end())
+            return;
+        if (g_Capture != nullptr && IsPointerEvent(event.type)) {
+            g_Capture->HandlePointerEvent(event);
+            return;
+        }
+        id window = found->second;
+        if (WindowState* state = State(window))
+            HandleX(window, *state, event);
+    }
+};
+
+// A connection that closes takes every window's X side with it.
+void ForgetConnection(Display*)
+{
+    for (id window : Windows())
+        if (WindowState* state = State(window)) {
+            ReleaseTarget(*state);
+            if (state->xid != 0)
+                ByXID().erase(state->xid);
+            state->xid = 0;
+            state->colormap = 0;
+            state->mapped = false;
+        }
+    g_ScreenScale = 1;
+}
+
+void ListenOnce()
+{
+    static bool listening = false;
+    if (listening)
+        return;
+    listening = true;
+    static CWindowEvents handler;
+    CX11MainLoop::GetMain().AddEventHandler(&handler);
+    CX11Display::AddCloseHook(&ForgetConnection);
+}
+
+Class BuildWindowClass()
+{
+    Class cls = objc_allocateClassPair(NativeUIRootClass(), "NSWindow", 0);
+    if (cls == nullptr)
+        return objc_getClass("NSWindow");
+    class_addIvar(cls, g_StateVariable, sizeof(void*), 3, "^v");
+    class_addMethod(cls, Sel("initWithContentRect:styleMask:backing:defer:"), AsIMP(&InitWithContentRect),
+                    "@@:{CGRect}QQc");
+    class_addMethod(cls, Sel("dealloc"), AsIMP(&Dealloc), "v@:");
+    class_addMethod(cls, Sel("frame"), AsIMP(&Frame), "{CGRect}@:");
+    class_addMethod(cls, Sel("setFrame:display:"), AsIMP(&SetFrameDisplay), "v@:{CGRect}c");
+    class_addMethod(cls, Sel("setFrameOrigin:"), AsIMP(&SetFrameOrigin), "v@:{CGPoint}");
+    class_addMethod(cls, Sel("setFrameTopLeftPoint:"), AsIMP(&SetFrameTopLeftPoint), "v@:{CGPoint}");
+    class_addMethod(cls, Sel("setContentSize:"), AsIMP(&SetContentSize), "v@:{CGSize}");
+    class_addMethod(cls, Sel("frameRectForContentRect:"), AsIMP(&SameRect), "{CGRect}@:{CGRect}");
+    class_addMethod(cls, Sel("contentRectForFrameRect:"), AsIMP(&SameRect), "{CGRect}@:{CGRect}");
+    class_addMethod(cls, Sel("styleMask"), AsIMP(&StyleMask), "Q@:");
+    class_addMethod(cls, Sel("contentView"), AsIMP(&ContentView), "@@:");
+    class_addMethod(cls, Sel("setContentView:"), AsIMP(&SetContentView), "v@:@");
+    class_addMethod(cls, Sel("orderFront:"), AsIMP(&OrderFront), "v@:@");
+    class_addMethod(cls, Sel("orderOut:"), AsIMP(&OrderOut), "v@:@");
+    class_addMethod(cls, Sel("makeKeyWindow"), AsIMP(&MakeKeyWindow), "v@:");
+    class_addMethod(cls, Sel("makeKeyAndOrderFront:"), AsIMP(&MakeKeyAndOrderFront), "v@:@");
+    class_addMethod(cls, Sel("isKeyWindow"), AsIMP(&IsKeyWindow), "c@:");
+    class_addMethod(cls, Sel("isVisible"), AsIMP(&IsVisible), "c@:");
+    class_addMethod(cls, Sel("canBecomeKeyWindow"), AsIMP(&AnswerYes), "c@:");
+    class_addMethod(cls, Sel("setLevel:"), AsIMP(&SetLevel), "v@:q");
+    class_addMethod(cls, Sel("level"), AsIMP(&Level), "q@:");
+    class_addMethod(cls, Sel("setAlphaValue:"), AsIMP(&SetAlphaValue), "v@:d");
+    class_addMethod(cls, Sel("alphaValue"), AsIMP(&AlphaValue), "d@:");
+    class_addMethod(cls, Sel("setTitle:"), AsIMP(&SetTitle), "v@:*");
+    class_addMethod(cls, Sel("title"), AsIMP(&Title), "*@:");
+    class_addMethod(cls, Sel("close"), AsIMP(&Close), "v@:");
+    class_addMethod(cls, Sel("performClose:"), AsIMP(&PerformClose), "v@:@");
+    class_addMethod(cls, Sel("setReleasedWhenClosed:"), AsIMP(&SetReleasedWhenClosed), "v@:c");
+    class_addMethod(cls, Sel("isReleasedWhenClosed"), AsIMP(&IsReleasedWhenClosed), "c@:");
+    class_addMethod(cls, Sel("parentWindow"), AsIMP(&ParentWindow), "@@:");
+    class_addMethod(cls, Sel("addChildWindow:ordered:"), AsIMP(&AddChildWindow), "v@:@q");
+    class_addMethod(cls, Sel("removeChildWindow:"), AsIMP(&RemoveChildWindow), "v@:@");
+    class_addMethod(cls, Sel("backingScaleFactor"), AsIMP(&BackingScaleFactor), "d@:");
+    class_addMethod(cls, Sel("firstResponder"), AsIMP(&FirstResponder), "@@:");
+    class_addMethod(cls, Sel("makeFirstResponder:"), AsIMP(&MakeFirstResponder), "c@:@");
+    class_addMethod(cls, Sel("windowNumber"), AsIMP(&WindowNumber), "q@:");
+    class_addMethod(cls, Sel("convertPointFromScreen:"), AsIMP(&ConvertPointFromScreen), "{CGPoint}@:{CGPoint}");
+    class_addMethod(cls, Sel("convertPointToScreen:"), AsIMP(&ConvertPointToScreen), "{CGPoint}@:{CGPoint}");
+    class_addMethod(cls, Sel("flushWindow"), AsIMP(&FlushWindow), "v@:");
+    class_addMethod(cls, Sel("sendEvent:"), AsIMP(&SendEvent), "v@:@");
+    objc_registerClassPair(cls);
+    return cls;
+}
+
+Class BuildPanelClass()
+{
+    Class cls = objc_allocateClassPair(NativeUIWindowClass(), "NSPanel", 0);
+    if (cls == nullptr)
+        return objc_getClass("NSPanel");
+    objc_registerClassPair(cls);
+    return cls;
+}
+
+} // namespace
+
+Class NativeUIWindowClass()
+{
+    static const Class cls = BuildWindowClass();
+    return cls;
+}
+
+Class NativeUIPanelClass()
+{
+    static const Class cls = BuildPanelClass();
+    return cls;
+}
+
+id NativeUICreateWindow(Class cls, const CGRect& contentRect, unsigned long styleMask)
+{
+    if (cls == nullptr || !class_isSubclassOf(cls, NativeUIWindowClass()) || CX11Display::Get() == nullptr)
+        return nullptr;
+    id window = objc_alloc(cls);
+    window = objc_msgSend<id, CGRect, unsigned long, unsigned long, BOOL>(
+        window, Sel("initWithContentRect:styleMask:backing:defer:"), contentRect, styleMask, 2ul, NO);
+    return window;
+}
+
+std::vector<id> NativeUIWindowList() { return Windows(); }
+
+id NativeUIWindowOfXWindow(unsigned long xid)
+{
+    auto found = ByXID().find(static_cast<Window>(xid));
+    return found != ByXID().end() ? found->second : nullptr;
+}
+
+unsigned long NativeUIWindowXID(id window)
+{
+    const WindowState* state = IsWindow(window) ? State(window) : nullptr;
+    return state != nullptr ? state->xid : 0;
+}
+
+id NativeUIWindowAtScreenPoint(const CGPoint& point)
+{
+    for (id window : Windows()) {
+        const WindowState* state = State(window);
+        const CGRect& f = state->frame;
+        if (state->visible && point.x >= f.origin.x && point.y >= f.origin.y && point.x < f.origin.x + f.size.width &&
+            point.y < f.origin.y + f.size.height)
+            return window;
+    }
+    return nullptr;
+}
+
+id NativeUIKeyWindow() { return g_KeyWindow; }
+
+CGRect NativeUIMainScreenFrame()
+{
+    Display* display = CX11Display::Get();
+    if (display == nullptr)
+        return CGRect{};
+    const int screen = DefaultScreen(display);
+    const double scale = ScreenScale();
+    return CGRect{{0, 0}, {DisplayWidth(display, screen) / scale, DisplayHeight(display, screen) / scale}};
+}
+
+double NativeUIDefaultBackingScale()
+{
+    if (g_ScaleOverride > 0)
+        return g_ScaleOverride;
+    Display* display = CX11Display::Get();
+    if (display == nullptr)
+        return 1.0;
+    // The resources as the server holds them now (xrdb may have changed them since the
+    // connection opened).
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, left = 0;
+    unsigned char* data = nullptr;
+    double dpi = 0;
+    if (XGetWindowProperty(display, DefaultRootWindow(display), XA_RESOURCE_MANAGER, 0, 1 << 16, False, XA_STRING,
+                           &type, &format, &count, &left, &data) == Success &&
+        data != nullptr) {
+        const std::string resources(reinterpret_cast<const char*>(data), count);
+        XFree(data);
+        const std::size_t at = resources.find("Xft.dpi:");
+        if (at != std::string::npos && (at == 0 || resources[at - 1] == '\n'))
+            dpi = std::strtod(resources.c_str() + at + 8, nullptr);
+    }
+    return dpi >= 192 ? 2.0 : 1.0;
+}
+
+void NativeUISetBackingScaleOverride(double scale) { g_ScaleOverride = scale > 0 ? scale : 0; }
+
+_cairo_surface* NativeUIWindowBacking(id window)
+{
+    WindowState* state = IsWindow(window) ? State(window) : nullptr;
+    return state != nullptr ? state->backing : nullptr;
+}
+
+void NativeUIFlushWindowRect(id window, const CGRect& rect)
+{
+    WindowState* state = IsWindow(window) ? State(window) : nullptr;
+    if (state == nullptr)
+        return;
+    const double s = state->scale;
+    const double top = state->frame.size.height - (rect.origin.y + rect.size.height);
+    const int x = static_cast<int>(std::floor(rect.origin.x * s));
+    const int y = static_cast<int>(std::floor(top * s));
+    Flush(*state, x, y, static_cast<int>(std::ceil((rect.origin.x + rect.size.width) * s)) - x,
+          static_cast<int>(std::ceil((top + rect.size.height) * s)) - y);
+}
+
+void NativeUISetPointerCapture(INativePointerCapture* capture) { g_Capture = capture; }
+INativePointerCapture* NativeUIGetPointerCapture() { return g_Capture; }
+
+CGPoint NativeUIWindowPointOfXPoint(id window, int x, int y)
+{
+    const WindowState* state = IsWindow(window) ? State(window) : nullptr;
+    if (state == nullptr)
+        return CGPoint{static_cast<double>(x), static_cast<double>(y)};
+    const double height = state->frame.size.height;
+    return CGPoint{x / state->scale, std::max(0.0, height - 1.0) - y / state->scale};
+}
+
+} // namespace NativeUI

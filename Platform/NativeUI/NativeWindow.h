@@ -1,0 +1,80 @@
+#pragma once
+// The "NSWindow" and "NSPanel" classes: one X top-level each, whose frame is its content
+// rectangle (decorations belong to the window manager), in screen points with the origin at
+// the bottom left of the main screen. Each window keeps an ARGB32 backing in device pixels
+// (points times its backing scale) that it copies to X on expose and on "flushWindow".
+// The window reads its connection's key, button and motion events: keys and modifier
+// changes go to the first responder, presses, wheel and motion to the view its content view
+// hits, drags and the release to the pressed view. Key window = the X input focus;
+// WM_DELETE_WINDOW = "performClose:"; level 1000 = _NET_WM_STATE_ABOVE; the alpha value =
+// _NET_WM_WINDOW_OPACITY; titles are UTF-8 C strings where the platform passes its strings.
+#include <cstdint>
+#include <vector>
+
+#include "Platform/CoreGraphics/CGTypes.h"
+#include "Platform/NativeUI/ObjCRuntime.h"
+
+union _XEvent;
+using XEvent = _XEvent;
+struct _cairo_surface;
+
+namespace NativeUI {
+
+enum NSWindowStyleMask : unsigned long {
+    NSWindowStyleMaskBorderless = 0,
+    NSWindowStyleMaskTitled = 1ul << 0,
+    NSWindowStyleMaskClosable = 1ul << 1,
+    NSWindowStyleMaskMiniaturizable = 1ul << 2,
+    NSWindowStyleMaskResizable = 1ul << 3,
+    NSWindowStyleMaskUtilityWindow = 1ul << 4,
+};
+
+constexpr long kNativeUIFloatingLevel = 1000;
+
+// The registered classes (made on first use); "NSPanel" derives from "NSWindow".
+Class NativeUIWindowClass();
+Class NativeUIPanelClass();
+// A new window (count 1, not shown) of the class or a subclass, with its content rectangle
+// in screen points and an empty content view; null without a display. The same as sending
+// "initWithContentRect:styleMask:backing:defer:" to objc_alloc of the class.
+id NativeUICreateWindow(Class cls, const CGRect& contentRect, unsigned long styleMask);
+
+// Windows that are not closed, front to back as this process ordered them.
+std::vector<id> NativeUIWindowList();
+// The window whose X top-level is the id, or null.
+id NativeUIWindowOfXWindow(unsigned long xid);
+unsigned long NativeUIWindowXID(id window);
+// The frontmost visible window whose frame holds the screen point (in points), or null.
+id NativeUIWindowAtScreenPoint(const CGPoint& point);
+// The key window, or null.
+id NativeUIKeyWindow();
+
+// The main screen (the root window) in points; zeros without a display.
+CGRect NativeUIMainScreenFrame();
+// The scale of new windows: the override when one is set (tests), else 2 when the server's
+// Xft.dpi is at least 192, else 1.
+double NativeUIDefaultBackingScale();
+void NativeUISetBackingScaleOverride(double scale); // 0 removes it
+
+// The window's backing (device pixels, ARGB32, premultiplied); null without one. The
+// surface stays the window's and changes when its size or scale does.
+_cairo_surface* NativeUIWindowBacking(id window);
+// Copies the backing's rectangle (window points, bottom-left origin) to the X window.
+void NativeUIFlushWindowRect(id window, const CGRect& rect);
+
+// While set, pointer events of the process's windows go to the capture instead of their
+// views (a drag session tracking the pointer). The capture gets them untranslated.
+class INativePointerCapture
+{
+public:
+    virtual void HandlePointerEvent(const XEvent& event) = 0;
+    virtual ~INativePointerCapture() = default;
+};
+void NativeUISetPointerCapture(INativePointerCapture* capture);
+INativePointerCapture* NativeUIGetPointerCapture();
+
+// A point of an X event of the window (device pixels, top-left origin) in the window's
+// points with the bottom-left origin, flipped as the framework flips (max(0, H - 1) - y).
+CGPoint NativeUIWindowPointOfXPoint(id window, int x, int y);
+
+} // namespace NativeUI

@@ -1,0 +1,465 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+#include <cairo.h>
+
+#include "Platform/NativeUI/NativeEvent.h"
+#include "Platform/NativeUI/NativeView.h"
+#include "Platform/NativeUI/NativeWindow.h"
+#include "Platform/NativeUI/X11Display.h"
+#include "Platform/NativeUI/X11MainLoop.h"
+#include "X11/CXvfbServer.h"
+#include "X11/XTestInput.h"
+
+extern "C" const char* __lsan_default_suppressions()
+{
+    // cairo keeps a record of each X connection it has drawn on, made inside cairo with the
+    // first window surface; it outlives the finished device.
+    return "leak:libcairo.so\n";
+}
+
+using namespace NativeUI;
+using Corvel::Platform::CX11Display;
+using Corvel::Platform::CX11MainLoop;
+
+namespace {
+
+SEL Sel(const char* name) { return sel_registerName(name); }
+
+// What a recording view received, by selector, with the event's window location.
+struct Received
+{
+    std::string selector;
+    CGPoint location;
+    unsigned long flags;
+    std::string characters;
+};
+std::vector<std::pair<id, Received>> g_Received;
+
+void Record(id self, SEL selector, id event)
+{
+    const NativeEventRecord* record = NativeUIGetEventRecord(event);
+    ASSERT_NE(record, nullptr);
+    g_Received.push_back({self, {sel_getName(selector), record->locationInWindow, record->modifierFlags, record->characters}});
+}
+
+Class RecordingViewClass()
+{
+    static Class cls = [] {
+        Class view = objc_allocateClassPair(NativeUIViewClass(), "WindowTestsRecordingView", 0);
+        for (const char* name : {"mouseDown:", "mouseUp:", "mouseDragged:", "mouseMoved:", "rightMouseDown:",
+                                 "scrollWheel:", "keyDown:", "keyUp:", "flagsChanged:"})
+            class_addMethod(view, Sel(name), reinterpret_cast<IMP>(&Record), "v@:@");
+        objc_registerClassPair(view);
+        return view;
+    }();
+    return cls;
+}
+
+id MakeView(const CGRect& frame)
+{
+    return objc_msgSend<id, CGRect>(objc_alloc(RecordingViewClass()), Sel("initWithFrame:"), frame);
+}
+
+std::vector<Received> ReceivedBy(id view, const char* selector = nullptr)
+{
+    std::vector<Received> found;
+    for (const auto& [receiver, what] : g_Received)
+        if (receiver == view && (selector == nullptr || what.selector == selector))
+            found.push_back(what);
+    return found;
+}
+
+class NativeWindowX11 : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        g_Received.clear();
+        if (!m_Server.Start())
+            GTEST_SKIP() << Corvel::Test::CXvfbServer::GetSkipMessage();
+        m_Server.Export();
+        ASSERT_TRUE(CX11Display::Open());
+        m_Input = XOpenDisplay(m_Server.GetDisplayName().c_str());
+        ASSERT_NE(m_Input, nullptr);
+        if (!Corvel::Test::HasXTest(m_Input))
+            GTEST_SKIP() << "no XTest";
+    }
+    void TearDown() override
+    {
+        for (id window : m_Windows)
+            objc_msgSend(window, Sel("release"));
+        NativeUISetBackingScaleOverride(0);
+        NativeUISetPointerCapture(nullptr);
+        if (m_Input != nullptr)
+            XCloseDisplay(m_Input);
+        CX11Display::Close();
+    }
+
+    // A window kept by the fixture (closing leaves it alive).
+    id MakeWindow(const CGRect& content, unsigned long style = NSWindowStyleMaskTitled | NSWindowStyleMaskClosable)
+    {
+        id window = NativeUICreateWindow(NativeUIWindowClass(), content, style);
+        if (window != nullptr) {
+            objc_msgSend<void, BOOL>(window, Sel("setReleasedWhenClosed:"), NO);
+            m_Windows.push_back(window);
+        }
+        return window;
+    }
+
+    // Runs the layer's loop until the condition holds (or two seconds pass).
+    static bool PumpUntil(const std::function<bool()>& done)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            CX11MainLoop::GetMain().RunPass(CX11MainLoop::GetMain().GetCurrentMode(), 10);
+        }
+        return true;
+    }
+
+    // Handles what the server has sent so far.
+    static void Drain()
+    {
+        XSync(CX11Display::Get(), False);
+        while (CX11MainLoop::GetMain().RunPass(CX11MainLoop::GetMain().GetCurrentMode(), 20)) {
+        }
+    }
+
+    // The layer's requests reach the server before the test's connection asks it.
+    bool IsMapped(id window)
+    {
+        XSync(CX11Display::Get(), False);
+        XWindowAttributes attributes{};
+        return XGetWindowAttributes(m_Input, NativeUIWindowXID(window), &attributes) != 0 &&
+               attributes.map_state == IsViewable;
+    }
+
+    bool HasFocus(id window)
+    {
+        XSync(CX11Display::Get(), False);
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(m_Input, &focus, &revert);
+        return focus == NativeUIWindowXID(window);
+    }
+
+    // Shows the window as key and waits until the server agrees.
+    void ShowKey(id window)
+    {
+        objc_msgSend<void, id>(window, Sel("makeKeyAndOrderFront:"), nullptr);
+        ASSERT_TRUE(PumpUntil([&] { return IsMapped(window) && HasFocus(window); }));
+    }
+
+    std::vector<Atom> AtomsOf(id window, const char* property)
+    {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, left = 0;
+        unsigned char* data = nullptr;
+        std::vector<Atom> atoms;
+        XSync(CX11Display::Get(), False);
+        if (XGetWindowProperty(m_Input, NativeUIWindowXID(window), XInternAtom(m_Input, property, False), 0, 64, False,
+                               AnyPropertyType, &type, &format, &count, &left, &data) == Success &&
+            data != nullptr) {
+            for (unsigned long i = 0; i < count; ++i)
+                atoms.push_back(reinterpret_cast<unsigned long*>(data)[i]);
+            XFree(data);
+        }
+        return atoms;
+    }
+
+    std::string TextOf(id window, const char* property)
+    {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, left = 0;
+        unsigned char* data = nullptr;
+        std::string text;
+        XSync(CX11Display::Get(), False);
+        if (XGetWindowProperty(m_Input, NativeUIWindowXID(window), XInternAtom(m_Input, property, False), 0, 1024,
+                               False, AnyPropertyType, &type, &format, &count, &left, &data) == Success &&
+            data != nullptr) {
+            text.assign(reinterpret_cast<char*>(data), count);
+            XFree(data);
+        }
+        return text;
+    }
+
+    Corvel::Test::CXvfbServer m_Server;
+    Display* m_Input = nullptr;
+    std::vector<id> m_Windows;
+};
+
+} // namespace
+
+TEST_F(NativeWindowX11, FramesInBottomUpScreenPointsPlaceTheTopLevelByItsTopLeftCorner)
+{
+    // Screen 800 high: a 300x200 frame at y 500 has its top at 800 - 700 = 100.
+    id window = MakeWindow(CGRect{{40, 500}, {300, 200}});
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(NativeUIMainScreenFrame().size.height, 800);
+    XWindowAttributes attributes{};
+    XSync(CX11Display::Get(), False);
+    ASSERT_NE(XGetWindowAttributes(m_Input, NativeUIWindowXID(window), &attributes), 0);
+    EXPECT_EQ(attributes.x, 40);
+    EXPECT_EQ(attributes.y, 100);
+    EXPECT_EQ(attributes.width, 300);
+    EXPECT_EQ(attributes.height, 200);
+    EXPECT_EQ(attributes.depth, 32) << "an ARGB visual when the server has one";
+
+    id content = objc_msgSend<id>(window, Sel("contentView"));
+    ASSERT_NE(content, nullptr);
+    EXPECT_EQ(objc_msgSend<id>(content, Sel("window")), window);
+    EXPECT_EQ(objc_msgSend<CGRect>(content, Sel("frame")).size.width, 300);
+
+    // Growing the content keeps the top edge; the content view follows the size.
+    objc_msgSend<void, CGSize>(window, Sel("setContentSize:"), CGSize{300, 250});
+    XSync(CX11Display::Get(), False);
+    XGetWindowAttributes(m_Input, NativeUIWindowXID(window), &attributes);
+    EXPECT_EQ(attributes.y, 100);
+    EXPECT_EQ(attributes.height, 250);
+    EXPECT_EQ(objc_msgSend<CGRect>(window, Sel("frame")).origin.y, 450);
+    EXPECT_EQ(objc_msgSend<CGRect>(content, Sel("frame")).size.height, 250);
+    cairo_surface_t* backing = NativeUIWindowBacking(window);
+    ASSERT_NE(backing, nullptr);
+    EXPECT_EQ(cairo_image_surface_get_height(backing), 250);
+    EXPECT_EQ(cairo_image_surface_get_format(backing), CAIRO_FORMAT_ARGB32);
+
+    // A move by the server (as a window manager would make) comes back as the frame.
+    XMoveWindow(m_Input, NativeUIWindowXID(window), 10, 20);
+    XSync(m_Input, False);
+    ASSERT_TRUE(PumpUntil([&] { return objc_msgSend<CGRect>(window, Sel("frame")).origin.x == 10; }));
+    EXPECT_EQ(objc_msgSend<CGRect>(window, Sel("frame")).origin.y, 800 - 20 - 250);
+}
+
+TEST_F(NativeWindowX11, TitleOpacityLevelAndOwnerBecomeTheWindowManagersProperties)
+{
+    id window = MakeWindow(CGRect{{0, 0}, {100, 100}});
+    id child = MakeWindow(CGRect{{0, 0}, {50, 50}});
+    objc_msgSend<void, const char*>(window, Sel("setTitle:"), "Gain \xE2\x80\x93 \xC3\xA9");
+    EXPECT_EQ(TextOf(window, "_NET_WM_NAME"), "Gain \xE2\x80\x93 \xC3\xA9");
+    EXPECT_STREQ(objc_msgSend<const char*>(window, Sel("title")), "Gain \xE2\x80\x93 \xC3\xA9");
+    objc_msgSend<void, const char*>(window, Sel("setTitle:"), nullptr);
+    EXPECT_STREQ(objc_msgSend<const char*>(window, Sel("title")), "");
+
+    objc_msgSend<void, double>(window, Sel("setAlphaValue:"), 0.5);
+    ASSERT_EQ(AtomsOf(window, "_NET_WM_WINDOW_OPACITY").size(), 1u);
+    EXPECT_EQ(AtomsOf(window, "_NET_WM_WINDOW_OPACITY")[0], 0x7FFFFFFFu);
+    objc_msgSend<void, double>(window, Sel("setAlphaValue:"), 1.0);
+    EXPECT_TRUE(AtomsOf(window, "_NET_WM_WINDOW_OPACITY").empty()) << "opaque windows carry no opacity";
+
+    const Atom above = XInternAtom(m_Input, "_NET_WM_STATE_ABOVE", False);
+    objc_msgSend<void, long>(window, Sel("setLevel:"), kNativeUIFloatingLevel);
+    EXPECT_EQ(AtomsOf(window, "_NET_WM_STATE"), std::vector<Atom>{above});
+    ShowKey(window);
+    EXPECT_EQ(AtomsOf(window, "_NET_WM_STATE"), std::vector<Atom>{above}) << "kept once mapped";
+    objc_msgSend<void, long>(window, Sel("setLevel:"), 0l);
+    EXPECT_TRUE(AtomsOf(window, "_NET_WM_STATE").empty());
+
+    objc_msgSend<void, id, long>(window, Sel("addChildWindow:ordered:"), child, 1l);
+    EXPECT_EQ(objc_msgSend<id>(child, Sel("parentWindow")), window);
+    EXPECT_EQ(AtomsOf(child, "WM_TRANSIENT_FOR"), std::vector<Atom>{NativeUIWindowXID(window)});
+    objc_msgSend<void, id>(window, Sel("removeChildWindow:"), child);
+    EXPECT_EQ(objc_msgSend<id>(child, Sel("parentWindow")), nullptr);
+    EXPECT_TRUE(AtomsOf(child, "WM_TRANSIENT_FOR").empty());
+}
+
+TEST_F(NativeWindowX11, KeyWindowFollowsTheInputFocusAndClosingDestroysTheTopLevel)
+{
+    id first = MakeWindow(CGRect{{0, 0}, {100, 100}});
+    id second = MakeWindow(CGRect{{200, 0}, {100, 100}});
+    // Asked before the server has mapped it: key at once, focused once mapped.
+    objc_msgSend<void, id>(first, Sel("makeKeyAndOrderFront:"), nullptr);
+    EXPECT_EQ(objc_msgSend<BOOL>(first, Sel("isKeyWindow")), YES);
+    EXPECT_EQ(objc_msgSend<BOOL>(first, Sel("isVisible")), YES);
+    ASSERT_TRUE(PumpUntil([&] { return HasFocus(first); }));
+    ShowKey(second);
+    EXPECT_EQ(objc_msgSend<BOOL>(first, Sel("isKeyWindow")), NO);
+    EXPECT_EQ(NativeUIKeyWindow(), second);
+    EXPECT_EQ(NativeUIWindowList().front(), second);
+
+    // Another client taking the focus takes the key.
+    const Window other = XCreateSimpleWindow(m_Input, DefaultRootWindow(m_Input), 0, 300, 50, 50, 0, 0, 0);
+    XMapWindow(m_Input, other);
+    XSync(m_Input, False);
+    XSetInputFocus(m_Input, other, RevertToParent, CurrentTime);
+    XSync(m_Input, False);
+    ASSERT_TRUE(PumpUntil([&] { return NativeUIKeyWindow() == nullptr; }));
+    EXPECT_EQ(objc_msgSend<BOOL>(second, Sel("isKeyWindow")), NO);
+
+    const unsigned long xid = NativeUIWindowXID(second);
+    objc_msgSend(second, Sel("close"));
+    EXPECT_EQ(NativeUIWindowXID(second), 0u);
+    EXPECT_EQ(NativeUIWindowOfXWindow(xid), nullptr);
+    EXPECT_EQ(objc_msgSend<BOOL>(second, Sel("isVisible")), NO);
+    XWindowAttributes attributes{};
+    XSync(CX11Display::Get(), False);
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    EXPECT_EQ(XGetWindowAttributes(m_Input, xid, &attributes), 0) << "the X window is gone";
+    XSetErrorHandler(nullptr);
+    objc_msgSend<void, id>(second, Sel("makeKeyAndOrderFront:"), nullptr);
+    EXPECT_EQ(objc_msgSend<BOOL>(second, Sel("isKeyWindow")), NO) << "a closed window stays closed";
+}
+
+TEST_F(NativeWindowX11, TheCloseButtonAsksTheWindowAndOnlyClosableWindowsClose)
+{
+    id closable = MakeWindow(CGRect{{0, 0}, {100, 100}});
+    id fixed = MakeWindow(CGRect{{0, 0}, {100, 100}}, NSWindowStyleMaskTitled);
+    for (id window : {closable, fixed}) {
+        ShowKey(window);
+        XEvent message{};
+        message.xclient.type = ClientMessage;
+        message.xclient.window = NativeUIWindowXID(window);
+        message.xclient.message_type = XInternAtom(m_Input, "WM_PROTOCOLS", False);
+        message.xclient.format = 32;
+        message.xclient.data.l[0] = static_cast<long>(XInternAtom(m_Input, "WM_DELETE_WINDOW", False));
+        XSendEvent(m_Input, NativeUIWindowXID(window), False, NoEventMask, &message);
+        XSync(m_Input, False);
+    }
+    ASSERT_TRUE(PumpUntil([&] { return NativeUIWindowXID(closable) == 0; }));
+    EXPECT_NE(NativeUIWindowXID(fixed), 0u) << "no close button, no close";
+}
+
+TEST_F(NativeWindowX11, PressesGoToTheHitViewDragsAndReleaseToThePressedOneKeysToTheFirstResponder)
+{
+    id window = MakeWindow(CGRect{{0, 500}, {300, 200}});
+    id content = objc_msgSend<id>(window, Sel("contentView"));
+    // Left half and right half, in the content view's bottom-up system.
+    id left = MakeView(CGRect{{0, 0}, {150, 200}});
+    id right = MakeView(CGRect{{150, 0}, {150, 200}});
+    objc_msgSend<void, id>(content, Sel("addSubview:"), left);
+    objc_msgSend<void, id>(content, Sel("addSubview:"), right);
+    objc_msgSend(left, Sel("release"));
+    objc_msgSend(right, Sel("release"));
+    ShowKey(window);
+    // The window's top-left is at root (0, 100).
+    using namespace Corvel::Test;
+    ASSERT_TRUE(MovePointer(m_Input, 40, 130));
+    ASSERT_TRUE(PressButton(m_Input, 1, true));
+    ASSERT_TRUE(MovePointer(m_Input, 250, 140));
+    ASSERT_TRUE(PressButton(m_Input, 1, false));
+    ASSERT_TRUE(PumpUntil([&] { return !ReceivedBy(left, "mouseUp:").empty(); }));
+    const auto down = ReceivedBy(left, "mouseDown:");
+    ASSERT_EQ(down.size(), 1u);
+    EXPECT_EQ(down[0].location.x, 40);
+    EXPECT_EQ(down[0].location.y, 199 - 30) << "window points flip as the framework flips";
+    EXPECT_FALSE(ReceivedBy(left, "mouseDragged:").empty());
+    EXPECT_TRUE(ReceivedBy(right, "mouseDragged:").empty()) << "the drag stays with the pressed view";
+    EXPECT_TRUE(ReceivedBy(right, "mouseUp:").empty());
+    EXPECT_EQ(ReceivedBy(left, "mouseUp:")[0].location.x, 250);
+
+    g_Received.clear();
+    ASSERT_TRUE(MovePointer(m_Input, 260, 150));
+    ASSERT_TRUE(ClickButton(m_Input, 4));
+    ASSERT_TRUE(PumpUntil([&] { return !ReceivedBy(right, "scrollWheel:").empty(); }));
+    EXPECT_FALSE(ReceivedBy(right, "mouseMoved:").empty());
+
+    // Keys go nowhere without a first responder, then to it.
+    ASSERT_TRUE(TypeKey(m_Input, XK_a));
+    Drain();
+    ASSERT_EQ((objc_msgSend<BOOL, id>(window, Sel("makeFirstResponder:"), right)), YES);
+    EXPECT_EQ(objc_msgSend<id>(window, Sel("firstResponder")), right);
+    ASSERT_TRUE(TypeKey(m_Input, XK_b));
+    ASSERT_TRUE(PumpUntil([&] { return !ReceivedBy(right, "keyUp:").empty(); }));
+    const auto keys = ReceivedBy(right, "keyDown:");
+    ASSERT_EQ(keys.size(), 1u);
+    EXPECT_EQ(keys[0].characters, "b");
+    EXPECT_TRUE(ReceivedBy(left, "keyDown:").empty());
+    // A view of another tree cannot become first responder.
+    id stranger = MakeView(CGRect{{0, 0}, {10, 10}});
+    EXPECT_EQ((objc_msgSend<BOOL, id>(window, Sel("makeFirstResponder:"), stranger)), NO);
+    objc_msgSend(stranger, Sel("release"));
+}
+
+TEST_F(NativeWindowX11, APointerCaptureTakesThePointerEventsFromTheViews)
+{
+    struct CCapture : INativePointerCapture
+    {
+        int presses = 0;
+        void HandlePointerEvent(const XEvent& event) override { presses += event.type == ButtonPress ? 1 : 0; }
+    } capture;
+    id window = MakeWindow(CGRect{{0, 500}, {300, 200}});
+    id view = MakeView(CGRect{{0, 0}, {300, 200}});
+    objc_msgSend<void, id>(objc_msgSend<id>(window, Sel("contentView")), Sel("addSubview:"), view);
+    objc_msgSend(view, Sel("release"));
+    ShowKey(window);
+    NativeUISetPointerCapture(&capture);
+    ASSERT_TRUE(Corvel::Test::MovePointer(m_Input, 50, 150));
+    ASSERT_TRUE(Corvel::Test::ClickButton(m_Input, 1));
+    ASSERT_TRUE(PumpUntil([&] { return capture.presses == 1; }));
+    EXPECT_TRUE(ReceivedBy(view).empty());
+    NativeUISetPointerCapture(nullptr);
+    ASSERT_TRUE(Corvel::Test::ClickButton(m_Input, 1));
+    ASSERT_TRUE(PumpUntil([&] { return !ReceivedBy(view, "mouseDown:").empty(); }));
+}
+
+TEST_F(NativeWindowX11, TheBackingReachesTheScreenAtTheWindowsScale)
+{
+    struct Case
+    {
+        double overrideScale;
+        const char* resources;
+        double scale;
+    } cases[] = {
+        {0, nullptr, 1},
+        {0, "Xft.antialias:\t1\nXft.dpi:\t192\n", 2},
+        {0, "Xft.dpi:\t144\n", 1},
+        {2, nullptr, 2},
+    };
+    for (const Case& c : cases) {
+        if (c.resources != nullptr)
+            XChangeProperty(m_Input, DefaultRootWindow(m_Input), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(c.resources), static_cast<int>(std::strlen(c.resources)));
+        else
+            XDeleteProperty(m_Input, DefaultRootWindow(m_Input), XA_RESOURCE_MANAGER);
+        XSync(m_Input, False);
+        NativeUISetBackingScaleOverride(c.overrideScale);
+        EXPECT_EQ(NativeUIDefaultBackingScale(), c.scale) << (c.resources ? c.resources : "none");
+        id window = MakeWindow(CGRect{{0, 400}, {100, 50}});
+        EXPECT_EQ(objc_msgSend<double>(window, Sel("backingScaleFactor")), c.scale);
+        cairo_surface_t* backing = NativeUIWindowBacking(window);
+        ASSERT_NE(backing, nullptr);
+        EXPECT_EQ(cairo_image_surface_get_width(backing), 100 * c.scale);
+        EXPECT_EQ(cairo_image_surface_get_height(backing), 50 * c.scale);
+        // Red on the left half of the backing, white on the right.
+        cairo_t* cairo = cairo_create(backing);
+        cairo_set_source_rgb(cairo, 1, 1, 1);
+        cairo_paint(cairo);
+        cairo_set_source_rgb(cairo, 1, 0, 0);
+        cairo_rectangle(cairo, 0, 0, 50 * c.scale, 50 * c.scale);
+        cairo_fill(cairo);
+        cairo_destroy(cairo);
+        cairo_surface_mark_dirty(backing);
+        ShowKey(window);
+        objc_msgSend(window, Sel("flushWindow"));
+        XSync(CX11Display::Get(), False);
+        const unsigned long xid = NativeUIWindowXID(window);
+        EXPECT_EQ(Corvel::Test::ProbeWindowPixel(m_Input, xid, static_cast<int>(20 * c.scale), 10), 0xFF0000);
+        EXPECT_EQ(Corvel::Test::ProbeWindowPixel(m_Input, xid, static_cast<int>(99 * c.scale), 49 * c.scale), 0xFFFFFF);
+        if (c.overrideScale == 2)
+            Corvel::Test::SaveWindowPNG(m_Input, xid, ::testing::TempDir() + "native-window-scale-2.png");
+        objc_msgSend(window, Sel("close"));
+    }
+}
+
+TEST(NativeWindow, WithoutADisplayNoWindowIsMade)
+{
+    if (CX11Display::Get() != nullptr)
+        GTEST_SKIP() << "a display is open";
+    EXPECT_EQ(NativeUICreateWindow(NativeUIWindowClass(), CGRect{{0, 0}, {10, 10}}, 0), nullptr);
+    EXPECT_EQ(NativeUICreateWindow(NativeUIViewClass(), CGRect{{0, 0}, {10, 10}}, 0), nullptr);
+    EXPECT_EQ(NativeUIMainScreenFrame().size.width, 0);
+    EXPECT_TRUE(class_isSubclassOf(NativeUIPanelClass(), NativeUIWindowClass()));
+}
