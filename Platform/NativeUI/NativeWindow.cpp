@@ -721,17 +721,26 @@ bool IsPointerEvent(int type)
            type == LeaveNotify;
 }
 
-void Deliver(id window, const NativeEventRecord& base)
+// One event object serves the events in turn while no receiver keeps it.
+id g_SpareEvent = nullptr;
+
+void Deliver(id window, NativeEventRecord&& record)
 {
-    NativeEventRecord record = base;
     record.window = window;
-    id event = NativeUICreateEvent(record);
+    id event = g_SpareEvent;
+    g_SpareEvent = nullptr;
+    if (event != nullptr)
+        *const_cast<NativeEventRecord*>(NativeUIGetEventRecord(event)) = std::move(record);
+    else
+        event = NativeUICreateEvent(record);
     objc_msgSend(window, Sel("retain"));
     objc_msgSend<void, id>(window, Sel("sendEvent:"), event);
     objc_msgSend(window, Sel("release"));
-    objc_msgSend(event, Sel("release"));
+    if (g_SpareEvent == nullptr && objc_msgSend<unsigned long>(event, Sel("retainCount")) == 1)
+        g_SpareEvent = event;
+    else
+        objc_msgSend(event, Sel("release"));
 }
-
 void HandleConfigure(id window, WindowState& state, const XConfigureEvent& configure)
 {
     Display* display = CX11Display::Get();
@@ -778,7 +787,7 @@ void HandleX(id window, WindowState& state, XEvent& event)
         const CGPoint location = NativeUIWindowPointOfXPoint(window, event.xbutton.x, event.xbutton.y);
         if (NativeUITranslateXButton(event.xbutton.button, event.xbutton.state, event.type == ButtonPress,
                                      event.xbutton.time, location, state.clicks, record))
-            Deliver(window, record);
+            Deliver(window, std::move(record));
         return;
     }
     case MotionNotify: {
@@ -871,6 +880,10 @@ void ForgetConnection(Display*)
             state->mapped = false;
         }
     g_ScreenScale = 1;
+    if (g_SpareEvent != nullptr) {
+        objc_msgSend(g_SpareEvent, Sel("release"));
+        g_SpareEvent = nullptr;
+    }
 }
 
 void ListenOnce()

@@ -68,6 +68,9 @@ struct Runtime
     std::unordered_map<std::string, std::unique_ptr<Protocol>> protocols;
     std::unordered_map<std::string, Class> classes; // registered ones
     std::atomic<std::int64_t> liveObjects{0};
+    // Advanced by every change of classes, methods or variables: the lookup caches of
+    // every thread hold only answers of the current generation.
+    std::atomic<std::uint64_t> generation{1};
 
     // Made on the image's first call, so it outlives the image's class registry and every
     // static object that made classes; at unload the classes still registered go with it.
@@ -98,6 +101,93 @@ bool FindSlot(Class cls, const char* name, std::size_t& slot)
                 return true;
             }
     return false;
+}
+
+// Exclusive access that ends by outdating every thread's cached lookups.
+struct WriteLock
+{
+    explicit WriteLock(Runtime& r) : runtime(r), lock(r.lock) {}
+    ~WriteLock() { runtime.generation.fetch_add(1, std::memory_order_release); }
+    Runtime& runtime;
+    std::unique_lock<std::shared_mutex> lock;
+};
+
+// Per-thread answers of method and variable lookups, direct-mapped: sends on the main
+// thread take no lock once a class has answered a selector.
+struct MethodCacheEntry
+{
+    Class cls = nullptr;
+    SEL selector = nullptr;
+    IMP function = nullptr;
+};
+struct SlotCacheEntry
+{
+    Class cls = nullptr;
+    const char* name = nullptr;       // the caller's pointer
+    const std::string* known = nullptr; // the variable's own name, to check the text
+    std::size_t slot = 0;
+};
+struct LookupCache
+{
+    static constexpr std::size_t kSize = 512;
+    std::uint64_t generation = 0;
+    MethodCacheEntry methods[kSize];
+    SlotCacheEntry slots[kSize];
+
+    // Empties itself when the runtime changed since it was filled.
+    void Refresh(std::uint64_t current)
+    {
+        if (generation == current)
+            return;
+        for (auto& entry : methods)
+            entry = MethodCacheEntry{};
+        for (auto& entry : slots)
+            entry = SlotCacheEntry{};
+        generation = current;
+    }
+    static std::size_t Index(const void* a, const void* b)
+    {
+        const auto x = reinterpret_cast<std::uintptr_t>(a) ^ (reinterpret_cast<std::uintptr_t>(b) >> 3);
+        return (x ^ (x >> 9)) & (kSize - 1);
+    }
+};
+LookupCache& ThreadCache()
+{
+    thread_local LookupCache cache;
+    return cache;
+}
+
+bool FindSlotWithName(Class cls, const char* name, std::size_t& slot, const std::string*& known)
+{
+    for (Class c = cls; c != nullptr; c = c->superclass)
+        for (std::size_t i = 0; i < c->ivars.size(); ++i)
+            if (c->ivars[i].name == name) {
+                slot = c->ivarBase + i;
+                known = &c->ivars[i].name;
+                return true;
+            }
+    return false;
+}
+
+// The slot of a variable of the class; false when it has none of that name.
+bool CachedSlot(Class cls, const char* name, std::size_t& slot)
+{
+    Runtime& runtime = TheRuntime();
+    LookupCache& cache = ThreadCache();
+    cache.Refresh(runtime.generation.load(std::memory_order_acquire));
+    SlotCacheEntry& entry = cache.slots[LookupCache::Index(cls, name)];
+    if (entry.cls == cls && entry.name == name && *entry.known == name) {
+        slot = entry.slot;
+        return true;
+    }
+    const std::string* known = nullptr;
+    {
+        std::shared_lock lock(runtime.lock);
+        if (!FindSlotWithName(cls, name, slot, known))
+            return false;
+    }
+    entry = SlotCacheEntry{cls, name, known, slot};
+    return true;
 }
 
 void DestroyObject(id object)
@@ -164,18 +254,35 @@ SEL sel_registerName(const char* name)
 {
     if (name == nullptr)
         return nullptr;
+    // Selectors live as long as the runtime: a thread's cache, keyed by the caller's text
+    // pointer and checked against the text, never goes stale.
+    struct Entry
+    {
+        const char* name;
+        SEL selector;
+    };
+    thread_local Entry cache[256] = {};
+    const auto key = reinterpret_cast<std::uintptr_t>(name);
+    Entry& entry = cache[(key ^ (key >> 8)) & 255];
+    if (entry.name == name && entry.selector->name == name)
+        return entry.selector;
     Runtime& runtime = TheRuntime();
+    SEL selector = nullptr;
     {
         std::shared_lock lock(runtime.lock);
         auto found = runtime.selectors.find(name);
         if (found != runtime.selectors.end())
-            return found->second.get();
+            selector = found->second.get();
     }
-    std::unique_lock lock(runtime.lock);
-    auto& slot = runtime.selectors[name];
-    if (!slot)
-        slot.reset(new objc_selector{name});
-    return slot.get();
+    if (selector == nullptr) {
+        std::unique_lock lock(runtime.lock);
+        auto& slot = runtime.selectors[name];
+        if (!slot)
+            slot.reset(new objc_selector{name});
+        selector = slot.get();
+    }
+    entry = Entry{name, selector};
+    return selector;
 }
 
 const char* sel_getName(SEL selector)
@@ -205,7 +312,7 @@ Class objc_allocateClassPair(Class superclass, const char* name, std::size_t)
     if (name == nullptr)
         return nullptr;
     Runtime& runtime = TheRuntime();
-    std::unique_lock lock(runtime.lock);
+    WriteLock lock(runtime);
     if (runtime.classes.count(name) != 0)
         return nullptr;
     auto* cls = new objc_class;
@@ -220,7 +327,7 @@ void objc_registerClassPair(Class cls)
     if (cls == nullptr)
         return;
     Runtime& runtime = TheRuntime();
-    std::unique_lock lock(runtime.lock);
+    WriteLock lock(runtime);
     if (cls->registered)
         return;
     if (runtime.classes.emplace(cls->name, cls).second)
@@ -233,7 +340,7 @@ void objc_disposeClassPair(Class cls)
         return;
     Runtime& runtime = TheRuntime();
     {
-        std::unique_lock lock(runtime.lock);
+        WriteLock lock(runtime);
         auto found = runtime.classes.find(cls->name);
         if (found != runtime.classes.end() && found->second == cls)
             runtime.classes.erase(found);
@@ -256,21 +363,31 @@ bool class_addMethod(Class cls, SEL selector, IMP function, const char* types)
     if (cls == nullptr || selector == nullptr || function == nullptr)
         return false;
     Runtime& runtime = TheRuntime();
-    std::unique_lock lock(runtime.lock);
+    WriteLock lock(runtime);
     return cls->methods.emplace(selector, MethodRecord{function, types != nullptr ? types : ""}).second;
 }
 
 IMP Detail::LookUpMethod(Class cls, SEL selector)
 {
-    if (selector == nullptr)
+    if (selector == nullptr || cls == nullptr)
         return nullptr;
-    std::shared_lock lock(TheRuntime().lock);
-    for (Class c = cls; c != nullptr; c = c->superclass) {
-        auto found = c->methods.find(selector);
-        if (found != c->methods.end())
-            return found->second.function;
+    Runtime& runtime = TheRuntime();
+    LookupCache& cache = ThreadCache();
+    cache.Refresh(runtime.generation.load(std::memory_order_acquire));
+    MethodCacheEntry& entry = cache.methods[LookupCache::Index(cls, selector)];
+    if (entry.cls == cls && entry.selector == selector)
+        return entry.function;
+    IMP function = nullptr;
+    {
+        std::shared_lock lock(runtime.lock);
+        for (Class c = cls; c != nullptr && function == nullptr; c = c->superclass) {
+            auto found = c->methods.find(selector);
+            if (found != c->methods.end())
+                function = found->second.function;
+        }
     }
-    return nullptr;
+    entry = MethodCacheEntry{cls, selector, function};
+    return function;
 }
 
 IMP class_getMethodImplementation(Class cls, SEL selector)
@@ -296,7 +413,7 @@ bool class_addIvar(Class cls, const char* name, std::size_t size, std::uint8_t, 
     if (cls == nullptr || name == nullptr || size > sizeof(void*))
         return false;
     Runtime& runtime = TheRuntime();
-    std::unique_lock lock(runtime.lock);
+    WriteLock lock(runtime);
     std::size_t slot = 0;
     if (cls->registered || FindSlot(cls, name, slot))
         return false;
@@ -329,7 +446,7 @@ Protocol* NativeUIDeclareProtocol(const char* name)
     if (name == nullptr)
         return nullptr;
     Runtime& runtime = TheRuntime();
-    std::unique_lock lock(runtime.lock);
+    WriteLock lock(runtime);
     auto& slot = runtime.protocols[name];
     if (!slot)
         slot.reset(new Protocol{name});
@@ -340,7 +457,7 @@ bool class_addProtocol(Class cls, Protocol* protocol)
 {
     if (cls == nullptr || protocol == nullptr)
         return false;
-    std::unique_lock lock(TheRuntime().lock);
+    WriteLock lock(TheRuntime());
     if (std::find(cls->protocols.begin(), cls->protocols.end(), protocol) != cls->protocols.end())
         return false;
     cls->protocols.push_back(protocol);
@@ -397,12 +514,9 @@ bool object_getInstanceVariable(id object, const char* name, void** value)
     if (object == nullptr || name == nullptr)
         return false;
     std::size_t slot = 0;
-    {
-        std::shared_lock lock(TheRuntime().lock);
-        // A swapped class may name variables the object was not made with.
-        if (!FindSlot(object->isa, name, slot) || slot >= object->slotCount)
-            return false;
-    }
+    // A swapped class may name variables the object was not made with.
+    if (!CachedSlot(object->isa, name, slot) || slot >= object->slotCount)
+        return false;
     if (value != nullptr)
         *value = object->Slots()[slot];
     return true;
@@ -413,11 +527,8 @@ bool object_setInstanceVariable(id object, const char* name, void* value)
     if (object == nullptr || name == nullptr)
         return false;
     std::size_t slot = 0;
-    {
-        std::shared_lock lock(TheRuntime().lock);
-        if (!FindSlot(object->isa, name, slot) || slot >= object->slotCount)
-            return false;
-    }
+    if (!CachedSlot(object->isa, name, slot) || slot >= object->slotCount)
+        return false;
     object->Slots()[slot] = value;
     return true;
 }
