@@ -1,6 +1,8 @@
 #include "Platform/NativeUI/NativeEvent.h"
 
+#include <iterator>
 #include <new>
+#include <utility>
 
 namespace NativeUI {
 
@@ -92,41 +94,35 @@ const NativeEventRecord* NativeUIGetEventRecord(id event)
 
 SEL NativeUISelectorOfEventType(NSEventType type)
 {
-    switch (type) {
-    case NSEventTypeLeftMouseDown:
-        return sel_registerName("mouseDown:");
-    case NSEventTypeLeftMouseUp:
-        return sel_registerName("mouseUp:");
-    case NSEventTypeRightMouseDown:
-        return sel_registerName("rightMouseDown:");
-    case NSEventTypeRightMouseUp:
-        return sel_registerName("rightMouseUp:");
-    case NSEventTypeOtherMouseDown:
-        return sel_registerName("otherMouseDown:");
-    case NSEventTypeOtherMouseUp:
-        return sel_registerName("otherMouseUp:");
-    case NSEventTypeMouseMoved:
-        return sel_registerName("mouseMoved:");
-    case NSEventTypeLeftMouseDragged:
-        return sel_registerName("mouseDragged:");
-    case NSEventTypeRightMouseDragged:
-        return sel_registerName("rightMouseDragged:");
-    case NSEventTypeOtherMouseDragged:
-        return sel_registerName("otherMouseDragged:");
-    case NSEventTypeMouseEntered:
-        return sel_registerName("mouseEntered:");
-    case NSEventTypeMouseExited:
-        return sel_registerName("mouseExited:");
-    case NSEventTypeKeyDown:
-        return sel_registerName("keyDown:");
-    case NSEventTypeKeyUp:
-        return sel_registerName("keyUp:");
-    case NSEventTypeFlagsChanged:
-        return sel_registerName("flagsChanged:");
-    case NSEventTypeScrollWheel:
-        return sel_registerName("scrollWheel:");
-    }
-    return nullptr;
+    struct Table
+    {
+        SEL selectors[NSEventTypeOtherMouseDragged + 1] = {};
+        Table()
+        {
+            const std::pair<NSEventType, const char*> names[] = {
+                {NSEventTypeLeftMouseDown, "mouseDown:"},
+                {NSEventTypeLeftMouseUp, "mouseUp:"},
+                {NSEventTypeRightMouseDown, "rightMouseDown:"},
+                {NSEventTypeRightMouseUp, "rightMouseUp:"},
+                {NSEventTypeOtherMouseDown, "otherMouseDown:"},
+                {NSEventTypeOtherMouseUp, "otherMouseUp:"},
+                {NSEventTypeMouseMoved, "mouseMoved:"},
+                {NSEventTypeLeftMouseDragged, "mouseDragged:"},
+                {NSEventTypeRightMouseDragged, "rightMouseDragged:"},
+                {NSEventTypeOtherMouseDragged, "otherMouseDragged:"},
+                {NSEventTypeMouseEntered, "mouseEntered:"},
+                {NSEventTypeMouseExited, "mouseExited:"},
+                {NSEventTypeKeyDown, "keyDown:"},
+                {NSEventTypeKeyUp, "keyUp:"},
+                {NSEventTypeFlagsChanged, "flagsChanged:"},
+                {NSEventTypeScrollWheel, "scrollWheel:"},
+            };
+            for (const auto& [eventType, name] : names)
+                selectors[eventType] = sel_registerName(name);
+        }
+    };
+    static const Table table;
+    return type < std::size(table.selectors) ? table.selectors[type] : nullptr;
 }
 
 bool NativeUIDispatchEvent(id view, const NativeEventRecord& record)

@@ -29,14 +29,13 @@ SEL Sel(const char* name) { return sel_registerName(name); }
 
 ViewState* State(id view)
 {
-    void* state = nullptr;
-    if (!object_getInstanceVariable(view, g_StateVariable, &state))
+    static const long slot = NativeUIVariableSlot(NativeUIViewClass(), g_StateVariable);
+    void** state = NativeUIObjectSlot(view, slot);
+    if (state == nullptr)
         return nullptr;
-    if (state == nullptr) {
-        state = new ViewState;
-        object_setInstanceVariable(view, g_StateVariable, state);
-    }
-    return static_cast<ViewState*>(state);
+    if (*state == nullptr)
+        *state = new ViewState;
+    return static_cast<ViewState*>(*state);
 }
 
 bool IsView(id object)
@@ -44,7 +43,11 @@ bool IsView(id object)
     return object != nullptr && class_isSubclassOf(object_getClass(object), NativeUIViewClass());
 }
 
-bool Flipped(id view) { return objc_msgSend<BOOL>(view, Sel("isFlipped")) == YES; }
+bool Flipped(id view)
+{
+    static const SEL isFlipped = Sel("isFlipped");
+    return objc_msgSend<BOOL>(view, isFlipped) == YES;
+}
 
 void Detach(id view)
 {
@@ -216,8 +219,9 @@ id HitTest(id self, SEL, CGPoint point)
     const CGPoint local = FromSuperview(self, point);
     if (local.x < 0 || local.y < 0 || local.x >= state->frame.size.width || local.y >= state->frame.size.height)
         return nullptr;
+    static const SEL hitTest = Sel("hitTest:");
     for (auto child = state->subviews.rbegin(); child != state->subviews.rend(); ++child)
-        if (id found = objc_msgSend<id, CGPoint>(*child, Sel("hitTest:"), local))
+        if (id found = objc_msgSend<id, CGPoint>(*child, hitTest, local))
             return found;
     return self;
 }

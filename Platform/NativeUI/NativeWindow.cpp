@@ -81,16 +81,17 @@ double g_ScreenScale = 1;
 double ScreenScale() { return g_ScaleOverride > 0 ? g_ScaleOverride : g_ScreenScale; }
 INativePointerCapture* g_Capture = nullptr;
 
+Class NativeUIWindowClassForState();
+
 WindowState* State(id window)
 {
-    void* state = nullptr;
-    if (window == nullptr || !object_getInstanceVariable(window, g_StateVariable, &state))
+    static const long slot = NativeUIVariableSlot(NativeUIWindowClassForState(), g_StateVariable);
+    void** state = NativeUIObjectSlot(window, slot);
+    if (state == nullptr || !class_isSubclassOf(object_getClass(window), NativeUIWindowClassForState()))
         return nullptr;
-    if (state == nullptr) {
-        state = new WindowState;
-        object_setInstanceVariable(window, g_StateVariable, state);
-    }
-    return static_cast<WindowState*>(state);
+    if (*state == nullptr)
+        *state = new WindowState;
+    return static_cast<WindowState*>(*state);
 }
 
 bool IsWindow(id object)
@@ -654,7 +655,8 @@ void FlushWindow(id self, SEL) { FlushAll(*State(self)); }
 // The view under a point of the window (its base system), or null.
 id HitView(WindowState& state, CGPoint point)
 {
-    return objc_msgSend<id, CGPoint>(state.contentView, Sel("hitTest:"), point);
+    static const SEL hitTest = Sel("hitTest:");
+    return objc_msgSend<id, CGPoint>(state.contentView, hitTest, point);
 }
 
 void SendToView(id view, SEL selector, id event)
@@ -733,13 +735,15 @@ void Deliver(id window, NativeEventRecord&& record)
         *const_cast<NativeEventRecord*>(NativeUIGetEventRecord(event)) = std::move(record);
     else
         event = NativeUICreateEvent(record);
-    objc_msgSend(window, Sel("retain"));
-    objc_msgSend<void, id>(window, Sel("sendEvent:"), event);
-    objc_msgSend(window, Sel("release"));
-    if (g_SpareEvent == nullptr && objc_msgSend<unsigned long>(event, Sel("retainCount")) == 1)
+    static const SEL retain = Sel("retain"), release = Sel("release"), sendEvent = Sel("sendEvent:"),
+                     retainCount = Sel("retainCount");
+    objc_msgSend(window, retain);
+    objc_msgSend<void, id>(window, sendEvent, event);
+    objc_msgSend(window, release);
+    if (g_SpareEvent == nullptr && objc_msgSend<unsigned long>(event, retainCount) == 1)
         g_SpareEvent = event;
     else
-        objc_msgSend(event, Sel("release"));
+        objc_msgSend(event, release);
 }
 void HandleConfigure(id window, WindowState& state, const XConfigureEvent& configure)
 {
@@ -956,6 +960,8 @@ Class BuildPanelClass()
     objc_registerClassPair(cls);
     return cls;
 }
+
+Class NativeUIWindowClassForState() { return NativeUIWindowClass(); }
 
 } // namespace
 

@@ -538,6 +538,24 @@ void* object_getIndexedIvars(id object)
     return object == nullptr ? nullptr : object->Slots() + object->slotCount;
 }
 
+long NativeUIVariableSlot(Class cls, const char* name)
+{
+    if (cls == nullptr || name == nullptr)
+        return -1;
+    std::shared_lock lock(TheRuntime().lock);
+    for (std::size_t i = 0; i < cls->ivars.size(); ++i)
+        if (cls->ivars[i].name == name)
+            return static_cast<long>(cls->ivarBase + i);
+    return -1;
+}
+
+void** NativeUIObjectSlot(id object, long slot)
+{
+    if (object == nullptr || slot < 0 || static_cast<std::size_t>(slot) >= object->slotCount)
+        return nullptr;
+    return object->Slots() + slot;
+}
+
 std::int64_t NativeUILiveObjectCount()
 {
     return TheRuntime().liveObjects.load(std::memory_order_relaxed);

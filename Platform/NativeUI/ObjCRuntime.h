@@ -69,6 +69,12 @@ Class object_setClass(id object, Class cls);
 bool object_getInstanceVariable(id object, const char* name, void** value);
 bool object_setInstanceVariable(id object, const char* name, void* value);
 void* object_getIndexedIvars(id object);
+// The slot a class's own variable takes in every instance of the class and its subclasses
+// (superclasses' variables come first), or -1; with NativeUIObjectSlot, the hot paths of
+// the layer's own classes reach their state without a lookup by name.
+long NativeUIVariableSlot(Class cls, const char* name);
+// The object's variable in that slot, or null when the object has no such slot.
+void** NativeUIObjectSlot(id object, long slot);
 
 // The root class "NSObject": "init", "retain", "release", "autorelease" (a no-op: pools
 // release nothing), "retainCount", "dealloc", "respondsToSelector:", "isKindOfClass:".

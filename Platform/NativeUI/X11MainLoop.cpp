@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <iterator>
 
 #include <poll.h>
 
@@ -47,13 +48,16 @@ void CX11MainLoop::Stop()
 
 void CX11MainLoop::AddEventHandler(IX11EventHandler* handler)
 {
-    if (handler != nullptr && std::find(m_Handlers.begin(), m_Handlers.end(), handler) == m_Handlers.end())
+    if (handler != nullptr && std::find(m_Handlers.begin(), m_Handlers.end(), handler) == m_Handlers.end()) {
         m_Handlers.push_back(handler);
+        ++m_HandlersVersion;
+    }
 }
 
 void CX11MainLoop::RemoveEventHandler(IX11EventHandler* handler)
 {
     m_Handlers.erase(std::remove(m_Handlers.begin(), m_Handlers.end(), handler), m_Handlers.end());
+    ++m_HandlersVersion;
 }
 
 std::size_t CX11MainLoop::DispatchX11Events()
@@ -68,11 +72,22 @@ std::size_t CX11MainLoop::DispatchX11Events()
         XEvent event;
         XNextEvent(display, &event);
         ++count;
-        // A copy: a handler may add or remove handlers.
-        const std::vector<IX11EventHandler*> handlers = m_Handlers;
-        for (IX11EventHandler* handler : handlers)
-            if (std::find(m_Handlers.begin(), m_Handlers.end(), handler) != m_Handlers.end())
-                handler->HandleX11Event(event);
+        // A copy: a handler may add or remove handlers; one removed meanwhile is skipped.
+        IX11EventHandler* few[16];
+        std::vector<IX11EventHandler*> many;
+        IX11EventHandler** handlers = few;
+        const std::size_t total = m_Handlers.size();
+        if (total > std::size(few)) {
+            many = m_Handlers;
+            handlers = many.data();
+        } else {
+            std::copy(m_Handlers.begin(), m_Handlers.end(), few);
+        }
+        const std::uint64_t version = m_HandlersVersion;
+        for (std::size_t i = 0; i < total; ++i)
+            if (m_HandlersVersion == version ||
+                std::find(m_Handlers.begin(), m_Handlers.end(), handlers[i]) != m_Handlers.end())
+                handlers[i]->HandleX11Event(event);
     }
     return count;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "Platform/ThreadRunLoop/ThreadRunLoop.h"
@@ -65,6 +66,7 @@ private:
     CThreadRunLoop& m_RunLoop;
     std::vector<Frame> m_Frames;
     std::vector<IX11EventHandler*> m_Handlers;
+    std::uint64_t m_HandlersVersion = 0; // advanced by every change of the list
 };
 
 } // namespace Corvel::Platform

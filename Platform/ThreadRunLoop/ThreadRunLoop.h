@@ -107,7 +107,11 @@ public:
     bool IsCurrentThread() const
     {
         if (m_Binding == Binding::ProcessMainThread)
-            return static_cast<pid_t>(syscall(SYS_gettid)) == getpid();
+        {
+            // A thread's id never changes: asked once per thread, not per call.
+            thread_local const bool isMain = static_cast<pid_t>(syscall(SYS_gettid)) == getpid();
+            return isMain;
+        }
         return pthread_equal(pthread_self(), m_Thread) != 0;
     }
 

@@ -1,6 +1,6 @@
 #include "System/COSXThreadInvoker.h"
 
-#include <set>
+#include <vector>
 
 #include "Platform/ThreadRunLoop/ThreadRunLoop.h"
 #include "System/CCriticalSection.h"
@@ -28,128 +28,145 @@ struct CWaiter
     bool ran = false;  // written before done is set
 };
 
-struct CRecord
-{
-    Core::ICommand* command;
-    int owned;
-    CWaiter* waiter;  // null for posted commands
-};
-
-// Destroys an owned command and answers a waiting caller.
-void Finish(CRecord* record, bool ran)
-{
-    if (record->owned != 0)
-        delete record->command;
-    CWaiter* waiter = record->waiter;
-    delete record;
-    if (waiter != nullptr)
-    {
-        waiter->ran = ran;
-        waiter->done.Set();
-    }
-}
-
 } // namespace
 
-// The records handed to the thread and not yet run. The execution lock is taken
-// before the set lock and held while a record runs or the set is discarded.
+// One handed command: the request queued on the target thread and, while it waits, a link
+// of the pending list. It finds its command only while linked: run, flushed or discarded,
+// it is a no-op. The loop owns and deletes it.
+class COSXThreadInvoker::CCallback : public Platform::IRunLoopRequest
+{
+public:
+    CCallback(std::shared_ptr<CPending> pending, Core::ICommand* command, int owned, CWaiter* waiter)
+        : m_Pending(std::move(pending))
+        , m_Command(command)
+        , m_Owned(owned)
+        , m_Waiter(waiter)
+    {
+    }
+    // Unperformed (the loop closed or refused it): the command is dropped.
+    ~CCallback() override;
+    void Perform() override;
+
+    // Destroys an owned command and answers a waiting caller.
+    void Finish(bool ran)
+    {
+        if (m_Owned != 0)
+            delete m_Command;
+        CWaiter* waiter = m_Waiter;
+        m_Waiter = nullptr;
+        if (waiter != nullptr)
+        {
+            waiter->ran = ran;
+            waiter->done.Set();
+        }
+    }
+
+    std::shared_ptr<CPending> m_Pending;
+    Core::ICommand* const m_Command;
+    const int m_Owned;
+    CWaiter* m_Waiter;  // null for posted commands
+    bool m_Performed = false;
+    // The pending list, under its lock.
+    bool m_Linked = false;
+    CCallback* m_Previous = nullptr;
+    CCallback* m_Next = nullptr;
+};
+
+// The commands handed to the thread and not yet run, oldest first. The execution lock is
+// taken before the list lock and held while a command runs or the list is emptied.
 struct COSXThreadInvoker::CPending
 {
     System::CCriticalSection execution;
     System::CCriticalSection lock;
-    std::set<CRecord*> records;
+    CCallback* first = nullptr;
+    CCallback* last = nullptr;
 
-    bool Insert(CRecord* record)
+    void Insert(CCallback* callback)
     {
         CScopedLock guard(lock);
-        try
-        {
-            records.insert(record);
-        }
-        catch (...)
-        {
+        callback->m_Previous = last;
+        callback->m_Next = nullptr;
+        (last != nullptr ? last->m_Next : first) = callback;
+        last = callback;
+        callback->m_Linked = true;
+    }
+
+    // Unlinks the callback; false when it was run, dropped or discarded already.
+    bool Take(CCallback* callback)
+    {
+        CScopedLock guard(lock);
+        return Unlink(callback);
+    }
+
+    bool Unlink(CCallback* callback)
+    {
+        if (!callback->m_Linked)
             return false;
-        }
+        (callback->m_Previous != nullptr ? callback->m_Previous->m_Next : first) = callback->m_Next;
+        (callback->m_Next != nullptr ? callback->m_Next->m_Previous : last) = callback->m_Previous;
+        callback->m_Linked = false;
+        callback->m_Previous = callback->m_Next = nullptr;
         return true;
     }
 
-    // Takes the record out; false when it was run, dropped or discarded already.
-    bool Take(CRecord* record)
-    {
-        CScopedLock guard(lock);
-        return records.erase(record) != 0;
-    }
-
-    void Run(CRecord* record)
+    void Run(CCallback* callback)
     {
         CScopedLock running(execution);
-        if (!Take(record))
+        if (!Take(callback))
             return;
-        record->command->Execute();
-        Finish(record, true);
+        callback->m_Command->Execute();
+        callback->Finish(true);
     }
 
-    void Drop(CRecord* record)
+    void Drop(CCallback* callback)
     {
         CScopedLock running(execution);
-        if (Take(record))
-            Finish(record, false);
+        if (Take(callback))
+            callback->Finish(false);
     }
 
-    // Runs what is pending in the set's order; waiters learn that it ran.
+    // Takes every pending callback out, oldest first.
+    std::vector<CCallback*> TakeAll()
+    {
+        std::vector<CCallback*> taken;
+        CScopedLock guard(lock);
+        for (CCallback* callback = first; callback != nullptr; callback = callback->m_Next)
+            taken.push_back(callback);
+        for (CCallback* callback : taken)
+            Unlink(callback);
+        return taken;
+    }
+
+    // Runs what is pending in the order it was handed; waiters learn that it ran.
     void Flush()
     {
         CScopedLock running(execution);
-        CScopedLock guard(lock);
-        for (CRecord* record : records)
-            record->command->Execute();
-        for (CRecord* record : records)
-            Finish(record, true);
-        records.clear();
+        const std::vector<CCallback*> taken = TakeAll();
+        for (CCallback* callback : taken)
+            callback->m_Command->Execute();
+        for (CCallback* callback : taken)
+            callback->Finish(true);
     }
 
     void Discard()
     {
         CScopedLock running(execution);
-        std::set<CRecord*> dropped;
-        {
-            CScopedLock guard(lock);
-            dropped.swap(records);
-        }
-        for (CRecord* record : dropped)
-            Finish(record, false);
+        for (CCallback* callback : TakeAll())
+            callback->Finish(false);
     }
 };
 
-// The request queued on the target thread. It finds its record only while the
-// record is pending: a discarded one makes it a no-op.
-class COSXThreadInvoker::CCallback : public Platform::IRunLoopRequest
+COSXThreadInvoker::CCallback::~CCallback()
 {
-public:
-    CCallback(std::shared_ptr<CPending> pending, CRecord* record)
-        : m_Pending(std::move(pending))
-        , m_Record(record)
-    {
-    }
+    if (!m_Performed)
+        m_Pending->Drop(this);
+}
 
-    // Unperformed (the loop closed or refused it): the command is dropped.
-    ~CCallback() override
-    {
-        if (!m_Performed)
-            m_Pending->Drop(m_Record);
-    }
-
-    void Perform() override
-    {
-        m_Performed = true;
-        m_Pending->Run(m_Record);
-    }
-
-private:
-    std::shared_ptr<CPending> m_Pending;
-    CRecord* const m_Record;
-    bool m_Performed = false;
-};
+void COSXThreadInvoker::CCallback::Perform()
+{
+    m_Performed = true;
+    m_Pending->Run(this);
+}
 
 COSXThreadInvoker::COSXThreadInvoker(Platform::CThreadRunLoop* thread)
     : m_Thread(thread)
@@ -214,22 +231,18 @@ bool COSXThreadInvoker::Hand(Core::ICommand* command, int owned, bool wait)
     if (command == nullptr)
         return false;
     CWaiter waiter;
-    CRecord* record = nullptr;
     CCallback* callback = nullptr;
     if (m_Thread.load() != nullptr)
-        record = new (std::nothrow) CRecord{command, owned, wait ? &waiter : nullptr};
-    if (record != nullptr && m_Pending->Insert(record))
-    {
-        callback = new (std::nothrow) CCallback(m_Pending, record);
-        if (callback == nullptr)
-            m_Pending->Take(record);
-    }
-    // Read again: an unbinding meanwhile must not leave the record queued nowhere.
+        callback = new (std::nothrow) CCallback(m_Pending, command, owned, wait ? &waiter : nullptr);
+    if (callback != nullptr)
+        m_Pending->Insert(callback);
+    // Read again: an unbinding meanwhile must not leave the command queued nowhere.
     Platform::CThreadRunLoop* thread = m_Thread.load();
     if (callback != nullptr && thread == nullptr)
     {
-        // Flushed or discarded meanwhile: the callback finds nothing to drop.
-        const bool stillPending = m_Pending->Take(record);
+        // Flushed or discarded meanwhile: the command has been dealt with.
+        const bool stillPending = m_Pending->Take(callback);
+        callback->m_Performed = true;
         delete callback;
         if (!stillPending)
             return false;
@@ -237,7 +250,6 @@ bool COSXThreadInvoker::Hand(Core::ICommand* command, int owned, bool wait)
     }
     if (callback == nullptr)
     {
-        delete record;
         if (owned != 0)
             delete command;
         return false;
@@ -246,7 +258,7 @@ bool COSXThreadInvoker::Hand(Core::ICommand* command, int owned, bool wait)
     const unsigned modes = !wait && thread == &Platform::CThreadRunLoop::GetMain() && thread->IsCurrentThread()
                                ? Platform::kRunLoopDefaultMode | Platform::kRunLoopModalPanelMode
                                : Platform::kRunLoopCommonModes;
-    // A refused callback drops its record, which answers the waiter.
+    // A refused callback drops its command, which answers the waiter.
     const bool handed = thread->Perform(callback, modes);
     if (!wait)
         return handed;
