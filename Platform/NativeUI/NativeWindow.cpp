@@ -13,6 +13,8 @@
 #include <cairo-xlib.h>
 #include <cairo.h>
 
+#include "Platform/NativeUI/NativeApplication.h"
+#include "Platform/NativeUI/NativeNotification.h"
 #include "Platform/NativeUI/NativeView.h"
 #include "Platform/NativeUI/X11Display.h"
 #include "Platform/NativeUI/X11MainLoop.h"
@@ -39,6 +41,7 @@ struct WindowState
     bool visible = false;
     bool key = false;
     bool closed = false;
+    bool closing = false;
     bool releasedWhenClosed = true;
     double scale = 1;
     double alpha = 1;
@@ -49,6 +52,9 @@ struct WindowState
     id pressedView = nullptr;    // retained from a press to its release
     id parent = nullptr;         // not retained
     std::vector<id> children;    // not retained
+    id buttons[3] = {};          // the standard buttons asked for, retained
+    bool hiddenButtons[3] = {};  // close, miniaturize, zoom
+    bool disabledButtons[3] = {};
     cairo_surface_t* backing = nullptr;
     cairo_surface_t* target = nullptr; // the X window as cairo sees it
     CNativeClickCounter clicks;
@@ -249,14 +255,36 @@ void MoveToFront(id window)
     list.insert(list.begin(), window);
 }
 
+// The window and its observers learn of key changes as the platform's windows do.
+void TellKey(id window, bool key)
+{
+    objc_msgSend(window, Sel(key ? "becomeKeyWindow" : "resignKeyWindow"));
+    NativeUIPostNotification(key ? NSWindowDidBecomeKeyNotification : NSWindowDidResignKeyNotification, window);
+}
+
 void LoseKey(id window)
 {
+    bool was = false;
     if (WindowState* state = State(window)) {
+        was = state->key;
         state->key = false;
         state->wantsFocus = false;
     }
     if (g_KeyWindow == window)
         g_KeyWindow = nullptr;
+    if (was)
+        TellKey(window, false);
+}
+
+void BecomeKey(id window, WindowState& state)
+{
+    if (g_KeyWindow != nullptr && g_KeyWindow != window)
+        LoseKey(g_KeyWindow);
+    g_KeyWindow = window;
+    if (state.key)
+        return;
+    state.key = true;
+    TellKey(window, true);
 }
 
 void TakeFocus(WindowState& state)
@@ -271,6 +299,117 @@ void TakeFocus(WindowState& state)
 }
 
 void ListenOnce();
+
+enum StandardButton { kCloseButton = 0, kMiniaturizeButton = 1, kZoomButton = 2 };
+
+bool HasButton(const WindowState& state, int button, unsigned long styleBit)
+{
+    return (state.style & styleBit) != 0 && !state.hiddenButtons[button] && !state.disabledButtons[button];
+}
+
+// What the window manager shows and offers: the title bar of titled windows, the close,
+// minimise and maximise functions the style and the standard buttons allow.
+void ApplyMotifHints(Display* display, const WindowState& state)
+{
+    enum : long { kFunctions = 1, kDecorations = 2 };
+    enum : long { kFuncResize = 2, kFuncMove = 4, kFuncMinimize = 8, kFuncMaximize = 16, kFuncClose = 32 };
+    enum : long { kDecorBorder = 2, kDecorResize = 4, kDecorTitle = 8, kDecorMenu = 16, kDecorMinimize = 32, kDecorMaximize = 64 };
+    long functions = kFuncMove;
+    long decorations = 0;
+    if ((state.style & NSWindowStyleMaskTitled) != 0)
+        decorations |= kDecorBorder | kDecorTitle | kDecorMenu;
+    if (HasButton(state, kCloseButton, NSWindowStyleMaskClosable))
+        functions |= kFuncClose;
+    if (HasButton(state, kMiniaturizeButton, NSWindowStyleMaskMiniaturizable)) {
+        functions |= kFuncMinimize;
+        decorations |= kDecorMinimize;
+    }
+    if ((state.style & NSWindowStyleMaskResizable) != 0) {
+        functions |= kFuncResize;
+        decorations |= kDecorResize;
+        if (HasButton(state, kZoomButton, NSWindowStyleMaskResizable)) {
+            functions |= kFuncMaximize;
+            decorations |= kDecorMaximize;
+        }
+    }
+    const long hints[5] = {kFunctions | kDecorations, functions, decorations, 0, 0};
+    const Atom atom = AtomOf(display, "_MOTIF_WM_HINTS");
+    XChangeProperty(display, state.xid, atom, atom, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(hints), 5);
+}
+
+void ApplyWindowType(Display* display, const WindowState& state)
+{
+    const bool utility = (state.style & NSWindowStyleMaskUtilityWindow) != 0;
+    SetAtomProperty(display, state.xid, "_NET_WM_WINDOW_TYPE",
+                    {AtomOf(display, utility ? "_NET_WM_WINDOW_TYPE_UTILITY" : "_NET_WM_WINDOW_TYPE_NORMAL")});
+}
+
+// Windows without the resizable style keep their size.
+void ApplySizeHints(Display* display, const WindowState& state)
+{
+    int x = 0, y = 0;
+    unsigned width = 1, height = 1;
+    XGeometry(state, x, y, width, height);
+    XSizeHints hints{};
+    hints.flags = USPosition | PPosition;
+    hints.x = x;
+    hints.y = y;
+    if ((state.style & NSWindowStyleMaskResizable) == 0) {
+        hints.flags |= PMinSize | PMaxSize;
+        hints.min_width = hints.max_width = static_cast<int>(width);
+        hints.min_height = hints.max_height = static_cast<int>(height);
+    }
+    XSetWMNormalHints(display, state.xid, &hints);
+}
+
+void ApplyStyle(const WindowState& state)
+{
+    Display* display = CX11Display::Get();
+    if (display == nullptr || state.xid == 0)
+        return;
+    ApplyWindowType(display, state);
+    ApplyMotifHints(display, state);
+    ApplySizeHints(display, state);
+    XFlush(display);
+}
+
+// A standard button stands for its part of the window manager's hints.
+struct ButtonData
+{
+    id window; // not retained: the window keeps the button
+    int button;
+};
+
+void ButtonChanged(id self, bool hidden, bool value)
+{
+    auto* data = static_cast<ButtonData*>(object_getIndexedIvars(self));
+    WindowState* state = State(data->window);
+    if (state == nullptr)
+        return;
+    (hidden ? state->hiddenButtons : state->disabledButtons)[data->button] = value;
+    ApplyStyle(*state);
+}
+void ButtonSetHidden(id self, SEL, BOOL hidden) { ButtonChanged(self, true, hidden != NO); }
+void ButtonSetEnabled(id self, SEL, BOOL enabled) { ButtonChanged(self, false, enabled == NO); }
+BOOL ButtonIsHidden(id self, SEL)
+{
+    auto* data = static_cast<ButtonData*>(object_getIndexedIvars(self));
+    WindowState* state = State(data->window);
+    return state != nullptr && state->hiddenButtons[data->button] ? YES : NO;
+}
+
+Class StandardButtonClass()
+{
+    static const Class cls = [] {
+        Class c = objc_allocateClassPair(NativeUIRootClass(), "NativeUIStandardWindowButton", 0);
+        class_addMethod(c, sel_registerName("setHidden:"), reinterpret_cast<IMP>(&ButtonSetHidden), "v@:c");
+        class_addMethod(c, sel_registerName("setEnabled:"), reinterpret_cast<IMP>(&ButtonSetEnabled), "v@:c");
+        class_addMethod(c, sel_registerName("isHidden"), reinterpret_cast<IMP>(&ButtonIsHidden), "c@:");
+        objc_registerClassPair(c);
+        return c;
+    }();
+    return cls;
+}
 
 // --- the window's methods ---
 
@@ -314,14 +453,10 @@ id InitWithContentRect(id self, SEL, CGRect rect, unsigned long style, unsigned 
     XGeometry(*state, x, y, width, height);
     state->xid = XCreateWindow(display, RootWindow(display, screen), x, y, width, height, 0, depth, InputOutput,
                                state->visual, mask, &attributes);
-    XSizeHints hints{};
-    hints.flags = USPosition | PPosition;
-    hints.x = x;
-    hints.y = y;
-    XSetWMNormalHints(display, state->xid, &hints);
     Atom deleteAtom = AtomOf(display, "WM_DELETE_WINDOW");
     XSetWMProtocols(display, state->xid, &deleteAtom, 1);
     ApplyTitle(display, *state);
+    ApplyStyle(*state);
     ResizeBacking(*state);
     ByXID()[state->xid] = self;
     Windows().push_back(self);
@@ -378,6 +513,8 @@ void Dealloc(id self, SEL)
             if (WindowState* childState = State(child))
                 childState->parent = nullptr;
         ReleasePressed(*state);
+        for (id button : state->buttons)
+            objc_msgSend(button, Sel("release"));
         if (state->contentView != nullptr) {
             NativeUISetViewWindow(state->contentView, nullptr);
             objc_msgSend(state->contentView, Sel("release"));
@@ -397,22 +534,37 @@ void Dealloc(id self, SEL)
 
 CGRect Frame(id self, SEL) { return State(self)->frame; }
 
+void ApplySizeHints(Display* display, const WindowState& state);
+
+// A new frame: the backing and the content view follow its size, observers hear of it.
+void TakeFrame(id window, WindowState& state, const CGRect& frame)
+{
+    const bool resized = frame.size.width != state.frame.size.width || frame.size.height != state.frame.size.height;
+    const bool moved = frame.origin.x != state.frame.origin.x ||
+                       frame.origin.y + frame.size.height != state.frame.origin.y + state.frame.size.height;
+    state.frame = frame;
+    if (resized) {
+        ResizeBacking(state);
+        objc_msgSend<void, CGRect>(state.contentView, Sel("setFrame:"), CGRect{{0, 0}, frame.size});
+        NativeUIPostNotification(NSWindowDidResizeNotification, window);
+    }
+    if (moved)
+        NativeUIPostNotification(NSWindowDidMoveNotification, window);
+}
+
 void SetFrameDisplay(id self, SEL, CGRect frame, BOOL)
 {
     WindowState* state = State(self);
     const bool resized = frame.size.width != state->frame.size.width || frame.size.height != state->frame.size.height;
-    state->frame = frame;
-    if (resized) {
-        ResizeBacking(*state);
-        // The content view follows the window's size.
-        objc_msgSend<void, CGRect>(state->contentView, Sel("setFrame:"), CGRect{{0, 0}, frame.size});
-    }
+    TakeFrame(self, *state, frame);
     Display* display = CX11Display::Get();
     if (display == nullptr || state->xid == 0)
         return;
     int x = 0, y = 0;
     unsigned width = 1, height = 1;
     XGeometry(*state, x, y, width, height);
+    if (resized)
+        ApplySizeHints(display, *state);
     XMoveResizeWindow(display, state->xid, x, y, width, height);
     XFlush(display);
 }
@@ -504,12 +656,9 @@ void MakeKeyWindow(id self, SEL)
     WindowState* state = State(self);
     if (state->closed || state->key)
         return;
-    if (g_KeyWindow != nullptr && g_KeyWindow != self)
-        LoseKey(g_KeyWindow);
     // Key at once, as the platform answers; the focus follows once the server maps it.
-    state->key = true;
     state->wantsFocus = true;
-    g_KeyWindow = self;
+    BecomeKey(self, *state);
     TakeFocus(*state);
 }
 
@@ -559,8 +708,14 @@ const char* Title(id self, SEL) { return State(self)->title.c_str(); }
 void Close(id self, SEL)
 {
     WindowState* state = State(self);
-    if (state->closed)
+    if (state->closed || state->closing)
         return;
+    // Observers hear of it while the window is still whole.
+    state->closing = true;
+    objc_msgSend(self, Sel("retain"));
+    NativeUIPostNotification(NSWindowWillCloseNotification, self);
+    objc_msgSend(self, Sel("release"));
+    state->closing = false;
     state->closed = true;
     state->visible = false;
     if (state->key)
@@ -726,6 +881,12 @@ bool IsPointerEvent(int type)
 // One event object serves the events in turn while no receiver keeps it.
 id g_SpareEvent = nullptr;
 
+bool IsInputEvent(const XEvent& event)
+{
+    return event.type == KeyPress || event.type == KeyRelease || IsPointerEvent(event.type) ||
+           event.type == ClientMessage;
+}
+
 void Deliver(id window, NativeEventRecord&& record)
 {
     record.window = window;
@@ -759,13 +920,7 @@ void HandleConfigure(id window, WindowState& state, const XConfigureEvent& confi
     frame.size = CGSize{configure.width / state.scale, configure.height / state.scale};
     frame.origin.x = rootX / screenScale;
     frame.origin.y = MainScreenHeight() - rootY / screenScale - frame.size.height;
-    const bool resized = frame.size.width != state.frame.size.width || frame.size.height != state.frame.size.height;
-    state.frame = frame;
-    if (resized) {
-        ResizeBacking(state);
-        objc_msgSend<void, CGRect>(state.contentView, Sel("setFrame:"), CGRect{{0, 0}, frame.size});
-    }
-    (void)window;
+    TakeFrame(window, state, frame);
 }
 
 void HandleX(id window, WindowState& state, XEvent& event)
@@ -822,10 +977,7 @@ void HandleX(id window, WindowState& state, XEvent& event)
     case FocusIn:
         if (event.xfocus.mode == NotifyGrab || event.xfocus.mode == NotifyUngrab || event.xfocus.detail == NotifyPointer)
             return;
-        if (g_KeyWindow != nullptr && g_KeyWindow != window)
-            LoseKey(g_KeyWindow);
-        state.key = true;
-        g_KeyWindow = window;
+        BecomeKey(window, state);
         return;
     case FocusOut:
         if (event.xfocus.mode == NotifyGrab || event.xfocus.mode == NotifyUngrab || event.xfocus.detail == NotifyPointer ||
@@ -866,6 +1018,9 @@ public:
             return;
         }
         id window = found->second;
+        // A modal session takes the input and the close requests of the other windows.
+        if (IsInputEvent(event) && !NativeUIWindowTakesInput(window))
+            return;
         if (WindowState* state = State(window))
             HandleX(window, *state, event);
     }
@@ -900,6 +1055,35 @@ void ListenOnce()
     CX11MainLoop::GetMain().AddEventHandler(&handler);
     CX11Display::AddCloseHook(&ForgetConnection);
 }
+
+id StandardWindowButton(id self, SEL, unsigned long which)
+{
+    WindowState* state = State(self);
+    if (which > kZoomButton)
+        return nullptr;
+    if (state->buttons[which] == nullptr) {
+        id button = class_createInstance(StandardButtonClass(), sizeof(ButtonData));
+        *static_cast<ButtonData*>(object_getIndexedIvars(button)) = ButtonData{self, static_cast<int>(which)};
+        state->buttons[which] = button;
+    }
+    return state->buttons[which];
+}
+
+// Placed as the platform places new windows: centred across, a third down.
+void Center(id self, SEL)
+{
+    WindowState* state = State(self);
+    const CGRect screen = NativeUIMainScreenFrame();
+    const double top = std::max(0.0, std::floor((screen.size.height - state->frame.size.height) / 3));
+    CGRect frame = state->frame;
+    frame.origin.x = std::max(0.0, std::floor((screen.size.width - frame.size.width) / 2));
+    frame.origin.y = screen.size.height - top - frame.size.height;
+    SetFrameDisplay(self, nullptr, frame, NO);
+}
+
+CGRect SameRectForStyle(id, SEL, CGRect rect, unsigned long) { return rect; }
+void DoNothing(id, SEL) {}
+void DoNothingWithFlag(id, SEL, BOOL) {}
 
 Class BuildWindowClass()
 {
@@ -948,6 +1132,16 @@ Class BuildWindowClass()
     class_addMethod(cls, Sel("convertPointToScreen:"), AsIMP(&ConvertPointToScreen), "{CGPoint}@:{CGPoint}");
     class_addMethod(cls, Sel("flushWindow"), AsIMP(&FlushWindow), "v@:");
     class_addMethod(cls, Sel("sendEvent:"), AsIMP(&SendEvent), "v@:@");
+    class_addMethod(cls, Sel("standardWindowButton:"), AsIMP(&StandardWindowButton), "@@:Q");
+    class_addMethod(cls, Sel("center"), AsIMP(&Center), "v@:");
+    class_addMethod(cls, Sel("contentRectForFrameRect:styleMask:"), AsIMP(&SameRectForStyle), "{CGRect}@:{CGRect}Q");
+    class_addMethod(cls, Sel("frameRectForContentRect:styleMask:"), AsIMP(&SameRectForStyle), "{CGRect}@:{CGRect}Q");
+    class_addMethod(cls, Sel("becomeKeyWindow"), AsIMP(&DoNothing), "v@:");
+    class_addMethod(cls, Sel("resignKeyWindow"), AsIMP(&DoNothing), "v@:");
+    // Nothing to recalculate: keys go to the first responder, cursors to the views' widgets.
+    class_addMethod(cls, Sel("recalculateKeyViewLoop"), AsIMP(&DoNothing), "v@:");
+    class_addMethod(cls, Sel("disableCursorRects"), AsIMP(&DoNothing), "v@:");
+    class_addMethod(cls, Sel("setAutorecalculatesKeyViewLoop:"), AsIMP(&DoNothingWithFlag), "v@:c");
     objc_registerClassPair(cls);
     return cls;
 }

@@ -8,6 +8,12 @@
 // hits, drags and the release to the pressed view. Key window = the X input focus;
 // WM_DELETE_WINDOW = "performClose:"; level 1000 = _NET_WM_STATE_ABOVE; the alpha value =
 // _NET_WM_WINDOW_OPACITY; titles are UTF-8 C strings where the platform passes its strings.
+// The style mask gives the window type (utility: _NET_WM_WINDOW_TYPE_UTILITY), the window
+// manager's functions (_MOTIF_WM_HINTS: no close without the closable style, no minimise or
+// maximise without their styles or with their standard buttons hidden or disabled) and a
+// fixed size without the resizable style. Windows post the resize, move, will-close and
+// key notifications and send themselves "becomeKeyWindow" and "resignKeyWindow"; while a
+// modal session runs, the other windows get no input.
 #include <cstdint>
 #include <vector>
 
@@ -31,6 +37,12 @@ enum NSWindowStyleMask : unsigned long {
 
 constexpr long kNativeUIFloatingLevel = 1000;
 
+enum NSWindowButton : unsigned long {
+    NSWindowCloseButton = 0,
+    NSWindowMiniaturizeButton = 1,
+    NSWindowZoomButton = 2,
+};
+
 // The registered classes (made on first use); "NSPanel" derives from "NSWindow".
 Class NativeUIWindowClass();
 Class NativeUIPanelClass();
@@ -38,6 +50,10 @@ Class NativeUIPanelClass();
 // in screen points and an empty content view; null without a display. The same as sending
 // "initWithContentRect:styleMask:backing:defer:" to objc_alloc of the class.
 id NativeUICreateWindow(Class cls, const CGRect& contentRect, unsigned long styleMask);
+
+// The platform's class method of the same name (the runtime has no class methods): frame
+// and content are one rectangle here.
+inline CGRect NativeUIContentRectForFrameRect(const CGRect& frame, unsigned long) { return frame; }
 
 // Windows that are not closed, front to back as this process ordered them.
 std::vector<id> NativeUIWindowList();

@@ -31,11 +31,17 @@ int CX11MainLoop::GetX11Descriptor() const
 
 void CX11MainLoop::Run(unsigned mode)
 {
+    const bool never = false;
+    RunWhileNot(mode, never);
+}
+
+void CX11MainLoop::RunWhileNot(unsigned mode, const bool& done)
+{
     if (!m_RunLoop.IsCurrentThread())
         return;
     const std::size_t depth = m_Frames.size();
     m_Frames.push_back({mode, false});
-    while (!m_Frames[depth].stopped)
+    while (!m_Frames[depth].stopped && !done)
         RunPass(mode, -1);
     m_Frames.pop_back();
 }

@@ -38,6 +38,9 @@ public:
     bool RunOnce() { return RunPass(GetCurrentMode(), 0); }
     // Runs a nested loop in the mode until Stop is called inside it.
     void Run(unsigned mode);
+    // The same, ending also after the pass that sets the flag (a modal session ends so when
+    // loops of its own run inside it).
+    void RunWhileNot(unsigned mode, const bool& done);
     // Ends the innermost running loop after its current pass.
     void Stop();
 

@@ -13,11 +13,14 @@
 #include <X11/keysym.h>
 #include <cairo.h>
 
+#include "Platform/NativeUI/NativeApplication.h"
 #include "Platform/NativeUI/NativeEvent.h"
+#include "Platform/NativeUI/NativeNotification.h"
 #include "Platform/NativeUI/NativeView.h"
 #include "Platform/NativeUI/NativeWindow.h"
 #include "Platform/NativeUI/X11Display.h"
 #include "Platform/NativeUI/X11MainLoop.h"
+#include "Platform/ThreadRunLoop/ThreadRunLoop.h"
 #include "X11/CXvfbServer.h"
 #include "X11/XTestInput.h"
 
@@ -452,6 +455,143 @@ TEST_F(NativeWindowX11, TheBackingReachesTheScreenAtTheWindowsScale)
             Corvel::Test::SaveWindowPNG(m_Input, xid, ::testing::TempDir() + "native-window-scale-2.png");
         objc_msgSend(window, Sel("close"));
     }
+}
+
+namespace {
+
+std::vector<std::string> g_Told;
+void Told(id, SEL, id notification) { g_Told.push_back(objc_msgSend<const char*>(notification, Sel("name"))); }
+void KeyMessage(id, SEL selector) { g_Told.push_back(sel_getName(selector)); }
+
+Class ListeningWindowClass()
+{
+    static Class cls = [] {
+        Class c = objc_allocateClassPair(NativeUIWindowClass(), "WindowTestsListeningWindow", 0);
+        class_addMethod(c, Sel("told:"), reinterpret_cast<IMP>(&Told), "v@:@");
+        class_addMethod(c, Sel("becomeKeyWindow"), reinterpret_cast<IMP>(&KeyMessage), "v@:");
+        class_addMethod(c, Sel("resignKeyWindow"), reinterpret_cast<IMP>(&KeyMessage), "v@:");
+        objc_registerClassPair(c);
+        return c;
+    }();
+    return cls;
+}
+
+} // namespace
+
+TEST_F(NativeWindowX11, GeometryClosingAndKeyChangesAreToldToTheWindowAndItsObservers)
+{
+    id window = NativeUICreateWindow(ListeningWindowClass(), CGRect{{0, 500}, {100, 100}}, NSWindowStyleMaskTitled);
+    id other = MakeWindow(CGRect{{300, 500}, {100, 100}});
+    id center = NativeUIDefaultNotificationCenter();
+    for (const char* name : {NSWindowDidResizeNotification, NSWindowDidMoveNotification, NSWindowWillCloseNotification})
+        objc_msgSend<void, id, SEL, const char*, id>(center, Sel("addObserver:selector:name:object:"), window,
+                                                      Sel("told:"), name, window);
+    g_Told.clear();
+    objc_msgSend<void, CGSize>(window, Sel("setContentSize:"), CGSize{120, 100});
+    EXPECT_EQ(g_Told, std::vector<std::string>{NSWindowDidResizeNotification}) << "the top-left corner stays";
+    g_Told.clear();
+    objc_msgSend<void, CGPoint>(window, Sel("setFrameOrigin:"), CGPoint{10, 500});
+    EXPECT_EQ(g_Told, std::vector<std::string>{NSWindowDidMoveNotification});
+    g_Told.clear();
+    objc_msgSend(window, Sel("center"));
+    // 1280 x 800: centred across, a third of the free height down.
+    EXPECT_EQ(objc_msgSend<CGRect>(window, Sel("frame")).origin.x, (1280 - 120) / 2);
+    EXPECT_EQ(objc_msgSend<CGRect>(window, Sel("frame")).origin.y, 800 - 233 - 100);
+
+    g_Told.clear();
+    ShowKey(window);
+    ShowKey(other);
+    EXPECT_EQ(g_Told, (std::vector<std::string>{"becomeKeyWindow", "resignKeyWindow"}));
+    g_Told.clear();
+    objc_msgSend<void, BOOL>(window, Sel("setReleasedWhenClosed:"), NO);
+    objc_msgSend(window, Sel("close"));
+    objc_msgSend(window, Sel("close"));
+    EXPECT_EQ(g_Told, std::vector<std::string>{NSWindowWillCloseNotification}) << "once";
+    objc_msgSend<void, id>(center, Sel("removeObserver:"), window);
+    objc_msgSend(window, Sel("release"));
+}
+
+TEST_F(NativeWindowX11, StylesBecomeTheWindowManagersTypeFunctionsAndSizeLimits)
+{
+    enum : unsigned long { kClose = 32, kMinimize = 8, kMaximize = 16 };
+    struct Case
+    {
+        unsigned long style;
+        int hide; // a standard button to hide, or -1
+        const char* type;
+        unsigned long functions; // beyond moving
+        bool fixedSize;
+    } cases[] = {
+        {NSWindowStyleMaskTitled | NSWindowStyleMaskClosable, -1, "_NET_WM_WINDOW_TYPE_NORMAL", kClose, true},
+        {NSWindowStyleMaskTitled | NSWindowStyleMaskClosable | NSWindowStyleMaskUtilityWindow, -1,
+         "_NET_WM_WINDOW_TYPE_UTILITY", kClose, true},
+        {NSWindowStyleMaskTitled | NSWindowStyleMaskUtilityWindow, -1, "_NET_WM_WINDOW_TYPE_UTILITY", 0, true},
+        {15, -1, "_NET_WM_WINDOW_TYPE_NORMAL", kClose | kMinimize | kMaximize | 2, false},
+        {15, NSWindowZoomButton, "_NET_WM_WINDOW_TYPE_NORMAL", kClose | kMinimize | 2, false},
+        {15, NSWindowMiniaturizeButton, "_NET_WM_WINDOW_TYPE_NORMAL", kClose | kMaximize | 2, false},
+    };
+    for (const Case& c : cases) {
+        id window = MakeWindow(CGRect{{0, 500}, {100, 80}}, c.style);
+        if (c.hide >= 0)
+            objc_msgSend<void, BOOL>(objc_msgSend<id, unsigned long>(window, Sel("standardWindowButton:"),
+                                                                      static_cast<unsigned long>(c.hide)),
+                                     Sel("setHidden:"), YES);
+        EXPECT_EQ(AtomsOf(window, "_NET_WM_WINDOW_TYPE"), std::vector<Atom>{XInternAtom(m_Input, c.type, False)})
+            << c.style;
+        const std::vector<Atom> motif = AtomsOf(window, "_MOTIF_WM_HINTS");
+        ASSERT_EQ(motif.size(), 5u);
+        EXPECT_EQ(motif[1], c.functions | 4) << c.style << " hidden " << c.hide;
+        XSizeHints hints{};
+        long supplied = 0;
+        XGetWMNormalHints(m_Input, NativeUIWindowXID(window), &hints, &supplied);
+        EXPECT_EQ((hints.flags & PMaxSize) != 0, c.fixedSize) << c.style;
+        if (c.fixedSize)
+            EXPECT_EQ(hints.max_width, 100);
+    }
+}
+
+TEST_F(NativeWindowX11, AModalSessionTakesTheOtherWindowsInputUntilItStops)
+{
+    id modal = MakeWindow(CGRect{{0, 500}, {200, 100}});
+    id other = MakeWindow(CGRect{{400, 500}, {200, 100}});
+    id view = MakeView(CGRect{{0, 0}, {200, 100}});
+    objc_msgSend<void, id>(objc_msgSend<id>(other, Sel("contentView")), Sel("addSubview:"), view);
+    objc_msgSend(view, Sel("release"));
+    ShowKey(other);
+    g_Received.clear();
+
+    struct Step
+    {
+        Display* input;
+        int passes = 0;
+        bool modalInside = false;
+    } step{m_Input};
+    Corvel::Platform::CRunLoopTimer timer(
+        Corvel::Platform::CRunLoopTimer::Clock::now(), 0.01,
+        [](void* context) {
+            auto* s = static_cast<Step*>(context);
+            if (++s->passes == 1) {
+                s->modalInside = NativeUIModalWindow() != nullptr;
+                // A click into the other window, the one outside the session (root y 200 to 300).
+                Corvel::Test::MovePointer(s->input, 450, 250);
+                Corvel::Test::ClickButton(s->input, 1);
+            } else if (s->passes == 20) {
+                objc_msgSend<void, long>(NativeUIApplication(), Sel("stopModalWithCode:"), 7l);
+            }
+        },
+        &step);
+    Corvel::Platform::CThreadRunLoop::GetMain().AddTimer(&timer, Corvel::Platform::kRunLoopModalPanelMode);
+    const long response = objc_msgSend<long, id>(NativeUIApplication(), Sel("runModalForWindow:"), modal);
+    Corvel::Platform::CThreadRunLoop::GetMain().RemoveTimer(&timer, Corvel::Platform::kRunLoopModalPanelMode);
+    EXPECT_EQ(response, 7);
+    EXPECT_TRUE(step.modalInside);
+    EXPECT_EQ(NativeUIModalWindow(), nullptr);
+    EXPECT_TRUE(ReceivedBy(view, "mouseDown:").empty()) << "no input outside the session";
+    EXPECT_EQ(objc_msgSend<BOOL>(modal, Sel("isKeyWindow")), YES);
+
+    // Afterwards the other window takes clicks again.
+    ASSERT_TRUE(Corvel::Test::ClickButton(m_Input, 1));
+    ASSERT_TRUE(PumpUntil([&] { return !ReceivedBy(view, "mouseDown:").empty(); }));
 }
 
 TEST(NativeWindow, WithoutADisplayNoWindowIsMade)
