@@ -33,16 +33,20 @@ public:
 
 private:
     using Provider = Core::TArgEventProvider<const IKeyEvent&>;
-    using Snapshot = std::vector<std::pair<const IKeyEventFilter*, Provider*>>;
+    using Entry = std::pair<const IKeyEventFilter*, std::unique_ptr<Provider>>;
 
-    // Listeners may subscribe new filters or leave while a walk runs, so walks go over a
-    // copy of the entries and only the outermost one removes emptied entries.
-    void TakeSnapshot(Snapshot& snapshot) const;
+    // Listeners may subscribe new filters or leave while a walk runs: walks go by index
+    // over the entries there were when they began, and only the outermost one removes
+    // emptied entries, after it has finished.
+    template <class Visit>
+    void Walk(Visit&& visit) const;
     void RemoveEmptyEntries() const;
 
-    mutable std::unordered_map<const IKeyEventFilter*, std::unique_ptr<Provider>> m_Entries;
-    mutable Snapshot m_Scratch;
+    // In subscription order; the index finds a filter's entry.
+    mutable std::vector<Entry> m_Entries;
+    mutable std::unordered_map<const IKeyEventFilter*, Provider*> m_Index;
     mutable int m_Walks = 0;
+    mutable bool m_HasEmptyEntries = false;
 };
 
 } // namespace Corvel::GUI
