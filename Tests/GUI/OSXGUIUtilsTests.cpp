@@ -7,6 +7,7 @@
 #include "Platform/NativeUI/NativeString.h"
 #include "Platform/NativeUI/NativeView.h"
 #include "Tests/GUI/BareAppKitClasses.h"
+#include "Tests/GUI/FakeWindow.h"
 
 using namespace Corvel;
 using namespace Corvel::GUI::Private;
@@ -71,39 +72,7 @@ Class BackPointerViewClass()
     return cls;
 }
 
-// A window of the platform's kind keeping only its frame and content view.
-CGRect WindowFrame(id self, SEL) { return *static_cast<CGRect*>(object_getIndexedIvars(self)); }
-void WindowSetFrameDisplay(id self, SEL, CGRect frame, BOOL) { *static_cast<CGRect*>(object_getIndexedIvars(self)) = frame; }
-void WindowSetFrameOrigin(id self, SEL, CGPoint origin) { static_cast<CGRect*>(object_getIndexedIvars(self))->origin = origin; }
-id WindowContentView(id self, SEL)
-{
-    void* view = nullptr;
-    object_getInstanceVariable(self, "m_content", &view);
-    return static_cast<id>(view);
-}
-
-id MakeWindow(const CGRect& frame, id content)
-{
-    static Class cls = [] {
-        BareAppKitClass("NSWindow");
-        Class window = OSXAllocateClass("UtilsTestsWindow", "NSWindow");
-        class_addIvar(window, "m_content", sizeof(void*), 3, "@");
-        class_addMethod(window, sel_registerName("frame"), reinterpret_cast<IMP>(&WindowFrame), "{CGRect}@:");
-        class_addMethod(window, sel_registerName("setFrame:display:"), reinterpret_cast<IMP>(&WindowSetFrameDisplay),
-                        "v@:{CGRect}c");
-        class_addMethod(window, sel_registerName("setFrameOrigin:"), reinterpret_cast<IMP>(&WindowSetFrameOrigin),
-                        "v@:{CGPoint}");
-        class_addMethod(window, sel_registerName("contentView"), reinterpret_cast<IMP>(&WindowContentView), "@@:");
-        OSXRegisterClass(window);
-        return window;
-    }();
-    id window = class_createInstance(cls, sizeof(CGRect));
-    *static_cast<CGRect*>(object_getIndexedIvars(window)) = frame;
-    object_setInstanceVariable(window, "m_content", content);
-    if (content != nullptr)
-        NativeUISetViewWindow(content, window);
-    return window;
-}
+id MakeWindow(const CGRect& frame, id content) { return Corvel::Test::MakeFakeWindow(frame, content); }
 
 GUI::CWidgetBase* FakeWidget()
 {

@@ -367,6 +367,12 @@ id GetViewWindow(id view)
     return view != nullptr ? WindowOf(view) : nullptr;
 }
 
+id GetParentView(id view)
+{
+    view = OSXCastToView(view);
+    return view != nullptr ? ParentOf(view) : nullptr;
+}
+
 double GetViewScaleFactor(id view)
 {
     id window = GetViewWindow(view);

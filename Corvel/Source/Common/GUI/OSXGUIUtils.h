@@ -60,6 +60,8 @@ void SetFocusToView(id view);
 bool HasViewFocus(id view);
 bool HitTestView(id view, const C2DPoint& point);
 id GetViewWindow(id view);
+// The superview, or null for a window's content view.
+id GetParentView(id view);
 double GetViewScaleFactor(id view);
 C2DPoint ScreenToView(id view, const C2DPoint& point);
 C2DPoint ViewToScreen(id view, const C2DPoint& point);

@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include <X11/cursorfont.h>
+
+#include "GUI/CCursor.h"
+#include "GUI/NativePlatform.h"
+#include "Platform/NativeUI/NativeCursor.h"
+#include "Platform/NativeUI/X11Display.h"
+#include "X11/CXvfbServer.h"
+
+using namespace Corvel;
+using namespace Corvel::GUI;
+using Platform::CX11Display;
+
+namespace {
+
+// The test's own Xvfb and the layer's connection to it.
+class NativePlatformX11 : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!m_Server.Start())
+            GTEST_SKIP() << ::Corvel::Test::CXvfbServer::GetSkipMessage();
+        m_Server.Export();
+        EnsureActivationPolicy();
+        ASSERT_NE(CX11Display::Get(), nullptr);
+    }
+    void TearDown() override { CX11Display::Close(); }
+
+    ::Corvel::Test::CXvfbServer m_Server;
+};
+
+void Release(void* object) { NativeUI::objc_msgSend(static_cast<NativeUI::id>(object), NativeUI::sel_registerName("release")); }
+
+} // namespace
+
+TEST_F(NativePlatformX11, KindsOutsideTheTableGiveTheArrowCursor)
+{
+    void* arrow = NativeUI::NativeUIFontCursor(XC_left_ptr);
+    ASSERT_NE(arrow, nullptr);
+    for (int kind : {0, 14, -1, 99}) {
+        void* cursor = CreateSystemCursor(kind);
+        EXPECT_EQ(cursor, arrow) << kind;
+        Release(cursor);
+        std::unique_ptr<CCursor> standard(CCursor::CreateStandard(kind));
+        ASSERT_NE(standard, nullptr) << kind;
+        EXPECT_EQ(standard->GetCursorHandle(), arrow) << kind;
+    }
+    std::unique_ptr<CCursor> beam(CCursor::CreateStandard(12));
+    ASSERT_NE(beam, nullptr);
+    EXPECT_EQ(NativeUI::NativeUICursorShape(static_cast<NativeUI::id>(beam->GetCursorHandle())), XC_xterm);
+}
+
+TEST_F(NativePlatformX11, SettingTheCurrentCursorMakesItCurrent)
+{
+    std::unique_ptr<CCursor> hand(CCursor::CreateStandard(1));
+    ASSERT_NE(hand, nullptr);
+    SetNativeCursor(hand->GetCursorHandle());
+    EXPECT_EQ(GetCurrentCursor(), hand->GetCursorHandle());
+    SetNativeCursor(nullptr);
+    EXPECT_EQ(GetCurrentCursor(), hand->GetCursorHandle());
+}
