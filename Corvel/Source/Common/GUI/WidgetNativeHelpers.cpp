@@ -1,0 +1,43 @@
+#include "GUI/WidgetNativeHelpers.h"
+
+#include "GUI/CWidgetRoot.h"
+#include "GUI/OSXGUIUtils.h"
+
+namespace Corvel::GUI {
+
+namespace {
+NativeUI::id Native(void* object) { return static_cast<NativeUI::id>(object); }
+} // namespace
+
+Core::C2DSize GetWidgetNativeSize(void* view)
+{
+    if (IWidget* widget = CWidgetRoot::FromNativeObject(view))
+        return widget->GetSize();
+    return Private::GetViewSize(Native(view));
+}
+
+Core::C2DPoint GetWidgetPosition(void* view)
+{
+    if (IWidget* widget = CWidgetRoot::FromNativeObject(view))
+        return widget->GetPosition();
+    return Private::GetViewPosition(Native(view));
+}
+
+bool IsWidgetVisible(void* view)
+{
+    if (IWidget* widget = CWidgetRoot::FromNativeObject(view))
+        return widget->IsShown();
+    return Private::IsViewVisible(Native(view));
+}
+
+void SetParentNativeView(void* view, void* parent)
+{
+    IWidget* widget = CWidgetRoot::FromNativeObject(view);
+    IWidget* parentWidget = CWidgetRoot::FromNativeObject(parent);
+    if (widget != nullptr && parentWidget != nullptr)
+        widget->SetParent(parentWidget);
+    else
+        Private::ReparentView(Native(view), Native(parent));
+}
+
+} // namespace Corvel::GUI
