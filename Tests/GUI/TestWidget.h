@@ -14,6 +14,8 @@ public:
     void Attach(void* view) { m_NativeObject = view; }
     void SetCreatingParent(GUI::IWidgetBase* parent) { m_CreatingParent = parent; }
     void FireFocusChanged() { m_FocusChangedEvent.Notify(); }
+    // As the native class does after a frame change.
+    void FireSizeChanged() { m_SizeChangedEvent.Notify(); }
 
     bool HasMouseCapture() const override { return false; }
     bool AddDragSource(GUI::IDragDropSource*) override { return false; }

@@ -33,6 +33,8 @@ double GetMainScreenScaleFactor() { return 1.0; }
 
 void* GetNativeHandle(const Graphics::CSharedHandle* record) { return record != nullptr ? record->GetHandle() : nullptr; }
 
+void* GetKeyWindow() { return Private::GetKeyWindow(); }
+
 void ShowInformationMessageBox(void*, const char* text, const char* title)
 {
     Private::OSXShowMessage(text, title, Private::kAlertStyleInformational);

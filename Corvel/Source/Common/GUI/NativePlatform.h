@@ -27,6 +27,8 @@ void WindowToScreen(void* window, Core::C2DPoint& point);
 double GetWindowScaleFactor(void* view);
 double GetMainScreenScaleFactor();
 void* GetNativeHandle(const Graphics::CSharedHandle* record);
+// The application's key window, or null.
+void* GetKeyWindow();
 
 // Modal alerts with one default button; the parent is not read.
 void ShowInformationMessageBox(void* parent, const char* text, const char* title);

@@ -1,6 +1,7 @@
 #include "GUI/WidgetNativeHelpers.h"
 
 #include "GUI/CWidgetRoot.h"
+#include "GUI/CWindowRoot.h"
 #include "GUI/OSXGUIUtils.h"
 
 namespace Corvel::GUI {
@@ -38,6 +39,21 @@ void SetParentNativeView(void* view, void* parent)
         widget->SetParent(parentWidget);
     else
         Private::ReparentView(Native(view), Native(parent));
+}
+
+void SetWindowOpacity(void* window, float opacity)
+{
+    if (IWindow* toolkitWindow = CWindowRoot::FromNativeObject(window))
+        toolkitWindow->SetOpacity(opacity);
+    else
+        Private::SetWindowOpacity(Native(window), opacity);
+}
+
+bool IsWindowOpaque(void* window)
+{
+    if (IWindow* toolkitWindow = CWindowRoot::FromNativeObject(window))
+        return !toolkitWindow->IsTransparent();
+    return Private::IsWindowOpaque(Native(window));
 }
 
 } // namespace Corvel::GUI

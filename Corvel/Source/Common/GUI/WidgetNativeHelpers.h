@@ -15,5 +15,9 @@ Core::C2DPoint GetWidgetPosition(void* view);
 bool IsWidgetVisible(void* view);
 // Moves the view under the parent view, through the widgets when both have one.
 void SetParentNativeView(void* view, void* parent);
+// A toolkit window's SetOpacity, else the window's alpha value.
+void SetWindowOpacity(void* window, float opacity);
+// A toolkit window: not IsTransparent; else the alpha value is exactly 1.
+bool IsWindowOpaque(void* window);
 
 } // namespace Corvel::GUI
