@@ -9,15 +9,6 @@ using namespace Corvel;
 using namespace Corvel::GUI;
 using namespace Corvel::Test;
 
-namespace {
-class CFakeEnableEvent : public IEnableEvent
-{
-public:
-    INativeEvent* GetNativeEvent() override { return &m_Native; }
-    bool IsEnabled() override { return true; }
-    Private::CDummyEvent m_Native;
-};
-} // namespace
 
 TEST(CNativeWidgetEventsHandler, CreationCompletesAndOnlyItsOwnOperationReachesThePlatform)
 {

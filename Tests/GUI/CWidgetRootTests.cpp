@@ -9,6 +9,7 @@
 #include "GUI/WidgetNativeHelpers.h"
 #include "Platform/NativeUI/NativeView.h"
 #include "Tests/GUI/FakeWindow.h"
+#include "Tests/GUI/TestViews.h"
 #include "Tests/GUI/TestWidget.h"
 #include "Tests/Support/CEventCounter.h"
 
@@ -21,28 +22,9 @@ using Core::C2DPoint;
 using Core::C2DRectangle;
 using Core::C2DSize;
 
+using Corvel::Test::CViews;
+
 namespace {
-
-// Views released with the test.
-class CViews
-{
-public:
-    ~CViews()
-    {
-        for (id view : m_Views)
-            objc_msgSend(view, sel_registerName("release"));
-    }
-    id Make(Class cls, const CGRect& frame)
-    {
-        id view = objc_msgSend<id, CGRect>(objc_alloc(cls), sel_registerName("initWithFrame:"), frame);
-        m_Views.push_back(view);
-        return view;
-    }
-    id Make(const CGRect& frame) { return Make(NativeUIViewClass(), frame); }
-
-private:
-    std::vector<id> m_Views;
-};
 
 // A view class of the toolkit's widgets: it carries the widget back-pointer.
 Class WidgetViewClass()

@@ -2,6 +2,7 @@
 // Portable events with fixed answers, each with its own native call so that a test can see
 // which call reached the platform.
 #include "GUI/COSXNativeEvent.h"
+#include "GUI/IEnableEvent.h"
 #include "GUI/IKeyEvent.h"
 #include "GUI/IMouseEvent.h"
 #include "GUI/IMouseWheelEvent.h"
@@ -49,6 +50,15 @@ public:
 
     GUI::Private::CDummyEvent m_Native;
     int m_KeyCode;
+};
+
+class CFakeEnableEvent : public GUI::IEnableEvent
+{
+public:
+    GUI::INativeEvent* GetNativeEvent() override { return &m_Native; }
+    bool IsEnabled() override { return false; }
+
+    GUI::Private::CDummyEvent m_Native;
 };
 
 class CFakePlainEvent : public GUI::IEvent

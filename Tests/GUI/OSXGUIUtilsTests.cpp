@@ -8,33 +8,15 @@
 #include "Platform/NativeUI/NativeView.h"
 #include "Tests/GUI/BareAppKitClasses.h"
 #include "Tests/GUI/FakeWindow.h"
+#include "Tests/GUI/TestViews.h"
 
 using namespace Corvel;
 using namespace Corvel::GUI::Private;
 using namespace NativeUI;
 
+using Corvel::Test::CViews;
+
 namespace {
-
-// Views released with the test.
-class CViews
-{
-public:
-    ~CViews()
-    {
-        for (id view : m_Views)
-            objc_msgSend(view, sel_registerName("release"));
-    }
-    id Make(Class cls, const CGRect& frame)
-    {
-        id view = objc_msgSend<id, CGRect>(objc_alloc(cls), sel_registerName("initWithFrame:"), frame);
-        m_Views.push_back(view);
-        return view;
-    }
-    id Make(const CGRect& frame) { return Make(NativeUIViewClass(), frame); }
-
-private:
-    std::vector<id> m_Views;
-};
 
 CGRect Rect(double x, double y, double w, double h) { return CGRect{{x, y}, {w, h}}; }
 CGRect FrameOf(id view) { return objc_msgSend<CGRect>(view, sel_registerName("frame")); }

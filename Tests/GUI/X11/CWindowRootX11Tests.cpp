@@ -7,10 +7,9 @@
 #include "GUI/WidgetNativeHelpers.h"
 #include "Platform/NativeUI/NativeView.h"
 #include "Platform/NativeUI/NativeWindow.h"
-#include "Platform/NativeUI/X11Display.h"
 #include "Tests/GUI/TestWidget.h"
 #include "Tests/GUI/TestWindow.h"
-#include "X11/CXvfbServer.h"
+#include "Tests/GUI/X11/CLayerDisplayTest.h"
 
 using namespace Corvel;
 using namespace Corvel::GUI;
@@ -19,7 +18,6 @@ using Core::C2DPoint;
 using Core::C2DSize;
 using Corvel::Test::CTestWidget;
 using Corvel::Test::CTestWindow;
-using Platform::CX11Display;
 
 namespace {
 
@@ -37,16 +35,14 @@ Class ToolkitWindowClass()
 
 // The test's own Xvfb, the layer's connection to it, and a titled window over it held by
 // a window root.
-class CWindowRootX11 : public ::testing::Test
+class CWindowRootX11 : public Corvel::Test::CLayerDisplayTest
 {
 protected:
     void SetUp() override
     {
-        if (!m_Server.Start())
-            GTEST_SKIP() << ::Corvel::Test::CXvfbServer::GetSkipMessage();
-        m_Server.Export();
-        EnsureActivationPolicy();
-        ASSERT_NE(CX11Display::Get(), nullptr);
+        CLayerDisplayTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         m_Native = NativeUICreateWindow(ToolkitWindowClass(), CGRect{{100, 300}, {200, 100}},
                                         NSWindowStyleMaskTitled | NSWindowStyleMaskClosable);
         ASSERT_NE(m_Native, nullptr);
@@ -55,12 +51,11 @@ protected:
     void TearDown() override
     {
         m_Window.DestroyNativeObject();
-        CX11Display::Close();
+        CLayerDisplayTest::TearDown();
     }
 
     id ContentView() { return objc_msgSend<id>(m_Native, sel_registerName("contentView")); }
 
-    ::Corvel::Test::CXvfbServer m_Server;
     id m_Native = nullptr;
     CTestWindow m_Window;
 };

@@ -7,30 +7,15 @@
 #include "GUI/CCursor.h"
 #include "GUI/NativePlatform.h"
 #include "Platform/NativeUI/NativeCursor.h"
-#include "Platform/NativeUI/X11Display.h"
-#include "X11/CXvfbServer.h"
+#include "Tests/GUI/X11/CLayerDisplayTest.h"
 
 using namespace Corvel;
 using namespace Corvel::GUI;
-using Platform::CX11Display;
 
 namespace {
 
-// The test's own Xvfb and the layer's connection to it.
-class NativePlatformX11 : public ::testing::Test
+class NativePlatformX11 : public Corvel::Test::CLayerDisplayTest
 {
-protected:
-    void SetUp() override
-    {
-        if (!m_Server.Start())
-            GTEST_SKIP() << ::Corvel::Test::CXvfbServer::GetSkipMessage();
-        m_Server.Export();
-        EnsureActivationPolicy();
-        ASSERT_NE(CX11Display::Get(), nullptr);
-    }
-    void TearDown() override { CX11Display::Close(); }
-
-    ::Corvel::Test::CXvfbServer m_Server;
 };
 
 void Release(void* object) { NativeUI::objc_msgSend(static_cast<NativeUI::id>(object), NativeUI::sel_registerName("release")); }

@@ -1,0 +1,33 @@
+#pragma once
+// Views a test makes, released with it.
+#include <vector>
+
+#include "Platform/NativeUI/NativeView.h"
+
+namespace Corvel::Test {
+
+class CViews
+{
+public:
+    CViews() = default;
+    CViews(const CViews&) = delete;
+    CViews& operator=(const CViews&) = delete;
+    ~CViews()
+    {
+        for (NativeUI::id view : m_Views)
+            NativeUI::objc_msgSend(view, NativeUI::sel_registerName("release"));
+    }
+    NativeUI::id Make(NativeUI::Class cls, const CGRect& frame)
+    {
+        NativeUI::id view = NativeUI::objc_msgSend<NativeUI::id, CGRect>(
+            NativeUI::objc_alloc(cls), NativeUI::sel_registerName("initWithFrame:"), frame);
+        m_Views.push_back(view);
+        return view;
+    }
+    NativeUI::id Make(const CGRect& frame) { return Make(NativeUI::NativeUIViewClass(), frame); }
+
+private:
+    std::vector<NativeUI::id> m_Views;
+};
+
+} // namespace Corvel::Test
