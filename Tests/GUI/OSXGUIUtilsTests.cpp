@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "GUI/OSXGUIUtils.h"
+#include "Graphics/CSharedHandle.h"
 #include "Platform/NativeUI/NativeColor.h"
 #include "Platform/NativeUI/NativeString.h"
 #include "Platform/NativeUI/NativeView.h"
@@ -435,9 +436,10 @@ TEST(OSXGUIUtils, WindowBackPointersMarksAndOwnersReadWhatWasStored)
     g_Owning = nullptr;
     EXPECT_EQ(GetOwningWindow(owning), nullptr);
 
-    const id record[2] = {window, nullptr};
+    Graphics::CSharedHandle* record = Graphics::CSharedHandle::Make(window, nullptr);
     EXPECT_EQ(GetNativeHandle(record), window);
     EXPECT_EQ(GetNativeHandle(nullptr), nullptr);
+    Graphics::CSharedHandle::Release(record);
     for (id object : {owning, window, parent})
         objc_msgSend(object, sel_registerName("release"));
 }

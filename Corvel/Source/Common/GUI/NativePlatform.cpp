@@ -31,7 +31,7 @@ double GetWindowScaleFactor(void* view) { return Private::GetViewScaleFactor(Nat
 
 double GetMainScreenScaleFactor() { return 1.0; }
 
-void* GetNativeHandle(const Graphics::CSharedHandle* record) { return record != nullptr ? record->GetHandle() : nullptr; }
+void* GetNativeHandle(const Graphics::CSharedHandle* record) { return Private::GetNativeHandle(record); }
 
 void* GetKeyWindow() { return Private::GetKeyWindow(); }
 

@@ -7,6 +7,7 @@
 #include <X11/cursorfont.h>
 #include <X11/keysym.h>
 
+#include "Graphics/CSharedHandle.h"
 #include "Platform/NativeUI/NativeColor.h"
 #include "Platform/NativeUI/NativeCursor.h"
 #include "Platform/NativeUI/NativeString.h"
@@ -656,9 +657,9 @@ bool IsNullWindow(id window)
     return window != nullptr && object_getInstanceVariable(window, kNullWindowVariableName, &mark) && mark != nullptr;
 }
 
-id GetNativeHandle(const void* handleRecord)
+id GetNativeHandle(const Graphics::CSharedHandle* record)
 {
-    return handleRecord != nullptr ? *static_cast<const id*>(handleRecord) : nullptr;
+    return record != nullptr ? static_cast<id>(record->GetHandle()) : nullptr;
 }
 
 void ApplyWindowCreationFlag(id, int) {}

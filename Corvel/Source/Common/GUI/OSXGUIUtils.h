@@ -13,6 +13,10 @@
 #include "GUI/OSXRuntimeBridge.h"
 #include "Platform/CoreGraphics/CGTypes.h"
 
+namespace Corvel::Graphics {
+class CSharedHandle;
+}
+
 namespace Corvel::GUI {
 class CWidgetBase;
 class CWindowBase;
@@ -120,8 +124,8 @@ void SetAdoptedWindowLookup(AdoptedWindowLookup lookup);
 extern const char* const kNullWindowVariableName;
 void SetNullWindowMark(id window, bool mark);
 bool IsNullWindow(id window);
-// The native object a handle record holds first.
-id GetNativeHandle(const void* handleRecord);
+// The native object a shared handle record holds.
+id GetNativeHandle(const Graphics::CSharedHandle* record);
 // Nothing to apply on this platform.
 void ApplyWindowCreationFlag(id window, int flag);
 
