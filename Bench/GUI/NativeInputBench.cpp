@@ -1,10 +1,11 @@
 // X motion and key events read by the layer's main loop and handed through its window to a
-// view's methods, against a plain Xlib loop reading the same events for a window of its own
+// view's methods (moves through the view's tracking area, keys as its first responder), against a plain Xlib loop reading the same events for a window of its own
 // and calling one function each. Goal: at most 2x the plain loop. The events are sent
 // before the clock starts, so both sides time only reading and handling them.
 
 #include "Bench/Support/PairedTimes.h"
 #include "GUI/OSXRuntimeBridge.h"
+#include "Platform/NativeUI/NativeTracking.h"
 #include "Platform/NativeUI/NativeView.h"
 #include "Platform/NativeUI/NativeWindow.h"
 #include "Platform/NativeUI/X11Display.h"
@@ -96,6 +97,11 @@ void BM_XEventsToViewMethods(benchmark::State& state)
     objc_msgSend<void, id>(objc_msgSend<id>(window, sel_registerName("contentView")), sel_registerName("addSubview:"),
                            view);
     objc_msgSend<BOOL, id>(window, sel_registerName("makeFirstResponder:"), view);
+    id area = NativeUICreateTrackingArea(CGRect{}, NSTrackingMouseMoved | NSTrackingActiveAlways | NSTrackingInVisibleRect |
+                                                         NSTrackingAssumeInside,
+                                         view);
+    objc_msgSend<void, id>(view, sel_registerName("addTrackingArea:"), area);
+    objc_msgSend(area, sel_registerName("release"));
     const Window plainWindow =
         XCreateSimpleWindow(plain, DefaultRootWindow(plain), 400, 0, 300, 200, 0, 0, 0);
     XSelectInput(plain, plainWindow, PointerMotionMask | KeyPressMask);

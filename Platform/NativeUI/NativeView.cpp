@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Platform/NativeUI/NativeDisplay.h"
+#include "Platform/NativeUI/NativeNotification.h"
+#include "Platform/NativeUI/NativeTracking.h"
+
 namespace NativeUI {
 
 namespace {
@@ -17,6 +21,7 @@ struct ViewState
     std::vector<id> subviews;
     std::vector<CGRect> dirty;
     bool hidden = false;
+    bool postsFrameChanges = true;
 };
 
 template <class F>
@@ -73,6 +78,7 @@ id InitWithFrame(id self, SEL, CGRect frame)
 
 void Dealloc(id self, SEL)
 {
+    NativeUIForgetTrackingAreas(self);
     void* raw = nullptr;
     object_getInstanceVariable(self, g_StateVariable, &raw);
     if (auto* state = static_cast<ViewState*>(raw)) {
@@ -89,10 +95,41 @@ void Dealloc(id self, SEL)
 
 CGRect Frame(id self, SEL) { return State(self)->frame; }
 CGRect Bounds(id self, SEL) { return CGRect{{0, 0}, State(self)->frame.size}; }
-void SetFrame(id self, SEL, CGRect frame) { State(self)->frame = frame; }
-void SetFrameOrigin(id self, SEL, CGPoint origin) { State(self)->frame.origin = origin; }
-void SetFrameSize(id self, SEL, CGSize size) { State(self)->frame.size = size; }
+
+void MarkInSuperview(id view);
+
+// Where the view was and where it is now need drawing; observers hear of the change.
+void SetFrame(id self, SEL, CGRect frame)
+{
+    ViewState* state = State(self);
+    const CGRect old = state->frame;
+    if (old.origin.x == frame.origin.x && old.origin.y == frame.origin.y && old.size.width == frame.size.width &&
+        old.size.height == frame.size.height)
+        return;
+    MarkInSuperview(self);
+    state->frame = frame;
+    MarkInSuperview(self);
+    if (old.size.width != frame.size.width || old.size.height != frame.size.height)
+        objc_msgSend<void, BOOL>(self, Sel("setNeedsDisplay:"), YES);
+    if (state->postsFrameChanges)
+        NativeUIPostNotification(NSViewFrameDidChangeNotification, self);
+}
+void SetFrameOrigin(id self, SEL, CGPoint origin)
+{
+    CGRect frame = State(self)->frame;
+    frame.origin = origin;
+    objc_msgSend<void, CGRect>(self, Sel("setFrame:"), frame);
+}
+void SetFrameSize(id self, SEL, CGSize size)
+{
+    CGRect frame = State(self)->frame;
+    frame.size = size;
+    objc_msgSend<void, CGRect>(self, Sel("setFrame:"), frame);
+}
+void SetPostsFrameChanges(id self, SEL, BOOL posts) { State(self)->postsFrameChanges = posts != NO; }
+BOOL PostsFrameChanges(id self, SEL) { return State(self)->postsFrameChanges ? YES : NO; }
 BOOL AnswerNo(id, SEL) { return NO; }
+void DoNothing(id, SEL) {}
 BOOL AnswerYes(id, SEL) { return YES; }
 id Superview(id self, SEL) { return State(self)->superview; }
 
@@ -104,11 +141,25 @@ id Window(id self, SEL)
     return nullptr;
 }
 
+id Window(id self, SEL);
+
+// Tells a tree that its window changed ("viewDidMoveToWindow"), each view once.
+void TellMovedToWindow(id view)
+{
+    objc_msgSend(view, Sel("viewDidMoveToWindow"));
+    ViewState* state = State(view);
+    const std::vector<id> children = state->subviews;
+    for (id child : children)
+        TellMovedToWindow(child);
+}
+
 void AddSubviewPositioned(id self, SEL, id child, long place, id other)
 {
     if (!IsView(child) || child == self)
         return;
     objc_msgSend(child, Sel("retain"));
+    id oldWindow = Window(child, nullptr);
+    MarkInSuperview(child);
     Detach(child);
     ViewState* state = State(self);
     auto& list = state->subviews;
@@ -119,14 +170,51 @@ void AddSubviewPositioned(id self, SEL, id child, long place, id other)
         ++at;
     list.insert(at, child);
     State(child)->superview = self;
+    // The retain above is the superview's reference.
+    objc_msgSend<void, BOOL>(child, Sel("setNeedsDisplay:"), YES);
+    if (Window(child, nullptr) != oldWindow)
+        TellMovedToWindow(child);
 }
 
 void AddSubview(id self, SEL selector, id child) { AddSubviewPositioned(self, selector, child, NSWindowAbove, nullptr); }
 
-void RemoveFromSuperview(id self, SEL) { Detach(self); }
+void RemoveFromSuperview(id self, SEL)
+{
+    if (State(self)->superview == nullptr)
+        return;
+    objc_msgSend(self, Sel("retain"));
+    id oldWindow = Window(self, nullptr);
+    MarkInSuperview(self);
+    Detach(self);
+    if (oldWindow != nullptr)
+        TellMovedToWindow(self);
+    objc_msgSend(self, Sel("release"));
+}
 
 BOOL IsHidden(id self, SEL) { return State(self)->hidden ? YES : NO; }
-void SetHidden(id self, SEL, BOOL hidden) { State(self)->hidden = hidden != NO; }
+
+// The view and those of its subviews that are not hidden themselves learn of it.
+void TellHidden(id view, bool hidden)
+{
+    objc_msgSend(view, Sel(hidden ? "viewDidHide" : "viewDidUnhide"));
+    const std::vector<id> children = State(view)->subviews;
+    for (id child : children)
+        if (!State(child)->hidden)
+            TellHidden(child, hidden);
+}
+
+void SetHidden(id self, SEL, BOOL hidden)
+{
+    ViewState* state = State(self);
+    if (state->hidden == (hidden != NO))
+        return;
+    state->hidden = hidden != NO;
+    MarkInSuperview(self);
+    objc_msgSend(self, Sel("retain"));
+    if (objc_msgSend<BOOL>(state->superview, Sel("isHiddenOrHasHiddenAncestor")) == NO)
+        TellHidden(self, hidden != NO);
+    objc_msgSend(self, Sel("release"));
+}
 BOOL IsHiddenOrHasHiddenAncestor(id self, SEL)
 {
     for (id view = self; view != nullptr; view = State(view)->superview)
@@ -137,8 +225,29 @@ BOOL IsHiddenOrHasHiddenAncestor(id self, SEL)
 
 void SetNeedsDisplayInRect(id self, SEL, CGRect rect)
 {
-    if (rect.size.width > 0 && rect.size.height > 0)
-        State(self)->dirty.push_back(rect);
+    if (rect.size.width <= 0 || rect.size.height <= 0)
+        return;
+    auto& dirty = State(self)->dirty;
+    auto covers = [&rect](const CGRect& r) {
+        return r.origin.x <= rect.origin.x && r.origin.y <= rect.origin.y &&
+               r.origin.x + r.size.width >= rect.origin.x + rect.size.width &&
+               r.origin.y + r.size.height >= rect.origin.y + rect.size.height;
+    };
+    if (std::none_of(dirty.begin(), dirty.end(), covers)) {
+        // Many marks become the one rectangle around them.
+        if (dirty.size() >= 16) {
+            for (const CGRect& r : dirty) {
+                const double x1 = std::max(rect.origin.x + rect.size.width, r.origin.x + r.size.width);
+                const double y1 = std::max(rect.origin.y + rect.size.height, r.origin.y + r.size.height);
+                rect.origin.x = std::min(rect.origin.x, r.origin.x);
+                rect.origin.y = std::min(rect.origin.y, r.origin.y);
+                rect.size = CGSize{x1 - rect.origin.x, y1 - rect.origin.y};
+            }
+            dirty.clear();
+        }
+        dirty.push_back(rect);
+    }
+    NativeUIScheduleWindowDisplay(Window(self, nullptr));
 }
 void SetNeedsDisplay(id self, SEL, BOOL needed)
 {
@@ -149,6 +258,17 @@ void SetNeedsDisplay(id self, SEL, BOOL needed)
         SetNeedsDisplayInRect(self, nullptr, CGRect{{0, 0}, state->frame.size});
 }
 BOOL NeedsDisplay(id self, SEL) { return State(self)->dirty.empty() ? NO : YES; }
+
+// The view's frame in its superview needs drawing there (it moves, goes or hides).
+void MarkInSuperview(id view)
+{
+    ViewState* state = State(view);
+    if (state->superview == nullptr || state->frame.size.width <= 0 || state->frame.size.height <= 0)
+        return;
+    const CGRect inSuper =
+        objc_msgSend<CGRect, CGRect, id>(view, Sel("convertRect:toView:"), CGRect{{0, 0}, state->frame.size}, state->superview);
+    SetNeedsDisplayInRect(state->superview, nullptr, inSuper);
+}
 
 // A point of the view's own system in its superview's (or, at the root, in the system its
 // frame is given in, unflipped).
@@ -181,12 +301,10 @@ CGPoint ToBase(id view, CGPoint point)
 
 CGPoint FromBase(id view, CGPoint point)
 {
-    std::vector<id> chain;
-    for (id v = view; v != nullptr; v = State(v)->superview)
-        chain.push_back(v);
-    for (auto v = chain.rbegin(); v != chain.rend(); ++v)
-        point = FromSuperview(*v, point);
-    return point;
+    // Outermost first; trees are shallow, so recursion costs less than a list.
+    if (id superview = State(view)->superview)
+        point = FromBase(superview, point);
+    return FromSuperview(view, point);
 }
 
 CGPoint ConvertPointFromView(id self, SEL, CGPoint point, id from)
@@ -260,6 +378,12 @@ Class BuildViewClass()
     class_addMethod(cls, Sel("convertRect:fromView:"), AsIMP(&ConvertRectFromView), "{CGRect}@:{CGRect}@");
     class_addMethod(cls, Sel("convertRect:toView:"), AsIMP(&ConvertRectToView), "{CGRect}@:{CGRect}@");
     class_addMethod(cls, Sel("hitTest:"), AsIMP(&HitTest), "@@:{CGPoint}");
+    class_addMethod(cls, Sel("setPostsFrameChangedNotifications:"), AsIMP(&SetPostsFrameChanges), "v@:c");
+    class_addMethod(cls, Sel("postsFrameChangedNotifications"), AsIMP(&PostsFrameChanges), "c@:");
+    for (const char* name : {"viewDidMoveToWindow", "viewDidHide", "viewDidUnhide"})
+        class_addMethod(cls, Sel(name), AsIMP(&DoNothing), "v@:");
+    NativeUIAddViewDisplayMethods(cls);
+    NativeUIAddTrackingMethods(cls);
     objc_registerClassPair(cls);
     return cls;
 }
@@ -300,8 +424,12 @@ std::vector<CGRect> NativeUITakeViewDirtyRects(id view)
 
 void NativeUISetViewWindow(id view, id window)
 {
-    if (IsView(view))
-        State(view)->window = window;
+    if (!IsView(view) || State(view)->window == window)
+        return;
+    State(view)->window = window;
+    objc_msgSend(view, Sel("retain"));
+    TellMovedToWindow(view);
+    objc_msgSend(view, Sel("release"));
 }
 
 } // namespace NativeUI

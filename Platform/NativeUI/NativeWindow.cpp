@@ -13,8 +13,11 @@
 #include <cairo-xlib.h>
 #include <cairo.h>
 
+#include "Platform/CoreGraphics/CoreGraphics.h"
 #include "Platform/NativeUI/NativeApplication.h"
+#include "Platform/NativeUI/NativeDisplay.h"
 #include "Platform/NativeUI/NativeNotification.h"
+#include "Platform/NativeUI/NativeTracking.h"
 #include "Platform/NativeUI/NativeView.h"
 #include "Platform/NativeUI/X11Display.h"
 #include "Platform/NativeUI/X11MainLoop.h"
@@ -28,6 +31,8 @@ using Corvel::Platform::CX11Display;
 using Corvel::Platform::CX11MainLoop;
 
 const char* const g_StateVariable = "m_nativeWindowState";
+// 32 bits, premultiplied ARGB, as cairo's ARGB32.
+constexpr CGBitmapInfo kNativeUIBackingBitmapInfo = 0x2002;
 
 struct WindowState
 {
@@ -42,6 +47,7 @@ struct WindowState
     bool key = false;
     bool closed = false;
     bool closing = false;
+    bool acceptsMouseMoved = false;
     bool releasedWhenClosed = true;
     double scale = 1;
     double alpha = 1;
@@ -142,7 +148,16 @@ void ResizeBacking(WindowState& state)
     if (state.backing != nullptr && cairo_image_surface_get_width(state.backing) == width &&
         cairo_image_surface_get_height(state.backing) == height)
         return;
-    cairo_surface_t* backing = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    // The backing draws into a bitmap context, the port of the views' drawing.
+    CGColorSpaceRef rgb = CGColorSpaceCreateDeviceRGB();
+    CGContextRef context = CGBitmapContextCreate(nullptr, static_cast<std::size_t>(width), static_cast<std::size_t>(height), 8,
+                                                 static_cast<std::size_t>(cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width)),
+                                                 rgb, kNativeUIBackingBitmapInfo);
+    CGColorSpaceRelease(rgb);
+    cairo_surface_t* backing = CGBitmapContextCreateCairoSurface(context);
+    CGContextRelease(context); // the surface keeps it
+    if (backing == nullptr)
+        return;
     if (state.backing != nullptr) {
         cairo_t* cairo = cairo_create(backing);
         cairo_set_source_surface(cairo, state.backing, 0, 0);
@@ -230,7 +245,8 @@ void Flush(WindowState& state, int x, int y, int width, int height)
                                                  cairo_image_surface_get_height(state.backing));
         CX11Display::KeepCairoDevice(state.target);
     }
-    cairo_surface_flush(state.backing);
+    // Views draw into the pixels through surfaces of their own: what cairo kept of them is stale.
+    cairo_surface_mark_dirty(state.backing);
     cairo_t* cairo = cairo_create(state.target);
     cairo_rectangle(cairo, x, y, width, height);
     cairo_clip(cairo);
@@ -463,6 +479,8 @@ id InitWithContentRect(id self, SEL, CGRect rect, unsigned long style, unsigned 
 
     state->contentView = NativeUICreateView(CGRect{{0, 0}, rect.size});
     NativeUISetViewWindow(state->contentView, self);
+    // A new window shows its whole content once.
+    objc_msgSend<void, BOOL>(state->contentView, Sel("setNeedsDisplay:"), YES);
     return self;
 }
 
@@ -622,6 +640,7 @@ void SetContentView(id self, SEL, id view)
     }
     state->contentView = view;
     NativeUISetViewWindow(view, self);
+    objc_msgSend<void, BOOL>(view, Sel("setNeedsDisplay:"), YES);
 }
 
 void OrderFront(id self, SEL, id)
@@ -864,11 +883,19 @@ void SendEvent(id self, SEL, id event)
         objc_msgSend(pressed, Sel("release"));
         return;
     }
+    case NSEventTypeMouseMoved:
+        // Moves reach tracking areas; the first responder gets them only when asked for.
+        if (state->acceptsMouseMoved)
+            SendToView(state->firstResponder, selector, event);
+        return;
     default:
         SendToView(HitView(*state, record->locationInWindow), selector, event);
         return;
     }
 }
+
+void SetAcceptsMouseMovedEvents(id self, SEL, BOOL accepts) { State(self)->acceptsMouseMoved = accepts != NO; }
+BOOL AcceptsMouseMovedEvents(id self, SEL) { return State(self)->acceptsMouseMoved ? YES : NO; }
 
 // --- X events to windows ---
 
@@ -887,24 +914,41 @@ bool IsInputEvent(const XEvent& event)
            event.type == ClientMessage;
 }
 
-void Deliver(id window, NativeEventRecord&& record)
+// An event object for the record: the spare one while no receiver kept it.
+id TakeEvent(NativeEventRecord&& record)
 {
-    record.window = window;
     id event = g_SpareEvent;
     g_SpareEvent = nullptr;
     if (event != nullptr)
         *const_cast<NativeEventRecord*>(NativeUIGetEventRecord(event)) = std::move(record);
     else
         event = NativeUICreateEvent(record);
-    static const SEL retain = Sel("retain"), release = Sel("release"), sendEvent = Sel("sendEvent:"),
-                     retainCount = Sel("retainCount");
-    objc_msgSend(window, retain);
-    objc_msgSend<void, id>(window, sendEvent, event);
-    objc_msgSend(window, release);
+    return event;
+}
+
+void GiveBackEvent(id event)
+{
+    static const SEL release = Sel("release"), retainCount = Sel("retainCount");
     if (g_SpareEvent == nullptr && objc_msgSend<unsigned long>(event, retainCount) == 1)
         g_SpareEvent = event;
     else
         objc_msgSend(event, release);
+}
+
+void SendToWindow(id window, id event)
+{
+    static const SEL retain = Sel("retain"), release = Sel("release"), sendEvent = Sel("sendEvent:");
+    objc_msgSend(window, retain);
+    objc_msgSend<void, id>(window, sendEvent, event);
+    objc_msgSend(window, release);
+}
+
+void Deliver(id window, NativeEventRecord&& record)
+{
+    record.window = window;
+    id event = TakeEvent(std::move(record));
+    SendToWindow(window, event);
+    GiveBackEvent(event);
 }
 void HandleConfigure(id window, WindowState& state, const XConfigureEvent& configure)
 {
@@ -949,9 +993,21 @@ void HandleX(id window, WindowState& state, XEvent& event)
             Deliver(window, std::move(record));
         return;
     }
-    case MotionNotify: {
-        const CGPoint location = NativeUIWindowPointOfXPoint(window, event.xmotion.x, event.xmotion.y);
-        Deliver(window, NativeUITranslateXMotion(event.xmotion.state, event.xmotion.time, location));
+    case MotionNotify:
+    case EnterNotify:
+    case LeaveNotify: {
+        // Crossing events share the motion event's layout for what is read here.
+        const XMotionEvent& motion = event.xmotion;
+        const CGPoint location = NativeUIWindowPointOfXPoint(window, motion.x, motion.y);
+        NativeEventRecord record = NativeUITranslateXMotion(motion.state, motion.time, location);
+        record.window = window;
+        id moved = TakeEvent(std::move(record));
+        objc_msgSend(window, Sel("retain"));
+        NativeUITrackPointer(window, moved, event.type != LeaveNotify);
+        if (event.type == MotionNotify && State(window) == &state && !state.closed)
+            SendToWindow(window, moved);
+        objc_msgSend(window, Sel("release"));
+        GiveBackEvent(moved);
         return;
     }
     case Expose:
@@ -1133,6 +1189,9 @@ Class BuildWindowClass()
     class_addMethod(cls, Sel("flushWindow"), AsIMP(&FlushWindow), "v@:");
     class_addMethod(cls, Sel("sendEvent:"), AsIMP(&SendEvent), "v@:@");
     class_addMethod(cls, Sel("standardWindowButton:"), AsIMP(&StandardWindowButton), "@@:Q");
+    class_addMethod(cls, Sel("setAcceptsMouseMovedEvents:"), AsIMP(&SetAcceptsMouseMovedEvents), "v@:c");
+    class_addMethod(cls, Sel("acceptsMouseMovedEvents"), AsIMP(&AcceptsMouseMovedEvents), "c@:");
+    NativeUIAddWindowDisplayMethods(cls);
     class_addMethod(cls, Sel("center"), AsIMP(&Center), "v@:");
     class_addMethod(cls, Sel("contentRectForFrameRect:styleMask:"), AsIMP(&SameRectForStyle), "{CGRect}@:{CGRect}Q");
     class_addMethod(cls, Sel("frameRectForContentRect:styleMask:"), AsIMP(&SameRectForStyle), "{CGRect}@:{CGRect}Q");
@@ -1246,6 +1305,12 @@ double NativeUIDefaultBackingScale()
 }
 
 void NativeUISetBackingScaleOverride(double scale) { g_ScaleOverride = scale > 0 ? scale : 0; }
+
+CGContextRef NativeUIWindowContext(id window)
+{
+    cairo_surface_t* backing = NativeUIWindowBacking(window);
+    return backing != nullptr ? CGBitmapContextOfCairoSurface(backing) : nullptr;
+}
 
 _cairo_surface* NativeUIWindowBacking(id window)
 {

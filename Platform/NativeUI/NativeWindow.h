@@ -4,9 +4,10 @@
 // the bottom left of the main screen. Each window keeps an ARGB32 backing in device pixels
 // (points times its backing scale) that it copies to X on expose and on "flushWindow".
 // The window reads its connection's key, button and motion events: keys and modifier
-// changes go to the first responder, presses, wheel and motion to the view its content view
-// hits, drags and the release to the pressed view. Key window = the X input focus;
-// WM_DELETE_WINDOW = "performClose:"; level 1000 = _NET_WM_STATE_ABOVE; the alpha value =
+// changes go to the first responder, presses and wheel to the view its content view hits,
+// drags and the release to the pressed view; pointer moves reach the views' tracking areas
+// (and the first responder of a window that accepts moved events). Key window = the X input
+// focus; WM_DELETE_WINDOW = "performClose:"; level 1000 = _NET_WM_STATE_ABOVE; the alpha value =
 // _NET_WM_WINDOW_OPACITY; titles are UTF-8 C strings where the platform passes its strings.
 // The style mask gives the window type (utility: _NET_WM_WINDOW_TYPE_UTILITY), the window
 // manager's functions (_MOTIF_WM_HINTS: no close without the closable style, no minimise or
@@ -75,6 +76,8 @@ void NativeUISetBackingScaleOverride(double scale); // 0 removes it
 // The window's backing (device pixels, ARGB32, premultiplied); null without one. The
 // surface stays the window's and changes when its size or scale does.
 _cairo_surface* NativeUIWindowBacking(id window);
+// The bitmap context the backing draws into (the views' port); null without one.
+CGContextRef NativeUIWindowContext(id window);
 // Copies the backing's rectangle (window points, bottom-left origin) to the X window.
 void NativeUIFlushWindowRect(id window, const CGRect& rect);
 

@@ -367,7 +367,7 @@ TEST_F(NativeWindowX11, PressesGoToTheHitViewDragsAndReleaseToThePressedOneKeysT
     ASSERT_TRUE(MovePointer(m_Input, 260, 150));
     ASSERT_TRUE(ClickButton(m_Input, 4));
     ASSERT_TRUE(PumpUntil([&] { return !ReceivedBy(right, "scrollWheel:").empty(); }));
-    EXPECT_FALSE(ReceivedBy(right, "mouseMoved:").empty());
+    EXPECT_TRUE(ReceivedBy(right, "mouseMoved:").empty()) << "moves go to tracking areas, not the hit view";
 
     // Keys go nowhere without a first responder, then to it.
     ASSERT_TRUE(TypeKey(m_Input, XK_a));
@@ -436,7 +436,9 @@ TEST_F(NativeWindowX11, TheBackingReachesTheScreenAtTheWindowsScale)
         ASSERT_NE(backing, nullptr);
         EXPECT_EQ(cairo_image_surface_get_width(backing), 100 * c.scale);
         EXPECT_EQ(cairo_image_surface_get_height(backing), 50 * c.scale);
-        // Red on the left half of the backing, white on the right.
+        // Shown (and its first display done), then red on the left half, white on the right.
+        ShowKey(window);
+        Drain();
         cairo_t* cairo = cairo_create(backing);
         cairo_set_source_rgb(cairo, 1, 1, 1);
         cairo_paint(cairo);
@@ -445,7 +447,6 @@ TEST_F(NativeWindowX11, TheBackingReachesTheScreenAtTheWindowsScale)
         cairo_fill(cairo);
         cairo_destroy(cairo);
         cairo_surface_mark_dirty(backing);
-        ShowKey(window);
         objc_msgSend(window, Sel("flushWindow"));
         XSync(CX11Display::Get(), False);
         const unsigned long xid = NativeUIWindowXID(window);

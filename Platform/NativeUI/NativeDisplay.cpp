@@ -1,0 +1,315 @@
+#include "Platform/NativeUI/NativeDisplay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include <cairo.h>
+
+#include "Platform/CoreGraphics/CoreGraphics.h"
+#include "Platform/NativeUI/NativeView.h"
+#include "Platform/NativeUI/NativeWindow.h"
+#include "Platform/ThreadRunLoop/ThreadRunLoop.h"
+
+namespace NativeUI {
+
+namespace {
+
+SEL Sel(const char* name) { return sel_registerName(name); }
+
+// --- graphics contexts ---
+
+struct ContextData
+{
+    CGContextRef context;
+    bool flipped;
+};
+
+ContextData& Of(id self) { return *static_cast<ContextData*>(object_getIndexedIvars(self)); }
+
+void* Port(id self, SEL) { return Of(self).context; }
+BOOL IsFlipped(id self, SEL) { return Of(self).flipped ? YES : NO; }
+void SaveState(id self, SEL) { CGContextSaveGState(Of(self).context); }
+void RestoreState(id self, SEL) { CGContextRestoreGState(Of(self).context); }
+void ContextDealloc(id self, SEL selector)
+{
+    CGContextRelease(Of(self).context);
+    objc_super super{self, NativeUIRootClass()};
+    objc_msgSendSuper(&super, selector);
+}
+
+Class ContextClass()
+{
+    static const Class cls = [] {
+        Class c = objc_allocateClassPair(NativeUIRootClass(), "NSGraphicsContext", 0);
+        if (c == nullptr)
+            return objc_getClass("NSGraphicsContext");
+        class_addMethod(c, Sel("CGContext"), reinterpret_cast<IMP>(&Port), "^v@:");
+        class_addMethod(c, Sel("graphicsPort"), reinterpret_cast<IMP>(&Port), "^v@:");
+        class_addMethod(c, Sel("isFlipped"), reinterpret_cast<IMP>(&IsFlipped), "c@:");
+        class_addMethod(c, Sel("saveGraphicsState"), reinterpret_cast<IMP>(&SaveState), "v@:");
+        class_addMethod(c, Sel("restoreGraphicsState"), reinterpret_cast<IMP>(&RestoreState), "v@:");
+        class_addMethod(c, Sel("dealloc"), reinterpret_cast<IMP>(&ContextDealloc), "v@:");
+        objc_registerClassPair(c);
+        return c;
+    }();
+    return cls;
+}
+
+id g_Current = nullptr; // retained; main thread only
+
+// --- the pass ---
+
+// The rectangles a view is drawing, for "getRectsBeingDrawn:count:" (nested passes stack).
+struct Drawing
+{
+    id view;
+    std::vector<CGRect> rects; // in the view's system
+};
+std::vector<Drawing*>& Drawings()
+{
+    static std::vector<Drawing*> drawings;
+    return drawings;
+}
+
+CGRect Intersect(const CGRect& a, const CGRect& b)
+{
+    const double x0 = std::max(a.origin.x, b.origin.x), y0 = std::max(a.origin.y, b.origin.y);
+    const double x1 = std::min(a.origin.x + a.size.width, b.origin.x + b.size.width);
+    const double y1 = std::min(a.origin.y + a.size.height, b.origin.y + b.size.height);
+    return x1 > x0 && y1 > y0 ? CGRect{{x0, y0}, {x1 - x0, y1 - y0}} : CGRect{};
+}
+
+CGRect Union(const std::vector<CGRect>& rects)
+{
+    if (rects.empty())
+        return CGRect{};
+    double x0 = rects[0].origin.x, y0 = rects[0].origin.y;
+    double x1 = x0 + rects[0].size.width, y1 = y0 + rects[0].size.height;
+    for (const CGRect& r : rects) {
+        x0 = std::min(x0, r.origin.x);
+        y0 = std::min(y0, r.origin.y);
+        x1 = std::max(x1, r.origin.x + r.size.width);
+        y1 = std::max(y1, r.origin.y + r.size.height);
+    }
+    return CGRect{{x0, y0}, {x1 - x0, y1 - y0}};
+}
+
+// Takes the marks of a tree, in the window's base system.
+void CollectMarks(id view, std::vector<CGRect>& region)
+{
+    static const SEL toView = Sel("convertRect:toView:");
+    for (const CGRect& rect : NativeUITakeViewDirtyRects(view))
+        region.push_back(objc_msgSend<CGRect, CGRect, id>(view, toView, rect, nullptr));
+    for (std::size_t i = 0; i < NativeUIViewSubviewCount(view); ++i)
+        CollectMarks(NativeUIViewSubviewAt(view, i), region);
+}
+
+void DrawTree(id view, CGContextRef context, double scale, const std::vector<CGRect>& region)
+{
+    static const SEL isHidden = Sel("isHidden"), toView = Sel("convertRect:toView:"),
+                     fromView = Sel("convertRect:fromView:"), boundsSel = Sel("bounds"), flippedSel = Sel("isFlipped"),
+                     willDraw = Sel("viewWillDraw"), drawRect = Sel("drawRect:");
+    if (view == nullptr || objc_msgSend<BOOL>(view, isHidden) == YES)
+        return;
+    const CGRect bounds = objc_msgSend<CGRect>(view, boundsSel);
+    const CGRect inWindow = objc_msgSend<CGRect, CGRect, id>(view, toView, bounds, nullptr);
+    Drawing drawing{view, {}};
+    for (const CGRect& rect : region) {
+        const CGRect common = Intersect(rect, inWindow);
+        if (common.size.width > 0)
+            drawing.rects.push_back(objc_msgSend<CGRect, CGRect, id>(view, fromView, common, nullptr));
+    }
+    // Subviews lie inside their superview.
+    if (drawing.rects.empty())
+        return;
+    objc_msgSend(view, willDraw);
+    const bool flipped = objc_msgSend<BOOL>(view, flippedSel) == YES;
+    CGContextSaveGState(context);
+    CGContextScaleCTM(context, scale, scale);
+    CGContextTranslateCTM(context, inWindow.origin.x, inWindow.origin.y);
+    if (flipped) {
+        CGContextTranslateCTM(context, 0, bounds.size.height);
+        CGContextScaleCTM(context, 1, -1);
+    }
+    CGContextClipToRects(context, drawing.rects.data(), drawing.rects.size());
+    id graphics = NativeUICreateGraphicsContext(context, flipped);
+    id previous = g_Current;
+    g_Current = graphics;
+    Drawings().push_back(&drawing);
+    objc_msgSend<void, CGRect>(view, drawRect, Union(drawing.rects));
+    Drawings().pop_back();
+    g_Current = previous;
+    objc_msgSend(graphics, Sel("release"));
+    CGContextRestoreGState(context);
+    for (std::size_t i = 0; i < NativeUIViewSubviewCount(view); ++i)
+        DrawTree(NativeUIViewSubviewAt(view, i), context, scale, region);
+}
+
+// Marks land in the whole-pixel rectangles they touch.
+void Clear(cairo_surface_t* backing, double scale, double height, const std::vector<CGRect>& region)
+{
+    cairo_t* cairo = cairo_create(backing);
+    cairo_set_source_rgb(cairo, ((kNativeUIWindowBackground >> 16) & 0xFF) / 255.0,
+                         ((kNativeUIWindowBackground >> 8) & 0xFF) / 255.0, (kNativeUIWindowBackground & 0xFF) / 255.0);
+    cairo_set_operator(cairo, CAIRO_OPERATOR_SOURCE);
+    for (const CGRect& r : region) {
+        const double x0 = std::floor(r.origin.x * scale), x1 = std::ceil((r.origin.x + r.size.width) * scale);
+        const double y0 = std::floor((height - r.origin.y - r.size.height) * scale);
+        const double y1 = std::ceil((height - r.origin.y) * scale);
+        cairo_rectangle(cairo, x0, y0, x1 - x0, y1 - y0);
+    }
+    cairo_fill(cairo);
+    cairo_destroy(cairo);
+    cairo_surface_flush(backing);
+}
+
+// --- scheduling ---
+
+std::vector<id>& Scheduled()
+{
+    static std::vector<id> windows;
+    return windows;
+}
+
+class CDisplayRequest final : public Corvel::Platform::IRunLoopRequest
+{
+public:
+    explicit CDisplayRequest(id window) : m_Window(window) { objc_msgSend(m_Window, Sel("retain")); }
+    ~CDisplayRequest() override
+    {
+        auto& list = Scheduled();
+        list.erase(std::remove(list.begin(), list.end(), m_Window), list.end());
+        objc_msgSend(m_Window, Sel("release"));
+    }
+    void Perform() override
+    {
+        auto& list = Scheduled();
+        list.erase(std::remove(list.begin(), list.end(), m_Window), list.end());
+        NativeUIDisplayWindow(m_Window, false);
+    }
+
+private:
+    id m_Window;
+};
+
+// --- the methods ---
+
+void GetRectsBeingDrawn(id self, SEL, const CGRect** rects, long* count)
+{
+    for (auto d = Drawings().rbegin(); d != Drawings().rend(); ++d)
+        if ((*d)->view == self) {
+            if (rects != nullptr)
+                *rects = (*d)->rects.data();
+            if (count != nullptr)
+                *count = static_cast<long>((*d)->rects.size());
+            return;
+        }
+    if (rects != nullptr)
+        *rects = nullptr;
+    if (count != nullptr)
+        *count = 0;
+}
+
+void ViewDisplayIfNeeded(id self, SEL)
+{
+    if (id window = objc_msgSend<id>(self, Sel("window")))
+        NativeUIDisplayWindow(window, false);
+}
+
+void ViewDisplay(id self, SEL)
+{
+    objc_msgSend<void, BOOL>(self, Sel("setNeedsDisplay:"), YES);
+    ViewDisplayIfNeeded(self, nullptr);
+}
+
+void WindowDisplayIfNeeded(id self, SEL) { NativeUIDisplayWindow(self, false); }
+void WindowDisplay(id self, SEL) { NativeUIDisplayWindow(self, true); }
+void DoNothing(id, SEL) {}
+void DoNothingRect(id, SEL, CGRect) {}
+void DoNothingFlag(id, SEL, BOOL) {}
+id NoLayer(id, SEL) { return nullptr; }
+
+} // namespace
+
+id NativeUICurrentGraphicsContext() { return g_Current; }
+
+void NativeUISetCurrentGraphicsContext(id context)
+{
+    if (context == g_Current)
+        return;
+    objc_msgSend(context, Sel("retain"));
+    objc_msgSend(g_Current, Sel("release"));
+    g_Current = context;
+}
+
+id NativeUICreateGraphicsContext(CGContextRef context, bool flipped)
+{
+    if (context == nullptr)
+        return nullptr;
+    id object = class_createInstance(ContextClass(), sizeof(ContextData));
+    Of(object) = ContextData{CGContextRetain(context), flipped};
+    return object;
+}
+
+void NativeUIScheduleWindowDisplay(id window)
+{
+    if (window == nullptr)
+        return;
+    auto& list = Scheduled();
+    if (std::find(list.begin(), list.end(), window) != list.end())
+        return;
+    list.push_back(window);
+    Corvel::Platform::CThreadRunLoop::GetMain().Perform(new CDisplayRequest(window),
+                                                        Corvel::Platform::kRunLoopCommonModes);
+}
+
+void NativeUIDisplayWindow(id window, bool everything)
+{
+    static const SEL contentViewSel = Sel("contentView"), frameSel = Sel("frame"), scaleSel = Sel("backingScaleFactor");
+    id content = objc_msgSend<id>(window, contentViewSel);
+    CGContextRef context = NativeUIWindowContext(window);
+    cairo_surface_t* backing = NativeUIWindowBacking(window);
+    if (content == nullptr || context == nullptr || backing == nullptr)
+        return;
+    if (everything)
+        objc_msgSend<void, BOOL>(content, Sel("setNeedsDisplay:"), YES);
+    std::vector<CGRect> region;
+    CollectMarks(content, region);
+    const CGRect frame = objc_msgSend<CGRect>(window, frameSel);
+    for (CGRect& rect : region)
+        rect = Intersect(rect, CGRect{{0, 0}, frame.size});
+    region.erase(std::remove_if(region.begin(), region.end(), [](const CGRect& r) { return r.size.width <= 0; }),
+                 region.end());
+    if (region.empty())
+        return;
+    const double scale = objc_msgSend<double>(window, scaleSel);
+    objc_msgSend(window, Sel("retain"));
+    Clear(backing, scale, frame.size.height, region);
+    DrawTree(content, context, scale, region);
+    CGContextFlush(context);
+    cairo_surface_mark_dirty(backing);
+    for (const CGRect& rect : region)
+        NativeUIFlushWindowRect(window, rect);
+    objc_msgSend(window, Sel("release"));
+}
+
+void NativeUIAddViewDisplayMethods(Class viewClass)
+{
+    class_addMethod(viewClass, Sel("getRectsBeingDrawn:count:"), reinterpret_cast<IMP>(&GetRectsBeingDrawn), "v@:^^{CGRect}^q");
+    class_addMethod(viewClass, Sel("displayIfNeeded"), reinterpret_cast<IMP>(&ViewDisplayIfNeeded), "v@:");
+    class_addMethod(viewClass, Sel("display"), reinterpret_cast<IMP>(&ViewDisplay), "v@:");
+    class_addMethod(viewClass, Sel("viewWillDraw"), reinterpret_cast<IMP>(&DoNothing), "v@:");
+    class_addMethod(viewClass, Sel("drawRect:"), reinterpret_cast<IMP>(&DoNothingRect), "v@:{CGRect}");
+    // Views draw into their window's backing: layers are not kept.
+    class_addMethod(viewClass, Sel("setWantsLayer:"), reinterpret_cast<IMP>(&DoNothingFlag), "v@:c");
+    class_addMethod(viewClass, Sel("layer"), reinterpret_cast<IMP>(&NoLayer), "@@:");
+}
+
+void NativeUIAddWindowDisplayMethods(Class windowClass)
+{
+    class_addMethod(windowClass, Sel("displayIfNeeded"), reinterpret_cast<IMP>(&WindowDisplayIfNeeded), "v@:");
+    class_addMethod(windowClass, Sel("display"), reinterpret_cast<IMP>(&WindowDisplay), "v@:");
+}
+
+} // namespace NativeUI

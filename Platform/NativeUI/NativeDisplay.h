@@ -1,0 +1,33 @@
+#pragma once
+// Drawing views into their window's backing, as the platform displays them: the rectangles
+// marked since the last pass are cleared to the window's background, then every visible
+// view over them, back to front, gets "viewWillDraw" and "drawRect:" with "NSGraphicsContext"
+// current over the window's bitmap context (transform: device scale, view origin, and the
+// flip of a flipped view; clip: the view's marked rectangles, which "getRectsBeingDrawn:count:"
+// gives), and the rectangles go to the screen. A mark schedules one pass on the main run loop
+// in every mode; "displayIfNeeded" and "display" of a view or window run one at once.
+#include "Platform/CoreGraphics/CGTypes.h"
+#include "Platform/NativeUI/ObjCRuntime.h"
+
+namespace NativeUI {
+
+// The window's background where views draw nothing.
+constexpr unsigned kNativeUIWindowBackground = 0xECECEC;
+
+// "NSGraphicsContext": "CGContext" and "graphicsPort" (the CGContextRef), "isFlipped",
+// "saveGraphicsState", "restoreGraphicsState". The platform's class methods are these:
+id NativeUICurrentGraphicsContext();
+void NativeUISetCurrentGraphicsContext(id context); // retained while current
+// A new context (count 1) over a CG context, as "graphicsContextWithCGContext:flipped:".
+id NativeUICreateGraphicsContext(CGContextRef context, bool flipped);
+
+// One pass at the next turn of the main run loop (once, however often asked).
+void NativeUIScheduleWindowDisplay(id window);
+// The pass, now; `everything` marks the whole content view first.
+void NativeUIDisplayWindow(id window, bool everything);
+
+// The display methods of the view and window classes being built.
+void NativeUIAddViewDisplayMethods(Class viewClass);
+void NativeUIAddWindowDisplayMethods(Class windowClass);
+
+} // namespace NativeUI

@@ -1,0 +1,298 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <X11/Xlib.h>
+#include <cairo.h>
+
+#include "Graphics/CairoGlue.h"
+#include "Platform/CoreGraphics/CoreGraphics.h"
+#include "Platform/NativeUI/NativeDisplay.h"
+#include "Platform/NativeUI/NativeEvent.h"
+#include "Platform/NativeUI/NativeNotification.h"
+#include "Platform/NativeUI/NativeTracking.h"
+#include "Platform/NativeUI/NativeView.h"
+#include "Platform/NativeUI/NativeWindow.h"
+#include "Platform/NativeUI/X11Display.h"
+#include "Platform/NativeUI/X11MainLoop.h"
+#include "X11/CXvfbServer.h"
+#include "X11/XTestInput.h"
+
+using namespace NativeUI;
+using Corvel::Platform::CX11Display;
+using Corvel::Platform::CX11MainLoop;
+
+namespace {
+
+SEL Sel(const char* name) { return sel_registerName(name); }
+
+// What views and owners were told, in order.
+std::vector<std::string> g_Log;
+std::vector<std::vector<CGRect>> g_DrawnRects;
+
+// Fills red the top-down rectangle (10, 10, 50, 30) of the view, as the toolkit's drawing
+// does: flipped to top-down when the view is not, through the graphics layer's glue.
+void DrawRed(id self, SEL, CGRect)
+{
+    id graphics = NativeUICurrentGraphicsContext();
+    ASSERT_NE(graphics, nullptr);
+    CGContextRef port = static_cast<CGContextRef>(objc_msgSend<void*>(graphics, Sel("CGContext")));
+    const CGRect bounds = objc_msgSend<CGRect>(self, Sel("bounds"));
+    const CGRect* rects = nullptr;
+    long count = 0;
+    objc_msgSend<void, const CGRect**, long*>(self, Sel("getRectsBeingDrawn:count:"), &rects, &count);
+    g_DrawnRects.emplace_back(rects, rects + count);
+    g_Log.push_back("draw");
+    CGContextSaveGState(port);
+    if (objc_msgSend<BOOL>(self, Sel("isFlipped")) == NO) {
+        CGContextTranslateCTM(port, 0, bounds.size.height);
+        CGContextScaleCTM(port, 1, -1);
+    }
+    cairo_t* cairo = Corvel::Graphics::CreateCairoContextForCGContext(port, static_cast<int>(bounds.size.width),
+                                                                      static_cast<int>(bounds.size.height));
+    ASSERT_NE(cairo, nullptr);
+    cairo_set_source_rgb(cairo, 1, 0, 0);
+    cairo_rectangle(cairo, 10, 10, 50, 30);
+    cairo_fill(cairo);
+    cairo_destroy(cairo);
+    CGContextRestoreGState(port);
+}
+
+BOOL AnswerYes(id, SEL) { return YES; }
+void LogSelector(id, SEL selector) { g_Log.push_back(sel_getName(selector)); }
+void LogEvent(id, SEL selector, id) { g_Log.push_back(sel_getName(selector)); }
+
+Class PaintingViewClass(bool flipped)
+{
+    auto build = [](const char* name, bool isFlipped) {
+        Class c = objc_allocateClassPair(NativeUIViewClass(), name, 0);
+        class_addMethod(c, Sel("drawRect:"), reinterpret_cast<IMP>(&DrawRed), "v@:{CGRect}");
+        if (isFlipped)
+            class_addMethod(c, Sel("isFlipped"), reinterpret_cast<IMP>(&AnswerYes), "c@:");
+        for (const char* message : {"viewDidHide", "viewDidUnhide", "viewDidMoveToWindow"})
+            class_addMethod(c, Sel(message), reinterpret_cast<IMP>(&LogSelector), "v@:");
+        class_addMethod(c, Sel("frameChanged:"), reinterpret_cast<IMP>(&LogEvent), "v@:@");
+        objc_registerClassPair(c);
+        return c;
+    };
+    static Class plain = build("DisplayTestsPaintingView", false);
+    static Class upsideDown = build("DisplayTestsFlippedPaintingView", true);
+    return flipped ? upsideDown : plain;
+}
+
+Class OwnerClass()
+{
+    static Class cls = [] {
+        Class c = objc_allocateClassPair(NativeUIRootClass(), "DisplayTestsAreaOwner", 0);
+        for (const char* message : {"mouseEntered:", "mouseExited:", "mouseMoved:"})
+            class_addMethod(c, Sel(message), reinterpret_cast<IMP>(&LogEvent), "v@:@");
+        objc_registerClassPair(c);
+        return c;
+    }();
+    return cls;
+}
+
+class NativeDisplayX11 : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        g_Log.clear();
+        g_DrawnRects.clear();
+        if (!m_Server.Start())
+            GTEST_SKIP() << Corvel::Test::CXvfbServer::GetSkipMessage();
+        m_Server.Export();
+        ASSERT_TRUE(CX11Display::Open());
+        m_Input = XOpenDisplay(m_Server.GetDisplayName().c_str());
+        ASSERT_NE(m_Input, nullptr);
+    }
+    void TearDown() override
+    {
+        for (id object : m_Release)
+            objc_msgSend(object, Sel("release"));
+        NativeUISetBackingScaleOverride(0);
+        if (m_Input != nullptr)
+            XCloseDisplay(m_Input);
+        CX11Display::Close();
+    }
+
+    static bool PumpUntil(const std::function<bool()>& done)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            CX11MainLoop::GetMain().RunPass(CX11MainLoop::GetMain().GetCurrentMode(), 10);
+        }
+        return true;
+    }
+    static void Drain()
+    {
+        XSync(CX11Display::Get(), False);
+        while (CX11MainLoop::GetMain().RunPass(CX11MainLoop::GetMain().GetCurrentMode(), 20)) {
+        }
+    }
+
+    // A shown, key window (kept by the fixture) whose content holds one painting view.
+    id ShowWindowWith(id view, const CGRect& content)
+    {
+        id window = NativeUICreateWindow(NativeUIWindowClass(), content, NSWindowStyleMaskTitled);
+        objc_msgSend<void, BOOL>(window, Sel("setReleasedWhenClosed:"), NO);
+        m_Release.push_back(window);
+        objc_msgSend<void, id>(objc_msgSend<id>(window, Sel("contentView")), Sel("addSubview:"), view);
+        objc_msgSend<void, id>(window, Sel("makeKeyAndOrderFront:"), nullptr);
+        XSync(CX11Display::Get(), False);
+        PumpUntil([&] {
+            XSync(CX11Display::Get(), False);
+            Window focus = 0;
+            int revert = 0;
+            XGetInputFocus(m_Input, &focus, &revert);
+            return focus == NativeUIWindowXID(window);
+        });
+        return window;
+    }
+
+    id MakeView(bool flipped, const CGRect& frame)
+    {
+        id view = objc_msgSend<id, CGRect>(objc_alloc(PaintingViewClass(flipped)), Sel("initWithFrame:"), frame);
+        m_Release.push_back(view);
+        return view;
+    }
+
+    long Pixel(id window, int x, int y)
+    {
+        XSync(CX11Display::Get(), False);
+        return Corvel::Test::ProbeWindowPixel(m_Input, NativeUIWindowXID(window), x, y);
+    }
+
+    Corvel::Test::CXvfbServer m_Server;
+    Display* m_Input = nullptr;
+    std::vector<id> m_Release;
+};
+
+} // namespace
+
+TEST_F(NativeDisplayX11, ViewsDrawTopDownIntoTheBackingAtTheWindowsScaleWhereverTheyStand)
+{
+    struct Case
+    {
+        double scale;
+        bool flipped;
+    } cases[] = {{1, false}, {1, true}, {2, false}, {2, true}};
+    for (const Case& c : cases) {
+        g_Log.clear();
+        NativeUISetBackingScaleOverride(c.scale);
+        // A 100x60 view at (20, 10) from the bottom-left of a 200x100 window: its top-left
+        // corner is 30 points below the window's top.
+        id view = MakeView(c.flipped, CGRect{{20, 10}, {100, 60}});
+        id window = ShowWindowWith(view, CGRect{{0, 500}, {200, 100}});
+        ASSERT_TRUE(PumpUntil([] { return !g_Log.empty() && g_Log.back() == "draw"; }));
+        const double s = c.scale;
+        // The red rectangle (10, 10, 50, 30) of the view starts at window (30, 40).
+        EXPECT_EQ(Pixel(window, static_cast<int>(35 * s), static_cast<int>(45 * s)), 0xFF0000) << s << c.flipped;
+        EXPECT_EQ(Pixel(window, static_cast<int>(79 * s), static_cast<int>(69 * s)), 0xFF0000) << s << c.flipped;
+        EXPECT_EQ(Pixel(window, static_cast<int>(81 * s), static_cast<int>(45 * s)), 0xECECEC) << "the background";
+        EXPECT_EQ(Pixel(window, static_cast<int>(35 * s), static_cast<int>(71 * s)), 0xECECEC);
+        EXPECT_EQ(Pixel(window, static_cast<int>(150 * s), static_cast<int>(50 * s)), 0xECECEC) << "outside the view";
+        if (c.scale == 2 && !c.flipped)
+            Corvel::Test::SaveWindowPNG(m_Input, NativeUIWindowXID(window), ::testing::TempDir() + "native-display-2.png");
+        objc_msgSend(window, Sel("close"));
+    }
+}
+
+TEST_F(NativeDisplayX11, MarksOfATurnMakeOnePassThatDrawsOnlyTheMarkedRectangles)
+{
+    id view = MakeView(false, CGRect{{0, 0}, {200, 100}});
+    id window = ShowWindowWith(view, CGRect{{0, 500}, {200, 100}});
+    ASSERT_TRUE(PumpUntil([] { return !g_Log.empty(); }));
+    Drain();
+    g_Log.clear();
+    g_DrawnRects.clear();
+    for (int i = 0; i < 10; ++i)
+        objc_msgSend<void, CGRect>(view, Sel("setNeedsDisplayInRect:"), CGRect{{5.0 + i, 5}, {10, 10}});
+    objc_msgSend<void, CGRect>(view, Sel("setNeedsDisplayInRect:"), CGRect{{150, 50}, {20, 20}});
+    Drain();
+    ASSERT_EQ(g_Log, std::vector<std::string>{"draw"}) << "one pass for the turn";
+    ASSERT_EQ(g_DrawnRects.size(), 1u);
+    EXPECT_EQ(g_DrawnRects[0].size(), 11u);
+    EXPECT_EQ(g_DrawnRects[0].back().origin.x, 150);
+    // A hidden view draws nothing; "display" draws at once.
+    g_Log.clear();
+    objc_msgSend<void, BOOL>(view, Sel("setHidden:"), YES);
+    objc_msgSend(window, Sel("display"));
+    EXPECT_EQ(g_Log, std::vector<std::string>{"viewDidHide"});
+    objc_msgSend<void, BOOL>(view, Sel("setHidden:"), NO);
+    objc_msgSend(view, Sel("display"));
+    EXPECT_EQ(g_Log, (std::vector<std::string>{"viewDidHide", "viewDidUnhide", "draw"}));
+}
+
+TEST_F(NativeDisplayX11, FramesWindowsAndVisibilityAreToldToTheViewAndItsObservers)
+{
+    id view = MakeView(false, CGRect{{0, 0}, {50, 50}});
+    id child = MakeView(false, CGRect{{0, 0}, {10, 10}});
+    objc_msgSend<void, id>(view, Sel("addSubview:"), child);
+    objc_msgSend<void, id, SEL, const char*, id>(NativeUIDefaultNotificationCenter(),
+                                                  Sel("addObserver:selector:name:object:"), view, Sel("frameChanged:"),
+                                                  NSViewFrameDidChangeNotification, view);
+    g_Log.clear();
+    id window = ShowWindowWith(view, CGRect{{0, 500}, {200, 100}});
+    EXPECT_EQ(g_Log[0], "viewDidMoveToWindow");
+    EXPECT_EQ(g_Log[1], "viewDidMoveToWindow") << "the subview too";
+    g_Log.clear();
+    objc_msgSend<void, CGSize>(view, Sel("setFrameSize:"), CGSize{60, 50});
+    objc_msgSend<void, CGSize>(view, Sel("setFrameSize:"), CGSize{60, 50});
+    EXPECT_EQ(g_Log, std::vector<std::string>{"frameChanged:"}) << "only a change";
+    objc_msgSend<void, BOOL>(view, Sel("setPostsFrameChangedNotifications:"), NO);
+    objc_msgSend<void, CGPoint>(view, Sel("setFrameOrigin:"), CGPoint{5, 5});
+    EXPECT_EQ(g_Log.size(), 1u);
+    g_Log.clear();
+    objc_msgSend<void, BOOL>(child, Sel("setHidden:"), YES);
+    objc_msgSend<void, BOOL>(view, Sel("setHidden:"), YES);
+    EXPECT_EQ(g_Log, (std::vector<std::string>{"viewDidHide", "viewDidHide"})) << "the hidden child is not told again";
+    g_Log.clear();
+    objc_msgSend(view, Sel("removeFromSuperview"));
+    EXPECT_EQ(g_Log, (std::vector<std::string>{"viewDidMoveToWindow", "viewDidMoveToWindow"}));
+    objc_msgSend<void, id>(NativeUIDefaultNotificationCenter(), Sel("removeObserver:"), view);
+    (void)window;
+}
+
+TEST_F(NativeDisplayX11, TrackingAreasTellTheirOwnerOfCrossingsAndMovesWhileTheWindowIsKey)
+{
+    id owner = objc_alloc(OwnerClass());
+    m_Release.push_back(owner);
+    id view = MakeView(false, CGRect{{50, 0}, {100, 100}});
+    const unsigned long options = NSTrackingMouseEnteredAndExited | NSTrackingMouseMoved | NSTrackingActiveInKeyWindow |
+                                  NSTrackingInVisibleRect | NSTrackingEnabledDuringMouseDrag;
+    ASSERT_EQ(options, 1571u);
+    id area = NativeUICreateTrackingArea(CGRect{}, options, owner);
+    objc_msgSend<void, id>(view, Sel("addTrackingArea:"), area);
+    objc_msgSend(area, Sel("release"));
+    id window = ShowWindowWith(view, CGRect{{0, 500}, {200, 100}});
+    // The window spans root y 200 to 300; the view x 50 to 150.
+    using namespace Corvel::Test;
+    ASSERT_TRUE(MovePointer(m_Input, 20, 250));
+    Drain();
+    g_Log.clear();
+    ASSERT_TRUE(MovePointer(m_Input, 60, 250));
+    ASSERT_TRUE(MovePointer(m_Input, 70, 250));
+    ASSERT_TRUE(PressButton(m_Input, 1, true));
+    ASSERT_TRUE(MovePointer(m_Input, 80, 250));
+    ASSERT_TRUE(MovePointer(m_Input, 160, 250));
+    ASSERT_TRUE(PressButton(m_Input, 1, false));
+    Drain();
+    EXPECT_EQ(g_Log, (std::vector<std::string>{"mouseEntered:", "mouseMoved:", "mouseMoved:", "mouseExited:"}));
+
+    // Not key: nothing.
+    objc_msgSend<void, id>(window, Sel("orderOut:"), nullptr);
+    objc_msgSend<void, id>(window, Sel("orderFront:"), nullptr);
+    Drain();
+    ASSERT_EQ(objc_msgSend<BOOL>(window, Sel("isKeyWindow")), NO);
+    g_Log.clear();
+    ASSERT_TRUE(MovePointer(m_Input, 100, 250));
+    Drain();
+    EXPECT_TRUE(g_Log.empty());
+    objc_msgSend<void, id>(view, Sel("removeTrackingArea:"), area);
+}
