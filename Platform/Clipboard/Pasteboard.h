@@ -179,6 +179,14 @@ public:
         return GetLocalData(type);
     }
 
+    // The bytes stored under a type, without asking its provider; null when there are none.
+    std::shared_ptr<const Bytes> GetStoredData(const std::string& type) const
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        const Entry* entry = Find(type);
+        return entry != nullptr ? entry->data : nullptr;
+    }
+
     // This process's own data of a type, made by its provider when first asked for.
     std::shared_ptr<const Bytes> GetLocalData(const std::string& type) const
     {

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+
+#include "Platform/NativeUI/NativeDragging.h"
 
 #include "Platform/NativeUI/NativeDisplay.h"
 #include "Platform/NativeUI/NativeNotification.h"
@@ -22,6 +25,8 @@ struct ViewState
     std::vector<CGRect> dirty;
     bool hidden = false;
     bool postsFrameChanges = true;
+    std::vector<std::string> draggedTypes;
+    std::vector<const char*> draggedTypeList; // draggedTypes' texts, null-terminated
 };
 
 template <class F>
@@ -344,6 +349,40 @@ id HitTest(id self, SEL, CGPoint point)
     return self;
 }
 
+// Types cross as null-terminated arrays of UTF-8 C strings; a type is registered once.
+void RegisterForDraggedTypes(id self, SEL, const char* const* types)
+{
+    ViewState* state = State(self);
+    for (const char* const* type = types; type != nullptr && *type != nullptr; ++type)
+        if (std::find(state->draggedTypes.begin(), state->draggedTypes.end(), *type) == state->draggedTypes.end())
+            state->draggedTypes.emplace_back(*type);
+    state->draggedTypeList.clear();
+    for (const std::string& type : state->draggedTypes)
+        state->draggedTypeList.push_back(type.c_str());
+    state->draggedTypeList.push_back(nullptr);
+}
+
+void UnregisterDraggedTypes(id self, SEL)
+{
+    ViewState* state = State(self);
+    state->draggedTypes.clear();
+    state->draggedTypeList.assign(1, nullptr);
+}
+
+// Valid until the registered types change.
+const char* const* RegisteredDraggedTypes(id self, SEL)
+{
+    ViewState* state = State(self);
+    if (state->draggedTypeList.empty())
+        state->draggedTypeList.push_back(nullptr);
+    return state->draggedTypeList.data();
+}
+
+id BeginDraggingSession(id self, SEL, const id* items, id event, id source)
+{
+    return NativeUIBeginDraggingSession(self, items, event, source);
+}
+
 Class BuildViewClass()
 {
     Class cls = objc_allocateClassPair(NativeUIRootClass(), "NSView", 0);
@@ -384,6 +423,10 @@ Class BuildViewClass()
         class_addMethod(cls, Sel(name), AsIMP(&DoNothing), "v@:");
     NativeUIAddViewDisplayMethods(cls);
     NativeUIAddTrackingMethods(cls);
+    class_addMethod(cls, Sel("registerForDraggedTypes:"), AsIMP(&RegisterForDraggedTypes), "v@:^*");
+    class_addMethod(cls, Sel("unregisterDraggedTypes"), AsIMP(&UnregisterDraggedTypes), "v@:");
+    class_addMethod(cls, Sel("registeredDraggedTypes"), AsIMP(&RegisteredDraggedTypes), "^*@:");
+    class_addMethod(cls, Sel("beginDraggingSessionWithItems:event:source:"), AsIMP(&BeginDraggingSession), "@@:^@@@");
     objc_registerClassPair(cls);
     return cls;
 }
@@ -420,6 +463,11 @@ std::vector<CGRect> NativeUITakeViewDirtyRects(id view)
     if (IsView(view))
         taken.swap(State(view)->dirty);
     return taken;
+}
+
+std::vector<std::string> NativeUIViewRegisteredDraggedTypes(id view)
+{
+    return IsView(view) ? State(view)->draggedTypes : std::vector<std::string>();
 }
 
 void NativeUISetViewWindow(id view, id window)

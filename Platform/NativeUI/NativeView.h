@@ -2,8 +2,10 @@
 // The "NSView" class: frames with the origin at the bottom left of the superview (or at its
 // top left when the superview answers "isFlipped" YES), ordered subviews, the hidden flag
 // and the rectangles marked for redisplay. Views need no X window: a window draws its
-// content view's tree into its backing.
+// content view's tree into its backing. They keep the types registered for drops and start
+// dragging sessions (NativeDragging.h).
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "Platform/CoreGraphics/CGTypes.h"
@@ -30,6 +32,8 @@ id NativeUIViewSubviewAt(id view, std::size_t index);
 // The rectangles marked since the last take, in the view's own coordinates; a whole-view
 // mark gives the bounds. Taking clears the marks.
 std::vector<CGRect> NativeUITakeViewDirtyRects(id view);
+// The types "registerForDraggedTypes:" added, in registration order.
+std::vector<std::string> NativeUIViewRegisteredDraggedTypes(id view);
 // The window layer sets the window of a content view; subviews answer their root's.
 void NativeUISetViewWindow(id view, id window);
 

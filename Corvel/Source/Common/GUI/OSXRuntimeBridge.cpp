@@ -243,6 +243,11 @@ Class OSXGetFlippedSubclass(Class cls)
     });
 }
 
+Class OSXFindOrBuildClass(const char* uniqueName, const char* superclassName, void (*build)(Class cls))
+{
+    return FindOrBuild(uniqueName, superclassName, build);
+}
+
 SEL OSXActionSelector() { return g_ActionSelector; }
 SEL OSXMenuItemSelectedSelector() { return g_MenuItemSelectedSelector; }
 

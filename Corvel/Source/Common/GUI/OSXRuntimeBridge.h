@@ -35,6 +35,9 @@ id OSXCastToFont(id object);
 bool OSXAddObjectArgMethod(Class cls, SEL selector, ObjectArgMethod function);
 bool OSXAddVoidMethod(Class cls, SEL selector, VoidMethod function);
 bool OSXAddBoolMethod(Class cls, SEL selector, BoolMethod function);
+// The class made before under the unique name, else a new one (of the root object class
+// when no superclass is named) that `build` fills before it is registered.
+Class OSXFindOrBuildClass(const char* uniqueName, const char* superclassName, void (*build)(Class cls));
 
 // Makes the target the owning control sets with the action "onAction:"; the command is
 // borrowed.
