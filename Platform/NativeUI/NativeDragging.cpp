@@ -13,48 +13,19 @@
 
 #include "Platform/CoreGraphics/CoreGraphics.h"
 #include "Platform/NativeUI/NativeEvent.h"
+#include "Platform/NativeUI/NativeObjectHelpers.h"
 #include "Platform/NativeUI/NativePasteboard.h"
 #include "Platform/NativeUI/NativeView.h"
 #include "Platform/NativeUI/X11Display.h"
 
-namespace NativeUI
-{
+namespace NativeUI {
 
-namespace
-{
+namespace {
 
 const char* const g_ItemVariable = "m_nativeDraggingItemState";
 const char* const g_InfoVariable = "m_nativeDraggingInfoState";
 
-SEL Sel(const char* name)
-{
-    return sel_registerName(name);
-}
-
-template <class F> IMP AsIMP(F function)
-{
-    return reinterpret_cast<IMP>(function);
-}
-
-template <class T> T* Variable(id object, const char* name)
-{
-    void* value = nullptr;
-    object_getInstanceVariable(object, name, &value);
-    return static_cast<T*>(value);
-}
-
-bool IsKind(id object, Class cls)
-{
-    return object != nullptr && class_isSubclassOf(object_getClass(object), cls);
-}
-void Retain(id object)
-{
-    objc_msgSend(object, Sel("retain"));
-}
-void Release(id object)
-{
-    objc_msgSend(object, Sel("release"));
-}
+using namespace Detail;
 
 // Dragging items.
 
@@ -70,8 +41,7 @@ ItemState* ItemStateOf(id item)
     if (!IsKind(item, NativeUIDraggingItemClass()))
         return nullptr;
     auto* state = Variable<ItemState>(item, g_ItemVariable);
-    if (state == nullptr)
-    {
+    if (state == nullptr) {
         state = new (std::nothrow) ItemState;
         object_setInstanceVariable(item, g_ItemVariable, state);
     }
@@ -114,15 +84,10 @@ id ItemWriter(id self, SEL)
 
 void ItemDealloc(id self, SEL)
 {
-    if (auto* state = Variable<ItemState>(self, g_ItemVariable))
-    {
-        Release(state->writer);
-        CGImageRelease(state->contents);
-        delete state;
-        object_setInstanceVariable(self, g_ItemVariable, nullptr);
-    }
-    objc_super super{self, NativeUIRootClass()};
-    objc_msgSendSuper(&super, Sel("dealloc"));
+    DeallocWithState<ItemState>(self, g_ItemVariable, [](ItemState& state) {
+        Release(state.writer);
+        CGImageRelease(state.contents);
+    });
 }
 
 Class BuildItemClass()
@@ -183,15 +148,10 @@ id InfoSource(id self, SEL)
 
 void InfoDealloc(id self, SEL)
 {
-    if (auto* state = Variable<InfoState>(self, g_InfoVariable))
-    {
-        Release(state->pasteboard);
-        Release(state->source);
-        delete state;
-        object_setInstanceVariable(self, g_InfoVariable, nullptr);
-    }
-    objc_super super{self, NativeUIRootClass()};
-    objc_msgSendSuper(&super, Sel("dealloc"));
+    DeallocWithState<InfoState>(self, g_InfoVariable, [](InfoState& state) {
+        Release(state.pasteboard);
+        Release(state.source);
+    });
 }
 
 Class BuildInfoClass()
@@ -211,8 +171,7 @@ Class BuildInfoClass()
 
 Class SessionClass()
 {
-    static const Class cls = []
-    {
+    static const Class cls = [] {
         Class made = objc_allocateClassPair(NativeUIRootClass(), "NSDraggingSession", 0);
         if (made == nullptr)
             return objc_getClass("NSDraggingSession");
@@ -227,7 +186,7 @@ Class SessionClass()
 class CDragImageWindow
 {
 public:
-    // Nothing without a display, a 32-bit visual or a 32-bit picture.
+    // Nothing without a display or a 32-bit picture.
     CDragImageWindow(CGImageRef image, int offsetX, int offsetY) : m_OffsetX(offsetX), m_OffsetY(offsetY)
     {
         Display* display = Corvel::Platform::CX11Display::Get();
@@ -237,13 +196,17 @@ public:
         m_Width = static_cast<int>(CGImageGetWidth(image));
         m_Height = static_cast<int>(CGImageGetHeight(image));
         const int stride = static_cast<int>(CGImageGetBytesPerRow(image));
-        if (m_Width <= 0 || m_Height <= 0 ||
-            stride < cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, m_Width))
+        if (m_Width <= 0 || m_Height <= 0 || stride < cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, m_Width))
             return;
-        XVisualInfo visual{};
         const int screen = DefaultScreen(display);
-        if (XMatchVisualInfo(display, screen, 32, TrueColor, &visual) == 0)
-            return;
+        // ARGB where the server has it, so a compositor shows the picture's transparency.
+        XVisualInfo match{};
+        Visual* visual = DefaultVisual(display, screen);
+        int depth = DefaultDepth(display, screen);
+        if (XMatchVisualInfo(display, screen, 32, TrueColor, &match) != 0) {
+            visual = match.visual;
+            depth = 32;
+        }
         m_Picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, m_Width, m_Height);
         cairo_surface_flush(m_Picture);
         const auto* from = static_cast<const unsigned char*>(CGImageGetData(image));
@@ -255,7 +218,7 @@ public:
         cairo_surface_mark_dirty(m_Picture);
 
         const Window root = RootWindow(display, screen);
-        m_Colormap = XCreateColormap(display, root, visual.visual, AllocNone);
+        m_Colormap = XCreateColormap(display, root, visual, AllocNone);
         XSetWindowAttributes attributes{};
         attributes.override_redirect = True;
         attributes.colormap = m_Colormap;
@@ -265,9 +228,9 @@ public:
         int y = 0;
         PointerPosition(display, x, y);
         m_Window = XCreateWindow(display, root, x + m_OffsetX, y + m_OffsetY, static_cast<unsigned>(m_Width),
-                                 static_cast<unsigned>(m_Height), 0, 32, InputOutput, visual.visual,
+                                 static_cast<unsigned>(m_Height), 0, depth, InputOutput, visual,
                                  CWOverrideRedirect | CWColormap | CWBorderPixel | CWBackPixel, &attributes);
-        m_Surface = cairo_xlib_surface_create(display, m_Window, visual.visual, m_Width, m_Height);
+        m_Surface = cairo_xlib_surface_create(display, m_Window, visual, m_Width, m_Height);
         XMapRaised(display, m_Window);
         Paint();
     }
@@ -293,25 +256,21 @@ public:
     void Destroy()
     {
         Display* display = Corvel::Platform::CX11Display::Get();
-        if (m_Surface != nullptr)
-        {
+        if (m_Surface != nullptr) {
             cairo_device_t* device = cairo_device_reference(cairo_surface_get_device(m_Surface));
             cairo_surface_finish(m_Surface);
             cairo_surface_destroy(m_Surface);
             m_Surface = nullptr;
-            if (device != nullptr)
-            {
+            if (device != nullptr) {
                 cairo_device_finish(device);
                 cairo_device_destroy(device);
             }
         }
-        if (m_Picture != nullptr)
-        {
+        if (m_Picture != nullptr) {
             cairo_surface_destroy(m_Picture);
             m_Picture = nullptr;
         }
-        if (display != nullptr && m_Window != 0)
-        {
+        if (display != nullptr && m_Window != 0) {
             XDestroyWindow(display, m_Window);
             XFreeColormap(display, m_Colormap);
             XFlush(display);
@@ -357,12 +316,12 @@ private:
 // The running session; main thread only.
 struct CSession
 {
-    id object = nullptr;      // the session object
-    id info = nullptr;        // what destinations read
-    id view = nullptr;        // the view it started in, retained
-    id source = nullptr;      // retained
-    std::vector<id> items;    // retained
-    id destination = nullptr; // the view under the pointer that takes the types, retained
+    id object = nullptr;                           // the session object
+    id info = nullptr;                             // what destinations read
+    id view = nullptr;                             // the view it started in, retained
+    id source = nullptr;                           // retained
+    std::vector<id> items;                         // retained
+    id destination = nullptr;                      // the view under the pointer that takes the types, retained
     unsigned long operation = NSDragOperationNone; // the destination's last answer
     unsigned long modifierFlags = 0;
     CGPoint location{};
@@ -371,18 +330,14 @@ struct CSession
 
 CSession* g_Session = nullptr;
 
-bool IsView(id object)
-{
-    return IsKind(object, NativeUIViewClass());
-}
+bool IsView(id object) { return IsKind(object, NativeUIViewClass()); }
 
 unsigned long SourceMask(const CSession& session)
 {
     unsigned long mask = objc_msgSend<unsigned long, id, long>(
         session.source, Sel("draggingSession:sourceOperationMaskForDraggingContext:"), session.object,
         NSDraggingContextWithinApplication);
-    if (objc_msgSend<BOOL, id>(session.source, Sel("ignoreModifierKeysForDraggingSession:"),
-                               session.object) == YES)
+    if (objc_msgSend<BOOL, id>(session.source, Sel("ignoreModifierKeysForDraggingSession:"), session.object) == YES)
         return mask;
     // The modifier the user holds asks for one operation, when the source allows it.
     if ((session.modifierFlags & NSEventModifierFlagOption) != 0)
@@ -407,8 +362,7 @@ id FindDestination(id hitView)
 
 void UpdateInfo(CSession& session)
 {
-    if (InfoState* state = InfoStateOf(session.info))
-    {
+    if (InfoState* state = InfoStateOf(session.info)) {
         state->location = session.location;
         state->mask = SourceMask(session);
     }
@@ -424,8 +378,7 @@ void ExitDestination(CSession& session)
     id destination = session.destination;
     session.destination = nullptr;
     session.operation = NSDragOperationNone;
-    if (destination != nullptr)
-    {
+    if (destination != nullptr) {
         objc_msgSend<void, id>(destination, Sel("draggingExited:"), session.info);
         Release(destination);
     }
@@ -439,8 +392,7 @@ void Finish(unsigned long operation)
     g_Session = nullptr;
     delete session->image;
     session->image = nullptr;
-    objc_msgSend<void, id, CGPoint, unsigned long>(session->source,
-                                                   Sel("draggingSession:endedAtPoint:operation:"),
+    objc_msgSend<void, id, CGPoint, unsigned long>(session->source, Sel("draggingSession:endedAtPoint:operation:"),
                                                    session->object, session->location, operation);
     Release(session->destination);
     for (id item : session->items)
@@ -452,27 +404,24 @@ void Finish(unsigned long operation)
     delete session;
 }
 
-void CancelBeforeClose(Display*)
-{
-    NativeUIDraggingSessionCancel();
-}
+void CancelBeforeClose(Display*) { NativeUIDraggingSessionCancel(); }
 
 // The session's drag image starts where the item's frame lies, relative to the pointer.
 void ShowImage(CSession& session, id event)
 {
     if (Corvel::Platform::CX11Display::Get() == nullptr)
         return;
-    for (id item : session.items)
-    {
+    for (id item : session.items) {
         const ItemState* state = ItemStateOf(item);
         if (state == nullptr || state->contents == nullptr)
             continue;
         const CGRect frame =
             objc_msgSend<CGRect, CGRect, id>(session.view, Sel("convertRect:toView:"), state->frame, nullptr);
         const CGPoint pointer = objc_msgSend<CGPoint>(event, Sel("locationInWindow"));
-        // Window points grow upwards, X pixels downwards.
+        // Window points grow upwards, X pixels downwards; the top row of pixels lies one
+        // below the frame's top edge.
         const int offsetX = static_cast<int>(std::lround(frame.origin.x - pointer.x));
-        const int offsetY = static_cast<int>(std::lround(pointer.y - (frame.origin.y + frame.size.height)));
+        const int offsetY = static_cast<int>(std::lround(pointer.y - (frame.origin.y + frame.size.height - 1)));
         session.image = new (std::nothrow) CDragImageWindow(state->contents, offsetX, offsetY);
         Corvel::Platform::CX11Display::AddCloseHook(&CancelBeforeClose);
         return;
@@ -532,8 +481,7 @@ id NativeUIBeginDraggingSession(id view, const id* items, id event, id source)
         return nullptr;
     id pasteboard = NativeUIDraggingPasteboard();
     Corvel::Platform::CPasteboard::GetDragging()->ClearContents();
-    for (id item : kept)
-    {
+    for (id item : kept) {
         Retain(item);
         NativeUIWriteItemToPasteboard(ItemStateOf(item)->writer, pasteboard);
     }
@@ -554,10 +502,7 @@ id NativeUIBeginDraggingSession(id view, const id* items, id event, id source)
     return session->object;
 }
 
-id NativeUICurrentDraggingSession()
-{
-    return g_Session != nullptr ? g_Session->object : nullptr;
-}
+id NativeUICurrentDraggingSession() { return g_Session != nullptr ? g_Session->object : nullptr; }
 
 void NativeUIDraggingSessionMove(id hitView, const CGPoint& windowPoint, unsigned long modifierFlags)
 {
@@ -572,20 +517,17 @@ void NativeUIDraggingSessionMove(id hitView, const CGPoint& windowPoint, unsigne
     if (g_Session != session)
         return;
     id destination = FindDestination(hitView);
-    if (destination != session->destination)
-    {
+    if (destination != session->destination) {
         ExitDestination(*session);
         if (destination == nullptr || g_Session != session)
             return;
         Retain(destination);
         session->destination = destination;
-        session->operation = Accepted(
-            *session, objc_msgSend<unsigned long, id>(destination, Sel("draggingEntered:"), session->info));
-    }
-    else if (destination != nullptr)
-    {
-        session->operation = Accepted(
-            *session, objc_msgSend<unsigned long, id>(destination, Sel("draggingUpdated:"), session->info));
+        session->operation =
+            Accepted(*session, objc_msgSend<unsigned long, id>(destination, Sel("draggingEntered:"), session->info));
+    } else if (destination != nullptr) {
+        session->operation =
+            Accepted(*session, objc_msgSend<unsigned long, id>(destination, Sel("draggingUpdated:"), session->info));
     }
 }
 
@@ -595,15 +537,12 @@ void NativeUIDraggingSessionDrop()
     if (session == nullptr)
         return;
     unsigned long result = NSDragOperationNone;
-    if (session->destination != nullptr && session->operation != NSDragOperationNone)
-    {
+    if (session->destination != nullptr && session->operation != NSDragOperationNone) {
         id destination = session->destination;
         if (objc_msgSend<BOOL, id>(destination, Sel("prepareForDragOperation:"), session->info) == YES &&
             objc_msgSend<BOOL, id>(destination, Sel("performDragOperation:"), session->info) == YES)
             result = session->operation;
-    }
-    else
-    {
+    } else {
         ExitDestination(*session);
     }
     if (g_Session == session)

@@ -13,11 +13,9 @@
 #include "Platform/CoreGraphics/CGTypes.h"
 #include "Platform/NativeUI/ObjCRuntime.h"
 
-namespace NativeUI
-{
+namespace NativeUI {
 
-enum NSDragOperation : unsigned long
-{
+enum NSDragOperation : unsigned long {
     NSDragOperationNone = 0,
     NSDragOperationCopy = 1,
     NSDragOperationLink = 2,
@@ -27,8 +25,7 @@ enum NSDragOperation : unsigned long
     NSDragOperationDelete = 32,
 };
 
-enum NSDraggingContext : long
-{
+enum NSDraggingContext : long {
     NSDraggingContextOutsideApplication = 0,
     NSDraggingContextWithinApplication = 1,
 };

@@ -2,11 +2,11 @@
 
 #include <new>
 
-namespace NativeUI
-{
+#include "Platform/NativeUI/NativeObjectHelpers.h"
 
-namespace
-{
+namespace NativeUI {
+
+namespace {
 
 const char* const g_StoreVariable = "m_nativePasteboardStore";
 const char* const g_ItemVariable = "m_nativePasteboardItemState";
@@ -19,35 +19,9 @@ struct ItemState
     id provider = nullptr; // retained
 };
 
-SEL Sel(const char* name)
-{
-    return sel_registerName(name);
-}
+using namespace Detail;
 
-template <class F> IMP AsIMP(F function)
-{
-    return reinterpret_cast<IMP>(function);
-}
-
-template <class T> T* Variable(id object, const char* name)
-{
-    void* value = nullptr;
-    object_getInstanceVariable(object, name, &value);
-    return static_cast<T*>(value);
-}
-
-bool IsKind(id object, Class cls)
-{
-    return object != nullptr && class_isSubclassOf(object_getClass(object), cls);
-}
-
-void PasteboardDealloc(id self, SEL)
-{
-    delete Variable<Store>(self, g_StoreVariable);
-    object_setInstanceVariable(self, g_StoreVariable, nullptr);
-    objc_super super{self, NativeUIRootClass()};
-    objc_msgSendSuper(&super, Sel("dealloc"));
-}
+void PasteboardDealloc(id self, SEL) { DeallocWithState<Store>(self, g_StoreVariable, [](Store&) {}); }
 
 long PasteboardChangeCount(id self, SEL)
 {
@@ -72,8 +46,7 @@ ItemState* State(id item)
     if (!IsKind(item, NativeUIPasteboardItemClass()))
         return nullptr;
     auto* state = Variable<ItemState>(item, g_ItemVariable);
-    if (state == nullptr)
-    {
+    if (state == nullptr) {
         state = new (std::nothrow) ItemState;
         object_setInstanceVariable(item, g_ItemVariable, state);
     }
@@ -82,14 +55,7 @@ ItemState* State(id item)
 
 void ItemDealloc(id self, SEL)
 {
-    if (auto* state = Variable<ItemState>(self, g_ItemVariable))
-    {
-        objc_msgSend(state->provider, Sel("release"));
-        delete state;
-        object_setInstanceVariable(self, g_ItemVariable, nullptr);
-    }
-    objc_super super{self, NativeUIRootClass()};
-    objc_msgSendSuper(&super, Sel("dealloc"));
+    DeallocWithState<ItemState>(self, g_ItemVariable, [](ItemState& state) { Release(state.provider); });
 }
 
 BOOL ItemSetDataProvider(id self, SEL, id provider, const char* const* types)
@@ -146,11 +112,10 @@ public:
         const Store store = m_Store.lock();
         if (store == nullptr)
             return false;
-        id pasteboard = store == Corvel::Platform::CPasteboard::GetDragging()
-                            ? NativeUIDraggingPasteboard()
-                            : NativeUICreatePasteboard(store);
-        objc_msgSend<void, id, id, const char*>(m_Provider, Sel("pasteboard:item:provideDataForType:"),
-                                                pasteboard, m_Item, type.c_str());
+        id pasteboard = store == Corvel::Platform::CPasteboard::GetDragging() ? NativeUIDraggingPasteboard()
+                                                                              : NativeUICreatePasteboard(store);
+        objc_msgSend<void, id, id, const char*>(m_Provider, Sel("pasteboard:item:provideDataForType:"), pasteboard,
+                                                m_Item, type.c_str());
         if (pasteboard != NativeUIDraggingPasteboard())
             objc_msgSend(pasteboard, Sel("release"));
         const std::shared_ptr<const Corvel::Platform::CPasteboard::Bytes> stored = store->GetStoredData(type);
@@ -206,10 +171,7 @@ Class NativeUIPasteboardItemClass()
     return cls;
 }
 
-id NativeUICreatePasteboardItem()
-{
-    return class_createInstance(NativeUIPasteboardItemClass(), 0);
-}
+id NativeUICreatePasteboardItem() { return class_createInstance(NativeUIPasteboardItemClass(), 0); }
 
 std::vector<std::string> NativeUIPasteboardItemTypes(id item)
 {
@@ -229,16 +191,13 @@ bool NativeUIWriteItemToPasteboard(id item, id pasteboard)
     const Store store = NativeUIPasteboardStore(pasteboard);
     if (state == nullptr || state->provider == nullptr || store == nullptr)
         return false;
-    try
-    {
+    try {
         const auto lease = std::make_shared<CItemLease>(item, state->provider, store);
         for (const std::string& type : state->types)
-            store->AddLazyType(type,
-                               [lease](const std::string& asked, Corvel::Platform::CPasteboard::Bytes& bytes)
-                               { return lease->Provide(asked, bytes); });
-    }
-    catch (const std::bad_alloc&)
-    {
+            store->AddLazyType(type, [lease](const std::string& asked, Corvel::Platform::CPasteboard::Bytes& bytes) {
+                return lease->Provide(asked, bytes);
+            });
+    } catch (const std::bad_alloc&) {
         return false;
     }
     return true;

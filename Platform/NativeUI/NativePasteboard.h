@@ -11,8 +11,7 @@
 #include "Platform/Clipboard/Pasteboard.h"
 #include "Platform/NativeUI/ObjCRuntime.h"
 
-namespace NativeUI
-{
+namespace NativeUI {
 
 Class NativeUIPasteboardClass();
 // The one object over the pasteboard of drag and drop (made on first use, never freed).

@@ -14,8 +14,7 @@ using namespace Corvel;
 using namespace Corvel::GUI;
 using Corvel::Test::CFakeMouseEvent;
 
-namespace
-{
+namespace {
 
 // Records the calls it gets as "<name>.<call>" and answers its operation.
 class CLogTarget : public CDragDropTargetBase
@@ -23,19 +22,12 @@ class CLogTarget : public CDragDropTargetBase
 public:
     CLogTarget(std::string name, std::vector<std::string>& log, DragDropOperation answer)
         : m_Name(std::move(name)), m_Log(log), m_Answer(answer)
-    {
-    }
+    {}
     DragDropOperation OnDragEnter(System::IClipboard*, IMouseEvent&, int) override { return Note("enter"); }
     DragDropOperation OnDragUpdate(System::IClipboard*, IMouseEvent&, int) override { return Note("update"); }
     void OnDragExit() override { Note("exit"); }
-    DragDropOperation OnPrepareDrop(System::IClipboard*, IMouseEvent&, int) override
-    {
-        return Note("prepare");
-    }
-    DragDropOperation OnPerformDrop(System::IClipboard*, IMouseEvent&, int) override
-    {
-        return Note("perform");
-    }
+    DragDropOperation OnPrepareDrop(System::IClipboard*, IMouseEvent&, int) override { return Note("prepare"); }
+    DragDropOperation OnPerformDrop(System::IClipboard*, IMouseEvent&, int) override { return Note("perform"); }
 
 private:
     DragDropOperation Note(const char* call)
@@ -106,8 +98,7 @@ TEST(CDropTracker, SwitchingTargetsExitsThePreviousOneAndTheDropForgetsTheTarget
     EXPECT_EQ(tracker.Perform(&b, &clipboard, event, 1), kDragDropCopy);
     EXPECT_EQ(tracker.GetCurrent(), nullptr);
     EXPECT_EQ(tracker.Prepare(nullptr, &clipboard, event, 1), kDragDropNone);
-    EXPECT_EQ(
-        log, (std::vector<std::string>{"a.enter", "a.exit", "r.enter", "r.prepare", "b.enter", "b.perform"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"a.enter", "a.exit", "r.enter", "r.prepare", "b.enter", "b.perform"}));
 
     log.clear();
     tracker.Enter(&a, &clipboard, event, 1);

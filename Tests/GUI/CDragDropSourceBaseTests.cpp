@@ -23,8 +23,7 @@ TEST(CDragDropSourceBase, FirstProviderOfATypeKeepsItAndTypesComeInAscendingOrde
     EXPECT_TRUE(source.AddProvider(&second));
     EXPECT_FALSE(source.AddProvider(&repeat));
     EXPECT_FALSE(source.AddProvider(&none));
-    EXPECT_EQ(Corvel::Test::CollectTypes(source.GetTypes()),
-              (std::vector<std::string>{"alpha", "beta", "zeta"}));
+    EXPECT_EQ(Corvel::Test::CollectTypes(source.GetTypes()), (std::vector<std::string>{"alpha", "beta", "zeta"}));
 
     auto store = std::make_shared<Platform::CPasteboard>();
     System::CClipboard clipboard(store);
@@ -61,8 +60,7 @@ TEST(CDragDropSourceBase, MovedCommandsRunOnlyWhenAnAllowedMoveEnds)
         {kDragDropMove, kDragDropNone, false},
         {kDragDropMove | kDragDropLink, kDragDropLink, false},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "allowed " << c.allowed << " end " << c.end);
         CDragDropSourceBase source;
         source.SetAllowedOperations(c.allowed);

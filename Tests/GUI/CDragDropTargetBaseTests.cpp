@@ -12,8 +12,7 @@ using namespace Corvel::GUI;
 using Corvel::Test::CFakeMouseEvent;
 using Corvel::Test::CFakeReceiver;
 
-namespace
-{
+namespace {
 
 struct CTargetFixture : testing::Test
 {
@@ -44,8 +43,7 @@ TEST(CDragDropTargetBase, ChoosesCopyWithOptionLinkWithControlElseMoveCopyLink)
         {kDragDropCopy | kDragDropMove, {kModifierControl}, kDragDropMove},
         {0, {kModifierOption}, kDragDropNone},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "allowed " << c.allowed << " modifiers " << c.modifiers.size());
         CFakeMouseEvent event({0, 0}, false, c.modifiers);
         EXPECT_EQ(CDragDropTargetBase::ChooseOperation(c.allowed, event), c.chosen);
@@ -56,8 +54,7 @@ TEST_F(CTargetFixture, CopyOnlyReceiverGivesCopyForCopyAndMoveWithOrWithoutOptio
 {
     CFakeReceiver copyOnly;
     target.AddReceiver(&copyOnly, kDragDropCopy);
-    for (const std::vector<int>& modifiers : {std::vector<int>{}, std::vector<int>{kModifierOption}})
-    {
+    for (const std::vector<int>& modifiers : {std::vector<int>{}, std::vector<int>{kModifierOption}}) {
         CFakeMouseEvent event({0, 0}, false, modifiers);
         EXPECT_EQ(target.OnDragEnter(&clipboard, event, kDragDropCopy | kDragDropMove), kDragDropCopy);
         EXPECT_TRUE(target.IsDropping());
@@ -93,8 +90,7 @@ TEST_F(CTargetFixture, PerformLoadsEveryReceiverThatCanAndFailsWhenNoLoadSucceed
         {false, true, kDragDropMove},
         {false, false, kDragDropNone},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.firstLoads << c.secondLoads);
         CDragDropTargetBase drop;
         CFakeReceiver first(true, c.firstLoads);

@@ -21,25 +21,14 @@ using namespace Corvel::GUI;
 using namespace Corvel::GUI::Private;
 using namespace NativeUI;
 using Corvel::Test::CFakeMouseEvent;
+using Corvel::Test::CRecordingSource;
 using Corvel::Test::CFakeProvider;
 using Corvel::Test::CFakeReceiver;
 
-namespace
-{
+namespace {
 
 const char* const kText = "public.utf8-plain-text";
 
-// Remembers every operation its drags end with.
-class CRecordingSource : public CDragDropSourceBase
-{
-public:
-    void EndDrag(DragDropOperation operation) override
-    {
-        m_Ends.push_back(operation);
-        CDragDropSourceBase::EndDrag(operation);
-    }
-    std::vector<DragDropOperation> m_Ends;
-};
 
 // Two views side by side in a parent of 200 x 100: a source on the left, a target on the
 // right, each with its own handler, as two widgets would have.
@@ -104,10 +93,8 @@ TEST_F(CDragFixture, DragStartsOnlyOnceThePointerLeavesTheTwoPixelBox)
         int dy;
         bool starts;
     };
-    const Case cases[] = {{2, 2, false}, {-2, 2, false}, {0, 0, false},
-                          {3, 0, true},  {0, 3, true},   {-3, -1, true}};
-    for (const Case& c : cases)
-    {
+    const Case cases[] = {{2, 2, false}, {-2, 2, false}, {0, 0, false}, {3, 0, true}, {0, 3, true}, {-3, -1, true}};
+    for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.dx << "," << c.dy);
         EXPECT_EQ(Drag(c.dx, c.dy), c.starts);
         EXPECT_EQ(NativeUICurrentDraggingSession() != nullptr, c.starts);
@@ -149,14 +136,12 @@ TEST(COSXDragDropHandler, OperationsTranslateToPlatformMasksAndBack)
     for (const MaskCase& c :
          {MaskCase{kDragDropCopy, NSDragOperationCopy}, MaskCase{kDragDropLink, NSDragOperationLink},
           MaskCase{kDragDropMove, NSDragOperationMove | NSDragOperationDelete},
-          MaskCase{kDragDropCopy | kDragDropMove,
-                   NSDragOperationCopy | NSDragOperationMove | NSDragOperationDelete},
+          MaskCase{kDragDropCopy | kDragDropMove, NSDragOperationCopy | NSDragOperationMove | NSDragOperationDelete},
           MaskCase{all, everything}, MaskCase{0, 0}})
         EXPECT_EQ(OSXMaskFromAllowedOperations(c.allowed), c.mask) << c.allowed;
-    for (const MaskCase& c :
-         {MaskCase{all, NSDragOperationGeneric}, MaskCase{kDragDropMove, NSDragOperationDelete},
-          MaskCase{kDragDropCopy | kDragDropLink, NSDragOperationCopy | NSDragOperationLink},
-          MaskCase{0, NSDragOperationPrivate}, MaskCase{all, everything}})
+    for (const MaskCase& c : {MaskCase{all, NSDragOperationGeneric}, MaskCase{kDragDropMove, NSDragOperationDelete},
+                              MaskCase{kDragDropCopy | kDragDropLink, NSDragOperationCopy | NSDragOperationLink},
+                              MaskCase{0, NSDragOperationPrivate}, MaskCase{all, everything}})
         EXPECT_EQ(OSXAllowedOperationsFromMask(c.mask), c.allowed) << c.mask;
 
     struct OperationCase
@@ -166,15 +151,12 @@ TEST(COSXDragDropHandler, OperationsTranslateToPlatformMasksAndBack)
     };
     for (const OperationCase& c :
          {OperationCase{kDragDropNone, 0}, OperationCase{kDragDropCopy, NSDragOperationCopy},
-          OperationCase{kDragDropMove, NSDragOperationMove},
-          OperationCase{kDragDropLink, NSDragOperationLink},
+          OperationCase{kDragDropMove, NSDragOperationMove}, OperationCase{kDragDropLink, NSDragOperationLink},
           OperationCase{static_cast<DragDropOperation>(3), 0}})
         EXPECT_EQ(OSXDragOperationToPlatform(c.operation), c.platform) << c.operation;
     for (const OperationCase& c :
-         {OperationCase{kDragDropCopy, NSDragOperationCopy},
-          OperationCase{kDragDropLink, NSDragOperationLink},
-          OperationCase{kDragDropMove, NSDragOperationMove},
-          OperationCase{kDragDropMove, NSDragOperationDelete},
+         {OperationCase{kDragDropCopy, NSDragOperationCopy}, OperationCase{kDragDropLink, NSDragOperationLink},
+          OperationCase{kDragDropMove, NSDragOperationMove}, OperationCase{kDragDropMove, NSDragOperationDelete},
           OperationCase{kDragDropNone, NSDragOperationGeneric}, OperationCase{kDragDropNone, everything}})
         EXPECT_EQ(OSXDragOperationFromPlatform(c.platform), c.operation) << c.platform;
 }
@@ -213,8 +195,7 @@ TEST_F(CDragFixture, LeavingTheTargetExitsItAndADropOutsideEndsWithNone)
 
 TEST_F(CDragFixture, OptionNarrowsCopyAndMoveToCopyForACopyOnlyReceiver)
 {
-    for (unsigned long flags : {0ul, static_cast<unsigned long>(NSEventModifierFlagOption)})
-    {
+    for (unsigned long flags : {0ul, static_cast<unsigned long>(NSEventModifierFlagOption)}) {
         SCOPED_TRACE(flags);
         source.m_Ends.clear();
         ASSERT_TRUE(Drag(4, 4));
@@ -226,14 +207,12 @@ TEST_F(CDragFixture, OptionNarrowsCopyAndMoveToCopyForACopyOnlyReceiver)
     }
 }
 
-namespace
-{
+namespace {
 
 // A destination that takes every drag as a deletion (as a trash would).
 Class DeletingViewClass()
 {
-    static const Class cls = []
-    {
+    static const Class cls = [] {
         Class made = objc_allocateClassPair(NativeUIViewClass(), "DragDropDeletingView", 0);
         using InfoToMask = unsigned long (*)(id, SEL, id);
         using InfoToBool = BOOL (*)(id, SEL, id);
@@ -241,8 +220,7 @@ Class DeletingViewClass()
         const auto yes = static_cast<InfoToBool>([](id, SEL, id) -> BOOL { return YES; });
         class_addMethod(made, sel_registerName("draggingEntered:"), reinterpret_cast<IMP>(deletes), "Q@:@");
         class_addMethod(made, sel_registerName("draggingUpdated:"), reinterpret_cast<IMP>(deletes), "Q@:@");
-        class_addMethod(made, sel_registerName("prepareForDragOperation:"), reinterpret_cast<IMP>(yes),
-                        "c@:@");
+        class_addMethod(made, sel_registerName("prepareForDragOperation:"), reinterpret_cast<IMP>(yes), "c@:@");
         class_addMethod(made, sel_registerName("performDragOperation:"), reinterpret_cast<IMP>(yes), "c@:@");
         objc_registerClassPair(made);
         return made;
@@ -302,7 +280,6 @@ TEST_F(CDragFixture, TargetsAddedBeforeTheViewAreRegisteredWhenItComes)
 
 TEST_F(CDragFixture, ASourceWithoutTypesEndsTheDragItBegan)
 {
-    CFakeProvider typeless({}, "", true);
     struct CTypelessSource : CRecordingSource
     {
         Containers::IConstValueIterator<const char*>* GetTypes() override { return nullptr; }
@@ -373,8 +350,7 @@ TEST(COSXDropMouseEvent, ModifiersComeFromTheNarrowedMaskAndNoButtonIsHeld)
         {0, false, false, false},
     };
     id view = NativeUICreateView(CGRect{{0, 0}, {200, 100}});
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.mask);
         id info = NativeUICreateDraggingInfo(CGPoint{10, 89}, c.mask, NativeUIDraggingPasteboard(), nullptr);
         COSXDropMouseEvent event(info, view);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Core/CCharString.h"
+#include "GUI/CDragDropSourceBase.h"
 #include "GUI/COSXNativeEvent.h"
 #include "GUI/EKeyCode.h"
 #include "GUI/IClipboardDataProvider.h"
@@ -12,17 +13,14 @@
 #include "GUI/OSXPasteboardUtils.h"
 #include "GUI/TTypeNameIterator.h"
 
-namespace Corvel::Test
-{
+namespace Corvel::Test {
 
 class CFakeProvider : public GUI::IClipboardDataProvider
 {
 public:
-    explicit CFakeProvider(std::vector<Core::CCharString> types, const char* text = "payload",
-                           bool noTypes = false)
+    explicit CFakeProvider(std::vector<Core::CCharString> types, const char* text = "payload", bool noTypes = false)
         : m_Types(std::move(types)), m_Text(text), m_NoTypes(noTypes)
-    {
-    }
+    {}
     Containers::IConstValueIterator<const char*>* GetTypes() override
     {
         return m_NoTypes ? nullptr : GUI::NewTypeNameIterator(m_Types);
@@ -44,22 +42,16 @@ public:
 class CFakeReceiver : public GUI::IClipboardDataReceiver
 {
 public:
-    explicit CFakeReceiver(bool canLoad = true, bool loads = true,
-                           const char* type = "public.utf8-plain-text")
+    explicit CFakeReceiver(bool canLoad = true, bool loads = true, const char* type = "public.utf8-plain-text")
         : m_CanLoad(canLoad), m_Loads(loads), m_Types{Core::CCharString(type)}
-    {
-    }
-    Containers::IConstValueIterator<const char*>* GetTypes() override
-    {
-        return GUI::NewTypeNameIterator(m_Types);
-    }
+    {}
+    Containers::IConstValueIterator<const char*>* GetTypes() override { return GUI::NewTypeNameIterator(m_Types); }
     bool CanLoadData(System::IClipboard*) override { return m_CanLoad; }
     bool LoadData(System::IClipboard* clipboard) override
     {
         ++m_LoadCalls;
         char* text = nullptr;
-        if (GUI::ReadTextFromPasteboard(clipboard, text))
-        {
+        if (GUI::ReadTextFromPasteboard(clipboard, text)) {
             m_Loaded = text;
             delete[] text;
         }
@@ -78,8 +70,7 @@ class CFakeMouseEvent : public GUI::IMouseEvent
 public:
     CFakeMouseEvent(Core::C2DPoint position, bool leftDown = true, std::vector<int> modifiers = {})
         : m_Position(position), m_LeftDown(leftDown), m_Modifiers(std::move(modifiers))
-    {
-    }
+    {}
     GUI::INativeEvent* GetNativeEvent() override { return &m_Native; }
     Core::C2DPoint GetPosition() override { return m_Position; }
     bool IsModifierDown(int modifier) override
@@ -96,6 +87,18 @@ public:
     bool m_LeftDown;
     std::vector<int> m_Modifiers;
     GUI::Private::CDummyEvent m_Native;
+};
+
+// Remembers every operation its drags end with.
+class CRecordingSource : public GUI::CDragDropSourceBase
+{
+public:
+    void EndDrag(GUI::DragDropOperation operation) override
+    {
+        m_Ends.push_back(operation);
+        GUI::CDragDropSourceBase::EndDrag(operation);
+    }
+    std::vector<GUI::DragDropOperation> m_Ends;
 };
 
 inline std::vector<std::string> CollectTypes(Containers::IConstValueIterator<const char*>* types)

@@ -10,8 +10,7 @@
 
 using namespace NativeUI;
 
-namespace
-{
+namespace {
 
 // What the test's source and destinations heard, in order.
 std::vector<std::string> g_Log;
@@ -22,16 +21,11 @@ BOOL g_Performs = YES;
 unsigned long g_SeenMask = 0;
 unsigned long g_EndedOperation = 99;
 
-SEL Sel(const char* name)
-{
-    return sel_registerName(name);
-}
-void Release(id object)
-{
-    objc_msgSend(object, Sel("release"));
-}
+SEL Sel(const char* name) { return sel_registerName(name); }
+void Release(id object) { objc_msgSend(object, Sel("release")); }
 
-template <class F> IMP AsIMP(F function)
+template <class F>
+IMP AsIMP(F function)
 {
     return reinterpret_cast<IMP>(function);
 }
@@ -54,10 +48,7 @@ unsigned long Updated(id self, SEL, id)
     g_Log.push_back(NameOf(self) + ".updated");
     return g_Answer;
 }
-void Exited(id self, SEL, id)
-{
-    g_Log.push_back(NameOf(self) + ".exited");
-}
+void Exited(id self, SEL, id) { g_Log.push_back(NameOf(self) + ".exited"); }
 BOOL Prepare(id self, SEL, id)
 {
     g_Log.push_back(NameOf(self) + ".prepare");
@@ -75,8 +66,7 @@ BOOL Perform(id self, SEL, id info)
 
 Class DestinationClass()
 {
-    static const Class cls = []
-    {
+    static const Class cls = [] {
         Class made = objc_allocateClassPair(NativeUIViewClass(), "DraggingTestDestination", 0);
         class_addIvar(made, "m_testName", sizeof(void*), 3, "*");
         class_addMethod(made, Sel("draggingEntered:"), AsIMP(&Entered), "Q@:@");
@@ -94,10 +84,7 @@ unsigned long SourceMask(id, SEL, id, long context)
 {
     return context == NSDraggingContextWithinApplication ? g_SourceMask : 0;
 }
-BOOL SourceIgnores(id, SEL, id)
-{
-    return g_IgnoreModifiers ? YES : NO;
-}
+BOOL SourceIgnores(id, SEL, id) { return g_IgnoreModifiers ? YES : NO; }
 void SourceEnded(id, SEL, id, CGPoint, unsigned long operation)
 {
     g_Log.push_back("ended");
@@ -108,21 +95,16 @@ void ProviderProvide(id, SEL, id pasteboard, id, const char* type)
     g_Log.push_back(std::string("provide ") + type);
     NativeUIPasteboardStore(pasteboard)->SetData(type, "text", 4);
 }
-void ProviderFinished(id, SEL, id)
-{
-    g_Log.push_back("finished");
-}
+void ProviderFinished(id, SEL, id) { g_Log.push_back("finished"); }
 
 Class HelperClass()
 {
-    static const Class cls = []
-    {
+    static const Class cls = [] {
         Class made = objc_allocateClassPair(NativeUIRootClass(), "DraggingTestSource", 0);
-        class_addMethod(made, Sel("draggingSession:sourceOperationMaskForDraggingContext:"),
-                        AsIMP(&SourceMask), "Q@:@q");
+        class_addMethod(made, Sel("draggingSession:sourceOperationMaskForDraggingContext:"), AsIMP(&SourceMask),
+                        "Q@:@q");
         class_addMethod(made, Sel("ignoreModifierKeysForDraggingSession:"), AsIMP(&SourceIgnores), "c@:@");
-        class_addMethod(made, Sel("draggingSession:endedAtPoint:operation:"), AsIMP(&SourceEnded),
-                        "v@:@{CGPoint}Q");
+        class_addMethod(made, Sel("draggingSession:endedAtPoint:operation:"), AsIMP(&SourceEnded), "v@:@{CGPoint}Q");
         class_addMethod(made, Sel("pasteboard:item:provideDataForType:"), AsIMP(&ProviderProvide), "v@:@@*");
         class_addMethod(made, Sel("pasteboardFinishedWithDataProvider:"), AsIMP(&ProviderFinished), "v@:@");
         objc_registerClassPair(made);
@@ -181,8 +163,8 @@ struct CSessionFixture : testing::Test
         record.modifierFlags = flags;
         id event = NativeUICreateEvent(record);
         const id items[] = {dragging, nullptr};
-        id session = objc_msgSend<id, const id*, id, id>(
-            root, Sel("beginDraggingSessionWithItems:event:source:"), items, event, helper);
+        id session = objc_msgSend<id, const id*, id, id>(root, Sel("beginDraggingSessionWithItems:event:source:"),
+                                                         items, event, helper);
         for (id object : {event, dragging, item})
             Release(object);
         return session;
@@ -206,8 +188,7 @@ TEST(NativeDraggingView, RegisteredTypesKeepTheirOrderOnceEachUntilUnregistered)
     objc_msgSend<void, const char* const*>(view, Sel("registerForDraggedTypes:"), second);
     EXPECT_EQ(NativeUIViewRegisteredDraggedTypes(view), (std::vector<std::string>{"x.b", "x.a", "x.c"}));
     std::vector<std::string> listed;
-    for (auto* type = objc_msgSend<const char* const*>(view, Sel("registeredDraggedTypes")); *type != nullptr;
-         ++type)
+    for (auto* type = objc_msgSend<const char* const*>(view, Sel("registeredDraggedTypes")); *type != nullptr; ++type)
         listed.emplace_back(*type);
     EXPECT_EQ(listed, NativeUIViewRegisteredDraggedTypes(view));
     objc_msgSend(view, Sel("unregisterDraggedTypes"));
@@ -226,9 +207,9 @@ TEST_F(CSessionFixture, TheViewUnderThePointerThatTakesATypeOnThePasteboardGetsT
     NativeUIDraggingSessionMove(b, CGPoint{150, 50}, 0);
     NativeUIDraggingSessionMove(child, CGPoint{15, 15}, 0);
     NativeUIDraggingSessionDrop();
-    EXPECT_EQ(g_Log, (std::vector<std::string>{"a.entered", "a.updated", "a.exited", "a.entered", "a.prepare",
-                                               "a.perform", "provide public.utf8-plain-text", "finished",
-                                               "text", "ended"}));
+    EXPECT_EQ(g_Log,
+              (std::vector<std::string>{"a.entered", "a.updated", "a.exited", "a.entered", "a.prepare", "a.perform",
+                                        "provide public.utf8-plain-text", "finished", "text", "ended"}));
     EXPECT_EQ(g_EndedOperation, NSDragOperationCopy);
     EXPECT_EQ(NativeUICurrentDraggingSession(), nullptr);
 }
@@ -249,8 +230,7 @@ TEST_F(CSessionFixture, ARefusedOrUnacceptedDropEndsWithNone)
         {NSDragOperationLink, YES, {"a.exited", "ended"}},
         {NSDragOperationNone, YES, {"a.exited", "ended"}},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
         Corvel::Platform::CPasteboard::GetDragging()->ClearContents();
         g_Log.clear();
@@ -274,8 +254,7 @@ TEST_F(CSessionFixture, ModifiersNarrowTheSourceMaskUnlessTheSourceIgnoresThem)
         bool ignore;
         unsigned long mask;
     };
-    const unsigned long all =
-        NSDragOperationCopy | NSDragOperationLink | NSDragOperationGeneric | NSDragOperationMove;
+    const unsigned long all = NSDragOperationCopy | NSDragOperationLink | NSDragOperationGeneric | NSDragOperationMove;
     const Case cases[] = {
         {0, false, all},
         {NSEventModifierFlagOption, false, NSDragOperationCopy},
@@ -285,8 +264,7 @@ TEST_F(CSessionFixture, ModifiersNarrowTheSourceMaskUnlessTheSourceIgnoresThem)
         {NSEventModifierFlagOption, true, all},
     };
     g_SourceMask = all;
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.flags);
         g_IgnoreModifiers = c.ignore;
         g_SeenMask = 0;

@@ -2,13 +2,12 @@
 
 #include <algorithm>
 
-namespace Corvel::GUI
-{
+namespace Corvel::GUI {
 
-namespace
-{
+namespace {
 
-template <class T> bool EraseFirst(std::vector<T*>& list, T* entry)
+template <class T>
+bool EraseFirst(std::vector<T*>& list, T* entry)
 {
     const auto found = std::find(list.begin(), list.end(), entry);
     if (found == list.end())
@@ -25,10 +24,7 @@ bool CDragDropRegistry::AddSource(IDragDropSource* source)
     return true;
 }
 
-bool CDragDropRegistry::RemoveSource(IDragDropSource* source)
-{
-    return EraseFirst(m_Sources, source);
-}
+bool CDragDropRegistry::RemoveSource(IDragDropSource* source) { return EraseFirst(m_Sources, source); }
 
 bool CDragDropRegistry::AddTarget(IDragDropTarget* target)
 {
@@ -36,10 +32,7 @@ bool CDragDropRegistry::AddTarget(IDragDropTarget* target)
     return true;
 }
 
-bool CDragDropRegistry::RemoveTarget(IDragDropTarget* target)
-{
-    return EraseFirst(m_Targets, target);
-}
+bool CDragDropRegistry::RemoveTarget(IDragDropTarget* target) { return EraseFirst(m_Targets, target); }
 
 IDragDropSource* CDragDropRegistry::FindSourceAt(const Core::C2DPoint& point) const
 {

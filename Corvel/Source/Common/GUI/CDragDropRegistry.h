@@ -4,8 +4,7 @@
 #include "GUI/IDragDropSource.h"
 #include "GUI/IDragDropTarget.h"
 
-namespace Corvel::GUI
-{
+namespace Corvel::GUI {
 
 // The drag sources and drop targets of one widget, borrowed, in addition order; the most
 // recently added one that accepts a point wins it.

@@ -4,26 +4,16 @@
 
 #include "GUI/TTypeNameIterator.h"
 
-namespace Corvel::GUI
-{
+namespace Corvel::GUI {
 
 CDragDropSourceBase::CDragDropSourceBase() = default;
 CDragDropSourceBase::~CDragDropSourceBase() = default;
 
-bool CDragDropSourceBase::AcceptsDragAt(const Core::C2DPoint&)
-{
-    return IsEnabled();
-}
+bool CDragDropSourceBase::AcceptsDragAt(const Core::C2DPoint&) { return IsEnabled(); }
 
-Graphics::I2DGraphics* CDragDropSourceBase::GetDragImage()
-{
-    return m_pDragImage;
-}
+Graphics::I2DGraphics* CDragDropSourceBase::GetDragImage() { return m_pDragImage; }
 
-Core::C2DPoint CDragDropSourceBase::GetDragImageOffset()
-{
-    return {};
-}
+Core::C2DPoint CDragDropSourceBase::GetDragImageOffset() { return {}; }
 
 Containers::IConstValueIterator<const char*>* CDragDropSourceBase::GetTypes()
 {
@@ -49,16 +39,12 @@ int CDragDropSourceBase::BeginDrag(const Core::C2DPoint&, IMouseEvent&)
     return m_AllowedOperations;
 }
 
-void CDragDropSourceBase::SetDragOperation(DragDropOperation operation)
-{
-    StoreDragOperation(operation);
-}
+void CDragDropSourceBase::SetDragOperation(DragDropOperation operation) { StoreDragOperation(operation); }
 
 void CDragDropSourceBase::EndDrag(DragDropOperation operation)
 {
     StoreDragOperation(operation);
-    if (operation == kDragDropMove && (m_AllowedOperations & kDragDropMove) != 0)
-    {
+    if (operation == kDragDropMove && (m_AllowedOperations & kDragDropMove) != 0) {
         // A command may add further moved commands; those wait for the next move.
         const std::vector<Core::ICommand*> commands = m_MovedCommands;
         for (Core::ICommand* command : commands)
@@ -87,35 +73,17 @@ void CDragDropSourceBase::AddMovedCommand(Core::ICommand* command)
         m_MovedCommands.push_back(command);
 }
 
-void CDragDropSourceBase::SetDragImage(Graphics::I2DGraphics* image)
-{
-    m_pDragImage = image;
-}
+void CDragDropSourceBase::SetDragImage(Graphics::I2DGraphics* image) { m_pDragImage = image; }
 
-void CDragDropSourceBase::SetAllowedOperations(int operations)
-{
-    m_AllowedOperations = operations;
-}
+void CDragDropSourceBase::SetAllowedOperations(int operations) { m_AllowedOperations = operations; }
 
-bool CDragDropSourceBase::IsDragging() const
-{
-    return m_Dragging;
-}
+bool CDragDropSourceBase::IsDragging() const { return m_Dragging; }
 
-Core::IEventProvider& CDragDropSourceBase::GetDraggingChangedEvent()
-{
-    return m_DraggingChangedEvent;
-}
+Core::IEventProvider& CDragDropSourceBase::GetDraggingChangedEvent() { return m_DraggingChangedEvent; }
 
-DragDropOperation CDragDropSourceBase::GetDragOperation() const
-{
-    return m_DragOperation;
-}
+DragDropOperation CDragDropSourceBase::GetDragOperation() const { return m_DragOperation; }
 
-Core::IEventProvider& CDragDropSourceBase::GetDragOperationChangedEvent()
-{
-    return m_DragOperationChangedEvent;
-}
+Core::IEventProvider& CDragDropSourceBase::GetDragOperationChangedEvent() { return m_DragOperationChangedEvent; }
 
 void CDragDropSourceBase::StoreDragOperation(DragDropOperation operation)
 {

@@ -8,8 +8,7 @@
 #include "Core/ICommand.h"
 #include "GUI/IDragDropSource.h"
 
-namespace Corvel::GUI
-{
+namespace Corvel::GUI {
 
 // A drag source over data providers, the first provider of a type serving it. Its
 // dragging flag and operation follow the drag; the moved commands run when data it

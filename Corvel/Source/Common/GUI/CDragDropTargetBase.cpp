@@ -5,16 +5,12 @@
 #include "GUI/EKeyCode.h"
 #include "GUI/TTypeNameIterator.h"
 
-namespace Corvel::GUI
-{
+namespace Corvel::GUI {
 
 CDragDropTargetBase::CDragDropTargetBase() = default;
 CDragDropTargetBase::~CDragDropTargetBase() = default;
 
-bool CDragDropTargetBase::AcceptsDropAt(const Core::C2DPoint&)
-{
-    return IsEnabled();
-}
+bool CDragDropTargetBase::AcceptsDropAt(const Core::C2DPoint&) { return IsEnabled(); }
 
 Containers::IConstValueIterator<const char*>* CDragDropTargetBase::GetTypes()
 {
@@ -46,14 +42,12 @@ DragDropOperation CDragDropTargetBase::Track(System::IClipboard* clipboard, IMou
     return operation;
 }
 
-DragDropOperation CDragDropTargetBase::OnDragEnter(System::IClipboard* clipboard, IMouseEvent& event,
-                                                   int allowed)
+DragDropOperation CDragDropTargetBase::OnDragEnter(System::IClipboard* clipboard, IMouseEvent& event, int allowed)
 {
     return Track(clipboard, event, allowed);
 }
 
-DragDropOperation CDragDropTargetBase::OnDragUpdate(System::IClipboard* clipboard, IMouseEvent& event,
-                                                    int allowed)
+DragDropOperation CDragDropTargetBase::OnDragUpdate(System::IClipboard* clipboard, IMouseEvent& event, int allowed)
 {
     return Track(clipboard, event, allowed);
 }
@@ -64,14 +58,12 @@ void CDragDropTargetBase::OnDragExit()
     StoreDropping(false);
 }
 
-DragDropOperation CDragDropTargetBase::OnPrepareDrop(System::IClipboard* clipboard, IMouseEvent& event,
-                                                     int allowed)
+DragDropOperation CDragDropTargetBase::OnPrepareDrop(System::IClipboard* clipboard, IMouseEvent& event, int allowed)
 {
     return Track(clipboard, event, allowed);
 }
 
-DragDropOperation CDragDropTargetBase::OnPerformDrop(System::IClipboard* clipboard, IMouseEvent& event,
-                                                     int allowed)
+DragDropOperation CDragDropTargetBase::OnPerformDrop(System::IClipboard* clipboard, IMouseEvent& event, int allowed)
 {
     const DragDropOperation chosen = ChooseOperation(allowed, event);
     StoreDropOperation(chosen);
@@ -99,30 +91,15 @@ bool CDragDropTargetBase::AddReceiver(IClipboardDataReceiver* receiver, int allo
     return true;
 }
 
-bool CDragDropTargetBase::IsDropping() const
-{
-    return m_Dropping;
-}
+bool CDragDropTargetBase::IsDropping() const { return m_Dropping; }
 
-Core::IEventProvider& CDragDropTargetBase::GetDroppingChangedEvent()
-{
-    return m_DroppingChangedEvent;
-}
+Core::IEventProvider& CDragDropTargetBase::GetDroppingChangedEvent() { return m_DroppingChangedEvent; }
 
-DragDropOperation CDragDropTargetBase::GetDropOperation() const
-{
-    return m_DropOperation;
-}
+DragDropOperation CDragDropTargetBase::GetDropOperation() const { return m_DropOperation; }
 
-Core::IEventProvider& CDragDropTargetBase::GetDropOperationChangedEvent()
-{
-    return m_DropOperationChangedEvent;
-}
+Core::IEventProvider& CDragDropTargetBase::GetDropOperationChangedEvent() { return m_DropOperationChangedEvent; }
 
-Core::IEventProvider& CDragDropTargetBase::GetDroppedEvent()
-{
-    return m_DroppedEvent;
-}
+Core::IEventProvider& CDragDropTargetBase::GetDroppedEvent() { return m_DroppedEvent; }
 
 void CDragDropTargetBase::StoreDropOperation(DragDropOperation operation)
 {

@@ -8,8 +8,7 @@
 #include "GUI/IClipboardDataReceiver.h"
 #include "GUI/IDragDropTarget.h"
 
-namespace Corvel::GUI
-{
+namespace Corvel::GUI {
 
 // A drop target over data receivers, each with the operations it allows. It accepts the
 // types of all its receivers and offers the operations of those that can load the data.

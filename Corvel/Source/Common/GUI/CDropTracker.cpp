@@ -1,12 +1,10 @@
 #include "GUI/CDropTracker.h"
 
-namespace Corvel::GUI
-{
+namespace Corvel::GUI {
 
 void CDropTracker::SwitchTo(IDragDropTarget* target)
 {
-    if (m_pCurrent != nullptr && m_pCurrent != target)
-    {
+    if (m_pCurrent != nullptr && m_pCurrent != target) {
         IDragDropTarget* previous = m_pCurrent;
         m_pCurrent = nullptr;
         previous->OnDragExit();
@@ -14,15 +12,15 @@ void CDropTracker::SwitchTo(IDragDropTarget* target)
     m_pCurrent = target;
 }
 
-DragDropOperation CDropTracker::Enter(IDragDropTarget* target, System::IClipboard* clipboard,
-                                      IMouseEvent& event, int allowed)
+DragDropOperation CDropTracker::Enter(IDragDropTarget* target, System::IClipboard* clipboard, IMouseEvent& event,
+                                      int allowed)
 {
     SwitchTo(target);
     return target != nullptr ? target->OnDragEnter(clipboard, event, allowed) : kDragDropNone;
 }
 
-DragDropOperation CDropTracker::Update(IDragDropTarget* target, System::IClipboard* clipboard,
-                                       IMouseEvent& event, int allowed)
+DragDropOperation CDropTracker::Update(IDragDropTarget* target, System::IClipboard* clipboard, IMouseEvent& event,
+                                       int allowed)
 {
     if (target != m_pCurrent)
         return Enter(target, clipboard, event, allowed);
@@ -37,37 +35,35 @@ void CDropTracker::Exit()
         current->OnDragExit();
 }
 
-DragDropOperation CDropTracker::Prepare(IDragDropTarget* target, System::IClipboard* clipboard,
-                                        IMouseEvent& event, int allowed)
+IDragDropTarget* CDropTracker::DropOn(IDragDropTarget* target, System::IClipboard* clipboard, IMouseEvent& event,
+                                      int allowed)
 {
-    if (target != m_pCurrent)
-    {
+    if (target != m_pCurrent) {
         Exit();
         if (target == nullptr)
-            return kDragDropNone;
+            return nullptr;
         m_pCurrent = target;
         target->OnDragEnter(clipboard, event, allowed);
     }
-    if (m_pCurrent == nullptr)
+    return m_pCurrent;
+}
+
+DragDropOperation CDropTracker::Prepare(IDragDropTarget* target, System::IClipboard* clipboard, IMouseEvent& event,
+                                        int allowed)
+{
+    IDragDropTarget* current = DropOn(target, clipboard, event, allowed);
+    if (current == nullptr)
         return kDragDropNone;
-    const DragDropOperation answer = m_pCurrent->OnPrepareDrop(clipboard, event, allowed);
-    if (answer == kDragDropNone)
+    const DragDropOperation answer = current->OnPrepareDrop(clipboard, event, allowed);
+    if (answer == kDragDropNone && m_pCurrent == current)
         m_pCurrent = nullptr;
     return answer;
 }
 
-DragDropOperation CDropTracker::Perform(IDragDropTarget* target, System::IClipboard* clipboard,
-                                        IMouseEvent& event, int allowed)
+DragDropOperation CDropTracker::Perform(IDragDropTarget* target, System::IClipboard* clipboard, IMouseEvent& event,
+                                        int allowed)
 {
-    if (target != m_pCurrent)
-    {
-        Exit();
-        if (target == nullptr)
-            return kDragDropNone;
-        m_pCurrent = target;
-        target->OnDragEnter(clipboard, event, allowed);
-    }
-    IDragDropTarget* current = m_pCurrent;
+    IDragDropTarget* current = DropOn(target, clipboard, event, allowed);
     m_pCurrent = nullptr;
     return current != nullptr ? current->OnPerformDrop(clipboard, event, allowed) : kDragDropNone;
 }

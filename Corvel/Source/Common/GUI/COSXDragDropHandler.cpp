@@ -19,13 +19,11 @@
 #include "Platform/NativeUI/NativeView.h"
 #include "System/CClipboard.h"
 
-namespace Corvel::GUI::Private
-{
+namespace Corvel::GUI::Private {
 
 using namespace NativeUI;
 
-namespace
-{
+namespace {
 
 using TypeIterator = Containers::IConstValueIterator<const char*>;
 
@@ -35,8 +33,7 @@ std::vector<Core::CCharString> PasteboardTypes(TypeIterator* types)
     std::vector<Core::CCharString> converted;
     if (types == nullptr)
         return converted;
-    for (types->First(); !types->IsEnd(); types->Next())
-    {
+    for (types->First(); !types->IsEnd(); types->Next()) {
         Core::CCharString type(System::FormatNameToPasteboardType(types->GetCurrent()), true);
         if (!type.IsEmpty())
             converted.push_back(type);
@@ -80,7 +77,8 @@ std::vector<Core::CCharString> RegisteredTypes(id view)
 
 // "super": the first class above the view's own implementation of the message; a zero
 // answer when none implements it.
-template <class R> R SendSuper(id view, SEL selector, id draggingInfo)
+template <class R>
+R SendSuper(id view, SEL selector, id draggingInfo)
 {
     if (view == nullptr)
         return R();
@@ -144,8 +142,7 @@ unsigned long OSXMaskFromAllowedOperations(int allowed)
 
 unsigned long OSXDragOperationToPlatform(DragDropOperation operation)
 {
-    switch (operation)
-    {
+    switch (operation) {
     case kDragDropCopy:
         return NSDragOperationCopy;
     case kDragDropMove:
@@ -159,8 +156,7 @@ unsigned long OSXDragOperationToPlatform(DragDropOperation operation)
 
 DragDropOperation OSXDragOperationFromPlatform(unsigned long operation)
 {
-    switch (operation)
-    {
+    switch (operation) {
     case NSDragOperationCopy:
         return kDragDropCopy;
     case NSDragOperationLink:
@@ -178,13 +174,11 @@ COSXDragDropHandler::COSXDragDropHandler() : m_pSelf(TWeakHandle<COSXDragDropHan
 COSXDragDropHandler::~COSXDragDropHandler()
 {
     // A session still running, or data still promised on the pasteboard, finds nobody.
-    if (m_pSelf != nullptr)
-    {
+    if (m_pSelf != nullptr) {
         m_pSelf->Clear();
         m_pSelf->Release();
     }
-    for (TWeakHandle<IClipboardDataProvider>* provider : m_Providers)
-    {
+    for (TWeakHandle<IClipboardDataProvider>* provider : m_Providers) {
         provider->Clear();
         provider->Release();
     }
@@ -195,8 +189,7 @@ void COSXDragDropHandler::SetView(id view)
     if (view == m_View)
         return;
     m_View = view;
-    if (m_View != nullptr && !m_Registry.GetTargets().empty())
-    {
+    if (m_View != nullptr && !m_Registry.GetTargets().empty()) {
         CScopedAutoreleasePool pool;
         RegisterTargetTypes(m_Registry.GetTargets());
     }
@@ -211,18 +204,14 @@ void COSXDragDropHandler::RegisterTargetTypes(const std::vector<IDragDropTarget*
     RegisterTypes(m_View, types);
 }
 
-bool COSXDragDropHandler::AddSource(IDragDropSource* source)
-{
-    return m_Registry.AddSource(source);
-}
+bool COSXDragDropHandler::AddSource(IDragDropSource* source) { return m_Registry.AddSource(source); }
 
 bool COSXDragDropHandler::RemoveSource(IDragDropSource* source)
 {
     const bool removed = m_Registry.RemoveSource(source);
     const auto& sources = m_Registry.GetSources();
     // Forgotten only once no entry of it is left: the caller is about to destroy it.
-    if (source != nullptr && std::find(sources.begin(), sources.end(), source) == sources.end())
-    {
+    if (source != nullptr && std::find(sources.begin(), sources.end(), source) == sources.end()) {
         if (m_pCurrentSource == source)
             m_pCurrentSource = nullptr;
         if (m_pSessionSource == source)
@@ -235,19 +224,15 @@ bool COSXDragDropHandler::RemoveSource(IDragDropSource* source)
 void COSXDragDropHandler::ForgetProvidersOf(IDragDropSource* source)
 {
     IClipboardDataProvider* provider = source;
-    for (auto handle = m_Providers.begin(); handle != m_Providers.end();)
-    {
+    for (auto handle = m_Providers.begin(); handle != m_Providers.end();) {
         if ((*handle)->Get() == provider)
             (*handle)->Clear();
         // A handle that only this handler holds any more serves nobody.
-        if ((*handle)->Get() == nullptr || (*handle)->IsUnshared())
-        {
+        if ((*handle)->Get() == nullptr || (*handle)->IsUnshared()) {
             (*handle)->Clear();
             (*handle)->Release();
             handle = m_Providers.erase(handle);
-        }
-        else
-        {
+        } else {
             ++handle;
         }
     }
@@ -256,8 +241,7 @@ void COSXDragDropHandler::ForgetProvidersOf(IDragDropSource* source)
 bool COSXDragDropHandler::AddTarget(IDragDropTarget* target)
 {
     const bool added = m_Registry.AddTarget(target);
-    if (m_View != nullptr && target != nullptr)
-    {
+    if (m_View != nullptr && target != nullptr) {
         CScopedAutoreleasePool pool;
         RegisterTypes(m_View, TargetPasteboardTypes(target));
     }
@@ -293,10 +277,7 @@ bool COSXDragDropHandler::OnMouseDown(IMouseEvent& event)
     return m_pCurrentSource != nullptr;
 }
 
-void COSXDragDropHandler::OnMouseUp()
-{
-    m_pCurrentSource = nullptr;
-}
+void COSXDragDropHandler::OnMouseUp() { m_pCurrentSource = nullptr; }
 
 bool COSXDragDropHandler::OnMouseDrag(IMouseEvent& event)
 {
@@ -314,8 +295,7 @@ bool COSXDragDropHandler::OnMouseDrag(IMouseEvent& event)
     ForgetProvidersOf(nullptr);
     const std::unique_ptr<TypeIterator> types(source->GetTypes());
     auto* providerHandle = types != nullptr ? TWeakHandle<IClipboardDataProvider>::Create(source) : nullptr;
-    if (providerHandle == nullptr)
-    {
+    if (providerHandle == nullptr) {
         // No session follows, so no end would: the source ends its drag here.
         source->EndDrag(kDragDropNone);
         return false;
@@ -331,38 +311,31 @@ bool COSXDragDropHandler::OnMouseDrag(IMouseEvent& event)
                                                dataProvider, typeList.data());
     id draggingItem = NativeUICreateDraggingItem(pasteboardItem);
 
-    if (Graphics::I2DGraphics* image = source->GetDragImage())
-    {
+    if (Graphics::I2DGraphics* image = source->GetDragImage()) {
         Graphics::CDIBBitmap bitmap(image->GetSize(), 32);
         bitmap.Clear();
-        if (std::unique_ptr<Graphics::IDrawSurface> surface{bitmap.CreateDrawSurface()})
-        {
+        if (std::unique_ptr<Graphics::IDrawSurface> surface{bitmap.CreateDrawSurface()}) {
             image->Draw(*surface);
         }
         const std::unique_ptr<Graphics::ISharedImage> picture(bitmap.CreateImage());
-        if (picture != nullptr)
-        {
-            const CGRect frame = ToNativeRectInView(
-                m_View, Core::C2DRectangle(source->GetDragImageOffset(), bitmap.GetSize()));
-            objc_msgSend<void, CGRect, CGImageRef>(draggingItem,
-                                                   sel_registerName("setDraggingFrame:contents:"), frame,
+        if (picture != nullptr) {
+            const CGRect frame =
+                ToNativeRectInView(m_View, Core::C2DRectangle(source->GetDragImageOffset(), bitmap.GetSize()));
+            objc_msgSend<void, CGRect, CGImageRef>(draggingItem, sel_registerName("setDraggingFrame:contents:"), frame,
                                                    picture->GetNativeImage());
         }
     }
 
     m_pSessionSource = source;
     const id items[] = {draggingItem, nullptr};
-    auto* nsEvent =
-        static_cast<id>(event.GetNativeEvent() != nullptr ? event.GetNativeEvent()->GetNSEvent() : nullptr);
+    auto* nsEvent = static_cast<id>(event.GetNativeEvent() != nullptr ? event.GetNativeEvent()->GetNSEvent() : nullptr);
     id session = objc_msgSend<id, const id*, id, id>(
-        m_View, sel_registerName("beginDraggingSessionWithItems:event:source:"), items, nsEvent,
-        draggingSource);
+        m_View, sel_registerName("beginDraggingSessionWithItems:event:source:"), items, nsEvent, draggingSource);
     objc_msgSend(draggingItem, sel_registerName("release"));
     objc_msgSend(pasteboardItem, sel_registerName("release"));
     objc_msgSend(dataProvider, sel_registerName("release"));
     objc_msgSend(draggingSource, sel_registerName("release"));
-    if (session == nullptr && m_pSessionSource == source)
-    {
+    if (session == nullptr && m_pSessionSource == source) {
         // The platform refused the session: nothing will end the drag but this.
         m_pSessionSource = nullptr;
         source->EndDrag(kDragDropNone);
@@ -381,18 +354,24 @@ void COSXDragDropHandler::EndDragSession(DragDropOperation operation)
         source->EndDrag(operation);
 }
 
+bool COSXDragDropHandler::StepTarget(id view, id draggingInfo, TrackerStep step, DragDropOperation& answer)
+{
+    if (draggingInfo == nullptr)
+        return false;
+    COSXDropMouseEvent event(draggingInfo, view);
+    IDragDropTarget* target = m_Registry.FindTargetAt(event.GetPosition());
+    if (target == nullptr)
+        return false;
+    System::CClipboard clipboard(DraggingStore(draggingInfo));
+    answer = (m_Tracker.*step)(target, &clipboard, event, AllowedOperations(draggingInfo));
+    return true;
+}
+
 unsigned long COSXDragDropHandler::DraggingEntered(id view, SEL selector, id draggingInfo)
 {
-    if (draggingInfo != nullptr)
-    {
-        COSXDropMouseEvent event(draggingInfo, view);
-        if (IDragDropTarget* target = m_Registry.FindTargetAt(event.GetPosition()))
-        {
-            System::CClipboard clipboard(DraggingStore(draggingInfo));
-            return OSXDragOperationToPlatform(
-                m_Tracker.Enter(target, &clipboard, event, AllowedOperations(draggingInfo)));
-        }
-    }
+    DragDropOperation answer = kDragDropNone;
+    if (StepTarget(view, draggingInfo, &CDropTracker::Enter, answer))
+        return OSXDragOperationToPlatform(answer);
     return SendSuper<unsigned long>(view, selector, draggingInfo);
 }
 
@@ -403,8 +382,7 @@ unsigned long COSXDragDropHandler::DraggingUpdated(id view, SEL selector, id dra
     COSXDropMouseEvent event(draggingInfo, view);
     IDragDropTarget* target = m_Registry.FindTargetAt(event.GetPosition());
     System::CClipboard clipboard(DraggingStore(draggingInfo));
-    return OSXDragOperationToPlatform(
-        m_Tracker.Update(target, &clipboard, event, AllowedOperations(draggingInfo)));
+    return OSXDragOperationToPlatform(m_Tracker.Update(target, &clipboard, event, AllowedOperations(draggingInfo)));
 }
 
 void COSXDragDropHandler::DraggingExited(id view, SEL selector, id draggingInfo)
@@ -417,35 +395,17 @@ void COSXDragDropHandler::DraggingExited(id view, SEL selector, id draggingInfo)
 
 BOOL COSXDragDropHandler::PrepareForDragOperation(id view, SEL selector, id draggingInfo)
 {
-    if (draggingInfo != nullptr)
-    {
-        COSXDropMouseEvent event(draggingInfo, view);
-        if (IDragDropTarget* target = m_Registry.FindTargetAt(event.GetPosition()))
-        {
-            System::CClipboard clipboard(DraggingStore(draggingInfo));
-            return m_Tracker.Prepare(target, &clipboard, event, AllowedOperations(draggingInfo)) !=
-                           kDragDropNone
-                       ? YES
-                       : NO;
-        }
-    }
+    DragDropOperation answer = kDragDropNone;
+    if (StepTarget(view, draggingInfo, &CDropTracker::Prepare, answer))
+        return answer != kDragDropNone ? YES : NO;
     return SendSuper<BOOL>(view, selector, draggingInfo);
 }
 
 BOOL COSXDragDropHandler::PerformDragOperation(id view, SEL selector, id draggingInfo)
 {
-    if (draggingInfo != nullptr)
-    {
-        COSXDropMouseEvent event(draggingInfo, view);
-        if (IDragDropTarget* target = m_Registry.FindTargetAt(event.GetPosition()))
-        {
-            System::CClipboard clipboard(DraggingStore(draggingInfo));
-            return m_Tracker.Perform(target, &clipboard, event, AllowedOperations(draggingInfo)) !=
-                           kDragDropNone
-                       ? YES
-                       : NO;
-        }
-    }
+    DragDropOperation answer = kDragDropNone;
+    if (StepTarget(view, draggingInfo, &CDropTracker::Perform, answer))
+        return answer != kDragDropNone ? YES : NO;
     return SendSuper<BOOL>(view, selector, draggingInfo);
 }
 

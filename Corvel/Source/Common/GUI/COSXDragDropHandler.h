@@ -7,8 +7,7 @@
 #include "GUI/TWeakHandle.h"
 #include "Platform/NativeUI/ObjCRuntime.h"
 
-namespace Corvel::GUI::Private
-{
+namespace Corvel::GUI::Private {
 
 // The drag and drop of one native widget: starts a platform dragging session from the
 // source under the press once the pointer leaves the 2-pixel box around it, and answers
@@ -36,8 +35,7 @@ public:
     unsigned long DraggingEntered(NativeUI::id view, NativeUI::SEL selector, NativeUI::id draggingInfo);
     unsigned long DraggingUpdated(NativeUI::id view, NativeUI::SEL selector, NativeUI::id draggingInfo);
     void DraggingExited(NativeUI::id view, NativeUI::SEL selector, NativeUI::id draggingInfo);
-    NativeUI::BOOL PrepareForDragOperation(NativeUI::id view, NativeUI::SEL selector,
-                                           NativeUI::id draggingInfo);
+    NativeUI::BOOL PrepareForDragOperation(NativeUI::id view, NativeUI::SEL selector, NativeUI::id draggingInfo);
     NativeUI::BOOL PerformDragOperation(NativeUI::id view, NativeUI::SEL selector, NativeUI::id draggingInfo);
 
     // The platform ended the session this handler started.
@@ -48,6 +46,9 @@ public:
     const CDropTracker& GetTracker() const { return m_Tracker; }
 
 private:
+    using TrackerStep = DragDropOperation (CDropTracker::*)(IDragDropTarget*, System::IClipboard*, IMouseEvent&, int);
+    // The tracker's step with the target under the dragging location; false without one.
+    bool StepTarget(NativeUI::id view, NativeUI::id draggingInfo, TrackerStep step, DragDropOperation& answer);
     void RegisterTargetTypes(const std::vector<IDragDropTarget*>& targets);
     void ForgetProvidersOf(IDragDropSource* source);
 

@@ -2,8 +2,7 @@
 #include "GUI/COSXNativeEvent.h"
 #include "GUI/IMouseEvent.h"
 
-namespace Corvel::GUI::Private
-{
+namespace Corvel::GUI::Private {
 
 // The mouse as a dragging message sees it: the dragging location in the view's top-left
 // pixels, the modifiers read back from the operation mask they narrowed, no button held.

@@ -1,12 +1,10 @@
 #pragma once
 
-namespace Corvel::GUI
-{
+namespace Corvel::GUI {
 
 // What a drop does with the dragged data. A set of allowed operations is the bitwise or
 // of these values.
-enum DragDropOperation : int
-{
+enum DragDropOperation : int {
     kDragDropNone = 0,
     kDragDropCopy = 1,
     kDragDropMove = 2,

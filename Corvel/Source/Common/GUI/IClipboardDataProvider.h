@@ -2,8 +2,7 @@
 #include "Containers/IConstValueIterator.h"
 #include "System/IClipboard.h"
 
-namespace Corvel::GUI
-{
+namespace Corvel::GUI {
 
 // Data offered under type names, written only when somebody asks for a type; copy and
 // paste and drag and drop share it.

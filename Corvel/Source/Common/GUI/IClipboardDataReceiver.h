@@ -2,8 +2,7 @@
 #include "Containers/IConstValueIterator.h"
 #include "System/IClipboard.h"
 
-namespace Corvel::GUI
-{
+namespace Corvel::GUI {
 
 // Takes data of some type names from a clipboard.
 class IClipboardDataReceiver

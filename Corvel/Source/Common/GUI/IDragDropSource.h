@@ -4,13 +4,11 @@
 #include "GUI/IClipboardDataProvider.h"
 #include "GUI/IMouseEvent.h"
 
-namespace Corvel::Graphics
-{
+namespace Corvel::Graphics {
 class I2DGraphics;
 }
 
-namespace Corvel::GUI
-{
+namespace Corvel::GUI {
 
 // Offers typed data when the user drags from a point of its widget.
 class IDragDropSource : public virtual IClipboardDataProvider

@@ -5,8 +5,7 @@
 #include "GUI/IMouseEvent.h"
 #include "System/IClipboard.h"
 
-namespace Corvel::GUI
-{
+namespace Corvel::GUI {
 
 // Accepts typed data dropped on its widget. The operations given are the ones the drag
 // allows; each answer is the operation the target would do (none refuses).
@@ -17,14 +16,11 @@ public:
     // A new iterator over the accepted type names (owned by the caller), or null.
     virtual Containers::IConstValueIterator<const char*>* GetTypes() = 0;
     virtual DragDropOperation OnDragEnter(System::IClipboard* clipboard, IMouseEvent& event, int allowed) = 0;
-    virtual DragDropOperation OnDragUpdate(System::IClipboard* clipboard, IMouseEvent& event,
-                                           int allowed) = 0;
+    virtual DragDropOperation OnDragUpdate(System::IClipboard* clipboard, IMouseEvent& event, int allowed) = 0;
     virtual void OnDragExit() = 0;
-    virtual DragDropOperation OnPrepareDrop(System::IClipboard* clipboard, IMouseEvent& event,
-                                            int allowed) = 0;
+    virtual DragDropOperation OnPrepareDrop(System::IClipboard* clipboard, IMouseEvent& event, int allowed) = 0;
     // None when the drop failed.
-    virtual DragDropOperation OnPerformDrop(System::IClipboard* clipboard, IMouseEvent& event,
-                                            int allowed) = 0;
+    virtual DragDropOperation OnPerformDrop(System::IClipboard* clipboard, IMouseEvent& event, int allowed) = 0;
     virtual ~IDragDropTarget() = default;
 };
 

@@ -10,13 +10,11 @@
 #include "Platform/NativeUI/NativePasteboard.h"
 #include "System/CClipboard.h"
 
-namespace Corvel::GUI::Private
-{
+namespace Corvel::GUI::Private {
 
 using namespace NativeUI;
 
-namespace
-{
+namespace {
 
 const char* const g_SourceVariable = "ObjCDraggingSourceClass_source";
 const char* const g_MaskVariable = "ObjCDraggingSourceClass_allowedOperations";
@@ -25,14 +23,16 @@ const char* const g_ProviderVariable = "ObjCDataProviderClass_provider";
 using HandlerHandle = TWeakHandle<COSXDragDropHandler>;
 using ProviderHandle = TWeakHandle<IClipboardDataProvider>;
 
-template <class T> T* Variable(id object, const char* name)
+template <class T>
+T* Variable(id object, const char* name)
 {
     void* value = nullptr;
     object_getInstanceVariable(object, name, &value);
     return static_cast<T*>(value);
 }
 
-template <class F> IMP AsIMP(F function)
+template <class F>
+IMP AsIMP(F function)
 {
     return reinterpret_cast<IMP>(function);
 }
@@ -40,8 +40,7 @@ template <class F> IMP AsIMP(F function)
 void SuperDealloc(id self, Class cls)
 {
     Class superclass = class_getSuperclass(cls);
-    if (superclass != nullptr && class_respondsToSelector(superclass, sel_registerName("dealloc")))
-    {
+    if (superclass != nullptr && class_respondsToSelector(superclass, sel_registerName("dealloc"))) {
         objc_super super{self, superclass};
         objc_msgSendSuper(&super, sel_registerName("dealloc"));
     }
@@ -62,10 +61,7 @@ void SourceEnded(id self, SEL, id, CGPoint, unsigned long operation)
         handle->Get()->EndDragSession(OSXDragOperationFromPlatform(operation));
 }
 
-BOOL SourceIgnoreModifiers(id, SEL, id)
-{
-    return NO;
-}
+BOOL SourceIgnoreModifiers(id, SEL, id) { return NO; }
 
 void SourceDealloc(id self, SEL)
 {
@@ -82,16 +78,16 @@ void BuildSourceClass(Class cls)
     OSXAddProtocol(cls, "NSDraggingSource");
     class_addIvar(cls, g_SourceVariable, 8, 3, "^v");
     class_addIvar(cls, g_MaskVariable, 8, 3, "^Q");
-    class_addMethod(cls, sel_registerName("draggingSession:sourceOperationMaskForDraggingContext:"),
-                    AsIMP(&SourceMask), "Q@:@q");
+    class_addMethod(cls, sel_registerName("draggingSession:sourceOperationMaskForDraggingContext:"), AsIMP(&SourceMask),
+                    "Q@:@q");
     class_addMethod(cls, sel_registerName("draggingSession:willBeginAtPoint:"), AsIMP(&SourceIgnorePoint),
                     "v@:@{CGPoint=dd}");
     class_addMethod(cls, sel_registerName("draggingSession:movedToPoint:"), AsIMP(&SourceIgnorePoint),
                     "v@:@{CGPoint=dd}");
     class_addMethod(cls, sel_registerName("draggingSession:endedAtPoint:operation:"), AsIMP(&SourceEnded),
                     "v@:@{CGPoint=dd}Q");
-    class_addMethod(cls, sel_registerName("ignoreModifierKeysForDraggingSession:"),
-                    AsIMP(&SourceIgnoreModifiers), "c@:@");
+    class_addMethod(cls, sel_registerName("ignoreModifierKeysForDraggingSession:"), AsIMP(&SourceIgnoreModifiers),
+                    "c@:@");
     class_addMethod(cls, sel_registerName("dealloc"), AsIMP(&SourceDealloc), "v@:");
 }
 
@@ -118,10 +114,7 @@ void ClearProvider(id self)
     object_setInstanceVariable(self, g_ProviderVariable, nullptr);
 }
 
-void ProviderFinished(id self, SEL, id)
-{
-    ClearProvider(self);
-}
+void ProviderFinished(id self, SEL, id) { ClearProvider(self); }
 
 void ProviderDealloc(id self, SEL)
 {
@@ -133,8 +126,7 @@ void BuildProviderClass(Class cls)
 {
     OSXAddProtocol(cls, "NSPasteboardItemDataProvider");
     class_addIvar(cls, g_ProviderVariable, 8, 3, "^v");
-    class_addMethod(cls, sel_registerName("pasteboard:item:provideDataForType:"), AsIMP(&ProviderProvide),
-                    "v@:@@*");
+    class_addMethod(cls, sel_registerName("pasteboard:item:provideDataForType:"), AsIMP(&ProviderProvide), "v@:@@*");
     OSXAddObjectArgMethod(cls, sel_registerName("pasteboardFinishedWithDataProvider:"), &ProviderFinished);
     class_addMethod(cls, sel_registerName("dealloc"), AsIMP(&ProviderDealloc), "v@:");
 }

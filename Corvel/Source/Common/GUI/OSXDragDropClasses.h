@@ -8,8 +8,7 @@
 #include "GUI/TWeakHandle.h"
 #include "Platform/NativeUI/ObjCRuntime.h"
 
-namespace Corvel::GUI::Private
-{
+namespace Corvel::GUI::Private {
 
 class COSXDragDropHandler;
 

@@ -4,15 +4,15 @@
 #include "Containers/TStdConstValueIterator.h"
 #include "Core/CCharString.h"
 
-namespace Corvel::GUI
-{
+namespace Corvel::GUI {
 
 // The type names of an ordered set of names, or the keys of a map keyed by name, handed
 // out as C strings that live as long as the container's entries.
 struct CTypeNameConverter
 {
     const char* operator()(const Core::CCharString& name) const { return name.GetString(); }
-    template <class Entry> const char* operator()(const Entry& entry) const
+    template <class Entry>
+    const char* operator()(const Entry& entry) const
     {
         return entry.first.GetString();
     }

@@ -1,12 +1,12 @@
 #pragma once
 #include <new>
 
-namespace Corvel::GUI::Private
-{
+namespace Corvel::GUI::Private {
 
 // A counted record through which native objects reach a C++ object that may go before
 // them: the object clears it when it goes, and holders then read null. Main thread only.
-template <class T> class TWeakHandle
+template <class T>
+class TWeakHandle
 {
 public:
     // Count 1, held by the caller; null without memory.

@@ -1,0 +1,46 @@
+#pragma once
+// Small helpers of the layer's classes that keep their state behind one variable.
+#include "Platform/NativeUI/ObjCRuntime.h"
+
+namespace NativeUI::Detail {
+
+inline SEL Sel(const char* name) { return sel_registerName(name); }
+
+template <class F>
+IMP AsIMP(F function)
+{
+    return reinterpret_cast<IMP>(function);
+}
+
+// The object's variable as a pointer to T (null when unset or absent).
+template <class T>
+T* Variable(id object, const char* name)
+{
+    void* value = nullptr;
+    object_getInstanceVariable(object, name, &value);
+    return static_cast<T*>(value);
+}
+
+inline bool IsKind(id object, Class cls)
+{
+    return object != nullptr && class_isSubclassOf(object_getClass(object), cls);
+}
+
+inline void Retain(id object) { objc_msgSend(object, Sel("retain")); }
+inline void Release(id object) { objc_msgSend(object, Sel("release")); }
+
+// Frees the object's state kept behind a variable with `destroy`, then lets the root
+// class free the object.
+template <class T, class Destroy>
+void DeallocWithState(id self, const char* name, Destroy destroy)
+{
+    if (T* state = Variable<T>(self, name)) {
+        destroy(*state);
+        delete state;
+        object_setInstanceVariable(self, name, nullptr);
+    }
+    objc_super super{self, NativeUIRootClass()};
+    objc_msgSendSuper(&super, Sel("dealloc"));
+}
+
+} // namespace NativeUI::Detail
