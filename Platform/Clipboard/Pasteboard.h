@@ -74,8 +74,10 @@ public:
     // As ClearContents, for the bridge when another program took the clipboard.
     std::int64_t ReleaseContents()
     {
+        // Providers let go outside the lock: what they hold may call back into it.
+        std::vector<Entry> released;
         std::lock_guard<std::mutex> lock(m_Mutex);
-        m_Entries.clear();
+        released.swap(m_Entries);
         return ++m_ChangeCount;
     }
 
@@ -141,7 +143,7 @@ public:
             else
             {
                 entry->data = nullptr;
-                entry->provider = std::move(provider);
+                std::swap(entry->provider, provider);
             }
         }
         NotifyBridge();
@@ -153,13 +155,14 @@ public:
     {
         auto data = std::make_shared<Bytes>(static_cast<const unsigned char*>(bytes),
                                             static_cast<const unsigned char*>(bytes) + (bytes != nullptr ? size : 0));
+        Provider replaced;
         {
             std::lock_guard<std::mutex> lock(m_Mutex);
             Entry* entry = Find(type);
             if (entry == nullptr)
                 return false;
             entry->data = std::move(data);
-            entry->provider = nullptr;
+            std::swap(entry->provider, replaced);
         }
         NotifyBridge();
         return true;
@@ -205,13 +208,14 @@ public:
         auto made = std::make_shared<Bytes>();
         if (!provider(type, *made))
             return nullptr;
+        Provider replaced;
         std::lock_guard<std::mutex> lock(m_Mutex);
         // Kept only while the contents it was made for are still there.
         Entry* entry = const_cast<CPasteboard*>(this)->Find(type);
         if (entry != nullptr && count == m_ChangeCount && entry->data == nullptr && entry->provider)
         {
             entry->data = made;
-            entry->provider = nullptr;
+            std::swap(entry->provider, replaced);
         }
         return made;
     }

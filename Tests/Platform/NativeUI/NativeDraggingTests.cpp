@@ -95,7 +95,13 @@ void ProviderProvide(id, SEL, id pasteboard, id, const char* type)
     g_Log.push_back(std::string("provide ") + type);
     NativeUIPasteboardStore(pasteboard)->SetData(type, "text", 4);
 }
-void ProviderFinished(id, SEL, id) { g_Log.push_back("finished"); }
+bool g_ReadsWhenFinished = false;
+void ProviderFinished(id, SEL, id pasteboard)
+{
+    g_Log.push_back("finished");
+    if (g_ReadsWhenFinished)
+        g_Log.push_back(NativeUIPasteboardStore(pasteboard)->GetTypes().empty() ? "empty" : "not empty");
+}
 
 Class HelperClass()
 {
@@ -135,6 +141,7 @@ struct CSessionFixture : testing::Test
         g_Answer = NSDragOperationCopy;
         g_Performs = YES;
         g_EndedOperation = 99;
+        g_ReadsWhenFinished = false;
         root = NativeUICreateView(CGRect{{0, 0}, {300, 100}});
         a = Destination("a", CGRect{{0, 0}, {100, 100}}, "public.utf8-plain-text");
         child = NativeUICreateView(CGRect{{10, 10}, {20, 20}});
@@ -283,4 +290,13 @@ TEST_F(CSessionFixture, TheProviderHearsWhenThePasteboardLetsItsItemGo)
     EXPECT_EQ(g_Log, (std::vector<std::string>{"ended"}));
     Corvel::Platform::CPasteboard::GetDragging()->ClearContents();
     EXPECT_EQ(g_Log, (std::vector<std::string>{"ended", "finished"}));
+}
+
+TEST_F(CSessionFixture, AProviderLetGoOfMayReadThePasteboardThatLetItGo)
+{
+    g_ReadsWhenFinished = true;
+    ASSERT_NE(Begin(), nullptr);
+    NativeUIDraggingSessionCancel();
+    Corvel::Platform::CPasteboard::GetDragging()->ClearContents();
+    EXPECT_EQ(g_Log, (std::vector<std::string>{"ended", "finished", "empty"}));
 }
