@@ -16,7 +16,9 @@
 #include "Platform/NativeUI/NativeObjectHelpers.h"
 #include "Platform/NativeUI/NativePasteboard.h"
 #include "Platform/NativeUI/NativeView.h"
+#include "Platform/NativeUI/NativeWindow.h"
 #include "Platform/NativeUI/X11Display.h"
+#include "Platform/NativeUI/XEventTranslation.h"
 
 namespace NativeUI {
 
@@ -326,6 +328,7 @@ struct CSession
     unsigned long modifierFlags = 0;
     CGPoint location{};
     CDragImageWindow* image = nullptr;
+    double screenScale = 1; // root pixels per screen point
 };
 
 CSession* g_Session = nullptr;
@@ -384,12 +387,52 @@ void ExitDestination(CSession& session)
     }
 }
 
+// The session follows the pointer over the process's windows while it runs: motion moves
+// it, the release of the first button drops.
+class CSessionPointer final : public INativePointerCapture
+{
+public:
+    void HandlePointerEvent(const XEvent& event) override
+    {
+        if (event.type == MotionNotify) {
+            MoveTo(event.xmotion.x_root, event.xmotion.y_root, event.xmotion.state);
+        } else if (event.type == ButtonRelease && event.xbutton.button == Button1) {
+            MoveTo(event.xbutton.x_root, event.xbutton.y_root, event.xbutton.state);
+            NativeUIDraggingSessionDrop();
+        }
+    }
+
+private:
+    static void MoveTo(int rootX, int rootY, unsigned state)
+    {
+        if (g_Session == nullptr)
+            return;
+        if (g_Session->image != nullptr)
+            g_Session->image->MoveTo(rootX, rootY);
+        // Root pixels to screen points, as the windows place their frames.
+        const double scale = g_Session->screenScale;
+        const CGPoint screen{rootX / scale, NativeUIMainScreenFrame().size.height - 1 - rootY / scale};
+        id hit = nullptr;
+        CGPoint location = screen;
+        if (id window = NativeUIWindowAtScreenPoint(screen)) {
+            const CGRect frame = objc_msgSend<CGRect>(window, Sel("frame"));
+            location = CGPoint{screen.x - frame.origin.x, screen.y - frame.origin.y};
+            hit = objc_msgSend<id, CGPoint>(objc_msgSend<id>(window, Sel("contentView")), Sel("hitTest:"), location);
+        }
+        NativeUIDraggingSessionMove(hit, location, NativeUIModifierFlagsOfXState(state));
+    }
+};
+
+CSessionPointer g_Pointer;
+
 void Finish(unsigned long operation)
 {
     CSession* session = g_Session;
     if (session == nullptr)
         return;
     g_Session = nullptr;
+    if (NativeUIGetPointerCapture() == &g_Pointer)
+        NativeUISetPointerCapture(nullptr);
     delete session->image;
     session->image = nullptr;
     objc_msgSend<void, id, CGPoint, unsigned long>(session->source, Sel("draggingSession:endedAtPoint:operation:"),
@@ -499,6 +542,10 @@ id NativeUIBeginDraggingSession(id view, const id* items, id event, id source)
     objc_msgSend<void, id, CGPoint>(source, Sel("draggingSession:willBeginAtPoint:"), session->object,
                                     session->location);
     ShowImage(*session, event);
+    if (Corvel::Platform::CX11Display::Get() != nullptr && NativeUIGetPointerCapture() == nullptr) {
+        session->screenScale = NativeUIDefaultBackingScale();
+        NativeUISetPointerCapture(&g_Pointer);
+    }
     return session->object;
 }
 
