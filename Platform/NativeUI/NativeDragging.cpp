@@ -233,6 +233,7 @@ public:
                                  static_cast<unsigned>(m_Height), 0, depth, InputOutput, visual,
                                  CWOverrideRedirect | CWColormap | CWBorderPixel | CWBackPixel, &attributes);
         m_Surface = cairo_xlib_surface_create(display, m_Window, visual, m_Width, m_Height);
+        Corvel::Platform::CX11Display::KeepCairoDevice(m_Surface);
         XMapRaised(display, m_Window);
         Paint();
     }
@@ -254,19 +255,15 @@ public:
         Paint();
     }
 
-    // Also before the connection closes, with cairo's device for it.
+    // Also before the connection closes.
     void Destroy()
     {
         Display* display = Corvel::Platform::CX11Display::Get();
+        // cairo's device for the connection is shared with the windows and goes with it.
         if (m_Surface != nullptr) {
-            cairo_device_t* device = cairo_device_reference(cairo_surface_get_device(m_Surface));
             cairo_surface_finish(m_Surface);
             cairo_surface_destroy(m_Surface);
             m_Surface = nullptr;
-            if (device != nullptr) {
-                cairo_device_finish(device);
-                cairo_device_destroy(device);
-            }
         }
         if (m_Picture != nullptr) {
             cairo_surface_destroy(m_Picture);

@@ -21,14 +21,13 @@ using namespace Corvel::GUI;
 using namespace Corvel::GUI::Private;
 using namespace NativeUI;
 using Corvel::Test::CFakeMouseEvent;
-using Corvel::Test::CRecordingSource;
 using Corvel::Test::CFakeProvider;
 using Corvel::Test::CFakeReceiver;
+using Corvel::Test::CRecordingSource;
 
 namespace {
 
 const char* const kText = "public.utf8-plain-text";
-
 
 // Two views side by side in a parent of 200 x 100: a source on the left, a target on the
 // right, each with its own handler, as two widgets would have.
@@ -388,4 +387,32 @@ TEST(OSXDragDropClasses, TheDataProviderAsksForTheTypeNameBehindAPasteboardType)
     handle->Release();
     objc_msgSend(object, sel_registerName("release"));
     objc_msgSend(pasteboard, sel_registerName("release"));
+}
+
+TEST_F(CDragFixture, APressAnswersWhetherItFoundASourceItself)
+{
+    struct Case
+    {
+        bool leftDown;
+        bool enabled;
+        bool found;
+    };
+    const Case cases[] = {{true, true, true}, {false, true, false}, {true, false, false}, {false, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.leftDown << c.enabled);
+        CFakeMouseEvent first({10, 10});
+        source.SetEnabled(true);
+        ASSERT_TRUE(sourceHandler.OnMouseDown(first));
+        source.SetEnabled(c.enabled);
+        CFakeMouseEvent press({10, 10}, c.leftDown);
+        EXPECT_EQ(sourceHandler.OnMouseDown(press), c.found);
+    }
+}
+
+TEST_F(CDragFixture, ANullTargetIsKeptAndRemovedWithoutTypes)
+{
+    EXPECT_TRUE(targetHandler.AddTarget(nullptr));
+    EXPECT_TRUE(targetHandler.RemoveTarget(nullptr));
+    EXPECT_FALSE(targetHandler.RemoveTarget(nullptr));
+    EXPECT_TRUE(HasType(targetView, kText));
 }

@@ -43,6 +43,8 @@ std::vector<Core::CCharString> PasteboardTypes(TypeIterator* types)
 
 std::vector<Core::CCharString> TargetPasteboardTypes(IDragDropTarget* target)
 {
+    if (target == nullptr)
+        return {};
     const std::unique_ptr<TypeIterator> types(target->GetTypes());
     return PasteboardTypes(types.get());
 }
@@ -271,10 +273,13 @@ bool COSXDragDropHandler::RemoveTarget(IDragDropTarget* target)
 bool COSXDragDropHandler::OnMouseDown(IMouseEvent& event)
 {
     const Core::C2DPoint position = event.GetPosition();
-    if (!m_Registry.GetSources().empty() && event.IsButtonDown(kButtonLeft))
+    bool found = false;
+    if (!m_Registry.GetSources().empty() && event.IsButtonDown(kButtonLeft)) {
         m_pCurrentSource = m_Registry.FindSourceAt(position);
+        found = m_pCurrentSource != nullptr;
+    }
     m_PressPoint = position;
-    return m_pCurrentSource != nullptr;
+    return found;
 }
 
 void COSXDragDropHandler::OnMouseUp() { m_pCurrentSource = nullptr; }
