@@ -38,17 +38,7 @@ struct ItemState
     CGImageRef contents = nullptr; // retained
 };
 
-ItemState* ItemStateOf(id item)
-{
-    if (!IsKind(item, NativeUIDraggingItemClass()))
-        return nullptr;
-    auto* state = Variable<ItemState>(item, g_ItemVariable);
-    if (state == nullptr) {
-        state = new (std::nothrow) ItemState;
-        object_setInstanceVariable(item, g_ItemVariable, state);
-    }
-    return state;
-}
+ItemState* ItemStateOf(id item) { return StateOf<ItemState>(item, NativeUIDraggingItemClass(), g_ItemVariable); }
 
 id ItemInitWithWriter(id self, SEL, id writer)
 {

@@ -1,5 +1,7 @@
 #pragma once
 // Small helpers of the layer's classes that keep their state behind one variable.
+#include <new>
+
 #include "Platform/NativeUI/ObjCRuntime.h"
 
 namespace NativeUI::Detail {
@@ -24,6 +26,21 @@ T* Variable(id object, const char* name)
 inline bool IsKind(id object, Class cls)
 {
     return object != nullptr && class_isSubclassOf(object_getClass(object), cls);
+}
+
+// The state of an object of the class kept behind a variable, made on first use; null for
+// an object of another class or without memory.
+template <class T>
+T* StateOf(id object, Class cls, const char* name)
+{
+    if (!IsKind(object, cls))
+        return nullptr;
+    T* state = Variable<T>(object, name);
+    if (state == nullptr) {
+        state = new (std::nothrow) T;
+        object_setInstanceVariable(object, name, state);
+    }
+    return state;
 }
 
 inline void Retain(id object) { objc_msgSend(object, Sel("retain")); }

@@ -21,7 +21,10 @@ struct ItemState
 
 using namespace Detail;
 
-void PasteboardDealloc(id self, SEL) { DeallocWithState<Store>(self, g_StoreVariable, [](Store&) {}); }
+void PasteboardDealloc(id self, SEL)
+{
+    DeallocWithState<Store>(self, g_StoreVariable, [](Store&) {});
+}
 
 long PasteboardChangeCount(id self, SEL)
 {
@@ -41,17 +44,7 @@ Class BuildPasteboardClass()
     return cls;
 }
 
-ItemState* State(id item)
-{
-    if (!IsKind(item, NativeUIPasteboardItemClass()))
-        return nullptr;
-    auto* state = Variable<ItemState>(item, g_ItemVariable);
-    if (state == nullptr) {
-        state = new (std::nothrow) ItemState;
-        object_setInstanceVariable(item, g_ItemVariable, state);
-    }
-    return state;
-}
+ItemState* State(id item) { return StateOf<ItemState>(item, NativeUIPasteboardItemClass(), g_ItemVariable); }
 
 void ItemDealloc(id self, SEL)
 {
