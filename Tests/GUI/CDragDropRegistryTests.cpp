@@ -12,7 +12,7 @@
 
 using namespace Corvel;
 using namespace Corvel::GUI;
-using Corvel::Test::CFakeMouseEvent;
+using Corvel::Test::CDragMouseEvent;
 
 namespace {
 
@@ -81,7 +81,7 @@ TEST(CDropTracker, SwitchingTargetsExitsThePreviousOneAndTheDropForgetsTheTarget
     CLogTarget refusing("r", log, kDragDropNone);
     auto store = std::make_shared<Platform::CPasteboard>();
     System::CClipboard clipboard(store);
-    CFakeMouseEvent event({0, 0}, false);
+    CDragMouseEvent event({0, 0}, false);
     CDropTracker tracker;
 
     EXPECT_EQ(tracker.Enter(&a, &clipboard, event, 1), kDragDropCopy);

@@ -9,7 +9,7 @@
 
 using namespace Corvel;
 using namespace Corvel::GUI;
-using Corvel::Test::CFakeMouseEvent;
+using Corvel::Test::CDragMouseEvent;
 using Corvel::Test::CFakeProvider;
 
 TEST(CDragDropSourceBase, FirstProviderOfATypeKeepsItAndTypesComeInAscendingOrder)
@@ -69,7 +69,7 @@ TEST(CDragDropSourceBase, MovedCommandsRunOnlyWhenAnAllowedMoveEnds)
         Corvel::Test::CLambdaCommand second([&] { order.push_back(2); });
         source.AddMovedCommand(&first);
         source.AddMovedCommand(&second);
-        CFakeMouseEvent event({0, 0});
+        CDragMouseEvent event({0, 0});
         EXPECT_EQ(source.BeginDrag({1, 1}, event), c.allowed);
         source.EndDrag(c.end);
         EXPECT_EQ(order, c.runs ? (std::vector<int>{1, 2}) : std::vector<int>());
@@ -81,7 +81,7 @@ TEST(CDragDropSourceBase, DraggingAndOperationFollowTheDragAndReturnToRest)
     CDragDropSourceBase source;
     Corvel::Test::CEventCounter dragging(source.GetDraggingChangedEvent());
     Corvel::Test::CEventCounter operation(source.GetDragOperationChangedEvent());
-    CFakeMouseEvent event({0, 0});
+    CDragMouseEvent event({0, 0});
     EXPECT_EQ(source.BeginDrag({0, 0}, event), kDragDropCopy | kDragDropMove);
     EXPECT_TRUE(source.IsDragging());
     EXPECT_EQ(dragging.Count(), 1);

@@ -9,7 +9,7 @@
 
 using namespace Corvel;
 using namespace Corvel::GUI;
-using Corvel::Test::CFakeMouseEvent;
+using Corvel::Test::CDragMouseEvent;
 using Corvel::Test::CFakeReceiver;
 
 namespace {
@@ -45,7 +45,7 @@ TEST(CDragDropTargetBase, ChoosesCopyWithOptionLinkWithControlElseMoveCopyLink)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "allowed " << c.allowed << " modifiers " << c.modifiers.size());
-        CFakeMouseEvent event({0, 0}, false, c.modifiers);
+        CDragMouseEvent event({0, 0}, false, c.modifiers);
         EXPECT_EQ(CDragDropTargetBase::ChooseOperation(c.allowed, event), c.chosen);
     }
 }
@@ -55,7 +55,7 @@ TEST_F(CTargetFixture, CopyOnlyReceiverGivesCopyForCopyAndMoveWithOrWithoutOptio
     CFakeReceiver copyOnly;
     target.AddReceiver(&copyOnly, kDragDropCopy);
     for (const std::vector<int>& modifiers : {std::vector<int>{}, std::vector<int>{kModifierOption}}) {
-        CFakeMouseEvent event({0, 0}, false, modifiers);
+        CDragMouseEvent event({0, 0}, false, modifiers);
         EXPECT_EQ(target.OnDragEnter(&clipboard, event, kDragDropCopy | kDragDropMove), kDragDropCopy);
         EXPECT_TRUE(target.IsDropping());
         target.OnDragExit();
@@ -70,7 +70,7 @@ TEST_F(CTargetFixture, OnlyReceiversThatCanLoadOfferTheirOperations)
     CFakeReceiver can(true);
     target.AddReceiver(&cannot, kDragDropMove);
     target.AddReceiver(&can, kDragDropLink);
-    CFakeMouseEvent event({0, 0}, false);
+    CDragMouseEvent event({0, 0}, false);
     Corvel::Test::CEventCounter dropping(target.GetDroppingChangedEvent());
     EXPECT_EQ(target.OnDragUpdate(&clipboard, event, kDragDropMove | kDragDropLink), kDragDropLink);
     EXPECT_EQ(target.OnDragUpdate(&clipboard, event, kDragDropCopy | kDragDropMove), kDragDropNone);
@@ -100,7 +100,7 @@ TEST_F(CTargetFixture, PerformLoadsEveryReceiverThatCanAndFailsWhenNoLoadSucceed
         drop.AddReceiver(&refusing, kDragDropCopy);
         drop.AddReceiver(&second, kDragDropCopy);
         Corvel::Test::CEventCounter dropped(drop.GetDroppedEvent());
-        CFakeMouseEvent event({0, 0}, false);
+        CDragMouseEvent event({0, 0}, false);
         // The receivers' own operations do not choose: move is the first allowed.
         EXPECT_EQ(drop.OnPerformDrop(&clipboard, event, kDragDropMove | kDragDropCopy), c.result);
         EXPECT_EQ(first.m_LoadCalls, 1);

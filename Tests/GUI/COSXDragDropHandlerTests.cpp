@@ -20,7 +20,7 @@ using namespace Corvel;
 using namespace Corvel::GUI;
 using namespace Corvel::GUI::Private;
 using namespace NativeUI;
-using Corvel::Test::CFakeMouseEvent;
+using Corvel::Test::CDragMouseEvent;
 using Corvel::Test::CFakeProvider;
 using Corvel::Test::CFakeReceiver;
 using Corvel::Test::CRecordingSource;
@@ -57,9 +57,9 @@ struct CDragFixture : testing::Test
     // Press at (10, 10) and drag by the offset.
     bool Drag(int dx, int dy)
     {
-        CFakeMouseEvent down({10, 10});
+        CDragMouseEvent down({10, 10});
         sourceHandler.OnMouseDown(down);
-        CFakeMouseEvent drag({10 + dx, 10 + dy});
+        CDragMouseEvent drag({10 + dx, 10 + dy});
         return sourceHandler.OnMouseDrag(drag);
     }
 
@@ -108,12 +108,12 @@ TEST_F(CDragFixture, NoDragWithoutViewLeftButtonOrSourceUnderThePress)
 {
     COSXDragDropHandler viewless;
     viewless.AddSource(&source);
-    CFakeMouseEvent down({0, 0});
+    CDragMouseEvent down({0, 0});
     EXPECT_TRUE(viewless.OnMouseDown(down));
-    CFakeMouseEvent far({50, 50});
+    CDragMouseEvent far({50, 50});
     EXPECT_FALSE(viewless.OnMouseDrag(far));
 
-    CFakeMouseEvent rightDrag({50, 50}, false);
+    CDragMouseEvent rightDrag({50, 50}, false);
     sourceHandler.OnMouseDown(down);
     EXPECT_FALSE(sourceHandler.OnMouseDrag(rightDrag));
     source.SetEnabled(false);
@@ -298,9 +298,9 @@ TEST_F(CDragFixture, AHandlerDestroyedDuringADragIsNotReachedWhenTheSessionEnds)
     own.AddProvider(&provider);
     id view = Corvel::Test::CreateDragDropTestView(CGRect{{0, 0}, {50, 50}}, *handler);
     handler->AddSource(&own);
-    CFakeMouseEvent down({1, 1});
+    CDragMouseEvent down({1, 1});
     handler->OnMouseDown(down);
-    CFakeMouseEvent drag({20, 1});
+    CDragMouseEvent drag({20, 1});
     ASSERT_TRUE(handler->OnMouseDrag(drag));
     handler->RemoveSource(&own);
     handler.reset();
@@ -400,11 +400,11 @@ TEST_F(CDragFixture, APressAnswersWhetherItFoundASourceItself)
     const Case cases[] = {{true, true, true}, {false, true, false}, {true, false, false}, {false, false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.leftDown << c.enabled);
-        CFakeMouseEvent first({10, 10});
+        CDragMouseEvent first({10, 10});
         source.SetEnabled(true);
         ASSERT_TRUE(sourceHandler.OnMouseDown(first));
         source.SetEnabled(c.enabled);
-        CFakeMouseEvent press({10, 10}, c.leftDown);
+        CDragMouseEvent press({10, 10}, c.leftDown);
         EXPECT_EQ(sourceHandler.OnMouseDown(press), c.found);
     }
 }

@@ -65,10 +65,11 @@ public:
     std::string m_Loaded;
 };
 
-class CFakeMouseEvent : public GUI::IMouseEvent
+// A mouse event at a position with the left button and the given modifiers held or not.
+class CDragMouseEvent : public GUI::IMouseEvent
 {
 public:
-    CFakeMouseEvent(Core::C2DPoint position, bool leftDown = true, std::vector<int> modifiers = {})
+    CDragMouseEvent(Core::C2DPoint position, bool leftDown = true, std::vector<int> modifiers = {})
         : m_Position(position), m_LeftDown(leftDown), m_Modifiers(std::move(modifiers))
     {}
     GUI::INativeEvent* GetNativeEvent() override { return &m_Native; }

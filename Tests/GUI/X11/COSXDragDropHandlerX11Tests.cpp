@@ -19,7 +19,7 @@
 #include "Platform/NativeUI/X11MainLoop.h"
 #include "Tests/GUI/DragDropFakes.h"
 #include "Tests/GUI/DragDropTestViews.h"
-#include "X11/CXvfbServer.h"
+#include "Tests/GUI/X11/CLayerDisplayTest.h"
 #include "X11/XTestInput.h"
 
 using namespace Corvel;
@@ -90,16 +90,14 @@ CBox RedBox(const std::string& path)
 
 // Two windows of the process side by side, A with a text source, B with a target whose
 // receiver takes copies; the test drives the pointer through XTest on its own connection.
-class COSXDragDropHandlerX11 : public ::testing::Test
+class COSXDragDropHandlerX11 : public Corvel::Test::CLayerDisplayTest
 {
 protected:
     void SetUp() override
     {
-        if (!m_Server.Start("1280x800x24"))
-            GTEST_SKIP() << ::Corvel::Test::CXvfbServer::GetSkipMessage();
-        m_Server.Export();
-        GUI::EnsureActivationPolicy();
-        ASSERT_NE(CX11Display::Get(), nullptr);
+        Corvel::Test::CLayerDisplayTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         m_Input = XOpenDisplay(m_Server.GetDisplayName().c_str());
         ASSERT_NE(m_Input, nullptr);
         if (!::Corvel::Test::HasXTest(m_Input))
@@ -144,7 +142,7 @@ protected:
         NativeUISetBackingScaleOverride(0);
         if (m_Input != nullptr)
             XCloseDisplay(m_Input);
-        CX11Display::Close();
+        Corvel::Test::CLayerDisplayTest::TearDown();
     }
 
     static id MakeWindow(int left)
@@ -168,7 +166,6 @@ protected:
         Pump(5);
     }
 
-    ::Corvel::Test::CXvfbServer m_Server;
     Display* m_Input = nullptr;
     id m_WindowA = nullptr;
     id m_WindowB = nullptr;
