@@ -58,7 +58,7 @@ TEST(CPCAnalysisTests, IdenticalSamplesGiveThePlainSumOfZeroEigenvalues)
     EXPECT_EQ(analysis.GetExplainedRatio(3), 0.0);
 }
 
-TEST(CPCAnalysisTests, DirtyStateFollowsSamplesAndCount)
+TEST(CPCAnalysisTests, DirtyStateFollowsTheSamples)
 {
     CPCAnalysis analysis(2);
     EXPECT_TRUE(analysis.IsDirty());
@@ -76,23 +76,90 @@ TEST(CPCAnalysisTests, DirtyStateFollowsSamplesAndCount)
     analysis.Analyze();
     EXPECT_EQ(analysis.GetEigenvalues()(1), largest);
 
-    analysis.SetVariablesCount(2);
-    EXPECT_EQ(analysis.GetSamples().rows(), 2);
-    EXPECT_FALSE(analysis.IsDirty());
-
     const double sample[] = {5, 5};
     analysis.AddSample(sample);
     EXPECT_TRUE(analysis.IsDirty());
     EXPECT_EQ(analysis.GetSamples().rows(), 3);
     EXPECT_EQ(analysis.GetSamples()(0, 1), 0.0);
     EXPECT_EQ(analysis.GetSamples()(2, 0), 5.0);
+}
 
-    analysis.SetVariablesCount(3);
-    EXPECT_TRUE(analysis.IsDirty());
-    EXPECT_EQ(analysis.GetSamples().size(), 0);
-    EXPECT_EQ(analysis.GetEigenvalues().size(), 0);
-    EXPECT_EQ(analysis.GetEigenvectors().size(), 0);
-    EXPECT_EQ(analysis.GetEigenvectorsTransposed().size(), 0);
+TEST(CPCAnalysisTests, TheSameCountKeepsTheAnalysisAndAnotherStartsFromNothing)
+{
+    const struct
+    {
+        int count;
+        int newCount;
+        bool keeps;
+    } cases[] = {
+        {2, 2, true},
+        {3, 3, true},
+        {2, 3, false},
+        {3, 1, false},
+        {2, -1, false}, // no usable count: none
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.count << " -> " << c.newCount);
+        CPCAnalysis analysis(c.count);
+        const std::vector<double> first(static_cast<std::size_t>(c.count), 1.0);
+        std::vector<double> second(first);
+        second[0] = 4.0;
+        AddSamples(analysis, {first, second});
+        analysis.Analyze();
+        ASSERT_FALSE(analysis.IsDirty());
+        const Eigen::VectorXd eigenvalues = analysis.GetEigenvalues();
+
+        analysis.SetVariablesCount(c.newCount);
+        EXPECT_EQ(analysis.GetVariablesCount(), std::max(c.newCount, 0));
+        if (c.keeps)
+        {
+            EXPECT_FALSE(analysis.IsDirty());
+            EXPECT_EQ(analysis.GetSamples().rows(), 2);
+            ASSERT_EQ(analysis.GetEigenvalues().size(), eigenvalues.size());
+            EXPECT_TRUE(analysis.GetEigenvalues() == eigenvalues);
+            EXPECT_EQ(analysis.GetEigenvectors().cols(), c.count);
+            EXPECT_EQ(analysis.GetEigenvectorsTransposed().rows(), c.count);
+            continue;
+        }
+        EXPECT_TRUE(analysis.IsDirty());
+        EXPECT_EQ(analysis.GetSamples().size(), 0);
+        EXPECT_EQ(analysis.GetEigenvalues().size(), 0);
+        EXPECT_EQ(analysis.GetEigenvectors().size(), 0);
+        EXPECT_EQ(analysis.GetEigenvectorsTransposed().size(), 0);
+        if (c.newCount <= 0)
+            continue;
+        // The next analysis sees only what came after the change.
+        const std::vector<double> next(static_cast<std::size_t>(c.newCount), 2.0);
+        analysis.AddSample(next.data());
+        analysis.Analyze();
+        EXPECT_EQ(analysis.GetSamples().rows(), 1);
+        EXPECT_EQ(analysis.GetSamples().cols(), c.newCount);
+        EXPECT_EQ(analysis.GetEigenvalues().size(), c.newCount);
+    }
+}
+
+TEST(CPCAnalysisTests, ClearLeavesAnEmptyDirtyEngineOfTheSameCount)
+{
+    CPCAnalysis fresh(3);
+    fresh.Clear();
+    EXPECT_TRUE(fresh.IsDirty());
+    EXPECT_EQ(fresh.GetVariablesCount(), 3);
+    EXPECT_EQ(fresh.GetSamples().rows(), 0);
+    EXPECT_EQ(fresh.GetSamples().cols(), 0);
+    EXPECT_EQ(fresh.GetEigenvalues().size(), 0);
+    EXPECT_EQ(fresh.GetEigenvectors().size(), 0);
+    EXPECT_EQ(fresh.GetEigenvectorsTransposed().size(), 0);
+
+    CPCAnalysis analysed(2);
+    AddSamples(analysed, {{0, 1}, {2, 5}});
+    analysed.Analyze();
+    analysed.Clear();
+    EXPECT_TRUE(analysed.IsDirty());
+    EXPECT_EQ(analysed.GetVariablesCount(), 2);
+    EXPECT_EQ(analysed.GetSamples().size(), 0);
+    EXPECT_EQ(analysed.GetEigenvalues().size(), 0);
+    EXPECT_EQ(analysed.GetNormalizedProjection().size(), 0);
 }
 
 TEST(CPCAnalysisTests, OwnerRestoredSamplesAnalyseLikeAddedOnes)

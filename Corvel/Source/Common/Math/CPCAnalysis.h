@@ -14,7 +14,8 @@ class CPCAnalysis
 public:
     explicit CPCAnalysis(std::int32_t variablesCount) noexcept;
 
-    // A new count drops the samples and results; the same count keeps them.
+    // The engine's SetDimension: a new count drops the samples and results and marks
+    // the analysis dirty; the same count keeps them and the clean state.
     void SetVariablesCount(std::int32_t variablesCount) noexcept;
     std::int32_t GetVariablesCount() const { return m_VariablesCount; }
     void Clear() noexcept;
@@ -54,5 +55,8 @@ private:
     Eigen::MatrixXd m_Eigenvectors;
     Eigen::MatrixXd m_EigenvectorsT;
 };
+
+// The engine record that the analysis action and the analysis data property own.
+using CPCAEngine = CPCAnalysis;
 
 } // namespace Corvel::Math
