@@ -9,6 +9,7 @@
 #include "Core/CMemMessageLog.h"
 #include "DataModel/CCaptureParam.h"
 #include "DataModel/CCaptureString.h"
+#include "DataModel/CDataModelPersistencyPolicy.h"
 #include "DataModel/CModelSerializationFactory.h"
 #include "DataModel/CObjectsGroup.h"
 
@@ -26,6 +27,9 @@ namespace Corvel::Test {
 class CAppScriptTestModel
 {
 public:
+    // The policy (not owned, may be null) decides what the model's groups save and load.
+    explicit CAppScriptTestModel(DataModel::CDataModelPersistencyPolicy* policy = nullptr) : m_Factory(policy) {}
+
     DataModel::Objects::CCaptureParam* AddParam(const std::string& id, double value = 0.0)
     {
         auto* param = new DataModel::Objects::CCaptureParam();

@@ -3,6 +3,7 @@
 #include "AppEngine/ProcessScriptEngineFactory.h"
 #include "AppEngineAngelScript/CASCommand.h"
 #include "AppEngineAngelScript/Model/CASAppScriptEngineFactory.h"
+#include "DataModel/CMTSharedMetadata.h"
 
 #include <gtest/gtest.h>
 
@@ -291,6 +292,58 @@ TEST(AppScriptGroups, ASavedGroupLoadsBackThroughAScriptDictionary)
             << generic;
         EXPECT_DOUBLE_EQ(gain->GetValue(), 0.5) << generic;
         EXPECT_DOUBLE_EQ(level->GetValue(), 2.0) << generic;
+        script.engine.Disconnect();
+    }
+}
+
+// The script's "[@METADATA]" is the context of the load: "gain" is saved and loaded
+// only in the "Undo" context, "level" everywhere.
+TEST(AppScriptGroups, ALoadFromAScriptDictionaryFollowsItsMetadataAndLeavesItAsItWas)
+{
+    const struct
+    {
+        const char* context; // null: no metadata entry
+        double gain;
+    } cases[] = {
+        {"Preset", 1.0},
+        {"Undo", 0.25},
+        {nullptr, 0.25},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.context != nullptr ? c.context : "no metadata");
+        DataModel::CDataModelPersistencyPolicy policy;
+        CAppScriptTestModel model(&policy);
+        DataModel::CObjectsGroup group; // goes before its members
+        DataModel::Objects::CCaptureParam* gain = model.AddParam("gain", 1.0);
+        DataModel::Objects::CCaptureParam* level = model.AddParam("level", 2.0);
+        DataModel::Objects::CMTSharedMetadata metadata;
+        ASSERT_NE(metadata.AddPersistenceContext("Undo"), nullptr);
+        gain->GetInfo().SetMetadata(&metadata);
+        model.AddGroup("settings", group, {"gain", "level"});
+        CAppScriptTestEngine script;
+        ASSERT_TRUE(script.Bind(model.objects));
+
+        // The script builds the dictionary, loads from it and checks it is as it built it.
+        const std::string setting = std::string("const bool attach = ") + (c.context ? "true" : "false") +
+                                    "; const string context = \"" + (c.context ? c.context : "") + "\";";
+        EXPECT_TRUE(script.Check(setting + R"(
+            dictionary d;
+            dictionary meta;
+            d["gain"] = 0.25;
+            d["level"] = 0.75;
+            if (attach) { meta["ApplicativeContext"] = context; @d["[@METADATA]"] = meta; }
+            if (!settings.LoadFrom(d))
+                return false;
+            if (d.getSize() != (attach ? 3 : 2) || double(d["gain"]) != 0.25 || double(d["level"]) != 0.75)
+                return false;
+            if (!attach)
+                return !d.exists("[@METADATA]");
+            dictionary@ kept = cast<dictionary>(d["[@METADATA]"]);
+            return kept is meta && meta.getSize() == 1 && string(meta["ApplicativeContext"]) == context;)"))
+            << script.AllMessages();
+        EXPECT_DOUBLE_EQ(gain->GetValue(), c.gain);
+        EXPECT_DOUBLE_EQ(level->GetValue(), 0.75);
         script.engine.Disconnect();
     }
 }

@@ -10,11 +10,8 @@
 
 namespace Corvel::AngelScriptEngine {
 
-namespace {
-
-// A new set that the caller deletes.
-Containers::CNamedAttributes* CreateScriptDictionaryContext(const CScriptDictionary& dictionary,
-                                                            int dictionaryHandleTypeId, int stringTypeId)
+std::unique_ptr<Containers::CNamedAttributes>
+ReadDictionaryMetadata(const CScriptDictionary& dictionary, int dictionaryHandleTypeId, int stringTypeId)
 {
     CScriptDictionary* metadata = nullptr;
     if (!dictionary.Get("[@METADATA]", &metadata, dictionaryHandleTypeId) || metadata == nullptr)
@@ -25,7 +22,7 @@ Containers::CNamedAttributes* CreateScriptDictionaryContext(const CScriptDiction
         metadata->Release();
         return nullptr;
     }
-    auto* context = new (std::nothrow) Containers::CNamedAttributes();
+    std::unique_ptr<Containers::CNamedAttributes> context(new (std::nothrow) Containers::CNamedAttributes());
     for (asUINT index = 0; context != nullptr && index < keys->GetSize(); ++index)
     {
         const auto* key = static_cast<const std::string*>(keys->At(index));
@@ -38,15 +35,13 @@ Containers::CNamedAttributes* CreateScriptDictionaryContext(const CScriptDiction
     return context;
 }
 
-} // namespace
-
 const Containers::CNamedAttributes*
 CachedScriptDictionaryContext(std::unique_ptr<Containers::CNamedAttributes>& cache,
                               const CScriptDictionary* dictionary, int dictionaryHandleTypeId,
                               int stringTypeId)
 {
     if (cache == nullptr && dictionary != nullptr)
-        cache.reset(CreateScriptDictionaryContext(*dictionary, dictionaryHandleTypeId, stringTypeId));
+        cache = ReadDictionaryMetadata(*dictionary, dictionaryHandleTypeId, stringTypeId);
     return cache.get();
 }
 

@@ -1,0 +1,145 @@
+#include "AppEngineAngelScript/ScriptDictionaryContext.h"
+
+#include "Containers/IConstValueIterator.h"
+#include "Core/CNamedAttributes.h"
+#include "Tests/AppEngineAngelScript/CASEngineHarness.h"
+
+#include <angelscript/scriptdictionary.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+using Corvel::AngelScriptEngine::ReadDictionaryMetadata;
+using Corvel::Containers::CNamedAttributes;
+using Corvel::Test::CASEngineHarness;
+
+namespace {
+
+using Pairs = std::map<std::string, std::string>;
+
+Pairs PairsOf(const CNamedAttributes& attributes)
+{
+    Pairs pairs;
+    std::unique_ptr<Corvel::Containers::IConstValueIterator<const char*>> names(attributes.CreateNamesIterator());
+    for (names->First(); !names->IsEnd(); names->Next())
+        pairs[names->GetCurrent()] = attributes.GetValue(names->GetCurrent());
+    return pairs;
+}
+
+// Public, so that the cases of a table can fill the fixture's dictionary.
+class ScriptDictionaryMetadata : public ::testing::Test
+{
+public:
+    void SetUp() override
+    {
+        ASSERT_TRUE(harness.initialised);
+        engine = harness.engine.GetEngine();
+        stringTypeId = engine->GetTypeIdByDecl("string");
+        handleTypeId = engine->GetTypeIdByDecl("dictionary@");
+        dictionary = CScriptDictionary::Create(engine);
+    }
+    void TearDown() override
+    {
+        if (dictionary != nullptr)
+            dictionary->Release();
+    }
+
+    void SetText(CScriptDictionary& target, const char* key, const std::string& text) const
+    {
+        std::string value = text;
+        target.Set(key, &value, stringTypeId);
+    }
+    // A new dictionary under the key; the entry holds the only reference.
+    CScriptDictionary* AddNested(const char* key) const
+    {
+        CScriptDictionary* nested = CScriptDictionary::Create(engine);
+        dictionary->Set(key, &nested, handleTypeId);
+        nested->Release();
+        return nested;
+    }
+
+    CASEngineHarness harness;
+    AS_NAMESPACE_QUALIFIER asIScriptEngine* engine = nullptr;
+    int stringTypeId = 0;
+    int handleTypeId = 0;
+    CScriptDictionary* dictionary = nullptr;
+};
+
+TEST_F(ScriptDictionaryMetadata, OnlyADictionaryUnderTheReservedKeyGivesItsTextPairs)
+{
+    // Fills the dictionary; gives the metadata dictionary when it made one.
+    using Fill = std::function<CScriptDictionary*(ScriptDictionaryMetadata&)>;
+    const struct
+    {
+        const char* name;
+        Fill fill;
+        std::optional<Pairs> expected; // none: null
+    } cases[] = {
+        {"no metadata entry",
+         [](ScriptDictionaryMetadata& t) {
+             t.SetText(*t.dictionary, "gain", "0.5");
+             return nullptr;
+         },
+         std::nullopt},
+        {"a text under the key",
+         [](ScriptDictionaryMetadata& t) {
+             t.SetText(*t.dictionary, "[@METADATA]", "Preset");
+             return nullptr;
+         },
+         std::nullopt},
+        {"a number under the key",
+         [](ScriptDictionaryMetadata& t) {
+             t.dictionary->Set("[@METADATA]", asINT64{7});
+             return nullptr;
+         },
+         std::nullopt},
+        {"a null handle under the key",
+         [](ScriptDictionaryMetadata& t) {
+             CScriptDictionary* none = nullptr;
+             t.dictionary->Set("[@METADATA]", &none, t.handleTypeId);
+             return nullptr;
+         },
+         std::nullopt},
+        {"an empty metadata dictionary", [](ScriptDictionaryMetadata& t) { return t.AddNested("[@METADATA]"); },
+         Pairs{}},
+        {"a text, a number and the empty text",
+         [](ScriptDictionaryMetadata& t) {
+             CScriptDictionary* metadata = t.AddNested("[@METADATA]");
+             t.SetText(*metadata, "ApplicativeContext", "Preset");
+             metadata->Set("count", 3.0);
+             t.SetText(*metadata, "remark", "");
+             return metadata;
+         },
+         Pairs{{"ApplicativeContext", "Preset"}, {"remark", ""}}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        dictionary->DeleteAll();
+        CScriptDictionary* metadata = c.fill(*this);
+        const int references = metadata != nullptr ? metadata->GetRefCount() : 0;
+        const asUINT metadataSize = metadata != nullptr ? metadata->GetSize() : 0;
+        const asUINT size = dictionary->GetSize();
+
+        const std::unique_ptr<CNamedAttributes> read = ReadDictionaryMetadata(*dictionary, handleTypeId, stringTypeId);
+        ASSERT_EQ(read != nullptr, c.expected.has_value());
+        if (read != nullptr)
+        {
+            EXPECT_EQ(PairsOf(*read), *c.expected);
+        }
+        // Only read: every reference taken is given back and no entry comes or goes.
+        if (metadata != nullptr)
+        {
+            EXPECT_EQ(metadata->GetRefCount(), references);
+            EXPECT_EQ(metadata->GetSize(), metadataSize);
+        }
+        EXPECT_EQ(dictionary->GetSize(), size);
+    }
+}
+
+} // namespace
