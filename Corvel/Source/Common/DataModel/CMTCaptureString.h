@@ -12,6 +12,8 @@ namespace Corvel::DataModel::Objects {
 class CMTCaptureString : public virtual TCaptureObject<IConstStringInfo, CStringInfo, System::CMTEventProvider>
 {
 public:
+    // The lock is shared with the creator's other objects and not owned; building and
+    // destroying the string take no lock, as nobody else may reach it then.
     explicit CMTCaptureString(Core::ILock* lock = nullptr);
 };
 
