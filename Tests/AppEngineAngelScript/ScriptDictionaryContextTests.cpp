@@ -116,6 +116,16 @@ TEST_F(ScriptDictionaryMetadata, OnlyADictionaryUnderTheReservedKeyGivesItsTextP
              return metadata;
          },
          Pairs{{"ApplicativeContext", "Preset"}, {"remark", ""}}},
+        {"no text among the metadata",
+         [](ScriptDictionaryMetadata& t) {
+             CScriptDictionary* metadata = t.AddNested("[@METADATA]");
+             CScriptDictionary* inner = CScriptDictionary::Create(t.engine);
+             metadata->Set("inner", &inner, t.handleTypeId);
+             inner->Release();
+             metadata->Set("flag", asINT64{1});
+             return metadata;
+         },
+         Pairs{}},
     };
     for (const auto& c : cases)
     {

@@ -2,7 +2,6 @@
 
 #include "Core/CNamedAttributes.h"
 
-#include <angelscript/scriptarray.h>
 #include <angelscript/scriptdictionary.h>
 
 #include <new>
@@ -16,21 +15,17 @@ ReadDictionaryMetadata(const CScriptDictionary& dictionary, int dictionaryHandle
     CScriptDictionary* metadata = nullptr;
     if (!dictionary.Get("[@METADATA]", &metadata, dictionaryHandleTypeId) || metadata == nullptr)
         return nullptr;
-    CScriptArray* keys = metadata->GetKeys();
-    if (keys == nullptr)
-    {
-        metadata->Release();
-        return nullptr;
-    }
     std::unique_ptr<Containers::CNamedAttributes> context(new (std::nothrow) Containers::CNamedAttributes());
-    for (asUINT index = 0; context != nullptr && index < keys->GetSize(); ++index)
+    // Texts are copied from where the dictionary keeps them, without a key array or a
+    // lookup per key; entries of other types are left out.
+    for (auto entry = metadata->begin(); context != nullptr && entry != metadata->end(); ++entry)
     {
-        const auto* key = static_cast<const std::string*>(keys->At(index));
-        std::string value;
-        if (key != nullptr && metadata->Get(*key, &value, stringTypeId))
-            context->SetValue(key->c_str(), value.c_str());
+        const auto* value = entry.GetTypeId() == stringTypeId
+                                ? static_cast<const std::string*>(entry.GetAddressOfValue())
+                                : nullptr;
+        if (value != nullptr)
+            context->SetValue(entry.GetKey().c_str(), value->c_str());
     }
-    keys->Release();
     metadata->Release();
     return context;
 }

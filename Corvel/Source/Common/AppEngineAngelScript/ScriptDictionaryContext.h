@@ -15,8 +15,8 @@ class CNamedAttributes;
 namespace Corvel::AngelScriptEngine {
 
 // The string entries of the dictionary's sub-dictionary "[@METADATA]" as a new set, other
-// entries left out; null when that entry is missing, not a dictionary handle or null, or
-// gives no keys. Only reads the dictionaries and gives back every reference it took.
+// entries left out; null when that entry is missing, not a dictionary handle or null.
+// Only reads the dictionaries and gives back the reference it took.
 std::unique_ptr<Containers::CNamedAttributes>
 ReadDictionaryMetadata(const AS_NAMESPACE_QUALIFIER CScriptDictionary& dictionary, int dictionaryHandleTypeId,
                        int stringTypeId);
