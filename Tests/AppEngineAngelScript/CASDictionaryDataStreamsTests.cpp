@@ -1,8 +1,7 @@
 #include "AppEngineAngelScript/CASDictionaryReadDataStream.h"
 #include "AppEngineAngelScript/CASDictionaryWriteDataStream.h"
-#include "Containers/IConstValueIterator.h"
 #include "Core/INamedAttributes.h"
-#include "Tests/AppEngineAngelScript/CASEngineHarness.h"
+#include "Tests/AppEngineAngelScript/ScriptDictionaryFixture.h"
 #include "Tests/Serialization/CallbackSerializers.h"
 
 #include <angelscript/scriptdictionary.h>
@@ -21,65 +20,16 @@ using Corvel::AngelScriptEngine::CASDictionaryReadDataStream;
 using Corvel::AngelScriptEngine::CASDictionaryWriteDataStream;
 using Corvel::Serialization::IReadDataStream;
 using Corvel::Serialization::IWriteDataStream;
-using Corvel::Test::CASEngineHarness;
+using Corvel::Test::AttributePairs;
+using Corvel::Test::CScriptDictionaryFixture;
 using Corvel::Test::CReadWith;
 using Corvel::Test::CWriteWith;
 
 namespace {
 
-class CASDictionaryDataStreams : public ::testing::Test
+class CASDictionaryDataStreams : public CScriptDictionaryFixture
 {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(harness.initialised);
-        engine = harness.engine.GetEngine();
-        stringTypeId = engine->GetTypeIdByDecl("string");
-        dictionary = CScriptDictionary::Create(engine);
-    }
-    void TearDown() override
-    {
-        if (dictionary != nullptr)
-            dictionary->Release();
-    }
-
-    void SetText(CScriptDictionary& target, const char* key, const std::string& text)
-    {
-        std::string value = text;
-        target.Set(key, &value, stringTypeId);
-    }
-    std::string GetText(const char* key)
-    {
-        std::string value;
-        EXPECT_TRUE(dictionary->Get(key, &value, stringTypeId)) << key;
-        return value;
-    }
-    // A new dictionary held by the entry of the key (the entry keeps the only reference).
-    CScriptDictionary* AddNested(CScriptDictionary& parent, const char* key)
-    {
-        CScriptDictionary* nested = CScriptDictionary::Create(engine);
-        parent.Set(key, &nested, engine->GetTypeIdByDecl("dictionary@"));
-        nested->Release();
-        return nested;
-    }
-
-    CASEngineHarness harness;
-    asIScriptEngine* engine = nullptr;
-    int stringTypeId = 0;
-    CScriptDictionary* dictionary = nullptr;
 };
-
-std::map<std::string, std::string> Pairs(const Corvel::Containers::INamedAttributes* context)
-{
-    std::map<std::string, std::string> pairs;
-    if (context == nullptr)
-        return pairs;
-    std::unique_ptr<Corvel::Containers::IConstValueIterator<const char*>> names(
-        context->CreateNamesIterator());
-    for (names->First(); !names->IsEnd(); names->Next())
-        pairs[names->GetCurrent()] = context->GetValue(names->GetCurrent());
-    return pairs;
-}
 
 TEST_F(CASDictionaryDataStreams, IntegersAreStoredWideAndReadBackTruncated)
 {
@@ -345,7 +295,7 @@ TEST_F(CASDictionaryDataStreams, TheMetadataEntryIsTheContextOfTheWholeTree)
     SetText(*metadata, "ApplicativeContext", "Preset");
     metadata->Set("count", asINT64{3});
     // The same stream builds the context once the entry exists.
-    EXPECT_EQ(Pairs(bareWriter.GetContext()),
+    EXPECT_EQ(AttributePairs(bareWriter.GetContext()),
               (std::map<std::string, std::string>{{"ApplicativeContext", "Preset"}}));
 
     std::map<std::string, std::string> seenWriting;
@@ -353,7 +303,7 @@ TEST_F(CASDictionaryDataStreams, TheMetadataEntryIsTheContextOfTheWholeTree)
     CWriteWith level2(
         [&](IWriteDataStream& stream)
         {
-            seenWriting = Pairs(stream.GetContext());
+            seenWriting = AttributePairs(stream.GetContext());
             return stream.WriteInt32("leaf", 1);
         });
     CWriteWith level1([&](IWriteDataStream& stream) { return stream.WriteObject("level2", level2); });
@@ -365,7 +315,7 @@ TEST_F(CASDictionaryDataStreams, TheMetadataEntryIsTheContextOfTheWholeTree)
     CReadWith read2(
         [&](const IReadDataStream& stream)
         {
-            seenReading = Pairs(stream.GetContext());
+            seenReading = AttributePairs(stream.GetContext());
             return true;
         });
     CReadWith read1([&](const IReadDataStream& stream) { return stream.ReadObject("level2", read2); });

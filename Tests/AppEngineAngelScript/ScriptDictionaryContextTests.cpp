@@ -1,10 +1,7 @@
 #include "AppEngineAngelScript/ScriptDictionaryContext.h"
 
-#include "Containers/IConstValueIterator.h"
 #include "Core/CNamedAttributes.h"
-#include "Tests/AppEngineAngelScript/CASEngineHarness.h"
-
-#include <angelscript/scriptdictionary.h>
+#include "Tests/AppEngineAngelScript/ScriptDictionaryFixture.h"
 
 #include <functional>
 #include <map>
@@ -16,58 +13,15 @@
 
 using Corvel::AngelScriptEngine::ReadDictionaryMetadata;
 using Corvel::Containers::CNamedAttributes;
-using Corvel::Test::CASEngineHarness;
+using Corvel::Test::AttributePairs;
+using Corvel::Test::CScriptDictionaryFixture;
 
 namespace {
 
 using Pairs = std::map<std::string, std::string>;
 
-Pairs PairsOf(const CNamedAttributes& attributes)
+class ScriptDictionaryMetadata : public CScriptDictionaryFixture
 {
-    Pairs pairs;
-    std::unique_ptr<Corvel::Containers::IConstValueIterator<const char*>> names(attributes.CreateNamesIterator());
-    for (names->First(); !names->IsEnd(); names->Next())
-        pairs[names->GetCurrent()] = attributes.GetValue(names->GetCurrent());
-    return pairs;
-}
-
-// Public, so that the cases of a table can fill the fixture's dictionary.
-class ScriptDictionaryMetadata : public ::testing::Test
-{
-public:
-    void SetUp() override
-    {
-        ASSERT_TRUE(harness.initialised);
-        engine = harness.engine.GetEngine();
-        stringTypeId = engine->GetTypeIdByDecl("string");
-        handleTypeId = engine->GetTypeIdByDecl("dictionary@");
-        dictionary = CScriptDictionary::Create(engine);
-    }
-    void TearDown() override
-    {
-        if (dictionary != nullptr)
-            dictionary->Release();
-    }
-
-    void SetText(CScriptDictionary& target, const char* key, const std::string& text) const
-    {
-        std::string value = text;
-        target.Set(key, &value, stringTypeId);
-    }
-    // A new dictionary under the key; the entry holds the only reference.
-    CScriptDictionary* AddNested(const char* key) const
-    {
-        CScriptDictionary* nested = CScriptDictionary::Create(engine);
-        dictionary->Set(key, &nested, handleTypeId);
-        nested->Release();
-        return nested;
-    }
-
-    CASEngineHarness harness;
-    AS_NAMESPACE_QUALIFIER asIScriptEngine* engine = nullptr;
-    int stringTypeId = 0;
-    int handleTypeId = 0;
-    CScriptDictionary* dictionary = nullptr;
 };
 
 TEST_F(ScriptDictionaryMetadata, OnlyADictionaryUnderTheReservedKeyGivesItsTextPairs)
@@ -105,11 +59,11 @@ TEST_F(ScriptDictionaryMetadata, OnlyADictionaryUnderTheReservedKeyGivesItsTextP
              return nullptr;
          },
          std::nullopt},
-        {"an empty metadata dictionary", [](ScriptDictionaryMetadata& t) { return t.AddNested("[@METADATA]"); },
+        {"an empty metadata dictionary", [](ScriptDictionaryMetadata& t) { return t.AddNested(*t.dictionary, "[@METADATA]"); },
          Pairs{}},
         {"a text, a number and the empty text",
          [](ScriptDictionaryMetadata& t) {
-             CScriptDictionary* metadata = t.AddNested("[@METADATA]");
+             CScriptDictionary* metadata = t.AddNested(*t.dictionary, "[@METADATA]");
              t.SetText(*metadata, "ApplicativeContext", "Preset");
              metadata->Set("count", 3.0);
              t.SetText(*metadata, "remark", "");
@@ -118,7 +72,7 @@ TEST_F(ScriptDictionaryMetadata, OnlyADictionaryUnderTheReservedKeyGivesItsTextP
          Pairs{{"ApplicativeContext", "Preset"}, {"remark", ""}}},
         {"no text among the metadata",
          [](ScriptDictionaryMetadata& t) {
-             CScriptDictionary* metadata = t.AddNested("[@METADATA]");
+             CScriptDictionary* metadata = t.AddNested(*t.dictionary, "[@METADATA]");
              CScriptDictionary* inner = CScriptDictionary::Create(t.engine);
              metadata->Set("inner", &inner, t.handleTypeId);
              inner->Release();
@@ -140,7 +94,7 @@ TEST_F(ScriptDictionaryMetadata, OnlyADictionaryUnderTheReservedKeyGivesItsTextP
         ASSERT_EQ(read != nullptr, c.expected.has_value());
         if (read != nullptr)
         {
-            EXPECT_EQ(PairsOf(*read), *c.expected);
+            EXPECT_EQ(AttributePairs(read.get()), *c.expected);
         }
         // Only read: every reference taken is given back and no entry comes or goes.
         if (metadata != nullptr)

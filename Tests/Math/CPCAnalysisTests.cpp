@@ -16,6 +16,17 @@ void AddSamples(CPCAnalysis& analysis, const std::vector<std::vector<double>>& s
         analysis.AddSample(sample.data());
 }
 
+// No sample and no result, with the analysis due.
+void ExpectEmptyAndDirty(const CPCAnalysis& analysis)
+{
+    EXPECT_TRUE(analysis.IsDirty());
+    EXPECT_EQ(analysis.GetSamples().rows(), 0);
+    EXPECT_EQ(analysis.GetSamples().cols(), 0);
+    EXPECT_EQ(analysis.GetEigenvalues().size(), 0);
+    EXPECT_EQ(analysis.GetEigenvectors().size(), 0);
+    EXPECT_EQ(analysis.GetEigenvectorsTransposed().size(), 0);
+}
+
 TEST(CPCAnalysisTests, DiagonalLineHasEigenvaluesZeroAndFour)
 {
     CPCAnalysis analysis(2);
@@ -122,11 +133,7 @@ TEST(CPCAnalysisTests, TheSameCountKeepsTheAnalysisAndAnotherStartsFromNothing)
             EXPECT_EQ(analysis.GetEigenvectorsTransposed().rows(), c.count);
             continue;
         }
-        EXPECT_TRUE(analysis.IsDirty());
-        EXPECT_EQ(analysis.GetSamples().size(), 0);
-        EXPECT_EQ(analysis.GetEigenvalues().size(), 0);
-        EXPECT_EQ(analysis.GetEigenvectors().size(), 0);
-        EXPECT_EQ(analysis.GetEigenvectorsTransposed().size(), 0);
+        ExpectEmptyAndDirty(analysis);
         if (c.newCount <= 0)
             continue;
         // The next analysis sees only what came after the change.
@@ -143,22 +150,15 @@ TEST(CPCAnalysisTests, ClearLeavesAnEmptyDirtyEngineOfTheSameCount)
 {
     CPCAnalysis fresh(3);
     fresh.Clear();
-    EXPECT_TRUE(fresh.IsDirty());
+    ExpectEmptyAndDirty(fresh);
     EXPECT_EQ(fresh.GetVariablesCount(), 3);
-    EXPECT_EQ(fresh.GetSamples().rows(), 0);
-    EXPECT_EQ(fresh.GetSamples().cols(), 0);
-    EXPECT_EQ(fresh.GetEigenvalues().size(), 0);
-    EXPECT_EQ(fresh.GetEigenvectors().size(), 0);
-    EXPECT_EQ(fresh.GetEigenvectorsTransposed().size(), 0);
 
     CPCAnalysis analysed(2);
     AddSamples(analysed, {{0, 1}, {2, 5}});
     analysed.Analyze();
     analysed.Clear();
-    EXPECT_TRUE(analysed.IsDirty());
+    ExpectEmptyAndDirty(analysed);
     EXPECT_EQ(analysed.GetVariablesCount(), 2);
-    EXPECT_EQ(analysed.GetSamples().size(), 0);
-    EXPECT_EQ(analysed.GetEigenvalues().size(), 0);
     EXPECT_EQ(analysed.GetNormalizedProjection().size(), 0);
 }
 
