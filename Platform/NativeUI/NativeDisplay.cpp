@@ -105,20 +105,44 @@ void CollectMarks(id view, std::vector<CGRect>& region)
         CollectMarks(NativeUIViewSubviewAt(view, i), region);
 }
 
-void DrawTree(id view, CGContextRef context, double scale, const std::vector<CGRect>& region)
+// The base a tree draws against: the window (null base) or a view, with the origin of the
+// drawn rectangle in it.
+struct Base
 {
-    static const SEL isHidden = Sel("isHidden"), toView = Sel("convertRect:toView:"),
-                     fromView = Sel("convertRect:fromView:"), boundsSel = Sel("bounds"), flippedSel = Sel("isFlipped"),
+    id view;
+    CGPoint origin;
+};
+
+CGRect ToBase(id view, const CGRect& rect, const Base& base)
+{
+    static const SEL toView = Sel("convertRect:toView:");
+    CGRect r = objc_msgSend<CGRect, CGRect, id>(view, toView, rect, base.view);
+    r.origin.x -= base.origin.x;
+    r.origin.y -= base.origin.y;
+    return r;
+}
+
+CGRect FromBase(id view, CGRect rect, const Base& base)
+{
+    static const SEL fromView = Sel("convertRect:fromView:");
+    rect.origin.x += base.origin.x;
+    rect.origin.y += base.origin.y;
+    return objc_msgSend<CGRect, CGRect, id>(view, fromView, rect, base.view);
+}
+
+void DrawTree(id view, CGContextRef context, double scale, const std::vector<CGRect>& region, const Base& base)
+{
+    static const SEL isHidden = Sel("isHidden"), boundsSel = Sel("bounds"), flippedSel = Sel("isFlipped"),
                      willDraw = Sel("viewWillDraw"), drawRect = Sel("drawRect:");
     if (view == nullptr || objc_msgSend<BOOL>(view, isHidden) == YES)
         return;
     const CGRect bounds = objc_msgSend<CGRect>(view, boundsSel);
-    const CGRect inWindow = objc_msgSend<CGRect, CGRect, id>(view, toView, bounds, nullptr);
+    const CGRect inBase = ToBase(view, bounds, base);
     Drawing drawing{view, {}};
     for (const CGRect& rect : region) {
-        const CGRect common = Intersect(rect, inWindow);
+        const CGRect common = Intersect(rect, inBase);
         if (common.size.width > 0)
-            drawing.rects.push_back(objc_msgSend<CGRect, CGRect, id>(view, fromView, common, nullptr));
+            drawing.rects.push_back(FromBase(view, common, base));
     }
     // Subviews lie inside their superview.
     if (drawing.rects.empty())
@@ -127,7 +151,7 @@ void DrawTree(id view, CGContextRef context, double scale, const std::vector<CGR
     const bool flipped = objc_msgSend<BOOL>(view, flippedSel) == YES;
     CGContextSaveGState(context);
     CGContextScaleCTM(context, scale, scale);
-    CGContextTranslateCTM(context, inWindow.origin.x, inWindow.origin.y);
+    CGContextTranslateCTM(context, inBase.origin.x, inBase.origin.y);
     if (flipped) {
         CGContextTranslateCTM(context, 0, bounds.size.height);
         CGContextScaleCTM(context, 1, -1);
@@ -143,7 +167,7 @@ void DrawTree(id view, CGContextRef context, double scale, const std::vector<CGR
     objc_msgSend(graphics, Sel("release"));
     CGContextRestoreGState(context);
     for (std::size_t i = 0; i < NativeUIViewSubviewCount(view); ++i)
-        DrawTree(NativeUIViewSubviewAt(view, i), context, scale, region);
+        DrawTree(NativeUIViewSubviewAt(view, i), context, scale, region, base);
 }
 
 // Marks land in the whole-pixel rectangles they touch.
@@ -286,12 +310,21 @@ void NativeUIDisplayWindow(id window, bool everything)
     const double scale = objc_msgSend<double>(window, scaleSel);
     objc_msgSend(window, Sel("retain"));
     Clear(backing, scale, frame.size.height, region);
-    DrawTree(content, context, scale, region);
+    DrawTree(content, context, scale, region, Base{nullptr, CGPoint{0, 0}});
     CGContextFlush(context);
     cairo_surface_mark_dirty(backing);
     for (const CGRect& rect : region)
         NativeUIFlushWindowRect(window, rect);
     objc_msgSend(window, Sel("release"));
+}
+
+void NativeUIDrawViewTree(id view, const CGRect& rect, CGContextRef context, double scale)
+{
+    if (view == nullptr || context == nullptr || rect.size.width <= 0 || rect.size.height <= 0)
+        return;
+    const std::vector<CGRect> region{CGRect{{0, 0}, rect.size}};
+    DrawTree(view, context, scale, region, Base{view, rect.origin});
+    CGContextFlush(context);
 }
 
 void NativeUIAddViewDisplayMethods(Class viewClass)

@@ -26,6 +26,10 @@ void NativeUIScheduleWindowDisplay(id window);
 // The pass, now; `everything` marks the whole content view first.
 void NativeUIDisplayWindow(id window, bool everything);
 
+// Draws a view and its subviews, as a pass draws them, into a context whose device (at the
+// scale) spans the view's rectangle (the view's own system); nothing is cleared first.
+void NativeUIDrawViewTree(id view, const CGRect& rect, CGContextRef context, double scale);
+
 // The display methods of the view and window classes being built.
 void NativeUIAddViewDisplayMethods(Class viewClass);
 void NativeUIAddWindowDisplayMethods(Class windowClass);

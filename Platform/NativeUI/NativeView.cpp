@@ -8,6 +8,7 @@
 
 #include "Platform/NativeUI/NativeDisplay.h"
 #include "Platform/NativeUI/NativeNotification.h"
+#include "Platform/NativeUI/NativeSnapshot.h"
 #include "Platform/NativeUI/NativeTracking.h"
 
 namespace NativeUI {
@@ -422,6 +423,7 @@ Class BuildViewClass()
     for (const char* name : {"viewDidMoveToWindow", "viewDidHide", "viewDidUnhide"})
         class_addMethod(cls, Sel(name), AsIMP(&DoNothing), "v@:");
     NativeUIAddViewDisplayMethods(cls);
+    NativeUIAddViewSnapshotMethods(cls);
     NativeUIAddTrackingMethods(cls);
     class_addMethod(cls, Sel("registerForDraggedTypes:"), AsIMP(&RegisterForDraggedTypes), "v@:^*");
     class_addMethod(cls, Sel("unregisterDraggedTypes"), AsIMP(&UnregisterDraggedTypes), "v@:");

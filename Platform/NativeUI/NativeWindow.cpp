@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <optional>
 #include <unordered_map>
 
 #include <X11/Xatom.h>
@@ -20,6 +21,7 @@
 #include "Platform/NativeUI/NativeTracking.h"
 #include "Platform/NativeUI/NativeView.h"
 #include "Platform/NativeUI/X11Display.h"
+#include "Platform/NativeUI/X11ErrorTrap.h"
 #include "Platform/NativeUI/X11MainLoop.h"
 #include "Platform/NativeUI/XEventTranslation.h"
 
@@ -39,6 +41,7 @@ struct WindowState
     CGRect frame{};
     unsigned long style = 0;
     Window xid = 0;
+    Window host = 0; // the host's window an embedded window lives in, or 0
     Visual* visual = nullptr;
     Colormap colormap = 0; // ours to free when not the default
     bool mapped = false;   // the server has mapped it
@@ -81,6 +84,12 @@ std::vector<id>& Windows() // front to back
     return windows;
 }
 std::unordered_map<Window, id>& ByXID()
+{
+    static std::unordered_map<Window, id> map;
+    return map;
+}
+// Hosts' windows by id, to the embedded window in each.
+std::unordered_map<Window, id>& ByHost()
 {
     static std::unordered_map<Window, id> map;
     return map;
@@ -132,11 +141,18 @@ Atom AtomOf(Display* display, const char* name) { return XInternAtom(display, na
 
 void ReleaseTarget(WindowState& state)
 {
-    if (state.target != nullptr) {
+    if (state.target == nullptr)
+        return;
+    // What lives in a host's window may be gone with it.
+    Display* display = CX11Display::Get();
+    if (state.host != 0 && display != nullptr) {
+        Corvel::Platform::CX11ErrorTrap trap(display);
         cairo_surface_finish(state.target);
-        cairo_surface_destroy(state.target);
-        state.target = nullptr;
+    } else {
+        cairo_surface_finish(state.target);
     }
+    cairo_surface_destroy(state.target);
+    state.target = nullptr;
 }
 
 // A backing of the frame's size at the window's scale; what the old one held stays at the
@@ -247,6 +263,9 @@ void Flush(WindowState& state, int x, int y, int width, int height)
     }
     // Views draw into the pixels through surfaces of their own: what cairo kept of them is stale.
     cairo_surface_mark_dirty(state.backing);
+    std::optional<Corvel::Platform::CX11ErrorTrap> trap;
+    if (state.host != 0)
+        trap.emplace(display);
     cairo_t* cairo = cairo_create(state.target);
     cairo_rectangle(cairo, x, y, width, height);
     cairo_clip(cairo);
@@ -310,6 +329,9 @@ void TakeFocus(WindowState& state)
     if (display == nullptr || state.xid == 0 || !state.mapped)
         return;
     state.wantsFocus = false;
+    std::optional<Corvel::Platform::CX11ErrorTrap> trap;
+    if (state.host != 0)
+        trap.emplace(display);
     XSetInputFocus(display, state.xid, RevertToParent, CurrentTime);
     XFlush(display);
 }
@@ -429,7 +451,9 @@ Class StandardButtonClass()
 
 // --- the window's methods ---
 
-id InitWithContentRect(id self, SEL, CGRect rect, unsigned long style, unsigned long, BOOL)
+// A window of the screen, or (with a host) one inside a host's window, with the host's
+// visual so that pictures of the host show it.
+id InitWindow(id self, CGRect rect, unsigned long style, Window host, Visual* hostVisual, int hostDepth)
 {
     Display* display = CX11Display::Get();
     WindowState* state = State(self);
@@ -437,6 +461,7 @@ id InitWithContentRect(id self, SEL, CGRect rect, unsigned long style, unsigned 
         objc_msgSend(self, Sel("release"));
         return nullptr;
     }
+    state->host = host;
     ListenOnce();
     state->frame = rect;
     state->style = style;
@@ -451,8 +476,16 @@ id InitWithContentRect(id self, SEL, CGRect rect, unsigned long style, unsigned 
     unsigned long mask = CWEventMask | CWBorderPixel | CWBackPixmap;
     int depth = DefaultDepth(display, screen);
     state->visual = DefaultVisual(display, screen);
-    // An ARGB visual lets a compositor honour the backing's alpha.
-    if (XMatchVisualInfo(display, screen, 32, TrueColor, &info) != 0) {
+    if (host != 0) {
+        depth = hostDepth;
+        state->visual = hostVisual;
+        if (hostVisual != DefaultVisual(display, screen)) {
+            state->colormap = XCreateColormap(display, RootWindow(display, screen), hostVisual, AllocNone);
+            attributes.colormap = state->colormap;
+            mask |= CWColormap;
+        }
+    } else if (XMatchVisualInfo(display, screen, 32, TrueColor, &info) != 0) {
+        // An ARGB visual lets a compositor honour the backing's alpha.
         state->visual = info.visual;
         depth = 32;
         state->colormap = XCreateColormap(display, RootWindow(display, screen), info.visual, AllocNone);
@@ -467,12 +500,30 @@ id InitWithContentRect(id self, SEL, CGRect rect, unsigned long style, unsigned 
     int x = 0, y = 0;
     unsigned width = 1, height = 1;
     XGeometry(*state, x, y, width, height);
-    state->xid = XCreateWindow(display, RootWindow(display, screen), x, y, width, height, 0, depth, InputOutput,
-                               state->visual, mask, &attributes);
-    Atom deleteAtom = AtomOf(display, "WM_DELETE_WINDOW");
-    XSetWMProtocols(display, state->xid, &deleteAtom, 1);
-    ApplyTitle(display, *state);
-    ApplyStyle(*state);
+    if (host != 0) {
+        // At the host window's top-left corner; no window manager sees it.
+        Corvel::Platform::CX11ErrorTrap trap(display);
+        state->xid = XCreateWindow(display, host, 0, 0, width, height, 0, depth, InputOutput, state->visual, mask,
+                                   &attributes);
+        const long info[2] = {0, 0}; // protocol version 0, not mapped yet
+        const Atom xembed = AtomOf(display, "_XEMBED_INFO");
+        XChangeProperty(display, state->xid, xembed, xembed, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(info), 2);
+        XSelectInput(display, host, StructureNotifyMask);
+        if (!trap.End()) {
+            state->xid = 0;
+            objc_msgSend(self, Sel("release"));
+            return nullptr;
+        }
+        ByHost()[host] = self;
+    } else {
+        state->xid = XCreateWindow(display, RootWindow(display, screen), x, y, width, height, 0, depth, InputOutput,
+                                   state->visual, mask, &attributes);
+        Atom deleteAtom = AtomOf(display, "WM_DELETE_WINDOW");
+        XSetWMProtocols(display, state->xid, &deleteAtom, 1);
+        ApplyTitle(display, *state);
+        ApplyStyle(*state);
+    }
     ResizeBacking(*state);
     ByXID()[state->xid] = self;
     Windows().push_back(self);
@@ -484,6 +535,11 @@ id InitWithContentRect(id self, SEL, CGRect rect, unsigned long style, unsigned 
     return self;
 }
 
+id InitWithContentRect(id self, SEL, CGRect rect, unsigned long style, unsigned long, BOOL)
+{
+    return InitWindow(self, rect, style, 0, nullptr, 0);
+}
+
 void ForgetX(WindowState& state)
 {
     ReleaseTarget(state);
@@ -491,12 +547,19 @@ void ForgetX(WindowState& state)
         ByXID().erase(state.xid);
     Display* display = CX11Display::Get();
     if (display != nullptr) {
+        std::optional<Corvel::Platform::CX11ErrorTrap> trap;
+        if (state.host != 0)
+            trap.emplace(display);
         if (state.xid != 0)
             XDestroyWindow(display, state.xid);
         if (state.colormap != 0)
             XFreeColormap(display, state.colormap);
+        if (state.host != 0 && ByHost().erase(state.host) != 0)
+            XSelectInput(display, state.host, NoEventMask);
         XFlush(display);
     }
+    if (state.host != 0)
+        ByHost().erase(state.host);
     state.xid = 0;
     state.colormap = 0;
     state.mapped = false;
@@ -581,6 +644,12 @@ void SetFrameDisplay(id self, SEL, CGRect frame, BOOL)
     int x = 0, y = 0;
     unsigned width = 1, height = 1;
     XGeometry(*state, x, y, width, height);
+    if (state->host != 0) {
+        // It stays at the host window's corner; only its size follows.
+        Corvel::Platform::CX11ErrorTrap trap(display);
+        XResizeWindow(display, state->xid, width, height);
+        return;
+    }
     if (resized)
         ApplySizeHints(display, *state);
     XMoveResizeWindow(display, state->xid, x, y, width, height);
@@ -957,6 +1026,9 @@ void HandleConfigure(id window, WindowState& state, const XConfigureEvent& confi
     // A window manager's frame makes the event's position relative to it; ask for the root's.
     if (!configure.send_event && display != nullptr) {
         Window child = 0;
+        std::optional<Corvel::Platform::CX11ErrorTrap> trap;
+        if (state.host != 0)
+            trap.emplace(display);
         XTranslateCoordinates(display, state.xid, DefaultRootWindow(display), 0, 0, &rootX, &rootY, &child);
     }
     const double screenScale = ScreenScale();
@@ -1017,10 +1089,22 @@ void HandleX(id window, WindowState& state, XEvent& event)
         state.mapped = true;
         if (state.wantsFocus)
             TakeFocus(state);
-        if (display != nullptr) {
+        if (display != nullptr && state.host == 0) {
             ApplyLevel(display, state);
             ApplyOpacity(display, state);
             ApplyParent(display, state);
+        }
+        return;
+    case DestroyNotify:
+        // Our window inside a host's went with the host's: nothing of it is left to free.
+        if (state.host != 0 && event.xdestroywindow.window == state.xid) {
+            ReleaseTarget(state);
+            ByXID().erase(state.xid);
+            ByHost().erase(state.host);
+            state.xid = 0;
+            state.mapped = false;
+            if (state.key)
+                LoseKey(window);
         }
         return;
     case UnmapNotify:
@@ -1056,6 +1140,25 @@ void HandleX(id window, WindowState& state, XEvent& event)
     }
 }
 
+// An embedded window takes its host window's size; the host's going takes it too.
+void FollowHost(id window, const XEvent& event)
+{
+    WindowState* state = State(window);
+    if (state == nullptr)
+        return;
+    if (event.type == DestroyNotify) {
+        ByHost().erase(state->host);
+        return;
+    }
+    CGRect frame = state->frame;
+    const CGSize size{event.xconfigure.width / state->scale, event.xconfigure.height / state->scale};
+    if (size.width == frame.size.width && size.height == frame.size.height)
+        return;
+    frame.origin.y += frame.size.height - size.height;
+    frame.size = size;
+    SetFrameDisplay(window, nullptr, frame, YES);
+}
+
 class CWindowEvents final : public Corvel::Platform::IX11EventHandler
 {
 public:
@@ -1065,6 +1168,13 @@ public:
         if (event.type == MappingNotify) {
             XRefreshKeyboardMapping(&event.xmapping);
             return;
+        }
+        if (event.type == ConfigureNotify || event.type == DestroyNotify) {
+            auto host = ByHost().find(event.xany.window);
+            if (host != ByHost().end()) {
+                FollowHost(host->second, event);
+                return;
+            }
         }
         auto found = ByXID().find(event.xany.window);
         if (found == ByXID().end())
@@ -1238,6 +1348,40 @@ id NativeUICreateWindow(Class cls, const CGRect& contentRect, unsigned long styl
     window = objc_msgSend<id, CGRect, unsigned long, unsigned long, BOOL>(
         window, Sel("initWithContentRect:styleMask:backing:defer:"), contentRect, styleMask, 2ul, NO);
     return window;
+}
+
+id NativeUICreateEmbeddedWindow(unsigned long hostXid)
+{
+    Display* display = CX11Display::Get();
+    if (display == nullptr || hostXid == 0 || ByHost().count(hostXid) != 0)
+        return nullptr;
+    XWindowAttributes attributes{};
+    {
+        Corvel::Platform::CX11ErrorTrap trap(display);
+        const Status status = XGetWindowAttributes(display, hostXid, &attributes);
+        if (!trap.End() || status == 0)
+            return nullptr;
+    }
+    const double scale = NativeUIDefaultBackingScale();
+    int rootX = 0, rootY = 0;
+    Window child = 0;
+    {
+        Corvel::Platform::CX11ErrorTrap trap(display);
+        XTranslateCoordinates(display, hostXid, DefaultRootWindow(display), 0, 0, &rootX, &rootY, &child);
+        if (!trap.End())
+            return nullptr;
+    }
+    g_ScreenScale = scale;
+    const CGSize size{attributes.width / scale, attributes.height / scale};
+    const CGRect frame{{rootX / scale, MainScreenHeight() - rootY / scale - size.height}, size};
+    id window = objc_alloc(NativeUIWindowClass());
+    return InitWindow(window, frame, NSWindowStyleMaskBorderless, hostXid, attributes.visual, attributes.depth);
+}
+
+unsigned long NativeUIWindowHostXID(id window)
+{
+    const WindowState* state = IsWindow(window) ? State(window) : nullptr;
+    return state != nullptr ? state->host : 0;
 }
 
 std::vector<id> NativeUIWindowList() { return Windows(); }

@@ -56,6 +56,15 @@ id NativeUICreateWindow(Class cls, const CGRect& contentRect, unsigned long styl
 // and content are one rectangle here.
 inline CGRect NativeUIContentRectForFrameRect(const CGRect& frame, unsigned long) { return frame; }
 
+// A window inside a host's X window (a plug-in's editor in its host): borderless, at the
+// host window's top-left corner with its size (and following it), the host's visual,
+// XEmbed info set; its content view stands for the host's view. Null without a display or
+// when the host window is gone or already has one. When the host window goes, the embedded
+// window's X side goes with it, without an X error.
+id NativeUICreateEmbeddedWindow(unsigned long hostXid);
+// The host window of an embedded window, else 0.
+unsigned long NativeUIWindowHostXID(id window);
+
 // Windows that are not closed, front to back as this process ordered them.
 std::vector<id> NativeUIWindowList();
 // The window whose X top-level is the id, or null.

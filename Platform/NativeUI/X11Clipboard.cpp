@@ -16,6 +16,7 @@
 
 #include "Platform/Clipboard/Pasteboard.h"
 #include "Platform/NativeUI/X11Display.h"
+#include "Platform/NativeUI/X11ErrorTrap.h"
 #include "Platform/NativeUI/X11MainLoop.h"
 
 namespace Corvel::Platform::X11Clipboard {
@@ -26,54 +27,6 @@ const char kTextType[] = "public.utf8-plain-text";
 const char kFileType[] = "public.file-url";
 
 using Clock = std::chrono::steady_clock;
-
-// Requests on other programs' windows may fail when a window goes away meanwhile;
-// Xlib's handler is process-wide, so such errors are caught on our connection only,
-// for the length of the call, and any other connection's go to the previous handler.
-class CErrorTrap
-{
-public:
-    explicit CErrorTrap(Display* display)
-        : m_pDisplay(display)
-    {
-        XSync(display, False);
-        s_pTrapped = display;
-        s_Failed = false;
-        m_Previous = XSetErrorHandler(&Handle);
-        s_Previous = m_Previous;
-    }
-    ~CErrorTrap() { End(); }
-
-    // True when no request since the start failed.
-    bool End()
-    {
-        if (m_pDisplay != nullptr)
-        {
-            XSync(m_pDisplay, False);
-            XSetErrorHandler(m_Previous);
-            s_pTrapped = nullptr;
-            m_pDisplay = nullptr;
-        }
-        return !s_Failed;
-    }
-
-private:
-    static int Handle(Display* display, XErrorEvent* error)
-    {
-        if (display == s_pTrapped)
-        {
-            s_Failed = true;
-            return 0;
-        }
-        return s_Previous != nullptr ? s_Previous(display, error) : 0;
-    }
-
-    Display* m_pDisplay;
-    XErrorHandler m_Previous = nullptr;
-    static inline Display* s_pTrapped = nullptr;
-    static inline bool s_Failed = false;
-    static inline XErrorHandler s_Previous = nullptr;
-};
 
 // One INCR transfer to a requestor, a chunk each time it deletes the property.
 struct Transfer
@@ -401,7 +354,7 @@ private:
         reply.property = None;
         // Old clients name no property: the target's name serves.
         const Atom property = request.property != None ? request.property : request.target;
-        CErrorTrap trap(display);
+        CX11ErrorTrap trap(display);
         if (request.selection == m_Clipboard && m_Owned)
         {
             try
@@ -474,7 +427,7 @@ private:
             return;
         Transfer& transfer = *found;
         const std::size_t count = std::min(m_ChunkBytes, transfer.data->size() - transfer.offset);
-        CErrorTrap trap(display);
+        CX11ErrorTrap trap(display);
         XChangeProperty(display, window, property, transfer.type, 8, PropModeReplace,
                         transfer.data->data() + transfer.offset, static_cast<int>(count));
         transfer.offset += count;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "Platform/NativeUI/NativeDisplay.h"
 #include "Platform/NativeUI/NativeEvent.h"
 #include "Platform/NativeUI/NativeNotification.h"
+#include "Platform/NativeUI/NativeSnapshot.h"
 #include "Platform/NativeUI/NativeTracking.h"
 #include "Platform/NativeUI/NativeView.h"
 #include "Platform/NativeUI/NativeWindow.h"
@@ -295,4 +297,102 @@ TEST_F(NativeDisplayX11, TrackingAreasTellTheirOwnerOfCrossingsAndMovesWhileTheW
     Drain();
     EXPECT_TRUE(g_Log.empty());
     objc_msgSend<void, id>(view, Sel("removeTrackingArea:"), area);
+}
+
+TEST_F(NativeDisplayX11, AnEmbeddedWindowDrawsInsideTheHostsWindowFollowsItsSizeAndOutlivesItQuietly)
+{
+    // A plain window of another client stands in for a host's editor window.
+    const Window host = XCreateSimpleWindow(m_Input, DefaultRootWindow(m_Input), 100, 100, 300, 200, 0, 0, 0xFFFFFF);
+    XMapWindow(m_Input, host);
+    XSync(m_Input, False);
+    id embedded = NativeUICreateEmbeddedWindow(host);
+    ASSERT_NE(embedded, nullptr);
+    EXPECT_EQ(NativeUICreateEmbeddedWindow(host), nullptr) << "one a host";
+    EXPECT_EQ(NativeUIWindowHostXID(embedded), host);
+    const CGRect frame = objc_msgSend<CGRect>(embedded, Sel("frame"));
+    EXPECT_EQ(frame.size.width, 300);
+    EXPECT_EQ(frame.origin.x, 100);
+    EXPECT_EQ(frame.origin.y, 800 - 100 - 200);
+    id view = MakeView(false, CGRect{{0, 0}, {300, 200}});
+    objc_msgSend<void, id>(objc_msgSend<id>(embedded, Sel("contentView")), Sel("addSubview:"), view);
+    objc_msgSend<void, id>(embedded, Sel("orderFront:"), nullptr);
+    ASSERT_TRUE(PumpUntil([] { return !g_Log.empty() && g_Log.back() == "draw"; }));
+    Drain();
+    // The picture of the host's window holds what the view drew (10, 10, 50, 30).
+    XSync(CX11Display::Get(), False);
+    EXPECT_EQ(Corvel::Test::ProbeWindowPixel(m_Input, host, 30, 20), 0xFF0000);
+    EXPECT_EQ(Corvel::Test::ProbeWindowPixel(m_Input, host, 200, 150), 0xECECEC);
+    Corvel::Test::SaveWindowPNG(m_Input, host, ::testing::TempDir() + "native-embedded.png");
+
+    // A click inside takes the focus to the embedded window.
+    ASSERT_TRUE(Corvel::Test::MovePointer(m_Input, 150, 150));
+    ASSERT_TRUE(Corvel::Test::ClickButton(m_Input, 1));
+    ASSERT_TRUE(PumpUntil([&] { return objc_msgSend<BOOL>(embedded, Sel("isKeyWindow")) == YES; }));
+
+    // The host grows: the embedded window follows.
+    XResizeWindow(m_Input, host, 400, 250);
+    XSync(m_Input, False);
+    ASSERT_TRUE(PumpUntil([&] { return objc_msgSend<CGRect>(embedded, Sel("frame")).size.width == 400; }));
+    EXPECT_EQ(objc_msgSend<CGRect>(embedded, Sel("frame")).size.height, 250);
+
+    // The host destroys its window first, as hosts do: no X error reaches the layer's
+    // connection (Xlib's default handler would end the test), and the window lives on without an X side.
+    XDestroyWindow(m_Input, host);
+    XSync(m_Input, False);
+    objc_msgSend<void, CGRect>(view, Sel("setNeedsDisplayInRect:"), CGRect{{0, 0}, {50, 50}});
+    objc_msgSend<void, CGSize>(embedded, Sel("setContentSize:"), CGSize{320, 200});
+    ASSERT_TRUE(PumpUntil([&] { return NativeUIWindowXID(embedded) == 0; }));
+    Drain();
+    objc_msgSend(embedded, Sel("close"));
+    XSync(CX11Display::Get(), False);
+}
+
+namespace {
+
+// The colour of a rep's pixel at top-down (x, y), as 0xRRGGBB with alpha as 0xAA000000.
+unsigned long RepPixel(id rep, int x, int y)
+{
+    const auto* row = static_cast<const unsigned char*>(objc_msgSend<void*>(rep, Sel("bitmapData"))) +
+                      y * objc_msgSend<long>(rep, Sel("bytesPerRow"));
+    unsigned int pixel = 0;
+    std::memcpy(&pixel, row + 4 * x, 4);
+    return pixel;
+}
+
+} // namespace
+
+TEST(NativeSnapshot, AViewTreeCachedIntoARepDrawsBackUprightThroughAnImage)
+{
+    g_Log.clear();
+    g_DrawnRects.clear();
+    // A flipped child inside a bottom-up parent, both painting their (10, 10, 50, 30).
+    id parent = objc_msgSend<id, CGRect>(objc_alloc(PaintingViewClass(false)), Sel("initWithFrame:"),
+                                         CGRect{{0, 0}, {200, 100}});
+    id child = objc_msgSend<id, CGRect>(objc_alloc(PaintingViewClass(true)), Sel("initWithFrame:"),
+                                        CGRect{{100, 0}, {100, 100}});
+    objc_msgSend<void, id>(parent, Sel("addSubview:"), child);
+    id rep = objc_msgSend<id, CGRect>(parent, Sel("bitmapImageRepForCachingDisplayInRect:"), CGRect{{0, 0}, {200, 100}});
+    ASSERT_NE(rep, nullptr);
+    EXPECT_EQ(objc_msgSend<long>(rep, Sel("pixelsWide")), 200) << "scale 1 without a window";
+    objc_msgSend<void, CGRect, id>(parent, Sel("cacheDisplayInRect:toBitmapImageRep:"), CGRect{{0, 0}, {200, 100}}, rep);
+    EXPECT_EQ(g_Log, (std::vector<std::string>{"draw", "draw"}));
+    EXPECT_EQ(RepPixel(rep, 20, 20), 0xFFFF0000u) << "the parent's rectangle";
+    EXPECT_EQ(RepPixel(rep, 120, 20), 0xFFFF0000u) << "the child's, at its place";
+    EXPECT_EQ(RepPixel(rep, 20, 60), 0u) << "nothing cleared or drawn elsewhere";
+
+    // The rep in an image, drawn at (0, 0) into a bottom-up context of the same size.
+    id target = NativeUICreateBitmapImageRep(CGSize{200, 100}, 1);
+    id image = NativeUICreateImage(CGSize{200, 100});
+    objc_msgSend<void, id>(image, Sel("addRepresentation:"), rep);
+    id graphics = NativeUICreateGraphicsContext(NativeUIBitmapImageRepContext(target), false);
+    NativeUISetCurrentGraphicsContext(graphics);
+    objc_msgSend<void, CGPoint, CGRect, unsigned long, double>(image, Sel("drawAtPoint:fromRect:operation:fraction:"),
+                                                                CGPoint{0, 0}, CGRect{}, NSCompositingOperationSourceOver,
+                                                                1.0);
+    NativeUISetCurrentGraphicsContext(nullptr);
+    for (int y : {5, 20, 39, 45, 80})
+        for (int x : {5, 20, 59, 65, 120, 159, 190})
+            EXPECT_EQ(RepPixel(target, x, y), RepPixel(rep, x, y)) << x << "," << y;
+    for (id object : {graphics, image, target, rep, child, parent})
+        objc_msgSend(object, Sel("release"));
 }
