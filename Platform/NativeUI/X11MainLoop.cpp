@@ -72,11 +72,14 @@ std::size_t CX11MainLoop::DispatchX11Events()
     if (display == nullptr)
         return 0;
     std::size_t count = 0;
-    // XPending reads what the descriptor holds without blocking.
-    while (CX11Display::Get() == display && XPending(display) > 0)
+    // XPending reads what the descriptor holds without blocking; the events it counts are
+    // then taken without asking again.
+    int queued = 0;
+    while (CX11Display::Get() == display && (queued > 0 || (queued = XPending(display)) > 0))
     {
         XEvent event;
         XNextEvent(display, &event);
+        --queued;
         ++count;
         // A copy: a handler may add or remove handlers; one removed meanwhile is skipped.
         IX11EventHandler* few[16];
