@@ -8,7 +8,7 @@ PACKAGES=(
   cmake ninja-build g++ ccache mold pkg-config locales
   libgtest-dev libgmock-dev libbenchmark-dev
   libboost-dev libtinyxml2-dev libutfcpp-dev libxerces-c-dev angelscript-dev
-  libxml2-utils python3
+  libxml2-utils python3 binutils
   libeigen3-dev libantlr3c-dev antlr3 default-jre-headless
   libsndfile1-dev libsamplerate0-dev libfftw3-dev libzita-convolver-dev sox libsox-fmt-mp3
   dpf-plugins-vst dragonfly-reverb-vst lsp-plugins-vst zam-plugins ardour
