@@ -1,0 +1,347 @@
+#include "AppEngineAngelScript/JIT/JITRuntimeHelpers.h"
+
+#include "AppEngineAngelScript/JIT/AngelScriptInternals.h"
+#include "AppEngineAngelScript/JIT/CAngelScriptLayout.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace Corvel::AngelScriptEngine::JITRuntime {
+
+namespace {
+
+using asCContext = AS_NAMESPACE_QUALIFIER asCContext;
+using asCScriptEngine = AS_NAMESPACE_QUALIFIER asCScriptEngine;
+using asCScriptFunction = AS_NAMESPACE_QUALIFIER asCScriptFunction;
+using asCObjectType = AS_NAMESPACE_QUALIFIER asCObjectType;
+using asCScriptObject = AS_NAMESPACE_QUALIFIER asCScriptObject;
+using asSSystemFunctionInterface = AS_NAMESPACE_QUALIFIER asSSystemFunctionInterface;
+
+constexpr int kStatusFinished = 0;
+constexpr int kStatusSuspended = 1;
+constexpr int kStatusActive = 6;
+
+template <typename T>
+T& Field(void* object, int offset)
+{
+    return *reinterpret_cast<T*>(static_cast<char*>(object) + offset);
+}
+
+const SAngelScriptLayout& Layout()
+{
+    return CAngelScriptLayout::Current();
+}
+
+// The public interfaces are the first bases of the library's classes.
+asCContext* Internal(asIScriptContext* context)
+{
+    return reinterpret_cast<asCContext*>(context);
+}
+
+asCScriptEngine* Internal(asIScriptEngine* engine)
+{
+    return reinterpret_cast<asCScriptEngine*>(engine);
+}
+
+asCScriptFunction* Internal(asIScriptFunction* function)
+{
+    return reinterpret_cast<asCScriptFunction*>(function);
+}
+
+asCObjectType* Internal(asITypeInfo* type)
+{
+    return reinterpret_cast<asCObjectType*>(type);
+}
+
+template <typename T>
+void Power(T value, bool* overflow, T* result)
+{
+    *overflow = value >= std::numeric_limits<T>::infinity();
+    if (!*overflow)
+        *result = value;
+}
+
+} // namespace
+
+void ScriptCall(asIScriptContext* context, asIScriptFunction* function)
+{
+    Internal(context)->CallScriptFunction(Internal(function));
+}
+
+void Return(asIScriptContext* context)
+{
+    const SAngelScriptLayout& l = Layout();
+    auto* states = Field<AS_NAMESPACE_QUALIFIER asPWORD*>(context, l.contextCallStack);
+    const auto words = Field<AS_NAMESPACE_QUALIFIER asUINT>(context, l.contextCallStack + 8);
+    if (words >= static_cast<unsigned>(SAngelScriptLayout::kCallStateWords) &&
+        states[words - SAngelScriptLayout::kCallStateWords] != 0)
+        Internal(context)->PopCallState();
+    else
+        Field<int>(context, l.contextStatus) = kStatusFinished;
+}
+
+std::uint8_t Suspend(asIScriptContext* context)
+{
+    const SAngelScriptLayout& l = Layout();
+    if (Field<bool>(context, l.contextLineCallback))
+        Internal(context)->CallLineCallback();
+    const bool requested = Field<bool>(context, l.contextSuspendRequest);
+    if (requested)
+    {
+        Field<asSVMRegisters>(context, l.contextRegisters).programPointer += 1;
+        int& status = Field<int>(context, l.contextStatus);
+        if (status == kStatusActive)
+            status = kStatusSuspended;
+    }
+    return requested ? 1 : 0;
+}
+
+asIScriptFunction* BoundFunction(asIScriptContext* context, std::int32_t importIndex)
+{
+    const SAngelScriptLayout& l = Layout();
+    asIScriptEngine* engine = context->GetEngine();
+    void** imports = Field<void**>(engine, l.engineImports);
+    const auto count = Field<AS_NAMESPACE_QUALIFIER asUINT>(engine, l.engineImports + 8);
+    const auto index = static_cast<std::uint32_t>(importIndex) & 0xFFFF;
+    const int boundId = index < count ? Field<int>(imports[index], l.bindInfoBoundId) : -1;
+    if (boundId == -1)
+    {
+        Internal(context)->SetInternalException("Unbound function called", true);
+        return nullptr;
+    }
+    asIScriptFunction* function = engine->GetFunctionById(boundId);
+    if (function == nullptr || function->GetFuncType() != AS_NAMESPACE_QUALIFIER asFUNC_SCRIPT)
+        return nullptr;
+    ScriptCall(context, function);
+    return Field<int>(context, l.contextStatus) == kStatusActive ? function : nullptr;
+}
+
+asIScriptFunction* InterfaceCall(asIScriptContext* context, asIScriptFunction* method)
+{
+    const SAngelScriptLayout& l = Layout();
+    Internal(context)->CallInterfaceMethod(Internal(method));
+    if (Field<int>(context, l.contextStatus) != kStatusActive)
+        return nullptr;
+    return Field<asIScriptFunction*>(context, l.contextCurrentFunction);
+}
+
+void* Cast(void* object, asITypeInfo* target)
+{
+    auto* scriptObject = static_cast<AS_NAMESPACE_QUALIFIER asIScriptObject*>(object);
+    asITypeInfo* type = scriptObject->GetObjectType();
+    if (type == nullptr || !(type->DerivesFrom(target) || type->Implements(target)))
+        return nullptr;
+    scriptObject->AddRef();
+    return object;
+}
+
+void AllocScriptObject(asITypeInfo* type, asIScriptFunction* constructor, asIScriptEngine* engine,
+                       asSVMRegisters* registers)
+{
+    void* memory = Internal(engine)->CallAlloc(Internal(type));
+    AS_NAMESPACE_QUALIFIER ScriptObject_Construct(Internal(type), static_cast<asCScriptObject*>(memory));
+    const int space = Internal(constructor)->GetSpaceNeededForArguments();
+    void* destination = nullptr;
+    std::memcpy(&destination, registers->stackPointer + space, sizeof destination);
+    if (destination != nullptr)
+        *static_cast<void**>(destination) = memory;
+    registers->stackPointer -= AS_PTR_SIZE;
+    std::memcpy(registers->stackPointer, &memory, sizeof memory);
+    registers->programPointer += 4;
+}
+
+void* EngineAlloc(asIScriptEngine* engine, asITypeInfo* type)
+{
+    return Internal(engine)->CallAlloc(Internal(type));
+}
+
+void Destroy(asIScriptEngine* engine, void* object, std::int32_t destructorId)
+{
+    Internal(engine)->CallObjectMethod(object, destructorId);
+    Internal(engine)->CallFree(object);
+}
+
+void DestroyList(asIScriptEngine* engine, asITypeInfo* listType, void* buffer)
+{
+    Internal(engine)->DestroyList(static_cast<unsigned char*>(buffer), Internal(listType));
+    Internal(engine)->CallFree(buffer);
+}
+
+void Free(asIScriptEngine* engine, void* memory)
+{
+    Internal(engine)->CallFree(memory);
+}
+
+void* ListMemory(std::uint32_t bytes)
+{
+    void* memory = AS_NAMESPACE_QUALIFIER asAllocMem(bytes);
+    if (memory != nullptr)
+        std::memset(memory, 0, bytes);
+    return memory;
+}
+
+void ObjectMethod(asIScriptEngine* engine, void* object, asIScriptFunction* function)
+{
+    auto* description = Field<asSSystemFunctionInterface*>(function, Layout().functionCallDescription);
+    Internal(engine)->CallObjectMethod(object, description, Internal(function));
+}
+
+void EngineObjectMethod(asIScriptEngine* engine, void* object, void* description, asIScriptFunction* function)
+{
+    Internal(engine)->CallObjectMethod(object, static_cast<asSSystemFunctionInterface*>(description),
+                                       Internal(function));
+}
+
+void PowF(const float* a, const float* b, bool* overflow, float* result)
+{
+    Power(std::pow(*a, *b), overflow, result);
+}
+
+void PowD(const double* a, const double* b, bool* overflow, double* result)
+{
+    Power(std::pow(*a, *b), overflow, result);
+}
+
+void PowDI(const double* a, std::int32_t b, bool* overflow, double* result)
+{
+    Power(std::pow(*a, static_cast<double>(b)), overflow, result);
+}
+
+void PowI64(const std::int64_t* a, const std::int64_t* b, bool* overflow, std::int64_t* result)
+{
+    const std::int64_t value = AS_NAMESPACE_QUALIFIER as_powi64(*a, *b, *overflow);
+    if (!*overflow)
+        *result = value;
+}
+
+void PowU64(const std::uint64_t* a, const std::uint64_t* b, bool* overflow, std::uint64_t* result)
+{
+    const std::uint64_t value = AS_NAMESPACE_QUALIFIER as_powu64(*a, *b, *overflow);
+    if (!*overflow)
+        *result = value;
+}
+
+float FmodF(const float* a, const float* b)
+{
+    return std::fmod(*a, *b);
+}
+
+double FmodD(const double* a, const double* b)
+{
+    return std::fmod(*a, *b);
+}
+
+void DivI64(const std::int64_t* a, const std::int64_t* b, std::int64_t* result)
+{
+    *result = *a / *b;
+}
+
+void ModI64(const std::int64_t* a, const std::int64_t* b, std::int64_t* result)
+{
+    *result = *a % *b;
+}
+
+std::int32_t CmpI64(const std::int64_t* a, const std::int64_t* b)
+{
+    return *a == *b ? 0 : *a < *b ? -1 : 1;
+}
+
+std::int32_t CmpU64(const std::uint64_t* a, const std::uint64_t* b)
+{
+    return *a == *b ? 0 : *a < *b ? -1 : 1;
+}
+
+void FloatToInt(const float* from, std::int32_t* to)
+{
+    *to = static_cast<std::int32_t>(*from);
+}
+
+void UIntToFloat(const std::uint32_t* from, float* to)
+{
+    *to = static_cast<float>(*from);
+}
+
+// Through 64 bits, so that values above 2^31 keep their low 32 bits.
+void FloatToUInt(const float* from, std::uint32_t* to)
+{
+    *to = static_cast<std::uint32_t>(static_cast<std::int64_t>(*from));
+}
+
+void DoubleToInt(const double* from, std::int32_t* to)
+{
+    *to = static_cast<std::int32_t>(*from);
+}
+
+void DoubleToUInt(const double* from, std::uint32_t* to)
+{
+    *to = static_cast<std::uint32_t>(static_cast<std::int64_t>(*from));
+}
+
+void UIntToDouble(const std::uint32_t* from, double* to)
+{
+    *to = static_cast<double>(*from);
+}
+
+void Int64ToInt(const std::int64_t* from, std::int32_t* to)
+{
+    *to = static_cast<std::int32_t>(*from);
+}
+
+void UIntToInt64(const std::uint32_t* from, std::int64_t* to)
+{
+    *to = static_cast<std::int64_t>(*from);
+}
+
+void IntToInt64(const std::int32_t* from, std::int64_t* to)
+{
+    *to = *from;
+}
+
+void FloatToInt64(const float* from, std::int64_t* to)
+{
+    *to = static_cast<std::int64_t>(*from);
+}
+
+void DoubleToInt64(const double* from, std::int64_t* to)
+{
+    *to = static_cast<std::int64_t>(*from);
+}
+
+void FloatToUInt64(const float* from, std::uint64_t* to)
+{
+    *to = static_cast<std::uint64_t>(*from);
+}
+
+void DoubleToUInt64(const double* from, std::uint64_t* to)
+{
+    *to = static_cast<std::uint64_t>(*from);
+}
+
+void Int64ToFloat(const std::int64_t* from, float* to)
+{
+    *to = static_cast<float>(*from);
+}
+
+void UInt64ToFloat(const std::uint64_t* from, float* to)
+{
+    *to = static_cast<float>(*from);
+}
+
+void Int64ToDouble(const std::int64_t* from, double* to)
+{
+    *to = static_cast<double>(*from);
+}
+
+void UInt64ToDouble(const std::uint64_t* from, double* to)
+{
+    *to = static_cast<double>(*from);
+}
+
+std::uint32_t InstructionSize(std::uint32_t opcode)
+{
+    const int size = AS_NAMESPACE_QUALIFIER asBCTypeSize[AS_NAMESPACE_QUALIFIER asBCInfo[opcode & 0xFF].type];
+    return size > 0 ? static_cast<std::uint32_t>(size) : 0;
+}
+
+} // namespace Corvel::AngelScriptEngine::JITRuntime
