@@ -936,7 +936,7 @@ void Emitter::SwitchPage(ExecPage& oldPage, ExecPage& newPage)
 std::uint32_t Emitter::PrepareCdeclArgs(const char* kinds, std::initializer_list<CdeclArg> args)
 {
     const std::size_t count = kinds != nullptr ? std::strlen(kinds) : 0;
-    if (count != args.size() || count > 16)
+    if (count != args.size() || count > 32)
     {
         Fail(nullptr);
         return 0;
@@ -947,7 +947,7 @@ std::uint32_t Emitter::PrepareCdeclArgs(const char* kinds, std::initializer_list
         unsigned number;
         bool onStack;
     };
-    Slot slots[16];
+    Slot slots[32];
     unsigned ints = 0;
     unsigned vectors = 0;
     std::uint32_t stackBytes = 0;
@@ -1042,6 +1042,12 @@ std::uint32_t Emitter::PrepareCdeclArgs(const char* kinds, std::initializer_list
             {
                 MovImm(Reg(*this, target.number, wide ? 64 : 32), wide ? a.constant : static_cast<std::uint32_t>(a.constant));
                 written |= bit(target.number);
+            }
+            else if (wide && !FitsInt32(static_cast<std::int64_t>(a.constant)))
+            {
+                // No push takes a 64-bit immediate.
+                MovImm(R(r11, 64), a.constant);
+                Push(R(r11));
             }
             else
                 PushImm(static_cast<std::int32_t>(a.constant));
