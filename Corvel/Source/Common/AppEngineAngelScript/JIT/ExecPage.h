@@ -34,6 +34,12 @@ public:
         if (used > m_Used && used <= m_Size)
             m_Used = used;
     }
+    // An aborted compilation gives back what it had marked.
+    void RollBackUsed(std::uint32_t used)
+    {
+        if (used < m_Used)
+            m_Used = used;
+    }
     std::int32_t References() const { return m_References; }
     bool Contains(const void* address) const
     {

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "AppEngineAngelScript/JIT/Emitter.h"
+
+#include <angelscript.h>
+
+#include <cstdint>
+#include <vector>
+
+class asCJITCompiler;
+
+// The state of one function's compilation: its emitter, where it stands in the byte
+// code, the hand-back and leave stubs, and the ways native code returns to the
+// virtual machine or calls other compiled functions.
+class CJITCompilation
+{
+public:
+    using asDWORD = AS_NAMESPACE_QUALIFIER asDWORD;
+    using asIScriptFunction = AS_NAMESPACE_QUALIFIER asIScriptFunction;
+    using asJITFunction = AS_NAMESPACE_QUALIFIER asJITFunction;
+
+    // Register roles of generated code.
+    static constexpr std::uint8_t kRegisters = assembler::rbp;
+    static constexpr std::uint8_t kFrame = assembler::r12;
+    static constexpr std::uint8_t kStack = assembler::r13;
+    static constexpr std::uint8_t kValue = assembler::rbx;
+    static constexpr std::uint8_t kProgram = assembler::r10;
+    // Bytes below the caller's frame once the prologue ran: return address, four
+    // saved registers and the helper scratch.
+    static constexpr std::uint32_t kFrameDepth = 8 + 32 + 40;
+
+    // compiler may be null for code that takes no page and records no call patch.
+    CJITCompilation(asCJITCompiler* compiler, assembler::Emitter& emitter, asJITFunction entry, asDWORD* byteCode,
+                    std::uint32_t length, std::uint32_t flags);
+
+    assembler::Emitter& Code() { return m_Emitter; }
+    void SetPosition(std::uint32_t dword) { m_Position = dword; }
+    std::uint32_t Position() const { return m_Position; }
+    bool FallThroughClosed() const { return m_FallThroughClosed; }
+    void SetFallThroughClosed(bool closed) { m_FallThroughClosed = closed; }
+    std::uint8_t* HandBackStub() const { return m_pHandBackStub; }
+
+    // The prologue that loads the virtual machine's registers and jumps to the entry
+    // argument, followed by the stub that stores them back.
+    void EmitPrologueAndHandBackStub();
+    // mov r10, address; jump to the hand-back stub.
+    void EmitHandBack(const asDWORD* address);
+    // Hands back to the current (or, with skip, the next) instruction when the
+    // condition holds.
+    void ExitToVM(assembler::JumpType type, bool skip);
+    // Returns to the virtual machine without storing its registers.
+    void EmitLeave();
+    void LeaveIf(assembler::JumpType type);
+    // Room for the next piece of code, moving into a new page when needed; false when
+    // the system refuses a page.
+    bool ReserveCodeSpace(std::uint32_t bytes);
+
+    // The script-call helper; true when a chained native call may follow.
+    bool EmitScriptCall(asIScriptFunction* callee);
+    void EmitChainedScriptCall(asIScriptFunction* callee);
+    // Checks after a chained call; null expects the instruction after the current
+    // two-dword one.
+    void EmitChainedReturn(const asDWORD* next);
+    // The call of a script function that the helper returned in rax.
+    void EmitRuntimeChainedCall();
+
+private:
+    // Reads a function's native entry and first entry point; null when not compiled.
+    static void ReadEntries(asIScriptFunction* function, void*& entry, void*& firstEntry);
+    assembler::Reg Q(std::uint8_t number) { return m_Emitter.R(number, 64); }
+
+    asCJITCompiler* m_pCompiler;
+    assembler::Emitter& m_Emitter;
+    asJITFunction m_Entry;
+    asDWORD* m_pByteCode;
+    std::uint32_t m_Length;
+    std::uint32_t m_Flags;
+    std::uint32_t m_Position = 0;
+    bool m_FallThroughClosed = true;
+    std::uint8_t* m_pHandBackStub = nullptr;
+    std::uint8_t* m_pLeaveStub = nullptr;
+};
