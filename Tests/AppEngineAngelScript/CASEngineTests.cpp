@@ -1,4 +1,5 @@
 #include "AppEngineAngelScript/CASEngine.h"
+#include "AppEngineAngelScript/JIT/asCJITCompiler.h"
 #include "AppEngineAngelScript/ScriptCallingConvention.h"
 #include "Tests/AppEngineAngelScript/CASEngineHarness.h"
 
@@ -324,16 +325,19 @@ TEST(CASEngine, InitLogsToItsOwnLogAndPutsThePreviousBack)
     CASEngine engine;
     engine.SetMessageLog(&previous);
     ASSERT_TRUE(engine.Init(&initLog, true, true));
-    // The JIT is asked for but not available: said once, in the log of Init.
-    ASSERT_EQ(initLog.Count(), 1u);
-    EXPECT_EQ(initLog.GetMessageType(0), 2);
+    // The JIT is asked for but not available: said once, in the log of Init (unless a
+    // test forces the compiler on, which then says nothing).
+    const unsigned int initMessages = asCJITCompiler::IsForced() ? 0u : 1u;
+    ASSERT_EQ(initLog.Count(), initMessages);
+    if (initMessages != 0)
+        EXPECT_EQ(initLog.GetMessageType(0), 2);
     EXPECT_EQ(previous.Count(), 0u);
     std::unique_ptr<IASScript> script(engine.CompileScript("print(\"after\");", nullptr, nullptr, 0));
     ASSERT_NE(script, nullptr);
     EXPECT_TRUE(script->Execute(nullptr));
     ASSERT_EQ(previous.Count(), 1u);
     EXPECT_STREQ(previous.GetMessageText(0), "after");
-    EXPECT_EQ(initLog.Count(), 1u);
+    EXPECT_EQ(initLog.Count(), initMessages);
 }
 
 TEST(CASEngine, OptionalLibrariesAreNotAvailableAndSaySoOnce)

@@ -2,6 +2,7 @@
 
 #include "AppEngine/ProcessScriptEngineFactory.h"
 #include "AppEngineAngelScript/CASCommand.h"
+#include "AppEngineAngelScript/JIT/asCJITCompiler.h"
 #include "AppEngineAngelScript/Model/CASAppScriptEngineFactory.h"
 #include "DataModel/CMTSharedMetadata.h"
 
@@ -68,7 +69,8 @@ TEST(AppScriptEngineInit, OptionsSwitchTheJitAndTheCollector)
         bool jitAsked = false;
         for (unsigned int i = 0; i < log.Count(); ++i)
             jitAsked = jitAsked || std::string(log.GetMessageText(i)).find(kJitMessage) != std::string::npos;
-        EXPECT_EQ(jitAsked, c.jit) << "case " << &c - cases;
+        // With the JIT forced on, every engine has the compiler and none says it is missing.
+        EXPECT_EQ(jitAsked, c.jit && !asCJITCompiler::IsForced()) << "case " << &c - cases;
         EXPECT_EQ(engine.GetScriptEngine()->GetEngineProperty(
                       AS_NAMESPACE_QUALIFIER asEP_AUTO_GARBAGE_COLLECT) != 0,
                   c.collector)

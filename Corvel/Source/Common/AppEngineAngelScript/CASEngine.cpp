@@ -1,5 +1,6 @@
 #include "AppEngineAngelScript/CASEngine.h"
 
+#include "AppEngineAngelScript/JIT/asCJITCompiler.h"
 #include "AppEngineAngelScript/ScriptConfinedFile.h"
 #include "AppEngineAngelScript/ScriptConfinedFileSystem.h"
 #include "AppEngineAngelScript/ScriptFolderList.h"
@@ -334,8 +335,15 @@ bool CASEngine::Init(Core::IMessageLog* log, bool automaticGarbageCollection, bo
     m_pEngine->SetEngineProperty(asEP_OPTIMIZE_BYTECODE, 1);
     m_pEngine->SetEngineProperty(asEP_USE_CHARACTER_LITERALS, 1);
     const int accessorResult = m_pEngine->SetEngineProperty(asEP_PROPERTY_ACCESSOR_MODE, 2);
-    // Until the JIT compiler exists, no JIT instructions are emitted and none is attached.
-    if (jit)
+    // Every instruction still runs in the virtual machine, so the compiler is attached
+    // only where a test forces it; the engine then owns it.
+    if (asCJITCompiler::IsForced())
+    {
+        const std::string refusal = asCJITCompiler::Attach(m_pEngine);
+        if (!refusal.empty())
+            Log(2, "Script JIT compiler not available: " + refusal);
+    }
+    else if (jit)
         Log(2, "Script JIT compiler not available: scripts run in the virtual machine");
     if (accessorResult < 0)
         return false;

@@ -70,8 +70,9 @@ public:
 
     // Creates the whole engine anew. The log (when not null) receives the messages
     // of the registrations only; the log set before is back in place afterwards.
-    // The script JIT compiler is not available yet: scripts always run in the
-    // virtual machine, and asking for the JIT says so once in the log.
+    // The script JIT compiler translates nothing yet: scripts run in the virtual
+    // machine, and asking for the JIT says so once in the log. A test switch
+    // (asCJITCompiler::IsForced) attaches it to every engine all the same.
     bool Init(Core::IMessageLog* log, bool automaticGarbageCollection, bool jit);
 
     // How long one script run on the engine's owner thread (the thread that called

@@ -1,0 +1,210 @@
+#include "AppEngine/CSkinModel.h"
+#include "AppEngine/CSkinModelFactory.h"
+#include "AppEngine/CSkinParser.h"
+#include "AppEngineAngelScript/CASEngine.h"
+#include "AppEngineAngelScript/JIT/CAngelScriptLayout.h"
+#include "AppEngineAngelScript/JIT/asCJITCompiler.h"
+#include "AppEngineAngelScript/Model/CASAppScriptEngine.h"
+#include "AppEngineAngelScript/Model/CASAppScriptEngineFactory.h"
+#include "Core/CMemMessageLog.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace {
+
+using namespace Corvel;
+using AngelScriptEngine::CAngelScriptLayout;
+using AngelScriptEngine::CASEngine;
+using AngelScriptEngine::SAngelScriptLayout;
+
+constexpr const char* kUnavailable = "Script JIT compiler not available: ";
+
+// Forces the compiler onto every engine for one test.
+class CForcedJIT
+{
+public:
+    CForcedJIT() : m_Was(asCJITCompiler::IsForced()) { asCJITCompiler::SetForced(true); }
+    ~CForcedJIT() { asCJITCompiler::SetForced(m_Was); }
+    CForcedJIT(const CForcedJIT&) = delete;
+    CForcedJIT& operator=(const CForcedJIT&) = delete;
+
+private:
+    bool m_Was;
+};
+
+int CountLines(const CoreUtilities::CMemMessageLog& log, const char* start)
+{
+    int count = 0;
+    for (unsigned int i = 0; i < log.Count(); ++i)
+        count += std::strncmp(log.GetMessageText(i), start, std::strlen(start)) == 0 ? 1 : 0;
+    return count;
+}
+
+// The native entry the library keeps for a function, as the probe confirmed it.
+void* NativeEntryOf(AS_NAMESPACE_QUALIFIER asIScriptFunction* function)
+{
+    const SAngelScriptLayout& l = CAngelScriptLayout::Current();
+    void* data = nullptr;
+    void* entry = nullptr;
+    std::memcpy(&data, reinterpret_cast<char*>(function) + l.functionScriptData, sizeof data);
+    std::memcpy(&entry, static_cast<char*>(data) + l.scriptDataJitFunction, sizeof entry);
+    return entry;
+}
+
+bool Evaluate(CASEngine& engine, const char* code, int& result)
+{
+    std::unique_ptr<AngelScriptEngine::IASScript> script(
+        engine.CompileExpression(code, AS_NAMESPACE_QUALIFIER asTYPEID_INT32, nullptr));
+    return script != nullptr && script->Evaluate(&result, AS_NAMESPACE_QUALIFIER asTYPEID_INT32, nullptr);
+}
+
+// Integer arithmetic, loops, calls and recursion all reach their results through the
+// compiled functions' hand-backs.
+TEST(ScriptEngineJIT, ScriptsRunThroughCompiledFunctions)
+{
+    CForcedJIT forced;
+    CoreUtilities::CMemMessageLog log;
+    CASEngine engine;
+    ASSERT_TRUE(engine.Init(&log, true, true));
+    EXPECT_EQ(CountLines(log, kUnavailable), 0);
+    ASSERT_TRUE(engine.AddScriptSection("code",
+                                        "int fib(int n) { return n < 2 ? n : fib(n - 1) + fib(n - 2); }\n"
+                                        "int sum(int n) { int s = 0; for (int i = 0; i < n; i++) s += i * i; return s; }\n"
+                                        "int pick(int k) { switch (k) { case 1: return 10; case 2: return 20; } return -1; }\n",
+                                        &log, 0));
+    ASSERT_TRUE(engine.Build(&log));
+    AS_NAMESPACE_QUALIFIER asIScriptFunction* fib = engine.GetModule()->GetFunctionByName("fib");
+    ASSERT_NE(fib, nullptr);
+    EXPECT_NE(NativeEntryOf(fib), nullptr);
+
+    const auto fibOf = [](int n) {
+        int a = 0, b = 1;
+        for (int i = 0; i < n; ++i)
+        {
+            const int next = a + b;
+            a = b;
+            b = next;
+        }
+        return a;
+    };
+    int squares = 0;
+    for (int i = 0; i < 100; ++i)
+        squares += i * i;
+    const struct
+    {
+        const char* code;
+        int expected;
+    } cases[] = {{"return fib(15);", fibOf(15)}, {"return sum(100);", squares}, {"return pick(2);", 20},
+                 {"return pick(3);", -1}};
+    for (const auto& c : cases)
+    {
+        int result = 0;
+        EXPECT_TRUE(Evaluate(engine, c.code, result)) << c.code;
+        EXPECT_EQ(result, c.expected) << c.code;
+    }
+}
+
+TEST(ScriptEngineJIT, AnotherLibraryLayoutLogsOnceAndScriptsStillRun)
+{
+    CForcedJIT forced;
+    const struct
+    {
+        const char* name;
+        void (*fake)(SAngelScriptLayout&);
+    } cases[] = {
+        {"version", [](SAngelScriptLayout& l) { l.version = "2.35.0"; }},
+        {"offset", [](SAngelScriptLayout& l) { l.contextCurrentFunction = 40; }},
+    };
+    for (const auto& c : cases)
+    {
+        SAngelScriptLayout layout;
+        c.fake(layout);
+        CAngelScriptLayout::SetExpected(layout);
+        CoreUtilities::CMemMessageLog log;
+        CASEngine engine;
+        ASSERT_TRUE(engine.Init(&log, true, true)) << c.name;
+        EXPECT_EQ(CountLines(log, kUnavailable), 1) << c.name;
+        int result = 0;
+        EXPECT_TRUE(Evaluate(engine, "int s = 0; for (int i = 1; i <= 4; i++) s += i; return s;", result)) << c.name;
+        EXPECT_EQ(result, 1 + 2 + 3 + 4) << c.name;
+    }
+    CAngelScriptLayout::SetExpected(SAngelScriptLayout());
+}
+
+std::size_t CodeMappings()
+{
+    std::ifstream maps("/proc/self/maps");
+    std::size_t count = 0;
+    std::string line;
+    while (std::getline(maps, line))
+        count += line.find("corvel-jit") != std::string::npos ? 1 : 0;
+    return count;
+}
+
+// Another holder keeps the engine after Reset: the compiler, with its page, lives as
+// long as the engine does, and then nothing of it is left.
+TEST(ScriptEngineJIT, CompilerOutlivesEveryFunctionItCompiled)
+{
+    CForcedJIT forced;
+    const std::size_t before = CodeMappings();
+    CASEngine engine;
+    ASSERT_TRUE(engine.Init(nullptr, true, true));
+    ASSERT_TRUE(engine.AddScriptSection("code", "int triple(int a) { return a * 3; }", nullptr, 0));
+    ASSERT_TRUE(engine.Build(nullptr));
+    AS_NAMESPACE_QUALIFIER asIScriptFunction* triple = engine.GetModule()->GetFunctionByName("triple");
+    ASSERT_NE(triple, nullptr);
+    ASSERT_NE(NativeEntryOf(triple), nullptr);
+    // A context prepared before the reset holds the engine and the function.
+    AS_NAMESPACE_QUALIFIER asIScriptContext* context = engine.GetEngine()->CreateContext();
+    ASSERT_NE(context, nullptr);
+    ASSERT_GE(context->Prepare(triple), 0);
+    engine.Reset();
+    EXPECT_GT(CodeMappings(), before);
+    context->Release();
+    EXPECT_EQ(CodeMappings(), before);
+}
+
+// A skin's script thread that never ends: closing the skin stops it.
+TEST(ScriptEngineJIT, SkinWithAnEndlessScriptThreadClosesWithinASecond)
+{
+    CForcedJIT forced;
+    CoreUtilities::CMemMessageLog log;
+    std::chrono::steady_clock::duration closing{};
+    {
+        AppEngine::CSkinParser parser(&log);
+        auto model = std::make_unique<AppEngine::CSkinModel>(&log, nullptr, nullptr);
+        AppEngine::CSkinModelFactory factory(&log, &parser, model.get());
+        factory.RequireObjects("*");
+        model->SetScriptEngineFactory(&AppEngineAngelScript::CASAppScriptEngineFactory::GetInstance());
+        ASSERT_TRUE(parser.ParseString(
+            R"(<MODEL script_jit_enabled="true"><SCRIPT script="void spin() { while (true) {} }
+Thread@ spinner = start();
+Thread@ start() { Thread@ t = Thread::CreateThread(spin); t.run(); return t; }
+bool spinning() { return spinner.isRunning(); }"/></MODEL>)"));
+        AppEngine::IAppScriptEngine* scripts = model->GetCreatedScriptEngine();
+        ASSERT_NE(scripts, nullptr);
+        ASSERT_TRUE(scripts->Build(&log));
+        auto* appEngine = dynamic_cast<AppEngineAngelScript::CASAppScriptEngine*>(scripts);
+        ASSERT_NE(appEngine, nullptr);
+        AS_NAMESPACE_QUALIFIER asIScriptModule* module =
+            appEngine->GetScriptEngine()->GetModule("", AS_NAMESPACE_QUALIFIER asGM_ONLY_IF_EXISTS);
+        ASSERT_NE(module, nullptr);
+        AS_NAMESPACE_QUALIFIER asIScriptContext* probe = appEngine->GetScriptEngine()->CreateContext();
+        ASSERT_GE(probe->Prepare(module->GetFunctionByName("spinning")), 0);
+        EXPECT_EQ(probe->Execute(), AS_NAMESPACE_QUALIFIER asEXECUTION_FINISHED);
+        EXPECT_TRUE(probe->GetReturnByte() != 0) << "the script thread runs when the skin closes";
+        probe->Release();
+        const auto start = std::chrono::steady_clock::now();
+        model.reset();
+        closing = std::chrono::steady_clock::now() - start;
+    }
+    EXPECT_LT(closing, std::chrono::seconds(1));
+}
+
+} // namespace
