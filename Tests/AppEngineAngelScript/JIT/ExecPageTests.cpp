@@ -1,10 +1,11 @@
 #include "AppEngineAngelScript/JIT/Emitter.h"
 #include "AppEngineAngelScript/JIT/ExecPage.h"
 
+#include "CodeMappings.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -29,18 +30,6 @@ struct CPageRef
     ExecPage* operator->() const { return page; }
 };
 
-// The lines of /proc/self/maps that belong to code pages.
-std::vector<std::string> CodeMappings()
-{
-    std::vector<std::string> lines;
-    std::ifstream maps("/proc/self/maps");
-    std::string line;
-    while (std::getline(maps, line))
-        if (line.find("corvel-jit") != std::string::npos)
-            lines.push_back(line);
-    return lines;
-}
-
 struct SRange
 {
     std::uint64_t from = 0;
@@ -59,13 +48,13 @@ using IntFunction = int (*)(int);
 
 TEST(ExecPage, RequestedSizeRoundsUpToWholeSystemPages)
 {
-    CPageRef page(ExecPage::Create(ExecPage::kRequestedSize, reinterpret_cast<const void*>(&CodeMappings)));
+    CPageRef page(ExecPage::Create(ExecPage::kRequestedSize, reinterpret_cast<const void*>(&RangeOf)));
     ASSERT_NE(page.page, nullptr);
     EXPECT_EQ(page->Size(), 262144u);
     EXPECT_EQ(page->Used(), 0u);
     EXPECT_EQ(page->References(), 1);
     bool found = false;
-    for (const std::string& line : CodeMappings())
+    for (const std::string& line : Corvel::Test::CodeMappingLines())
     {
         const SRange range = RangeOf(line);
         if (range.from == reinterpret_cast<std::uintptr_t>(page->Base()) && range.to - range.from == 262144)
@@ -78,7 +67,7 @@ TEST(ExecPage, NoCodeMappingIsWritableAndExecutable)
 {
     CPageRef page(ExecPage::Create(ExecPage::kRequestedSize, nullptr));
     ASSERT_NE(page.page, nullptr);
-    const std::vector<std::string> lines = CodeMappings();
+    const std::vector<std::string> lines = Corvel::Test::CodeMappingLines();
     ASSERT_GE(lines.size(), 2u);
     bool executable = false;
     for (const std::string& line : lines)
@@ -190,15 +179,15 @@ TEST(ExecPage, LongJumpIntoAFarPageGoesThroughATrampoline)
 
 TEST(ExecPage, ReleasingTheLastReferenceUnmapsBothViews)
 {
-    const std::size_t before = CodeMappings().size();
+    const std::size_t before = Corvel::Test::CodeMappings();
     ExecPage* page = ExecPage::Create(ExecPage::kRequestedSize, nullptr);
     ASSERT_NE(page, nullptr);
     page->Retain();
-    EXPECT_EQ(CodeMappings().size(), before + 2);
+    EXPECT_EQ(Corvel::Test::CodeMappings(), before + 2);
     page->Release();
-    EXPECT_EQ(CodeMappings().size(), before + 2);
+    EXPECT_EQ(Corvel::Test::CodeMappings(), before + 2);
     page->Release();
-    EXPECT_EQ(CodeMappings().size(), before);
+    EXPECT_EQ(Corvel::Test::CodeMappings(), before);
 }
 
 } // namespace

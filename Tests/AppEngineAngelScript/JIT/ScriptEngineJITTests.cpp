@@ -8,11 +8,12 @@
 #include "AppEngineAngelScript/Model/CASAppScriptEngineFactory.h"
 #include "Core/CMemMessageLog.h"
 
+#include "CodeMappings.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -137,22 +138,12 @@ TEST(ScriptEngineJIT, AnotherLibraryLayoutLogsOnceAndScriptsStillRun)
     CAngelScriptLayout::SetExpected(SAngelScriptLayout());
 }
 
-std::size_t CodeMappings()
-{
-    std::ifstream maps("/proc/self/maps");
-    std::size_t count = 0;
-    std::string line;
-    while (std::getline(maps, line))
-        count += line.find("corvel-jit") != std::string::npos ? 1 : 0;
-    return count;
-}
-
 // Another holder keeps the engine after Reset: the compiler, with its page, lives as
 // long as the engine does, and then nothing of it is left.
 TEST(ScriptEngineJIT, CompilerOutlivesEveryFunctionItCompiled)
 {
     CForcedJIT forced;
-    const std::size_t before = CodeMappings();
+    const std::size_t before = Corvel::Test::CodeMappings();
     CASEngine engine;
     ASSERT_TRUE(engine.Init(nullptr, true, true));
     ASSERT_TRUE(engine.AddScriptSection("code", "int triple(int a) { return a * 3; }", nullptr, 0));
@@ -165,9 +156,9 @@ TEST(ScriptEngineJIT, CompilerOutlivesEveryFunctionItCompiled)
     ASSERT_NE(context, nullptr);
     ASSERT_GE(context->Prepare(triple), 0);
     engine.Reset();
-    EXPECT_GT(CodeMappings(), before);
+    EXPECT_GT(Corvel::Test::CodeMappings(), before);
     context->Release();
-    EXPECT_EQ(CodeMappings(), before);
+    EXPECT_EQ(Corvel::Test::CodeMappings(), before);
 }
 
 // A skin's script thread that never ends: closing the skin stops it.

@@ -5,12 +5,13 @@
 
 #include "Disassembler.h"
 
+#include "CodeMappings.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
 #include <functional>
-#include <fstream>
 #include <string>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -24,16 +25,6 @@ using asJITFunction = AS_NAMESPACE_QUALIFIER asJITFunction;
 using asIScriptFunction = AS_NAMESPACE_QUALIFIER asIScriptFunction;
 
 void SystemFunction() {}
-
-std::size_t CodeMappings()
-{
-    std::ifstream maps("/proc/self/maps");
-    std::size_t count = 0;
-    std::string line;
-    while (std::getline(maps, line))
-        count += line.find("corvel-jit") != std::string::npos ? 1 : 0;
-    return count;
-}
 
 // The JitEntry arguments of a function's byte code, in order.
 std::vector<asPWORD> JitEntryArguments(asIScriptFunction* function)
@@ -116,10 +107,10 @@ protected:
 
 TEST_F(JITCompiler, FunctionWithoutByteCodeGivesOneAndTakesNoPage)
 {
-    const std::size_t mappings = CodeMappings();
+    const std::size_t mappings = Corvel::Test::CodeMappings();
     EXPECT_EQ(Compile(engine->GetFunctionById(systemId), 1), nullptr);
     EXPECT_EQ(compiler.CodePageRecords(), 0u);
-    EXPECT_EQ(CodeMappings(), mappings);
+    EXPECT_EQ(Corvel::Test::CodeMappings(), mappings);
 }
 
 TEST_F(JITCompiler, EveryJitEntryReceivesANativeAddressInsideTheFunctionsPage)
@@ -164,20 +155,20 @@ TEST_F(JITCompiler, LongFunctionSpansTwoPagesReleasedTogether)
 {
     auto* module = Build(LongFunction("big", 8000));
     ASSERT_NE(module, nullptr);
-    const std::size_t mappings = CodeMappings();
+    const std::size_t mappings = Corvel::Test::CodeMappings();
     const asJITFunction entry = Compile(module->GetFunctionByName("big"));
     ASSERT_NE(entry, nullptr);
     const std::vector<const assembler::ExecPage*> pages = compiler.PagesOf(entry);
     ASSERT_EQ(pages.size(), 2u);
     EXPECT_NE(pages[0], pages[1]);
-    EXPECT_EQ(CodeMappings(), mappings + 4);
+    EXPECT_EQ(Corvel::Test::CodeMappings(), mappings + 4);
     // Every JitEntry lands in one of its pages.
     for (asPWORD argument : JitEntryArguments(module->GetFunctionByName("big")))
         EXPECT_TRUE(pages[0]->Contains(reinterpret_cast<void*>(argument)) ||
                     pages[1]->Contains(reinterpret_cast<void*>(argument)));
     Release(entry);
     EXPECT_EQ(compiler.CodePageRecords(), 0u);
-    EXPECT_EQ(CodeMappings(), mappings);
+    EXPECT_EQ(Corvel::Test::CodeMappings(), mappings);
 }
 
 // Makes every new file descriptor fail while it lives, so no code page can be mapped.

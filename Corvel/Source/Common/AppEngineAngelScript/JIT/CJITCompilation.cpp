@@ -59,13 +59,19 @@ void CJITCompilation::EmitPrologueAndHandBackStub()
     e.Store(e.M(kRegisters, kFramePointer, 64), Q(kFrame));
     e.Store(e.M(kRegisters, kStackPointer, 64), Q(kStack));
     e.Store(e.M(kRegisters, kValueRegister, 64), Q(kValue));
+    EmitEpilogue();
+    e.SetStackDepth(kFrameDepth);
+}
+
+void CJITCompilation::EmitEpilogue()
+{
+    Emitter& e = m_Emitter;
     e.AddImm(Q(rsp), kScratch);
     e.Pop(Q(rbp));
     e.Pop(Q(rbx));
     e.Pop(Q(r12));
     e.Pop(Q(r13));
     e.Ret();
-    e.SetStackDepth(kFrameDepth);
 }
 
 void CJITCompilation::EmitHandBack(const asDWORD* address)
@@ -98,12 +104,7 @@ void CJITCompilation::EmitLeave()
     else
     {
         m_pLeaveStub = e.WritePosition();
-        e.AddImm(Q(rsp), kScratch);
-        e.Pop(Q(rbp));
-        e.Pop(Q(rbx));
-        e.Pop(Q(r12));
-        e.Pop(Q(r13));
-        e.Ret();
+        EmitEpilogue();
     }
     m_FallThroughClosed = true;
 }

@@ -65,6 +65,8 @@ public:
     void EmitRuntimeChainedCall();
 
 private:
+    // Undoes the prologue and returns to the virtual machine.
+    void EmitEpilogue();
     // Reads a function's native entry and first entry point; null when not compiled.
     static void ReadEntries(asIScriptFunction* function, void*& entry, void*& firstEntry);
     assembler::Reg Q(std::uint8_t number) { return m_Emitter.R(number, 64); }
