@@ -455,3 +455,59 @@ TEST(Emitter, MemoryDestinationFormsFollowTheOperandWidth)
 }
 
 } // namespace
+
+namespace {
+
+// The byte and word forms, the immediate forms and the three-operand multiply.
+TEST(Emitter, NarrowAndImmediateFormsDisassembleAsIntended)
+{
+    CBuffer buffer;
+    Emitter& e = buffer.emitter;
+    std::vector<std::string> expected;
+    for (unsigned reg = 0; reg < 16; ++reg)
+    {
+        for (unsigned base : {rax, rbp, rsp, r9, r12, r13})
+            for (int d : {0, 0x10, 0x1000})
+            {
+                const std::string at = Address(base, d);
+                e.Load(e.R(reg, 16), e.M(base, d, 16));
+                expected.push_back("mov " + Name(reg, 16) + "," + Ptr(16) + at);
+                e.Store(e.M(base, d, 16), e.R(reg, 16));
+                expected.push_back("mov " + Ptr(16) + at + "," + Name(reg, 16));
+                e.Cmp(e.R(reg, 16), e.M(base, d, 16));
+                expected.push_back("cmp " + Name(reg, 16) + "," + Ptr(16) + at);
+                e.Xchg(e.R(reg, 32), e.M(base, d, 32));
+                expected.push_back("xchg " + Ptr(32) + at + "," + Name(reg, 32));
+                const bool rex = reg >= 8 || base >= 8;
+                e.Load(e.R(reg, 8), e.M(base, d, 8));
+                expected.push_back("mov " + Byte(reg, rex) + "," + Ptr(8) + at);
+                e.Store(e.M(base, d, 8), e.R(reg, 8));
+                expected.push_back("mov " + Ptr(8) + at + "," + Byte(reg, rex));
+                e.ImulImm(e.R(reg, 32), e.M(base, d, 32), 5);
+                expected.push_back("imul " + Name(reg, 32) + "," + Ptr(32) + at + ",0x5");
+                e.ImulImm(e.R(reg, 64), e.M(base, d, 64), 1000);
+                expected.push_back("imul " + Name(reg, 64) + "," + Ptr(64) + at + ",0x3e8");
+                e.Push(e.M(base, d, 32));
+                expected.push_back("push " + Ptr(64) + at);
+            }
+        for (unsigned width : {8u, 16u, 32u, 64u})
+        {
+            const std::string name = width == 8 ? Byte(reg, reg >= 8) : Name(reg, width);
+            e.AndImm(e.R(reg, width), 0x12);
+            expected.push_back("and " + name + ",0x12");
+            e.CmpImm(e.R(reg, width), 0x12);
+            expected.push_back("cmp " + name + ",0x12");
+        }
+        e.MovImm(e.R(reg, 8), 0x12);
+        expected.push_back("mov " + Byte(reg, reg >= 8) + ",0x12");
+        e.MovImm(e.R(reg, 16), 0x1234);
+        expected.push_back("mov " + Name(reg, 16) + ",0x1234");
+    }
+    ASSERT_FALSE(e.Failed());
+    const std::vector<std::string> text = buffer.Text();
+    ASSERT_EQ(text.size(), expected.size());
+    for (std::size_t i = 0; i < text.size(); ++i)
+        EXPECT_EQ(text[i], expected[i]) << i;
+}
+
+} // namespace
