@@ -58,6 +58,9 @@ void AttachNew(CViews& views, CTestWidget& widget, id parent, const CGRect& fram
 
 TEST(CWidgetRoot, WithoutAViewEverySettingIsKeptAndQueriesAnswerNeutrally)
 {
+    // Other suites of this binary install the widget layer's hooks.
+    CWidgetRoot::SetAdoptViewHook(nullptr);
+    CWidgetRoot::SetChildIteratorHook(nullptr);
     const C2DSize sizes[] = {{0, 0}, {30, 20}, {1, 500}};
     for (const C2DSize& size : sizes) {
         CTestWidget widget;
@@ -202,6 +205,9 @@ IWidget* AdoptForTest(void*) { return &g_Adopted; }
 
 TEST(CWidgetRoot, TheNativeParentIsTheSuperviewsWidgetOrWhatTheAdoptionHookMakes)
 {
+    // Other suites of this binary install the widget layer's hooks.
+    CWidgetRoot::SetAdoptViewHook(nullptr);
+    CWidgetRoot::SetChildIteratorHook(nullptr);
     CViews views;
     CTestWidget parent, child;
     AttachNew(views, parent, nullptr, Rect(0, 0, 200, 100));

@@ -1,0 +1,90 @@
+#pragma once
+#include "GUI/CNativeKeyboardTarget.h"
+#include "GUI/CNativeMouseTarget.h"
+#include "GUI/CNativeWidgetEventsHandler.h"
+#include "GUI/CWidgetBase.h"
+#include "GUI/ICreatableWidget.h"
+#include "GUI/IWindowCreateEvent.h"
+
+namespace Corvel::Graphics {
+class I2DGraphics;
+}
+
+namespace Corvel::GUI {
+
+struct CWidgetMethods;
+
+// A native widget that makes its own view under a parent view: draws through its drawer
+// at the device scale, hands mouse, key and wheel input to its mouse, keyboard and
+// widget-events targets (the built-in ones keep the native class's behaviour), keeps the
+// button states and turns modifier changes into key events. Subclasses give their own
+// native class, name, targets and drawer.
+class CWidget : public CWidgetBase, public virtual ICreatableWidget
+{
+public:
+    CWidget();
+    ~CWidget() override;
+
+    // IObject
+    bool IsTransparent() const override;
+    // IWidgetBase
+    bool HasMouseCapture() const override;
+    // I2DSize: a drawer gets the size while there is no view.
+    void SetSize(const Core::C2DSize& size) override;
+
+    void SetMode(int mode) override;
+    Graphics::I2DGraphics* GetDrawerGraphics() const override { return GetDrawer(); }
+
+    // IChildCreate
+    bool CreateInObject(IObject* parent) override;
+    bool CreateInWindow(IWindow* parent) override;
+
+    // A plain view ("CWidget" over the platform's view class) under the parent view.
+    bool Create(void* parentView);
+    bool CreateViewInWidget(IWidget* parent);
+    // Makes the view of the given native class under the parent view; true when the
+    // widget has a view afterwards.
+    bool CreateNative(void* parentView, NativeUI::Class baseClass, const char* name);
+
+    virtual bool OnCreateQuery(IWindowCreateEvent& event);
+    virtual void OnDraw(Private::COSXNativeDrawEvent& event);
+    virtual Graphics::I2DGraphics* GetDrawer() const { return nullptr; }
+    virtual IWidgetEventsTarget* GetEventsTarget() { return &m_EventsHandler; }
+    virtual IMouseTarget* GetMouseTarget() { return &m_MouseTarget; }
+    virtual IKeyboardTarget* GetKeyboardTarget() { return &m_KeyboardTarget; }
+
+protected:
+    friend struct CWidgetMethods;
+
+    void RegisterViewMethods(NativeUI::Class cls, const char* name) override;
+    bool AcceptsHit(const Core::C2DPoint& point) const override;
+    void OnInputEvent(Private::COSXNativeNSEvent& event) override;
+    void OnTrackingEvent(Private::COSXNativeNSEvent& event) override;
+    void OnDestroyed(INativeEvent& event) override;
+    void OnGeometryChanged() override;
+    void OnHitTest(Private::COSXNativeHitTestEvent& event) override;
+    void OnAcceptsFirstResponder(Private::COSXNativeBoolReturnEvent& event) override;
+    void OnBecomeFirstResponder(Private::COSXNativeBoolReturnEvent& event) override;
+    void OnResignFirstResponder(Private::COSXNativeBoolReturnEvent& event) override;
+    void OnEnableChanged(Private::COSXNativeBoolEvent& event) override;
+    void OnWindowChanged(INativeEvent& event) override;
+    void ResetButtonStates() override;
+
+    bool HasOwnTargets();
+    void OnFlagsChanged(Private::COSXNativeNSEvent& event);
+    void RefreshButtonStates();
+    void LeaveMouse(IMouseEvent& event);
+
+    CNativeWidgetEventsHandler m_EventsHandler;
+    CNativeMouseTarget m_MouseTarget;
+    CNativeKeyboardTarget m_KeyboardTarget;
+    bool m_RightDown = false;
+    bool m_LeftDown = false;
+    bool m_MiddleDown = false;
+    std::uint32_t m_ModifierFlags = 0;
+    void* m_HeldObject = nullptr;
+    int m_Mode = 1;
+    bool m_ButtonsKnown = false;
+};
+
+} // namespace Corvel::GUI
