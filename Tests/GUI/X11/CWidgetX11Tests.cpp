@@ -1,0 +1,262 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <X11/Xlib.h>
+#include <cairo.h>
+
+#include "Graphics/CairoDrawSurface.h"
+#include "Graphics/IDrawPath.h"
+#include "Platform/NativeUI/NativeDisplay.h"
+#include "Platform/NativeUI/NativeWindow.h"
+#include "Platform/NativeUI/X11MainLoop.h"
+#include "Tests/GUI/RecordingWidget.h"
+#include "Tests/GUI/X11/CLayerDisplayTest.h"
+#include "Tests/Support/CEventCounter.h"
+#include "X11/XTestInput.h"
+
+using namespace Corvel;
+using namespace Corvel::GUI;
+using namespace NativeUI;
+using Core::C2DPoint;
+using Core::C2DRectangle;
+using Core::C2DSize;
+using Core::CColor;
+using Corvel::Test::CRecordingWidget;
+using Corvel::Test::CRectsDrawer;
+
+namespace {
+
+SEL Sel(const char* name) { return sel_registerName(name); }
+
+std::string PicturePath(const char* name)
+{
+    const std::string folder = std::getenv("CORVEL_TEST_TMP") ? std::getenv("CORVEL_TEST_TMP") : "/tmp";
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    return folder + "/" + name;
+}
+
+// White with a red bar and a blue disc, so edges are anti-aliased.
+class CDiscDrawer : public Graphics::C2DGraphicsBase
+{
+public:
+    void Draw(Graphics::IDrawSurface& surface) override
+    {
+        Graphics::SetSurfaceColorFromBytes(surface, CColor(255, 255, 255), 1.0);
+        Graphics::FillRectangle(surface, C2DRectangle(C2DPoint(), GetSize()));
+        Graphics::SetSurfaceColorFromBytes(surface, CColor(255, 0, 0), 1.0);
+        Graphics::FillRectangle(surface, C2DRectangle(5, 5, 30, 10));
+        Graphics::SetSurfaceColorFromBytes(surface, CColor(0, 0, 255), 1.0);
+        surface.GetPath().Clear();
+        surface.GetPath().Arc(65.3, 25.7, 17.4, 0, 360);
+        surface.FillPath();
+        surface.GetPath().Clear();
+    }
+    bool HitTest(const C2DPoint&) override { return true; }
+    bool IsTransparent() override { return false; }
+};
+
+std::uint32_t PixelAt(cairo_surface_t* surface, int x, int y)
+{
+    cairo_surface_flush(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    return *reinterpret_cast<const std::uint32_t*>(data + y * cairo_image_surface_get_stride(surface) + x * 4) &
+           0xFFFFFF;
+}
+
+int LargestChannelDifference(std::uint32_t a, std::uint32_t b)
+{
+    int largest = 0;
+    for (int shift : {0, 8, 16})
+        largest = std::max(largest, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
+    return largest;
+}
+
+// A window of the layer whose content view holds the widgets under test, at a known place
+// of the test's Xvfb.
+class CWidgetX11 : public Corvel::Test::CLayerDisplayTest
+{
+protected:
+    void SetUp() override
+    {
+        Corvel::Test::CLayerDisplayTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        m_Input = XOpenDisplay(m_Server.GetDisplayName().c_str());
+        ASSERT_NE(m_Input, nullptr);
+    }
+
+    void TearDown() override
+    {
+        objc_msgSend(m_Window, Sel("release"));
+        NativeUISetBackingScaleOverride(0);
+        if (m_Input != nullptr)
+            XCloseDisplay(m_Input);
+        Corvel::Test::CLayerDisplayTest::TearDown();
+    }
+
+    // Top-left corner (left, top) on the screen.
+    id MakeWindow(int left, int top, C2DSize size, double scale)
+    {
+        NativeUISetBackingScaleOverride(scale);
+        const double screenHeight = NativeUIMainScreenFrame().size.height;
+        m_Window = NativeUICreateWindow(
+            NativeUIWindowClass(),
+            CGRect{{double(left), screenHeight - top - size.height}, {double(size.width), double(size.height)}},
+            NSWindowStyleMaskTitled);
+        return m_Window;
+    }
+
+    id ContentView() const { return objc_msgSend<id>(m_Window, Sel("contentView")); }
+
+    void Show()
+    {
+        objc_msgSend<void, id>(m_Window, Sel("makeKeyAndOrderFront:"), nullptr);
+        Pump(20);
+        NativeUIDisplayWindow(m_Window, true);
+        Pump(5);
+    }
+
+    void Pump(int passes)
+    {
+        XSync(m_Input, False);
+        for (int pass = 0; pass < passes; ++pass)
+            Platform::CX11MainLoop::GetMain().RunPass(Platform::kRunLoopDefaultMode, 5);
+    }
+
+    Display* m_Input = nullptr;
+    id m_Window = nullptr;
+};
+
+} // namespace
+
+TEST_F(CWidgetX11, AtScaleTwoAWidgetFillsItsBackingPixelsAsItsDrawerDoesOnABitmapOfTheSameScale)
+{
+    MakeWindow(100, 100, C2DSize(200, 100), 2);
+    ASSERT_NE(m_Window, nullptr);
+    CDiscDrawer drawer;
+    CRecordingWidget widget(false, &drawer);
+    widget.SetSize(C2DSize(100, 50));
+    ASSERT_TRUE(widget.Create(ContentView()));
+    Show();
+    cairo_surface_t* backing = NativeUIWindowBacking(m_Window);
+    ASSERT_NE(backing, nullptr);
+    ASSERT_EQ(cairo_image_surface_get_width(backing), 400);
+    cairo_surface_write_to_png(backing, PicturePath("CWidgetX11_scale2_window.png").c_str());
+
+    cairo_surface_t* reference = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 200, 100);
+    cairo_surface_set_device_scale(reference, 2, 2);
+    cairo_t* cairo = cairo_create(reference);
+    {
+        Graphics::CairoDrawSurface surface(cairo);
+        drawer.Draw(surface);
+    }
+    cairo_destroy(cairo);
+    cairo_surface_write_to_png(reference, PicturePath("CWidgetX11_scale2_reference.png").c_str());
+
+    int worst = 0, blue = 0;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; ++x) {
+            const std::uint32_t expected = PixelAt(reference, x, y);
+            worst = std::max(worst, LargestChannelDifference(PixelAt(backing, x, y), expected));
+            blue += expected == 0x0000FF ? 1 : 0;
+        }
+    cairo_surface_destroy(reference);
+    EXPECT_LE(worst, 1);
+    // The disc covers about pi * 34.8^2 device pixels.
+    EXPECT_NEAR(blue, 3.14159 * 34.8 * 34.8, 250);
+    // Beside the widget the window shows its own background.
+    EXPECT_EQ(PixelAt(backing, 300, 50), kNativeUIWindowBackground);
+}
+
+TEST_F(CWidgetX11, AnOpaqueWidgetsDirtyAreaIsBlackWhereItsDrawerDrawsNothing)
+{
+    MakeWindow(100, 100, C2DSize(200, 100), 1);
+    ASSERT_NE(m_Window, nullptr);
+    CRectsDrawer drawer(false, CColor(), {{C2DRectangle(10, 10, 20, 20), CColor(255, 0, 0)}});
+    drawer.claimsOpaque = true;
+    CRecordingWidget widget(false, &drawer);
+    widget.SetPosition(C2DPoint(50, 25));
+    widget.SetSize(C2DSize(100, 50));
+    ASSERT_TRUE(widget.Create(ContentView()));
+    ASSERT_FALSE(widget.IsTransparent());
+    Show();
+    cairo_surface_t* backing = NativeUIWindowBacking(m_Window);
+    ASSERT_NE(backing, nullptr);
+    cairo_surface_write_to_png(backing, PicturePath("CWidgetX11_opaque.png").c_str());
+    const struct
+    {
+        int x, y;
+        std::uint32_t colour;
+    } probes[] = {{55, 30, 0x000000}, {149, 74, 0x000000}, {65, 40, 0xFF0000}, {79, 54, 0xFF0000},
+                  {49, 30, kNativeUIWindowBackground}, {150, 74, kNativeUIWindowBackground}};
+    for (const auto& probe : probes)
+        EXPECT_EQ(PixelAt(backing, probe.x, probe.y), probe.colour) << probe.x << "," << probe.y;
+    EXPECT_GE(drawer.draws, 1);
+}
+
+TEST_F(CWidgetX11, AWidgetInAWindowShowsItsDrawingOnScreenAndTakesAnXTestClickAtItsPoint)
+{
+    if (!::Corvel::Test::HasXTest(m_Input))
+        GTEST_SKIP() << "no XTest";
+    MakeWindow(100, 100, C2DSize(300, 200), 1);
+    ASSERT_NE(m_Window, nullptr);
+    CRectsDrawer drawer(true, CColor(255, 255, 255), {{C2DRectangle(20, 20, 100, 50), CColor(255, 0, 0)}});
+    CRecordingWidget widget(true, &drawer);
+    widget.SetSize(C2DSize(300, 200));
+    ASSERT_TRUE(widget.Create(ContentView()));
+    Show();
+    const unsigned long xid = NativeUIWindowXID(m_Window);
+    ASSERT_TRUE(::Corvel::Test::SaveWindowPNG(m_Input, xid, PicturePath("CWidgetX11_window.png")));
+    EXPECT_EQ(::Corvel::Test::ProbeWindowPixel(m_Input, xid, 70, 45), 0xFF0000);
+    EXPECT_EQ(::Corvel::Test::ProbeWindowPixel(m_Input, xid, 200, 150), 0xFFFFFF);
+    EXPECT_EQ(::Corvel::Test::ProbeWindowPixel(m_Input, xid, 19, 45), 0xFFFFFF);
+
+    ASSERT_TRUE(::Corvel::Test::MovePointer(m_Input, 170, 145));
+    Pump(5);
+    ASSERT_TRUE(::Corvel::Test::ClickButton(m_Input, 1));
+    Pump(10);
+    std::vector<Corvel::Test::CRecordedCall> clicks;
+    for (const Corvel::Test::CRecordedCall& call : widget.mouse.calls)
+        if (call.name == "OnMouseDown" || call.name == "OnMouseUp" || call.name == "OnClick")
+            clicks.push_back(call);
+    ASSERT_EQ(clicks.size(), 3u);
+    const char* expected[] = {"OnMouseDown", "OnMouseUp", "OnClick"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(clicks[i].name, expected[i]);
+        EXPECT_EQ(clicks[i].position, C2DPoint(70, 45));
+    }
+}
+
+TEST_F(CWidgetX11, ThePointerCrossingAWidgetOfAKeyWindowEntersAndLeavesItOnce)
+{
+    if (!::Corvel::Test::HasXTest(m_Input))
+        GTEST_SKIP() << "no XTest";
+    MakeWindow(100, 100, C2DSize(300, 200), 1);
+    ASSERT_NE(m_Window, nullptr);
+    CRectsDrawer drawer(true, CColor(0, 128, 0));
+    CRecordingWidget widget(true, &drawer);
+    widget.SetPosition(C2DPoint(100, 50));
+    widget.SetSize(C2DSize(100, 100));
+    ASSERT_TRUE(widget.Create(ContentView()));
+    Show();
+    Corvel::Test::CEventCounter inside(widget.GetMouseOverChangedEvent());
+    // Outside, in, out to the right, in again, out to the left, out of the window.
+    for (int x : {120, 240, 320, 260, 150, 90}) {
+        ASSERT_TRUE(::Corvel::Test::MovePointer(m_Input, x, 200));
+        Pump(5);
+    }
+    int enters = 0, leaves = 0;
+    for (const Corvel::Test::CRecordedCall& call : widget.mouse.calls) {
+        enters += call.name == "OnMouseEnter";
+        leaves += call.name == "OnMouseLeave";
+    }
+    EXPECT_EQ(enters, 2);
+    EXPECT_EQ(leaves, 2);
+    EXPECT_EQ(inside.Count(), 4);
+    EXPECT_FALSE(widget.IsMouseOver());
+}
