@@ -8,6 +8,7 @@
 #include <X11/Xlib.h>
 #include <cairo.h>
 
+#include "GUI/CWidgetAdapter.h"
 #include "Graphics/CairoDrawSurface.h"
 #include "Graphics/IDrawPath.h"
 #include "Platform/NativeUI/NativeDisplay.h"
@@ -230,6 +231,58 @@ TEST_F(CWidgetX11, AWidgetInAWindowShowsItsDrawingOnScreenAndTakesAnXTestClickAt
         EXPECT_EQ(clicks[i].name, expected[i]);
         EXPECT_EQ(clicks[i].position, C2DPoint(70, 45));
     }
+}
+
+TEST_F(CWidgetX11, AWidgetUnderAHostWindowsAdoptedViewShowsInItAndTakesAnXTestClick)
+{
+    if (!::Corvel::Test::HasXTest(m_Input))
+        GTEST_SKIP() << "no XTest";
+    NativeUISetBackingScaleOverride(1);
+    // The host's window, on the test's own connection.
+    const int screen = DefaultScreen(m_Input);
+    const Window host = XCreateSimpleWindow(m_Input, RootWindow(m_Input, screen), 100, 100, 300, 200, 0,
+                                            BlackPixel(m_Input, screen), BlackPixel(m_Input, screen));
+    XSetWindowAttributes attributes;
+    attributes.override_redirect = True;
+    XChangeWindowAttributes(m_Input, host, CWOverrideRedirect, &attributes);
+    XMapRaised(m_Input, host);
+    XSync(m_Input, False);
+    m_Window = NativeUICreateEmbeddedWindow(host);
+    ASSERT_NE(m_Window, nullptr);
+    IWidget* adopted = GetWidgetForView(ContentView());
+    ASSERT_NE(adopted, nullptr);
+    EXPECT_EQ(adopted->GetSize(), C2DSize(300, 200));
+
+    CRectsDrawer drawer(true, CColor(255, 255, 255), {{C2DRectangle(20, 20, 100, 50), CColor(255, 0, 0)}});
+    CRecordingWidget widget(true, &drawer);
+    widget.SetSize(C2DSize(300, 200));
+    ASSERT_TRUE(widget.CreateInObject(adopted));
+    EXPECT_EQ(widget.GetNativeParent(), adopted);
+    Show();
+    ASSERT_TRUE(::Corvel::Test::SaveWindowPNG(m_Input, host, PicturePath("CWidgetX11_host.png")));
+    EXPECT_EQ(::Corvel::Test::ProbeWindowPixel(m_Input, host, 70, 45), 0xFF0000);
+    EXPECT_EQ(::Corvel::Test::ProbeWindowPixel(m_Input, host, 200, 150), 0xFFFFFF);
+
+    ASSERT_TRUE(::Corvel::Test::MovePointer(m_Input, 170, 145));
+    Pump(5);
+    ASSERT_TRUE(::Corvel::Test::ClickButton(m_Input, 1));
+    Pump(10);
+    std::vector<Corvel::Test::CRecordedCall> clicks;
+    for (const Corvel::Test::CRecordedCall& call : widget.mouse.calls)
+        if (call.name == "OnMouseDown" || call.name == "OnMouseUp" || call.name == "OnClick")
+            clicks.push_back(call);
+    ASSERT_EQ(clicks.size(), 3u);
+    const char* expected[] = {"OnMouseDown", "OnMouseUp", "OnClick"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(clicks[i].name, expected[i]);
+        EXPECT_EQ(clicks[i].position, C2DPoint(70, 45));
+    }
+    widget.DestroyNativeObject();
+    objc_msgSend(m_Window, Sel("release"));
+    m_Window = nullptr;
+    XDestroyWindow(m_Input, host);
+    XSync(m_Input, False);
+    Pump(5);
 }
 
 TEST_F(CWidgetX11, ThePointerCrossingAWidgetOfAKeyWindowEntersAndLeavesItOnce)

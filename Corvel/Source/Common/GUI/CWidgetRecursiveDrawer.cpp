@@ -11,6 +11,7 @@
 #include "Graphics/IDrawTransform.h"
 #include "Platform/CoreGraphics/CoreGraphics.h"
 #include "Platform/NativeUI/NativeDisplay.h"
+#include "Platform/NativeUI/NativeSnapshot.h"
 #include "Platform/NativeUI/NativeView.h"
 
 namespace Corvel::GUI {
@@ -47,8 +48,10 @@ void DrawSnapshot(id view, Graphics::IDrawSurface& surface)
     const CGRect bounds{{0, 0}, frame.size};
     id bitmap = objc_msgSend<id, CGRect>(view, cacheRep, bounds);
     objc_msgSend<void, CGRect, id>(view, Sel("cacheDisplayInRect:toBitmapImageRep:"), bounds, bitmap);
-    id image = objc_msgSend<id, CGSize>(objc_alloc(objc_getClass("NSImage")), Sel("initWithSize:"), frame.size);
+    id image = NativeUICreateImage(frame.size);
     objc_msgSend<void, id>(image, Sel("addRepresentation:"), bitmap);
+    // Handed out retained here: the image keeps its own reference.
+    objc_msgSend(bitmap, Sel("release"));
     id previous = NativeUICurrentGraphicsContext();
     objc_msgSend(previous, Sel("retain"));
     const CGAffineTransform textMatrix = CGContextGetTextMatrix(native);
