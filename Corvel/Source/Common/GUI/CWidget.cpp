@@ -34,6 +34,17 @@ IMP AsIMP(auto function) { return reinterpret_cast<IMP>(function); }
 
 CWidget* WidgetOf(id view) { return static_cast<CWidget*>(Private::GetWidgetOfView(view)); }
 
+struct CHotSelectors
+{
+    SEL type = Sel("type"), clickCount = Sel("clickCount"), mouseMoved = Sel("mouseMoved:"),
+        mouseEntered = Sel("mouseEntered:"), mouseExited = Sel("mouseExited:"), isOpaque = Sel("isOpaque");
+};
+const CHotSelectors& Hot()
+{
+    static const CHotSelectors selectors;
+    return selectors;
+}
+
 // Modifier bits in the order their changes are reported, with their key codes.
 struct ModifierKey
 {
@@ -97,7 +108,7 @@ bool CWidget::IsTransparent() const
     if (m_NativeObject == nullptr || m_NativeSuperclass == nullptr)
         return false;
     objc_super super{static_cast<id>(m_NativeObject), m_NativeSuperclass};
-    return objc_msgSendSuper<BOOL>(&super, Sel("isOpaque")) == NO;
+    return objc_msgSendSuper<BOOL>(&super, Hot().isOpaque) == NO;
 }
 
 bool CWidget::HasMouseCapture() const { return m_ButtonsKnown && (m_LeftDown || m_MiddleDown || m_RightDown); }
@@ -259,6 +270,11 @@ void CWidget::RegisterViewMethods(Class cls, const char* name)
     class_addIvar(cls, Private::GetWidgetVariableName(), sizeof(void*), 3, "^v");
 }
 
+bool CWidget::MayRefuseHit() const
+{
+    return !m_MouseSensitive || (GetDrawer() != nullptr && IsTransparent());
+}
+
 bool CWidget::AcceptsHit(const Core::C2DPoint& point) const
 {
     if (!m_MouseSensitive)
@@ -272,8 +288,8 @@ bool CWidget::AcceptsHit(const Core::C2DPoint& point) const
 void CWidget::OnInputEvent(COSXNativeNSEvent& event)
 {
     id nsEvent = event.GetEvent();
-    const unsigned long type = objc_msgSend<unsigned long>(nsEvent, Sel("type"));
-    const long clicks = objc_msgSend<long>(nsEvent, Sel("clickCount"));
+    const unsigned long type = objc_msgSend<unsigned long>(nsEvent, Hot().type);
+    const long clicks = objc_msgSend<long>(nsEvent, Hot().clickCount);
     const bool odd = clicks % 2 == 1, evenClicks = clicks != 0 && clicks % 2 == 0;
     IMouseTarget* target = GetMouseTarget();
     switch (type) {
@@ -418,7 +434,7 @@ void CWidget::LeaveMouse(IMouseEvent& event)
 void CWidget::OnTrackingEvent(COSXNativeNSEvent& event)
 {
     const SEL selector = static_cast<SEL>(const_cast<void*>(event.GetSelector()));
-    if (selector == Sel("mouseExited:")) {
+    if (selector == Hot().mouseExited) {
         RefreshButtonStates();
         if (m_LeftDown || m_RightDown || m_MiddleDown)
             m_ButtonsKnown = true;
@@ -426,14 +442,14 @@ void CWidget::OnTrackingEvent(COSXNativeNSEvent& event)
         LeaveMouse(mouse);
         return;
     }
-    if (selector == Sel("mouseEntered:")) {
+    if (selector == Hot().mouseEntered) {
         m_ButtonsKnown = true;
         RefreshButtonStates();
-    } else if (selector != Sel("mouseMoved:")) {
+    } else if (selector != Hot().mouseMoved) {
         return;
     }
     Private::COSXMouseEvent mouse(event, m_LeftDown, m_RightDown, m_MiddleDown);
-    if (AcceptsHit(mouse.GetPosition())) {
+    if (MayRefuseHit() ? AcceptsHit(mouse.GetPosition()) : m_MouseSensitive) {
         IMouseTarget* target = GetMouseTarget();
         if (!m_MouseOver) {
             m_MouseOver = true;
@@ -469,7 +485,8 @@ void CWidget::OnHitTest(Private::COSXNativeHitTestEvent& event)
 {
     CallNative(&event);
     id view = static_cast<id>(m_NativeObject);
-    if (view == nullptr || event.GetResult() != view)
+    // Only a refusing or see-through widget looks at the point.
+    if (view == nullptr || event.GetResult() != view || !MayRefuseHit())
         return;
     id superview = objc_msgSend<id>(view, Sel("superview"));
     const CGPoint local = objc_msgSend<CGPoint, CGPoint, id>(view, Sel("convertPoint:fromView:"), event.GetPoint(), superview);

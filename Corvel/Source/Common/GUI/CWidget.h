@@ -71,6 +71,8 @@ protected:
     void ResetButtonStates() override;
 
     bool HasOwnTargets();
+    // AcceptsHit may refuse some points: the widget is not hit-testable or is see-through.
+    bool MayRefuseHit() const;
     void OnFlagsChanged(Private::COSXNativeNSEvent& event);
     void RefreshButtonStates();
     void LeaveMouse(IMouseEvent& event);

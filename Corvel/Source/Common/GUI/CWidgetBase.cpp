@@ -42,9 +42,30 @@ constexpr unsigned long kTrackingOptions = NSTrackingMouseEnteredAndExited | NST
                                            NSTrackingActiveInKeyWindow | NSTrackingInVisibleRect |
                                            NSTrackingEnabledDuringMouseDrag;
 
-unsigned long EventType(id event) { return objc_msgSend<unsigned long>(event, Sel("type")); }
+// The selectors every event sends, registered once.
+struct CHotSelectors
+{
+    SEL type = Sel("type"), retain = Sel("retain"), release = Sel("release"), superview = Sel("superview"),
+        locationInWindow = Sel("locationInWindow"), convertFrom = Sel("convertPoint:fromView:"),
+        hitTest = Sel("hitTest:"), mouseMoved = Sel("mouseMoved:"), mouseEntered = Sel("mouseEntered:"),
+        cursorUpdate = Sel("cursorUpdate:"), displayIfNeeded = Sel("displayIfNeeded");
+};
+const CHotSelectors& Hot()
+{
+    static const CHotSelectors selectors;
+    return selectors;
+}
 
-CWidgetBase* WidgetOf(id view) { return Private::GetWidgetOfView(view); }
+unsigned long EventType(id event) { return objc_msgSend<unsigned long>(event, Hot().type); }
+
+// The methods run only on views of the widget classes, which are views: no kind check.
+CWidgetBase* WidgetOf(id view)
+{
+    void* widget = nullptr;
+    if (object_getInstanceVariable(view, Private::GetWidgetVariableName(), &widget) && widget != nullptr)
+        return static_cast<CWidgetBase*>(widget);
+    return CWidgetAdapter::FindAdapterOfView(view);
+}
 
 const char* TrackerVariableName() { return "m_GUIWidgetBaseDataMember"; }
 
@@ -63,12 +84,12 @@ struct CWidgetBaseMethods
 {
     static void Input(id self, SEL selector, id event)
     {
-        objc_msgSend(self, Sel("retain"));
+        objc_msgSend(self, Hot().retain);
         if (CWidgetBase* widget = WidgetOf(self)) {
             COSXNativeNSEvent native(self, selector, event);
             widget->DispatchNativeInput(native);
         }
-        objc_msgSend(self, Sel("release"));
+        objc_msgSend(self, Hot().release);
     }
 
     static id HitTest(id self, SEL selector, CGPoint point)
@@ -338,7 +359,7 @@ void CWidgetBase::Display()
     m_DisplayPending = false;
     // A view on its way out is not drawn again.
     if (m_NativeObject != nullptr && !m_LettingGo)
-        objc_msgSend(static_cast<id>(m_NativeObject), Sel("displayIfNeeded"));
+        objc_msgSend(static_cast<id>(m_NativeObject), Hot().displayIfNeeded);
 }
 
 void CWidgetBase::DestroyNativeObject()
@@ -574,6 +595,8 @@ void CWidgetBase::NotifyInputListeners(COSXNativeNSEvent& event)
     case NSEventTypeLeftMouseDragged:
     case NSEventTypeRightMouseDragged:
     case NSEventTypeOtherMouseDragged: {
+        if (m_MouseMoveEvent.GetListenerCount() == 0)
+            break;
         Private::COSXMouseEvent mouse(event, false, false, false);
         const Core::C2DPoint position = mouse.GetPosition();
         if (AcceptsHit(position))
@@ -601,8 +624,10 @@ void CWidgetBase::NotifyInputListeners(COSXNativeNSEvent& event)
     default:
         break;
     }
-    COSXNativeNSEvent copy(event);
-    m_EventsEvent.Notify(copy);
+    if (m_EventsEvent.GetListenerCount() != 0) {
+        COSXNativeNSEvent copy(event);
+        m_EventsEvent.Notify(copy);
+    }
 }
 
 void CWidgetBase::OnTrackerEvent(COSXNativeNSEvent& event)
@@ -611,15 +636,16 @@ void CWidgetBase::OnTrackerEvent(COSXNativeNSEvent& event)
     id nsEvent = event.GetEvent();
     if (view == nullptr || nsEvent == nullptr)
         return;
+    const CHotSelectors& hot = Hot();
     const SEL selector = static_cast<SEL>(const_cast<void*>(event.GetSelector()));
-    const bool moved = selector == Sel("mouseMoved:"), entered = selector == Sel("mouseEntered:");
+    const bool moved = selector == hot.mouseMoved, entered = selector == hot.mouseEntered;
     if (moved || entered) {
         id top = view;
-        while (id parent = objc_msgSend<id>(top, Sel("superview")))
+        while (id parent = objc_msgSend<id>(top, hot.superview))
             top = parent;
-        const CGPoint inWindow = objc_msgSend<CGPoint>(nsEvent, Sel("locationInWindow"));
-        const CGPoint point = objc_msgSend<CGPoint, CGPoint, id>(top, Sel("convertPoint:fromView:"), inWindow, nullptr);
-        if (objc_msgSend<id, CGPoint>(top, Sel("hitTest:"), point) != view) {
+        const CGPoint inWindow = objc_msgSend<CGPoint>(nsEvent, hot.locationInWindow);
+        const CGPoint point = objc_msgSend<CGPoint, CGPoint, id>(top, hot.convertFrom, inWindow, nullptr);
+        if (objc_msgSend<id, CGPoint>(top, hot.hitTest, point) != view) {
             if (moved && m_MouseOver) {
                 OnTrackingEvent(event);
                 if (m_MouseOver) {
@@ -630,18 +656,16 @@ void CWidgetBase::OnTrackerEvent(COSXNativeNSEvent& event)
             return;
         }
     }
-    if (moved || entered || selector == Sel("cursorUpdate:")) {
-        if (m_Cursor != nullptr && m_Cursor->GetCursorHandle() != nullptr) {
-            Private::SetCurrentCursor(static_cast<id>(m_Cursor->GetCursorHandle()));
-        } else {
-            id arrow = Private::CreateSystemCursor(0);
-            Private::SetCurrentCursor(arrow);
-            objc_msgSend(arrow, Sel("release"));
-        }
+    if (moved || entered || selector == hot.cursorUpdate) {
+        void* cursor = m_Cursor != nullptr ? m_Cursor->GetCursorHandle() : nullptr;
+        // The shared arrow: made once by the layer, never released here.
+        Private::SetCurrentCursor(cursor != nullptr ? static_cast<id>(cursor) : Private::GetSystemCursor(0));
     }
     OnTrackingEvent(event);
-    COSXNativeNSEvent copy(event);
-    m_EventsEvent.Notify(copy);
+    if (m_EventsEvent.GetListenerCount() != 0) {
+        COSXNativeNSEvent copy(event);
+        m_EventsEvent.Notify(copy);
+    }
 }
 
 } // namespace Corvel::GUI

@@ -1,0 +1,156 @@
+// X motion events read by the layer's main loop and handed through its window to a
+// widget's view (drags, to the view the press went to, and moves, to its tracking area) up
+// to the widget root's mouse-move listeners, against a plain Xlib loop reading the same
+// events for a window of its own and calling one function each. Goal: at most 2x the
+// plain loop. The events are sent before the clock starts, so both sides time only reading
+// and handling them.
+
+#include "Bench/Support/PairedTimes.h"
+#include "Core/TIArgCommand.h"
+#include "GUI/CWidget.h"
+#include "Platform/NativeUI/NativeWindow.h"
+#include "Platform/NativeUI/X11Display.h"
+#include "Platform/NativeUI/X11MainLoop.h"
+#include "X11/CXvfbServer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <vector>
+
+using namespace Corvel;
+using namespace NativeUI;
+
+namespace {
+
+constexpr int kEvents = 10000;
+
+class CPlainWidget : public GUI::CWidget
+{
+public:
+    ~CPlainWidget() override { DestroyNativeObject(); }
+    bool CreateInWidget(GUI::IWidget* parent) override { return CreateViewInWidget(parent); }
+};
+
+class CCountingListener : public Core::TIArgCommand<const Core::C2DPoint&>
+{
+public:
+    void Execute(const Core::C2DPoint& position) override
+    {
+        ++calls;
+        benchmark::DoNotOptimize(position.x);
+    }
+    long calls = 0;
+};
+
+long g_PlainCalls = 0;
+[[gnu::noinline]] void HandlePlain(const XEvent& event)
+{
+    g_PlainCalls += event.type == MotionNotify ? 1 : 0;
+    benchmark::DoNotOptimize(event.xmotion.x);
+}
+
+// Motion with the first button held, as the server sends while a drag goes on.
+void SendMotion(Display* sender, Window target)
+{
+    for (int i = 0; i < kEvents; ++i) {
+        XEvent event{};
+        event.xmotion.type = MotionNotify;
+        event.xmotion.window = target;
+        event.xmotion.x = 10 + i % 100;
+        event.xmotion.y = 20 + i % 50;
+        event.xmotion.state = Button1Mask;
+        event.xany.send_event = True;
+        XSendEvent(sender, target, False, NoEventMask, &event);
+    }
+    XSync(sender, False);
+}
+
+void SendPress(Display* sender, Window target)
+{
+    XEvent event{};
+    event.xbutton.type = ButtonPress;
+    event.xbutton.window = target;
+    event.xbutton.button = Button1;
+    event.xbutton.x = 10;
+    event.xbutton.y = 20;
+    event.xany.send_event = True;
+    XSendEvent(sender, target, False, NoEventMask, &event);
+    XSync(sender, False);
+}
+
+double Seconds(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_MotionToMouseMoveListeners(benchmark::State& state)
+{
+    Test::CXvfbServer server;
+    if (!server.Start()) {
+        state.SkipWithError(Test::CXvfbServer::GetSkipMessage());
+        return;
+    }
+    server.Export();
+    GUI::EnsureActivationPolicy();
+    Display* sender = XOpenDisplay(server.GetDisplayName().c_str());
+    Display* plain = XOpenDisplay(server.GetDisplayName().c_str());
+    Platform::CX11MainLoop& loop = Platform::CX11MainLoop::GetMain();
+    NativeUISetBackingScaleOverride(1);
+    {
+        id window = NativeUICreateWindow(NativeUIWindowClass(), CGRect{{0, 400}, {300, 200}}, 0);
+        CPlainWidget widget;
+        widget.SetSize(Core::C2DSize(300, 200));
+        widget.Create(objc_msgSend<id>(window, sel_registerName("contentView")));
+        CCountingListener listener;
+        widget.GetMouseMoveEvent().Connect(listener);
+        objc_msgSend<void, id>(window, sel_registerName("makeKeyAndOrderFront:"), nullptr);
+        for (int pass = 0; pass < 20; ++pass)
+            loop.RunPass(Platform::kRunLoopDefaultMode, 5);
+        const Window ours = NativeUIWindowXID(window);
+        SendPress(sender, ours);
+        for (int pass = 0; pass < 5; ++pass)
+            loop.RunPass(Platform::kRunLoopDefaultMode, 5);
+
+        const Window plainWindow = XCreateSimpleWindow(plain, DefaultRootWindow(plain), 400, 0, 300, 200, 0, 0, 0);
+        XSelectInput(plain, plainWindow, PointerMotionMask);
+        XSync(plain, False);
+
+        std::vector<double> oursTimes, theirs;
+        for (auto _ : state) {
+            SendMotion(sender, ours);
+            listener.calls = 0;
+            auto start = std::chrono::steady_clock::now();
+            while (listener.calls < kEvents)
+                loop.RunPass(Platform::kRunLoopDefaultMode, 100);
+            oursTimes.push_back(Seconds(start));
+
+            SendMotion(sender, plainWindow);
+            g_PlainCalls = 0;
+            start = std::chrono::steady_clock::now();
+            while (g_PlainCalls < kEvents) {
+                XEvent event;
+                XNextEvent(plain, &event);
+                HandlePlain(event);
+            }
+            theirs.push_back(Seconds(start));
+        }
+        const double oursMedian = Bench::Median(oursTimes), theirsMedian = Bench::Median(theirs);
+        state.counters["us_per_event"] = oursMedian * 1e6 / kEvents;
+        state.counters["xlib_us_per_event"] = theirsMedian * 1e6 / kEvents;
+        state.counters["x_xlib"] = theirsMedian > 0 ? oursMedian / theirsMedian : 0;
+        state.SetItemsProcessed(state.iterations() * kEvents);
+        widget.GetMouseMoveEvent().DisconnectAll(&listener);
+        widget.DestroyNativeObject();
+        objc_msgSend(window, sel_registerName("close"));
+    }
+    NativeUISetBackingScaleOverride(0);
+    XCloseDisplay(plain);
+    XCloseDisplay(sender);
+    Platform::CX11Display::Close();
+}
+BENCHMARK(BM_MotionToMouseMoveListeners)->Unit(benchmark::kMillisecond)->Iterations(15);
+
+} // namespace
