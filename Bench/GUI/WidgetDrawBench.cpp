@@ -5,6 +5,7 @@
 // Goal: at most 1.3x, at backing scales 1 and 2. Also: 1000 invalidations of one widget
 // with immediate display make one display step.
 
+#include "Bench/GUI/CBenchDisplay.h"
 #include "Bench/Support/PairedTimes.h"
 #include "GUI/CWidget.h"
 #include "Graphics/C2DGraphicsBase.h"
@@ -17,7 +18,6 @@
 #include "Platform/NativeUI/X11Display.h"
 #include "Platform/NativeUI/X11MainLoop.h"
 #include "Platform/ThreadRunLoop/ThreadRunLoop.h"
-#include "X11/CXvfbServer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -113,11 +113,6 @@ void DrawPlain(cairo_t* cairo)
     }
 }
 
-double Seconds(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 // An X window of the layer's kind of visual (32 bits where the server has one) on a
 // connection of the yardstick's own, with a cairo-xlib surface over it.
 struct CPlainWindow
@@ -157,14 +152,10 @@ struct CPlainWindow
 void BM_FullRedrawOfAHundredWidgets(benchmark::State& state)
 {
     const double scale = static_cast<double>(state.range(0));
-    Test::CXvfbServer server;
-    if (!server.Start("2560x1600x24")) {
-        state.SkipWithError(Test::CXvfbServer::GetSkipMessage());
+    Bench::CBenchDisplay display(state, "2560x1600x24");
+    if (!display.IsReady())
         return;
-    }
-    server.Export();
-    GUI::EnsureActivationPolicy();
-    Display* plainDisplay = XOpenDisplay(server.GetDisplayName().c_str());
+    Display* plainDisplay = display.GetOwn();
     Display* layerDisplay = Platform::CX11Display::Get();
     Platform::CX11MainLoop& loop = Platform::CX11MainLoop::GetMain();
     NativeUISetBackingScaleOverride(scale);
@@ -193,7 +184,7 @@ void BM_FullRedrawOfAHundredWidgets(benchmark::State& state)
             auto start = std::chrono::steady_clock::now();
             NativeUIDisplayWindow(window, true);
             XSync(layerDisplay, False);
-            ours.push_back(Seconds(start));
+            ours.push_back(Bench::SecondsSince(start));
 
             start = std::chrono::steady_clock::now();
             cairo_t* cairo = cairo_create(image);
@@ -206,7 +197,7 @@ void BM_FullRedrawOfAHundredWidgets(benchmark::State& state)
             cairo_destroy(copy);
             cairo_surface_flush(plain.m_Surface);
             XSync(plainDisplay, False);
-            theirs.push_back(Seconds(start));
+            theirs.push_back(Bench::SecondsSince(start));
         }
         const double oursMedian = Bench::Median(ours), theirsMedian = Bench::Median(theirs);
         state.counters["ms"] = oursMedian * 1e3;
@@ -219,20 +210,14 @@ void BM_FullRedrawOfAHundredWidgets(benchmark::State& state)
         objc_msgSend(window, sel_registerName("close"));
     }
     NativeUISetBackingScaleOverride(0);
-    XCloseDisplay(plainDisplay);
-    Platform::CX11Display::Close();
 }
 BENCHMARK(BM_FullRedrawOfAHundredWidgets)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 void BM_ThousandInvalidationsOfOneWidget(benchmark::State& state)
 {
-    Test::CXvfbServer server;
-    if (!server.Start()) {
-        state.SkipWithError(Test::CXvfbServer::GetSkipMessage());
+    Bench::CBenchDisplay display(state);
+    if (!display.IsReady())
         return;
-    }
-    server.Export();
-    GUI::EnsureActivationPolicy();
     Platform::CX11MainLoop& loop = Platform::CX11MainLoop::GetMain();
     NativeUISetBackingScaleOverride(1);
     {
@@ -267,7 +252,6 @@ void BM_ThousandInvalidationsOfOneWidget(benchmark::State& state)
         objc_msgSend(window, sel_registerName("close"));
     }
     NativeUISetBackingScaleOverride(0);
-    Platform::CX11Display::Close();
 }
 BENCHMARK(BM_ThousandInvalidationsOfOneWidget)->Unit(benchmark::kMicrosecond)->Iterations(200);
 

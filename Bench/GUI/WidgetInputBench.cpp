@@ -5,13 +5,13 @@
 // plain loop. The events are sent before the clock starts, so both sides time only reading
 // and handling them.
 
+#include "Bench/GUI/CBenchDisplay.h"
 #include "Bench/Support/PairedTimes.h"
 #include "Core/TIArgCommand.h"
 #include "GUI/CWidget.h"
 #include "Platform/NativeUI/NativeWindow.h"
 #include "Platform/NativeUI/X11Display.h"
 #include "Platform/NativeUI/X11MainLoop.h"
-#include "X11/CXvfbServer.h"
 
 #include <benchmark/benchmark.h>
 
@@ -81,22 +81,13 @@ void SendPress(Display* sender, Window target)
     XSync(sender, False);
 }
 
-double Seconds(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 void BM_MotionToMouseMoveListeners(benchmark::State& state)
 {
-    Test::CXvfbServer server;
-    if (!server.Start()) {
-        state.SkipWithError(Test::CXvfbServer::GetSkipMessage());
+    Bench::CBenchDisplay display(state);
+    if (!display.IsReady())
         return;
-    }
-    server.Export();
-    GUI::EnsureActivationPolicy();
-    Display* sender = XOpenDisplay(server.GetDisplayName().c_str());
-    Display* plain = XOpenDisplay(server.GetDisplayName().c_str());
+    Display* sender = display.GetOwn();
+    Display* plain = XOpenDisplay(display.GetName());
     Platform::CX11MainLoop& loop = Platform::CX11MainLoop::GetMain();
     NativeUISetBackingScaleOverride(1);
     {
@@ -125,7 +116,7 @@ void BM_MotionToMouseMoveListeners(benchmark::State& state)
             auto start = std::chrono::steady_clock::now();
             while (listener.calls < kEvents)
                 loop.RunPass(Platform::kRunLoopDefaultMode, 100);
-            oursTimes.push_back(Seconds(start));
+            oursTimes.push_back(Bench::SecondsSince(start));
 
             SendMotion(sender, plainWindow);
             g_PlainCalls = 0;
@@ -135,7 +126,7 @@ void BM_MotionToMouseMoveListeners(benchmark::State& state)
                 XNextEvent(plain, &event);
                 HandlePlain(event);
             }
-            theirs.push_back(Seconds(start));
+            theirs.push_back(Bench::SecondsSince(start));
         }
         const double oursMedian = Bench::Median(oursTimes), theirsMedian = Bench::Median(theirs);
         state.counters["us_per_event"] = oursMedian * 1e6 / kEvents;
@@ -148,8 +139,6 @@ void BM_MotionToMouseMoveListeners(benchmark::State& state)
     }
     NativeUISetBackingScaleOverride(0);
     XCloseDisplay(plain);
-    XCloseDisplay(sender);
-    Platform::CX11Display::Close();
 }
 BENCHMARK(BM_MotionToMouseMoveListeners)->Unit(benchmark::kMillisecond)->Iterations(15);
 

@@ -122,6 +122,26 @@ protected:
         Pump(5);
     }
 
+    // An XTest click at the screen point reaches the widget's target as one press, release
+    // and click at the widget's point.
+    void ClickAndExpectOneClickAt(CRecordingWidget& widget, C2DPoint screen, C2DPoint expected)
+    {
+        ASSERT_TRUE(::Corvel::Test::MovePointer(m_Input, screen.x, screen.y));
+        Pump(5);
+        ASSERT_TRUE(::Corvel::Test::ClickButton(m_Input, 1));
+        Pump(10);
+        std::vector<Corvel::Test::CRecordedCall> clicks;
+        for (const Corvel::Test::CRecordedCall& call : widget.mouse.calls)
+            if (call.name == "OnMouseDown" || call.name == "OnMouseUp" || call.name == "OnClick")
+                clicks.push_back(call);
+        ASSERT_EQ(clicks.size(), 3u);
+        const char* names[] = {"OnMouseDown", "OnMouseUp", "OnClick"};
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(clicks[i].name, names[i]);
+            EXPECT_EQ(clicks[i].position, expected);
+        }
+    }
+
     void Pump(int passes)
     {
         XSync(m_Input, False);
@@ -217,20 +237,7 @@ TEST_F(CWidgetX11, AWidgetInAWindowShowsItsDrawingOnScreenAndTakesAnXTestClickAt
     EXPECT_EQ(::Corvel::Test::ProbeWindowPixel(m_Input, xid, 200, 150), 0xFFFFFF);
     EXPECT_EQ(::Corvel::Test::ProbeWindowPixel(m_Input, xid, 19, 45), 0xFFFFFF);
 
-    ASSERT_TRUE(::Corvel::Test::MovePointer(m_Input, 170, 145));
-    Pump(5);
-    ASSERT_TRUE(::Corvel::Test::ClickButton(m_Input, 1));
-    Pump(10);
-    std::vector<Corvel::Test::CRecordedCall> clicks;
-    for (const Corvel::Test::CRecordedCall& call : widget.mouse.calls)
-        if (call.name == "OnMouseDown" || call.name == "OnMouseUp" || call.name == "OnClick")
-            clicks.push_back(call);
-    ASSERT_EQ(clicks.size(), 3u);
-    const char* expected[] = {"OnMouseDown", "OnMouseUp", "OnClick"};
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(clicks[i].name, expected[i]);
-        EXPECT_EQ(clicks[i].position, C2DPoint(70, 45));
-    }
+    ClickAndExpectOneClickAt(widget, C2DPoint(170, 145), C2DPoint(70, 45));
 }
 
 TEST_F(CWidgetX11, AWidgetUnderAHostWindowsAdoptedViewShowsInItAndTakesAnXTestClick)
@@ -263,20 +270,7 @@ TEST_F(CWidgetX11, AWidgetUnderAHostWindowsAdoptedViewShowsInItAndTakesAnXTestCl
     EXPECT_EQ(::Corvel::Test::ProbeWindowPixel(m_Input, host, 70, 45), 0xFF0000);
     EXPECT_EQ(::Corvel::Test::ProbeWindowPixel(m_Input, host, 200, 150), 0xFFFFFF);
 
-    ASSERT_TRUE(::Corvel::Test::MovePointer(m_Input, 170, 145));
-    Pump(5);
-    ASSERT_TRUE(::Corvel::Test::ClickButton(m_Input, 1));
-    Pump(10);
-    std::vector<Corvel::Test::CRecordedCall> clicks;
-    for (const Corvel::Test::CRecordedCall& call : widget.mouse.calls)
-        if (call.name == "OnMouseDown" || call.name == "OnMouseUp" || call.name == "OnClick")
-            clicks.push_back(call);
-    ASSERT_EQ(clicks.size(), 3u);
-    const char* expected[] = {"OnMouseDown", "OnMouseUp", "OnClick"};
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(clicks[i].name, expected[i]);
-        EXPECT_EQ(clicks[i].position, C2DPoint(70, 45));
-    }
+    ClickAndExpectOneClickAt(widget, C2DPoint(170, 145), C2DPoint(70, 45));
     widget.DestroyNativeObject();
     objc_msgSend(m_Window, Sel("release"));
     m_Window = nullptr;

@@ -1,0 +1,52 @@
+#pragma once
+// The Xvfb of a GUI benchmark with the layer's connection to it and a connection of the
+// benchmark's own (sending events, or drawing the yardstick), closed in reverse order.
+#include <benchmark/benchmark.h>
+
+#include <X11/Xlib.h>
+
+#include <chrono>
+
+#include "Platform/NativeUI/X11Display.h"
+#include "X11/CXvfbServer.h"
+
+namespace Corvel::Bench {
+
+class CBenchDisplay
+{
+public:
+    // A skipped benchmark when no server could be started.
+    CBenchDisplay(benchmark::State& state, const char* screen = "1280x800x24")
+    {
+        if (!m_Server.Start(screen)) {
+            state.SkipWithError(Test::CXvfbServer::GetSkipMessage());
+            return;
+        }
+        m_Server.Export();
+        GUI::EnsureActivationPolicy();
+        m_Own = XOpenDisplay(m_Server.GetDisplayName().c_str());
+    }
+    ~CBenchDisplay()
+    {
+        if (m_Own != nullptr)
+            XCloseDisplay(m_Own);
+        Platform::CX11Display::Close();
+    }
+    CBenchDisplay(const CBenchDisplay&) = delete;
+    CBenchDisplay& operator=(const CBenchDisplay&) = delete;
+
+    bool IsReady() const { return m_Own != nullptr && Platform::CX11Display::Get() != nullptr; }
+    Display* GetOwn() const { return m_Own; }
+    const char* GetName() const { return m_Server.GetDisplayName().c_str(); }
+
+private:
+    Test::CXvfbServer m_Server;
+    Display* m_Own = nullptr;
+};
+
+inline double SecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+} // namespace Corvel::Bench
