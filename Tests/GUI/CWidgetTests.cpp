@@ -203,3 +203,20 @@ TEST(CWidget, ARefusedCreationDestroysTheNewView)
     EXPECT_EQ(destroyed.Count(), 1);
     EXPECT_EQ(NativeUILiveObjectCount(), live);
 }
+
+TEST(CWidget, AViewOfASubclassOfAWidgetClassWithoutAWidgetPassesItsCallsToThePlatformClass)
+{
+    CWidgetFixture fixture;
+    CRecordingWidget widget;
+    ASSERT_TRUE(fixture.Place(widget));
+    Class sub = Private::OSXGetFlippedSubclass(object_getClass(static_cast<id>(widget.GetNativeObject())));
+    ASSERT_NE(sub, nullptr);
+    const std::int64_t live = NativeUILiveObjectCount();
+    id view = objc_msgSend<id, CGRect>(objc_alloc(sub), Sel("initWithFrame:"), CGRect{{0, 0}, {10, 10}});
+    id plain = fixture.views.Make(CGRect{{0, 0}, {10, 10}});
+    EXPECT_EQ(objc_msgSend<BOOL>(view, Sel("isOpaque")), objc_msgSend<BOOL>(plain, Sel("isOpaque")));
+    objc_msgSend(view, Sel("viewWillDraw"));
+    EXPECT_EQ(objc_msgSend<BOOL>(view, Sel("acceptsFirstResponder")), NO);
+    objc_msgSend(view, Sel("release"));
+    EXPECT_EQ(NativeUILiveObjectCount(), live + 1);
+}

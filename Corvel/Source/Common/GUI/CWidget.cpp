@@ -74,14 +74,14 @@ struct CWidgetMethods
     {
         if (CWidget* widget = WidgetOf(self))
             return widget->IsTransparent() ? NO : YES;
-        objc_super super{self, class_getSuperclass(object_getClass(self))};
+        objc_super super{self, CWidgetBase::ClassAfter(self, selector, reinterpret_cast<IMP>(&IsOpaque))};
         return objc_msgSendSuper<BOOL>(&super, selector);
     }
 
     // No platform version is reported here, so the layer's contents format stays as it is.
     static void ViewWillDraw(id self, SEL selector)
     {
-        objc_super super{self, class_getSuperclass(object_getClass(self))};
+        objc_super super{self, CWidgetBase::ClassAfter(self, selector, reinterpret_cast<IMP>(&ViewWillDraw))};
         objc_msgSendSuper(&super, selector);
     }
 

@@ -153,12 +153,7 @@ struct CWidgetBaseMethods
             widget->OnNativeDealloc(event);
             return;
         }
-        // The first class up the chain whose "dealloc" is not this one (subclasses of a
-        // widget class inherit it).
-        Class cls = object_getClass(self);
-        while (cls != nullptr && class_getMethodImplementation(cls, selector) == reinterpret_cast<IMP>(&Dealloc))
-            cls = class_getSuperclass(cls);
-        objc_super super{self, cls};
+        objc_super super{self, CWidgetBase::ClassAfter(self, selector, reinterpret_cast<IMP>(&Dealloc))};
         objc_msgSendSuper(&super, selector);
     }
 
@@ -320,6 +315,14 @@ CWidgetBase::~CWidgetBase()
     m_TrackingArea = nullptr;
     objc_msgSend(m_Tracker, Sel("release"));
     m_Tracker = nullptr;
+}
+
+Class CWidgetBase::ClassAfter(id object, SEL selector, IMP own)
+{
+    Class cls = object_getClass(object);
+    while (cls != nullptr && class_getMethodImplementation(cls, selector) == own)
+        cls = class_getSuperclass(cls);
+    return cls;
 }
 
 bool CWidgetBase::HasFocus() const { return m_Focused; }

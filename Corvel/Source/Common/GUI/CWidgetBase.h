@@ -64,6 +64,9 @@ public:
     void BindToCurrentThread();
     // The caller is on the thread the widget's invoker is bound to.
     static bool IsOnMainThread(CWidgetBase& widget);
+    // Where a run-time method passes a call on without a widget: the first class up the
+    // object's chain whose method is another (subclasses of a view class inherit it).
+    static NativeUI::Class ClassAfter(NativeUI::id object, NativeUI::SEL selector, NativeUI::IMP own);
 
 protected:
     friend struct CWidgetBaseMethods;
