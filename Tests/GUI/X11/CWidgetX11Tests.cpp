@@ -307,3 +307,27 @@ TEST_F(CWidgetX11, ThePointerCrossingAWidgetOfAKeyWindowEntersAndLeavesItOnce)
     EXPECT_EQ(inside.Count(), 4);
     EXPECT_FALSE(widget.IsMouseOver());
 }
+
+TEST_F(CWidgetX11, WidgetPointsConvertToAndFromTheScreenAndTheWidgetKnowsItsWindowIsKey)
+{
+    MakeWindow(100, 100, C2DSize(300, 200), 1);
+    ASSERT_NE(m_Window, nullptr);
+    CRecordingWidget widget(false);
+    widget.SetPosition(C2DPoint(10, 20));
+    widget.SetSize(C2DSize(50, 40));
+    ASSERT_TRUE(widget.Create(ContentView()));
+    EXPECT_FALSE(IsWidgetInKeyWindow(widget));
+    Show();
+    EXPECT_TRUE(IsWidgetInKeyWindow(widget));
+    const struct
+    {
+        C2DPoint inWidget, onScreen;
+    } cases[] = {{{0, 0}, {110, 120}}, {{5, 7}, {115, 127}}, {{49, 39}, {159, 159}}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(WidgetPointToScreen(widget, c.inWidget), c.onScreen);
+        EXPECT_EQ(WidgetPointFromScreen(widget, c.onScreen), c.inWidget);
+    }
+    CRecordingWidget unmade(false);
+    EXPECT_EQ(WidgetPointToScreen(unmade, C2DPoint(3, 4)), C2DPoint(3, 4));
+    EXPECT_FALSE(IsWidgetInKeyWindow(unmade));
+}

@@ -543,4 +543,22 @@ void CWidget::ResetButtonStates()
     m_MiddleDown = false;
 }
 
+Core::C2DPoint WidgetPointFromScreen(IWidget& widget, const Core::C2DPoint& point)
+{
+    id view = static_cast<id>(widget.GetNativeObject());
+    return view != nullptr ? Private::ScreenToView(view, point) : point;
+}
+
+Core::C2DPoint WidgetPointToScreen(IWidget& widget, const Core::C2DPoint& point)
+{
+    id view = static_cast<id>(widget.GetNativeObject());
+    return view != nullptr ? Private::ViewToScreen(view, point) : point;
+}
+
+bool IsWidgetInKeyWindow(IWidget& widget)
+{
+    id window = Private::GetViewWindow(static_cast<id>(widget.GetNativeObject()));
+    return window != nullptr && Private::IsKeyWindow(window);
+}
+
 } // namespace Corvel::GUI

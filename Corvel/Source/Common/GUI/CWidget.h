@@ -89,4 +89,10 @@ protected:
     bool m_ButtonsKnown = false;
 };
 
+// Top-left screen points to and from the widget's own; the point stays without a view.
+Core::C2DPoint WidgetPointFromScreen(IWidget& widget, const Core::C2DPoint& point);
+Core::C2DPoint WidgetPointToScreen(IWidget& widget, const Core::C2DPoint& point);
+// The widget's window is the key window.
+bool IsWidgetInKeyWindow(IWidget& widget);
+
 } // namespace Corvel::GUI
