@@ -109,7 +109,11 @@ Class ApplicationClass()
 
 id NativeUIApplication()
 {
-    static id const application = objc_alloc(ApplicationClass());
+    static id const application = [] {
+        id made = objc_alloc(ApplicationClass());
+        NativeUIKeepForever(made);
+        return made;
+    }();
     return application;
 }
 

@@ -123,7 +123,11 @@ Class CenterClass()
 id NativeUIDefaultNotificationCenter()
 {
     // Lives as long as the process: observers may still be removed during exit.
-    static id const center = objc_alloc(CenterClass());
+    static id const center = [] {
+        id made = objc_alloc(CenterClass());
+        NativeUIKeepForever(made);
+        return made;
+    }();
     return center;
 }
 

@@ -556,6 +556,12 @@ void** NativeUIObjectSlot(id object, long slot)
     return object->Slots() + slot;
 }
 
+void NativeUIKeepForever(id object)
+{
+    if (object != nullptr)
+        TheRuntime().liveObjects.fetch_sub(1, std::memory_order_relaxed);
+}
+
 std::int64_t NativeUILiveObjectCount()
 {
     return TheRuntime().liveObjects.load(std::memory_order_relaxed);

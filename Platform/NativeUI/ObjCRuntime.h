@@ -82,6 +82,9 @@ void** NativeUIObjectSlot(id object, long slot);
 Class NativeUIRootClass();
 // The count of live objects, for tests that prove nothing leaks.
 std::int64_t NativeUILiveObjectCount();
+// An object that lives as long as the process (the layer's shared centre and application):
+// no longer counted as live, so tests see the same count whichever of them made it first.
+void NativeUIKeepForever(id object);
 
 // The load address of the image that holds `address` ("_%p" of it makes names unique per
 // loaded copy of the system); null when the loader does not know the address.
