@@ -48,6 +48,9 @@ struct objc_class
     std::vector<Protocol*> protocols;
     std::size_t ivarBase = 0; // slots the superclasses take
     bool registered = false;
+    // The slots of an instance, fixed once the class is registered (variables are added
+    // before); read without the lock by every instance creation.
+    std::atomic<std::size_t> registeredSlots{static_cast<std::size_t>(-1)};
 };
 
 // Variables follow the header as pointer slots, the extra bytes follow the slots.
@@ -145,10 +148,13 @@ struct LookupCache
             entry = SlotCacheEntry{};
         generation = current;
     }
+    // Both pointers mixed by multiplication, the high bits taken: neighbouring classes and
+    // selectors land far apart.
     static std::size_t Index(const void* a, const void* b)
     {
-        const auto x = reinterpret_cast<std::uintptr_t>(a) ^ (reinterpret_cast<std::uintptr_t>(b) >> 3);
-        return (x ^ (x >> 9)) & (kSize - 1);
+        const std::uint64_t x = reinterpret_cast<std::uintptr_t>(a) * 0x9E3779B97F4A7C15ull ^
+                                reinterpret_cast<std::uintptr_t>(b) * 0xC2B2AE3D27D4EB4Full;
+        return static_cast<std::size_t>(x >> 55) & (kSize - 1);
     }
 };
 LookupCache& ThreadCache()
@@ -302,9 +308,36 @@ Class objc_getClass(const char* name)
         return nullptr;
     NativeUIRootClass();
     Runtime& runtime = TheRuntime();
-    std::shared_lock lock(runtime.lock);
-    auto found = runtime.classes.find(name);
-    return found == runtime.classes.end() ? nullptr : found->second;
+    // A thread's answers by the caller's text pointer, checked against the text, for the
+    // current generation only (classes come and go).
+    // Names not registered are kept too (their text copied), since casts ask for them often.
+    struct Entry
+    {
+        const char* name;
+        Class cls;
+        std::uint64_t generation;
+        char missing[32];
+    };
+    thread_local Entry cache[64] = {};
+    const std::uint64_t generation = runtime.generation.load(std::memory_order_acquire);
+    const auto key = reinterpret_cast<std::uintptr_t>(name);
+    Entry& entry = cache[(key ^ (key >> 7)) & 63];
+    if (entry.name == name && entry.generation == generation &&
+        (entry.cls != nullptr ? entry.cls->name == name : std::strcmp(entry.missing, name) == 0))
+        return entry.cls;
+    Class cls = nullptr;
+    {
+        std::shared_lock lock(runtime.lock);
+        auto found = runtime.classes.find(name);
+        cls = found == runtime.classes.end() ? nullptr : found->second;
+    }
+    if (cls != nullptr) {
+        entry = Entry{name, cls, generation, {}};
+    } else if (std::strlen(name) < sizeof(entry.missing)) {
+        entry = Entry{name, nullptr, generation, {}};
+        std::strcpy(entry.missing, name);
+    }
+    return cls;
 }
 
 Class objc_allocateClassPair(Class superclass, const char* name, std::size_t)
@@ -330,8 +363,10 @@ void objc_registerClassPair(Class cls)
     WriteLock lock(runtime);
     if (cls->registered)
         return;
-    if (runtime.classes.emplace(cls->name, cls).second)
+    if (runtime.classes.emplace(cls->name, cls).second) {
         cls->registered = true;
+        cls->registeredSlots.store(SlotTotal(cls), std::memory_order_release);
+    }
 }
 
 void objc_disposeClassPair(Class cls)
@@ -478,7 +513,8 @@ id class_createInstance(Class cls, std::size_t extraBytes)
     if (cls == nullptr)
         return nullptr;
     std::size_t slots = 0;
-    {
+    slots = cls->registeredSlots.load(std::memory_order_acquire);
+    if (slots == static_cast<std::size_t>(-1)) {
         std::shared_lock lock(TheRuntime().lock);
         slots = SlotTotal(cls);
     }

@@ -9,6 +9,7 @@
 #include <X11/Xlib.h>
 #include <cairo.h>
 
+#include "Platform/NativeUI/NativeApplication.h"
 #include "Platform/NativeUI/NativeCursor.h"
 #include "Platform/NativeUI/X11Clipboard.h"
 
@@ -122,6 +123,8 @@ namespace Corvel::GUI {
 
 void EnsureActivationPolicy()
 {
+    // The application object first: it gives every object the main-thread send.
+    NativeUI::NativeUIApplication();
     // The general pasteboard meets the desktop's clipboard once there is a display.
     if (Platform::CX11Display::Open())
         Platform::X11Clipboard::Install();
