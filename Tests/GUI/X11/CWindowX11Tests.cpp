@@ -602,3 +602,37 @@ TEST_F(CWindowX11, AModalRequestStartsItsLoopOnlyWhileStillRequestedAndTheWindow
         EXPECT_EQ(CX11MainLoop::GetMain().GetDepth(), 0u);
     }
 }
+
+TEST_F(CWindowX11, ResizingMovingAndKeyChangesOfTheNativeWindowFireTheirEvents)
+{
+    CDialog dialog;
+    dialog.SetSize(C2DSize(200, 100));
+    ASSERT_TRUE(dialog.Create(nullptr));
+    int sized = 0, framed = 0, keyed = 0;
+    CLambdaCommand onSize([&] { ++sized; }), onFrame([&] { ++framed; }), onKey([&] { ++keyed; });
+    dialog.GetSizeChangedEvent().Connect(onSize);
+    dialog.GetFrameChangedEvent().Connect(onFrame);
+    dialog.GetFocusChangedEvent().Connect(onKey);
+
+    objc_msgSend<void, CGRect, BOOL>(dialog.Native(), Sel("setFrame:display:"), CGRect{{10, 300}, {240, 120}}, YES);
+    EXPECT_EQ(dialog.GetSize(), C2DSize(240, 120));
+    EXPECT_EQ(sized, 1);
+    EXPECT_GE(framed, 1);
+    const int framedBefore = framed;
+    dialog.SetPosition(C2DPoint(30, 40));
+    EXPECT_EQ(sized, 1) << "a move is no resize";
+    EXPECT_EQ(framed, framedBefore + 1);
+    EXPECT_EQ(dialog.GetPosition(), C2DPoint(30, 40));
+
+    dialog.SetFocus(true);
+    EXPECT_TRUE(dialog.HasFocus());
+    EXPECT_EQ(keyed, 1);
+    id other = MakePlainWindow(CGRect{{400, 500}, {100, 80}});
+    objc_msgSend<void, id>(other, Sel("makeKeyAndOrderFront:"), nullptr);
+    EXPECT_FALSE(dialog.HasFocus());
+    EXPECT_EQ(keyed, 2);
+
+    dialog.GetSizeChangedEvent().DisconnectAll(&onSize);
+    dialog.GetFrameChangedEvent().DisconnectAll(&onFrame);
+    dialog.GetFocusChangedEvent().DisconnectAll(&onKey);
+}
