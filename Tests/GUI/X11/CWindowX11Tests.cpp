@@ -44,19 +44,6 @@ id g_BounceTo = nullptr;
 
 void RecordSuperKey(id, SEL, id) { ++g_SuperKeys; }
 
-// A platform window class that counts the keys passed on to it.
-Class CountingWindowClass()
-{
-    static Class cls = [] {
-        Class window = Private::OSXAllocateClass("WindowX11TestsCountingWindow", class_getName(NativeUIWindowClass()));
-        for (const char* key : {"keyDown:", "keyUp:"})
-            Private::OSXAddObjectArgMethod(window, Sel(key), &RecordSuperKey);
-        Private::OSXRegisterClass(window);
-        return window;
-    }();
-    return cls;
-}
-
 // The owner's key view: counts what the dialog forwards and sends it back, as a host
 // that hands keys to the window it belongs to.
 void OwnerKey(id, SEL selector, id event)
@@ -66,15 +53,26 @@ void OwnerKey(id, SEL selector, id event)
         objc_msgSend<void, id>(g_BounceTo, selector, event);
 }
 
+// A class over the base whose key methods are the function.
+Class KeyClass(const char* name, Class base, Private::ObjectArgMethod keys)
+{
+    Class cls = Private::OSXAllocateClass(name, class_getName(base));
+    for (const char* key : {"keyDown:", "keyUp:"})
+        Private::OSXAddObjectArgMethod(cls, Sel(key), keys);
+    Private::OSXRegisterClass(cls);
+    return cls;
+}
+
+// A platform window class that counts the keys passed on to it.
+Class CountingWindowClass()
+{
+    static Class cls = KeyClass("WindowX11TestsCountingWindow", NativeUIWindowClass(), &RecordSuperKey);
+    return cls;
+}
+
 Class OwnerKeyViewClass()
 {
-    static Class cls = [] {
-        Class view = Private::OSXAllocateClass("WindowX11TestsOwnerKeyView", class_getName(NativeUIViewClass()));
-        for (const char* key : {"keyDown:", "keyUp:"})
-            Private::OSXAddObjectArgMethod(view, Sel(key), &OwnerKey);
-        Private::OSXRegisterClass(view);
-        return view;
-    }();
+    static Class cls = KeyClass("WindowX11TestsOwnerKeyView", NativeUIViewClass(), &OwnerKey);
     return cls;
 }
 

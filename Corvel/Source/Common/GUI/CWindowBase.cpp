@@ -92,22 +92,15 @@ struct CWindowBase::Methods
             window->DestroyNativeObject();
     }
 
-    static BOOL AcceptsFirstResponder(id self, SEL selector)
+    // A responder question: NO without a window object, else the window's answer.
+    template <bool (CWindowBase::*Ask)(COSXNativeBoolReturnEvent&)>
+    static BOOL Question(id self, SEL selector)
     {
         CWindowBase* window = Of(self);
         if (window == nullptr)
             return NO;
         COSXNativeBoolReturnEvent event(self, selector);
-        return window->OnAcceptsFirstResponder(event) ? YES : NO;
-    }
-
-    static BOOL CanBecomeKeyWindow(id self, SEL selector)
-    {
-        CWindowBase* window = Of(self);
-        if (window == nullptr)
-            return NO;
-        COSXNativeBoolReturnEvent event(self, selector);
-        return window->OnCanBecomeKeyWindow(event) ? YES : NO;
+        return (window->*Ask)(event) ? YES : NO;
     }
 
     static void KeyStateChanged(id self, SEL selector)
@@ -173,8 +166,7 @@ struct CWindowBase::Methods
         window->OnResized();
         window->m_FrameChangedEvent.Notify();
         window->m_SizeChangedEvent.Notify();
-        CDummyEvent event;
-        window->m_EventsEvent.Notify(event);
+        NotifyListeners(*window);
     }
 
     static void Moved(id self, SEL, id)
@@ -185,8 +177,14 @@ struct CWindowBase::Methods
         window->GetPosition();
         window->OnMoved();
         window->m_FrameChangedEvent.Notify();
+        NotifyListeners(*window);
+    }
+
+    // The native-event listeners hear of every geometry change.
+    static void NotifyListeners(CWindowBase& window)
+    {
         CDummyEvent event;
-        window->m_EventsEvent.Notify(event);
+        window.m_EventsEvent.Notify(event);
     }
 
     static id OwningWindow(id self, SEL)
@@ -390,8 +388,9 @@ void CWindowBase::RegisterWindowMethods(Class cls, const char*)
     for (const char* key : {"keyDown:", "keyUp:"})
         Private::OSXAddObjectArgMethod(cls, Sel(key), &Methods::Key);
     Private::OSXAddObjectArgMethod(cls, Sel("cancelOperation:"), &Methods::CancelOperation);
-    Private::OSXAddBoolMethod(cls, Sel("acceptsFirstResponder"), &Methods::AcceptsFirstResponder);
-    Private::OSXAddBoolMethod(cls, Sel("canBecomeKeyWindow"), &Methods::CanBecomeKeyWindow);
+    Private::OSXAddBoolMethod(cls, Sel("acceptsFirstResponder"),
+                              &Methods::Question<&CWindowBase::OnAcceptsFirstResponder>);
+    Private::OSXAddBoolMethod(cls, Sel("canBecomeKeyWindow"), &Methods::Question<&CWindowBase::OnCanBecomeKeyWindow>);
     for (const char* key : {"becomeKeyWindow", "resignKeyWindow"})
         Private::OSXAddVoidMethod(cls, Sel(key), &Methods::KeyStateChanged);
     class_addMethod(cls, Sel("windowShouldClose:"), reinterpret_cast<IMP>(&Methods::ShouldClose), "c@:@");
@@ -461,13 +460,11 @@ void CWindowBase::OnDestroyed(const IEvent&) {}
 
 void CWindowBase::OnKey(COSXNativeNSEvent& event) { CallNative(event); }
 
-bool CWindowBase::OnAcceptsFirstResponder(COSXNativeBoolReturnEvent& event)
-{
-    event.CallSuper(m_NativeSuperclass);
-    return event.GetResult();
-}
+bool CWindowBase::OnAcceptsFirstResponder(COSXNativeBoolReturnEvent& event) { return AskNative(event); }
 
-bool CWindowBase::OnCanBecomeKeyWindow(COSXNativeBoolReturnEvent& event)
+bool CWindowBase::OnCanBecomeKeyWindow(COSXNativeBoolReturnEvent& event) { return AskNative(event); }
+
+bool CWindowBase::AskNative(COSXNativeBoolReturnEvent& event)
 {
     event.CallSuper(m_NativeSuperclass);
     return event.GetResult();

@@ -81,6 +81,9 @@ protected:
 private:
     struct Methods;
 
+    // The platform's class answers the question.
+    bool AskNative(Private::COSXNativeBoolReturnEvent& event);
+
     // Set while OnClosed runs, so that work it flushes cannot close the window again.
     int m_ClosingDepth = 0;
     // Cleared when the object goes: a modal loop outliving it must not touch it.
