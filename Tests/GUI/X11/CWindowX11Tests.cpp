@@ -296,26 +296,32 @@ TEST_F(CWindowX11, TheCloseButtonFiresClosedThenDestroyedOnceEachOrOnlyHidesAHid
 
 TEST_F(CWindowX11, ACommandPostedToAClosingWindowThatDestroysItLeavesOneDestroyedEvent)
 {
-    for (const bool byCloseButton : {false, true}) {
-        SCOPED_TRACE(byCloseButton ? "close button" : "destroy");
+    enum How { kDestroy, kCloseButton, kLastRelease };
+    for (const How how : {kDestroy, kCloseButton, kLastRelease}) {
+        SCOPED_TRACE(how);
         CDialog dialog;
         dialog.SetSize(C2DSize(200, 100));
         ASSERT_TRUE(dialog.Create(nullptr));
+        Pump(3); // the first display pass lets go of the window
         int ran = 0;
         dialog.GetThreadInvoker().Post(new CLambdaCommand([&] {
                                            ++ran;
                                            dialog.DestroyNativeObject();
                                        }),
                                        1);
-        if (byCloseButton)
+        if (how == kCloseButton)
             objc_msgSend<void, id>(dialog.Native(), Sel("performClose:"), nullptr);
+        else if (how == kLastRelease) {
+            ASSERT_EQ(objc_msgSend<unsigned long>(dialog.Native(), Sel("retainCount")), 1u);
+            objc_msgSend(dialog.Native(), Sel("release"));
+        }
         else
             dialog.DestroyNativeObject();
         EXPECT_EQ(ran, 1) << "the closing runs what was posted";
         EXPECT_FALSE(dialog.IsCreated());
         EXPECT_EQ(dialog.Count("destroyed"), 1);
         EXPECT_EQ(dialog.Count("on destroy"), 1);
-        EXPECT_EQ(dialog.Count("closed"), byCloseButton ? 1 : 0);
+        EXPECT_EQ(dialog.Count("closed"), how == kCloseButton ? 1 : 0);
         Pump(5);
         EXPECT_EQ(ran, 1);
     }
