@@ -640,3 +640,43 @@ TEST_F(CWindowX11, ResizingMovingAndKeyChangesOfTheNativeWindowFireTheirEvents)
     dialog.GetFrameChangedEvent().DisconnectAll(&onFrame);
     dialog.GetFocusChangedEvent().DisconnectAll(&onKey);
 }
+
+TEST_F(CWindowX11, AChildDialogIsMadeUnderTheWindowOfItsParentObjectWidgetOrWindow)
+{
+    id host = MakePlainWindow(CGRect{{0, 500}, {300, 200}});
+    Corvel::Test::CViews views;
+    id view = views.Make(CGRect{{0, 0}, {50, 40}});
+    objc_msgSend<void, id>(objc_msgSend<id>(host, Sel("contentView")), Sel("addSubview:"), view);
+    CTestWidget inWindow;
+    inWindow.Attach(view);
+    CTestWidget withoutView;
+    CDialog parentDialog;
+    parentDialog.SetSize(C2DSize(100, 80));
+    ASSERT_TRUE(parentDialog.Create(nullptr));
+    CDialog uncreatedDialog;
+
+    struct Case
+    {
+        const char* name;
+        std::function<bool(CWindow&)> create;
+        id owner; // null: no window made
+    } cases[] = {
+        {"object that is a widget in a window", [&](CWindow& w) { return w.CreateInObject(&inWindow); }, host},
+        {"object that is no widget", [&](CWindow& w) { return w.CreateInObject(&parentDialog); }, nullptr},
+        {"widget in a window", [&](CWindow& w) { return w.CreateInWidget(&inWindow); }, host},
+        {"widget without view", [&](CWindow& w) { return w.CreateInWidget(&withoutView); }, nullptr},
+        {"window", [&](CWindow& w) { return w.CreateInWindow(&parentDialog); }, parentDialog.Native()},
+        {"window without native window", [&](CWindow& w) { return w.CreateInWindow(&uncreatedDialog); }, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CDialog dialog;
+        dialog.SetSize(C2DSize(100, 80));
+        EXPECT_EQ(c.create(dialog), c.owner != nullptr);
+        EXPECT_EQ(dialog.IsCreated(), c.owner != nullptr);
+        EXPECT_EQ(dialog.GetOwningWindow(), c.owner);
+        if (c.owner != nullptr)
+            EXPECT_EQ(objc_msgSend<unsigned long>(dialog.Native(), Sel("styleMask")), 19u) << "made as its panel";
+    }
+    inWindow.Attach(nullptr);
+}
