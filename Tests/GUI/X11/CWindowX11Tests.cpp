@@ -128,11 +128,12 @@ private:
 class CDialog : public CWindow
 {
 public:
-    CDialog()
+    explicit CDialog(C2DSize size = C2DSize(120, 80))
         : events(log)
         , m_Closed([this] { log.push_back("closed"); })
         , m_Destroyed([this] { log.push_back("destroyed"); })
     {
+        SetSize(size);
         GetClosedEvent().Connect(m_Closed);
         GetNativeDestroyedEvent().Connect(m_Destroyed);
     }
@@ -271,8 +272,7 @@ TEST_F(CWindowX11, TheCloseButtonFiresClosedThenDestroyedOnceEachOrOnlyHidesAHid
 {
     for (const bool hideOnClose : {false, true}) {
         SCOPED_TRACE(hideOnClose ? "hide on close" : "close");
-        CDialog dialog;
-        dialog.SetSize(C2DSize(200, 100));
+        CDialog dialog(C2DSize(200, 100));
         dialog.SetHideOnClose(hideOnClose);
         ASSERT_TRUE(dialog.Create(nullptr));
         const unsigned long xid = NativeUIWindowXID(dialog.Native());
@@ -299,8 +299,7 @@ TEST_F(CWindowX11, ACommandPostedToAClosingWindowThatDestroysItLeavesOneDestroye
     enum How { kDestroy, kCloseButton, kLastRelease };
     for (const How how : {kDestroy, kCloseButton, kLastRelease}) {
         SCOPED_TRACE(how);
-        CDialog dialog;
-        dialog.SetSize(C2DSize(200, 100));
+        CDialog dialog(C2DSize(200, 100));
         ASSERT_TRUE(dialog.Create(nullptr));
         Pump(3); // the first display pass lets go of the window
         int ran = 0;
@@ -335,9 +334,8 @@ TEST_F(CWindowX11, A300By200ContentWidgetGivesA300By200WindowWithItsTopEdgeKept)
     content.Attach(view);
     SetBackPointer(view, content);
     {
-        CDialog dialog;
+        CDialog dialog(C2DSize(200, 100));
         dialog.SetPosition(C2DPoint(100, 50));
-        dialog.SetSize(C2DSize(200, 100));
         ASSERT_TRUE(dialog.Create(nullptr));
         const C2DPoint top = dialog.GetPosition();
         dialog.SetContentWidget(&content, false);
@@ -383,7 +381,6 @@ TEST_F(CWindowX11, EscapeClosesACloseOnEscapeWindowAsKeyDownAndAsCancelOperation
         SCOPED_TRACE(testing::Message() << "close on Escape " << c.closeOnEscape << ", cancelOperation "
                                         << c.asCancelOperation);
         CDialog dialog;
-        dialog.SetSize(C2DSize(120, 80));
         dialog.SetCloseOnCancel(c.closeOnEscape);
         ASSERT_TRUE(dialog.Create(nullptr));
         if (c.asCancelOperation)
@@ -410,7 +407,6 @@ TEST_F(CWindowX11, AKeyTheDialogDoesNotTakeReachesItsOwnerOnceAndAKeyComingBackG
         CDialog dialog;
         CRefusingKeys keys;
         dialog.keys = &keys;
-        dialog.SetSize(C2DSize(120, 80));
         ASSERT_TRUE(dialog.CreateNative(owner, CountingWindowClass(), "CWindow", NSWindowStyleMaskTitled));
         EXPECT_EQ(dialog.GetOwningWindow(), owner);
 
@@ -434,7 +430,6 @@ TEST_F(CWindowX11, AKeyTheKeyboardTargetTakesStaysWithTheDialog)
 {
     id owner = MakePlainWindow(CGRect{{0, 500}, {300, 200}});
     CDialog dialog;
-    dialog.SetSize(C2DSize(120, 80));
     ASSERT_TRUE(dialog.CreateNative(owner, CountingWindowClass(), "CWindow", NSWindowStyleMaskTitled));
     SendKey(dialog.Native(), NSEventTypeKeyDown, "a");
     EXPECT_EQ(g_OwnerKeys, 0);
@@ -469,8 +464,7 @@ TEST_F(CWindowX11, EachCreationEntryGivesItsWindowTypeAndWindowManagerFunctions)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CDialog dialog;
-        dialog.SetSize(C2DSize(100, 80));
+        CDialog dialog(C2DSize(100, 80));
         ASSERT_TRUE(c.create(dialog));
         EXPECT_EQ(objc_msgSend<unsigned long>(dialog.Native(), Sel("styleMask")), c.style);
         const unsigned long xid = NativeUIWindowXID(dialog.Native());
@@ -484,8 +478,7 @@ TEST_F(CWindowX11, EachCreationEntryGivesItsWindowTypeAndWindowManagerFunctions)
 
 TEST_F(CWindowX11, ShowingOnTopSetsTheAboveState)
 {
-    CDialog dialog;
-    dialog.SetSize(C2DSize(100, 80));
+    CDialog dialog(C2DSize(100, 80));
     ASSERT_TRUE(dialog.Create(nullptr));
     const unsigned long xid = NativeUIWindowXID(dialog.Native());
     EXPECT_TRUE(PropertyOf(xid, "_NET_WM_STATE").empty());
@@ -500,7 +493,6 @@ TEST_F(CWindowX11, TheOwnersClosingDestroysAWindowThatIsNotItsChild)
         SCOPED_TRACE(asChild ? "child" : "owned");
         id owner = MakePlainWindow(CGRect{{0, 500}, {300, 200}});
         CDialog dialog;
-        dialog.SetSize(C2DSize(120, 80));
         ASSERT_TRUE(dialog.Create(nullptr));
         dialog.SetParentWindow(owner, asChild);
         EXPECT_EQ(dialog.GetParentWindow(), owner);
@@ -523,7 +515,6 @@ TEST_F(CWindowX11, AWindowRisesToAnOwnerOfHigherLevelAndKeepsItsLevelOverALowerO
         id owner = MakePlainWindow(CGRect{{0, 500}, {300, 200}});
         objc_msgSend<void, long>(owner, Sel("setLevel:"), c.ownerLevel);
         CDialog dialog;
-        dialog.SetSize(C2DSize(120, 80));
         ASSERT_TRUE(dialog.Create(nullptr));
         objc_msgSend<void, long>(dialog.Native(), Sel("setLevel:"), 5);
         dialog.SetOwnerWindow(owner);
@@ -533,8 +524,7 @@ TEST_F(CWindowX11, AWindowRisesToAnOwnerOfHigherLevelAndKeepsItsLevelOverALowerO
 
 TEST_F(CWindowX11, CreationUnderANullWindowOrRefusedByTheEventsTargetLeavesNoWindow)
 {
-    CDialog marked;
-    marked.SetSize(C2DSize(100, 80));
+    CDialog marked(C2DSize(100, 80));
     ASSERT_TRUE(marked.Create(nullptr));
     Private::SetNullWindowMark(marked.Native(), true);
     ASSERT_TRUE(Private::IsNullWindow(marked.Native()));
@@ -553,8 +543,7 @@ TEST_F(CWindowX11, CreationUnderANullWindowOrRefusedByTheEventsTargetLeavesNoWin
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CDialog dialog;
-        dialog.SetSize(C2DSize(100, 80));
+        CDialog dialog(C2DSize(100, 80));
         dialog.events.accept = c.accept;
         int created = 0;
         CLambdaCommand onCreated([&] { ++created; });
@@ -573,7 +562,6 @@ TEST_F(CWindowX11, AModalRequestStartsItsLoopOnlyWhileStillRequestedAndTheWindow
     for (const Then then : {kClose, kWithdraw, kKeep}) {
         SCOPED_TRACE(then);
         CDialog dialog;
-        dialog.SetSize(C2DSize(120, 80));
         ASSERT_TRUE(dialog.Create(nullptr));
         id native = dialog.Native();
         dialog.SetModal(true);
@@ -609,8 +597,7 @@ TEST_F(CWindowX11, AModalRequestStartsItsLoopOnlyWhileStillRequestedAndTheWindow
 
 TEST_F(CWindowX11, ResizingMovingAndKeyChangesOfTheNativeWindowFireTheirEvents)
 {
-    CDialog dialog;
-    dialog.SetSize(C2DSize(200, 100));
+    CDialog dialog(C2DSize(200, 100));
     ASSERT_TRUE(dialog.Create(nullptr));
     int sized = 0, framed = 0, keyed = 0;
     CLambdaCommand onSize([&] { ++sized; }), onFrame([&] { ++framed; }), onKey([&] { ++keyed; });
@@ -650,8 +637,7 @@ TEST_F(CWindowX11, AChildDialogIsMadeUnderTheWindowOfItsParentObjectWidgetOrWind
     CTestWidget inWindow;
     inWindow.Attach(view);
     CTestWidget withoutView;
-    CDialog parentDialog;
-    parentDialog.SetSize(C2DSize(100, 80));
+    CDialog parentDialog(C2DSize(100, 80));
     ASSERT_TRUE(parentDialog.Create(nullptr));
     CDialog uncreatedDialog;
 
@@ -670,8 +656,7 @@ TEST_F(CWindowX11, AChildDialogIsMadeUnderTheWindowOfItsParentObjectWidgetOrWind
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CDialog dialog;
-        dialog.SetSize(C2DSize(100, 80));
+        CDialog dialog(C2DSize(100, 80));
         EXPECT_EQ(c.create(dialog), c.owner != nullptr);
         EXPECT_EQ(dialog.IsCreated(), c.owner != nullptr);
         EXPECT_EQ(dialog.GetOwningWindow(), c.owner);
