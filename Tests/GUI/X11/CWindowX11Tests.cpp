@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -18,10 +19,13 @@
 #include "Platform/NativeUI/NativeWindow.h"
 #include "Platform/NativeUI/X11Display.h"
 #include "Platform/NativeUI/X11MainLoop.h"
+#include "Tests/GUI/RecordingWidget.h"
 #include "Tests/GUI/TestViews.h"
 #include "Tests/GUI/TestWidget.h"
 #include "Tests/GUI/X11/CLayerDisplayTest.h"
+#include "Tests/Support/CEventCounter.h"
 #include "Tests/Support/CLambdaCommand.h"
+#include "X11/XTestInput.h"
 
 using namespace Corvel;
 using namespace Corvel::GUI;
@@ -30,7 +34,12 @@ using Core::C2DPoint;
 using Core::C2DSize;
 using Corvel::Platform::CX11Display;
 using Corvel::Platform::CX11MainLoop;
+using Core::C2DRectangle;
+using Core::CColor;
+using Corvel::Test::CEventCounter;
 using Corvel::Test::CLambdaCommand;
+using Corvel::Test::CRecordingWidget;
+using Corvel::Test::CRectsDrawer;
 using Corvel::Test::CTestWidget;
 
 namespace {
@@ -74,23 +83,6 @@ Class OwnerKeyViewClass()
 {
     static Class cls = KeyClass("WindowX11TestsOwnerKeyView", NativeUIViewClass(), &OwnerKey);
     return cls;
-}
-
-// Views that carry the widget back-pointer, as the widget classes' views do.
-Class WidgetViewClass()
-{
-    static Class cls = [] {
-        Class view = Private::OSXAllocateClass("WindowX11TestsWidgetView", class_getName(NativeUIViewClass()));
-        class_addIvar(view, Private::GetWidgetVariableName(), sizeof(void*), 3, "^v");
-        Private::OSXRegisterClass(view);
-        return view;
-    }();
-    return cls;
-}
-
-void SetBackPointer(id view, CTestWidget& widget)
-{
-    Private::SetWidgetOfView(view, reinterpret_cast<CWidgetBase*>(static_cast<CWidgetRoot*>(&widget)));
 }
 
 // A keyboard target that takes no key.
@@ -326,31 +318,33 @@ TEST_F(CWindowX11, ACommandPostedToAClosingWindowThatDestroysItLeavesOneDestroye
     }
 }
 
-TEST_F(CWindowX11, A300By200ContentWidgetGivesA300By200WindowWithItsTopEdgeKept)
+TEST_F(CWindowX11, A300By200ContentWidgetGivesA300By200WindowWithItsTopEdgeKeptAndShowsItsDrawing)
 {
-    Corvel::Test::CViews views;
-    id view = views.Make(WidgetViewClass(), CGRect{{0, 0}, {300, 200}});
-    CTestWidget content;
-    content.Attach(view);
-    SetBackPointer(view, content);
-    {
-        CDialog dialog(C2DSize(200, 100));
-        dialog.SetPosition(C2DPoint(100, 50));
-        ASSERT_TRUE(dialog.Create(nullptr));
-        const C2DPoint top = dialog.GetPosition();
-        dialog.SetContentWidget(&content, false);
-        EXPECT_EQ(objc_msgSend<id>(dialog.Native(), Sel("contentView")), view);
-        EXPECT_EQ(dialog.GetContentWidget(), &content);
-        EXPECT_EQ(dialog.GetClientSize(), C2DSize(300, 200));
-        EXPECT_EQ(dialog.GetPosition(), top);
+    NativeUISetBackingScaleOverride(1);
+    CDialog dialog(C2DSize(200, 100));
+    dialog.SetPosition(C2DPoint(100, 50));
+    ASSERT_TRUE(dialog.Create(nullptr));
+    const C2DPoint top = dialog.GetPosition();
+    CRectsDrawer drawer(true, CColor(255, 255, 255), {{C2DRectangle(20, 20, 100, 50), CColor(255, 0, 0)}});
+    CRecordingWidget content(false, &drawer);
+    content.SetSize(C2DSize(300, 200));
+    ASSERT_TRUE(content.CreateInWindow(&dialog));
+    EXPECT_EQ(objc_msgSend<id>(dialog.Native(), Sel("contentView")), content.GetNativeObject());
+    EXPECT_EQ(dialog.GetContentWidget(), static_cast<IWidget*>(&content));
+    EXPECT_EQ(dialog.GetClientSize(), C2DSize(300, 200));
+    EXPECT_EQ(dialog.GetPosition(), top);
 
-        content.SetSize(C2DSize(250, 150));
-        content.FireSizeChanged();
-        EXPECT_EQ(dialog.GetClientSize(), C2DSize(250, 150));
-        EXPECT_EQ(dialog.GetPosition(), top);
-    }
-    Private::SetWidgetOfView(view, nullptr);
-    content.Attach(nullptr);
+    const unsigned long xid = NativeUIWindowXID(dialog.Native());
+    EXPECT_TRUE(PumpUntil([&] { return IsMapped(xid) && Corvel::Test::ProbeWindowPixel(m_Input, xid, 70, 45) == 0xFF0000; }));
+    const char* folder = std::getenv("CORVEL_TEST_TMP");
+    Corvel::Test::SaveWindowPNG(m_Input, xid, std::string(folder != nullptr ? folder : "/tmp") + "/CWindowX11_content.png");
+    EXPECT_EQ(Corvel::Test::ProbeWindowPixel(m_Input, xid, 200, 150), 0xFFFFFF);
+    EXPECT_EQ(Corvel::Test::ProbeWindowPixel(m_Input, xid, 19, 45), 0xFFFFFF);
+
+    content.SetSize(C2DSize(250, 150));
+    EXPECT_EQ(dialog.GetClientSize(), C2DSize(250, 150));
+    EXPECT_EQ(dialog.GetPosition(), top);
+    NativeUISetBackingScaleOverride(0);
 }
 
 TEST_F(CWindowX11, AnOwnedContentWidgetIsDeletedWhenReplacedAndKeptWhenSetAgain)
@@ -545,14 +539,11 @@ TEST_F(CWindowX11, CreationUnderANullWindowOrRefusedByTheEventsTargetLeavesNoWin
         SCOPED_TRACE(c.name);
         CDialog dialog(C2DSize(100, 80));
         dialog.events.accept = c.accept;
-        int created = 0;
-        CLambdaCommand onCreated([&] { ++created; });
-        dialog.GetNativeCreatedEvent().Connect(onCreated);
+        CEventCounter created(dialog.GetNativeCreatedEvent());
         EXPECT_EQ(c.nullParent ? dialog.CreateInWindow(&marked) : dialog.Create(nullptr), c.created);
         EXPECT_EQ(dialog.IsCreated(), c.created);
-        EXPECT_EQ(created, c.created ? 1 : 0);
+        EXPECT_EQ(created.Count(), c.created ? 1 : 0);
         EXPECT_EQ(dialog.log, c.log);
-        dialog.GetNativeCreatedEvent().DisconnectAll(&onCreated);
     }
 }
 
@@ -599,33 +590,26 @@ TEST_F(CWindowX11, ResizingMovingAndKeyChangesOfTheNativeWindowFireTheirEvents)
 {
     CDialog dialog(C2DSize(200, 100));
     ASSERT_TRUE(dialog.Create(nullptr));
-    int sized = 0, framed = 0, keyed = 0;
-    CLambdaCommand onSize([&] { ++sized; }), onFrame([&] { ++framed; }), onKey([&] { ++keyed; });
-    dialog.GetSizeChangedEvent().Connect(onSize);
-    dialog.GetFrameChangedEvent().Connect(onFrame);
-    dialog.GetFocusChangedEvent().Connect(onKey);
+    CEventCounter sized(dialog.GetSizeChangedEvent()), framed(dialog.GetFrameChangedEvent()),
+        keyed(dialog.GetFocusChangedEvent());
 
     objc_msgSend<void, CGRect, BOOL>(dialog.Native(), Sel("setFrame:display:"), CGRect{{10, 300}, {240, 120}}, YES);
     EXPECT_EQ(dialog.GetSize(), C2DSize(240, 120));
-    EXPECT_EQ(sized, 1);
-    EXPECT_GE(framed, 1);
-    const int framedBefore = framed;
+    EXPECT_EQ(sized.Count(), 1);
+    EXPECT_GE(framed.Count(), 1);
+    const int framedBefore = framed.Count();
     dialog.SetPosition(C2DPoint(30, 40));
-    EXPECT_EQ(sized, 1) << "a move is no resize";
-    EXPECT_EQ(framed, framedBefore + 1);
+    EXPECT_EQ(sized.Count(), 1) << "a move is no resize";
+    EXPECT_EQ(framed.Count(), framedBefore + 1);
     EXPECT_EQ(dialog.GetPosition(), C2DPoint(30, 40));
 
     dialog.SetFocus(true);
     EXPECT_TRUE(dialog.HasFocus());
-    EXPECT_EQ(keyed, 1);
+    EXPECT_EQ(keyed.Count(), 1);
     id other = MakePlainWindow(CGRect{{400, 500}, {100, 80}});
     objc_msgSend<void, id>(other, Sel("makeKeyAndOrderFront:"), nullptr);
     EXPECT_FALSE(dialog.HasFocus());
-    EXPECT_EQ(keyed, 2);
-
-    dialog.GetSizeChangedEvent().DisconnectAll(&onSize);
-    dialog.GetFrameChangedEvent().DisconnectAll(&onFrame);
-    dialog.GetFocusChangedEvent().DisconnectAll(&onKey);
+    EXPECT_EQ(keyed.Count(), 2);
 }
 
 TEST_F(CWindowX11, AChildDialogIsMadeUnderTheWindowOfItsParentObjectWidgetOrWindow)

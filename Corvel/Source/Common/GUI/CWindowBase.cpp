@@ -1,6 +1,6 @@
 #include "GUI/CWindowBase.h"
 
-#include "GUI/CWidgetRoot.h"
+#include "GUI/CWidgetAdapter.h"
 #include "GUI/OSXGUIUtils.h"
 #include "GUI/OSXRuntimeBridge.h"
 #include "Platform/NativeUI/NativeApplication.h"
@@ -242,7 +242,7 @@ IWidget* CWindowBase::GetContentWidget()
 {
     if (m_NativeObject == nullptr)
         return nullptr;
-    return CWidgetRoot::FromNativeObject(objc_msgSend<id>(Native(m_NativeObject), Sel("contentView")));
+    return GetWidgetForView(objc_msgSend<id>(Native(m_NativeObject), Sel("contentView")));
 }
 
 void CWindowBase::SetContentWidget(IWidget* widget, bool owned)

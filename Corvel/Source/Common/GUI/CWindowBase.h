@@ -18,7 +18,8 @@ public:
     CWindowBase();
     ~CWindowBase() override;
 
-    // IWindow: the widget of the window's content view; null without a window.
+    // IWindow: the widget of the window's content view (adopted when it has none); null
+    // without a window.
     IWidget* GetContentWidget() override;
     // The widget's view becomes the window's content and the window follows its size.
     void SetContentWidget(IWidget* widget, bool owned) override;
