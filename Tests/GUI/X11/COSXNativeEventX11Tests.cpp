@@ -18,6 +18,7 @@
 #include "Platform/NativeUI/X11Display.h"
 #include "Platform/NativeUI/X11MainLoop.h"
 #include "X11/CXvfbServer.h"
+#include "X11/LayerLoop.h"
 #include "X11/XTestInput.h"
 
 using namespace Corvel;
@@ -71,16 +72,7 @@ Class InputViewClass()
     return cls;
 }
 
-bool PumpUntil(const std::function<bool()>& done)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        CX11MainLoop::GetMain().RunPass(CX11MainLoop::GetMain().GetCurrentMode(), 10);
-    }
-    return true;
-}
+bool PumpUntil(const std::function<bool()>& done) { return Corvel::Test::PumpLayerUntil(done); }
 
 } // namespace
 

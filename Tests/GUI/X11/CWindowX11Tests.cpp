@@ -25,6 +25,7 @@
 #include "Tests/GUI/X11/CLayerDisplayTest.h"
 #include "Tests/Support/CEventCounter.h"
 #include "Tests/Support/CLambdaCommand.h"
+#include "X11/LayerLoop.h"
 #include "X11/XTestInput.h"
 
 using namespace Corvel;
@@ -200,16 +201,7 @@ protected:
         return window;
     }
 
-    static bool PumpUntil(const std::function<bool()>& done)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            CX11MainLoop::GetMain().RunPass(CX11MainLoop::GetMain().GetCurrentMode(), 10);
-        }
-        return true;
-    }
+    static bool PumpUntil(const std::function<bool()>& done) { return Corvel::Test::PumpLayerUntil(done); }
     static void Pump(int passes)
     {
         for (int i = 0; i < passes; ++i)

@@ -21,6 +21,7 @@
 #include "Platform/NativeUI/X11Display.h"
 #include "Platform/NativeUI/X11MainLoop.h"
 #include "X11/CXvfbServer.h"
+#include "X11/LayerLoop.h"
 #include "X11/XTestInput.h"
 
 using namespace NativeUI;
@@ -121,22 +122,8 @@ protected:
         CX11Display::Close();
     }
 
-    static bool PumpUntil(const std::function<bool()>& done)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            CX11MainLoop::GetMain().RunPass(CX11MainLoop::GetMain().GetCurrentMode(), 10);
-        }
-        return true;
-    }
-    static void Drain()
-    {
-        XSync(CX11Display::Get(), False);
-        while (CX11MainLoop::GetMain().RunPass(CX11MainLoop::GetMain().GetCurrentMode(), 20)) {
-        }
-    }
+    static bool PumpUntil(const std::function<bool()>& done) { return Corvel::Test::PumpLayerUntil(done); }
+    static void Drain() { Corvel::Test::DrainLayer(); }
 
     // A shown, key window (kept by the fixture) whose content holds one painting view.
     id ShowWindowWith(id view, const CGRect& content)

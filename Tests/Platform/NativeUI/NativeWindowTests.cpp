@@ -22,6 +22,7 @@
 #include "Platform/NativeUI/X11MainLoop.h"
 #include "Platform/ThreadRunLoop/ThreadRunLoop.h"
 #include "X11/CXvfbServer.h"
+#include "X11/LayerLoop.h"
 #include "X11/XTestInput.h"
 
 extern "C" const char* __lsan_default_suppressions()
@@ -121,24 +122,9 @@ protected:
     }
 
     // Runs the layer's loop until the condition holds (or two seconds pass).
-    static bool PumpUntil(const std::function<bool()>& done)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            CX11MainLoop::GetMain().RunPass(CX11MainLoop::GetMain().GetCurrentMode(), 10);
-        }
-        return true;
-    }
+    static bool PumpUntil(const std::function<bool()>& done) { return Corvel::Test::PumpLayerUntil(done); }
 
-    // Handles what the server has sent so far.
-    static void Drain()
-    {
-        XSync(CX11Display::Get(), False);
-        while (CX11MainLoop::GetMain().RunPass(CX11MainLoop::GetMain().GetCurrentMode(), 20)) {
-        }
-    }
+    static void Drain() { Corvel::Test::DrainLayer(); }
 
     // The layer's requests reach the server before the test's connection asks it.
     bool IsMapped(id window)
