@@ -13,6 +13,7 @@ PACKAGES=(
   libsndfile1-dev libsamplerate0-dev libfftw3-dev libzita-convolver-dev sox libsox-fmt-mp3
   dpf-plugins-vst dragonfly-reverb-vst lsp-plugins-vst zam-plugins ardour
   libcairo2-dev libpango1.0-dev libglib2.0-dev libpng-dev libjpeg62-turbo-dev fonts-dejavu-core imagemagick
+  librsvg2-bin
   libx11-dev libxkbcommon-dev libxtst-dev xvfb xclip x11-apps
 )
 
