@@ -105,24 +105,6 @@ IDrawPattern* ApplyGradient(IDrawSurface& surface, const SVGPaintData& paint, do
     return pattern;
 }
 
-bool HasTransparentPixel(CGContextRef context)
-{
-    const auto* pixels = static_cast<const std::uint8_t*>(CGBitmapContextGetData(context));
-    if (pixels == nullptr)
-        return true;
-    const std::size_t width = CGBitmapContextGetWidth(context);
-    const std::size_t height = CGBitmapContextGetHeight(context);
-    const std::size_t stride = CGBitmapContextGetBytesPerRow(context);
-    for (std::size_t y = 0; y < height; ++y)
-    {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(pixels + y * stride);
-        for (std::size_t x = 0; x < width; ++x)
-            if ((row[x] >> 24) < 255)
-                return true;
-    }
-    return false;
-}
-
 // The side of the bitmap for a picture side at the scale, rounded half away from zero;
 // 0 when it is below one pixel, -1 beyond the bitmap cap.
 std::int32_t PixelSide(double side, double scale)
@@ -158,11 +140,31 @@ CGContextRef RenderToBitmap(double width, double height, double scale, bool* has
     draw(*surface);
     delete surface;
     if (hasTransparency != nullptr)
-        *hasTransparency = HasTransparentPixel(context);
+        *hasTransparency = HasTransparentPixels(context);
     return bitmap.Detach();
 }
 
 } // namespace
+
+bool HasTransparentPixels(CGContextRef context)
+{
+    if (context == nullptr)
+        return true;
+    const auto* pixels = static_cast<const std::uint8_t*>(CGBitmapContextGetData(context));
+    if (pixels == nullptr)
+        return true;
+    const std::size_t width = CGBitmapContextGetWidth(context);
+    const std::size_t height = CGBitmapContextGetHeight(context);
+    const std::size_t stride = CGBitmapContextGetBytesPerRow(context);
+    for (std::size_t y = 0; y < height; ++y)
+    {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(pixels + y * stride);
+        for (std::size_t x = 0; x < width; ++x)
+            if ((row[x] >> 24) < 255)
+                return true;
+    }
+    return false;
+}
 
 IDrawPattern* ApplySVGPaint(IDrawSurface& surface, const SVGPaintData& paint, double opacity)
 {
