@@ -1,5 +1,6 @@
 #include "Graphics/SVGParser.h"
 
+#include "Core/HexDigit.h"
 #include "Graphics/SVGParserState.h"
 
 #include <cfloat>
@@ -79,16 +80,6 @@ constexpr std::uint32_t PackRGB(std::uint32_t r, std::uint32_t g, std::uint32_t 
     return r | (g << 8) | (b << 16);
 }
 
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-bool StartsNumber(char c)
-{
-    return c == '+' || c == '-' || c == '.' || IsDigit(c);
-}
-
 void SetIdentity(float* t)
 {
     t[0] = 1;
@@ -125,24 +116,13 @@ float Clamp01(double value)
 long ReadInteger(const char*& s)
 {
     long value = 0;
-    while (IsDigit(*s))
+    while (IsSVGDigit(*s))
     {
         if (value < 1000000)
             value = value * 10 + (*s - '0');
         ++s;
     }
     return value;
-}
-
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 std::uint32_t ParseHexColor(const char* s)
@@ -153,8 +133,8 @@ std::uint32_t ParseHexColor(const char* s)
     if (count != 6 && count != 3)
         return 0;
     std::uint32_t value = 0;
-    for (int i = 0; i < count && HexDigit(s[i]) >= 0; ++i)
-        value = value * 16 + static_cast<std::uint32_t>(HexDigit(s[i]));
+    for (int i = 0; i < count && Core::HexDigitValue(s[i]) >= 0; ++i)
+        value = value * 16 + static_cast<std::uint32_t>(Core::HexDigitValue(s[i]));
     if (count == 3)
     {
         const std::uint32_t r = (value >> 8) & 0xF, g = (value >> 4) & 0xF, b = value & 0xF;
@@ -177,7 +157,7 @@ std::uint32_t ParseRGBColor(const char* s)
         bool negative = false;
         if (*s == '-' || *s == '+')
             negative = *s++ == '-';
-        if (!IsDigit(*s))
+        if (!IsSVGDigit(*s))
             break;
         components[i] = ReadInteger(s);
         if (negative)
@@ -638,6 +618,20 @@ void FinishGradient(SVGGradient* gradient, float tx, float ty, float sx, float s
     InvertSVGTransform(gradient->transform, full);
 }
 
+// An unset view box side takes the image's, or else the drawing's extent.
+void SetViewSide(float& viewMin, float& viewSize, float imageSize, float drawingMin, float drawingMax)
+{
+    if (viewSize != 0)
+        return;
+    if (imageSize > 0)
+        viewSize = imageSize;
+    else
+    {
+        viewMin = drawingMin;
+        viewSize = drawingMax - drawingMin;
+    }
+}
+
 void MapViewBox(SVGParserState& state, const char* units)
 {
     SVGImageData& image = *state.image;
@@ -656,26 +650,8 @@ void MapViewBox(SVGParserState& state, const char* units)
         bounds[2] = std::fmax(bounds[2], shape->bounds[2]);
         bounds[3] = std::fmax(bounds[3], shape->bounds[3]);
     }
-    if (state.viewWidth == 0)
-    {
-        if (image.width > 0)
-            state.viewWidth = image.width;
-        else
-        {
-            state.viewMinX = bounds[0];
-            state.viewWidth = bounds[2] - bounds[0];
-        }
-    }
-    if (state.viewHeight == 0)
-    {
-        if (image.height > 0)
-            state.viewHeight = image.height;
-        else
-        {
-            state.viewMinY = bounds[1];
-            state.viewHeight = bounds[3] - bounds[1];
-        }
-    }
+    SetViewSide(state.viewMinX, state.viewWidth, image.width, bounds[0], bounds[2]);
+    SetViewSide(state.viewMinY, state.viewHeight, image.height, bounds[1], bounds[3]);
     if (image.width == 0)
         image.width = state.viewWidth;
     if (image.height == 0)
@@ -776,12 +752,12 @@ const char* ScanSVGNumber(const char* s, char* buffer)
     };
     if (*s == '+' || *s == '-')
         take(*s++);
-    while (IsDigit(*s))
+    while (IsSVGDigit(*s))
         take(*s++);
     if (*s == '.')
     {
         take(*s++);
-        while (IsDigit(*s))
+        while (IsSVGDigit(*s))
             take(*s++);
     }
     if ((*s == 'e' || *s == 'E') && s[1] != 'm' && s[1] != 'x')
@@ -789,7 +765,7 @@ const char* ScanSVGNumber(const char* s, char* buffer)
         take(*s++);
         if (*s == '+' || *s == '-')
             take(*s++);
-        while (IsDigit(*s))
+        while (IsSVGDigit(*s))
             take(*s++);
     }
     buffer[length] = '\0';
@@ -808,10 +784,10 @@ double ParseSVGNumberValue(const char* s)
     int digits = 0;
     int scale = 0; // power of ten applied to the mantissa
     bool any = false;
-    if (IsDigit(*s))
+    if (IsSVGDigit(*s))
     {
         any = true;
-        while (IsDigit(*s))
+        while (IsSVGDigit(*s))
         {
             if (digits < kSignificant)
             {
@@ -824,11 +800,11 @@ double ParseSVGNumberValue(const char* s)
             ++s;
         }
     }
-    if (*s == '.' && IsDigit(s[1]))
+    if (*s == '.' && IsSVGDigit(s[1]))
     {
         any = true;
         ++s;
-        while (IsDigit(*s))
+        while (IsSVGDigit(*s))
         {
             if (digits < kSignificant)
             {
@@ -842,14 +818,14 @@ double ParseSVGNumberValue(const char* s)
     }
     if (!any)
         return 0;
-    if ((*s == 'e' || *s == 'E') && (IsDigit(s[1]) || ((s[1] == '+' || s[1] == '-') && IsDigit(s[2]))))
+    if ((*s == 'e' || *s == 'E') && (IsSVGDigit(s[1]) || ((s[1] == '+' || s[1] == '-') && IsSVGDigit(s[2]))))
     {
         ++s;
         int exponentSign = 1;
         if (*s == '+' || *s == '-')
             exponentSign = *s++ == '-' ? -1 : 1;
         int exponent = 0;
-        while (IsDigit(*s))
+        while (IsSVGDigit(*s))
         {
             if (exponent < 100000)
                 exponent = exponent * 10 + (*s - '0');
@@ -984,7 +960,7 @@ void ParseSVGTransformList(float* out, const char* text)
         char token[64];
         for (const char* p = open + 1; p < close;)
         {
-            if (!StartsNumber(*p))
+            if (!StartsSVGNumber(*p))
             {
                 ++p;
                 continue;

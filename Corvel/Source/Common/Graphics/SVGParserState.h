@@ -123,6 +123,15 @@ void PopSVGStyle(SVGParserState& state);
 float SVGLengthToUser(const SVGParserState& state, const SVGLength& length, float origin, float reference);
 float SVGDiagonalReference(const SVGParserState& state);
 bool IsSVGSpace(char c);
+inline bool IsSVGDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+// A sign, a point or a digit starts a number token.
+inline bool StartsSVGNumber(char c)
+{
+    return c == '+' || c == '-' || c == '.' || IsSVGDigit(c);
+}
 void CopySVGIdentifier(char* out, const char* text, int maxLength);
 
 // Shapes and paths.

@@ -15,16 +15,6 @@ constexpr float kThird = 0.33333334f;
 constexpr float kTwoThirds = 0.6666667f;
 constexpr float kKappa = 0.5522847f;
 
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-bool StartsNumber(char c)
-{
-    return c == '+' || c == '-' || c == '.' || IsDigit(c);
-}
-
 void AddPoint(SVGParserState& state, float x, float y)
 {
     if (state.pointCount + 1 > state.pointCapacity)
@@ -235,7 +225,7 @@ void ParsePoints(SVGParserState& state, const char* s)
             continue;
         }
         float number = 0;
-        if (StartsNumber(*s))
+        if (StartsSVGNumber(*s))
         {
             s = ScanSVGNumber(s, token);
             number = static_cast<float>(ParseSVGNumberValue(token));
@@ -387,48 +377,38 @@ void RunPathCommand(SVGParserState& state, SVGPathCursor& p, char& command, cons
         p.y = by + n[1];
         MoveTo(state, p.x, p.y);
         command = relative ? 'l' : 'L';
-        p.cx = p.x;
-        p.cy = p.y;
         break;
     case 'L':
     case 'l':
         p.x = bx + n[0];
         p.y = by + n[1];
         LineTo(state, p.x, p.y);
-        p.cx = p.x;
-        p.cy = p.y;
         break;
     case 'H':
     case 'h':
         p.x = bx + n[0];
         LineTo(state, p.x, p.y);
-        p.cx = p.x;
-        p.cy = p.y;
         break;
     case 'V':
     case 'v':
         p.y = by + n[0];
         LineTo(state, p.x, p.y);
-        p.cx = p.x;
-        p.cy = p.y;
         break;
     case 'C':
     case 'c':
-        CurveTo(state, bx + n[0], by + n[1], bx + n[2], by + n[3], bx + n[4], by + n[5]);
-        p.cx = bx + n[2];
-        p.cy = by + n[3];
-        p.x = bx + n[4];
-        p.y = by + n[5];
-        break;
     case 'S':
     case 's': {
-        const float c1x = 2 * p.x - p.cx, c1y = 2 * p.y - p.cy;
-        CurveTo(state, c1x, c1y, bx + n[0], by + n[1], bx + n[2], by + n[3]);
-        p.cx = bx + n[0];
-        p.cy = by + n[1];
-        p.x = bx + n[2];
-        p.y = by + n[3];
-        break;
+        // S mirrors the previous control point through the current one.
+        const bool smooth = command == 'S' || command == 's';
+        const float* c2 = smooth ? n : n + 2;
+        const float c1x = smooth ? 2 * p.x - p.cx : bx + n[0];
+        const float c1y = smooth ? 2 * p.y - p.cy : by + n[1];
+        CurveTo(state, c1x, c1y, bx + c2[0], by + c2[1], bx + c2[2], by + c2[3]);
+        p.cx = bx + c2[0];
+        p.cy = by + c2[1];
+        p.x = bx + c2[2];
+        p.y = by + c2[3];
+        return;
     }
     case 'Q':
     case 'q':
@@ -437,25 +417,26 @@ void RunPathCommand(SVGParserState& state, SVGPathCursor& p, char& command, cons
         const bool smooth = command == 'T' || command == 't';
         const float qx = smooth ? 2 * p.x - p.cx : bx + n[0];
         const float qy = smooth ? 2 * p.y - p.cy : by + n[1];
-        const float ex = smooth ? bx + n[0] : bx + n[2];
-        const float ey = smooth ? by + n[1] : by + n[3];
+        const float* end = smooth ? n : n + 2;
+        const float ex = bx + end[0], ey = by + end[1];
         CurveTo(state, p.x + kTwoThirds * (qx - p.x), p.y + kTwoThirds * (qy - p.y), ex + kTwoThirds * (qx - ex),
                 ey + kTwoThirds * (qy - ey), ex, ey);
         p.cx = qx;
         p.cy = qy;
         p.x = ex;
         p.y = ey;
-        break;
+        return;
     }
     case 'A':
     case 'a':
         ArcTo(state, p.x, p.y, n, relative);
-        p.cx = p.x;
-        p.cy = p.y;
         break;
     default:
-        break;
+        return;
     }
+    // Lines, moves and arcs leave no control point to reflect.
+    p.cx = p.x;
+    p.cy = p.y;
 }
 
 void ParsePathData(SVGParserState& state, const char* s)
@@ -475,12 +456,12 @@ void ParsePathData(SVGParserState& state, const char* s)
             ++s;
             continue;
         }
-        if (StartsNumber(*s))
+        if (StartsSVGNumber(*s))
         {
             const char* start = s;
             s = ScanSVGNumber(s, token);
             const char* digits = token[0] == '+' || token[0] == '-' ? token + 1 : token;
-            if (command != 0 && (*digits == '.' || IsDigit(*digits)))
+            if (command != 0 && (*digits == '.' || IsSVGDigit(*digits)))
             {
                 if (needed <= 0)
                     continue; // after Z, and for letters without numbers
