@@ -110,7 +110,8 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"M 0 0 A 10 10 0 0 1 20 0", {10}, {20, 0}},     // half a circle: three segments under a quarter turn
         PathCase{"M0,0L10-10", {4}, {10, -10}},                  // a sign separates numbers
         PathCase{"M 0 0 L 10 10 M 20 20", {4}, {10, 10}},        // a lone move is dropped
-        PathCase{"M 0 0 L 1e999 -1e999", {4}, {0, 0}}));
+        PathCase{"M 0 0 L 1e999 -1e999", {4}, {0, 0}},
+        PathCase{"M 0 0 A 3e38 3e38 0 0 1 10 0", {4}, {10, 0}})); // radii beyond a float: a line
 
 TEST(SVGPath, SmoothCurvesReflectThePreviousControlPoint)
 {
@@ -159,7 +160,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, SVGRect,
                                            RectCase{"width='40' height='20' rx='5' ry='0.00005'", 13, 10},
                                            RectCase{"width='40' height='20' rx='50'", 28, 30},
                                            RectCase{"width='0' height='20'", 0, 0},
-                                           RectCase{"width='40'", 0, 0}));
+                                           RectCase{"width='40'", 0, 0},
+                                           RectCase{"font-size='3e38in' width='0em' height='20'", 0, 0}));
 
 TEST(SVGRect, ARadiusWithoutItsPartnerIsUsedForBothCorners)
 {

@@ -122,7 +122,7 @@ void ParseRect(SVGParserState& state, const char** attributes)
         else if (std::strcmp(name, "ry") == 0)
             ry = std::fabs(ReadLength(state, value, 0, state.viewHeight));
     }
-    if (!(w != 0) || !(h != 0))
+    if (w == 0 || h == 0 || w != w || h != h)
         return;
     if (rx < 0 && ry > 0)
         rx = ry;
@@ -279,13 +279,17 @@ void ArcTo(SVGParserState& state, float& cpx, float& cpy, const float* args, boo
     const float x1 = cpx, y1 = cpy;
     const float x2 = relative ? cpx + args[5] : args[5];
     const float y2 = relative ? cpy + args[6] : args[6];
-    float dx = x1 - x2, dy = y1 - y2;
-    const float distance = std::sqrt(dx * dx + dy * dy);
-    if (distance < 1e-6f || rx < 1e-6f || ry < 1e-6f)
-    {
+    auto straight = [&] {
         LineTo(state, x2, y2);
         cpx = x2;
         cpy = y2;
+    };
+    float dx = x1 - x2, dy = y1 - y2;
+    const float distance = std::sqrt(dx * dx + dy * dy);
+    // Radii whose products overflow a float bend the arc no measurable amount.
+    if (distance < 1e-6f || rx < 1e-6f || ry < 1e-6f || !std::isfinite(rx * rx * ry * ry))
+    {
+        straight();
         return;
     }
     const float sinPhi = std::sin(phi), cosPhi = std::cos(phi);
@@ -317,6 +321,11 @@ void ArcTo(SVGParserState& state, float& cpx, float& cpy, const float* args, boo
         delta -= 6.2831855f;
     else if (sweep == 1 && delta < 0)
         delta += 6.2831855f;
+    if (!std::isfinite(delta) || !std::isfinite(theta1) || !std::isfinite(cx) || !std::isfinite(cy))
+    {
+        straight();
+        return;
+    }
     const int segments = static_cast<int>(std::fabs(delta) * 0.63661975f + 1.0f);
     const float half = delta / static_cast<float>(segments) / 2.0f;
     float kappa = std::fabs(4.0f / 3.0f * (1.0f - std::cos(half)) / std::sin(half));
