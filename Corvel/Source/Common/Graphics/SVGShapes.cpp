@@ -247,7 +247,7 @@ void ParsePoints(SVGParserState& state, const char* s)
     }
 }
 
-void ParsePoly(SVGParserState& state, const char** attributes, bool closed)
+void ParseSVGPolyElement(SVGParserState& state, const char** attributes, bool closed)
 {
     for (int i = 0; attributes[i] != nullptr; i += 2)
     {
@@ -578,9 +578,9 @@ void ParseSVGShapeElement(SVGParserState& state, const char* name, const char** 
     else if (std::strcmp(name, "line") == 0)
         ParseLine(state, attributes);
     else if (std::strcmp(name, "polyline") == 0)
-        ParsePoly(state, attributes, false);
+        ParseSVGPolyElement(state, attributes, false);
     else if (std::strcmp(name, "polygon") == 0)
-        ParsePoly(state, attributes, true);
+        ParseSVGPolyElement(state, attributes, true);
 }
 
 void SVGCubicBounds(float* bounds, const float* p0, const float* p1, const float* p2, const float* p3)
