@@ -51,14 +51,16 @@ CSharedBitmapResource::~CSharedBitmapResource()
 
 Core::C2DSize CSharedBitmapResource::GetSize() const
 {
+    // The render scale is in the base bitmap's pixels already.
     const Core::C2DSize size = m_Base->GetSize();
-    return Core::C2DSize(RoundSide(size.width * m_Factor * m_RenderScale),
-                         RoundSide(size.height * m_Factor * m_RenderScale));
+    return Core::C2DSize(RoundSide(size.width * m_Factor), RoundSide(size.height * m_Factor));
 }
 
 ISharedBitmap* CSharedBitmapResource::GetBitmap(double scale)
 {
-    double effective = m_RenderScale * scale * m_Factor;
+    // Relative to the base bitmap's pixels; the caches key renditions by the scale
+    // relative to the file, which is this times the render scale.
+    double relative = scale * m_Factor;
     const Core::C2DSize logical = GetSize();
     const Core::C2DSize base = m_Base->GetSize();
     if (logical.width > 0 && logical.height > 0 && base.width > 0 && base.height > 0)
@@ -67,13 +69,13 @@ ISharedBitmap* CSharedBitmapResource::GetBitmap(double scale)
         // the scale is taken from the longer side.
         const int wantedWidth = RoundSide(logical.width * scale);
         const int wantedHeight = RoundSide(logical.height * scale);
-        if (wantedWidth != RoundSide(base.width * effective) || wantedHeight != RoundSide(base.height * effective))
-            effective = base.width <= base.height ? static_cast<double>(wantedHeight) / base.height
-                                                  : static_cast<double>(wantedWidth) / base.width;
+        if (wantedWidth != RoundSide(base.width * relative) || wantedHeight != RoundSide(base.height * relative))
+            relative = base.width <= base.height ? static_cast<double>(wantedHeight) / base.height
+                                                 : static_cast<double>(wantedWidth) / base.width;
     }
     if (m_Manager != nullptr)
-        return m_Manager->GetScaledBitmap(m_KeyName.GetString(), m_FromMaskMap, effective);
-    return ResampleBitmap(*m_Base, effective);
+        return m_Manager->GetScaledBitmap(m_KeyName.GetString(), m_FromMaskMap, relative * m_RenderScale);
+    return ResampleBitmap(*m_Base, relative);
 }
 
 void CSharedBitmapResource::Draw(IDrawSurface& surface)

@@ -10,8 +10,8 @@ class IBitmap;
 class IGraphicResourcesManager;
 class ISharedBitmap;
 
-// A cached bitmap drawn at its logical size: the bitmap was made at the render scale, and
-// its pixel size x factor x render scale is the logical size. Keeps a screen copy at the
+// A cached bitmap drawn at its logical size, its pixel size x factor; the bitmap was made
+// at the render scale (an SVG file rendered for a zoom). Keeps a screen copy at the
 // surface's device resolution so that redraws at an unchanged scale make no new bitmap.
 class CSharedBitmapResource : public ISharedImageResource
 {
