@@ -47,7 +47,7 @@ TEST(CSharedBitmapResource, DrawsItsBitmapScaledOntoTheLogicalSizeWithItsOpacity
     EXPECT_TRUE(resource.SetOpacity(0.25));
     CorvelTest::RecordingDrawSurface surface;
     resource.Draw(surface);
-    const std::vector<std::string> expected = {"SaveState",   "Scale(1, 1)",     "Source.SetBitmap(0, 0, 0, 4)",
+    const std::vector<std::string> expected = {"SaveState",   "Translate(0, 0)", "Scale(1, 1)",     "Source.SetBitmap(0, 0, 0, 4)",
                                                "Clear",       "Rectangle(0, 0, 20, 10)", "ClipWithPath",
                                                "PaintWithAlpha(0.25)", "RestoreState"};
     EXPECT_EQ(surface.calls, expected) << "the screen copy at device scale 1 is 20 x 10";

@@ -242,32 +242,28 @@ ISharedBitmap* CGraphicResourcesManagerBase::GetScaledBitmap(const char* name, b
     return FindScaledBitmap(name, fromMaskMap, scale);
 }
 
+template <class Map, class BitmapOf>
+void CGraphicResourcesManagerBase::EvictFrom(Map& map, std::int64_t& bytes, bool all, BitmapOf bitmapOf)
+{
+    for (auto it = map.begin(); it != map.end();)
+    {
+        ISharedBitmap* bitmap = bitmapOf(it->second);
+        // Null entries stand for files that cannot be read: only purging all forgets them.
+        if (all || (bitmap != nullptr && bitmap->GetRefCount() == 1))
+        {
+            bytes -= GetBytes(bitmap);
+            delete bitmap;
+            it = map.erase(it);
+        }
+        else
+            ++it;
+    }
+}
+
 void CGraphicResourcesManagerBase::Evict(bool all)
 {
-    for (auto it = m_Masks.begin(); it != m_Masks.end();)
-    {
-        ISharedBitmap* bitmap = it->second;
-        if (all || (bitmap != nullptr && bitmap->GetRefCount() == 1))
-        {
-            m_MaskBytes -= GetBytes(bitmap);
-            delete bitmap;
-            it = m_Masks.erase(it);
-        }
-        else
-            ++it;
-    }
-    for (auto it = m_Images.begin(); it != m_Images.end();)
-    {
-        ISharedBitmap* bitmap = it->second.bitmap;
-        if (all || (bitmap != nullptr && bitmap->GetRefCount() == 1))
-        {
-            m_ImageBytes -= GetBytes(bitmap);
-            delete bitmap;
-            it = m_Images.erase(it);
-        }
-        else
-            ++it;
-    }
+    EvictFrom(m_Masks, m_MaskBytes, all, [](ISharedBitmap* bitmap) { return bitmap; });
+    EvictFrom(m_Images, m_ImageBytes, all, [](const CImageEntry& entry) { return entry.bitmap; });
 }
 
 void CGraphicResourcesManagerBase::Purge(bool all)

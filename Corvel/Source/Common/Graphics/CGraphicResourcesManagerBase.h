@@ -79,6 +79,8 @@ protected:
 private:
     // The entries with no holder but the cache, or all of them.
     void Evict(bool all);
+    template <class Map, class BitmapOf>
+    static void EvictFrom(Map& map, std::int64_t& bytes, bool all, BitmapOf bitmapOf);
 
     System::CCriticalSection m_Lock;
     CMaskMap m_Masks;

@@ -1,10 +1,8 @@
 #include "Graphics/CSharedBitmapResource.h"
 
 #include "Graphics/BitmapUtilities.h"
-#include "Graphics/IDrawPath.h"
-#include "Graphics/IDrawPatternSelect.h"
+#include "Graphics/DrawingHelpers.h"
 #include "Graphics/IDrawSurface.h"
-#include "Graphics/IDrawTransform.h"
 #include "Graphics/IGraphicResourcesManager.h"
 #include "Graphics/ISharedBitmap.h"
 
@@ -95,21 +93,8 @@ void CSharedBitmapResource::Draw(IDrawSurface& surface)
     }
     const IBitmap& bitmap = m_ScreenCopy != nullptr ? static_cast<const IBitmap&>(*m_ScreenCopy) : *m_Base;
     const Core::C2DSize size = bitmap.GetSize();
-    if (size.width == 0 || size.height == 0)
-        return;
-    surface.SaveState();
-    surface.GetTransform().Scale(static_cast<double>(logical.width) / size.width,
-                                 static_cast<double>(logical.height) / size.height);
-    surface.GetSource().SetBitmap(bitmap, 0, 0, kExtendNone, kFilterBilinear);
-    IDrawPath& path = surface.GetPath();
-    path.Clear();
-    path.Rectangle(0, 0, size.width, size.height);
-    surface.ClipWithPath();
-    if (m_Opacity == 1.0)
-        surface.Paint();
-    else
-        surface.PaintWithAlpha(m_Opacity);
-    surface.RestoreState();
+    DrawBitmapScaled(surface, bitmap, Core::C2DRectangle(0, 0, size.width, size.height),
+                     Core::C2DRectangle(0, 0, logical.width, logical.height), kFilterBilinear, m_Opacity);
 }
 
 bool CSharedBitmapResource::HitTest(const Core::C2DPoint& point)
