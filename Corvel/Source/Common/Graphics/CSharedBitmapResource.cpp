@@ -14,9 +14,11 @@ namespace Corvel::Graphics
 namespace
 {
 
+// Halves away from zero; a side no int can hold (a skin's absurd scale) is 0.
 int RoundSide(double value)
 {
-    return static_cast<int>(std::round(value));
+    const double rounded = std::round(value);
+    return rounded > -2147483648.0 && rounded < 2147483648.0 ? static_cast<int>(rounded) : 0;
 }
 
 bool IsWhole(double value)
