@@ -2,10 +2,10 @@
 
 #include "Graphics/BitmapUtilities.h"
 #include "Graphics/CBitmap.h"
-#include "Graphics/CoreGraphicsHelpers.h"
-#include "Graphics/LoadPNGFile.h"
+#include "Graphics/IConstSVGImage.h"
+#include "Graphics/LoadImageByExtension.h"
+#include "Graphics/SVGRendering.h"
 
-#include <cstring>
 
 namespace Corvel::Graphics
 {
@@ -23,19 +23,20 @@ ISharedBitmap* Resampled(const IBitmap& source, double scale)
     return nullptr;
 }
 
-CGContextRef LoadImageFile(const char* path, bool* hasTransparency)
-{
-    const char* dot = std::strrchr(path, '.');
-    if (dot != nullptr && strcasecmp(dot, ".png") == 0)
-        return LoadPNGFile(path, hasTransparency);
-    return LoadImageWithImageSource(path, hasTransparency);
-}
-
 } // namespace
 
 ISharedBitmap* CGraphicResourcesManager::LoadBitmap(const CGraphicResourceKey& key, bool& hasTransparency)
 {
     hasTransparency = false;
+    if (IsSVGName(key.name))
+    {
+        Core::IRefCountItem<IConstSVGImage*>* document = GetSVGImage(key.name);
+        if (document == nullptr)
+            return nullptr;
+        CGContextRef context = RenderSVGImageToBitmap(*document->Get(), &hasTransparency, key.scale);
+        document->Release();
+        return context != nullptr ? new CSharedBitmap(context) : nullptr;
+    }
     if (key.scale != 1.0)
     {
         ISharedBitmap* original = GetBitmap(key.name, 1.0, &hasTransparency);
@@ -45,7 +46,7 @@ ISharedBitmap* CGraphicResourcesManager::LoadBitmap(const CGraphicResourceKey& k
         delete original;
         return copy;
     }
-    CGContextRef context = LoadImageFile(key.name, &hasTransparency);
+    CGContextRef context = LoadImageByExtension(key.name, &hasTransparency);
     return context != nullptr ? new CSharedBitmap(context) : nullptr;
 }
 

@@ -1,9 +1,14 @@
 #include "Graphics/CGraphicResourcesManagerBase.h"
 
+#include "Core/OwnedPtr.h"
+#include "Core/RefCountItem.h"
+#include "Graphics/CParsedSVGImage.h"
 #include "Graphics/CSharedBitmapResource.h"
+#include "Graphics/CSharedSVGResource.h"
 #include "Graphics/ISharedBitmap.h"
 #include "System/CScopedLock.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace Corvel::Graphics
@@ -214,6 +219,11 @@ ISharedImageResource* CGraphicResourcesManagerBase::CreateAlphaMaskResource(cons
 
 ISharedImageResource* CGraphicResourcesManagerBase::CreateImageResource(const char* name, double scale)
 {
+    if (IsSVGName(name))
+    {
+        Core::IRefCountItem<IConstSVGImage*>* document = GetSVGImage(name);
+        return document != nullptr ? new CSharedSVGResource(document, this, name, scale) : nullptr;
+    }
     bool transparent = false;
     ISharedBitmap* bitmap = GetBitmap(name, 1.0, &transparent);
     if (bitmap == nullptr)
@@ -234,6 +244,34 @@ ISharedImageResource* CGraphicResourcesManagerBase::CreateImageResourceWithMask(
         return nullptr;
     return new CSharedBitmapResource(bitmap, false, renderScale, factor, transparent, this,
                                      Joined(name, kMaskJoint, maskName));
+}
+
+IConstSVGImage* CGraphicResourcesManagerBase::LoadSVGImage(const char* path)
+{
+    return CreateSVGImageFromFile(path);
+}
+
+Core::IRefCountItem<IConstSVGImage*>* CGraphicResourcesManagerBase::GetSVGImage(const char* path)
+{
+    if (IsEmptyName(path))
+        return nullptr;
+    System::CScopedLock lock(m_Lock);
+    const auto it = m_SVGDocuments.find(path);
+    if (it != m_SVGDocuments.end())
+    {
+        it->second->AddRef();
+        return it->second;
+    }
+    IConstSVGImage* image = LoadSVGImage(path);
+    if (image == nullptr)
+        return nullptr;
+    auto* document = new Core::RefCountItem<IConstSVGImage*, Core::OwnedPtr<IConstSVGImage>>(image);
+    if (char* key = strdup(path))
+    {
+        m_SVGDocuments.emplace(key, document);
+        document->AddRef();
+    }
+    return document;
 }
 
 ISharedBitmap* CGraphicResourcesManagerBase::GetScaledBitmap(const char* name, bool fromMaskMap, double scale)
@@ -264,6 +302,18 @@ void CGraphicResourcesManagerBase::Evict(bool all)
 {
     EvictFrom(m_Masks, m_MaskBytes, all, [](ISharedBitmap* bitmap) { return bitmap; });
     EvictFrom(m_Images, m_ImageBytes, all, [](const CImageEntry& entry) { return entry.bitmap; });
+    // Documents still held by resources live on there.
+    for (auto it = m_SVGDocuments.begin(); it != m_SVGDocuments.end();)
+    {
+        if (all || it->second->GetRefCount() == 1)
+        {
+            it->second->Release();
+            std::free(const_cast<char*>(it->first));
+            it = m_SVGDocuments.erase(it);
+        }
+        else
+            ++it;
+    }
 }
 
 void CGraphicResourcesManagerBase::Purge(bool all)

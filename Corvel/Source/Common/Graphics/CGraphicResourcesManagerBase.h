@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Core/CCharStringHash.h"
+#include "Core/IRefCountItem.h"
 #include "Graphics/CGraphicResourceKey.h"
 #include "Graphics/IGraphicResourcesManager.h"
 #include "System/CCriticalSection.h"
@@ -12,6 +14,7 @@ namespace Corvel::Graphics
 {
 
 class IBitmap;
+class IConstSVGImage;
 
 // The caches of a graphic resources manager and the getters, resources and evictions
 // over them; subclasses say where the renditions come from. Every operation holds the
@@ -43,6 +46,10 @@ public:
     void Trim() override;
     void SetBudget(std::int64_t bytes) override;
 
+    // The parsed document of an SVG file with one count for the caller, or null; a
+    // document that cannot be parsed is not kept.
+    Core::IRefCountItem<IConstSVGImage*>* GetSVGImage(const char* path);
+
     // The bytes of the cached bitmaps of each map.
     std::int64_t GetMaskBytes();
     std::int64_t GetImageBytes();
@@ -65,6 +72,8 @@ protected:
     // maskMissing: the mask file could not be read and the result is the colour image alone.
     virtual ISharedBitmap* LoadBitmapWithMask(const char* name, const char* maskName, double scale,
                                               bool& maskMissing, bool& hasTransparency) = 0;
+    // A new parsed document, or null.
+    virtual IConstSVGImage* LoadSVGImage(const char* path);
     virtual ISharedBitmap* FindScaledBitmap(const char* name, bool fromMaskMap, double scale) = 0;
 
     // The entry of the key as a new share; found false when the map has no entry.
@@ -77,6 +86,9 @@ protected:
     static std::int64_t GetBytes(const IBitmap* bitmap);
 
 private:
+    using CSVGMap = boost::unordered_map<const char*, Core::IRefCountItem<IConstSVGImage*>*,
+                                         CoreUtilities::CCharStringHash, CoreUtilities::CCharEquals>;
+
     // The entries with no holder but the cache, or all of them.
     void Evict(bool all);
     template <class Map, class BitmapOf>
@@ -85,6 +97,7 @@ private:
     System::CCriticalSection m_Lock;
     CMaskMap m_Masks;
     CImageMap m_Images;
+    CSVGMap m_SVGDocuments;
     std::int64_t m_MaskBytes = 0;
     std::int64_t m_ImageBytes = 0;
     std::int64_t m_Budget = 0;
