@@ -201,20 +201,22 @@ ISharedImageResource* CGraphicResourcesManagerBase::CreateMaskResource(const cha
 {
     double renderScale = 1.0, factor = 1.0;
     GetRenderScale(name, scale, renderScale, factor);
-    ISharedBitmap* bitmap = GetMaskBitmap(name, renderScale);
-    if (bitmap == nullptr)
-        return nullptr;
-    return new CSharedBitmapResource(bitmap, true, renderScale, factor, false, this, name);
+    return MaskResource(GetMaskBitmap(name, renderScale), renderScale, factor, name);
 }
 
 ISharedImageResource* CGraphicResourcesManagerBase::CreateAlphaMaskResource(const char* name, double scale)
 {
     double renderScale = 1.0, factor = 1.0;
     GetRenderScale(name, scale, renderScale, factor);
-    ISharedBitmap* bitmap = GetAlphaMask(name, renderScale);
+    return MaskResource(GetAlphaMask(name, renderScale), renderScale, factor, Joined(name, kAlphaSuffix));
+}
+
+ISharedImageResource* CGraphicResourcesManagerBase::MaskResource(ISharedBitmap* bitmap, double renderScale,
+                                                                 double factor, const char* keyName)
+{
     if (bitmap == nullptr)
         return nullptr;
-    return new CSharedBitmapResource(bitmap, true, renderScale, factor, false, this, Joined(name, kAlphaSuffix));
+    return new CSharedBitmapResource(bitmap, true, renderScale, factor, false, this, keyName);
 }
 
 ISharedImageResource* CGraphicResourcesManagerBase::CreateImageResource(const char* name, double scale)

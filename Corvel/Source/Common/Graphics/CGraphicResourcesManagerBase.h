@@ -89,6 +89,9 @@ private:
     using CSVGMap = boost::unordered_map<const char*, Core::IRefCountItem<IConstSVGImage*>*,
                                          CoreUtilities::CCharStringHash, CoreUtilities::CCharEquals>;
 
+    // A resource over a mask share (taken over), or null for none.
+    ISharedImageResource* MaskResource(ISharedBitmap* bitmap, double renderScale, double factor,
+                                       const char* keyName);
     // The entries with no holder but the cache, or all of them.
     void Evict(bool all);
     template <class Map, class BitmapOf>
