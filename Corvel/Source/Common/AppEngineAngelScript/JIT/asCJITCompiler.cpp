@@ -27,6 +27,8 @@ constexpr std::uint32_t kTargetSpace = 48;
 constexpr std::uint32_t kInstructionSpace = 64;
 
 std::atomic<int> g_Forced{-1};
+std::atomic<std::uint64_t> g_HandedBack[4] = {};
+std::atomic<std::uint64_t*> g_NativeCounters{nullptr};
 
 bool IsJump(std::uint32_t op)
 {
@@ -63,6 +65,30 @@ bool asCJITCompiler::IsForced()
 void asCJITCompiler::SetForced(bool forced)
 {
     g_Forced.store(forced ? 1 : 0);
+}
+
+void asCJITCompiler::SetHandedBack(const std::vector<std::uint8_t>& opcodes)
+{
+    std::uint64_t words[4] = {};
+    for (std::uint8_t op : opcodes)
+        words[op / 64] |= std::uint64_t{1} << (op % 64);
+    for (int i = 0; i < 4; ++i)
+        g_HandedBack[i].store(words[i]);
+}
+
+bool asCJITCompiler::IsHandedBack(std::uint32_t opcode)
+{
+    return opcode > 255 || (g_HandedBack[opcode / 64].load() >> (opcode % 64) & 1) != 0;
+}
+
+void asCJITCompiler::SetNativeCounters(std::uint64_t* counters)
+{
+    g_NativeCounters.store(counters);
+}
+
+std::uint64_t* asCJITCompiler::NativeCounters()
+{
+    return g_NativeCounters.load();
 }
 
 std::string asCJITCompiler::Attach(asIScriptEngine* engine)

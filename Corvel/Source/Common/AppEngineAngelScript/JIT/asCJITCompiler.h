@@ -54,6 +54,12 @@ public:
     // variable CORVEL_SCRIPT_JIT=force).
     static bool IsForced();
     static void SetForced(bool forced);
+    // Test switches: opcodes that are always handed back, and 256 counters (or null)
+    // that generated code bumps for every translated instruction it runs.
+    static void SetHandedBack(const std::vector<std::uint8_t>& opcodes);
+    static bool IsHandedBack(std::uint32_t opcode);
+    static void SetNativeCounters(std::uint64_t* counters);
+    static std::uint64_t* NativeCounters();
 
     // What the last failed compilation stopped on; for tests and logs.
     const char* LastFailure() const { return m_pLastFailure; }
