@@ -52,7 +52,12 @@ inline const char* Prelude()
            "void store16(int16 &out x, int16 v) { x = v; }\n"
            "void store64(int64 &out x, int64 v) { x = v; }\n"
            "void bump(int &out x, int v) { x = v + 1; }\n"
-           "int64 twice(int64 &in x) { return x + x; }\n";
+           "int64 twice(int64 &in x) { return x + x; }\n"
+           "class Link { int a = 7; Link@ next; }\n"
+           "Link@ gLink = Link();\n"
+           "int gCount = 3;\n"
+           "funcdef int64 FTwice(int64 &in);\n"
+           "int isNull(Link@ l) { return l is null ? 1 : 0; }\n";
 }
 
 class CGenerator
@@ -84,8 +89,21 @@ public:
         {
             const SScalarType& t = Type();
             const std::string v = Name("v");
-            switch (Pick(11))
+            switch (Pick(13))
             {
+            case 11: // handles through globals, members, null arguments and function handles
+                body += "print(gLink.a); Link " + v + "; @" + v + ".next = Link(); " + v + ".next.a = " +
+                        Value(ScalarTypes()[2]) + "; print(" + v + ".next.a); print(isNull(null)); print(isNull(" + v +
+                        ".next));\n" + "FTwice@ " + v + "f = @twice; int64 " + v + "q = " + Value(ScalarTypes()[3]) +
+                        "; print(" + v + "f(" + v + "q)); gCount += " + Value(ScalarTypes()[2]) + "; print(gCount);\n" +
+                        "array<Link@> " + v + "l = {" + v + ", null}; print(" + v + "l[0].next.a);\n";
+                break;
+            case 12: // lists of mixed types and counters stepped through references
+                body += "dictionary " + v + " = {{\"a\", " + Value(ScalarTypes()[2]) + "}, {\"b\", " +
+                        Value(ScalarTypes()[9]) + "}}; int64 " + v + "a; " + v + ".get(\"a\", " + v + "a); print(" +
+                        v + "a);\n" + "int " + v + "x = " + Value(ScalarTypes()[2]) + "; int " + v + "y = " + v +
+                        "x++; print(" + v + "y); print(++" + v + "x);\n";
+                break;
             case 0: // locals copied around, through a global and back
             {
                 const std::string g = Name("g");
@@ -172,8 +190,13 @@ public:
             const std::string op = operators[Pick(6)];
             const std::string declare = std::string(t.name) + " " + v + "a = " + Value(t) + "; " + t.name + " " +
                                         v + "b = " + Value(t) + ";\n";
-            switch (Pick(8))
+            switch (Pick(9))
             {
+            case 8: // short-circuit conditions over bools
+                body += "bool " + v + "a = isOdd(" + Value(ScalarTypes()[2]) + "); bool " + v + "b = isOdd(" +
+                        Value(ScalarTypes()[2]) + "); if (" + v + "a || " + v + "b) print(31); if (!(" + v + "a && " +
+                        v + "b)) print(32); if (" + v + "a == " + v + "b) print(33);\n";
+                break;
             case 0: // a comparison's result kept in a bool
                 body += declare + "bool " + v + " = " + v + "a " + op + " " + v + "b; print(" + v + " ? 1 : 0);\n";
                 break;

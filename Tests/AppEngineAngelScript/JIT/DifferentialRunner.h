@@ -4,6 +4,7 @@
 
 #include <angelscript.h>
 #include <angelscript/scriptarray.h>
+#include <angelscript/scriptdictionary.h>
 #include <angelscript/scriptstdstring.h>
 
 #include <array>
@@ -140,6 +141,7 @@ inline void RegisterBasics(asIScriptEngine* engine, ERegistration registration)
 
     RegisterStdString(engine);
     RegisterScriptArray(engine, true);
+    RegisterScriptDictionary(engine);
     const bool generic = registration == ERegistration::Generic;
     const struct
     {

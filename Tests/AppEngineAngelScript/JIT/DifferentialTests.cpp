@@ -1,4 +1,5 @@
 #include "AppEngineAngelScript/JIT/CAngelScriptLayout.h"
+#include "AppEngineAngelScript/JIT/TranslateStack.h"
 #include "AppEngineAngelScript/JIT/asCJITCompiler.h"
 
 #include "DifferentialGenerators.h"
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -51,14 +53,58 @@ TEST(Differential, RunnerSeesADifferenceInPrintedText)
     EXPECT_NE(raised.find("exception \"Null pointer access\" in void main() line 3"), std::string::npos) << raised;
 }
 
-TEST(Differential, StackScriptsAgreeWithTheVirtualMachine)
+// Translated opcodes the library's compiler emits for none of the corpus's constructs.
+bool NotEmittedByTheCompiler(std::uint8_t op)
 {
-    EXPECT_EQ(FirstDifference(&CGenerator::StackScript, kScriptsPerFamily), "");
+    for (std::uint8_t unused : {AS_NAMESPACE_QUALIFIER asBC_SwapPtr, AS_NAMESPACE_QUALIFIER asBC_TYPEID,
+                                AS_NAMESPACE_QUALIFIER asBC_ChkRefS, AS_NAMESPACE_QUALIFIER asBC_ChkNullV,
+                                AS_NAMESPACE_QUALIFIER asBC_ChkNullS, AS_NAMESPACE_QUALIFIER asBC_ClrHi,
+                                AS_NAMESPACE_QUALIFIER asBC_PshNull})
+        if (op == unused)
+            return true;
+    return false;
 }
 
-TEST(Differential, JumpScriptsAgreeWithTheVirtualMachine)
+// The opcodes of a family that no script of the corpus ran as native code.
+std::string NeverNative(const std::vector<std::uint8_t>& family, const CNativeCounts& counts)
 {
+    std::string missing;
+    for (std::uint8_t op : family)
+        if (counts[op] == 0 && !NotEmittedByTheCompiler(op))
+            missing += std::string(AS_NAMESPACE_QUALIFIER asBCInfo[op].name) + " ";
+    return missing;
+}
+
+// Hands a family back to the virtual machine while it lives.
+class CHandedBack
+{
+public:
+    explicit CHandedBack(const std::vector<std::uint8_t>& opcodes) { asCJITCompiler::SetHandedBack(opcodes); }
+    ~CHandedBack() { asCJITCompiler::SetHandedBack({}); }
+    CHandedBack(const CHandedBack&) = delete;
+    CHandedBack& operator=(const CHandedBack&) = delete;
+};
+
+TEST(Differential, StackAndJumpScriptsAgreeWithTheVirtualMachineAndRunEveryTranslationNatively)
+{
+    CNativeCounts counts;
+    EXPECT_EQ(FirstDifference(&CGenerator::StackScript, kScriptsPerFamily), "");
     EXPECT_EQ(FirstDifference(&CGenerator::JumpScript, kScriptsPerFamily), "");
+    EXPECT_EQ(NeverNative(JITTranslate::StackOpcodes(), counts), "");
+}
+
+TEST(Differential, ScriptsAgreeWithEachFamilyHandedBack)
+{
+    const std::vector<std::uint8_t>* families[] = {&JITTranslate::StackOpcodes()};
+    for (const auto* family : families)
+    {
+        CNativeCounts counts;
+        CHandedBack handedBack(*family);
+        EXPECT_EQ(FirstDifference(&CGenerator::StackScript, kScriptsPerFamily), "");
+        EXPECT_EQ(FirstDifference(&CGenerator::JumpScript, kScriptsPerFamily), "");
+        for (std::uint8_t op : *family)
+            EXPECT_EQ(counts[op], 0u) << AS_NAMESPACE_QUALIFIER asBCInfo[op].name;
+    }
 }
 
 } // namespace

@@ -39,6 +39,58 @@ CJITCompilation::CJITCompilation(asCJITCompiler* compiler, Emitter& emitter, asJ
 {
 }
 
+std::uint32_t CJITCompilation::Next(std::uint32_t index) const
+{
+    return index + Corvel::AngelScriptEngine::JITRuntime::InstructionSize(m_pByteCode[index] & 0xFF);
+}
+
+void CJITCompilation::EmitJump(JumpType type, std::int64_t target)
+{
+    if (target > static_cast<std::int64_t>(m_Position) && target < static_cast<std::int64_t>(m_Length))
+    {
+        m_PendingJumps.emplace(static_cast<std::uint32_t>(target), m_Emitter.JumpLongForward(type));
+        return;
+    }
+    if (target >= 0 && target <= static_cast<std::int64_t>(m_Position) && m_pJumpTargets != nullptr &&
+        m_pJumpTargets[target] > 1)
+    {
+        m_Emitter.JumpTo(type, reinterpret_cast<const void*>(m_pJumpTargets[target]));
+        return;
+    }
+    m_Emitter.MovImm(Q(kProgram), reinterpret_cast<std::uintptr_t>(m_pByteCode + target));
+    m_Emitter.JumpTo(type, m_pHandBackStub);
+}
+
+void CJITCompilation::ResolveJumpsTo(std::uint32_t index)
+{
+    auto range = m_PendingJumps.equal_range(index);
+    for (auto it = range.first; it != range.second; ++it)
+        m_Emitter.PatchLong(it->second);
+    m_PendingJumps.erase(range.first, range.second);
+}
+
+void CJITCompilation::ResolveLeftoverJumps()
+{
+    while (!m_PendingJumps.empty() && !m_Emitter.Failed())
+    {
+        const std::uint32_t target = m_PendingJumps.begin()->first;
+        if (!ReserveCodeSpace(32))
+            return;
+        ResolveJumpsTo(target);
+        EmitHandBack(m_pByteCode + target);
+    }
+}
+
+void CJITCompilation::CountNative(std::uint32_t opcode)
+{
+    std::uint64_t* counters = asCJITCompiler::NativeCounters();
+    if (counters == nullptr || opcode > 255)
+        return;
+    m_Emitter.MovImm(Q(r11), reinterpret_cast<std::uintptr_t>(counters + opcode));
+    MemRef counter = m_Emitter.M(r11, 0, 64);
+    m_Emitter.Inc(counter);
+}
+
 void CJITCompilation::EmitPrologueAndHandBackStub()
 {
     Emitter& e = m_Emitter;

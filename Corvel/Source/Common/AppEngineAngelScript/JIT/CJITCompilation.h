@@ -5,6 +5,7 @@
 #include <angelscript.h>
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 class asCJITCompiler;
@@ -39,6 +40,44 @@ public:
     bool FallThroughClosed() const { return m_FallThroughClosed; }
     void SetFallThroughClosed(bool closed) { m_FallThroughClosed = closed; }
     std::uint8_t* HandBackStub() const { return m_pHandBackStub; }
+
+    // What rax or eax holds from the previous translation: the value just stored at
+    // the top of the stack (8 or 4 bytes), or in a variable (4 or 8 bytes).
+    enum class ECache : std::uint8_t { Empty, Top64, Top32, Var32, Var64 };
+    void SetCache(ECache cache, std::int32_t variable = 0)
+    {
+        m_Cache = cache;
+        m_CachedVariable = variable;
+    }
+    void DropCache() { m_Cache = ECache::Empty; }
+    bool Cached(ECache cache, std::int32_t variable = 0) const
+    {
+        return m_Cache == cache && (cache == ECache::Top64 || cache == ECache::Top32 || m_CachedVariable == variable);
+    }
+    // Bytes still unfilled in the stack space the first push of a run reserved.
+    std::uint32_t& PushUnfilled() { return m_PushUnfilled; }
+
+    const asDWORD* ByteCode() const { return m_pByteCode; }
+    std::uint32_t Length() const { return m_Length; }
+    std::uint32_t Flags() const { return m_Flags; }
+    // The dword index of the instruction after the one at index.
+    std::uint32_t Next(std::uint32_t index) const;
+    // The jump-target table of the first pass: an entry not yet passed is non-zero when
+    // some jump targets it; a passed one holds its native address.
+    void SetJumpTargets(std::uintptr_t* table) { m_pJumpTargets = table; }
+    bool IsJumpTarget(std::uint32_t index) const
+    {
+        return m_pJumpTargets != nullptr && index < m_Length && m_pJumpTargets[index] != 0;
+    }
+    // Jumps on the condition to the instruction at target: forward ones wait for it,
+    // backward ones go to its code, and one without code hands back to it.
+    void EmitJump(assembler::JumpType type, std::int64_t target);
+    // Points the jumps that wait for the instruction at index to the write position.
+    void ResolveJumpsTo(std::uint32_t index);
+    // Jumps to targets the walk never reached hand back there.
+    void ResolveLeftoverJumps();
+    // Counts a run of the opcode when the test counters are on.
+    void CountNative(std::uint32_t opcode);
 
     // The prologue that loads the virtual machine's registers and jumps to the entry
     // argument, followed by the stub that stores them back.
@@ -81,4 +120,9 @@ private:
     bool m_FallThroughClosed = true;
     std::uint8_t* m_pHandBackStub = nullptr;
     std::uint8_t* m_pLeaveStub = nullptr;
+    ECache m_Cache = ECache::Empty;
+    std::int32_t m_CachedVariable = 0;
+    std::uint32_t m_PushUnfilled = 0;
+    std::uintptr_t* m_pJumpTargets = nullptr;
+    std::multimap<std::uint32_t, std::uint8_t*> m_PendingJumps;
 };

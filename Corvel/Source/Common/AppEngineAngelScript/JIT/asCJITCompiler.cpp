@@ -5,6 +5,7 @@
 #include "AppEngineAngelScript/JIT/Emitter.h"
 #include "AppEngineAngelScript/JIT/ExecPage.h"
 #include "AppEngineAngelScript/JIT/JITRuntimeHelpers.h"
+#include "AppEngineAngelScript/JIT/TranslateStack.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -34,6 +35,15 @@ bool IsJump(std::uint32_t op)
 {
     return (op >= AS_NAMESPACE_QUALIFIER asBC_JMP && op <= AS_NAMESPACE_QUALIFIER asBC_JNP) ||
            op == AS_NAMESPACE_QUALIFIER asBC_JLowZ || op == AS_NAMESPACE_QUALIFIER asBC_JLowNZ;
+}
+
+// The families of translated instructions, tried in turn; 0 hands the instruction back.
+std::uint32_t Translate(CJITCompilation& compilation)
+{
+    const std::uint32_t op = compilation.ByteCode()[compilation.Position()] & 0xFF;
+    if (asCJITCompiler::IsHandedBack(op))
+        return 0;
+    return JITTranslate::StackInstruction(compilation);
 }
 
 } // namespace
@@ -271,6 +281,7 @@ int asCJITCompiler::CompileFunction(asIScriptFunction* function, asJITFunction* 
 
     Emitter emitter(*firstPage, 32);
     CJITCompilation compilation(this, emitter, entry, code, length, m_Flags);
+    compilation.SetJumpTargets(m_JumpTargets.data());
     compilation.EmitPrologueAndHandBackStub();
     std::vector<std::uint32_t> jitEntries;
     void* firstEntry = nullptr;
@@ -287,10 +298,16 @@ int asCJITCompiler::CompileFunction(asIScriptFunction* function, asJITFunction* 
         }
         const bool target = m_JumpTargets[i] != 0;
         const bool isEntry = op == AS_NAMESPACE_QUALIFIER asBC_JitEntry;
-        if (!compilation.ReserveCodeSpace(target && !isEntry && compilation.FallThroughClosed() ? kTargetSpace
-                                                                                               : kInstructionSpace))
+        const bool unreached = target && !isEntry && compilation.FallThroughClosed();
+        // Counting test runs put a few more bytes in front of every translation.
+        const std::uint32_t counting = NativeCounters() != nullptr ? kInstructionSpace : 0;
+        if (!compilation.ReserveCodeSpace(unreached ? kTargetSpace : kInstructionSpace + counting))
             break;
+        compilation.ResolveJumpsTo(i);
         m_JumpTargets[i] = reinterpret_cast<std::uintptr_t>(emitter.WritePosition());
+        // Control may arrive here by a jump, or from the virtual machine at a JitEntry.
+        if (target || isEntry)
+            compilation.DropCache();
         if (isEntry)
         {
             const auto address = reinterpret_cast<asPWORD>(emitter.WritePosition());
@@ -300,15 +317,23 @@ int asCJITCompiler::CompileFunction(asIScriptFunction* function, asJITFunction* 
             if (firstEntry == nullptr)
                 firstEntry = emitter.WritePosition();
             compilation.SetFallThroughClosed(false);
+            i += size;
+            continue;
         }
-        else
+        // Only jumps reach code after an unconditional hand-back: the target hands back
+        // to itself and the virtual machine runs on to the next JitEntry.
+        std::uint32_t used = unreached ? 0 : Translate(compilation);
+        if (used == 0)
         {
-            // Every other instruction runs in the virtual machine for now.
             compilation.EmitHandBack(code + i);
             compilation.SetFallThroughClosed(true);
+            compilation.DropCache();
+            used = size;
         }
-        i += size;
+        i += used;
     }
+    if (!emitter.Failed())
+        compilation.ResolveLeftoverJumps();
     if (!emitter.Failed() && !compilation.FallThroughClosed())
     {
         compilation.SetPosition(length);
