@@ -1,4 +1,5 @@
 #include "AppEngineAngelScript/JIT/CAngelScriptLayout.h"
+#include "AppEngineAngelScript/JIT/TranslateJumps.h"
 #include "AppEngineAngelScript/JIT/TranslateStack.h"
 #include "AppEngineAngelScript/JIT/asCJITCompiler.h"
 
@@ -91,11 +92,12 @@ TEST(Differential, StackAndJumpScriptsAgreeWithTheVirtualMachineAndRunEveryTrans
     EXPECT_EQ(FirstDifference(&CGenerator::StackScript, kScriptsPerFamily), "");
     EXPECT_EQ(FirstDifference(&CGenerator::JumpScript, kScriptsPerFamily), "");
     EXPECT_EQ(NeverNative(JITTranslate::StackOpcodes(), counts), "");
+    EXPECT_EQ(NeverNative(JITTranslate::JumpOpcodes(), counts), "");
 }
 
 TEST(Differential, ScriptsAgreeWithEachFamilyHandedBack)
 {
-    const std::vector<std::uint8_t>* families[] = {&JITTranslate::StackOpcodes()};
+    const std::vector<std::uint8_t>* families[] = {&JITTranslate::StackOpcodes(), &JITTranslate::JumpOpcodes()};
     for (const auto* family : families)
     {
         CNativeCounts counts;

@@ -5,6 +5,7 @@
 #include "AppEngineAngelScript/JIT/Emitter.h"
 #include "AppEngineAngelScript/JIT/ExecPage.h"
 #include "AppEngineAngelScript/JIT/JITRuntimeHelpers.h"
+#include "AppEngineAngelScript/JIT/TranslateJumps.h"
 #include "AppEngineAngelScript/JIT/TranslateStack.h"
 
 #include <atomic>
@@ -43,7 +44,10 @@ std::uint32_t Translate(CJITCompilation& compilation)
     const std::uint32_t op = compilation.ByteCode()[compilation.Position()] & 0xFF;
     if (asCJITCompiler::IsHandedBack(op))
         return 0;
-    return JITTranslate::StackInstruction(compilation);
+    std::uint32_t used = JITTranslate::StackInstruction(compilation);
+    if (used == 0)
+        used = JITTranslate::JumpInstruction(compilation);
+    return used;
 }
 
 } // namespace

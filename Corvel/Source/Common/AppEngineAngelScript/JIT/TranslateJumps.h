@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class CJITCompilation;
+
+namespace JITTranslate {
+
+// Translates the jump, test or comparison at the compilation's position, a comparison
+// with the jump that follows it; returns the dwords taken, or 0 (nothing emitted) when
+// the instruction is none of these.
+std::uint32_t JumpInstruction(CJITCompilation& c);
+// The opcodes it translates.
+const std::vector<std::uint8_t>& JumpOpcodes();
+
+} // namespace JITTranslate

@@ -1,0 +1,213 @@
+#include "TranslatedCode.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace Corvel::Test;
+
+std::size_t CountStartingWith(const std::vector<std::string>& text, const std::string& start)
+{
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [&](const std::string& line) {
+        return line.rfind(start, 0) == 0;
+    }));
+}
+
+TEST(TranslateStack, ConsecutivePushesShareOneStackAdjustment)
+{
+    std::vector<asDWORD> code;
+    AddInstruction(code, AS_NAMESPACE_QUALIFIER asBC_PshC4, 0, {1});
+    AddInstruction(code, AS_NAMESPACE_QUALIFIER asBC_PshC4, 0, {2});
+    AddInstruction(code, AS_NAMESPACE_QUALIFIER asBC_PshV4, 3);
+    CTranslatedCode translated(code);
+    ASSERT_TRUE(translated.Ok());
+    const std::vector<std::uint8_t> bytes = translated.Bytes();
+    ASSERT_GE(bytes.size(), 4u);
+    EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 4),
+              (std::vector<std::uint8_t>{0x49, 0x83, 0xED, 0x0C}));
+    const std::vector<std::string> expected = {"sub r13,0xc", "mov DWORD PTR [r13+0x8],0x1",
+                                               "mov DWORD PTR [r13+0x4],0x2", "mov eax,DWORD PTR [r12-0xc]",
+                                               "mov DWORD PTR [r13+0x0],eax"};
+    EXPECT_EQ(translated.Text(), expected);
+
+    asDWORD frame[8] = {};
+    frame[4] = 0x77;
+    asDWORD stack[8] = {};
+    std::uint64_t value = 0;
+    EXPECT_EQ(translated.Run(frame + 7, stack + 8, value), 5);
+    EXPECT_EQ(translated.StackAfter(), stack + 5);
+    EXPECT_EQ(stack[5], 0x77u);
+    EXPECT_EQ(stack[6], 2u);
+    EXPECT_EQ(stack[7], 1u);
+}
+
+TEST(TranslateStack, APushThatIsAJumpTargetStartsANewRun)
+{
+    std::vector<asDWORD> code;
+    AddInstruction(code, AS_NAMESPACE_QUALIFIER asBC_PshC4, 0, {1});
+    AddInstruction(code, AS_NAMESPACE_QUALIFIER asBC_JMP, 0, {0});
+    AddInstruction(code, AS_NAMESPACE_QUALIFIER asBC_PshC4, 0, {2});
+    AddInstruction(code, AS_NAMESPACE_QUALIFIER asBC_PshC4, 0, {3});
+    CTranslatedCode translated(code);
+    ASSERT_TRUE(translated.Ok());
+    const std::vector<std::string> text = translated.Text();
+    EXPECT_EQ(CountStartingWith(text, "sub r13,0x4"), 1u);
+    EXPECT_EQ(CountStartingWith(text, "sub r13,0x8"), 1u);
+}
+
+TEST(TranslateStack, EqualConstantsSetTogetherShareOneRegister)
+{
+    const struct
+    {
+        std::vector<asDWORD> values;
+        std::vector<std::string> text;
+    } cases[] = {
+        {{0, 0, 0},
+         {"xor eax,eax", "mov DWORD PTR [r12-0x4],eax", "mov DWORD PTR [r12-0x8],eax", "mov DWORD PTR [r12-0xc],eax"}},
+        {{0, 1}, {"mov DWORD PTR [r12-0x4],0x0", "mov DWORD PTR [r12-0x8],0x1"}},
+        {{5, 5}, {"mov eax,0x5", "mov DWORD PTR [r12-0x4],eax", "mov DWORD PTR [r12-0x8],eax"}},
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<asDWORD> code;
+        for (std::size_t i = 0; i < c.values.size(); ++i)
+            AddInstruction(code, AS_NAMESPACE_QUALIFIER asBC_SetV4, static_cast<std::int16_t>(i + 1), {c.values[i]});
+        CTranslatedCode translated(code);
+        ASSERT_TRUE(translated.Ok());
+        EXPECT_EQ(translated.Text(), c.text);
+    }
+}
+
+// COPY of n dwords from the object second on the stack into the one on top.
+TEST(TranslateStack, CopyTakesTheShapeOfItsSizeAndLeavesTheDestination)
+{
+    const struct
+    {
+        std::int16_t dwords;
+        const char* present;
+        std::size_t count;
+        const char* absent;
+    } cases[] = {
+        {40, "call", 1, "movs"},
+        {2, "mov rcx,QWORD PTR [rdx]", 1, "movs"},
+        {3, "movs DWORD PTR es:[rdi],DWORD PTR ds:[rsi]", 3, "loop"},
+        {10, "movs QWORD PTR es:[rdi],QWORD PTR ds:[rsi]", 1, "call"},
+        {10, "mov ecx,0x5", 1, "call"},
+        {10, "loop", 1, "call"},
+        {1, "mov ecx,DWORD PTR [rdx]", 1, "movs"},
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<asDWORD> code;
+        AddInstruction(code, AS_NAMESPACE_QUALIFIER asBC_COPY, c.dwords, {0});
+        CTranslatedCode translated(code);
+        ASSERT_TRUE(translated.Ok());
+        const std::vector<std::string> text = translated.Text();
+        EXPECT_EQ(CountStartingWith(text, c.present), c.count) << c.dwords << " " << testing::PrintToString(text);
+        EXPECT_EQ(CountStartingWith(text, c.absent), 0u) << c.dwords;
+
+        std::vector<asDWORD> source(64), destination(64, 0xEEEEEEEE);
+        for (std::size_t i = 0; i < source.size(); ++i)
+            source[i] = static_cast<asDWORD>(i * 7 + 1);
+        asDWORD stack[4] = {};
+        const auto* src = source.data();
+        auto* dst = destination.data();
+        std::memcpy(stack, &dst, 8);
+        std::memcpy(stack + 2, &src, 8);
+        asDWORD frame[2] = {};
+        std::uint64_t value = 0;
+        EXPECT_EQ(translated.Run(frame + 1, stack, value), 2);
+        EXPECT_EQ(translated.StackAfter(), stack + 2);
+        asDWORD* top = nullptr;
+        std::memcpy(&top, stack + 2, 8);
+        EXPECT_EQ(top, destination.data());
+        for (int i = 0; i < 64; ++i)
+            EXPECT_EQ(destination[i], i < c.dwords ? source[i] : 0xEEEEEEEE) << c.dwords << " at " << i;
+    }
+}
+
+TEST(TranslateStack, CopyWithANullPointerHandsBackWithBothPointersOnTheStack)
+{
+    std::vector<asDWORD> code;
+    AddInstruction(code, AS_NAMESPACE_QUALIFIER asBC_COPY, 3, {0});
+    AddInstruction(code, AS_NAMESPACE_QUALIFIER asBC_COPY, 40, {0});
+    asDWORD object[40] = {};
+    asDWORD* some = object;
+    for (bool nullSource : {true, false})
+        for (std::size_t at : {0u, 2u})
+        {
+            std::vector<asDWORD> one(code.begin() + static_cast<std::ptrdiff_t>(at),
+                                     code.begin() + static_cast<std::ptrdiff_t>(at + 2));
+            CTranslatedCode translated(one);
+            ASSERT_TRUE(translated.Ok());
+            asDWORD stack[4] = {};
+            asDWORD* none = nullptr;
+            std::memcpy(stack, nullSource ? &some : &none, 8);
+            std::memcpy(stack + 2, nullSource ? &none : &some, 8);
+            asDWORD frame[2] = {};
+            std::uint64_t value = 0;
+            EXPECT_EQ(translated.Run(frame + 1, stack, value), 0);
+            EXPECT_EQ(translated.StackAfter(), stack);
+        }
+}
+
+TEST(TranslateStack, LoadThisAddsOnlyANonZeroOffset)
+{
+    const struct
+    {
+        std::int16_t offset;
+        const char* arithmetic;
+    } cases[] = {{0, nullptr}, {8, "add rbx,0x8"}, {-8, "sub rbx,0x8"}};
+    for (const auto& c : cases)
+    {
+        std::vector<asDWORD> code;
+        AddInstruction(code, AS_NAMESPACE_QUALIFIER asBC_LoadThisR, c.offset, {0});
+        CTranslatedCode translated(code);
+        ASSERT_TRUE(translated.Ok());
+        const std::vector<std::string> text = translated.Text();
+        EXPECT_EQ(CountStartingWith(text, "add rbx"), c.arithmetic != nullptr && c.offset > 0 ? 1u : 0u);
+        EXPECT_EQ(CountStartingWith(text, "sub rbx"), c.arithmetic != nullptr && c.offset < 0 ? 1u : 0u);
+        if (c.arithmetic != nullptr)
+            EXPECT_EQ(CountStartingWith(text, c.arithmetic), 1u);
+
+        alignas(8) asDWORD frame[2] = {};
+        char object[16] = {};
+        char* self = object + 8;
+        std::memcpy(frame, &self, 8);
+        std::uint64_t value = 0;
+        EXPECT_EQ(translated.Run(frame, frame, value), 2);
+        EXPECT_EQ(value, reinterpret_cast<std::uint64_t>(self + c.offset));
+        // A null object hands back to the instruction, the VM raises there.
+        std::memset(frame, 0, sizeof frame);
+        EXPECT_EQ(translated.Run(frame, frame, value), 0);
+    }
+}
+
+TEST(TranslateStack, ReadsThroughTheValueRegisterTakeExactlyTheirWidth)
+{
+    const struct
+    {
+        std::uint8_t op;
+        asDWORD expected;
+    } cases[] = {{AS_NAMESPACE_QUALIFIER asBC_RDR1, 0x81u},
+                 {AS_NAMESPACE_QUALIFIER asBC_RDR2, 0x8281u},
+                 {AS_NAMESPACE_QUALIFIER asBC_RDR4, 0x84838281u}};
+    for (const auto& c : cases)
+    {
+        std::vector<asDWORD> code;
+        AddInstruction(code, c.op, 1);
+        CTranslatedCode translated(code);
+        ASSERT_TRUE(translated.Ok());
+        const std::uint8_t memory[8] = {0x81, 0x82, 0x83, 0x84, 0x85, 0x86, 0x87, 0x88};
+        asDWORD frame[2] = {0xFFFFFFFF, 0xFFFFFFFF};
+        std::uint64_t value = reinterpret_cast<std::uint64_t>(memory);
+        EXPECT_EQ(translated.Run(frame + 1, frame, value), 1);
+        EXPECT_EQ(frame[0], c.expected);
+    }
+}
+
+} // namespace
