@@ -210,4 +210,100 @@ TEST(TranslateStack, ReadsThroughTheValueRegisterTakeExactlyTheirWidth)
     }
 }
 
+// The instructions the library's compiler emits for none of the differential corpus's
+// constructs, run on hand-made state: the null checks hand back to themselves.
+TEST(TranslateStack, RarelyEmittedInstructionsRunAsTheVirtualMachineDefinesThem)
+{
+    alignas(8) asDWORD cell[2] = {};
+    asDWORD* cellAddress = cell;
+    const struct
+    {
+        const char* name;
+        std::uint8_t op;
+        std::int16_t argument;
+        std::vector<asDWORD> more;
+        // Stack dwords 4..7 before (top at 4), value register before.
+        std::vector<asDWORD> stack;
+        std::uint64_t value;
+        std::int64_t handsBackAt;
+        std::vector<asDWORD> stackAfter;
+        std::int64_t stackMoved;
+        std::uint32_t valueAfterLow;
+    } cases[] = {
+        {"PshNull", AS_NAMESPACE_QUALIFIER asBC_PshNull, 0, {}, {9, 9, 9, 9}, 0, 1, {0, 0, 9, 9}, -2, 0},
+        {"TYPEID", AS_NAMESPACE_QUALIFIER asBC_TYPEID, 0, {0x1234}, {9, 9, 9, 9}, 0, 2, {0x1234, 9, 9, 9}, -1, 0},
+        {"SwapPtr", AS_NAMESPACE_QUALIFIER asBC_SwapPtr, 0, {}, {1, 2, 3, 4}, 0, 1, {3, 4, 1, 2}, 0, 0},
+        {"ChkNullS null", AS_NAMESPACE_QUALIFIER asBC_ChkNullS, 2, {}, {1, 1, 0, 0}, 0, 0, {1, 1, 0, 0}, 0, 0},
+        {"ChkNullS set", AS_NAMESPACE_QUALIFIER asBC_ChkNullS, 2, {}, {0, 0, 5, 0}, 0, 1, {0, 0, 5, 0}, 0, 0},
+        {"ClrHi", AS_NAMESPACE_QUALIFIER asBC_ClrHi, 0, {}, {9, 9, 9, 9}, 0x11223344AABBCCDDull, 1, {9, 9, 9, 9}, 0,
+         0xDD},
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<asDWORD> code;
+        AddInstruction(code, c.op, c.argument, c.more);
+        CTranslatedCode translated(code);
+        ASSERT_TRUE(translated.Ok()) << c.name;
+        asDWORD stack[8] = {};
+        std::copy(c.stack.begin(), c.stack.end(), stack + 4);
+        asDWORD frame[2] = {};
+        std::uint64_t value = c.value;
+        EXPECT_EQ(translated.Run(frame + 1, stack + 4, value), c.handsBackAt) << c.name;
+        const std::vector<asDWORD> after(stack + 4 + c.stackMoved, stack + 8 + c.stackMoved);
+        EXPECT_EQ(std::vector<asDWORD>(after.begin(), after.begin() + static_cast<std::ptrdiff_t>(c.stackAfter.size())),
+                  c.stackAfter)
+            << c.name;
+        EXPECT_EQ(translated.StackAfter(), stack + 4 + c.stackMoved) << c.name;
+        if (c.op == AS_NAMESPACE_QUALIFIER asBC_ClrHi)
+            EXPECT_EQ(static_cast<std::uint32_t>(value), c.valueAfterLow);
+    }
+
+    // ChkRefS tests the pointer the reference on top points at; ChkNullV a variable.
+    for (bool null : {true, false})
+    {
+        cell[0] = null ? 0 : 7;
+        std::vector<asDWORD> refCheck;
+        AddInstruction(refCheck, AS_NAMESPACE_QUALIFIER asBC_ChkRefS);
+        CTranslatedCode checkRef(refCheck);
+        ASSERT_TRUE(checkRef.Ok());
+        asDWORD stack[2] = {};
+        std::memcpy(stack, &cellAddress, 8);
+        asDWORD frame[4] = {};
+        std::uint64_t value = 0;
+        EXPECT_EQ(checkRef.Run(frame + 3, stack, value), null ? 0 : 1);
+
+        std::vector<asDWORD> varCheck;
+        AddInstruction(varCheck, AS_NAMESPACE_QUALIFIER asBC_ChkNullV, 3);
+        CTranslatedCode checkVar(varCheck);
+        ASSERT_TRUE(checkVar.Ok());
+        const asDWORD* pointer = null ? nullptr : cellAddress;
+        std::memcpy(frame, &pointer, 8);
+        EXPECT_EQ(checkVar.Run(frame + 3, stack, value), null ? 0 : 1);
+    }
+}
+
+TEST(TranslateStack, ValuesLeftInRaxAreNotLoadedAgain)
+{
+    const struct
+    {
+        std::vector<std::uint8_t> ops;
+        const char* reload;
+    } cases[] = {
+        // A run ending in PshVPtr leaves the pointer for SwapPtr and RDSPtr.
+        {{AS_NAMESPACE_QUALIFIER asBC_PshVPtr, AS_NAMESPACE_QUALIFIER asBC_SwapPtr}, "mov rax,QWORD PTR [r13+0x0]"},
+        {{AS_NAMESPACE_QUALIFIER asBC_PshVPtr, AS_NAMESPACE_QUALIFIER asBC_RDSPtr}, "mov rax,QWORD PTR [r13+0x0]"},
+        // NOT after a read into the same variable.
+        {{AS_NAMESPACE_QUALIFIER asBC_RDR4, AS_NAMESPACE_QUALIFIER asBC_NOT}, "mov al,BYTE PTR [r12-0x4]"},
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<asDWORD> code;
+        for (std::uint8_t op : c.ops)
+            AddInstruction(code, op, 1);
+        CTranslatedCode translated(code);
+        ASSERT_TRUE(translated.Ok());
+        EXPECT_EQ(CountStartingWith(translated.Text(), c.reload), 0u) << testing::PrintToString(translated.Text());
+    }
+}
+
 } // namespace
