@@ -282,6 +282,43 @@ TEST(TranslateStack, RarelyEmittedInstructionsRunAsTheVirtualMachineDefinesThem)
     }
 }
 
+// A member's handle read through a variable: the push, the offset and the read are one
+// unit; a null object is pushed and handed back to the offset, where the VM raises.
+TEST(TranslateStack, PushOffsetAndReadOfAPointerAreOneUnit)
+{
+    for (bool afterAnotherPush : {false, true})
+    {
+        std::vector<asDWORD> code;
+        if (afterAnotherPush)
+            AddInstruction(code, AS_NAMESPACE_QUALIFIER asBC_PshC4, 0, {5});
+        const auto first = static_cast<std::int64_t>(code.size());
+        AddInstruction(code, AS_NAMESPACE_QUALIFIER asBC_PshVPtr, 2);
+        AddInstruction(code, AS_NAMESPACE_QUALIFIER asBC_ADDSi, 8, {0});
+        AddInstruction(code, AS_NAMESPACE_QUALIFIER asBC_RDSPtr);
+        CTranslatedCode translated(code);
+        ASSERT_TRUE(translated.Ok());
+        const std::vector<std::string> text = translated.Text();
+        EXPECT_EQ(CountStartingWith(text, "sub r13"), 1u) << testing::PrintToString(text);
+        EXPECT_EQ(CountStartingWith(text, "mov rax,QWORD PTR [rax+0x8]"), 1u) << testing::PrintToString(text);
+
+        alignas(8) std::uint64_t object[2] = {0, 0x1122334455667788ull};
+        for (bool null : {false, true})
+        {
+            alignas(8) asDWORD frame[4] = {};
+            const std::uint64_t* pointer = null ? nullptr : object;
+            std::memcpy(frame, &pointer, 8);
+            alignas(8) asDWORD stack[6] = {};
+            std::uint64_t value = 0;
+            const std::int64_t end = translated.Run(frame + 2, stack + 6, value);
+            EXPECT_EQ(end, null ? first + 1 : static_cast<std::int64_t>(code.size()));
+            EXPECT_EQ(translated.StackAfter(), stack + (afterAnotherPush ? 3 : 4));
+            std::uint64_t top = 0;
+            std::memcpy(&top, translated.StackAfter(), 8);
+            EXPECT_EQ(top, null ? 0 : object[1]);
+        }
+    }
+}
+
 TEST(TranslateStack, ValuesLeftInRaxAreNotLoadedAgain)
 {
     const struct

@@ -401,6 +401,26 @@ std::uint32_t CStackTranslator::TryGroup()
         m_C.DropCache();
         return third - at;
     }
+    if (m_Op == PshVPtr && FollowerIs(second, ADDSi) && FollowerIs(third, RDSPtr))
+    {
+        m_C.CountNative(PshVPtr);
+        m_C.CountNative(ADDSi);
+        m_C.CountNative(RDSPtr);
+        // The push is the last (or only) one of its run: its slot is the top.
+        m_E.Load(R(rax, 64), Var(Word0(m_pCode), 64));
+        MemRef top = Slot(8);
+        m_E.And(R(rax, 64), R(rax, 64));
+        std::uint8_t* ok = m_E.JumpShortForward(OnNotEqual);
+        // The virtual machine resumes at the ADDSi with the null pushed and raises there.
+        m_E.Store(top, R(rax, 64));
+        m_C.EmitHandBack(m_C.ByteCode() + second);
+        m_E.PatchShort(ok);
+        m_E.Load(R(rax, 64), m_E.M(rax, Word0(next), 64));
+        m_E.Store(top, R(rax, 64));
+        m_C.SetFallThroughClosed(false);
+        m_C.SetCache(ECache::Top64);
+        return m_C.Next(third) - at;
+    }
     if (m_Op == ADDSi && FollowerIs(second, RDSPtr))
     {
         m_C.CountNative(ADDSi);
@@ -431,7 +451,7 @@ std::uint32_t CStackTranslator::TryGroup()
 
 std::uint32_t CStackTranslator::Translate()
 {
-    if (m_C.PushUnfilled() == 0)
+    if (m_C.PushUnfilled() == 0 || (m_Op == PshVPtr && m_C.PushUnfilled() == 8))
         if (const std::uint32_t used = TryGroup())
             return used;
     if (PushSize(m_Op) != 0)
