@@ -57,7 +57,9 @@ inline const char* Prelude()
            "Link@ gLink = Link();\n"
            "int gCount = 3;\n"
            "funcdef int64 FTwice(int64 &in);\n"
-           "int isNull(Link@ l) { return l is null ? 1 : 0; }\n";
+           "int isNull(Link@ l) { return l is null ? 1 : 0; }\n"
+           "int fib(int n) { return n < 2 ? n : fib(n - 1) + fib(n - 2); }\n"
+           "uint64 steps(uint64 n) { return n <= 1 ? 0 : 1 + steps((n & 1) == 0 ? n / 2 : 3 * n + 1); }\n";
 }
 
 class CGenerator
@@ -190,8 +192,12 @@ public:
             const std::string op = operators[Pick(6)];
             const std::string declare = std::string(t.name) + " " + v + "a = " + Value(t) + "; " + t.name + " " +
                                         v + "b = " + Value(t) + ";\n";
-            switch (Pick(9))
+            switch (Pick(10))
             {
+            case 9: // recursion that branches on comparisons
+                body += "print(fib(" + std::to_string(Pick(15)) + ")); printu(steps(" + std::to_string(1 + Pick(40)) +
+                        "));\n";
+                break;
             case 8: // short-circuit conditions over bools
                 body += "bool " + v + "a = isOdd(" + Value(ScalarTypes()[2]) + "); bool " + v + "b = isOdd(" +
                         Value(ScalarTypes()[2]) + "); if (" + v + "a || " + v + "b) print(31); if (!(" + v + "a && " +
