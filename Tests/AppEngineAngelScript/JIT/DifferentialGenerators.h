@@ -81,8 +81,9 @@ public:
         return "print(" + what + ");";
     }
 
-    // Moves between variables, globals, references, objects, lists and plain values.
-    std::string StackScript()
+    // A script of a few blocks; each adds its globals and its statements to main.
+    template <typename FBlock>
+    std::string Script(FBlock block)
     {
         std::string globals;
         std::string body;
@@ -91,6 +92,16 @@ public:
         {
             const SScalarType& t = Type();
             const std::string v = Name("v");
+            block(globals, body, b, t, v);
+        }
+        return std::string(Prelude()) + globals + "void main() {\n" + body + "}\n";
+    }
+
+    // Moves between variables, globals, references, objects, lists and plain values.
+    std::string StackScript()
+    {
+        return Script([this](std::string& globals, std::string& body, std::size_t b, const SScalarType& t,
+                             const std::string& v) {
             switch (Pick(13))
             {
             case 11: // handles through globals, members, null arguments and function handles
@@ -174,21 +185,15 @@ public:
                     body += "Holder@ " + v + " = Holder(); print(" + v + ".a);\n";
                 break;
             }
-        }
-        return std::string(Prelude()) + globals + "void main() {\n" + body + "}\n";
+        });
     }
 
     // Comparisons of every type and width, tests, branches and loops.
     std::string JumpScript()
     {
         static const char* const operators[] = {"<", "<=", ">", ">=", "==", "!="};
-        std::string globals;
-        std::string body;
-        const std::size_t blocks = 4 + Pick(6);
-        for (std::size_t b = 0; b < blocks; ++b)
-        {
-            const SScalarType& t = Type();
-            const std::string v = Name("v");
+        return Script([this](std::string& globals, std::string& body, std::size_t, const SScalarType& t,
+                             const std::string& v) {
             const std::string op = operators[Pick(6)];
             const std::string declare = std::string(t.name) + " " + v + "a = " + Value(t) + "; " + t.name + " " +
                                         v + "b = " + Value(t) + ";\n";
@@ -243,8 +248,7 @@ public:
                 break;
             }
             }
-        }
-        return std::string(Prelude()) + globals + "void main() {\n" + body + "}\n";
+        });
     }
 
 private:

@@ -1,8 +1,6 @@
 #include "AppEngineAngelScript/JIT/TranslateJumps.h"
 
-#include "AppEngineAngelScript/JIT/CJITCompilation.h"
-#include "AppEngineAngelScript/JIT/JITRuntimeHelpers.h"
-#include "AppEngineAngelScript/JIT/asCJITCompiler.h"
+#include "AppEngineAngelScript/JIT/CInstructionTranslator.h"
 
 #include <cstring>
 
@@ -42,13 +40,6 @@ enum : std::uint8_t
     CMPi64 = AS_NAMESPACE_QUALIFIER asBC_CMPi64,
     CMPu64 = AS_NAMESPACE_QUALIFIER asBC_CMPu64,
 };
-
-std::int32_t Word(const asDWORD* code, int index)
-{
-    std::int16_t v = 0;
-    std::memcpy(&v, reinterpret_cast<const char*>(code) + 2 + 2 * index, sizeof v);
-    return v;
-}
 
 // The virtual machine's three-way floating-point comparison: equal 0, less -1, and 1
 // otherwise, an unordered pair (a NaN) included. Variables are only dword aligned.
@@ -107,21 +98,13 @@ JumpType RegisterCondition(std::uint32_t op)
     }
 }
 
-class CJumpTranslator
+class CJumpTranslator : public CInstructionTranslator
 {
 public:
-    explicit CJumpTranslator(CJITCompilation& c)
-        : m_C(c), m_E(c.Code()), m_pCode(c.ByteCode() + c.Position()), m_Op(m_pCode[0] & 0xFF),
-          m_Size(JITRuntime::InstructionSize(m_Op))
-    {
-    }
-
+    using CInstructionTranslator::CInstructionTranslator;
     std::uint32_t Translate();
 
 private:
-    Reg R(std::uint8_t n, std::uint32_t w) { return m_E.R(n, w); }
-    MemRef Var(std::int32_t n, std::uint32_t w = 32) { return m_E.M(CJITCompilation::kFrame, -4 * n, w); }
-    Reg Value(std::uint32_t w) { return R(CJITCompilation::kValue, w); }
     // The target of the jump at index.
     std::int64_t TargetOf(std::uint32_t index) const
     {
@@ -151,12 +134,6 @@ private:
         m_E.CallCdecl(helper, "rr", {R(rdi, 64), R(rsi, 64)});
         m_E.Mov(Value(32), R(rax, 32));
     }
-
-    CJITCompilation& m_C;
-    Emitter& m_E;
-    const asDWORD* m_pCode;
-    std::uint32_t m_Op;
-    std::uint32_t m_Size;
 };
 
 std::uint32_t CJumpTranslator::Translate()

@@ -1,8 +1,6 @@
 #include "AppEngineAngelScript/JIT/TranslateStack.h"
 
-#include "AppEngineAngelScript/JIT/CJITCompilation.h"
-#include "AppEngineAngelScript/JIT/JITRuntimeHelpers.h"
-#include "AppEngineAngelScript/JIT/asCJITCompiler.h"
+#include "AppEngineAngelScript/JIT/CInstructionTranslator.h"
 
 #include <cstring>
 
@@ -83,34 +81,6 @@ constexpr std::uint32_t kInlineCopyDwords = 32;
 // From this many moves on COPY loops.
 constexpr std::uint32_t kLoopMoves = 5;
 
-// Arguments of the instruction at code.
-std::int32_t Word0(const asDWORD* code)
-{
-    std::int16_t v = 0;
-    std::memcpy(&v, reinterpret_cast<const char*>(code) + 2, sizeof v);
-    return v;
-}
-std::int32_t Word1(const asDWORD* code)
-{
-    std::int16_t v = 0;
-    std::memcpy(&v, reinterpret_cast<const char*>(code) + 4, sizeof v);
-    return v;
-}
-std::uint32_t UWord0(const asDWORD* code)
-{
-    return static_cast<std::uint16_t>(Word0(code));
-}
-std::uint32_t Dword(const asDWORD* code, int index = 1)
-{
-    return code[index];
-}
-std::uint64_t Qword(const asDWORD* code, int index = 1)
-{
-    std::uint64_t v = 0;
-    std::memcpy(&v, code + index, sizeof v);
-    return v;
-}
-
 std::uint32_t PushSize(std::uint32_t op)
 {
     switch (op)
@@ -134,35 +104,16 @@ std::uint32_t PushSize(std::uint32_t op)
     }
 }
 
-class CStackTranslator
+class CStackTranslator : public CInstructionTranslator
 {
 public:
-    explicit CStackTranslator(CJITCompilation& c)
-        : m_C(c), m_E(c.Code()), m_pCode(c.ByteCode() + c.Position()), m_Op(m_pCode[0] & 0xFF),
-          m_Size(JITRuntime::InstructionSize(m_Op))
-    {
-    }
-
+    using CInstructionTranslator::CInstructionTranslator;
     std::uint32_t Translate();
 
 private:
-    Reg R(std::uint8_t n, std::uint32_t w) { return m_E.R(n, w); }
-    MemRef Var(std::int32_t n, std::uint32_t w = 32) { return m_E.M(CJITCompilation::kFrame, -4 * n, w); }
-    MemRef Top(std::int32_t offset = 0, std::uint32_t w = 64) { return m_E.M(CJITCompilation::kStack, offset, w); }
-    Reg Value(std::uint32_t w) { return R(CJITCompilation::kValue, w); }
-    bool FollowerIs(std::uint32_t at, std::uint8_t op) const
-    {
-        return at < m_C.Length() && !m_C.IsJumpTarget(at) && (m_C.ByteCode()[at] & 0xFF) == op &&
-               !asCJITCompiler::IsHandedBack(op);
-    }
-    // Hands back to the instruction at index when the last test found zero.
-    void HandBackIfZero(std::uint32_t index)
-    {
-        const std::uint32_t position = m_C.Position();
-        m_C.SetPosition(index);
-        m_C.ExitToVM(OnEqual, false);
-        m_C.SetPosition(position);
-    }
+    static std::int32_t Word0(const asDWORD* code) { return Word(code, 0); }
+    static std::int32_t Word1(const asDWORD* code) { return Word(code, 1); }
+    static std::uint32_t UWord0(const asDWORD* code) { return UWord(code, 0); }
     void LoadTopUnlessCached()
     {
         if (!m_C.Cached(ECache::Top64))
@@ -174,12 +125,6 @@ private:
     std::uint32_t Push();
     std::uint32_t Copy();
     std::uint32_t TryGroup();
-
-    CJITCompilation& m_C;
-    Emitter& m_E;
-    const asDWORD* m_pCode;
-    std::uint32_t m_Op;
-    std::uint32_t m_Size;
 };
 
 MemRef CStackTranslator::Slot(std::uint32_t size)
