@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -15,7 +16,10 @@ inline std::vector<std::string> Disassemble(const std::uint8_t* bytes, std::size
 {
     std::vector<std::string> lines;
     const char* tmp = std::getenv("CORVEL_TEST_TMP");
-    std::string path = std::string(tmp != nullptr ? tmp : "/tmp") + "/jit-XXXXXX";
+    const std::string folder = tmp != nullptr ? tmp : "/tmp";
+    // The first test of a fresh build may run before anything made the folder.
+    mkdir(folder.c_str(), 0700);
+    std::string path = folder + "/jit-XXXXXX";
     std::vector<char> name(path.begin(), path.end());
     name.push_back('\0');
     const int fd = mkstemp(name.data());
