@@ -332,15 +332,20 @@ TEST(TranslateStack, ValuesLeftInRaxAreNotLoadedAgain)
         // NOT after a read into the same variable.
         {{AS_NAMESPACE_QUALIFIER asBC_RDR4, AS_NAMESPACE_QUALIFIER asBC_NOT}, "mov al,BYTE PTR [r12-0x4]"},
     };
-    for (const auto& c : cases)
-    {
-        std::vector<asDWORD> code;
-        for (std::uint8_t op : c.ops)
-            AddInstruction(code, op, 1);
-        CTranslatedCode translated(code);
-        ASSERT_TRUE(translated.Ok());
-        EXPECT_EQ(CountStartingWith(translated.Text(), c.reload), 0u) << testing::PrintToString(translated.Text());
-    }
+    for (bool target : {false, true})
+        for (const auto& c : cases)
+        {
+            std::vector<asDWORD> code;
+            AddInstruction(code, c.ops[0], 1);
+            // Control may reach a jump target from elsewhere: it loads again.
+            if (target)
+                AddInstruction(code, AS_NAMESPACE_QUALIFIER asBC_JMP, 0, {0});
+            AddInstruction(code, c.ops[1], 1);
+            CTranslatedCode translated(code);
+            ASSERT_TRUE(translated.Ok());
+            EXPECT_EQ(CountStartingWith(translated.Text(), c.reload), target ? 1u : 0u)
+                << testing::PrintToString(translated.Text());
+        }
 }
 
 } // namespace
