@@ -1,0 +1,186 @@
+#pragma once
+// Light widgets over a drawable that counts its drawing, an input manager that keeps what
+// it is told, surfaces that report a chosen device scale, and pixel reading of bitmaps.
+#include <cstdint>
+#include <cstring>
+#include <initializer_list>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "GUI/CLightWidget.h"
+#include "GUI/IDragDropTarget.h"
+#include "GUI/IInputManager.h"
+#include "GUI/TTypeNameIterator.h"
+#include "Graphics/C2DGraphicsBase.h"
+#include "Graphics/CBitmap.h"
+#include "Graphics/DrawingHelpers.h"
+#include "Graphics/IDrawPatternSelect.h"
+#include "Graphics/IDrawSurface.h"
+#include "Graphics/PixelLayout.h"
+#include "Tests/Graphics/RecordingDrawSurface.h"
+
+namespace Corvel::Test {
+
+// Fills its rectangle with one colour and counts its Draw calls. It applies an opacity
+// itself only when told it may; it may claim to be opaque and still paint nothing.
+class CCountingGraphics : public Graphics::C2DGraphicsBase
+{
+public:
+    explicit CCountingGraphics(Core::C2DSize size = Core::C2DSize(10, 10), double r = 1, double g = 0, double b = 0)
+        : m_Red(r), m_Green(g), m_Blue(b)
+    {
+        SetSize(size);
+    }
+
+    void Draw(Graphics::IDrawSurface& surface) override
+    {
+        ++draws;
+        if (!paints)
+            return;
+        surface.GetSource().SetRGBA(m_Red, m_Green, m_Blue, appliesOpacity ? m_Opacity : 1.0);
+        Graphics::FillRectangle(surface, Core::C2DRectangle(Core::C2DPoint(0, 0), GetSize()));
+    }
+    bool HitTest(const Core::C2DPoint& point) override
+    {
+        ++hitTests;
+        return solid && point.x >= 0;
+    }
+    bool SetOpacity(double opacity) override
+    {
+        if (!appliesOpacity)
+            return false;
+        m_Opacity = opacity;
+        return true;
+    }
+    bool IsTransparent() override { return transparent; }
+    void SetScaleFactor(double scale) override { scaleFactor = scale; }
+    // As a drawer announces a change of its picture.
+    void RequestRedraw() { NotifyRedraw(); }
+
+    int draws = 0;
+    int hitTests = 0;
+    bool appliesOpacity = false;
+    bool transparent = false;
+    bool paints = true;
+    bool solid = true;
+    double scaleFactor = 0;
+
+private:
+    double m_Red, m_Green, m_Blue;
+    double m_Opacity = 1.0;
+};
+
+// The smallest concrete light widget: its graphics is a counting drawable.
+class CTestLightWidget : public GUI::CLightWidget
+{
+public:
+    explicit CTestLightWidget(Core::C2DSize size = Core::C2DSize(10, 10), double r = 1, double g = 0, double b = 0)
+        : graphics(size, r, g, b)
+    {
+        ConnectGraphics();
+    }
+    ~CTestLightWidget() override { DisconnectGraphics(); }
+
+    Graphics::I2DGraphics* GetGraphics() override { return &graphics; }
+
+    CCountingGraphics graphics;
+};
+
+// Keeps focus and capture as told, writes down what it forgets and counts drop types.
+class CFakeInputManager : public GUI::IInputManager
+{
+public:
+    GUI::ILightWidget* SetFocusWidget(GUI::ILightWidget* widget) override { return std::exchange(focus, widget); }
+    GUI::ILightWidget* GetFocusWidget() override { return focus; }
+    void RefreshFocusUnderMouse() override { ++refreshes; }
+    GUI::ILightWidget* SetCaptureWidget(GUI::ILightWidget* widget) override { return std::exchange(capture, widget); }
+    GUI::ILightWidget* GetCaptureWidget() override { return capture; }
+    bool IsCaptureWidget(GUI::ILightWidget* widget) override { return widget == capture; }
+    void EnableDragSource(bool enable) override { dragSources += enable ? 1 : -1; }
+    void EnableDropType(const char* type, bool enable) override { dropTypes[type] += enable ? 1 : -1; }
+    void ForgetWidget(GUI::ILightWidget* widget) override
+    {
+        forgotten.push_back(widget);
+        if (focus == widget)
+            focus = nullptr;
+        if (capture == widget)
+            capture = nullptr;
+    }
+
+    GUI::ILightWidget* focus = nullptr;
+    GUI::ILightWidget* capture = nullptr;
+    int refreshes = 0;
+    int dragSources = 0;
+    std::map<std::string, int> dropTypes;
+    std::vector<GUI::ILightWidget*> forgotten;
+};
+
+// Accepts its types everywhere and writes down the calls that reach it, with the position.
+class CFakeDropTarget : public GUI::IDragDropTarget
+{
+public:
+    CFakeDropTarget(std::initializer_list<const char*> names)
+    {
+        for (const char* name : names)
+            types.insert(Core::CCharString(name));
+    }
+    bool AcceptsDropAt(const Core::C2DPoint&) override { return true; }
+    Containers::IConstValueIterator<const char*>* GetTypes() override { return GUI::NewTypeNameIterator(types); }
+    GUI::DragDropOperation OnDragEnter(System::IClipboard*, GUI::IMouseEvent& e, int) override { return Log("enter", e); }
+    GUI::DragDropOperation OnDragUpdate(System::IClipboard*, GUI::IMouseEvent& e, int) override { return Log("update", e); }
+    void OnDragExit() override { calls.push_back("exit"); }
+    GUI::DragDropOperation OnPrepareDrop(System::IClipboard*, GUI::IMouseEvent& e, int) override { return Log("prepare", e); }
+    GUI::DragDropOperation OnPerformDrop(System::IClipboard*, GUI::IMouseEvent& e, int) override { return Log("perform", e); }
+
+    std::set<Core::CCharString> types;
+    std::vector<std::string> calls;
+    std::vector<Core::C2DPoint> positions;
+
+private:
+    GUI::DragDropOperation Log(const char* name, GUI::IMouseEvent& event)
+    {
+        calls.push_back(name);
+        positions.push_back(event.GetPosition());
+        return GUI::kDragDropCopy;
+    }
+};
+
+// A surface that draws nothing and reports the device scale it is given.
+class CScaledRecordingSurface : public CorvelTest::RecordingDrawSurface
+{
+public:
+    explicit CScaledRecordingSurface(double sx, double sy) : m_Scale(sx, sy) {}
+    std::pair<double, double> GetDeviceScale() override { return m_Scale; }
+
+private:
+    std::pair<double, double> m_Scale;
+};
+
+// A 32-bit pixel as 0xAARRGGBB (premultiplied).
+inline std::uint32_t PixelAt(const Graphics::IBitmap& bitmap, int x, int y)
+{
+    const auto* row = static_cast<const unsigned char*>(bitmap.GetPixels()) +
+                      y * Graphics::GetPixelRowStride(32, bitmap.GetSize().width);
+    std::uint32_t value;
+    std::memcpy(&value, row + 4 * x, 4);
+    return value;
+}
+
+inline int Alpha(std::uint32_t pixel) { return static_cast<int>(pixel >> 24); }
+
+// Draws a drawable into a new transparent bitmap of the size and answers the bitmap.
+inline Graphics::CDIBBitmap* DrawIntoBitmap(Graphics::I2DDrawer& drawer, Core::C2DSize size)
+{
+    auto* bitmap = new Graphics::CDIBBitmap(size, 32);
+    bitmap->Clear();
+    if (Graphics::IDrawSurface* surface = bitmap->CreateDrawSurface()) {
+        drawer.Draw(*surface);
+        delete surface;
+    }
+    return bitmap;
+}
+
+} // namespace Corvel::Test
