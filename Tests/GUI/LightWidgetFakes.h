@@ -3,6 +3,7 @@
 // it is told, surfaces that report a chosen device scale, and pixel reading of bitmaps.
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <set>
@@ -13,6 +14,9 @@
 #include "GUI/CLightWidget.h"
 #include "GUI/IDragDropTarget.h"
 #include "GUI/IInputManager.h"
+#include "GUI/IMouseEvent.h"
+#include "GUI/IMouseWheelEvent.h"
+#include "GUI/COSXNativeEvent.h"
 #include "GUI/TTypeNameIterator.h"
 #include "Graphics/C2DGraphicsBase.h"
 #include "Graphics/CBitmap.h"
@@ -87,6 +91,109 @@ public:
     Graphics::I2DGraphics* GetGraphics() override { return &graphics; }
 
     CCountingGraphics graphics;
+};
+
+// A mouse event at a point, with or without a button still held.
+class CPointerEvent : public GUI::IMouseEvent
+{
+public:
+    explicit CPointerEvent(Core::C2DPoint position, bool held = false) : m_Position(position), m_Held(held) {}
+    GUI::INativeEvent* GetNativeEvent() override { return &m_Native; }
+    Core::C2DPoint GetPosition() override { return m_Position; }
+    bool IsModifierDown(int) override { return false; }
+    bool IsButtonDown(int) override { return m_Held; }
+    bool IsAnyButtonDown() override { return m_Held; }
+
+private:
+    GUI::Private::CDummyEvent m_Native;
+    Core::C2DPoint m_Position;
+    bool m_Held;
+};
+
+class CWheelEvent : public GUI::IMouseWheelEvent
+{
+public:
+    GUI::INativeEvent* GetNativeEvent() override { return &m_Native; }
+    int GetDelta() override { return 1; }
+    bool IsModifierDown(int) override { return false; }
+
+private:
+    GUI::Private::CDummyEvent m_Native;
+};
+
+// A light widget whose mouse target writes down each call with its position, then runs the
+// test's hook for it (which may delete the widget), then the widget's own handling.
+class CRecordingLightWidget : public CTestLightWidget
+{
+public:
+    struct CCall
+    {
+        std::string name;
+        Core::C2DPoint position;
+    };
+    using Hook = std::function<bool(const std::string& name)>;
+
+    explicit CRecordingLightWidget(Core::C2DSize size = Core::C2DSize(10, 10), std::vector<CCall>* log = nullptr)
+        : CTestLightWidget(size), m_Log(log != nullptr ? log : &calls)
+    {
+    }
+    GUI::IMouseTarget* GetMouseTarget() override { return &m_Recorder; }
+
+    std::vector<std::string> Names() const
+    {
+        std::vector<std::string> names;
+        for (const CCall& call : *m_Log)
+            names.push_back(call.name);
+        return names;
+    }
+
+    std::vector<CCall> calls;
+    // Answers false when it deleted the widget.
+    Hook hook;
+
+private:
+    class CRecorder : public GUI::IMouseTarget
+    {
+    public:
+        explicit CRecorder(CRecordingLightWidget& owner) : m_Owner(owner) {}
+        void OnLeftButtonDown(const GUI::IMouseEvent& e) override { Run("OnLeftButtonDown", e, &IMouseTarget::OnLeftButtonDown); }
+        void OnLeftButtonUp(const GUI::IMouseEvent& e) override { Run("OnLeftButtonUp", e, &IMouseTarget::OnLeftButtonUp); }
+        void OnLeftClick(const GUI::IMouseEvent& e) override { Run("OnLeftClick", e, &IMouseTarget::OnLeftClick); }
+        void OnLeftDoubleClick(const GUI::IMouseEvent& e) override { Run("OnLeftDoubleClick", e, &IMouseTarget::OnLeftDoubleClick); }
+        void OnRightButtonDown(const GUI::IMouseEvent& e) override { Run("OnRightButtonDown", e, &IMouseTarget::OnRightButtonDown); }
+        void OnRightButtonUp(const GUI::IMouseEvent& e) override { Run("OnRightButtonUp", e, &IMouseTarget::OnRightButtonUp); }
+        void OnRightClick(const GUI::IMouseEvent& e) override { Run("OnRightClick", e, &IMouseTarget::OnRightClick); }
+        void OnRightDoubleClick(const GUI::IMouseEvent& e) override { Run("OnRightDoubleClick", e, &IMouseTarget::OnRightDoubleClick); }
+        void OnMouseEnter(const GUI::IMouseEvent& e) override { Run("OnMouseEnter", e, &IMouseTarget::OnMouseEnter); }
+        void OnMouseMove(const GUI::IMouseEvent& e) override { Run("OnMouseMove", e, &IMouseTarget::OnMouseMove); }
+        void OnMouseHover(const GUI::IMouseEvent& e) override { Run("OnMouseHover", e, &IMouseTarget::OnMouseHover); }
+        void OnMouseExit(const GUI::IMouseEvent& e) override { Run("OnMouseExit", e, &IMouseTarget::OnMouseExit); }
+        bool OnMouseDrag(const GUI::IMouseEvent& e) override
+        {
+            Run("OnMouseDrag", e, nullptr);
+            return true;
+        }
+        void OnMouseWheel(const GUI::IMouseWheelEvent& e) override
+        {
+            m_Owner.m_Log->push_back({"OnMouseWheel", {}});
+            m_Owner.CLightWidget::GetMouseTarget()->OnMouseWheel(e);
+        }
+
+    private:
+        void Run(const char* name, const GUI::IMouseEvent& event, void (GUI::IMouseTarget::*own)(const GUI::IMouseEvent&))
+        {
+            m_Owner.m_Log->push_back({name, const_cast<GUI::IMouseEvent&>(event).GetPosition()});
+            if (m_Owner.hook && !m_Owner.hook(name))
+                return;
+            if (own != nullptr)
+                (m_Owner.CLightWidget::GetMouseTarget()->*own)(event);
+        }
+
+        CRecordingLightWidget& m_Owner;
+    };
+
+    std::vector<CCall>* m_Log;
+    CRecorder m_Recorder{*this};
 };
 
 // Keeps focus and capture as told, writes down what it forgets and counts drop types.
