@@ -216,13 +216,13 @@ TEST_F(AdapterTree, AButtonUpThatDeletesItsWidgetGetsNoClick)
         auto* doomed = new CT::CRecordingLightWidget(C2DSize(20, 20), &log);
         doomed->SetPosition(C2DPoint(10, 50));
         root.AddChild(doomed, 1, nullptr);
-        doomed->hook = [this, doomed, &c](const std::string& name) {
+        doomed->SetHook([this, doomed, &c](const std::string& name) {
             if (name != c.up)
                 return true;
             root.RemoveChild(doomed);
             delete doomed;
             return false;
-        };
+        });
         CT::CPointerEvent press(C2DPoint(15, 55), true), release(C2DPoint(15, 55));
         if (c.left) {
             Mouse().OnLeftButtonDown(press);
@@ -243,13 +243,13 @@ TEST_F(AdapterTree, AnExitThatDeletesTheCapturedWidgetEndsTheMoveThere)
     auto* doomed = new CT::CRecordingLightWidget(C2DSize(20, 20), &log);
     doomed->SetPosition(C2DPoint(10, 50));
     root.AddChild(doomed, 1, nullptr);
-    doomed->hook = [this, doomed](const std::string& name) {
+    doomed->SetHook([this, doomed](const std::string& name) {
         if (name != "OnMouseExit")
             return true;
         root.RemoveChild(doomed);
         delete doomed;
         return false;
-    };
+    });
     Move(C2DPoint(15, 55));
     Mouse().OnLeftButtonDown(CT::CPointerEvent(C2DPoint(15, 55), true));
     Move(C2DPoint(60, 55));

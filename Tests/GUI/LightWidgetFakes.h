@@ -121,20 +121,70 @@ private:
     GUI::Private::CDummyEvent m_Native;
 };
 
-// A light widget whose mouse target writes down each call with its position, then runs the
-// test's hook for it (which may delete the widget), then the widget's own handling.
+struct CMouseCall
+{
+    std::string name;
+    Core::C2DPoint position;
+};
+
+// Writes down each call with its position, runs the test's hook for it (which answers false
+// when it deleted the widget) and then hands the call to the widget's own target.
+class CRecordingMouseTarget : public GUI::IMouseTarget
+{
+public:
+    using Hook = std::function<bool(const std::string& name)>;
+
+    CRecordingMouseTarget(GUI::IMouseTarget& own, std::vector<CMouseCall>& log) : m_Own(own), m_Log(log) {}
+
+    void OnLeftButtonDown(const GUI::IMouseEvent& e) override { Run("OnLeftButtonDown", e, &IMouseTarget::OnLeftButtonDown); }
+    void OnLeftButtonUp(const GUI::IMouseEvent& e) override { Run("OnLeftButtonUp", e, &IMouseTarget::OnLeftButtonUp); }
+    void OnLeftClick(const GUI::IMouseEvent& e) override { Run("OnLeftClick", e, &IMouseTarget::OnLeftClick); }
+    void OnLeftDoubleClick(const GUI::IMouseEvent& e) override { Run("OnLeftDoubleClick", e, &IMouseTarget::OnLeftDoubleClick); }
+    void OnRightButtonDown(const GUI::IMouseEvent& e) override { Run("OnRightButtonDown", e, &IMouseTarget::OnRightButtonDown); }
+    void OnRightButtonUp(const GUI::IMouseEvent& e) override { Run("OnRightButtonUp", e, &IMouseTarget::OnRightButtonUp); }
+    void OnRightClick(const GUI::IMouseEvent& e) override { Run("OnRightClick", e, &IMouseTarget::OnRightClick); }
+    void OnRightDoubleClick(const GUI::IMouseEvent& e) override { Run("OnRightDoubleClick", e, &IMouseTarget::OnRightDoubleClick); }
+    void OnMouseEnter(const GUI::IMouseEvent& e) override { Run("OnMouseEnter", e, &IMouseTarget::OnMouseEnter); }
+    void OnMouseMove(const GUI::IMouseEvent& e) override { Run("OnMouseMove", e, &IMouseTarget::OnMouseMove); }
+    void OnMouseHover(const GUI::IMouseEvent& e) override { Run("OnMouseHover", e, &IMouseTarget::OnMouseHover); }
+    void OnMouseExit(const GUI::IMouseEvent& e) override { Run("OnMouseExit", e, &IMouseTarget::OnMouseExit); }
+    bool OnMouseDrag(const GUI::IMouseEvent& e) override
+    {
+        if (Run("OnMouseDrag", e, nullptr))
+            m_Own.OnMouseDrag(e);
+        return true;
+    }
+    void OnMouseWheel(const GUI::IMouseWheelEvent& e) override
+    {
+        m_Log.push_back({"OnMouseWheel", {}});
+        m_Own.OnMouseWheel(e);
+    }
+
+    Hook hook;
+
+private:
+    bool Run(const char* name, const GUI::IMouseEvent& event, void (GUI::IMouseTarget::*own)(const GUI::IMouseEvent&))
+    {
+        m_Log.push_back({name, const_cast<GUI::IMouseEvent&>(event).GetPosition()});
+        if (hook && !hook(name))
+            return false;
+        if (own != nullptr)
+            (m_Own.*own)(event);
+        return true;
+    }
+
+    GUI::IMouseTarget& m_Own;
+    std::vector<CMouseCall>& m_Log;
+};
+
+// A light widget whose mouse target records (into its own log or the test's).
 class CRecordingLightWidget : public CTestLightWidget
 {
 public:
-    struct CCall
-    {
-        std::string name;
-        Core::C2DPoint position;
-    };
-    using Hook = std::function<bool(const std::string& name)>;
+    using CCall = CMouseCall;
 
-    explicit CRecordingLightWidget(Core::C2DSize size = Core::C2DSize(10, 10), std::vector<CCall>* log = nullptr)
-        : CTestLightWidget(size), m_Log(log != nullptr ? log : &calls)
+    explicit CRecordingLightWidget(Core::C2DSize size = Core::C2DSize(10, 10), std::vector<CMouseCall>* log = nullptr)
+        : CTestLightWidget(size), m_Recorder(*CLightWidget::GetMouseTarget(), log != nullptr ? *log : calls)
     {
     }
     GUI::IMouseTarget* GetMouseTarget() override { return &m_Recorder; }
@@ -142,58 +192,16 @@ public:
     std::vector<std::string> Names() const
     {
         std::vector<std::string> names;
-        for (const CCall& call : *m_Log)
+        for (const CMouseCall& call : calls)
             names.push_back(call.name);
         return names;
     }
+    void SetHook(CRecordingMouseTarget::Hook hook) { m_Recorder.hook = std::move(hook); }
 
-    std::vector<CCall> calls;
-    // Answers false when it deleted the widget.
-    Hook hook;
+    std::vector<CMouseCall> calls;
 
 private:
-    class CRecorder : public GUI::IMouseTarget
-    {
-    public:
-        explicit CRecorder(CRecordingLightWidget& owner) : m_Owner(owner) {}
-        void OnLeftButtonDown(const GUI::IMouseEvent& e) override { Run("OnLeftButtonDown", e, &IMouseTarget::OnLeftButtonDown); }
-        void OnLeftButtonUp(const GUI::IMouseEvent& e) override { Run("OnLeftButtonUp", e, &IMouseTarget::OnLeftButtonUp); }
-        void OnLeftClick(const GUI::IMouseEvent& e) override { Run("OnLeftClick", e, &IMouseTarget::OnLeftClick); }
-        void OnLeftDoubleClick(const GUI::IMouseEvent& e) override { Run("OnLeftDoubleClick", e, &IMouseTarget::OnLeftDoubleClick); }
-        void OnRightButtonDown(const GUI::IMouseEvent& e) override { Run("OnRightButtonDown", e, &IMouseTarget::OnRightButtonDown); }
-        void OnRightButtonUp(const GUI::IMouseEvent& e) override { Run("OnRightButtonUp", e, &IMouseTarget::OnRightButtonUp); }
-        void OnRightClick(const GUI::IMouseEvent& e) override { Run("OnRightClick", e, &IMouseTarget::OnRightClick); }
-        void OnRightDoubleClick(const GUI::IMouseEvent& e) override { Run("OnRightDoubleClick", e, &IMouseTarget::OnRightDoubleClick); }
-        void OnMouseEnter(const GUI::IMouseEvent& e) override { Run("OnMouseEnter", e, &IMouseTarget::OnMouseEnter); }
-        void OnMouseMove(const GUI::IMouseEvent& e) override { Run("OnMouseMove", e, &IMouseTarget::OnMouseMove); }
-        void OnMouseHover(const GUI::IMouseEvent& e) override { Run("OnMouseHover", e, &IMouseTarget::OnMouseHover); }
-        void OnMouseExit(const GUI::IMouseEvent& e) override { Run("OnMouseExit", e, &IMouseTarget::OnMouseExit); }
-        bool OnMouseDrag(const GUI::IMouseEvent& e) override
-        {
-            Run("OnMouseDrag", e, nullptr);
-            return true;
-        }
-        void OnMouseWheel(const GUI::IMouseWheelEvent& e) override
-        {
-            m_Owner.m_Log->push_back({"OnMouseWheel", {}});
-            m_Owner.CLightWidget::GetMouseTarget()->OnMouseWheel(e);
-        }
-
-    private:
-        void Run(const char* name, const GUI::IMouseEvent& event, void (GUI::IMouseTarget::*own)(const GUI::IMouseEvent&))
-        {
-            m_Owner.m_Log->push_back({name, const_cast<GUI::IMouseEvent&>(event).GetPosition()});
-            if (m_Owner.hook && !m_Owner.hook(name))
-                return;
-            if (own != nullptr)
-                (m_Owner.CLightWidget::GetMouseTarget()->*own)(event);
-        }
-
-        CRecordingLightWidget& m_Owner;
-    };
-
-    std::vector<CCall>* m_Log;
-    CRecorder m_Recorder{*this};
+    CRecordingMouseTarget m_Recorder;
 };
 
 // Keeps focus and capture as told, writes down what it forgets and counts drop types.

@@ -1,0 +1,292 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <X11/Xlib.h>
+#include <cairo.h>
+
+#include "GUI/CBitmapLightWidget.h"
+#include "GUI/CGraphicsLightWidget.h"
+#include "GUI/CLightWidgetAdapter.h"
+#include "GUI/CTextLightWidget.h"
+#include "Graphics/CairoDrawSurface.h"
+#include "Graphics/CoreGraphicsHelpers.h"
+#include "Graphics/IDrawPath.h"
+#include "Graphics/LoadPNGFile.h"
+#include "Platform/CoreGraphics/CoreGraphics.h"
+#include "Platform/NativeUI/NativeDisplay.h"
+#include "Platform/NativeUI/NativeWindow.h"
+#include "Platform/NativeUI/X11MainLoop.h"
+#include "Tests/GUI/LightWidgetFakes.h"
+#include "Tests/GUI/X11/CLayerDisplayTest.h"
+#include "Tests/Graphics/ImageResourceFakes.h"
+#include "X11/XTestInput.h"
+
+using namespace Corvel;
+using namespace NativeUI;
+using Core::C2DPoint;
+using Core::C2DRectangle;
+using Core::C2DSize;
+using Core::CColor;
+namespace CT = Corvel::Test;
+
+namespace {
+
+SEL Sel(const char* name) { return sel_registerName(name); }
+
+std::string PicturePath(const char* name)
+{
+    const std::string folder = std::getenv("CORVEL_TEST_TMP") ? std::getenv("CORVEL_TEST_TMP") : "/tmp";
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    return folder + "/" + name;
+}
+
+// A flat background with an anti-aliased disc.
+class CPanelDrawer : public Graphics::C2DGraphicsBase
+{
+public:
+    CPanelDrawer(C2DSize size, CColor background, CColor disc) : m_Background(background), m_Disc(disc)
+    {
+        SetSize(size);
+    }
+    void Draw(Graphics::IDrawSurface& surface) override
+    {
+        Graphics::SetSurfaceColorFromBytes(surface, m_Background, 1.0);
+        Graphics::FillRectangle(surface, C2DRectangle(C2DPoint(), GetSize()));
+        Graphics::SetSurfaceColorFromBytes(surface, m_Disc, 1.0);
+        surface.GetPath().Clear();
+        surface.GetPath().Arc(GetSize().width / 2.0 + 0.3, GetSize().height / 2.0 + 0.7, GetSize().height / 3.0, 0, 360);
+        surface.FillPath();
+        surface.GetPath().Clear();
+    }
+    bool HitTest(const C2DPoint&) override { return true; }
+    bool IsTransparent() override { return false; }
+
+private:
+    CColor m_Background, m_Disc;
+};
+
+// A 64 × 64 picture with four coloured quadrants and a translucent ring, written as PNG.
+bool WritePicture(const std::string& path)
+{
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 64, 64);
+    cairo_t* cairo = cairo_create(surface);
+    const double colours[4][3] = {{0.9, 0.1, 0.1}, {0.1, 0.7, 0.2}, {0.1, 0.2, 0.9}, {0.9, 0.8, 0.1}};
+    for (int i = 0; i < 4; ++i) {
+        cairo_set_source_rgb(cairo, colours[i][0], colours[i][1], colours[i][2]);
+        cairo_rectangle(cairo, (i % 2) * 32, (i / 2) * 32, 32, 32);
+        cairo_fill(cairo);
+    }
+    cairo_set_source_rgba(cairo, 1, 1, 1, 0.6);
+    cairo_set_line_width(cairo, 5);
+    cairo_arc(cairo, 32, 32, 20, 0, 2 * 3.14159265);
+    cairo_stroke(cairo);
+    cairo_destroy(cairo);
+    const bool written = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(surface);
+    return written;
+}
+
+Graphics::CDIBBitmap* LoadPicture(const std::string& path)
+{
+    CGContextRef context = Graphics::LoadPNGFile(path.c_str(), nullptr);
+    if (context == nullptr)
+        return nullptr;
+    auto* bitmap = new Graphics::CDIBBitmap(C2DSize(64, 64), 32);
+    const auto* source = static_cast<const unsigned char*>(CGBitmapContextGetData(context));
+    auto* target = static_cast<unsigned char*>(bitmap->GetPixels());
+    for (int row = 0; row < 64; ++row)
+        std::memcpy(target + row * 256, source + row * CGBitmapContextGetBytesPerRow(context), 256);
+    CGContextRelease(context);
+    return bitmap;
+}
+
+std::uint32_t PixelAt(cairo_surface_t* surface, int x, int y)
+{
+    cairo_surface_flush(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    std::uint32_t value;
+    std::memcpy(&value, data + y * cairo_image_surface_get_stride(surface) + x * 4, 4);
+    return value & 0xFFFFFF;
+}
+
+int LargestChannelDifference(std::uint32_t a, std::uint32_t b)
+{
+    int largest = 0;
+    for (int shift : {0, 8, 16})
+        largest = std::max(largest, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
+    return largest;
+}
+
+// A text widget whose clicks the test reads.
+class CRecordingTextWidget : public GUI::LightWidgets::CTextLightWidget
+{
+public:
+    CRecordingTextWidget() : CTextLightWidget(false, true) {}
+    GUI::IMouseTarget* GetMouseTarget() override { return &m_Recorder; }
+
+    std::vector<CT::CMouseCall> calls;
+
+private:
+    CT::CRecordingMouseTarget m_Recorder{*CLightWidget::GetMouseTarget(), calls};
+};
+
+// A 400 × 200 window at (100, 100) whose content holds an adapter over a row of a bitmap,
+// a text and a graphics light widget on a panel.
+class CLightWidgetAdapterX11 : public CT::CLayerDisplayTest
+{
+protected:
+    void SetUp() override
+    {
+        CT::CLayerDisplayTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        m_Input = XOpenDisplay(m_Server.GetDisplayName().c_str());
+        ASSERT_NE(m_Input, nullptr);
+    }
+
+    void TearDown() override
+    {
+        m_Adapter.reset();
+        objc_msgSend(m_Window, Sel("release"));
+        NativeUISetBackingScaleOverride(0);
+        if (m_Input != nullptr)
+            XCloseDisplay(m_Input);
+        CT::CLayerDisplayTest::TearDown();
+    }
+
+    void BuildTree()
+    {
+        const std::string path = PicturePath("CLightWidgetAdapterX11_picture.png");
+        ASSERT_TRUE(WritePicture(path));
+        Graphics::CDIBBitmap* picture = LoadPicture(path);
+        ASSERT_NE(picture, nullptr);
+        m_PictureTopLeft = CT::PixelAt(*picture, 5, 5) & 0xFFFFFF;
+        m_Bitmap.GetImage().SetImage(new CorvelTest::BitmapResource(picture), nullptr);
+        m_Bitmap.GetImage().FitToImage();
+        m_Text.text.SetValue("Drive");
+        // A row with a margin of 16 and a spacing of 24, centred vertically.
+        int x = 16;
+        for (GUI::ILightWidget* cell : {static_cast<GUI::ILightWidget*>(&m_Bitmap), static_cast<GUI::ILightWidget*>(&m_Text),
+                                        static_cast<GUI::ILightWidget*>(&m_Graphics)}) {
+            cell->SetPosition(C2DPoint(x, (200 - cell->GetSize().height) / 2));
+            m_Root.AddChild(cell, 0, nullptr);
+            x += cell->GetSize().width + 24;
+        }
+    }
+
+    void MakeWindow(double scale)
+    {
+        NativeUISetBackingScaleOverride(scale);
+        const double screenHeight = NativeUIMainScreenFrame().size.height;
+        m_Window = NativeUICreateWindow(NativeUIWindowClass(), CGRect{{100, screenHeight - 100 - 200}, {400, 200}},
+                                        NSWindowStyleMaskTitled);
+        ASSERT_NE(m_Window, nullptr);
+        m_Adapter = std::make_unique<GUI::CLightWidgetAdapter>(&m_Root, 0);
+        ASSERT_TRUE(m_Adapter->IsConstructed());
+        ASSERT_TRUE(m_Adapter->Create(objc_msgSend<id>(m_Window, Sel("contentView"))));
+        objc_msgSend<void, id>(m_Window, Sel("makeKeyAndOrderFront:"), nullptr);
+        Pump(20);
+        NativeUIDisplayWindow(m_Window, true);
+        Pump(5);
+    }
+
+    void Pump(int passes)
+    {
+        XSync(m_Input, False);
+        for (int pass = 0; pass < passes; ++pass)
+            Platform::CX11MainLoop::GetMain().RunPass(Platform::kRunLoopDefaultMode, 5);
+    }
+
+    Display* m_Input = nullptr;
+    id m_Window = nullptr;
+    GUI::LightWidgets::CGraphicsLightWidget m_Root{
+        new CPanelDrawer(C2DSize(400, 200), CColor(230, 230, 235), CColor(200, 210, 230)), 1};
+    GUI::LightWidgets::CBitmapLightWidget m_Bitmap;
+    CRecordingTextWidget m_Text;
+    GUI::LightWidgets::CGraphicsLightWidget m_Graphics{
+        new CPanelDrawer(C2DSize(80, 64), CColor(40, 40, 60), CColor(250, 150, 30)), 1};
+    std::unique_ptr<GUI::CLightWidgetAdapter> m_Adapter;
+    std::uint32_t m_PictureTopLeft = 0;
+};
+
+} // namespace
+
+TEST_F(CLightWidgetAdapterX11, AtScaleTwoTheWindowShowsTheTreeAsItDrawsOffscreen)
+{
+    BuildTree();
+    MakeWindow(2);
+    cairo_surface_t* backing = NativeUIWindowBacking(m_Window);
+    ASSERT_NE(backing, nullptr);
+    ASSERT_EQ(cairo_image_surface_get_width(backing), 800);
+    ASSERT_EQ(cairo_image_surface_get_height(backing), 400);
+    cairo_surface_write_to_png(backing, PicturePath("CLightWidgetAdapterX11_window.png").c_str());
+
+    cairo_surface_t* reference = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 800, 400);
+    cairo_surface_set_device_scale(reference, 2, 2);
+    cairo_t* cairo = cairo_create(reference);
+    {
+        Graphics::CairoDrawSurface surface(cairo);
+        m_Root.GetRecursiveGraphics()->Draw(surface);
+    }
+    cairo_destroy(cairo);
+    cairo_surface_write_to_png(reference, PicturePath("CLightWidgetAdapterX11_reference.png").c_str());
+
+    // What the X server shows, read back from the window.
+    const std::string screenPath = PicturePath("CLightWidgetAdapterX11_screen.png");
+    ASSERT_TRUE(CT::SaveWindowPNG(m_Input, NativeUIWindowXID(m_Window), screenPath));
+    cairo_surface_t* screen = cairo_image_surface_create_from_png(screenPath.c_str());
+    ASSERT_EQ(cairo_image_surface_get_width(screen), 800);
+    ASSERT_EQ(cairo_image_surface_get_height(screen), 400);
+    int worst = 0, worstOnScreen = 0;
+    C2DPoint worstAt;
+    for (int y = 0; y < 400; ++y)
+        for (int x = 0; x < 800; ++x) {
+            const std::uint32_t expected = PixelAt(reference, x, y);
+            const int difference = LargestChannelDifference(PixelAt(backing, x, y), expected);
+            worstOnScreen = std::max(worstOnScreen, LargestChannelDifference(PixelAt(screen, x, y), expected));
+            if (difference > worst) {
+                worst = difference;
+                worstAt = C2DPoint(x, y);
+            }
+        }
+    cairo_surface_destroy(screen);
+    EXPECT_LE(worstOnScreen, 1);
+    cairo_surface_destroy(reference);
+    EXPECT_LE(worst, 1) << "at " << worstAt.x << "," << worstAt.y;
+    // The picture's top-left quadrant and the graphics' disc, in device pixels.
+    const C2DPoint picture = m_Bitmap.GetPosition();
+    EXPECT_EQ(PixelAt(backing, 2 * picture.x + 10, 2 * picture.y + 10), m_PictureTopLeft);
+    const C2DPoint graphics = m_Graphics.GetPosition();
+    EXPECT_EQ(PixelAt(backing, 2 * (graphics.x + 40), 2 * (graphics.y + 32)), 0xFA961Eu);
+}
+
+TEST_F(CLightWidgetAdapterX11, AnXTestClickOnTheTextGivesItDownUpClickInOrderAndTheFocus)
+{
+    if (!CT::HasXTest(m_Input))
+        GTEST_SKIP() << "no XTest";
+    BuildTree();
+    MakeWindow(2);
+    const C2DPoint text = m_Text.GetPosition();
+    const C2DSize size = m_Text.GetSize();
+    // At backing scale 2 the X server's pixels are device pixels: two per point.
+    ASSERT_TRUE(CT::MovePointer(m_Input, 2 * (100 + text.x + size.width / 2), 2 * (100 + text.y + size.height / 2)));
+    Pump(5);
+    ASSERT_TRUE(CT::ClickButton(m_Input, 1));
+    Pump(10);
+    std::vector<std::string> clicks;
+    for (const CT::CMouseCall& call : m_Text.calls)
+        if (call.name == "OnLeftButtonDown" || call.name == "OnLeftButtonUp" || call.name == "OnLeftClick") {
+            clicks.push_back(call.name);
+            EXPECT_EQ(call.position, C2DPoint(size.width / 2, size.height / 2)) << call.name;
+        }
+    EXPECT_EQ(clicks, (std::vector<std::string>{"OnLeftButtonDown", "OnLeftButtonUp", "OnLeftClick"}));
+    EXPECT_TRUE(m_Text.HasFocus());
+    EXPECT_EQ(m_Text.GetState()->GetValue(), GUI::kWidgetStateMouseOver);
+}
