@@ -441,3 +441,19 @@ TEST(CLightWidgetDrawing, TheRecursiveHitTestReachesChildrenAndAHiddenChildIsNot
     EXPECT_EQ(child.graphics.draws, 0);
     parent.RemoveChild(&child);
 }
+
+TEST(CLightWidgetDrawing, OnlyChildrenThatMeetTheClipAreDrawn)
+{
+    CTestLightWidget parent(C2DSize(300, 100));
+    CTestLightWidget inside(C2DSize(20, 20)), outside(C2DSize(20, 20));
+    inside.SetPosition(C2DPoint(90, 10));
+    outside.SetPosition(C2DPoint(150, 10));
+    parent.AddChild(&inside, 0, nullptr);
+    parent.AddChild(&outside, 0, nullptr);
+    CT::CScaledRecordingSurface surface(1, 1);
+    surface.clipExtents = {0, 0, 100, 100}; // a redraw of the left part only
+    parent.GetRecursiveGraphics()->Draw(surface);
+    EXPECT_EQ(inside.graphics.draws, 1);
+    EXPECT_EQ(outside.graphics.draws, 0);
+    parent.RemoveAllChildren();
+}

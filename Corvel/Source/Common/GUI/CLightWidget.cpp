@@ -13,6 +13,7 @@
 #include "GUI/LightWidgetGeometry.h"
 #include "Graphics/CBitmap.h"
 #include "Graphics/DrawingHelpers.h"
+#include "Graphics/IDrawClipping.h"
 #include "Graphics/IDrawPath.h"
 #include "Graphics/IDrawPatternSelect.h"
 #include "Graphics/IDrawSettings.h"
@@ -87,6 +88,18 @@ void ApplyScaleToSubtree(ILightWidget* widget, double scale)
     for (children->First(); !children->IsDone(); children->Next())
         ApplyScaleToSubtree(children->Current(), scale);
     delete children;
+}
+
+void EnableTypes(IInputManager* manager, IDragDropTarget* target, bool enable)
+{
+    if (manager == nullptr || target == nullptr)
+        return;
+    Containers::IConstValueIterator<const char*>* types = target->GetTypes();
+    if (types == nullptr)
+        return;
+    for (types->First(); !types->IsEnd(); types->Next())
+        manager->EnableDropType(types->GetCurrent(), enable);
+    delete types;
 }
 
 } // namespace
@@ -420,14 +433,8 @@ void CLightWidget::RegisterDragDrop(IInputManager* manager, bool enable)
         return;
     if (!m_DragSources.empty())
         manager->EnableDragSource(enable);
-    for (IDragDropTarget* target : m_DropTargets) {
-        Containers::IConstValueIterator<const char*>* types = target->GetTypes();
-        if (types == nullptr)
-            continue;
-        for (types->First(); !types->IsEnd(); types->Next())
-            manager->EnableDropType(types->GetCurrent(), enable);
-        delete types;
-    }
+    for (IDragDropTarget* target : m_DropTargets)
+        EnableTypes(manager, target, enable);
 }
 
 void CLightWidget::ApplyNativeScale(IWidget* oldNative)
@@ -566,22 +573,6 @@ bool CLightWidget::RemoveDragSource(IDragDropSource* source)
     }
     return false;
 }
-
-namespace {
-
-void EnableTypes(IInputManager* manager, IDragDropTarget* target, bool enable)
-{
-    if (manager == nullptr || target == nullptr)
-        return;
-    Containers::IConstValueIterator<const char*>* types = target->GetTypes();
-    if (types == nullptr)
-        return;
-    for (types->First(); !types->IsEnd(); types->Next())
-        manager->EnableDropType(types->GetCurrent(), enable);
-    delete types;
-}
-
-} // namespace
 
 bool CLightWidget::AddDropTarget(IDragDropTarget* target)
 {
@@ -726,18 +717,29 @@ void CLightWidget::CRecursiveGraphics::DrawOffscreen(Graphics::IDrawSurface& sur
 
 namespace {
 
+bool Meets(const C2DRectangle& rect, const Geometry::Rectangle<double>& clip)
+{
+    return rect.width > 0 && rect.height > 0 && rect.x < clip.x + clip.width && clip.x < rect.x + rect.width &&
+           rect.y < clip.y + clip.height && clip.y < rect.y + rect.height;
+}
+
 // Takes the areas that visible, fully opaque children cover out of the clip, until the
-// clip is empty.
+// clip is empty. Children outside the clip would take nothing away and are not asked.
 void ExcludeChildren(ILightWidget& widget, Graphics::IDrawSurface& surface, const C2DPoint& origin,
                      const C2DRectangle& clip)
 {
     ILightWidgetIterator* children = widget.CreateChildIterator();
     if (children == nullptr)
         return;
-    for (children->First(); !children->IsDone() && !Graphics::IsClipRectangleEmpty(surface); children->Next()) {
+    const Geometry::Rectangle<double> extents = surface.GetClipping().GetClipExtents();
+    bool empty = extents.width == 0 || extents.height == 0;
+    for (children->First(); !children->IsDone() && !empty; children->Next()) {
         ILightWidget* child = children->Current();
-        if (child->IsVisible())
-            child->GetRecursiveGraphics()->ExcludeFromClip(surface, origin + child->GetPosition(), clip);
+        const C2DPoint at = origin + child->GetPosition();
+        if (!child->IsVisible() || !Meets(C2DRectangle(at, child->GetSize()), extents))
+            continue;
+        child->GetRecursiveGraphics()->ExcludeFromClip(surface, at, clip);
+        empty = Graphics::IsClipRectangleEmpty(surface);
     }
     delete children;
 }
@@ -759,13 +761,16 @@ void CLightWidget::CRecursiveGraphics::DrawContent(Graphics::IDrawSurface& surfa
         graphics->Draw(surface);
     }
     surface.RestoreState();
+    // A child outside the clip would find its own clip empty: it is passed over unclipped.
+    const Geometry::Rectangle<double> extents = surface.GetClipping().GetClipExtents();
     for (std::size_t i = 0; i < m_Owner.m_Children.size(); ++i) {
         ILightWidget* child = m_Owner.m_Children[i]->Get();
-        if (!child->IsVisible())
+        const C2DPoint position = child->GetPosition();
+        const C2DRectangle area(position, child->GetSize());
+        if (!child->IsVisible() || !Meets(area, extents))
             continue;
         surface.SaveState();
-        const C2DPoint position = child->GetPosition();
-        Graphics::ClipToRectangle(surface, C2DRectangle(position, child->GetSize()));
+        Graphics::ClipToRectangle(surface, area);
         if (!Graphics::IsClipRectangleEmpty(surface)) {
             surface.GetTransform().Translate(position.x, position.y);
             child->GetRecursiveGraphics()->Draw(surface);

@@ -1,0 +1,336 @@
+// A 1000 x 600 light-widget tree of 200 bitmap widgets (64 x 64) and 32 text widgets over a
+// background, drawn through its recursive graphics over a window's backing at scales 1 and
+// 2, against the same pictures in plain cairo calls (a fill, 200 surface paints, 32 texts
+// shown with the same face) on an image surface. Goal: at most 1.5x.
+// Occlusion: with an opaque panel over half the root, the pixels all drawables paint (their
+// clip area at each draw) are counted with the panel occluding and with it claiming to be
+// see-through (the same picture). Goal: at least 30 % fewer.
+// One widget's invalidation and its redraw (the tree drawn clipped to the rectangle that
+// reached the host) against the full redraw. Goal: at most 5 %.
+
+#include "Bench/Support/PairedTimes.h"
+#include "GUI/CBitmapLightWidget.h"
+#include "GUI/CGraphicsLightWidget.h"
+#include "GUI/CTextLightWidget.h"
+#include "Graphics/CBitmap.h"
+#include "Graphics/CFontManager.h"
+#include "Graphics/CImageGraphics.h"
+#include "Graphics/CairoGlue.h"
+#include "Graphics/CoreGraphicsHelpers.h"
+#include "Graphics/DrawingHelpers.h"
+#include "Graphics/IAdaptedDrawSurface.h"
+#include "Graphics/IDrawClipping.h"
+#include "Graphics/IDrawPath.h"
+#include "Graphics/IFont.h"
+#include "Graphics/IFontDescription.h"
+#include "Platform/CoreGraphics/CoreGraphics.h"
+#include "Tests/GUI/TestWidget.h"
+#include "Tests/Graphics/ImageResourceFakes.h"
+
+#include <benchmark/benchmark.h>
+#include <cairo.h>
+#include <pango/pangocairo.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace Corvel;
+using Core::C2DPoint;
+using Core::C2DRectangle;
+using Core::C2DSize;
+using Corvel::Bench::CPairedTimes;
+
+namespace {
+
+constexpr int kWidth = 1000, kHeight = 600, kBitmaps = 200, kTexts = 32, kSide = 64;
+
+// An opaque 64 x 64 picture: four quadrants of the index's colours.
+Graphics::CDIBBitmap* MakePicture(int index)
+{
+    const std::uint32_t a = 0xFF000000u | (0x30u + 3u * index) << 16 | 0x80u << 8 | 0x20u;
+    const std::uint32_t b = 0xFF000000u | 0x20u << 16 | (0x40u + index) << 8 | 0xC0u;
+    return CorvelTest::MakeQuadrantBitmap(kSide, kSide, a, b, b, a);
+}
+
+C2DPoint BitmapPlace(int i) { return C2DPoint((i % 20) * 50, (i / 20) * 60); }
+C2DPoint TextPlace(int i) { return C2DPoint(20 + (i % 8) * 120, 30 + (i / 8) * 150); }
+std::string TextOf(int i) { return "Label " + std::to_string(i); }
+
+// The background: one flat colour, opaque.
+class CFlatDrawer : public Graphics::C2DGraphicsBase
+{
+public:
+    CFlatDrawer(C2DSize size, double r, double g, double b) : m_R(r), m_G(g), m_B(b) { SetSize(size); }
+    void Draw(Graphics::IDrawSurface& surface) override
+    {
+        surface.GetSource().SetRGB(m_R, m_G, m_B);
+        Graphics::FillRectangle(surface, C2DRectangle(C2DPoint(), GetSize()));
+    }
+    bool HitTest(const C2DPoint&) override { return true; }
+    bool IsTransparent() override { return seeThrough; }
+
+    bool seeThrough = false;
+
+private:
+    double m_R, m_G, m_B;
+};
+
+// Adds the device pixels of the clip to a count before the wrapped drawable draws.
+class CPaintCounter : public Graphics::C2DGraphicsBase
+{
+public:
+    CPaintCounter(Graphics::I2DGraphics& inner, long& painted) : m_Inner(inner), m_Painted(painted)
+    {
+        SetSize(inner.GetSize());
+    }
+    void Draw(Graphics::IDrawSurface& surface) override
+    {
+        const auto [sx, sy] = surface.GetDeviceScale();
+        if (Graphics::CClipRectangleIterator* rects = surface.GetClipping().GetClipRectangles()) {
+            for (rects->First(); !rects->IsEnd(); rects->Next())
+                m_Painted += static_cast<long>(rects->Get().width * sx * rects->Get().height * sy);
+            delete rects;
+        } else {
+            const Geometry::Rectangle<double> extents = surface.GetClipping().GetClipExtents();
+            m_Painted += static_cast<long>(extents.width * sx * extents.height * sy);
+        }
+        m_Inner.Draw(surface);
+    }
+    bool HitTest(const C2DPoint& point) override { return m_Inner.HitTest(point); }
+    bool IsTransparent() override { return s_SeeThrough || m_Inner.IsTransparent(); }
+    void ExcludeFromClip(Graphics::IDrawSurface& surface, const C2DPoint& origin, const C2DRectangle& area) override
+    {
+        if (!s_SeeThrough)
+            m_Inner.ExcludeFromClip(surface, origin, area);
+    }
+
+    // Every drawable claims to be see-through: the same picture without occlusion.
+    static inline bool s_SeeThrough = false;
+
+private:
+    Graphics::I2DGraphics& m_Inner;
+    long& m_Painted;
+};
+
+// The tree: a background root, the bitmaps in a grid, the texts over them.
+struct CTree
+{
+    CTree()
+    {
+        for (int i = 0; i < kBitmaps; ++i) {
+            auto* bitmap = new GUI::LightWidgets::CBitmapLightWidget;
+            bitmap->GetImage().SetImage(new CorvelTest::BitmapResource(MakePicture(i)), nullptr);
+            bitmap->GetImage().FitToImage();
+            bitmap->SetPosition(BitmapPlace(i));
+            root.AddChild(bitmap, 1, nullptr);
+            bitmaps.push_back(bitmap);
+        }
+        for (int i = 0; i < kTexts; ++i) {
+            auto* text = new GUI::LightWidgets::CTextLightWidget(true, true);
+            text->text.SetValue(TextOf(i).c_str());
+            text->SetPosition(TextPlace(i));
+            root.AddChild(text, 1, nullptr);
+        }
+        root.SetHost(&host, nullptr);
+    }
+    ~CTree()
+    {
+        root.SetHost(nullptr, nullptr);
+        root.RemoveAllChildren();
+    }
+
+    Test::CTestWidget host;
+    GUI::LightWidgets::CGraphicsLightWidget root{new CFlatDrawer(C2DSize(kWidth, kHeight), 0.85, 0.86, 0.88), 1};
+    std::vector<GUI::LightWidgets::CBitmapLightWidget*> bitmaps;
+};
+
+// A window's backing at the scale, as a drawing pass hands it over.
+struct CBacking
+{
+    explicit CBacking(double scale) : scale(scale)
+    {
+        context = Graphics::CreateTopDownBitmapContext(
+            C2DSize(static_cast<int>(kWidth * scale), static_cast<int>(kHeight * scale)), 32);
+        CGContextScaleCTM(context, scale, scale);
+    }
+    ~CBacking() { CGContextRelease(context); }
+
+    // Draws the drawer clipped to the rectangles, as the native view does for its dirty ones.
+    void Draw(Graphics::I2DDrawer& drawer, const std::vector<C2DRectangle>& dirty)
+    {
+        CGContextSaveGState(context);
+        Graphics::IAdaptedDrawSurface* surface = Graphics::CreateAdaptedDrawSurface(context, kWidth, kHeight);
+        if (surface != nullptr) {
+            Graphics::IDrawPath& path = surface->GetPath();
+            path.Clear();
+            for (const C2DRectangle& rect : dirty)
+                path.Rectangle(rect.x, rect.y, rect.width, rect.height);
+            surface->ClipWithPath();
+            path.Clear();
+            drawer.Draw(*surface);
+            delete surface;
+        }
+        CGContextRestoreGState(context);
+    }
+
+    double scale;
+    CGContextRef context = nullptr;
+};
+
+// The same pictures in plain cairo calls.
+class CCairoScene
+{
+public:
+    CCairoScene()
+    {
+        for (int i = 0; i < kBitmaps; ++i) {
+            m_Pixels.emplace_back(MakePicture(i));
+            m_Pictures.push_back(cairo_image_surface_create_for_data(
+                static_cast<unsigned char*>(m_Pixels.back()->GetPixels()), CAIRO_FORMAT_ARGB32, kSide, kSide, 4 * kSide));
+        }
+        // The face and size the text widgets draw with.
+        const Graphics::IFontDescription& font = Graphics::CFontManager::GetDefaultFont().GetDescription();
+        m_FontMap = pango_cairo_font_map_new();
+        pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(m_FontMap), 72);
+        PangoContext* context = pango_font_map_create_context(m_FontMap);
+        PangoFontDescription* description = pango_font_description_from_string(font.GetName());
+        pango_font_description_set_size(description, static_cast<int>(font.GetSize() * PANGO_SCALE));
+        m_Font = pango_font_map_load_font(m_FontMap, context, description);
+        m_FontSize = font.GetSize();
+        pango_font_description_free(description);
+        g_object_unref(context);
+        if (m_Font != nullptr)
+            m_Face = cairo_scaled_font_get_font_face(pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(m_Font)));
+    }
+    ~CCairoScene()
+    {
+        for (cairo_surface_t* picture : m_Pictures)
+            cairo_surface_destroy(picture);
+        if (m_Font != nullptr)
+            g_object_unref(m_Font);
+        g_object_unref(m_FontMap);
+    }
+
+    bool IsReady() const { return m_Face != nullptr; }
+
+    void Draw(unsigned char* pixels, int stride, double scale) const
+    {
+        cairo_surface_t* target = cairo_image_surface_create_for_data(
+            pixels, CAIRO_FORMAT_ARGB32, static_cast<int>(kWidth * scale), static_cast<int>(kHeight * scale), stride);
+        cairo_surface_set_device_scale(target, scale, scale);
+        cairo_t* cr = cairo_create(target);
+        cairo_surface_destroy(target);
+        cairo_set_source_rgb(cr, 0.85, 0.86, 0.88);
+        cairo_paint(cr);
+        for (int i = 0; i < kBitmaps; ++i) {
+            const C2DPoint place = BitmapPlace(i);
+            cairo_set_source_surface(cr, m_Pictures[static_cast<std::size_t>(i)], place.x, place.y);
+            cairo_rectangle(cr, place.x, place.y, kSide, kSide);
+            cairo_fill(cr);
+        }
+        cairo_set_font_face(cr, m_Face);
+        cairo_set_font_size(cr, m_FontSize);
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        for (int i = 0; i < kTexts; ++i) {
+            const C2DPoint place = TextPlace(i);
+            const std::string text = TextOf(i);
+            cairo_text_extents_t ink;
+            cairo_text_extents(cr, text.c_str(), &ink);
+            cairo_move_to(cr, place.x + 1.5 - ink.x_bearing, place.y + 1.5 - ink.y_bearing);
+            cairo_show_text(cr, text.c_str());
+        }
+        cairo_destroy(cr);
+    }
+
+private:
+    std::vector<std::unique_ptr<Graphics::CDIBBitmap>> m_Pixels;
+    std::vector<cairo_surface_t*> m_Pictures;
+    PangoFontMap* m_FontMap = nullptr;
+    PangoFont* m_Font = nullptr;
+    cairo_font_face_t* m_Face = nullptr;
+    double m_FontSize = 13;
+};
+
+const std::vector<C2DRectangle> kEverything{C2DRectangle(0, 0, kWidth, kHeight)};
+
+void BM_LightTreeFullRedrawOverCairo(benchmark::State& state)
+{
+    const double scale = static_cast<double>(state.range(0));
+    CTree tree;
+    CCairoScene scene;
+    if (!scene.IsReady()) {
+        state.SkipWithError("no face for the plain side");
+        return;
+    }
+    CBacking backing(scale);
+    const int stride = static_cast<int>(CGBitmapContextGetBytesPerRow(backing.context));
+    std::vector<unsigned char> theirs(static_cast<std::size_t>(stride) * static_cast<std::size_t>(kHeight * scale));
+    CPairedTimes("cairo", 4).Run(
+        state, [&] { backing.Draw(*tree.root.GetRecursiveGraphics(), kEverything); },
+        [&] { scene.Draw(theirs.data(), stride, scale); });
+    benchmark::DoNotOptimize(theirs[0]);
+}
+BENCHMARK(BM_LightTreeFullRedrawOverCairo)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+void BM_LightTreeOcclusionPaintsFewerPixels(benchmark::State& state)
+{
+    // The root's background, an opaque panel over its right half and the bitmaps of the
+    // left half, each counting what it paints.
+    long painted = 0;
+    CFlatDrawer background(C2DSize(kWidth, kHeight), 0.85, 0.86, 0.88);
+    GUI::LightWidgets::CGraphicsLightWidget root(new CPaintCounter(background, painted), 1);
+    std::vector<std::unique_ptr<Graphics::CImageGraphics>> pictures;
+    std::vector<std::unique_ptr<GUI::LightWidgets::CGraphicsLightWidget>> bitmaps;
+    for (int i = 0; i < kBitmaps; ++i) {
+        if (BitmapPlace(i).x + kSide > kWidth / 2)
+            continue;
+        pictures.push_back(std::make_unique<Graphics::CImageGraphics>());
+        pictures.back()->SetImage(new CorvelTest::BitmapResource(MakePicture(i)), nullptr);
+        pictures.back()->FitToImage();
+        bitmaps.push_back(std::make_unique<GUI::LightWidgets::CGraphicsLightWidget>(
+            new CPaintCounter(*pictures.back(), painted), 1));
+        bitmaps.back()->SetPosition(BitmapPlace(i));
+        root.AddChild(bitmaps.back().get(), 0, nullptr);
+    }
+    CFlatDrawer panelDrawer(C2DSize(kWidth / 2, kHeight), 0.2, 0.2, 0.25);
+    GUI::LightWidgets::CGraphicsLightWidget panel(new CPaintCounter(panelDrawer, painted), 1);
+    panel.SetPosition(C2DPoint(kWidth / 2, 0));
+    root.AddChild(&panel, 0, nullptr);
+    CBacking backing(1);
+    long occluding = 0, seeThrough = 0;
+    for (auto _ : state) {
+        for (bool occlude : {true, false}) {
+            CPaintCounter::s_SeeThrough = !occlude;
+            painted = 0;
+            backing.Draw(*root.GetRecursiveGraphics(), kEverything);
+            (occlude ? occluding : seeThrough) = painted;
+        }
+    }
+    CPaintCounter::s_SeeThrough = false;
+    state.counters["painted_px"] = static_cast<double>(occluding);
+    state.counters["see_through_px"] = static_cast<double>(seeThrough);
+    state.counters["fewer_pct"] = seeThrough > 0 ? 100.0 * static_cast<double>(seeThrough - occluding) / seeThrough : 0.0;
+    root.RemoveAllChildren();
+}
+BENCHMARK(BM_LightTreeOcclusionPaintsFewerPixels)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+
+void BM_LightTreeOneWidgetRedrawOverFullRedraw(benchmark::State& state)
+{
+    const double scale = static_cast<double>(state.range(0));
+    CTree tree;
+    CBacking backing(scale);
+    GUI::LightWidgets::CBitmapLightWidget* one = tree.bitmaps[47];
+    std::vector<C2DRectangle> dirty;
+    CPairedTimes("full", 8).Run(
+        state,
+        [&] {
+            tree.host.invalidated.clear();
+            one->InvalidateAll();
+            backing.Draw(*tree.root.GetRecursiveGraphics(), tree.host.invalidated);
+        },
+        [&] { backing.Draw(*tree.root.GetRecursiveGraphics(), kEverything); });
+}
+BENCHMARK(BM_LightTreeOneWidgetRedrawOverFullRedraw)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+} // namespace
