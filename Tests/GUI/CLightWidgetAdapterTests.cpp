@@ -7,6 +7,7 @@
 #include "GUI/CLightWidgetAdapter.h"
 #include "GUI/CLightWidgetAdapterDropTarget.h"
 #include "GUI/LightWidgetLookup.h"
+#include "FakeInputEvents.h"
 #include "LightWidgetFakes.h"
 
 using namespace Corvel;
@@ -105,10 +106,10 @@ TEST_F(AdapterTree, TheFirstMoveOverAWidgetEntersItAndTheNextMovesInIt)
 TEST_F(AdapterTree, TheWheelGoesToTheFocusedWidgetAndIsDroppedWithoutOne)
 {
     Move(C2DPoint(20, 20));
-    Mouse().OnMouseWheel(CT::CWheelEvent());
+    Mouse().OnMouseWheel(CT::CFakeWheelEvent());
     EXPECT_TRUE(a.calls.size() == 1 && b.calls.empty()) << "nobody has the focus";
     b.SetFocus(true);
-    Mouse().OnMouseWheel(CT::CWheelEvent());
+    Mouse().OnMouseWheel(CT::CFakeWheelEvent());
     EXPECT_EQ(b.Names(), Names{"OnMouseWheel"});
     EXPECT_EQ(a.Names(), Names{"OnMouseEnter"});
 }

@@ -8,6 +8,7 @@
 #include "GUI/LightWidgetGeometry.h"
 #include "Graphics/CairoGlue.h"
 #include "LightWidgetFakes.h"
+#include "TestPictures.h"
 #include "FakeInputEvents.h"
 #include "TestWidget.h"
 #include "Tests/Support/CEventCounter.h"
@@ -15,6 +16,7 @@
 
 using namespace Corvel;
 namespace CT = Corvel::Test;
+using Corvel::Test::PicturePath;
 using Core::C2DPoint;
 using Core::C2DRectangle;
 using Core::C2DSize;
@@ -23,12 +25,6 @@ using CT::CFakeInputManager;
 using CT::CTestLightWidget;
 
 namespace {
-
-std::string PicturePath(const char* name)
-{
-    const char* folder = std::getenv("CORVEL_TEST_TMP");
-    return std::string(folder != nullptr ? folder : "/tmp") + "/" + name;
-}
 
 std::vector<GUI::ILightWidget*> Children(GUI::ILightWidget& widget)
 {

@@ -11,20 +11,16 @@
 #include "Graphics/Rectangle.h"
 #include "Graphics/TextDrawing.h"
 #include "LightWidgetFakes.h"
+#include "TestPictures.h"
 #include "Tests/Support/CEventCounter.h"
 
 using namespace Corvel;
 using Core::C2DSize;
 using GUI::LightWidgets::CTextLightWidget;
 namespace CT = Corvel::Test;
+using Corvel::Test::PicturePath;
 
 namespace {
-
-std::string PicturePath(const char* name)
-{
-    const char* folder = std::getenv("CORVEL_TEST_TMP");
-    return std::string(folder != nullptr ? folder : "/tmp") + "/" + name;
-}
 
 int RoundHalfAway(double value) { return static_cast<int>(value < 0 ? value - 0.5 : value + 0.5); }
 

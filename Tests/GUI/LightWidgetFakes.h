@@ -110,17 +110,6 @@ private:
     bool m_Held;
 };
 
-class CWheelEvent : public GUI::IMouseWheelEvent
-{
-public:
-    GUI::INativeEvent* GetNativeEvent() override { return &m_Native; }
-    int GetDelta() override { return 1; }
-    bool IsModifierDown(int) override { return false; }
-
-private:
-    GUI::Private::CDummyEvent m_Native;
-};
-
 struct CMouseCall
 {
     std::string name;
@@ -129,12 +118,12 @@ struct CMouseCall
 
 // Writes down each call with its position, runs the test's hook for it (which answers false
 // when it deleted the widget) and then hands the call to the widget's own target.
-class CRecordingMouseTarget : public GUI::IMouseTarget
+class CForwardingMouseRecorder : public GUI::IMouseTarget
 {
 public:
     using Hook = std::function<bool(const std::string& name)>;
 
-    CRecordingMouseTarget(GUI::IMouseTarget& own, std::vector<CMouseCall>& log) : m_Own(own), m_Log(log) {}
+    CForwardingMouseRecorder(GUI::IMouseTarget& own, std::vector<CMouseCall>& log) : m_Own(own), m_Log(log) {}
 
     void OnLeftButtonDown(const GUI::IMouseEvent& e) override { Run("OnLeftButtonDown", e, &IMouseTarget::OnLeftButtonDown); }
     void OnLeftButtonUp(const GUI::IMouseEvent& e) override { Run("OnLeftButtonUp", e, &IMouseTarget::OnLeftButtonUp); }
@@ -196,12 +185,12 @@ public:
             names.push_back(call.name);
         return names;
     }
-    void SetHook(CRecordingMouseTarget::Hook hook) { m_Recorder.hook = std::move(hook); }
+    void SetHook(CForwardingMouseRecorder::Hook hook) { m_Recorder.hook = std::move(hook); }
 
     std::vector<CMouseCall> calls;
 
 private:
-    CRecordingMouseTarget m_Recorder;
+    CForwardingMouseRecorder m_Recorder;
 };
 
 // Keeps focus and capture as told, writes down what it forgets and counts drop types.

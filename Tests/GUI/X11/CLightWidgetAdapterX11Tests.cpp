@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -21,10 +20,11 @@
 #include "Platform/CoreGraphics/CoreGraphics.h"
 #include "Platform/NativeUI/NativeDisplay.h"
 #include "Platform/NativeUI/NativeWindow.h"
-#include "Platform/NativeUI/X11MainLoop.h"
 #include "Tests/GUI/LightWidgetFakes.h"
+#include "Tests/GUI/TestPictures.h"
 #include "Tests/GUI/X11/CLayerDisplayTest.h"
 #include "Tests/Graphics/ImageResourceFakes.h"
+#include "X11/LayerLoop.h"
 #include "X11/XTestInput.h"
 
 using namespace Corvel;
@@ -33,19 +33,14 @@ using Core::C2DPoint;
 using Core::C2DRectangle;
 using Core::C2DSize;
 using Core::CColor;
+using Corvel::Test::LargestChannelDifference;
+using Corvel::Test::PicturePath;
+using Corvel::Test::PixelAt;
 namespace CT = Corvel::Test;
 
 namespace {
 
 SEL Sel(const char* name) { return sel_registerName(name); }
-
-std::string PicturePath(const char* name)
-{
-    const std::string folder = std::getenv("CORVEL_TEST_TMP") ? std::getenv("CORVEL_TEST_TMP") : "/tmp";
-    std::error_code ignored;
-    std::filesystem::create_directories(folder, ignored);
-    return folder + "/" + name;
-}
 
 // A flat background with an anti-aliased disc.
 class CPanelDrawer : public Graphics::C2DGraphicsBase
@@ -107,23 +102,6 @@ Graphics::CDIBBitmap* LoadPicture(const std::string& path)
     return bitmap;
 }
 
-std::uint32_t PixelAt(cairo_surface_t* surface, int x, int y)
-{
-    cairo_surface_flush(surface);
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    std::uint32_t value;
-    std::memcpy(&value, data + y * cairo_image_surface_get_stride(surface) + x * 4, 4);
-    return value & 0xFFFFFF;
-}
-
-int LargestChannelDifference(std::uint32_t a, std::uint32_t b)
-{
-    int largest = 0;
-    for (int shift : {0, 8, 16})
-        largest = std::max(largest, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
-    return largest;
-}
-
 // A text widget whose clicks the test reads.
 class CRecordingTextWidget : public GUI::LightWidgets::CTextLightWidget
 {
@@ -134,7 +112,7 @@ public:
     std::vector<CT::CMouseCall> calls;
 
 private:
-    CT::CRecordingMouseTarget m_Recorder{*CLightWidget::GetMouseTarget(), calls};
+    CT::CForwardingMouseRecorder m_Recorder{*CLightWidget::GetMouseTarget(), calls};
 };
 
 // A 400 × 200 window at (100, 100) whose content holds an adapter over a row of a bitmap,
@@ -192,16 +170,16 @@ protected:
         ASSERT_TRUE(m_Adapter->IsConstructed());
         ASSERT_TRUE(m_Adapter->Create(objc_msgSend<id>(m_Window, Sel("contentView"))));
         objc_msgSend<void, id>(m_Window, Sel("makeKeyAndOrderFront:"), nullptr);
-        Pump(20);
+        Pump();
         NativeUIDisplayWindow(m_Window, true);
-        Pump(5);
+        Pump();
     }
 
-    void Pump(int passes)
+    // What the test's own connection sent is handled by the layer.
+    void Pump()
     {
         XSync(m_Input, False);
-        for (int pass = 0; pass < passes; ++pass)
-            Platform::CX11MainLoop::GetMain().RunPass(Platform::kRunLoopDefaultMode, 5);
+        CT::DrainLayer();
     }
 
     Display* m_Input = nullptr;
@@ -277,15 +255,21 @@ TEST_F(CLightWidgetAdapterX11, AnXTestClickOnTheTextGivesItDownUpClickInOrderAnd
     const C2DSize size = m_Text.GetSize();
     // At backing scale 2 the X server's pixels are device pixels: two per point.
     ASSERT_TRUE(CT::MovePointer(m_Input, 2 * (100 + text.x + size.width / 2), 2 * (100 + text.y + size.height / 2)));
-    Pump(5);
+    Pump();
     ASSERT_TRUE(CT::ClickButton(m_Input, 1));
-    Pump(10);
     std::vector<std::string> clicks;
-    for (const CT::CMouseCall& call : m_Text.calls)
-        if (call.name == "OnLeftButtonDown" || call.name == "OnLeftButtonUp" || call.name == "OnLeftClick") {
-            clicks.push_back(call.name);
-            EXPECT_EQ(call.position, C2DPoint(size.width / 2, size.height / 2)) << call.name;
-        }
+    const auto readClicks = [&] {
+        clicks.clear();
+        for (const CT::CMouseCall& call : m_Text.calls)
+            if (call.name == "OnLeftButtonDown" || call.name == "OnLeftButtonUp" || call.name == "OnLeftClick") {
+                clicks.push_back(call.name);
+                EXPECT_EQ(call.position, C2DPoint(size.width / 2, size.height / 2)) << call.name;
+            }
+        return clicks.size() >= 3;
+    };
+    XSync(m_Input, False);
+    CT::PumpLayerUntil([&] { return m_Text.calls.size() >= 3 && readClicks(); });
+    readClicks();
     EXPECT_EQ(clicks, (std::vector<std::string>{"OnLeftButtonDown", "OnLeftButtonUp", "OnLeftClick"}));
     EXPECT_TRUE(m_Text.HasFocus());
     EXPECT_EQ(m_Text.GetState()->GetValue(), GUI::kWidgetStateMouseOver);

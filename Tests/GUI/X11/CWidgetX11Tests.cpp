@@ -15,6 +15,7 @@
 #include "Platform/NativeUI/NativeWindow.h"
 #include "Platform/NativeUI/X11MainLoop.h"
 #include "Tests/GUI/RecordingWidget.h"
+#include "Tests/GUI/TestPictures.h"
 #include "Tests/GUI/X11/CLayerDisplayTest.h"
 #include "Tests/Support/CEventCounter.h"
 #include "X11/XTestInput.h"
@@ -28,18 +29,13 @@ using Core::C2DSize;
 using Core::CColor;
 using Corvel::Test::CRecordingWidget;
 using Corvel::Test::CRectsDrawer;
+using Corvel::Test::LargestChannelDifference;
+using Corvel::Test::PicturePath;
+using Corvel::Test::PixelAt;
 
 namespace {
 
 SEL Sel(const char* name) { return sel_registerName(name); }
-
-std::string PicturePath(const char* name)
-{
-    const std::string folder = std::getenv("CORVEL_TEST_TMP") ? std::getenv("CORVEL_TEST_TMP") : "/tmp";
-    std::error_code ignored;
-    std::filesystem::create_directories(folder, ignored);
-    return folder + "/" + name;
-}
 
 // White with a red bar and a blue disc, so edges are anti-aliased.
 class CDiscDrawer : public Graphics::C2DGraphicsBase
@@ -60,22 +56,6 @@ public:
     bool HitTest(const C2DPoint&) override { return true; }
     bool IsTransparent() override { return false; }
 };
-
-std::uint32_t PixelAt(cairo_surface_t* surface, int x, int y)
-{
-    cairo_surface_flush(surface);
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    return *reinterpret_cast<const std::uint32_t*>(data + y * cairo_image_surface_get_stride(surface) + x * 4) &
-           0xFFFFFF;
-}
-
-int LargestChannelDifference(std::uint32_t a, std::uint32_t b)
-{
-    int largest = 0;
-    for (int shift : {0, 8, 16})
-        largest = std::max(largest, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
-    return largest;
-}
 
 // A window of the layer whose content view holds the widgets under test, at a known place
 // of the test's Xvfb.

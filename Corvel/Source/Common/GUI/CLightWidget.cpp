@@ -859,47 +859,33 @@ void CLightWidget::CLightMouseTarget::Press(const IMouseEvent& event, bool left)
 
 void CLightWidget::CLightMouseTarget::OnLeftButtonDown(const IMouseEvent& event) { Press(event, true); }
 
-void CLightWidget::CLightMouseTarget::OnLeftButtonUp(const IMouseEvent& event)
+void CLightWidget::CLightMouseTarget::Relay(const IMouseEvent& event, UserOperation operation, bool button)
 {
-    m_Owner.m_UserMouseTarget.OnLeftButtonUp(event);
+    (m_Owner.m_UserMouseTarget.*operation)(event);
     m_Owner.NotifyEvents(event);
-    m_Owner.m_MouseButton.Notify(event);
+    if (button)
+        m_Owner.m_MouseButton.Notify(event);
 }
 
-void CLightWidget::CLightMouseTarget::OnLeftClick(const IMouseEvent& event)
-{
-    m_Owner.m_UserMouseTarget.OnLeftClick(event);
-    m_Owner.NotifyEvents(event);
-    m_Owner.m_MouseButton.Notify(event);
-}
+void CLightWidget::CLightMouseTarget::OnLeftButtonUp(const IMouseEvent& event) { Relay(event, &IMouseTarget::OnLeftButtonUp, true); }
+
+void CLightWidget::CLightMouseTarget::OnLeftClick(const IMouseEvent& event) { Relay(event, &IMouseTarget::OnLeftClick, true); }
 
 void CLightWidget::CLightMouseTarget::OnLeftDoubleClick(const IMouseEvent& event)
 {
-    m_Owner.m_UserMouseTarget.OnLeftDoubleClick(event);
-    m_Owner.NotifyEvents(event);
-    m_Owner.m_MouseButton.Notify(event);
+    Relay(event, &IMouseTarget::OnLeftDoubleClick, true);
     m_Owner.m_MouseDoubleClick.Notify(event);
 }
 
 void CLightWidget::CLightMouseTarget::OnRightButtonDown(const IMouseEvent& event) { Press(event, false); }
 
-void CLightWidget::CLightMouseTarget::OnRightButtonUp(const IMouseEvent& event)
-{
-    m_Owner.m_UserMouseTarget.OnRightButtonUp(event);
-    m_Owner.NotifyEvents(event);
-    m_Owner.m_MouseButton.Notify(event);
-}
+void CLightWidget::CLightMouseTarget::OnRightButtonUp(const IMouseEvent& event) { Relay(event, &IMouseTarget::OnRightButtonUp, true); }
 
-void CLightWidget::CLightMouseTarget::OnRightClick(const IMouseEvent& event)
-{
-    m_Owner.m_UserMouseTarget.OnRightClick(event);
-    m_Owner.NotifyEvents(event);
-}
+void CLightWidget::CLightMouseTarget::OnRightClick(const IMouseEvent& event) { Relay(event, &IMouseTarget::OnRightClick, false); }
 
 void CLightWidget::CLightMouseTarget::OnRightDoubleClick(const IMouseEvent& event)
 {
-    m_Owner.m_UserMouseTarget.OnRightDoubleClick(event);
-    m_Owner.NotifyEvents(event);
+    Relay(event, &IMouseTarget::OnRightDoubleClick, false);
 }
 
 void CLightWidget::CLightMouseTarget::OnMouseEnter(const IMouseEvent& event)
@@ -918,8 +904,7 @@ void CLightWidget::CLightMouseTarget::OnMouseEnter(const IMouseEvent& event)
 
 void CLightWidget::CLightMouseTarget::OnMouseMove(const IMouseEvent& event)
 {
-    m_Owner.m_UserMouseTarget.OnMouseMove(event);
-    m_Owner.NotifyEvents(event);
+    Relay(event, &IMouseTarget::OnMouseMove, false);
     m_Owner.m_MouseMove.Notify(const_cast<IMouseEvent&>(event).GetPosition());
 }
 

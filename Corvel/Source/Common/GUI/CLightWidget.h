@@ -95,7 +95,11 @@ public:
         bool m_FocusOnMouseEnter = false;
 
     private:
+        using UserOperation = void (IMouseTarget::*)(const IMouseEvent&);
+
         void Press(const IMouseEvent& event, bool left);
+        // The user target, then the widget's events (and button event).
+        void Relay(const IMouseEvent& event, UserOperation operation, bool button);
 
         CLightWidget& m_Owner;
     };

@@ -385,10 +385,7 @@ void CLightWidgetAdapter::CMouseTarget::Release(const IMouseEvent& event, bool l
     if (root == nullptr)
         return;
     CInputManager& manager = m_Adapter.m_InputManager;
-    ILightWidget* receiver = manager.GetCaptureWidget();
-    if (receiver == nullptr)
-        receiver = FindMouseTarget(root, PointOf(event));
-    if (receiver != nullptr) {
+    if (ILightWidget* receiver = Receiver(event, true)) {
         CDelivery delivery(manager, receiver);
         Deliver(receiver, event, left ? &IMouseTarget::OnLeftButtonUp : &IMouseTarget::OnRightButtonUp);
         // The click only while the same widget still holds the capture.
@@ -399,23 +396,30 @@ void CLightWidgetAdapter::CMouseTarget::Release(const IMouseEvent& event, bool l
         manager.SetCaptureWidget(nullptr);
 }
 
-void CLightWidgetAdapter::CMouseTarget::OnLeftDoubleClick(const IMouseEvent& event)
+ILightWidget* CLightWidgetAdapter::CMouseTarget::Receiver(const IMouseEvent& event, bool captureFirst)
 {
     ILightWidget* root = m_Adapter.Root();
-    if (ILightWidget* widget = root != nullptr ? FindMouseTarget(root, PointOf(event)) : nullptr)
-        Deliver(widget, event, &IMouseTarget::OnLeftDoubleClick);
+    if (root == nullptr)
+        return nullptr;
+    ILightWidget* captured = captureFirst ? m_Adapter.m_InputManager.GetCaptureWidget() : nullptr;
+    return captured != nullptr ? captured : FindMouseTarget(root, PointOf(event));
+}
+
+void CLightWidgetAdapter::CMouseTarget::DeliverUnderPoint(const IMouseEvent& event, bool captureFirst,
+                                                      void (IMouseTarget::*operation)(const IMouseEvent&))
+{
+    if (ILightWidget* receiver = Receiver(event, captureFirst))
+        Deliver(receiver, event, operation);
+}
+
+void CLightWidgetAdapter::CMouseTarget::OnLeftDoubleClick(const IMouseEvent& event)
+{
+    DeliverUnderPoint(event, false, &IMouseTarget::OnLeftDoubleClick);
 }
 
 void CLightWidgetAdapter::CMouseTarget::OnRightDoubleClick(const IMouseEvent& event)
 {
-    ILightWidget* root = m_Adapter.Root();
-    if (root == nullptr)
-        return;
-    ILightWidget* receiver = m_Adapter.m_InputManager.GetCaptureWidget();
-    if (receiver == nullptr)
-        receiver = FindMouseTarget(root, PointOf(event));
-    if (receiver != nullptr)
-        Deliver(receiver, event, &IMouseTarget::OnRightDoubleClick);
+    DeliverUnderPoint(event, true, &IMouseTarget::OnRightDoubleClick);
 }
 
 void CLightWidgetAdapter::CMouseTarget::OnMouseEnter(const IMouseEvent& event)
@@ -448,9 +452,7 @@ void CLightWidgetAdapter::CMouseTarget::OnMouseMove(const IMouseEvent& event)
     if (root == nullptr)
         return;
     CInputManager& manager = m_Adapter.m_InputManager;
-    ILightWidget* receiver = manager.GetCaptureWidget();
-    if (receiver == nullptr)
-        receiver = FindMouseTarget(root, PointOf(event));
+    ILightWidget* receiver = Receiver(event, true);
     CDelivery delivery(manager, receiver);
     const bool captured = delivery.IsCaptured();
     if (captured && receiver->IsMouseOver() && !receiver->HitTest(LocalPoint(event, receiver))) {
@@ -487,9 +489,7 @@ void CLightWidgetAdapter::CMouseTarget::OnMouseMove(const IMouseEvent& event)
 
 void CLightWidgetAdapter::CMouseTarget::OnMouseHover(const IMouseEvent& event)
 {
-    ILightWidget* root = m_Adapter.Root();
-    if (ILightWidget* widget = root != nullptr ? FindMouseTarget(root, PointOf(event)) : nullptr)
-        Deliver(widget, event, &IMouseTarget::OnMouseHover);
+    DeliverUnderPoint(event, false, &IMouseTarget::OnMouseHover);
 }
 
 void CLightWidgetAdapter::CMouseTarget::OnMouseExit(const IMouseEvent& event)

@@ -92,6 +92,11 @@ public:
     private:
         void Press(const IMouseEvent& event, bool left);
         void Release(const IMouseEvent& event, bool left);
+        // The capture widget (when asked) or else the widget under the point; null without.
+        ILightWidget* Receiver(const IMouseEvent& event, bool captureFirst);
+        // To the capture widget (when asked) or the widget under the point.
+        void DeliverUnderPoint(const IMouseEvent& event, bool captureFirst,
+                               void (IMouseTarget::*operation)(const IMouseEvent&));
 
         CLightWidgetAdapter& m_Adapter;
         ILightWidget* m_HoveredWidget = nullptr;

@@ -52,6 +52,15 @@ void CLightWidgetAdapterDropTarget::Lookup(const Core::C2DPoint& point)
     m_CachedPoint = point;
 }
 
+DragDropOperation CLightWidgetAdapterDropTarget::ToCurrent(DropOperation operation, System::IClipboard* clipboard,
+                                                           IMouseEvent& event, int allowed)
+{
+    if (m_CurrentTarget == nullptr || m_CurrentWidget == nullptr)
+        return kDragDropNone;
+    CEventFor local(event, m_CurrentWidget);
+    return (m_CurrentTarget->*operation)(clipboard, local.translated, allowed);
+}
+
 void CLightWidgetAdapterDropTarget::Reset()
 {
     m_CurrentTarget = nullptr;
@@ -75,10 +84,7 @@ DragDropOperation CLightWidgetAdapterDropTarget::OnDragEnter(System::IClipboard*
     m_CachedWidget = m_CurrentWidget = widget;
     m_CachedTarget = m_CurrentTarget = target;
     m_CachedPoint = event.GetPosition();
-    if (m_CurrentTarget == nullptr || m_CurrentWidget == nullptr)
-        return kDragDropNone;
-    CEventFor local(event, m_CurrentWidget);
-    return m_CurrentTarget->OnDragEnter(clipboard, local.translated, allowed);
+    return ToCurrent(&IDragDropTarget::OnDragEnter, clipboard, event, allowed);
 }
 
 DragDropOperation CLightWidgetAdapterDropTarget::SwitchTarget(System::IClipboard* clipboard, IMouseEvent& event,
@@ -92,10 +98,7 @@ DragDropOperation CLightWidgetAdapterDropTarget::SwitchTarget(System::IClipboard
         m_CurrentTarget->OnDragExit();
     m_CurrentTarget = m_CachedTarget;
     m_CurrentWidget = m_CachedWidget;
-    if (m_CurrentTarget == nullptr || m_CurrentWidget == nullptr)
-        return kDragDropNone;
-    CEventFor local(event, m_CurrentWidget);
-    return m_CurrentTarget->OnDragEnter(clipboard, local.translated, allowed);
+    return ToCurrent(&IDragDropTarget::OnDragEnter, clipboard, event, allowed);
 }
 
 DragDropOperation CLightWidgetAdapterDropTarget::OnDragUpdate(System::IClipboard* clipboard, IMouseEvent& event,
@@ -105,10 +108,7 @@ DragDropOperation CLightWidgetAdapterDropTarget::OnDragUpdate(System::IClipboard
     const DragDropOperation entered = SwitchTarget(clipboard, event, allowed, changed);
     if (changed)
         return entered;
-    if (m_CurrentTarget == nullptr || m_CurrentWidget == nullptr)
-        return kDragDropNone;
-    CEventFor local(event, m_CurrentWidget);
-    return m_CurrentTarget->OnDragUpdate(clipboard, local.translated, allowed);
+    return ToCurrent(&IDragDropTarget::OnDragUpdate, clipboard, event, allowed);
 }
 
 void CLightWidgetAdapterDropTarget::OnDragExit()
@@ -123,21 +123,14 @@ DragDropOperation CLightWidgetAdapterDropTarget::OnPrepareDrop(System::IClipboar
 {
     bool changed = false;
     SwitchTarget(clipboard, event, allowed, changed);
-    if (m_CurrentTarget == nullptr || m_CurrentWidget == nullptr)
-        return kDragDropNone;
-    CEventFor local(event, m_CurrentWidget);
-    return m_CurrentTarget->OnPrepareDrop(clipboard, local.translated, allowed);
+    return ToCurrent(&IDragDropTarget::OnPrepareDrop, clipboard, event, allowed);
 }
 
 DragDropOperation CLightWidgetAdapterDropTarget::OnPerformDrop(System::IClipboard* clipboard, IMouseEvent& event,
                                                                int allowed)
 {
     Lookup(event.GetPosition());
-    DragDropOperation result = kDragDropNone;
-    if (m_CurrentTarget != nullptr && m_CurrentWidget != nullptr) {
-        CEventFor local(event, m_CurrentWidget);
-        result = m_CurrentTarget->OnPerformDrop(clipboard, local.translated, allowed);
-    }
+    const DragDropOperation result = ToCurrent(&IDragDropTarget::OnPerformDrop, clipboard, event, allowed);
     Reset();
     return result;
 }

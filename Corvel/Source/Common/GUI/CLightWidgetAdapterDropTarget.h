@@ -32,6 +32,11 @@ public:
     void AdjustDropType(const char* type, bool add);
 
 private:
+    using DropOperation = DragDropOperation (IDragDropTarget::*)(System::IClipboard*, IMouseEvent&, int);
+
+    // The current target's answer, with the event in its widget's coordinates; none without one.
+    DragDropOperation ToCurrent(DropOperation operation, System::IClipboard* clipboard, IMouseEvent& event,
+                                int allowed);
     void Lookup(const Core::C2DPoint& point);
     // Makes the looked-up pair current; the answer of its OnDragEnter when it changed.
     DragDropOperation SwitchTarget(System::IClipboard* clipboard, IMouseEvent& event, int allowed, bool& changed);
