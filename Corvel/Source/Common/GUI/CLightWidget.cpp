@@ -749,6 +749,13 @@ void ExcludeChildren(ILightWidget& widget, Graphics::IDrawSurface& surface, cons
 void CLightWidget::CRecursiveGraphics::DrawContent(Graphics::IDrawSurface& surface)
 {
     Graphics::I2DGraphics* graphics = m_Owner.GetGraphics();
+    // A leaf has nothing to take out of its clip and no children to draw.
+    if (m_Owner.m_Children.empty()) {
+        surface.SaveState();
+        graphics->Draw(surface);
+        surface.RestoreState();
+        return;
+    }
     surface.SaveState();
     ExcludeChildren(m_Owner, surface, C2DPoint(0, 0), C2DRectangle(C2DPoint(0, 0), GetSize()));
     if (!Graphics::IsClipRectangleEmpty(surface)) {
@@ -786,7 +793,7 @@ void CLightWidget::CRecursiveGraphics::ExcludeFromClip(Graphics::IDrawSurface& s
     if (graphics == nullptr || !m_Owner.m_Visible || m_Owner.m_Opacity != 1.0 || m_Owner.m_CompositingOperator != 2)
         return;
     graphics->ExcludeFromClip(surface, origin, clip);
-    if (!graphics->IsTransparent())
+    if (m_Owner.m_Children.empty() || !graphics->IsTransparent())
         return;
     const C2DRectangle covered = C2DRectangle(origin, GetSize()).Intersect(clip);
     if (covered.width > 0 && covered.height > 0)
