@@ -1,5 +1,5 @@
-// A 1000 x 600 light-widget tree of 200 bitmap widgets (64 x 64) and 32 text widgets over a
-// background, drawn through its recursive graphics over a window's backing at scales 1 and
+// A 1000 x 600 light-widget tree of 200 bitmap widgets (64 x 64 PNG pictures through the
+// resource cache) and 32 text widgets over a background, drawn through its recursive graphics over a window's backing at scales 1 and
 // 2, against the same pictures in plain cairo calls (a fill, 200 surface paints, 32 texts
 // shown with the same face) on an image surface. Goal: at most 1.5x.
 // Occlusion: with an opaque panel over half the root, the pixels all drawables paint (their
@@ -14,6 +14,7 @@
 #include "GUI/CTextLightWidget.h"
 #include "Graphics/CBitmap.h"
 #include "Graphics/CFontManager.h"
+#include "Graphics/CGraphicResourcesManager.h"
 #include "Graphics/CImageGraphics.h"
 #include "Graphics/CairoGlue.h"
 #include "Graphics/CoreGraphicsHelpers.h"
@@ -21,17 +22,19 @@
 #include "Graphics/IAdaptedDrawSurface.h"
 #include "Graphics/IDrawClipping.h"
 #include "Graphics/IDrawPath.h"
+#include "Graphics/IDrawPatternSelect.h"
 #include "Graphics/IFont.h"
 #include "Graphics/IFontDescription.h"
 #include "Platform/CoreGraphics/CoreGraphics.h"
 #include "Tests/GUI/TestWidget.h"
-#include "Tests/Graphics/ImageResourceFakes.h"
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
+#include <cstdio>
 #include <memory>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -45,13 +48,37 @@ namespace {
 
 constexpr int kWidth = 1000, kHeight = 600, kBitmaps = 200, kTexts = 32, kSide = 64;
 
-// An opaque 64 x 64 picture: four quadrants of the index's colours.
-Graphics::CDIBBitmap* MakePicture(int index)
+constexpr int kPictureFiles = 8;
+
+// Opaque 64 x 64 pictures of four quadrants in the file's colours, written as PNG files
+// that both sides read; removed with the set.
+struct CPictureFiles
 {
-    const std::uint32_t a = 0xFF000000u | (0x30u + 3u * index) << 16 | 0x80u << 8 | 0x20u;
-    const std::uint32_t b = 0xFF000000u | 0x20u << 16 | (0x40u + index) << 8 | 0xC0u;
-    return CorvelTest::MakeQuadrantBitmap(kSide, kSide, a, b, b, a);
-}
+    CPictureFiles()
+    {
+        for (int i = 0; i < kPictureFiles; ++i) {
+            paths.push_back("/tmp/corvel-bench-light-" + std::to_string(getpid()) + "-" + std::to_string(i) + ".png");
+            cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kSide, kSide);
+            cairo_t* cr = cairo_create(surface);
+            for (int q = 0; q < 4; ++q) {
+                cairo_set_source_rgb(cr, (q % 2 ? 0.2 : 0.8), 0.1 * i, (q / 2 ? 0.9 : 0.3));
+                cairo_rectangle(cr, (q % 2) * 32, (q / 2) * 32, 32, 32);
+                cairo_fill(cr);
+            }
+            cairo_destroy(cr);
+            cairo_surface_write_to_png(surface, paths.back().c_str());
+            cairo_surface_destroy(surface);
+        }
+    }
+    ~CPictureFiles()
+    {
+        for (const std::string& path : paths)
+            std::remove(path.c_str());
+    }
+    const char* Of(int bitmap) const { return paths[static_cast<std::size_t>(bitmap % kPictureFiles)].c_str(); }
+
+    std::vector<std::string> paths;
+};
 
 C2DPoint BitmapPlace(int i) { return C2DPoint((i % 20) * 50, (i / 20) * 60); }
 C2DPoint TextPlace(int i) { return C2DPoint(20 + (i % 8) * 120, 30 + (i / 8) * 150); }
@@ -116,11 +143,11 @@ private:
 // The tree: a background root, the bitmaps in a grid, the texts over them.
 struct CTree
 {
-    CTree()
+    explicit CTree(const CPictureFiles& files)
     {
         for (int i = 0; i < kBitmaps; ++i) {
             auto* bitmap = new GUI::LightWidgets::CBitmapLightWidget;
-            bitmap->GetImage().SetImage(new CorvelTest::BitmapResource(MakePicture(i)), nullptr);
+            bitmap->GetImage().SetImage(resources.CreateImageResource(files.Of(i), 1.0), nullptr);
             bitmap->GetImage().FitToImage();
             bitmap->SetPosition(BitmapPlace(i));
             root.AddChild(bitmap, 1, nullptr);
@@ -140,6 +167,8 @@ struct CTree
         root.RemoveAllChildren();
     }
 
+    // Outlives the pictures it made.
+    Graphics::CGraphicResourcesManager resources;
     Test::CTestWidget host;
     GUI::LightWidgets::CGraphicsLightWidget root{new CFlatDrawer(C2DSize(kWidth, kHeight), 0.85, 0.86, 0.88), 1};
     std::vector<GUI::LightWidgets::CBitmapLightWidget*> bitmaps;
@@ -182,12 +211,23 @@ struct CBacking
 class CCairoScene
 {
 public:
-    CCairoScene()
+    // The pictures are made once at the device scale, as the cached screen copies are, so
+    // that neither side resamples them per frame.
+    CCairoScene(const CPictureFiles& files, double scale)
     {
-        for (int i = 0; i < kBitmaps; ++i) {
-            m_Pixels.emplace_back(MakePicture(i));
-            m_Pictures.push_back(cairo_image_surface_create_for_data(
-                static_cast<unsigned char*>(m_Pixels.back()->GetPixels()), CAIRO_FORMAT_ARGB32, kSide, kSide, 4 * kSide));
+        for (const std::string& path : files.paths) {
+            cairo_surface_t* file = cairo_image_surface_create_from_png(path.c_str());
+            const int side = static_cast<int>(kSide * scale);
+            cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, side, side);
+            cairo_t* cr = cairo_create(picture);
+            cairo_scale(cr, scale, scale);
+            cairo_set_source_surface(cr, file, 0, 0);
+            cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
+            cairo_paint(cr);
+            cairo_destroy(cr);
+            cairo_surface_destroy(file);
+            cairo_surface_set_device_scale(picture, scale, scale);
+            m_Pictures.push_back(picture);
         }
         // The face and size the text widgets draw with.
         const Graphics::IFontDescription& font = Graphics::CFontManager::GetDefaultFont().GetDescription();
@@ -225,7 +265,7 @@ public:
         cairo_paint(cr);
         for (int i = 0; i < kBitmaps; ++i) {
             const C2DPoint place = BitmapPlace(i);
-            cairo_set_source_surface(cr, m_Pictures[static_cast<std::size_t>(i)], place.x, place.y);
+            cairo_set_source_surface(cr, m_Pictures[static_cast<std::size_t>(i % kPictureFiles)], place.x, place.y);
             cairo_rectangle(cr, place.x, place.y, kSide, kSide);
             cairo_fill(cr);
         }
@@ -244,7 +284,6 @@ public:
     }
 
 private:
-    std::vector<std::unique_ptr<Graphics::CDIBBitmap>> m_Pixels;
     std::vector<cairo_surface_t*> m_Pictures;
     PangoFontMap* m_FontMap = nullptr;
     PangoFont* m_Font = nullptr;
@@ -257,8 +296,9 @@ const std::vector<C2DRectangle> kEverything{C2DRectangle(0, 0, kWidth, kHeight)}
 void BM_LightTreeFullRedrawOverCairo(benchmark::State& state)
 {
     const double scale = static_cast<double>(state.range(0));
-    CTree tree;
-    CCairoScene scene;
+    const CPictureFiles files;
+    CTree tree(files);
+    CCairoScene scene(files, scale);
     if (!scene.IsReady()) {
         state.SkipWithError("no face for the plain side");
         return;
@@ -278,6 +318,8 @@ void BM_LightTreeOcclusionPaintsFewerPixels(benchmark::State& state)
     // The root's background, an opaque panel over its right half and the bitmaps of the
     // left half, each counting what it paints.
     long painted = 0;
+    const CPictureFiles files;
+    Graphics::CGraphicResourcesManager resources;
     CFlatDrawer background(C2DSize(kWidth, kHeight), 0.85, 0.86, 0.88);
     GUI::LightWidgets::CGraphicsLightWidget root(new CPaintCounter(background, painted), 1);
     std::vector<std::unique_ptr<Graphics::CImageGraphics>> pictures;
@@ -286,7 +328,7 @@ void BM_LightTreeOcclusionPaintsFewerPixels(benchmark::State& state)
         if (BitmapPlace(i).x + kSide > kWidth / 2)
             continue;
         pictures.push_back(std::make_unique<Graphics::CImageGraphics>());
-        pictures.back()->SetImage(new CorvelTest::BitmapResource(MakePicture(i)), nullptr);
+        pictures.back()->SetImage(resources.CreateImageResource(files.Of(i), 1.0), nullptr);
         pictures.back()->FitToImage();
         bitmaps.push_back(std::make_unique<GUI::LightWidgets::CGraphicsLightWidget>(
             new CPaintCounter(*pictures.back(), painted), 1));
@@ -318,7 +360,8 @@ BENCHMARK(BM_LightTreeOcclusionPaintsFewerPixels)->Unit(benchmark::kMicrosecond)
 void BM_LightTreeOneWidgetRedrawOverFullRedraw(benchmark::State& state)
 {
     const double scale = static_cast<double>(state.range(0));
-    CTree tree;
+    const CPictureFiles files;
+    CTree tree(files);
     CBacking backing(scale);
     GUI::LightWidgets::CBitmapLightWidget* one = tree.bitmaps[47];
     std::vector<C2DRectangle> dirty;

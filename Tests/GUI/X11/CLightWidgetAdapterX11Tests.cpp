@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -14,16 +13,13 @@
 #include "GUI/CLightWidgetAdapter.h"
 #include "GUI/CTextLightWidget.h"
 #include "Graphics/CairoDrawSurface.h"
-#include "Graphics/CoreGraphicsHelpers.h"
 #include "Graphics/IDrawPath.h"
-#include "Graphics/LoadPNGFile.h"
-#include "Platform/CoreGraphics/CoreGraphics.h"
+#include "Graphics/CGraphicResourcesManager.h"
 #include "Platform/NativeUI/NativeDisplay.h"
 #include "Platform/NativeUI/NativeWindow.h"
 #include "Tests/GUI/LightWidgetFakes.h"
 #include "Tests/GUI/TestPictures.h"
 #include "Tests/GUI/X11/CLayerDisplayTest.h"
-#include "Tests/Graphics/ImageResourceFakes.h"
 #include "X11/LayerLoop.h"
 #include "X11/XTestInput.h"
 
@@ -88,20 +84,6 @@ bool WritePicture(const std::string& path)
     return written;
 }
 
-Graphics::CDIBBitmap* LoadPicture(const std::string& path)
-{
-    CGContextRef context = Graphics::LoadPNGFile(path.c_str(), nullptr);
-    if (context == nullptr)
-        return nullptr;
-    auto* bitmap = new Graphics::CDIBBitmap(C2DSize(64, 64), 32);
-    const auto* source = static_cast<const unsigned char*>(CGBitmapContextGetData(context));
-    auto* target = static_cast<unsigned char*>(bitmap->GetPixels());
-    for (int row = 0; row < 64; ++row)
-        std::memcpy(target + row * 256, source + row * CGBitmapContextGetBytesPerRow(context), 256);
-    CGContextRelease(context);
-    return bitmap;
-}
-
 // A text widget whose clicks the test reads.
 class CRecordingTextWidget : public GUI::LightWidgets::CTextLightWidget
 {
@@ -143,10 +125,12 @@ protected:
     {
         const std::string path = PicturePath("CLightWidgetAdapterX11_picture.png");
         ASSERT_TRUE(WritePicture(path));
-        Graphics::CDIBBitmap* picture = LoadPicture(path);
+        Graphics::ISharedImageResource* picture = m_Resources.CreateImageResource(path.c_str(), 1.0);
         ASSERT_NE(picture, nullptr);
-        m_PictureTopLeft = CT::PixelAt(*picture, 5, 5) & 0xFFFFFF;
-        m_Bitmap.GetImage().SetImage(new CorvelTest::BitmapResource(picture), nullptr);
+        cairo_surface_t* file = cairo_image_surface_create_from_png(path.c_str());
+        m_PictureTopLeft = PixelAt(file, 5, 5);
+        cairo_surface_destroy(file);
+        m_Bitmap.GetImage().SetImage(picture, nullptr);
         m_Bitmap.GetImage().FitToImage();
         m_Text.text.SetValue("Drive");
         // A row with a margin of 16 and a spacing of 24, centred vertically.
@@ -184,6 +168,8 @@ protected:
 
     Display* m_Input = nullptr;
     id m_Window = nullptr;
+    // Outlives the picture it made.
+    Graphics::CGraphicResourcesManager m_Resources;
     GUI::LightWidgets::CGraphicsLightWidget m_Root{
         new CPanelDrawer(C2DSize(400, 200), CColor(230, 230, 235), CColor(200, 210, 230)), 1};
     GUI::LightWidgets::CBitmapLightWidget m_Bitmap;

@@ -749,11 +749,10 @@ void ExcludeChildren(ILightWidget& widget, Graphics::IDrawSurface& surface, cons
 void CLightWidget::CRecursiveGraphics::DrawContent(Graphics::IDrawSurface& surface)
 {
     Graphics::I2DGraphics* graphics = m_Owner.GetGraphics();
-    // A leaf has nothing to take out of its clip and no children to draw.
+    // A leaf has nothing to take out of its clip and no children to draw; Draw keeps the
+    // state around it.
     if (m_Owner.m_Children.empty()) {
-        surface.SaveState();
         graphics->Draw(surface);
-        surface.RestoreState();
         return;
     }
     surface.SaveState();
@@ -768,7 +767,7 @@ void CLightWidget::CRecursiveGraphics::DrawContent(Graphics::IDrawSurface& surfa
         graphics->Draw(surface);
     }
     surface.RestoreState();
-    // A child outside the clip would find its own clip empty: it is passed over unclipped.
+    // A child outside the clip would find its own clip empty: it is passed over.
     const Geometry::Rectangle<double> extents = surface.GetClipping().GetClipExtents();
     for (std::size_t i = 0; i < m_Owner.m_Children.size(); ++i) {
         ILightWidget* child = m_Owner.m_Children[i]->Get();
@@ -776,12 +775,10 @@ void CLightWidget::CRecursiveGraphics::DrawContent(Graphics::IDrawSurface& surfa
         const C2DRectangle area(position, child->GetSize());
         if (!child->IsVisible() || !Meets(area, extents))
             continue;
+        // The child's Draw clips itself to its rectangle.
         surface.SaveState();
-        Graphics::ClipToRectangle(surface, area);
-        if (!Graphics::IsClipRectangleEmpty(surface)) {
-            surface.GetTransform().Translate(position.x, position.y);
-            child->GetRecursiveGraphics()->Draw(surface);
-        }
+        surface.GetTransform().Translate(position.x, position.y);
+        child->GetRecursiveGraphics()->Draw(surface);
         surface.RestoreState();
     }
 }
