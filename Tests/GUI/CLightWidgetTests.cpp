@@ -279,16 +279,22 @@ TEST_F(LightTree, AWidgetDeletedInATreeIsForgottenAndLeavesItsParent)
     root.RemoveAllChildren();
 }
 
-TEST_F(LightTree, DropTypesAndDragSourcesFollowTheWidgetIntoAndOutOfTheTree)
+TEST_F(LightTree, DragAndDropLinksAreCountedWhenTheWidgetJoinsTheTreeAndWhenTheyGo)
 {
     CT::CFakeDropTarget target({"a", "b"});
     CTestLightWidget child;
     child.AddDropTarget(&target);
+    child.AddDragSource(nullptr);
     root.AddChild(&child, 0, nullptr);
     EXPECT_EQ(manager.dropTypes, (std::map<std::string, int>{{"a", 1}, {"b", 1}}));
+    EXPECT_EQ(manager.dragSources, 1);
     EXPECT_EQ(child.GetDropTargetAt(C2DPoint(1, 1)), &target);
+    EXPECT_EQ(child.GetDropTargetAt(C2DPoint(10, 1)), nullptr) << "outside the widget";
     child.RemoveDropTarget(&target);
+    EXPECT_TRUE(child.RemoveDragSource(nullptr));
+    EXPECT_FALSE(child.RemoveDragSource(nullptr)) << "only one was added";
     EXPECT_EQ(manager.dropTypes, (std::map<std::string, int>{{"a", 0}, {"b", 0}}));
+    EXPECT_EQ(manager.dragSources, 0);
     root.RemoveChild(&child);
 }
 
