@@ -459,3 +459,17 @@ TEST(CLightWidgetDrawing, OnlyChildrenThatMeetTheClipAreDrawn)
     EXPECT_EQ(outside.graphics.draws, 0);
     parent.RemoveAllChildren();
 }
+
+TEST_F(LightTree, RemovingAChildForgetsTheFocusOfItsWholeSubtree)
+{
+    CTestLightWidget child;
+    auto* grandchild = new CTestLightWidget;
+    root.AddChild(&child, 0, nullptr);
+    child.AddChild(grandchild, 1, nullptr);
+    grandchild->SetFocus(true);
+    manager.SetCaptureWidget(grandchild);
+    root.RemoveChild(&child);
+    EXPECT_EQ(manager.focus, nullptr) << "the detached subtree keeps no focus in the tree";
+    EXPECT_EQ(manager.capture, nullptr);
+    child.RemoveAllChildren();
+}
