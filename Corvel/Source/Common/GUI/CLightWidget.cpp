@@ -731,15 +731,15 @@ void ExcludeChildren(ILightWidget& widget, Graphics::IDrawSurface& surface, cons
     ILightWidgetIterator* children = widget.CreateChildIterator();
     if (children == nullptr)
         return;
-    const Geometry::Rectangle<double> extents = surface.GetClipping().GetClipExtents();
-    bool empty = extents.width == 0 || extents.height == 0;
-    for (children->First(); !children->IsDone() && !empty; children->Next()) {
+    // The extents shrink as children are taken out; empty ones end the pass.
+    Geometry::Rectangle<double> extents = surface.GetClipping().GetClipExtents();
+    for (children->First(); !children->IsDone() && extents.width != 0 && extents.height != 0; children->Next()) {
         ILightWidget* child = children->Current();
         const C2DPoint at = origin + child->GetPosition();
         if (!child->IsVisible() || !Meets(C2DRectangle(at, child->GetSize()), extents))
             continue;
         child->GetRecursiveGraphics()->ExcludeFromClip(surface, at, clip);
-        empty = Graphics::IsClipRectangleEmpty(surface);
+        extents = surface.GetClipping().GetClipExtents();
     }
     delete children;
 }
