@@ -14,7 +14,7 @@ inline std::unique_ptr<Layout::CGroupLayoutCell> MakeLeaf(int width, int height)
     return leaf;
 }
 
-// Counts the placements the layout makes of this group.
+// Counts the placements the layout makes of this group and keeps the last origin.
 class CCountingGroup : public Layout::CGroupLayoutCell
 {
 public:
@@ -23,10 +23,12 @@ public:
     void Place(const Layout::CLayoutOrigin& origin, const Core::C2DPoint& position) override
     {
         ++m_Places;
+        m_LastOrigin = origin;
         CGroupLayoutCell::Place(origin, position);
     }
 
     int m_Places = 0;
+    Layout::CLayoutOrigin m_LastOrigin;
 };
 
 } // namespace Corvel::Test
