@@ -217,6 +217,8 @@ TEST(GroupLayoutCell, HiddenGroupPlacesItsChildrenAtZero)
     f.group.SetDisplay(false);
     EXPECT_DOUBLE_EQ(f.children[0]->m_LastOrigin.x, 0.0);
     EXPECT_EQ(root.GetSize(), C2DSize(5, 5));
+    f.group.SetDisplay(true);
+    EXPECT_DOUBLE_EQ(f.children[0]->m_LastOrigin.x, 9.0) << "shown again, the child is placed again";
     root.RemoveCell(&f.group, false);
 }
 

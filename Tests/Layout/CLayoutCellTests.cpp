@@ -1,6 +1,7 @@
 #include "Layout/CGroupLayoutCell.h"
 #include "Tests/Layout/LayoutTestCells.h"
 #include "Tests/Support/CEventCounter.h"
+#include "Tests/Support/CLambdaCommand.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@ using Corvel::Core::C2DPoint;
 using Corvel::Core::C2DSize;
 using Corvel::Test::CCountingGroup;
 using Corvel::Test::CEventCounter;
+using Corvel::Test::CLambdaCommand;
 using Corvel::Test::MakeLeaf;
 
 namespace {
@@ -270,6 +272,78 @@ TEST(LayoutCell, InsertAfterChoosesThePlaceOfTheNextChild)
     root.SetInsertAfter(nullptr);
     EXPECT_EQ(root.GetInsertAfter(), nullptr);
     EXPECT_EQ(root.InsertCell(nullptr, CLayoutOptions(), 0), nullptr);
+}
+
+// A group that keeps its size still places its children anew when one of them changed
+// while the layout was suspended.
+TEST(LayoutCell, UnchangedGroupStillPlacesAChildThatChanged)
+{
+    CGroupLayoutCell root(0, 0, 0, 0, 0, kLayoutRow);
+    CGroupLayoutCell middle(50, 20, 0, 0, 0, kLayoutRow);
+    middle.SetFitToContent(false);
+    auto first = MakeLeaf(10, 10);
+    auto second = MakeLeaf(10, 10);
+    middle.InsertCell(first.get(), CLayoutOptions(), 0);
+    middle.InsertCell(second.get(), CLayoutOptions(), 0);
+    root.InsertCell(&middle, CLayoutOptions(), 0);
+    EXPECT_EQ(second->GetPosition().x, 10);
+    root.BeginLayoutChange();
+    first->SetPreferredSize(C2DSize(25, 10));
+    root.EndLayoutChange();
+    EXPECT_EQ(middle.GetSize(), C2DSize(50, 20));
+    EXPECT_EQ(second->GetPosition().x, 25);
+    root.RemoveCell(&middle, false);
+}
+
+TEST(LayoutCell, NewScalingPlacesChildrenAgainAtTheSameOrigin)
+{
+    CGroupLayoutCell root(0, 0, 0, 0, 0, kLayoutRow);
+    CCountingGroup child(10, 10, 0, 0, 0, kLayoutRow);
+    child.SetFitToContent(false);
+    root.InsertCell(&child, CLayoutOptions(), 0);
+    const int before = child.m_Places;
+    root.Relayout();
+    EXPECT_EQ(child.m_Places, before) << "nothing changed, nothing to place";
+    root.SetScaling(2.0);
+    EXPECT_GT(child.m_Places, before);
+    root.RemoveCell(&child, false);
+}
+
+// Size events wait for the end of the pass, so a listener sees every cell in place.
+TEST(LayoutCell, SizeListenerSeesTheFinishedLayout)
+{
+    CGroupLayoutCell root(0, 0, 0, 0, 0, kLayoutRow);
+    auto first = MakeLeaf(10, 10);
+    auto second = MakeLeaf(10, 10);
+    root.InsertCell(first.get(), CLayoutOptions(), 0);
+    root.InsertCell(second.get(), CLayoutOptions(), 0);
+    std::vector<std::int32_t> seen;
+    CLambdaCommand listener([&] { seen.push_back(second->GetPosition().x); });
+    root.GetSizeChangedEvent().Connect(listener);
+    first->SetPreferredSize(C2DSize(30, 10));
+    EXPECT_EQ(seen, (std::vector<std::int32_t>{30}));
+    Core::ICommand* command = &listener;
+    root.GetSizeChangedEvent().Disconnect(command, false);
+}
+
+TEST(LayoutCell, ListenerMayDestroyACellWaitingForItsEvent)
+{
+    CGroupLayoutCell root(0, 0, 0, 0, 0, kLayoutRow);
+    auto first = MakeLeaf(10, 10);
+    auto second = std::make_unique<CGroupLayoutCell>(0, 0, 0, 0, 0, kLayoutRow);
+    CGroupLayoutCell* secondCell = second.get();
+    auto inner = MakeLeaf(5, 5);
+    second->InsertCell(inner.get(), CLayoutOptions(), 0);
+    root.InsertCell(first.get(), CLayoutOptions(), 0);
+    root.InsertCell(secondCell, CLayoutOptions(), 0);
+    CLambdaCommand listener([&] { second.reset(); });
+    inner->GetSizeChangedEvent().Connect(listener);
+    // The inner cell's event fires first; the second cell goes before its own would fire.
+    inner->SetPreferredSize(C2DSize(8, 8));
+    EXPECT_EQ(second, nullptr);
+    EXPECT_EQ(root.GetSize(), C2DSize(10, 10)) << "the group has let go of the cell that went";
+    Core::ICommand* command = &listener;
+    inner->GetSizeChangedEvent().Disconnect(command, false);
 }
 
 } // namespace

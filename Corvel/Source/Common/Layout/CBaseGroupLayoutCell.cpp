@@ -48,6 +48,9 @@ Core::C2DSize CBaseGroupLayoutCell::GetChildExtent(const CLayoutElement& element
     ILayoutCell& child = *element.cell;
     if (recursive)
         child.UpdateSize();
+    if (element.layoutCell != nullptr && element.options.GetRelativeWidth() < 0.0 &&
+        element.options.GetRelativeHeight() < 0.0)
+        return element.layoutCell->ScaledSize();
     Core::C2DSize size = child.GetSize();
     const Core::C2DSize minimum = child.GetMinSize();
     // The parent sets a relative axis, so only the child's minimum counts there.

@@ -1,7 +1,7 @@
 #include "Layout/CGroupLayoutCell.h"
 
 #include "Layout/Align.h"
-#include "Layout/CSuspendedEvents.h"
+#include "Layout/CLayoutPass.h"
 #include "Layout/LayoutHelpers.h"
 
 #include <algorithm>
@@ -11,11 +11,6 @@
 namespace Corvel::Layout {
 
 namespace {
-
-bool IsShown(const CLayoutCell::CLayoutElement& element)
-{
-    return element.cell != nullptr && element.cell->GetDisplay();
-}
 
 // Start of a child of the given extent across a box of the given extent (margins inside).
 std::int32_t AlignIn(int align, std::int32_t box, std::int32_t extent, std::int32_t margin)
@@ -68,6 +63,7 @@ ILayoutOptions* CGroupLayoutCell::InsertCell(ILayoutCell* cell, const CLayoutOpt
     entry->cell = cell;
     entry->options = options;
     entry->ownership = ownership;
+    entry->layoutCell = dynamic_cast<CLayoutCell*>(cell);
     cell->SetParent(this, &entry->options);
     Invalidate();
     ConnectElement(*entry);
@@ -197,14 +193,6 @@ void CGroupLayoutCell::SetFlip(bool flip)
     Invalidate();
 }
 
-std::int32_t CGroupLayoutCell::NextGap(double& carry) const
-{
-    const double wanted = carry + m_EffectiveSpacing;
-    const std::int32_t gap = RoundLayout(wanted);
-    carry = wanted - gap;
-    return gap;
-}
-
 void CGroupLayoutCell::ComputeContentSize(bool recursive)
 {
     if (recursive)
@@ -228,7 +216,7 @@ void CGroupLayoutCell::ComputeLinearContent(bool recursive)
     bool any = false;
     double carry = 0.0;
     ForEachChild([&](CLayoutElement& element) {
-        if (!element.cell->GetDisplay())
+        if (!IsShown(element))
             return;
         const Core::C2DSize extent = GetChildExtent(element, recursive);
         const CLayoutOptions& options = element.options;
@@ -256,7 +244,7 @@ void CGroupLayoutCell::ComputeStackContent(bool recursive)
 {
     Core::C2DSize content(0, 0);
     ForEachChild([&](CLayoutElement& element) {
-        if (!element.cell->GetDisplay())
+        if (!IsShown(element))
             return;
         const Core::C2DSize extent = GetChildExtent(element, recursive);
         const CLayoutOptions& options = element.options;
@@ -309,7 +297,7 @@ void CGroupLayoutCell::ComputeReflowContent(bool recursive)
         crossSum += lineCross;
     };
     ForEachChild([&](CLayoutElement& element) {
-        if (!element.cell->GetDisplay())
+        if (!IsShown(element))
             return;
         const Core::C2DSize extent = GetChildExtent(element, recursive);
         const CLayoutOptions& options = element.options;
@@ -348,9 +336,11 @@ void CGroupLayoutCell::Place(const CLayoutOrigin& origin, const Core::C2DPoint& 
 {
     if (!IsDisplayed())
     {
+        MarkPlacementStale();
         HideChildren();
         return;
     }
+    CLayoutPass pass;
     m_Origin = origin;
     SetPosition(position, true);
     PlaceGroup(origin, position);
@@ -358,11 +348,10 @@ void CGroupLayoutCell::Place(const CLayoutOrigin& origin, const Core::C2DPoint& 
 
 void CGroupLayoutCell::PlaceGroup(const CLayoutOrigin& origin, const Core::C2DPoint& /*position*/)
 {
-    CSuspendedEvents suspended;
-    for (CLayoutElement& element : m_Children)
-        if (element.cell != nullptr)
-            suspended.Suspend(*element.cell);
-
+    if (m_Children.empty())
+        return;
+    // The children's events wait for the end of the pass.
+    CLayoutPass pass;
     double totalFlex = m_SpacingFlex;
     int shown = 0;
     const bool childChanged = ApplyRelativeSizes(totalFlex, shown);
@@ -375,7 +364,6 @@ void CGroupLayoutCell::PlaceGroup(const CLayoutOrigin& origin, const Core::C2DPo
         PlaceReflow(origin);
     else
         PlaceLinear(origin);
-    suspended.Resume();
 }
 
 bool CGroupLayoutCell::ApplyRelativeSizes(double& totalFlex, int& shown)
@@ -385,7 +373,7 @@ bool CGroupLayoutCell::ApplyRelativeSizes(double& totalFlex, int& shown)
     bool relativeMain = false;
     bool shownResized = false;
     ForEachChild([&](CLayoutElement& element) {
-        const bool isShown = element.cell->GetDisplay();
+        const bool isShown = IsShown(element);
         const double flex = element.options.GetFlexValue();
         if (isShown)
         {
@@ -396,7 +384,7 @@ bool CGroupLayoutCell::ApplyRelativeSizes(double& totalFlex, int& shown)
         const double height = element.options.GetRelativeHeight();
         if (width < 0.0 && height < 0.0)
             return;
-        const Core::C2DSize current = GetScaledSize(*element.cell);
+        const Core::C2DSize current = GetScaledSize(element);
         Core::C2DSize wanted = current;
         if (width >= 0.0)
         {
@@ -425,10 +413,10 @@ void CGroupLayoutCell::ShareFreeSpace(double totalFlex, int shown, bool childCha
     {
         ForEachChild([&](CLayoutElement& element) {
             const double flex = element.options.GetFlexValue();
-            if (!element.cell->GetDisplay() || flex == 0.0)
+            if (!IsShown(element) || flex == 0.0)
                 return;
             const double factor = flex / totalFlex;
-            Core::C2DSize size = GetScaledSize(*element.cell);
+            Core::C2DSize size = GetScaledSize(element);
             const Core::C2DSize before = size;
             size.width += RoundLayout((m_Size.width - 2 * m_Margins.width - size.width) * factor);
             size.height += RoundLayout((m_Size.height - 2 * m_Margins.height - size.height) * factor);
@@ -452,14 +440,14 @@ void CGroupLayoutCell::ShareFreeSpace(double totalFlex, int shown, bool childCha
         extra = (own - content) / totalFlex;
         ForEachChild([&](CLayoutElement& element) {
             const double flex = element.options.GetFlexValue();
-            if (!element.cell->GetDisplay() || flex == 0.0)
+            if (!IsShown(element) || flex == 0.0)
                 return;
             carry += flex * extra;
             const std::int32_t share = RoundLayout(carry);
             carry -= share;
             if (share == 0)
                 return;
-            Core::C2DSize size = GetScaledSize(*element.cell);
+            Core::C2DSize size = GetScaledSize(element);
             (row ? size.width : size.height) += share;
             SetScaledSize(*element.cell, size);
             changed = true;
@@ -495,15 +483,16 @@ void CGroupLayoutCell::PlaceLinear(const CLayoutOrigin& origin)
             main = (ownMain - contentMain) / 2;
     }
     double carry = 0.0;
+    const CChildPlacer placer(*this, origin, m_Margins);
     ForEachChild([&](CLayoutElement& element) {
         ILayoutCell& child = *element.cell;
-        if (!child.GetDisplay())
+        if (!IsShown(element))
         {
             child.Place(CLayoutOrigin(0.0, 0.0), Core::C2DPoint(0, 0));
             return;
         }
         const CLayoutOptions& options = element.options;
-        const Core::C2DSize size = GetScaledSize(child);
+        const Core::C2DSize size = GetScaledSize(element);
         const std::int32_t sizeMain = row ? size.width : size.height;
         const std::int32_t sizeCross = row ? size.height : size.width;
         if (row ? options.IsHPositionSet() : options.IsVPositionSet())
@@ -514,22 +503,23 @@ void CGroupLayoutCell::PlaceLinear(const CLayoutOrigin& origin)
         else
             cross = AlignIn(row ? options.GetVAlign() : options.GetHAlign(), ownCross, sizeCross, crossMargin);
         const Core::C2DPoint point = row ? Core::C2DPoint(main, cross) : Core::C2DPoint(cross, main);
-        child.Place(GetChildOrigin(*this, origin, m_Margins, point), point);
+        placer.Place(child, element.layoutCell, point, point);
         main += sizeMain + NextGap(carry);
     });
 }
 
 void CGroupLayoutCell::PlaceStack(const CLayoutOrigin& origin)
 {
+    const CChildPlacer placer(*this, origin, m_Margins);
     ForEachChild([&](CLayoutElement& element) {
         ILayoutCell& child = *element.cell;
-        if (!child.GetDisplay())
+        if (!IsShown(element))
         {
             child.Place(CLayoutOrigin(0.0, 0.0), Core::C2DPoint(0, 0));
             return;
         }
         const CLayoutOptions& options = element.options;
-        const Core::C2DSize size = GetScaledSize(child);
+        const Core::C2DSize size = GetScaledSize(element);
         const std::int32_t x = options.IsHPositionSet()
                                    ? options.GetHPosition() - m_Margins.width
                                    : AlignIn(options.GetHAlign(), m_Size.width, size.width, m_Margins.width);
@@ -537,7 +527,7 @@ void CGroupLayoutCell::PlaceStack(const CLayoutOrigin& origin)
                                    ? options.GetVPosition() - m_Margins.height
                                    : AlignIn(options.GetVAlign(), m_Size.height, size.height, m_Margins.height);
         const Core::C2DPoint point(x, y);
-        child.Place(GetChildOrigin(*this, origin, m_Margins, point), point);
+        placer.Place(child, element.layoutCell, point, point);
     });
 }
 
@@ -564,7 +554,7 @@ void CGroupLayoutCell::PlaceReflow(const CLayoutOrigin& origin)
     double carry = 0.0;
     ForEachChild([&](CLayoutElement& element) {
         ILayoutCell& child = *element.cell;
-        if (!child.GetDisplay())
+        if (!IsShown(element))
         {
             child.Place(CLayoutOrigin(0.0, 0.0), Core::C2DPoint(0, 0));
             return;
@@ -596,11 +586,12 @@ void CGroupLayoutCell::PlaceReflow(const CLayoutOrigin& origin)
     });
     lines.EndLayoutChange();
 
+    const CChildPlacer placer(*this, origin, m_Margins);
     for (const Placed& entry : placed)
     {
         SetScaledSize(*entry.child, entry.placeholder->GetSize());
         const Core::C2DPoint point = entry.line->GetPosition() + entry.placeholder->GetPosition();
-        entry.child->Place(GetChildOrigin(*this, origin, m_Margins, point), point);
+        entry.child->Place(placer.GetOrigin(point), point);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "Layout/CBaseGroupLayoutCell.h"
 #include "Layout/ELayoutType.h"
+#include "Layout/LayoutHelpers.h"
 
 #include <list>
 
@@ -50,7 +51,14 @@ protected:
 private:
     using Elements = std::list<CLayoutElement>;
 
-    std::int32_t NextGap(double& carry) const;
+    // The gap after the running carry; fractional spacings spread evenly.
+    std::int32_t NextGap(double& carry) const
+    {
+        const double wanted = carry + m_EffectiveSpacing;
+        const std::int32_t gap = RoundLayout(wanted);
+        carry = wanted - gap;
+        return gap;
+    }
     void ComputeLinearContent(bool recursive);
     void ComputeStackContent(bool recursive);
     void ComputeReflowContent(bool recursive);

@@ -1,6 +1,8 @@
 #include "Layout/CLayoutCell.h"
 
+#include "Layout/CLayoutPass.h"
 #include "Layout/IGroupLayoutCell.h"
+#include "Layout/LayoutHelpers.h"
 
 namespace Corvel::Layout {
 
@@ -11,9 +13,64 @@ CLayoutCell::CLayoutCell()
 
 CLayoutCell::~CLayoutCell()
 {
+    if (m_DeferredIn != nullptr)
+        m_DeferredIn->Forget(*this);
     // A cell that goes while still in a group takes its entry with it, so that the group
     // never reaches freed memory.
     RemoveFromParent();
+}
+
+void CLayoutCell::NotifySizeChanged(const Core::C2DSize& previous)
+{
+    CLayoutPass* pass = m_EventsEnabled ? CLayoutPass::GetActive() : nullptr;
+    if (pass == nullptr)
+    {
+        m_SizeChangedEvent.Notify();
+        return;
+    }
+    if (m_DeferredIn != nullptr)
+        return;
+    m_DeferredIn = pass;
+    m_DeferredSize = previous;
+    m_DeferredPosition = m_Position;
+    pass->Defer(*this);
+}
+
+void CLayoutCell::NotifyPositionChanged(const Core::C2DPoint& previous)
+{
+    CLayoutPass* pass = m_EventsEnabled ? CLayoutPass::GetActive() : nullptr;
+    if (pass == nullptr)
+    {
+        m_PositionChangedEvent.Notify();
+        return;
+    }
+    if (m_DeferredIn != nullptr)
+        return;
+    m_DeferredIn = pass;
+    m_DeferredSize = m_Size;
+    m_DeferredPosition = previous;
+    pass->Defer(*this);
+}
+
+void CLayoutCell::FireDeferredEvents()
+{
+    m_DeferredIn = nullptr;
+    if (m_Size != m_DeferredSize)
+        m_SizeChangedEvent.Notify();
+    if (m_Position != m_DeferredPosition)
+        m_PositionChangedEvent.Notify();
+}
+
+Core::C2DSize CLayoutCell::ScaledSize() const
+{
+    return Core::C2DSize(RoundLayout(m_Size.width * m_Scaling), RoundLayout(m_Size.height * m_Scaling));
+}
+
+void CLayoutCell::MarkPlaced(double effectiveScaling)
+{
+    m_PlacementStale = false;
+    m_PlacedSize = m_Size;
+    m_PlacedScaling = effectiveScaling;
 }
 
 Core::C2DSize CLayoutCell::Clamp(const Core::C2DSize& size) const
@@ -36,9 +93,11 @@ void CLayoutCell::SetSize(const Core::C2DSize& size)
     const Core::C2DSize result = Clamp(requested);
     if (result == m_Size)
         return;
+    const Core::C2DSize previous = m_Size;
     m_Size = result;
     m_SizeDirty.SetDirty();
-    m_SizeChangedEvent.Notify();
+    m_PlacementStale = true;
+    NotifySizeChanged(previous);
 }
 
 void CLayoutCell::Layout(const CLayoutOrigin& origin)
@@ -119,6 +178,7 @@ void CLayoutCell::SetLayoutEnabled(bool enable, bool apply)
 void CLayoutCell::Invalidate()
 {
     m_SizeDirty.SetDirty();
+    m_PlacementStale = true;
     if (!m_LayoutEnabled)
     {
         // A suspended ancestor learns of the change too, or the pass that resumes it would
@@ -127,7 +187,8 @@ void CLayoutCell::Invalidate()
             m_Parent->Invalidate();
         return;
     }
-    const bool eventsWereEnabled = EnableEvents(false);
+    // The events of every cell the pass changes fire once, when the outermost pass ends.
+    CLayoutPass pass;
 
     const Core::C2DSize previous = m_Size;
     UpdateSize();
@@ -165,9 +226,6 @@ void CLayoutCell::Invalidate()
     m_DisplayChanged = false;
     m_ScalingChanged = false;
     m_ParentRelayoutPending = false;
-
-    if (eventsWereEnabled)
-        EnableEvents(true);
 }
 
 bool CLayoutCell::EnableEvents(bool enable)
@@ -219,7 +277,9 @@ void CLayoutCell::ApplyFixedSize(const Core::C2DSize& requested)
     const Core::C2DSize result = Clamp(requested);
     if (result == m_Size)
         return;
+    m_FixedPrevious = m_Size;
     m_Size = result;
+    m_PlacementStale = true;
     OnFixedSizeChanged();
 }
 
@@ -270,7 +330,7 @@ void CLayoutCell::OnFixedSizeChanged()
 {
     m_SizeDirty.SetDirty();
     m_ParentRelayoutPending = true;
-    m_SizeChangedEvent.Notify();
+    NotifySizeChanged(m_FixedPrevious);
     if (!m_LayoutEnabled)
         return;
     m_ParentRelayoutPending = false;
@@ -286,6 +346,7 @@ void CLayoutCell::OnFixedSizeChanged()
 void CLayoutCell::OnPositionChanged()
 {
     m_PositionDirty.SetDirty();
+    m_PlacementStale = true;
     if (m_LayoutEnabled)
         Place(m_Origin, m_Position);
 }
@@ -296,8 +357,9 @@ void CLayoutCell::SetPosition(const Core::C2DPoint& position, bool clearDirty)
         m_PositionDirty.ClearDirty();
     if (position == m_Position)
         return;
+    const Core::C2DPoint previous = m_Position;
     m_Position = position;
-    m_PositionChangedEvent.Notify();
+    NotifyPositionChanged(previous);
 }
 
 } // namespace Corvel::Layout

@@ -9,6 +9,8 @@
 
 namespace Corvel::Layout {
 
+class CLayoutPass;
+
 // Size, position and the layout pass of a cell; subclasses compute the size from their
 // content and place their content.
 class CLayoutCell : public virtual ILayoutCell
@@ -20,6 +22,8 @@ public:
         ILayoutCell* cell = nullptr;
         CLayoutOptions options;
         int ownership = 0;  // 1: the group deletes the child
+        // The same child when it is one of ours: its placement can then be skipped.
+        CLayoutCell* layoutCell = nullptr;
     };
 
     CLayoutCell();
@@ -27,7 +31,7 @@ public:
     CLayoutCell(const CLayoutCell&) = delete;
     CLayoutCell& operator=(const CLayoutCell&) = delete;
 
-    Core::C2DSize GetSize() const override { return m_Size; }
+    Core::C2DSize GetSize() const final { return m_Size; }
     Core::IEventProvider& GetSizeChangedEvent() override { return m_SizeChangedEvent; }
     void SetSize(const Core::C2DSize& size) override;
     void Layout(const CLayoutOrigin& origin) override;
@@ -37,10 +41,10 @@ public:
     void SetParent(IGroupLayoutCell* parent, ILayoutOptions* options) override;
     void RemoveFromParent() override;
     void SetDisplay(bool display) override;
-    bool GetDisplay() const override { return m_Display; }
+    bool GetDisplay() const final { return m_Display; }
     bool IsDisplayed() const override;
     void SetScaling(double scaling) override;
-    double GetScaling() const override { return m_Scaling; }
+    double GetScaling() const final { return m_Scaling; }
     double GetEffectiveScaling() const override;
     void SetLayoutEnabled(bool enable, bool apply) override;
     bool IsLayoutEnabled() const override { return m_LayoutEnabled; }
@@ -56,7 +60,7 @@ public:
     void SetMaxSize(const Core::C2DSize& size) override;
     Core::C2DSize GetMaxSize() const override { return m_MaxSize; }
     void SetMinSize(const Core::C2DSize& size) override;
-    Core::C2DSize GetMinSize() const override { return m_MinSize; }
+    Core::C2DSize GetMinSize() const final { return m_MinSize; }
     Core::C2DPoint GetOffset() const override { return m_Offset; }
     void SetOffset(const Core::C2DPoint& offset) override;
 
@@ -66,11 +70,31 @@ public:
     bool IsWidthFixed() const { return m_FixedWidth; }
     bool IsHeightFixed() const { return m_FixedHeight; }
 
+    // True when placing the cell again with these values would change nothing: nothing
+    // in it changed since its last placement at the same origin, position, size and
+    // scaling.
+    bool IsPlacementCurrent(const CLayoutOrigin& origin, const Core::C2DPoint& position,
+                            double effectiveScaling) const
+    {
+        return !m_PlacementStale && m_Size == m_PlacedSize && position == m_Position && origin == m_Origin &&
+               effectiveScaling == m_PlacedScaling;
+    }
+    // The size in the parent's units; the getters it reads are final, so this needs no
+    // virtual call.
+    Core::C2DSize ScaledSize() const;
+    // Called by the layout pass that deferred this cell's events.
+    void FireDeferredEvents();
+    // Recorded by the parent that placed the cell.
+    void MarkPlaced(double effectiveScaling);
+
 protected:
     // Every Place stores its position through here.
     void SetPosition(const Core::C2DPoint& position, bool clearDirty);
     Core::C2DSize Clamp(const Core::C2DSize& size) const;
     void ApplyFixedSize(const Core::C2DSize& requested);
+    void NotifySizeChanged(const Core::C2DSize& previous);
+    void NotifyPositionChanged(const Core::C2DPoint& previous);
+    void MarkPlacementStale() { m_PlacementStale = true; }
 
     Core::CDirty m_SizeDirty;
     Core::CDirty m_PositionDirty;
@@ -97,6 +121,15 @@ protected:
     bool m_ParentRelayoutPending = false;
     Core::C2DSize m_MaxSize{-1, -1};
     Core::C2DSize m_MinSize{-1, -1};
+
+private:
+    CLayoutPass* m_DeferredIn = nullptr;
+    Core::C2DSize m_DeferredSize;
+    Core::C2DPoint m_DeferredPosition;
+    bool m_PlacementStale = true;
+    Core::C2DSize m_FixedPrevious;
+    Core::C2DSize m_PlacedSize;
+    double m_PlacedScaling = 0.0;
 };
 
 } // namespace Corvel::Layout

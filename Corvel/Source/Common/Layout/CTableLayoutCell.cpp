@@ -1,7 +1,7 @@
 #include "Layout/CTableLayoutCell.h"
 
 #include "Layout/Align.h"
-#include "Layout/CSuspendedEvents.h"
+#include "Layout/CLayoutPass.h"
 #include "Layout/LayoutHelpers.h"
 
 #include <algorithm>
@@ -121,6 +121,7 @@ ILayoutOptions* CTableLayoutCell::InsertCell(ILayoutCell* cell, const CLayoutOpt
     entry->cell = cell;
     entry->options = options;
     entry->ownership = ownership;
+    entry->layoutCell = dynamic_cast<CLayoutCell*>(cell);
     ++row.m_CellCount;
     m_ColumnCount = std::max(m_ColumnCount, row.m_CellCount);
     cell->SetParent(this, &entry->options);
@@ -227,7 +228,7 @@ void CTableLayoutCell::ComputeContentSize(bool recursive)
         std::size_t column = 0;
         for (CLayoutElement& element : row->m_Cells)
         {
-            if (element.cell == nullptr || !element.cell->GetDisplay())
+            if (element.cell == nullptr || !IsShown(element))
                 continue;
             const Core::C2DSize extent = GetChildExtent(element, recursive);
             if (column < m_ColumnWidths.size())
@@ -264,15 +265,16 @@ void CTableLayoutCell::Place(const CLayoutOrigin& origin, const Core::C2DPoint& 
 {
     if (!IsDisplayed())
     {
+        MarkPlacementStale();
         ForEachCell([](CLayoutElement& element) {
             element.cell->Place(CLayoutOrigin(0.0, 0.0), Core::C2DPoint(0, 0));
         });
         return;
     }
+    // The cells' events wait for the end of the pass.
+    CLayoutPass pass;
     m_Origin = origin;
     SetPosition(position, true);
-    CSuspendedEvents suspended;
-    ForEachCell([&suspended](CLayoutElement& element) { suspended.Suspend(*element.cell); });
 
     if (static_cast<std::size_t>(m_ColumnCount) != m_ColumnWidths.size() ||
         static_cast<std::size_t>(m_RowCount) != m_RowHeights.size())
@@ -282,7 +284,6 @@ void CTableLayoutCell::Place(const CLayoutOrigin& origin, const Core::C2DPoint& 
     ShareRowFlex();
     ShareColumnFlex();
     PlaceRows(origin);
-    suspended.Resume();
 }
 
 bool CTableLayoutCell::FitCellsToRows()
@@ -306,12 +307,12 @@ bool CTableLayoutCell::FitCellsToRows()
         {
             if (element.cell == nullptr)
                 continue;
-            const bool shown = element.cell->GetDisplay();
+            const bool shown = IsShown(element);
             const double width = element.options.GetRelativeWidth();
             const double height = element.options.GetRelativeHeight();
             if (width >= 0.0 || height >= 0.0)
             {
-                const Core::C2DSize current = GetScaledSize(*element.cell);
+                const Core::C2DSize current = GetScaledSize(element);
                 Core::C2DSize wanted = current;
                 if (width >= 0.0)
                     wanted.width = static_cast<std::int32_t>(innerWidth * width);
@@ -372,7 +373,7 @@ void CTableLayoutCell::ShareColumnFlex()
         std::size_t column = 0;
         for (CLayoutElement& element : row->m_Cells)
         {
-            if (element.cell == nullptr || !element.cell->GetDisplay())
+            if (element.cell == nullptr || !IsShown(element))
                 continue;
             const std::size_t index = column++;
             const double flex = element.options.GetFlexValue();
@@ -381,7 +382,7 @@ void CTableLayoutCell::ShareColumnFlex()
             carry += flex * extra;
             const std::int32_t share = RoundLayout(carry);
             carry -= share;
-            const Core::C2DSize current = GetScaledSize(*element.cell);
+            const Core::C2DSize current = GetScaledSize(element);
             Core::C2DSize wanted(share + RoundLayout(m_ColumnWidths[index] * flex / m_ColumnFlexes[index]),
                                  current.height);
             if (element.options.GetRelativeHeight() >= 0.0)
@@ -413,6 +414,7 @@ void CTableLayoutCell::PlaceRows(const CLayoutOrigin& origin)
         else if (m_InternalVAlign == Core::Align::kVAlignCenter)
             start.y = (m_Size.height - m_ContentSize.height) / 2;
     }
+    const CChildPlacer placer(*this, origin, m_Margins);
     std::int32_t rowTop = start.y;
     std::size_t rowIndex = 0;
     for (auto& row : m_Rows)
@@ -425,17 +427,17 @@ void CTableLayoutCell::PlaceRows(const CLayoutOrigin& origin)
             if (element.cell == nullptr)
                 continue;
             ILayoutCell& cell = *element.cell;
-            if (!cell.GetDisplay() || column >= m_ColumnWidths.size())
+            if (!IsShown(element) || column >= m_ColumnWidths.size())
             {
                 cell.Place(CLayoutOrigin(0.0, 0.0), Core::C2DPoint(0, 0));
                 continue;
             }
             const std::int32_t columnWidth = m_ColumnWidths[column++];
-            const Core::C2DSize size = GetScaledSize(cell);
+            const Core::C2DSize size = GetScaledSize(element);
             const std::int32_t dx = AlignInBox(element.options.GetHAlign(), columnWidth, size.width);
             const std::int32_t dy = AlignInBox(element.options.GetVAlign(), rowHeight, size.height);
             const Core::C2DPoint point(x + dx, rowTop + dy);
-            cell.Place(GetChildOrigin(*this, origin, m_Margins, point), Core::C2DPoint(x + dx, dy));
+            placer.Place(cell, element.layoutCell, point, Core::C2DPoint(x + dx, dy));
             x += columnWidth + m_ColumnSpacing;
         }
         rowTop += rowHeight + m_RowSpacing;

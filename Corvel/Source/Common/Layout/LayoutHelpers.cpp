@@ -21,15 +21,30 @@ void SetScaledSize(ILayoutCell& cell, const Core::C2DSize& scaled)
     cell.SetSize(UnscaleSize(scaled, cell.GetScaling()));
 }
 
-CLayoutOrigin GetChildOrigin(const ILayoutCell& group, const CLayoutOrigin& origin, const Core::C2DSize& margin,
-                             const Core::C2DPoint& position)
+CChildPlacer::CChildPlacer(const ILayoutCell& group, const CLayoutOrigin& origin, const Core::C2DSize& margin)
+    : m_Effective(group.GetEffectiveScaling())
 {
-    const double effective = group.GetEffectiveScaling();
     const double own = group.GetScaling();
-    const double offsetFactor = own != 0.0 ? effective / own : 1.0;
+    const double offsetFactor = own != 0.0 ? m_Effective / own : 1.0;
     const Core::C2DPoint offset = group.GetOffset();
-    return CLayoutOrigin(origin.x + offset.x * offsetFactor + (margin.width + position.x) * effective,
-                         origin.y + offset.y * offsetFactor + (margin.height + position.y) * effective);
+    m_Base = CLayoutOrigin(origin.x + offset.x * offsetFactor + margin.width * m_Effective,
+                           origin.y + offset.y * offsetFactor + margin.height * m_Effective);
+}
+
+void CChildPlacer::Place(ILayoutCell& child, CLayoutCell* layoutCell, const Core::C2DPoint& point,
+                         const Core::C2DPoint& position) const
+{
+    const CLayoutOrigin origin = GetOrigin(point);
+    if (layoutCell == nullptr)
+    {
+        child.Place(origin, position);
+        return;
+    }
+    const double effective = m_Effective * layoutCell->GetScaling();
+    if (layoutCell->IsPlacementCurrent(origin, position, effective))
+        return;
+    child.Place(origin, position);
+    layoutCell->MarkPlaced(effective);
 }
 
 } // namespace Corvel::Layout
