@@ -1,0 +1,53 @@
+#pragma once
+
+#include "Layout/CGroupLayoutCell.h"
+#include "Layout/CWidgetSizeFollower.h"
+
+namespace Corvel::GUI {
+
+class IWidget;
+
+// A group cell that moves, sizes, shows and hides one native widget (borrowed; it must
+// outlive the cell) and lays its children out inside it.
+class CWidgetLayoutCell : public Layout::CGroupLayoutCell
+{
+public:
+    CWidgetLayoutCell(IWidget* widget, int hMargin, int vMargin, int spacing, int layoutType);
+    ~CWidgetLayoutCell() override;
+
+    void UpdateSize() override;
+    void UpdateVisibility() override;
+    void Place(const Layout::CLayoutOrigin& origin, const Core::C2DPoint& position) override;
+    void SetLayoutEnabled(bool enable, bool apply) override;
+    void SetPreferredSize(const Core::C2DSize& size) override;
+    void SetPreferredWidth(int width) override;
+    void SetPreferredHeight(int height) override;
+
+    void SetWidgetVisible(bool visible);
+    bool GetWidgetVisible() const { return m_WidgetVisible; }
+    // A size the widget takes by itself becomes the cell's fixed size.
+    void SetFollowAsFixedSize(bool follow) { m_FollowAsFixedSize = follow; }
+    bool GetFollowAsFixedSize() const { return m_FollowAsFixedSize; }
+    // Off: Place only sizes the widget.
+    void SetMoveWidget(bool move) { m_MoveWidget = move; }
+    bool GetMoveWidget() const { return m_MoveWidget; }
+    // Off: the widget's visibility is left alone.
+    void SetManageVisibility(bool manage) { m_ManageVisibility = manage; }
+    bool GetManageVisibility() const { return m_ManageVisibility; }
+
+private:
+    void OnWidgetSizeChanged();
+    void ShowWidget(bool visible);
+
+    Layout::CWidgetSizeFollower m_Follower;
+    IWidget* m_Widget;
+    bool m_PreferredWidthSet = false;
+    bool m_PreferredHeightSet = false;
+    bool m_WidgetVisible;
+    bool m_Applying = false;
+    bool m_FollowAsFixedSize = false;
+    bool m_MoveWidget = true;
+    bool m_ManageVisibility = true;
+};
+
+} // namespace Corvel::GUI

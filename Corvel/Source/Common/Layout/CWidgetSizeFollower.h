@@ -1,0 +1,55 @@
+#pragma once
+
+#include "Core/C2DPoint.h"
+#include "Core/C2DSize.h"
+#include "Core/ICommand.h"
+#include "Core/IEventProvider.h"
+#include "Core/TCommand.h"
+#include "Layout/ILayoutCell.h"
+
+namespace Corvel::Layout {
+
+// What the cells that host a widget share: the subscription to the widget's size event,
+// made when the cell starts following and deleted by the event when it stops, and the
+// conversions between cell units and widget pixels.
+class CWidgetSizeFollower
+{
+public:
+    CWidgetSizeFollower() = default;
+    CWidgetSizeFollower(const CWidgetSizeFollower&) = delete;
+    CWidgetSizeFollower& operator=(const CWidgetSizeFollower&) = delete;
+
+    template <class Cell> void Subscribe(Core::IEventProvider& sizeEvent, Cell* cell, void (Cell::*member)())
+    {
+        if (m_Command != nullptr)
+            return;
+        m_Command = new Core::TCommand<Cell>(cell, member);
+        sizeEvent.Connect(m_Command);
+    }
+
+    // The event deletes exactly the command this follower connected.
+    void Unsubscribe(Core::IEventProvider& sizeEvent)
+    {
+        if (m_Command == nullptr)
+            return;
+        sizeEvent.Disconnect(m_Command, true);
+        m_Command = nullptr;
+    }
+
+    bool IsSubscribed() const { return m_Command != nullptr; }
+
+    // The top-left of the widget for a cell placed at origin with its offset.
+    static Core::C2DPoint GetWidgetPosition(const ILayoutCell& cell, const CLayoutOrigin& origin);
+    // Where the cell's children start in the widget's own coordinates.
+    static CLayoutOrigin GetChildrenOrigin(const ILayoutCell& cell);
+    // The cell size in widget pixels; negative sizes count as 0.
+    static Core::C2DSize GetWidgetSize(const Core::C2DSize& cellSize, double effectiveScaling);
+    // The widget's size in cell units, keeping the preferred dimensions set explicitly.
+    static Core::C2DSize GetNaturalSize(const Core::C2DSize& widgetSize, double effectiveScaling,
+                                        const Core::C2DSize& preferred, bool widthSet, bool heightSet);
+
+private:
+    Core::ICommand* m_Command = nullptr;
+};
+
+} // namespace Corvel::Layout
