@@ -73,34 +73,22 @@ void CBaseGroupLayoutCell::SetInternalAlignment(const Core::C2DPoint& alignment)
 
 void CBaseGroupLayoutCell::SetInternalHAlign(int align)
 {
-    if (align == m_InternalHAlign)
-        return;
-    m_InternalHAlign = align;
-    Invalidate();
+    ChangeAndInvalidate(m_InternalHAlign, align);
 }
 
 void CBaseGroupLayoutCell::SetInternalVAlign(int align)
 {
-    if (align == m_InternalVAlign)
-        return;
-    m_InternalVAlign = align;
-    Invalidate();
+    ChangeAndInvalidate(m_InternalVAlign, align);
 }
 
 void CBaseGroupLayoutCell::SetHorizontalFit(bool fit)
 {
-    if (fit == m_HorizontalFit)
-        return;
-    m_HorizontalFit = fit;
-    Invalidate();
+    ChangeAndInvalidate(m_HorizontalFit, fit);
 }
 
 void CBaseGroupLayoutCell::SetVerticalFit(bool fit)
 {
-    if (fit == m_VerticalFit)
-        return;
-    m_VerticalFit = fit;
-    Invalidate();
+    ChangeAndInvalidate(m_VerticalFit, fit);
 }
 
 void CBaseGroupLayoutCell::SetFitToContent(bool fit)
@@ -114,10 +102,7 @@ void CBaseGroupLayoutCell::SetFitToContent(bool fit)
 
 void CBaseGroupLayoutCell::SetPreferredSize(const Core::C2DSize& size)
 {
-    if (size == m_PreferredSize)
-        return;
-    m_PreferredSize = size;
-    Invalidate();
+    ChangeAndInvalidate(m_PreferredSize, size);
 }
 
 void CBaseGroupLayoutCell::SetPreferredWidth(int width)
@@ -132,18 +117,12 @@ void CBaseGroupLayoutCell::SetPreferredHeight(int height)
 
 void CBaseGroupLayoutCell::SetHMargin(int margin)
 {
-    if (margin == m_Margins.width)
-        return;
-    m_Margins.width = margin;
-    Invalidate();
+    ChangeAndInvalidate<std::int32_t>(m_Margins.width, margin);
 }
 
 void CBaseGroupLayoutCell::SetVMargin(int margin)
 {
-    if (margin == m_Margins.height)
-        return;
-    m_Margins.height = margin;
-    Invalidate();
+    ChangeAndInvalidate<std::int32_t>(m_Margins.height, margin);
 }
 
 } // namespace Corvel::Layout

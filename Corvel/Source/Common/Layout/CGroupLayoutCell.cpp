@@ -163,34 +163,22 @@ void CGroupLayoutCell::SetSpacing(int spacing)
 
 void CGroupLayoutCell::SetSpacingFlex(double flex)
 {
-    if (flex == m_SpacingFlex)
-        return;
-    m_SpacingFlex = flex;
-    Invalidate();
+    ChangeAndInvalidate(m_SpacingFlex, flex);
 }
 
 void CGroupLayoutCell::SetLayoutType(int layoutType)
 {
-    if (layoutType == m_LayoutType)
-        return;
-    m_LayoutType = layoutType;
-    Invalidate();
+    ChangeAndInvalidate<std::int32_t>(m_LayoutType, layoutType);
 }
 
 void CGroupLayoutCell::SetReflow(bool reflow)
 {
-    if (reflow == m_Reflow)
-        return;
-    m_Reflow = reflow;
-    Invalidate();
+    ChangeAndInvalidate(m_Reflow, reflow);
 }
 
 void CGroupLayoutCell::SetFlip(bool flip)
 {
-    if (flip == m_Flip)
-        return;
-    m_Flip = flip;
-    Invalidate();
+    ChangeAndInvalidate(m_Flip, flip);
 }
 
 void CGroupLayoutCell::ComputeContentSize(bool recursive)
@@ -323,6 +311,14 @@ void CGroupLayoutCell::ComputeReflowContent(bool recursive)
     const std::int32_t main = longest + 2 * mainMargin;
     const std::int32_t cross = crossSum + gaps + 2 * crossMargin;
     m_ContentSize = row ? Core::C2DSize(main, cross) : Core::C2DSize(cross, main);
+}
+
+bool CGroupLayoutCell::PlaceWhenHidden(CLayoutElement& element)
+{
+    if (IsShown(element))
+        return false;
+    element.cell->Place(CLayoutOrigin(0.0, 0.0), Core::C2DPoint(0, 0));
+    return true;
 }
 
 void CGroupLayoutCell::HideChildren()
@@ -486,11 +482,8 @@ void CGroupLayoutCell::PlaceLinear(const CLayoutOrigin& origin)
     const CChildPlacer placer(*this, origin, m_Margins);
     ForEachChild([&](CLayoutElement& element) {
         ILayoutCell& child = *element.cell;
-        if (!IsShown(element))
-        {
-            child.Place(CLayoutOrigin(0.0, 0.0), Core::C2DPoint(0, 0));
+        if (PlaceWhenHidden(element))
             return;
-        }
         const CLayoutOptions& options = element.options;
         const Core::C2DSize size = GetScaledSize(element);
         const std::int32_t sizeMain = row ? size.width : size.height;
@@ -513,11 +506,8 @@ void CGroupLayoutCell::PlaceStack(const CLayoutOrigin& origin)
     const CChildPlacer placer(*this, origin, m_Margins);
     ForEachChild([&](CLayoutElement& element) {
         ILayoutCell& child = *element.cell;
-        if (!IsShown(element))
-        {
-            child.Place(CLayoutOrigin(0.0, 0.0), Core::C2DPoint(0, 0));
+        if (PlaceWhenHidden(element))
             return;
-        }
         const CLayoutOptions& options = element.options;
         const Core::C2DSize size = GetScaledSize(element);
         const std::int32_t x = options.IsHPositionSet()
@@ -554,11 +544,8 @@ void CGroupLayoutCell::PlaceReflow(const CLayoutOrigin& origin)
     double carry = 0.0;
     ForEachChild([&](CLayoutElement& element) {
         ILayoutCell& child = *element.cell;
-        if (!IsShown(element))
-        {
-            child.Place(CLayoutOrigin(0.0, 0.0), Core::C2DPoint(0, 0));
+        if (PlaceWhenHidden(element))
             return;
-        }
         const Core::C2DSize extent = GetChildExtent(element, false);
         const CLayoutOptions& options = element.options;
         const bool positionSet = row ? options.IsHPositionSet() : options.IsVPositionSet();

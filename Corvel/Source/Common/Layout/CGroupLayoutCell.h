@@ -47,6 +47,8 @@ protected:
     // Places the children of the group part at an origin in the coordinates they live in.
     void PlaceGroup(const CLayoutOrigin& origin, const Core::C2DPoint& position);
     void HideChildren();
+    // A hidden child is placed at zero, so that a hosted widget hides.
+    static bool PlaceWhenHidden(CLayoutElement& element);
 
 private:
     using Elements = std::list<CLayoutElement>;

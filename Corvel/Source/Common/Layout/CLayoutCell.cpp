@@ -20,36 +20,30 @@ CLayoutCell::~CLayoutCell()
     RemoveFromParent();
 }
 
-void CLayoutCell::NotifySizeChanged(const Core::C2DSize& previous)
+bool CLayoutCell::DeferToPass(const Core::C2DSize& previousSize, const Core::C2DPoint& previousPosition)
 {
     CLayoutPass* pass = m_EventsEnabled ? CLayoutPass::GetActive() : nullptr;
     if (pass == nullptr)
-    {
-        m_SizeChangedEvent.Notify();
-        return;
-    }
+        return false;
     if (m_DeferredIn != nullptr)
-        return;
+        return true;
     m_DeferredIn = pass;
-    m_DeferredSize = previous;
-    m_DeferredPosition = m_Position;
+    m_DeferredSize = previousSize;
+    m_DeferredPosition = previousPosition;
     pass->Defer(*this);
+    return true;
+}
+
+void CLayoutCell::NotifySizeChanged(const Core::C2DSize& previous)
+{
+    if (!DeferToPass(previous, m_Position))
+        m_SizeChangedEvent.Notify();
 }
 
 void CLayoutCell::NotifyPositionChanged(const Core::C2DPoint& previous)
 {
-    CLayoutPass* pass = m_EventsEnabled ? CLayoutPass::GetActive() : nullptr;
-    if (pass == nullptr)
-    {
+    if (!DeferToPass(m_Size, previous))
         m_PositionChangedEvent.Notify();
-        return;
-    }
-    if (m_DeferredIn != nullptr)
-        return;
-    m_DeferredIn = pass;
-    m_DeferredSize = m_Size;
-    m_DeferredPosition = previous;
-    pass->Defer(*this);
 }
 
 void CLayoutCell::FireDeferredEvents()
@@ -304,18 +298,12 @@ void CLayoutCell::SetFixedWidth(int width)
 
 void CLayoutCell::SetMaxSize(const Core::C2DSize& size)
 {
-    if (size == m_MaxSize)
-        return;
-    m_MaxSize = size;
-    Invalidate();
+    ChangeAndInvalidate(m_MaxSize, size);
 }
 
 void CLayoutCell::SetMinSize(const Core::C2DSize& size)
 {
-    if (size == m_MinSize)
-        return;
-    m_MinSize = size;
-    Invalidate();
+    ChangeAndInvalidate(m_MinSize, size);
 }
 
 void CLayoutCell::SetOffset(const Core::C2DPoint& offset)

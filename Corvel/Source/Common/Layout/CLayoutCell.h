@@ -88,10 +88,20 @@ public:
     void MarkPlaced(double effectiveScaling);
 
 protected:
+    // Setters of what the layout depends on store a changed value and lay out again.
+    template <class T> void ChangeAndInvalidate(T& field, const T& value)
+    {
+        if (field == value)
+            return;
+        field = value;
+        Invalidate();
+    }
     // Every Place stores its position through here.
     void SetPosition(const Core::C2DPoint& position, bool clearDirty);
     Core::C2DSize Clamp(const Core::C2DSize& size) const;
     void ApplyFixedSize(const Core::C2DSize& requested);
+    // False when no pass is running and the event is to fire now.
+    bool DeferToPass(const Core::C2DSize& previousSize, const Core::C2DPoint& previousPosition);
     void NotifySizeChanged(const Core::C2DSize& previous);
     void NotifyPositionChanged(const Core::C2DPoint& previous);
     void MarkPlacementStale() { m_PlacementStale = true; }

@@ -30,63 +30,47 @@ void CLayoutOptions::CopyValues(const CLayoutOptions& other)
 
 void CLayoutOptions::SetVAlign(int align)
 {
-    if (align == m_VAlign)
-        return;
-    m_VAlign = align;
-    m_ChangedEvent.Notify();
+    Change(m_VAlign, align);
 }
 
 void CLayoutOptions::SetHAlign(int align)
 {
-    if (align == m_HAlign)
+    Change(m_HAlign, align);
+}
+
+void CLayoutOptions::ChangePosition(int& field, bool& set, int position)
+{
+    // Setting the position counts even when only the set flag changes.
+    if (position == field && set)
         return;
-    m_HAlign = align;
+    field = position;
+    set = true;
     m_ChangedEvent.Notify();
 }
 
 void CLayoutOptions::SetHPosition(int position)
 {
-    if (position == m_HPosition && m_HPositionSet)
-        return;
-    m_HPosition = position;
-    m_HPositionSet = true;
-    m_ChangedEvent.Notify();
+    ChangePosition(m_HPosition, m_HPositionSet, position);
 }
 
 void CLayoutOptions::SetVPosition(int position)
 {
-    if (position == m_VPosition && m_VPositionSet)
-        return;
-    m_VPosition = position;
-    m_VPositionSet = true;
-    m_ChangedEvent.Notify();
+    ChangePosition(m_VPosition, m_VPositionSet, position);
 }
 
 void CLayoutOptions::SetWidth(float fraction)
 {
-    const double value = fraction;
-    if (value == m_Width)
-        return;
-    m_Width = value;
-    m_ChangedEvent.Notify();
+    Change(m_Width, static_cast<double>(fraction));
 }
 
 void CLayoutOptions::SetHeight(float fraction)
 {
-    const double value = fraction;
-    if (value == m_Height)
-        return;
-    m_Height = value;
-    m_ChangedEvent.Notify();
+    Change(m_Height, static_cast<double>(fraction));
 }
 
 void CLayoutOptions::SetFlex(float flex)
 {
-    const double value = flex;
-    if (value == m_Flex)
-        return;
-    m_Flex = value;
-    m_ChangedEvent.Notify();
+    Change(m_Flex, static_cast<double>(flex));
 }
 
 } // namespace Corvel::Layout

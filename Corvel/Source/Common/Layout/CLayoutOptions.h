@@ -38,6 +38,15 @@ public:
 
 private:
     void CopyValues(const CLayoutOptions& other);
+    void ChangePosition(int& field, bool& set, int position);
+    // Stores a changed value and tells the listeners.
+    template <class T> void Change(T& field, const T& value)
+    {
+        if (field == value)
+            return;
+        field = value;
+        m_ChangedEvent.Notify();
+    }
 
     int m_HAlign = Core::Align::kHAlignCenter;
     int m_VAlign = Core::Align::kVAlignCenter;
