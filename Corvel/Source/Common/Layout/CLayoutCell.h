@@ -112,6 +112,13 @@ protected:
     CLayoutOrigin m_Origin;
     Core::C2DPoint m_Position;
     Core::C2DSize m_Size;
+    // The placement record sits beside the values it is compared with, so that a parent's
+    // check of an unchanged child reads one cache line.
+    Core::C2DSize m_PlacedSize;
+    double m_PlacedScaling = 0.0;
+    double m_Scaling = 1.0;
+    bool m_PlacementStale = true;
+    bool m_Display = true;
     Core::C2DPoint m_SavedPosition;
     Core::C2DSize m_SavedSize;
     Core::CEventProvider m_SizeChangedEvent;
@@ -120,10 +127,8 @@ protected:
     bool m_LayoutEnabled = true;
     bool m_LayoutEnabledBeforeChange = false;
     std::int32_t m_ChangeDepth = 0;
-    bool m_Display = true;
     bool m_DisplayChanged = false;
     bool m_ScalingChanged = false;
-    double m_Scaling = 1.0;
     IGroupLayoutCell* m_Parent = nullptr;
     ILayoutOptions* m_Options = nullptr;
     bool m_FixedWidth = false;
@@ -136,10 +141,7 @@ private:
     CLayoutPass* m_DeferredIn = nullptr;
     Core::C2DSize m_DeferredSize;
     Core::C2DPoint m_DeferredPosition;
-    bool m_PlacementStale = true;
     Core::C2DSize m_FixedPrevious;
-    Core::C2DSize m_PlacedSize;
-    double m_PlacedScaling = 0.0;
 };
 
 } // namespace Corvel::Layout

@@ -10,13 +10,17 @@ namespace {
 
 // Layout runs on the main thread; a pass on another thread keeps its own record.
 thread_local CLayoutPass* t_ActivePass = nullptr;
+// The list of the last outermost pass, kept so that a pass allocates nothing once warm.
+thread_local std::vector<CLayoutCell*> t_SpareCells;
 
 } // namespace
 
 CLayoutPass::CLayoutPass() : m_Outermost(t_ActivePass == nullptr)
 {
-    if (m_Outermost)
-        t_ActivePass = this;
+    if (!m_Outermost)
+        return;
+    t_ActivePass = this;
+    m_Cells.swap(t_SpareCells);
 }
 
 CLayoutPass::~CLayoutPass()
@@ -26,6 +30,8 @@ CLayoutPass::~CLayoutPass()
     // Listeners run after the pass: what they change starts passes of its own.
     t_ActivePass = nullptr;
     Flush();
+    if (m_Cells.capacity() > t_SpareCells.capacity())
+        m_Cells.swap(t_SpareCells);
 }
 
 CLayoutPass* CLayoutPass::GetActive()
