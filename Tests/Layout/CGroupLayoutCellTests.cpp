@@ -99,6 +99,22 @@ TEST(GroupLayoutCell, FlexSharesFreeSpaceByWeight)
     EXPECT_EQ(second.GetPosition().x, 20);
 }
 
+TEST(GroupLayoutCell, OptionsChangedAfterInsertionTakeEffect)
+{
+    GroupFixture f(60, 10, 0, 0, 0, kLayoutRow);
+    f.group.SetHorizontalFit(false);
+    f.Add(10, 10);
+    auto later = MakeLeaf(10, 10);
+    ILayoutOptions* options = f.group.InsertCell(later.get(), CLayoutOptions(), 0);
+    ASSERT_NE(options, nullptr);
+    options->SetFlex(1.0f);
+    EXPECT_EQ(later->GetSize().width, 50);
+    options->SetFlex(0.0f);
+    options->SetWidth(0.25f);
+    EXPECT_EQ(later->GetSize().width, 15);
+    f.group.RemoveCell(later.get(), false);
+}
+
 TEST(GroupLayoutCell, FlipLaysARowOutRightToLeft)
 {
     GroupFixture f(0, 0, 0, 0, 0, kLayoutRow);

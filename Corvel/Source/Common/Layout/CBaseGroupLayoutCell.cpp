@@ -16,6 +16,7 @@ CBaseGroupLayoutCell::CBaseGroupLayoutCell(int preferredWidth, int preferredHeig
 
 void CBaseGroupLayoutCell::OnOptionsChanged()
 {
+    m_OptionsCensusStale = true;
     Invalidate();
 }
 
@@ -26,6 +27,7 @@ void CBaseGroupLayoutCell::ConnectElement(CLayoutElement& element)
 
 void CBaseGroupLayoutCell::DisconnectElement(CLayoutElement& element)
 {
+    m_OptionsCensusStale = true;
     element.options.GetChangedEvent().DisconnectAll(&m_RelayoutCommand);
 }
 

@@ -52,6 +52,8 @@ protected:
     bool m_HorizontalFit = true;
     bool m_VerticalFit = true;
     Core::C2DSize m_ContentSize;
+    // Whether the children's options may have changed since they were last looked over.
+    bool m_OptionsCensusStale = true;
 };
 
 } // namespace Corvel::Layout

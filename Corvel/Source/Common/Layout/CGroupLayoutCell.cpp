@@ -64,6 +64,7 @@ ILayoutOptions* CGroupLayoutCell::InsertCell(ILayoutCell* cell, const CLayoutOpt
     entry->options = options;
     entry->ownership = ownership;
     entry->layoutCell = dynamic_cast<CLayoutCell*>(cell);
+    m_OptionsCensusStale = true;
     cell->SetParent(this, &entry->options);
     Invalidate();
     ConnectElement(*entry);
@@ -348,11 +349,24 @@ void CGroupLayoutCell::PlaceGroup(const CLayoutOrigin& origin, const Core::C2DPo
         return;
     // The children's events wait for the end of the pass.
     CLayoutPass pass;
-    double totalFlex = m_SpacingFlex;
-    int shown = 0;
-    const bool childChanged = ApplyRelativeSizes(totalFlex, shown);
-    if (totalFlex != 0.0 && !m_Reflow)
-        ShareFreeSpace(totalFlex, shown, childChanged);
+    if (m_OptionsCensusStale)
+    {
+        m_SizingOptions = std::any_of(m_Children.begin(), m_Children.end(), [](const CLayoutElement& element) {
+            const CLayoutOptions& options = element.options;
+            return options.GetRelativeWidth() >= 0.0 || options.GetRelativeHeight() >= 0.0 ||
+                   options.GetFlexValue() != 0.0;
+        });
+        m_OptionsCensusStale = false;
+    }
+    // Without relative sizes and flex nothing is resized before placing.
+    if (m_SizingOptions || m_SpacingFlex != 0.0)
+    {
+        double totalFlex = m_SpacingFlex;
+        int shown = 0;
+        const bool childChanged = ApplyRelativeSizes(totalFlex, shown);
+        if (totalFlex != 0.0 && !m_Reflow)
+            ShareFreeSpace(totalFlex, shown, childChanged);
+    }
 
     if (m_LayoutType == kLayoutStack)
         PlaceStack(origin);

@@ -79,6 +79,7 @@ private:
     std::int32_t m_LayoutType;
     bool m_Reflow = false;
     bool m_Flip = false;
+    bool m_SizingOptions = false;  // some child has a relative size or a flex
 };
 
 template <class Visit> void CGroupLayoutCell::ForEachChild(Visit&& visit)

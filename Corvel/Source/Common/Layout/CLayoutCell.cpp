@@ -36,12 +36,19 @@ bool CLayoutCell::DeferToPass(const Core::C2DSize& previousSize, const Core::C2D
 
 void CLayoutCell::NotifySizeChanged(const Core::C2DSize& previous)
 {
+    // Nobody to tell: most cells of a large tree have no listener.
+    if (m_DeferredIn == nullptr && m_SizeChangedEvent.GetListenerCount() == 0 &&
+        m_PositionChangedEvent.GetListenerCount() == 0)
+        return;
     if (!DeferToPass(previous, m_Position))
         m_SizeChangedEvent.Notify();
 }
 
 void CLayoutCell::NotifyPositionChanged(const Core::C2DPoint& previous)
 {
+    if (m_DeferredIn == nullptr && m_SizeChangedEvent.GetListenerCount() == 0 &&
+        m_PositionChangedEvent.GetListenerCount() == 0)
+        return;
     if (!DeferToPass(m_Size, previous))
         m_PositionChangedEvent.Notify();
 }
