@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace Corvel::Layout {
@@ -556,9 +557,10 @@ void CGroupLayoutCell::PlaceReflow(const CLayoutOrigin& origin)
     CGroupLayoutCell* line = nullptr;
     std::int32_t running = 0;
     double carry = 0.0;
+    bool outOfMemory = false;
     ForEachChild([&](CLayoutElement& element) {
         ILayoutCell& child = *element.cell;
-        if (PlaceWhenHidden(element))
+        if (outOfMemory || PlaceWhenHidden(element))
             return;
         const Core::C2DSize extent = GetChildExtent(element, false);
         const CLayoutOptions& options = element.options;
@@ -568,7 +570,13 @@ void CGroupLayoutCell::PlaceReflow(const CLayoutOrigin& origin)
         const std::int32_t start = positionSet ? position : running;
         if (line == nullptr || start + length > lineLength)
         {
-            line = new CGroupLayoutCell(row ? lineLength : 0, row ? 0 : lineLength, 0, 0, m_Spacing, m_LayoutType);
+            line = new (std::nothrow)
+                CGroupLayoutCell(row ? lineLength : 0, row ? 0 : lineLength, 0, 0, m_Spacing, m_LayoutType);
+            if (line == nullptr)
+            {
+                outOfMemory = true;
+                return;
+            }
             line->SetSpacingFlex(m_SpacingFlex);
             line->SetInternalAlignment(Core::C2DPoint(m_InternalHAlign, m_InternalVAlign));
             if (row)
@@ -579,13 +587,24 @@ void CGroupLayoutCell::PlaceReflow(const CLayoutOrigin& origin)
             running = 0;
             carry = 0.0;
         }
-        auto* placeholder = new CGroupLayoutCell(extent, 0, 0, 0, kLayoutStack);
+        auto* placeholder = new (std::nothrow) CGroupLayoutCell(extent, 0, 0, 0, kLayoutStack);
+        if (placeholder == nullptr)
+        {
+            outOfMemory = true;
+            return;
+        }
         placeholder->SetFitToContent(false);
         line->InsertCell(placeholder, options, 1);
         running = (positionSet ? position : running) + length + NextGap(carry);
         placed.push_back(Placed{&child, line, placeholder});
     });
     lines.EndLayoutChange();
+    if (outOfMemory)
+    {
+        // Unwrapped is better than unplaced.
+        PlaceLinear(origin);
+        return;
+    }
 
     const CChildPlacer placer(*this, origin, m_Margins);
     for (const Placed& entry : placed)

@@ -7,6 +7,8 @@
 #include "Core/TCommand.h"
 #include "Layout/ILayoutCell.h"
 
+#include <new>
+
 namespace Corvel::Layout {
 
 // What the cells that host a widget share: the subscription to the widget's size event,
@@ -23,8 +25,10 @@ public:
     {
         if (m_Command != nullptr)
             return;
-        m_Command = new Core::TCommand<Cell>(cell, member);
-        sizeEvent.Connect(m_Command);
+        // Without memory the cell simply does not follow.
+        m_Command = new (std::nothrow) Core::TCommand<Cell>(cell, member);
+        if (m_Command != nullptr)
+            sizeEvent.Connect(m_Command);
     }
 
     // The event deletes exactly the command this follower connected.
