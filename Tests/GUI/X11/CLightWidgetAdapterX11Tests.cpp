@@ -14,6 +14,9 @@
 #include "GUI/CTextLightWidget.h"
 #include "Graphics/CairoDrawSurface.h"
 #include "Graphics/IDrawPath.h"
+#include "Layout/CGroupLayoutCell.h"
+#include "Layout/CLayoutOptions.h"
+#include "Layout/CWidgetSizeFollower.h"
 #include "Graphics/CGraphicResourcesManager.h"
 #include "Platform/NativeUI/NativeDisplay.h"
 #include "Platform/NativeUI/NativeWindow.h"
@@ -84,6 +87,25 @@ bool WritePicture(const std::string& path)
     return written;
 }
 
+// A cell of a light widget's size that moves the widget where the layout places it.
+class CPlacingCell : public Layout::CGroupLayoutCell
+{
+public:
+    explicit CPlacingCell(GUI::ILightWidget& widget)
+        : CGroupLayoutCell(widget.GetSize(), 0, 0, 0, Layout::kLayoutRow), m_Widget(widget)
+    {
+        SetFitToContent(false);
+    }
+    void Place(const Layout::CLayoutOrigin& origin, const Core::C2DPoint& position) override
+    {
+        CGroupLayoutCell::Place(origin, position);
+        m_Widget.SetPosition(Layout::CWidgetSizeFollower::GetWidgetPosition(*this, origin));
+    }
+
+private:
+    GUI::ILightWidget& m_Widget;
+};
+
 // A text widget whose clicks the test reads.
 class CRecordingTextWidget : public GUI::LightWidgets::CTextLightWidget
 {
@@ -97,8 +119,8 @@ private:
     CT::CForwardingMouseRecorder m_Recorder{*CLightWidget::GetMouseTarget(), calls};
 };
 
-// A 400 × 200 window at (100, 100) whose content holds an adapter over a row of a bitmap,
-// a text and a graphics light widget on a panel.
+// A 400 × 200 window at (100, 100) whose content holds an adapter over a panel with a row
+// of layout cells holding a bitmap, a text and a graphics light widget.
 class CLightWidgetAdapterX11 : public CT::CLayerDisplayTest
 {
 protected:
@@ -133,13 +155,21 @@ protected:
         m_Bitmap.GetImage().SetImage(picture, nullptr);
         m_Bitmap.GetImage().FitToImage();
         m_Text.text.SetValue("Drive");
-        // A row with a margin of 16 and a spacing of 24, centred vertically.
+        // A row of cells with a margin of 16 and a spacing of 24, centred vertically.
+        m_Row.SetFitToContent(false);
+        m_Row.SetInternalVAlign(Core::Align::kVAlignCenter);
+        for (GUI::ILightWidget* widget : {static_cast<GUI::ILightWidget*>(&m_Bitmap), static_cast<GUI::ILightWidget*>(&m_Text),
+                                          static_cast<GUI::ILightWidget*>(&m_Graphics)}) {
+            m_Root.AddChild(widget, 0, nullptr);
+            m_Cells.push_back(std::make_unique<CPlacingCell>(*widget));
+            m_Row.InsertCell(m_Cells.back().get(), Layout::CLayoutOptions(), 0);
+        }
+        m_Row.Layout(Layout::CLayoutOrigin(0, 0));
         int x = 16;
-        for (GUI::ILightWidget* cell : {static_cast<GUI::ILightWidget*>(&m_Bitmap), static_cast<GUI::ILightWidget*>(&m_Text),
-                                        static_cast<GUI::ILightWidget*>(&m_Graphics)}) {
-            cell->SetPosition(C2DPoint(x, (200 - cell->GetSize().height) / 2));
-            m_Root.AddChild(cell, 0, nullptr);
-            x += cell->GetSize().width + 24;
+        for (GUI::ILightWidget* widget : {static_cast<GUI::ILightWidget*>(&m_Bitmap), static_cast<GUI::ILightWidget*>(&m_Text),
+                                          static_cast<GUI::ILightWidget*>(&m_Graphics)}) {
+            ASSERT_EQ(widget->GetPosition(), C2DPoint(x, (200 - widget->GetSize().height) / 2));
+            x += widget->GetSize().width + 24;
         }
     }
 
@@ -176,6 +206,8 @@ protected:
     CRecordingTextWidget m_Text;
     GUI::LightWidgets::CGraphicsLightWidget m_Graphics{
         new CPanelDrawer(C2DSize(80, 64), CColor(40, 40, 60), CColor(250, 150, 30)), 1};
+    Layout::CGroupLayoutCell m_Row{400, 200, 16, 0, 24, Layout::kLayoutRow};
+    std::vector<std::unique_ptr<CPlacingCell>> m_Cells;
     std::unique_ptr<GUI::CLightWidgetAdapter> m_Adapter;
     std::uint32_t m_PictureTopLeft = 0;
 };
