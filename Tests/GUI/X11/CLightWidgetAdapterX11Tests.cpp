@@ -15,6 +15,7 @@
 #include "Graphics/CairoDrawSurface.h"
 #include "Graphics/IDrawPath.h"
 #include "Layout/CGroupLayoutCell.h"
+#include "Layout/CLightWidgetLayoutCell.h"
 #include "Layout/CLayoutOptions.h"
 #include "Layout/CWidgetSizeFollower.h"
 #include "Graphics/CGraphicResourcesManager.h"
@@ -87,25 +88,6 @@ bool WritePicture(const std::string& path)
     return written;
 }
 
-// A cell of a light widget's size that moves the widget where the layout places it.
-class CPlacingCell : public Layout::CGroupLayoutCell
-{
-public:
-    explicit CPlacingCell(GUI::ILightWidget& widget)
-        : CGroupLayoutCell(widget.GetSize(), 0, 0, 0, Layout::kLayoutRow), m_Widget(widget)
-    {
-        SetFitToContent(false);
-    }
-    void Place(const Layout::CLayoutOrigin& origin, const Core::C2DPoint& position) override
-    {
-        CGroupLayoutCell::Place(origin, position);
-        m_Widget.SetPosition(Layout::CWidgetSizeFollower::GetWidgetPosition(*this, origin));
-    }
-
-private:
-    GUI::ILightWidget& m_Widget;
-};
-
 // A text widget whose clicks the test reads.
 class CRecordingTextWidget : public GUI::LightWidgets::CTextLightWidget
 {
@@ -161,7 +143,7 @@ protected:
         for (GUI::ILightWidget* widget : {static_cast<GUI::ILightWidget*>(&m_Bitmap), static_cast<GUI::ILightWidget*>(&m_Text),
                                           static_cast<GUI::ILightWidget*>(&m_Graphics)}) {
             m_Root.AddChild(widget, 0, nullptr);
-            m_Cells.push_back(std::make_unique<CPlacingCell>(*widget));
+            m_Cells.push_back(std::make_unique<GUI::CLightWidgetLayoutCell>(widget, 0, 0, 0, Layout::kLayoutRow));
             m_Row.InsertCell(m_Cells.back().get(), Layout::CLayoutOptions(), 0);
         }
         m_Row.Layout(Layout::CLayoutOrigin(0, 0));
@@ -207,7 +189,7 @@ protected:
     GUI::LightWidgets::CGraphicsLightWidget m_Graphics{
         new CPanelDrawer(C2DSize(80, 64), CColor(40, 40, 60), CColor(250, 150, 30)), 1};
     Layout::CGroupLayoutCell m_Row{400, 200, 16, 0, 24, Layout::kLayoutRow};
-    std::vector<std::unique_ptr<CPlacingCell>> m_Cells;
+    std::vector<std::unique_ptr<GUI::CLightWidgetLayoutCell>> m_Cells;
     std::unique_ptr<GUI::CLightWidgetAdapter> m_Adapter;
     std::uint32_t m_PictureTopLeft = 0;
 };
