@@ -44,6 +44,20 @@ private:
     Display* m_Own = nullptr;
 };
 
+// Motion of the pointer at (x, y) of the window, with buttons held as the state says, sent by
+// another client straight to it as the server would deliver it.
+inline void SendMotion(Display* sender, Window target, int x, int y, unsigned state = 0)
+{
+    XEvent event{};
+    event.xmotion.type = MotionNotify;
+    event.xmotion.window = target;
+    event.xmotion.x = x;
+    event.xmotion.y = y;
+    event.xmotion.state = state;
+    event.xany.send_event = True;
+    XSendEvent(sender, target, False, NoEventMask, &event);
+}
+
 inline double SecondsSince(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

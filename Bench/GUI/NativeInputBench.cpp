@@ -3,6 +3,7 @@
 // and calling one function each. Goal: at most 2x the plain loop. The events are sent
 // before the clock starts, so both sides time only reading and handling them.
 
+#include "Bench/GUI/CBenchDisplay.h"
 #include "Bench/Support/PairedTimes.h"
 #include "GUI/OSXRuntimeBridge.h"
 #include "Platform/NativeUI/NativeTracking.h"
@@ -54,29 +55,22 @@ void SendEvents(Display* sender, Window target)
 {
     const KeyCode a = XKeysymToKeycode(sender, XK_a);
     for (int i = 0; i < kEvents; ++i) {
-        XEvent event{};
         if (i % 2 == 0) {
-            event.xmotion.type = MotionNotify;
-            event.xmotion.window = target;
-            event.xmotion.x = 10 + i % 100;
-            event.xmotion.y = 20;
-        } else {
-            event.xkey.type = KeyPress;
-            event.xkey.window = target;
-            event.xkey.keycode = a;
-            event.xkey.x = 10;
-            event.xkey.y = 20;
+            Bench::SendMotion(sender, target, 10 + i % 100, 20);
+            continue;
         }
+        XEvent event{};
+        event.xkey.type = KeyPress;
+        event.xkey.window = target;
+        event.xkey.keycode = a;
+        event.xkey.x = 10;
+        event.xkey.y = 20;
         event.xany.send_event = True;
         XSendEvent(sender, target, False, NoEventMask, &event);
     }
     XSync(sender, False);
 }
 
-double Seconds(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 void BM_XEventsToViewMethods(benchmark::State& state)
 {
@@ -115,7 +109,7 @@ void BM_XEventsToViewMethods(benchmark::State& state)
         auto start = std::chrono::steady_clock::now();
         while (g_ViewCalls < kEvents)
             loop.RunPass(Platform::kRunLoopDefaultMode, 100);
-        ours.push_back(Seconds(start));
+        ours.push_back(Bench::SecondsSince(start));
 
         SendEvents(sender, plainWindow);
         g_PlainCalls = 0;
@@ -125,7 +119,7 @@ void BM_XEventsToViewMethods(benchmark::State& state)
             XNextEvent(plain, &event);
             HandlePlain(event);
         }
-        theirs.push_back(Seconds(start));
+        theirs.push_back(Bench::SecondsSince(start));
     }
     const double oursMedian = Bench::Median(ours), theirsMedian = Bench::Median(theirs);
     state.counters["us_per_event"] = oursMedian * 1e6 / kEvents;

@@ -55,16 +55,8 @@ long g_PlainCalls = 0;
 // Motion with the first button held, as the server sends while a drag goes on.
 void SendMotion(Display* sender, Window target)
 {
-    for (int i = 0; i < kEvents; ++i) {
-        XEvent event{};
-        event.xmotion.type = MotionNotify;
-        event.xmotion.window = target;
-        event.xmotion.x = 10 + i % 100;
-        event.xmotion.y = 20 + i % 50;
-        event.xmotion.state = Button1Mask;
-        event.xany.send_event = True;
-        XSendEvent(sender, target, False, NoEventMask, &event);
-    }
+    for (int i = 0; i < kEvents; ++i)
+        Bench::SendMotion(sender, target, 10 + i % 100, 20 + i % 50, Button1Mask);
     XSync(sender, False);
 }
 

@@ -20,6 +20,7 @@
 #include "Platform/NativeUI/NativeWindow.h"
 #include "Platform/NativeUI/X11Display.h"
 #include "Platform/NativeUI/X11MainLoop.h"
+#include "X11/CLayerInputTest.h"
 #include "X11/CXvfbServer.h"
 #include "X11/LayerLoop.h"
 #include "X11/XTestInput.h"
@@ -98,32 +99,21 @@ Class OwnerClass()
     return cls;
 }
 
-class NativeDisplayX11 : public ::testing::Test
+class NativeDisplayX11 : public Corvel::Test::CLayerInputTest
 {
 protected:
     void SetUp() override
     {
         g_Log.clear();
         g_DrawnRects.clear();
-        if (!m_Server.Start())
-            GTEST_SKIP() << Corvel::Test::CXvfbServer::GetSkipMessage();
-        m_Server.Export();
-        ASSERT_TRUE(CX11Display::Open());
-        m_Input = XOpenDisplay(m_Server.GetDisplayName().c_str());
-        ASSERT_NE(m_Input, nullptr);
+        CLayerInputTest::SetUp();
     }
     void TearDown() override
     {
         for (id object : m_Release)
             objc_msgSend(object, Sel("release"));
-        NativeUISetBackingScaleOverride(0);
-        if (m_Input != nullptr)
-            XCloseDisplay(m_Input);
-        CX11Display::Close();
+        CLayerInputTest::TearDown();
     }
-
-    static bool PumpUntil(const std::function<bool()>& done) { return Corvel::Test::PumpLayerUntil(done); }
-    static void Drain() { Corvel::Test::DrainLayer(); }
 
     // A shown, key window (kept by the fixture) whose content holds one painting view.
     id ShowWindowWith(id view, const CGRect& content)
@@ -157,8 +147,6 @@ protected:
         return Corvel::Test::ProbeWindowPixel(m_Input, NativeUIWindowXID(window), x, y);
     }
 
-    Corvel::Test::CXvfbServer m_Server;
-    Display* m_Input = nullptr;
     std::vector<id> m_Release;
 };
 

@@ -21,6 +21,7 @@
 #include "Platform/NativeUI/X11Display.h"
 #include "Platform/NativeUI/X11MainLoop.h"
 #include "Platform/ThreadRunLoop/ThreadRunLoop.h"
+#include "X11/CLayerInputTest.h"
 #include "X11/CXvfbServer.h"
 #include "X11/LayerLoop.h"
 #include "X11/XTestInput.h"
@@ -84,30 +85,20 @@ std::vector<Received> ReceivedBy(id view, const char* selector = nullptr)
     return found;
 }
 
-class NativeWindowX11 : public ::testing::Test
+class NativeWindowX11 : public Corvel::Test::CLayerInputTest
 {
 protected:
     void SetUp() override
     {
         g_Received.clear();
-        if (!m_Server.Start())
-            GTEST_SKIP() << Corvel::Test::CXvfbServer::GetSkipMessage();
-        m_Server.Export();
-        ASSERT_TRUE(CX11Display::Open());
-        m_Input = XOpenDisplay(m_Server.GetDisplayName().c_str());
-        ASSERT_NE(m_Input, nullptr);
-        if (!Corvel::Test::HasXTest(m_Input))
-            GTEST_SKIP() << "no XTest";
+        CLayerInputTest::SetUp();
     }
     void TearDown() override
     {
         for (id window : m_Windows)
             objc_msgSend(window, Sel("release"));
-        NativeUISetBackingScaleOverride(0);
         NativeUISetPointerCapture(nullptr);
-        if (m_Input != nullptr)
-            XCloseDisplay(m_Input);
-        CX11Display::Close();
+        CLayerInputTest::TearDown();
     }
 
     // A window kept by the fixture (closing leaves it alive).
@@ -186,8 +177,6 @@ protected:
         return text;
     }
 
-    Corvel::Test::CXvfbServer m_Server;
-    Display* m_Input = nullptr;
     std::vector<id> m_Windows;
 };
 

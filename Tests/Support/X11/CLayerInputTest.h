@@ -1,0 +1,45 @@
+#pragma once
+// A test with its own Xvfb, the layer's connection to it and a second connection of the test's
+// (for XTest input and for asking the server what the layer did); both close after the test.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+
+#include "Platform/NativeUI/NativeWindow.h"
+#include "Platform/NativeUI/X11Display.h"
+#include "X11/CXvfbServer.h"
+#include "X11/LayerLoop.h"
+#include "X11/XTestInput.h"
+
+namespace Corvel::Test {
+
+class CLayerInputTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!m_Server.Start())
+            GTEST_SKIP() << CXvfbServer::GetSkipMessage();
+        m_Server.Export();
+        ASSERT_TRUE(Platform::CX11Display::Open());
+        m_Input = XOpenDisplay(m_Server.GetDisplayName().c_str());
+        ASSERT_NE(m_Input, nullptr);
+        if (!HasXTest(m_Input))
+            GTEST_SKIP() << "no XTest";
+    }
+    void TearDown() override
+    {
+        NativeUI::NativeUISetBackingScaleOverride(0);
+        if (m_Input != nullptr)
+            XCloseDisplay(m_Input);
+        Platform::CX11Display::Close();
+    }
+
+    static bool PumpUntil(const std::function<bool()>& done) { return PumpLayerUntil(done); }
+    static void Drain() { DrainLayer(); }
+
+    CXvfbServer m_Server;
+    Display* m_Input = nullptr;
+};
+
+} // namespace Corvel::Test
