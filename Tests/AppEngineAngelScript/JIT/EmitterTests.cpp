@@ -511,3 +511,111 @@ TEST(Emitter, NarrowAndImmediateFormsDisassembleAsIntended)
 }
 
 } // namespace
+
+// The SSE2 scalar forms over every vector register, base and displacement size.
+TEST(Emitter, ScalarFloatFormsOverAllRegistersDisassembleAsIntended)
+{
+    struct SOp
+    {
+        Emitter::Scalar op;
+        const char* name;
+    };
+    const SOp ops[] = {{Emitter::Scalar::Add, "add"}, {Emitter::Scalar::Sub, "sub"},
+                       {Emitter::Scalar::Mul, "mul"}, {Emitter::Scalar::Div, "div"}};
+    CBuffer buffer;
+    Emitter& e = buffer.emitter;
+    std::vector<std::string> expected;
+    for (unsigned reg = 0; reg < 16; ++reg)
+    {
+        const auto x = static_cast<std::uint8_t>(xmm0 + reg);
+        const std::string xn = Name(16 + reg, 0);
+        for (unsigned base = 0; base < 16; ++base)
+            for (int d : kDisplacements)
+            {
+                const std::string at = Address(base, d);
+                for (unsigned width : {32u, 64u})
+                {
+                    const std::string suffix = width == 64 ? "sd" : "ss";
+                    for (const SOp& op : ops)
+                    {
+                        e.ScalarOp(op.op, e.R(x), e.M(base, d, width));
+                        expected.push_back(op.name + suffix + " " + xn + "," + Ptr(width) + at);
+                    }
+                    e.ConvertFromInt(e.R(x, width), e.M(base, d, 32));
+                    expected.push_back("cvtsi2" + suffix + " " + xn + "," + Ptr(32) + at);
+                    e.ConvertFromInt(e.R(x, width), e.M(base, d, 64));
+                    expected.push_back("cvtsi2" + suffix + " " + xn + "," + Ptr(64) + at);
+                    e.ConvertFloat(e.R(x), e.M(base, d, width));
+                    expected.push_back(std::string(width == 64 ? "cvtsd2ss " : "cvtss2sd ") + xn + "," + Ptr(width) +
+                                       at);
+                    e.UnorderedCompare(e.R(x), e.M(base, d, width));
+                    expected.push_back("ucomi" + suffix + " " + xn + "," + Ptr(width) + at);
+                    for (unsigned intWidth : {32u, 64u})
+                    {
+                        e.TruncateToInt(e.R(reg, intWidth), e.M(base, d, width));
+                        expected.push_back("cvtt" + suffix + "2si " + Name(reg, intWidth) + "," + Ptr(width) + at);
+                    }
+                }
+            }
+        for (unsigned other = 0; other < 16; ++other)
+        {
+            const auto y = static_cast<std::uint8_t>(xmm0 + other);
+            e.ScalarOp(Emitter::Scalar::Mul, e.R(x, 64), e.R(y, 64));
+            expected.push_back("mulsd " + xn + "," + Name(16 + other, 0));
+            e.ScalarOp(Emitter::Scalar::Sub, e.R(x, 32), e.R(y, 32));
+            expected.push_back("subss " + xn + "," + Name(16 + other, 0));
+            e.XorVector(e.R(x), e.R(y));
+            expected.push_back("xorps " + xn + "," + Name(16 + other, 0));
+        }
+    }
+    ASSERT_FALSE(e.Failed());
+    EXPECT_EQ(buffer.Text(), expected);
+}
+
+TEST(Emitter, XorImmediateFollowsTheOperandWidth)
+{
+    CBuffer buffer;
+    Emitter& e = buffer.emitter;
+    MemRef byte = e.M(r12, -0x1C, 8);
+    e.XorImm(byte, 0x80);
+    MemRef dword = e.M(r12, 8, 32);
+    e.XorImm(dword, static_cast<std::int32_t>(0x80000000u));
+    ASSERT_FALSE(e.Failed());
+    EXPECT_EQ(Hex(buffer.Written()), "41 80 74 24 E4 80 41 81 74 24 08 00 00 00 80");
+}
+
+struct ScalarFailureCase
+{
+    const char* name;
+    std::function<void(Emitter&)> emit;
+    const char* text;
+};
+
+class ScalarFormFailure : public testing::TestWithParam<ScalarFailureCase>
+{
+};
+
+TEST_P(ScalarFormFailure, EndsTheCompilation)
+{
+    CBuffer buffer;
+    GetParam().emit(buffer.emitter);
+    ASSERT_TRUE(buffer.emitter.Failed());
+    if (GetParam().text == nullptr)
+        EXPECT_EQ(buffer.emitter.FailureText(), nullptr);
+    else
+        EXPECT_STREQ(buffer.emitter.FailureText(), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Emitter, ScalarFormFailure,
+    testing::Values(
+        ScalarFailureCase{"SixteenBitOperand",
+                          [](Emitter& e) { e.ScalarOp(Emitter::Scalar::Add, e.R(xmm0), e.M(rax, 0, 16)); },
+                          "Unsupported bitmode for xmm register"},
+        ScalarFailureCase{"GeneralDestination",
+                          [](Emitter& e) { e.ScalarOp(Emitter::Scalar::Add, e.R(rax), e.M(rax, 0, 32)); }, nullptr},
+        ScalarFailureCase{"VectorTruncationTarget", [](Emitter& e) { e.TruncateToInt(e.R(xmm1), e.M(rax, 0, 32)); },
+                          nullptr},
+        ScalarFailureCase{"GeneralRegisterInVectorXor", [](Emitter& e) { e.XorVector(e.R(xmm1), e.R(rax)); },
+                          nullptr}),
+    [](const testing::TestParamInfo<ScalarFailureCase>& info) { return info.param.name; });

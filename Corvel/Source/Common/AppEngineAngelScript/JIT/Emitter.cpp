@@ -740,6 +740,120 @@ void Emitter::AndImm(MemRef& m, std::int32_t value)
     Put32(static_cast<std::uint32_t>(value));
 }
 
+void Emitter::XorImm(MemRef& m, std::int32_t value)
+{
+    m.regField = 6;
+    if (m.width == 8)
+    {
+        EncodeRM(0, 0, false, {0x80}, m);
+        Put8(static_cast<std::uint8_t>(value));
+        return;
+    }
+    EncodeRM(m.width == 16 ? 0x66 : 0, 0, m.width == 64, {0x81}, m);
+    if (m.width == 16)
+        Put16(static_cast<std::uint16_t>(value));
+    else
+        Put32(static_cast<std::uint32_t>(value));
+}
+
+bool Emitter::ScalarWidth(std::uint32_t width)
+{
+    if (width == 32 || width == 64)
+        return true;
+    Fail("Unsupported bitmode for xmm register");
+    return false;
+}
+
+void Emitter::ScalarOp(Scalar op, const Reg& dst, MemRef src)
+{
+    if (!dst.IsVector())
+    {
+        Fail(nullptr);
+        return;
+    }
+    if (!ScalarWidth(src.width))
+        return;
+    src.regField = dst.Code();
+    EncodeRM(0, src.width == 64 ? 0xF2 : 0xF3, false, {0x0F, static_cast<std::uint8_t>(op)}, src);
+}
+
+void Emitter::ScalarOp(Scalar op, const Reg& dst, const Reg& src)
+{
+    if (!dst.IsVector() || !src.IsVector())
+    {
+        Fail(nullptr);
+        return;
+    }
+    const std::uint32_t width = WidthOf(dst);
+    if (!ScalarWidth(width))
+        return;
+    EncodeRR(0, width == 64 ? 0xF2 : 0xF3, false, {0x0F, static_cast<std::uint8_t>(op)}, dst.Code(), src.Code());
+}
+
+void Emitter::ConvertFromInt(const Reg& dst, MemRef src)
+{
+    const std::uint32_t width = WidthOf(dst);
+    if (!dst.IsVector() || (src.width != 32 && src.width != 64))
+    {
+        Fail(nullptr);
+        return;
+    }
+    if (!ScalarWidth(width))
+        return;
+    src.regField = dst.Code();
+    EncodeRM(0, width == 64 ? 0xF2 : 0xF3, src.width == 64, {0x0F, 0x2A}, src);
+}
+
+void Emitter::ConvertFloat(const Reg& dst, MemRef src)
+{
+    if (!dst.IsVector())
+    {
+        Fail(nullptr);
+        return;
+    }
+    if (!ScalarWidth(src.width))
+        return;
+    src.regField = dst.Code();
+    EncodeRM(0, src.width == 64 ? 0xF2 : 0xF3, false, {0x0F, 0x5A}, src);
+}
+
+void Emitter::TruncateToInt(const Reg& dst, MemRef src)
+{
+    const std::uint32_t width = WidthOf(dst);
+    if (dst.IsVector() || (width != 32 && width != 64))
+    {
+        Fail(nullptr);
+        return;
+    }
+    if (!ScalarWidth(src.width))
+        return;
+    src.regField = dst.Code();
+    EncodeRM(0, src.width == 64 ? 0xF2 : 0xF3, width == 64, {0x0F, 0x2C}, src);
+}
+
+void Emitter::UnorderedCompare(const Reg& a, MemRef b)
+{
+    if (!a.IsVector())
+    {
+        Fail(nullptr);
+        return;
+    }
+    if (!ScalarWidth(b.width))
+        return;
+    b.regField = a.Code();
+    EncodeRM(b.width == 64 ? 0x66 : 0, 0, false, {0x0F, 0x2E}, b);
+}
+
+void Emitter::XorVector(const Reg& dst, const Reg& src)
+{
+    if (!dst.IsVector() || !src.IsVector())
+    {
+        Fail(nullptr);
+        return;
+    }
+    EncodeRR(0, 0, false, {0x0F, 0x57}, dst.Code(), src.Code());
+}
+
 void Emitter::StorePointer(MemRef& m, std::uint64_t value)
 {
     m.width = 64;

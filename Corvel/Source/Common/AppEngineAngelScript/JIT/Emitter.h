@@ -100,6 +100,22 @@ public:
     void StoreImm(MemRef& m, std::int32_t value);
     void AndImm(MemRef& m, std::int32_t value);
     void StorePointer(MemRef& m, std::uint64_t value);
+    void XorImm(MemRef& m, std::int32_t value);
+
+    // SSE2 scalar forms. A memory operand's width (32 or 64) picks single or double,
+    // as does a vector register's own width in the register forms.
+    enum class Scalar : std::uint8_t { Add = 0x58, Mul = 0x59, Sub = 0x5C, Div = 0x5E };
+    void ScalarOp(Scalar op, const Reg& dst, MemRef src);
+    void ScalarOp(Scalar op, const Reg& dst, const Reg& src);
+    // cvtsi2ss / cvtsi2sd: the integer's width is the memory operand's.
+    void ConvertFromInt(const Reg& dst, MemRef src);
+    // cvtss2sd from a 32-bit operand, cvtsd2ss from a 64-bit one.
+    void ConvertFloat(const Reg& dst, MemRef src);
+    // cvttss2si / cvttsd2si into a 32- or 64-bit general register.
+    void TruncateToInt(const Reg& dst, MemRef src);
+    // ucomiss / ucomisd.
+    void UnorderedCompare(const Reg& a, MemRef b);
+    void XorVector(const Reg& dst, const Reg& src);
     void StringCopy(unsigned step);
     void Direction(bool forward);
     void Ret();
@@ -165,6 +181,8 @@ private:
     void ShiftCl(std::uint8_t extension, const Reg& r, const Reg& count);
     void AddSubImm(bool subtract, const Reg& r, std::int32_t value);
     void UnaryMem(std::uint8_t opcode8, MemRef& m, std::uint8_t extension);
+    // False, and the failure kept, for a vector width other than 32 or 64.
+    bool ScalarWidth(std::uint32_t width);
 
     std::uint8_t* m_pWrite = nullptr;
     std::uint8_t* m_pRegionStart = nullptr;
