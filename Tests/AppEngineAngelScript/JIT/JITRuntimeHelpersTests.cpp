@@ -1,7 +1,11 @@
 #include "AppEngineAngelScript/JIT/CAngelScriptLayout.h"
 #include "AppEngineAngelScript/JIT/JITRuntimeHelpers.h"
 
+#include "ScriptOracle.h"
+
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 #include <cmath>
 #include <functional>
@@ -155,15 +159,25 @@ TEST(JITRuntimeHelpersArithmetic, PowerOfIntegersReportsOverflowAndKeepsTheResul
     EXPECT_EQ(result, 81);
 }
 
-TEST(JITRuntimeHelpersArithmetic, FloatToUnsignedKeepsValuesAbove2To31)
+// The virtual machine converts through a signed 32-bit value; past 2^31 and for
+// negative values the helpers give what it gives.
+TEST(JITRuntimeHelpersArithmetic, FloatToUnsignedConvertsAsTheVirtualMachine)
 {
-    const float from = 3e9f;
-    std::uint32_t to = 0;
-    JITRuntime::FloatToUInt(&from, &to);
-    EXPECT_EQ(to, 3000000000u);
-    const double fromDouble = 3e9;
-    JITRuntime::DoubleToUInt(&fromDouble, &to);
-    EXPECT_EQ(to, 3000000000u);
+    Corvel::Test::CScriptOracle oracle;
+    ASSERT_TRUE(oracle.Build("uint f(float a) { return uint(a); }\nuint d(double a) { return uint(a); }"));
+    for (double value : {3e9, -1.0, 2147483647.0, 5e9, 12.75})
+    {
+        const float from = static_cast<float>(value);
+        std::uint32_t to = 0;
+        JITRuntime::FloatToUInt(&from, &to);
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &from, sizeof bits);
+        EXPECT_EQ(to, oracle.Run(false, "uint f(float)", {bits}).value) << value;
+        JITRuntime::DoubleToUInt(&value, &to);
+        std::uint64_t doubleBits = 0;
+        std::memcpy(&doubleBits, &value, sizeof doubleBits);
+        EXPECT_EQ(to, oracle.Run(false, "uint d(double)", {doubleBits}).value) << value;
+    }
 }
 
 TEST(JITRuntimeHelpersArithmetic, DivisionTruncatesTowardZero)

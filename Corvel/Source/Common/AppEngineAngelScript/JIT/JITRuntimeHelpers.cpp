@@ -54,12 +54,28 @@ asCObjectType* Internal(asITypeInfo* type)
     return reinterpret_cast<asCObjectType*>(type);
 }
 
+// Script variables are only dword aligned: 8-byte values are read and written bytewise.
+template <typename T>
+T Read(const T* at)
+{
+    T value;
+    std::memcpy(&value, at, sizeof value);
+    return value;
+}
+
+template <typename T, typename V>
+void Store(T* at, V value)
+{
+    const T converted = static_cast<T>(value);
+    std::memcpy(at, &converted, sizeof converted);
+}
+
 template <typename T>
 void Power(T value, bool* overflow, T* result)
 {
     *overflow = value >= std::numeric_limits<T>::infinity();
     if (!*overflow)
-        *result = value;
+        Store(result, value);
 }
 
 } // namespace
@@ -195,147 +211,152 @@ void EngineObjectMethod(asIScriptEngine* engine, void* object, void* description
 
 void PowF(const float* a, const float* b, bool* overflow, float* result)
 {
-    Power(std::pow(*a, *b), overflow, result);
+    Power(std::pow(Read(a), Read(b)), overflow, result);
 }
 
 void PowD(const double* a, const double* b, bool* overflow, double* result)
 {
-    Power(std::pow(*a, *b), overflow, result);
+    Power(std::pow(Read(a), Read(b)), overflow, result);
 }
 
 void PowDI(const double* a, std::int32_t b, bool* overflow, double* result)
 {
-    Power(std::pow(*a, static_cast<double>(b)), overflow, result);
+    Power(std::pow(Read(a), static_cast<double>(b)), overflow, result);
 }
 
 void PowI64(const std::int64_t* a, const std::int64_t* b, bool* overflow, std::int64_t* result)
 {
-    const std::int64_t value = AS_NAMESPACE_QUALIFIER as_powi64(*a, *b, *overflow);
+    const std::int64_t value = AS_NAMESPACE_QUALIFIER as_powi64(Read(a), Read(b), *overflow);
     if (!*overflow)
-        *result = value;
+        Store(result, value);
 }
 
 void PowU64(const std::uint64_t* a, const std::uint64_t* b, bool* overflow, std::uint64_t* result)
 {
-    const std::uint64_t value = AS_NAMESPACE_QUALIFIER as_powu64(*a, *b, *overflow);
+    const std::uint64_t value = AS_NAMESPACE_QUALIFIER as_powu64(Read(a), Read(b), *overflow);
     if (!*overflow)
-        *result = value;
+        Store(result, value);
 }
 
 float FmodF(const float* a, const float* b)
 {
-    return std::fmod(*a, *b);
+    return std::fmod(Read(a), Read(b));
 }
 
 double FmodD(const double* a, const double* b)
 {
-    return std::fmod(*a, *b);
+    return std::fmod(Read(a), Read(b));
 }
 
 void DivI64(const std::int64_t* a, const std::int64_t* b, std::int64_t* result)
 {
-    *result = *a / *b;
+    Store(result, Read(a) / Read(b));
 }
 
 void ModI64(const std::int64_t* a, const std::int64_t* b, std::int64_t* result)
 {
-    *result = *a % *b;
+    Store(result, Read(a) % Read(b));
 }
 
 std::int32_t CmpI64(const std::int64_t* a, const std::int64_t* b)
 {
-    return *a == *b ? 0 : *a < *b ? -1 : 1;
+    return Read(a) == Read(b) ? 0 : Read(a) < Read(b) ? -1 : 1;
 }
 
 std::int32_t CmpU64(const std::uint64_t* a, const std::uint64_t* b)
 {
-    return *a == *b ? 0 : *a < *b ? -1 : 1;
+    return Read(a) == Read(b) ? 0 : Read(a) < Read(b) ? -1 : 1;
 }
 
 void FloatToInt(const float* from, std::int32_t* to)
 {
-    *to = static_cast<std::int32_t>(*from);
+    Store(to, static_cast<std::int32_t>(Read(from)));
 }
 
 void UIntToFloat(const std::uint32_t* from, float* to)
 {
-    *to = static_cast<float>(*from);
+    Store(to, static_cast<float>(Read(from)));
 }
 
-// Through 64 bits, so that values above 2^31 keep their low 32 bits.
+// Through a signed 32-bit value, as the virtual machine converts: values past 2^31
+// give 0x80000000.
 void FloatToUInt(const float* from, std::uint32_t* to)
 {
-    *to = static_cast<std::uint32_t>(static_cast<std::int64_t>(*from));
+    Store(to, static_cast<std::uint32_t>(static_cast<std::int32_t>(Read(from))));
 }
 
 void DoubleToInt(const double* from, std::int32_t* to)
 {
-    *to = static_cast<std::int32_t>(*from);
+    Store(to, static_cast<std::int32_t>(Read(from)));
 }
 
+// Through a signed 32-bit value, as the virtual machine converts: values past 2^31
+// give 0x80000000.
 void DoubleToUInt(const double* from, std::uint32_t* to)
 {
-    *to = static_cast<std::uint32_t>(static_cast<std::int64_t>(*from));
+    Store(to, static_cast<std::uint32_t>(static_cast<std::int32_t>(Read(from))));
 }
 
 void UIntToDouble(const std::uint32_t* from, double* to)
 {
-    *to = static_cast<double>(*from);
+    Store(to, static_cast<double>(Read(from)));
 }
 
 void Int64ToInt(const std::int64_t* from, std::int32_t* to)
 {
-    *to = static_cast<std::int32_t>(*from);
+    Store(to, static_cast<std::int32_t>(Read(from)));
 }
 
 void UIntToInt64(const std::uint32_t* from, std::int64_t* to)
 {
-    *to = static_cast<std::int64_t>(*from);
+    Store(to, static_cast<std::int64_t>(Read(from)));
 }
 
 void IntToInt64(const std::int32_t* from, std::int64_t* to)
 {
-    *to = *from;
+    Store(to, Read(from));
 }
 
 void FloatToInt64(const float* from, std::int64_t* to)
 {
-    *to = static_cast<std::int64_t>(*from);
+    Store(to, static_cast<std::int64_t>(Read(from)));
 }
 
 void DoubleToInt64(const double* from, std::int64_t* to)
 {
-    *to = static_cast<std::int64_t>(*from);
+    Store(to, static_cast<std::int64_t>(Read(from)));
 }
 
+// Through a signed 64-bit value, as the virtual machine converts.
 void FloatToUInt64(const float* from, std::uint64_t* to)
 {
-    *to = static_cast<std::uint64_t>(*from);
+    Store(to, static_cast<std::uint64_t>(static_cast<std::int64_t>(Read(from))));
 }
 
+// Through a signed 64-bit value, as the virtual machine converts.
 void DoubleToUInt64(const double* from, std::uint64_t* to)
 {
-    *to = static_cast<std::uint64_t>(*from);
+    Store(to, static_cast<std::uint64_t>(static_cast<std::int64_t>(Read(from))));
 }
 
 void Int64ToFloat(const std::int64_t* from, float* to)
 {
-    *to = static_cast<float>(*from);
+    Store(to, static_cast<float>(Read(from)));
 }
 
 void UInt64ToFloat(const std::uint64_t* from, float* to)
 {
-    *to = static_cast<float>(*from);
+    Store(to, static_cast<float>(Read(from)));
 }
 
 void Int64ToDouble(const std::int64_t* from, double* to)
 {
-    *to = static_cast<double>(*from);
+    Store(to, static_cast<double>(Read(from)));
 }
 
 void UInt64ToDouble(const std::uint64_t* from, double* to)
 {
-    *to = static_cast<double>(*from);
+    Store(to, static_cast<double>(Read(from)));
 }
 
 std::uint32_t InstructionSize(std::uint32_t opcode)

@@ -5,6 +5,7 @@
 #include "AppEngineAngelScript/JIT/Emitter.h"
 #include "AppEngineAngelScript/JIT/ExecPage.h"
 #include "AppEngineAngelScript/JIT/JITRuntimeHelpers.h"
+#include "AppEngineAngelScript/JIT/TranslateArithmetic.h"
 #include "AppEngineAngelScript/JIT/TranslateJumps.h"
 #include "AppEngineAngelScript/JIT/TranslateStack.h"
 
@@ -44,10 +45,21 @@ std::uint32_t Translate(CJITCompilation& compilation)
     const std::uint32_t op = compilation.ByteCode()[compilation.Position()] & 0xFF;
     if (asCJITCompiler::IsHandedBack(op))
         return 0;
-    std::uint32_t used = JITTranslate::StackInstruction(compilation);
-    if (used == 0)
-        used = JITTranslate::JumpInstruction(compilation);
-    return used;
+    if (const std::uint32_t used = JITTranslate::StackInstruction(compilation))
+        return used;
+    if (const std::uint32_t used = JITTranslate::JumpInstruction(compilation))
+        return used;
+    // The families below clobber the scratch registers and translate one instruction.
+    const asDWORD* instruction = compilation.ByteCode() + compilation.Position();
+    const bool closed = compilation.FallThroughClosed();
+    compilation.SetFallThroughClosed(false);
+    if (TranslateArithmetic(compilation, instruction))
+    {
+        compilation.DropCache();
+        return JITRuntime::InstructionSize(op);
+    }
+    compilation.SetFallThroughClosed(closed);
+    return 0;
 }
 
 } // namespace
