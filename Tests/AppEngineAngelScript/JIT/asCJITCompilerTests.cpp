@@ -153,7 +153,15 @@ TEST_F(JITCompiler, FunctionsShareAPageUntilOneIsReleased)
 
 TEST_F(JITCompiler, LongFunctionSpansTwoPagesReleasedTogether)
 {
-    auto* module = Build(LongFunction("big", 8000));
+    // About 300 KB of code, whatever a statement takes.
+    auto* probe = Build(LongFunction("probe", 1000));
+    ASSERT_NE(probe, nullptr);
+    const asJITFunction probeEntry = Compile(probe->GetFunctionByName("probe"));
+    ASSERT_NE(probeEntry, nullptr);
+    const std::uint32_t probeBytes = compiler.PagesOf(probeEntry).at(0)->Used();
+    Release(probeEntry);
+    ASSERT_GT(probeBytes, 0u);
+    auto* module = Build(LongFunction("big", static_cast<int>(1000ull * 300000 / probeBytes)));
     ASSERT_NE(module, nullptr);
     const std::size_t mappings = Corvel::Test::CodeMappings();
     const asJITFunction entry = Compile(module->GetFunctionByName("big"));
@@ -307,11 +315,14 @@ TEST(JITCompilation, RuntimeChainedCallChecksTheCalleeBeforeCallingIt)
     const std::vector<std::string> text = Emitted([](CJITCompilation& c) { c.EmitRuntimeChainedCall(); });
     const auto call = std::find(text.begin(), text.end(), "call");
     ASSERT_NE(call, text.end()) << testing::PrintToString(text);
-    // Four tests, each leaving to the virtual machine, come before the call.
+    // Six tests, each leaving to the virtual machine, come before the call: four of
+    // the callee, and the context's state and call depth.
     const std::vector<std::string> checks(text.begin(), call);
     EXPECT_EQ(std::count(checks.begin(), checks.end(), "and"), 3);
-    EXPECT_EQ(std::count(checks.begin(), checks.end(), "cmp"), 1);
-    EXPECT_EQ(std::count(checks.begin(), checks.end(), "je") + std::count(checks.begin(), checks.end(), "jne"), 4);
+    EXPECT_EQ(std::count(checks.begin(), checks.end(), "cmp"), 3);
+    EXPECT_EQ(std::count(checks.begin(), checks.end(), "je") + std::count(checks.begin(), checks.end(), "jne") +
+                  std::count(checks.begin(), checks.end(), "jbe"),
+              6);
     EXPECT_EQ(std::count(checks.begin(), checks.end(), "ret"), 1);
 }
 

@@ -163,15 +163,17 @@ void CJITCompilation::EmitLeave()
 
 void CJITCompilation::LeaveIf(JumpType type)
 {
+    // The code goes on when the condition fails: the fall-through stays as it was.
     if (m_pLeaveStub != nullptr)
     {
         m_Emitter.JumpTo(type, m_pLeaveStub);
-        m_FallThroughClosed = true;
         return;
     }
+    const bool closed = m_FallThroughClosed;
     std::uint8_t* over = m_Emitter.JumpShortForward(Inverted(type));
     EmitLeave();
     m_Emitter.PatchShort(over);
+    m_FallThroughClosed = closed;
 }
 
 bool CJITCompilation::ReserveCodeSpace(std::uint32_t bytes)
@@ -223,9 +225,25 @@ bool CJITCompilation::EmitScriptCall(asIScriptFunction* callee)
            (code[0] & 0xFF) == kJitEntry;
 }
 
+void CJITCompilation::EmitChainGuard()
+{
+    // A chained call nests a native frame: a deep recursion leaves to the virtual
+    // machine, whose own stack grows instead, and so does a call the context refused.
+    Emitter& e = m_Emitter;
+    const SAngelScriptLayout& l = CAngelScriptLayout::Current();
+    e.Load(Q(rax), e.M(kRegisters, kContext, 64));
+    e.MovImm(e.R(rcx, 32), AS_NAMESPACE_QUALIFIER asEXECUTION_ACTIVE);
+    e.Cmp(e.R(rcx, 32), e.M(rax, l.contextStatus, 32));
+    LeaveIf(OnNotEqual);
+    e.MovImm(e.R(rcx, 32), kChainDepth * SAngelScriptLayout::kCallStateWords);
+    e.Cmp(e.R(rcx, 32), e.M(rax, l.contextCallStack + 8, 32));
+    LeaveIf(OnBelowEqual);
+}
+
 void CJITCompilation::EmitChainedScriptCall(asIScriptFunction* callee)
 {
     Emitter& e = m_Emitter;
+    EmitChainGuard();
     e.Mov(Q(rdi), Q(kRegisters));
     void* entry = nullptr;
     void* firstEntry = nullptr;
@@ -289,6 +307,9 @@ void CJITCompilation::EmitRuntimeChainedCall()
     e.Load(Q(rax), e.M(rax, l.scriptDataJitFunction, 64));
     e.And(Q(rax), Q(rax));
     LeaveIf(OnEqual);
+    e.Mov(Q(rdx), Q(rax));
+    EmitChainGuard();
+    e.Mov(Q(rax), Q(rdx));
     e.Mov(Q(rdi), Q(kRegisters));
     const std::uint32_t pushed = e.PrepareCdeclArgs("rr", {Q(rdi), Q(rsi)});
     e.CallReg(Q(rax));

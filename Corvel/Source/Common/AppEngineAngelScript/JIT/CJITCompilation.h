@@ -40,6 +40,9 @@ public:
     bool FallThroughClosed() const { return m_FallThroughClosed; }
     void SetFallThroughClosed(bool closed) { m_FallThroughClosed = closed; }
     std::uint8_t* HandBackStub() const { return m_pHandBackStub; }
+    // The function being compiled; null for code that belongs to no function.
+    asIScriptFunction* Function() const { return m_pFunction; }
+    void SetFunction(asIScriptFunction* function) { m_pFunction = function; }
 
     // What rax or eax holds from the previous translation: the value just stored at
     // the top of the stack (8 or 4 bytes), or in a variable (4 or 8 bytes).
@@ -103,7 +106,13 @@ public:
     // The call of a script function that the helper returned in rax.
     void EmitRuntimeChainedCall();
 
+    // Script calls nested natively at most, per context.
+    static constexpr std::uint32_t kChainDepth = 256;
+
 private:
+    // Leaves to the virtual machine when the context is not active or its call stack
+    // is deep; clobbers rax and rcx.
+    void EmitChainGuard();
     // Undoes the prologue and returns to the virtual machine.
     void EmitEpilogue();
     // Reads a function's native entry and first entry point; null when not compiled.
@@ -120,6 +129,7 @@ private:
     bool m_FallThroughClosed = true;
     std::uint8_t* m_pHandBackStub = nullptr;
     std::uint8_t* m_pLeaveStub = nullptr;
+    asIScriptFunction* m_pFunction = nullptr;
     ECache m_Cache = ECache::Empty;
     std::int32_t m_CachedVariable = 0;
     std::uint32_t m_PushUnfilled = 0;

@@ -7,6 +7,7 @@
 #include "AppEngineAngelScript/JIT/JITRuntimeHelpers.h"
 #include "AppEngineAngelScript/JIT/TranslateArithmetic.h"
 #include "AppEngineAngelScript/JIT/TranslateJumps.h"
+#include "AppEngineAngelScript/JIT/TranslateObjects.h"
 #include "AppEngineAngelScript/JIT/TranslateStack.h"
 
 #include <atomic>
@@ -53,7 +54,7 @@ std::uint32_t Translate(CJITCompilation& compilation)
     const asDWORD* instruction = compilation.ByteCode() + compilation.Position();
     const bool closed = compilation.FallThroughClosed();
     compilation.SetFallThroughClosed(false);
-    if (TranslateArithmetic(compilation, instruction))
+    if (TranslateArithmetic(compilation, instruction) || TranslateObjects(compilation, instruction))
     {
         compilation.DropCache();
         return JITRuntime::InstructionSize(op);
@@ -298,6 +299,7 @@ int asCJITCompiler::CompileFunction(asIScriptFunction* function, asJITFunction* 
     Emitter emitter(*firstPage, 32);
     CJITCompilation compilation(this, emitter, entry, code, length, m_Flags);
     compilation.SetJumpTargets(m_JumpTargets.data());
+    compilation.SetFunction(function);
     compilation.EmitPrologueAndHandBackStub();
     std::vector<std::uint32_t> jitEntries;
     void* firstEntry = nullptr;
