@@ -54,6 +54,18 @@ private:
 
 std::string* g_pPrinted = nullptr;
 
+// An uncounted reference type: the application owns its one object.
+struct SShared
+{
+    int value = 41;
+};
+SShared g_Shared;
+
+SShared* Shared()
+{
+    return &g_Shared;
+}
+
 CCounter* MakeCounter(int value)
 {
     return new CCounter(value, g_pPrinted);
@@ -101,6 +113,15 @@ int Arg<int>(as::asIScriptGeneric* g, int i)
 void RegisterHost(as::asIScriptEngine* engine, bool generic)
 {
     RegisterScriptArray(engine, true);
+    engine->RegisterObjectType("Shared", 0, as::asOBJ_REF | as::asOBJ_NOCOUNT);
+    engine->RegisterObjectProperty("Shared", "int value", 0);
+    if (generic)
+        engine->RegisterGlobalFunction("Shared@ shared()", asFUNCTION(+[](as::asIScriptGeneric* g) {
+                                           g->SetReturnAddress(Shared());
+                                       }),
+                                       as::asCALL_GENERIC);
+    else
+        engine->RegisterGlobalFunction("Shared@ shared()", asFUNCTION(Shared), as::asCALL_CDECL);
     // Plain value types of 1, 2, 3, 10 and 40 dwords: assignments copy them as blocks.
     for (int dwords : {1, 2, 3, 10, 40})
     {
@@ -225,6 +246,8 @@ const char* const kSnippets[] = {
     "Counter@ c; int s = 0; for (int i = 0; i < 20; i++) { @c = Counter(i); s += c.add(i, k); } return s + liveCounters();",
     "Derived d(k); Base@ b = d; I@ i = b; return i.f(3) + b.f(4);",
     "V1 a; a.x0 = k; V1 b; b = a; return b.x0;",
+    "Shared@ s = shared(); Shared@ t = s; @s = null; return t.value + k;",
+    "Counter@ c = null; Counter@ d = Counter(k); @d = null; return liveCounters();",
     "int v = 0; setOut(v, twice(k)); int w; setOut(w, v); return v + w;",
     "return useBase(Base(k)) + useBase(null) + useCounter(Counter(k)) + liveCounters();",
     "V2 a; a.x0 = k; a.xl = 2; V2 b; b = a; return b.x0 * b.xl;",
