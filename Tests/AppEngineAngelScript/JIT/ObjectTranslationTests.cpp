@@ -306,19 +306,22 @@ class ObjectTranslation : public testing::TestWithParam<bool>
 
 // Every generated script gives the same results, printed text, exceptions and live
 // objects with the JIT as without, with native and with generic registrations.
-TEST_P(ObjectTranslation, GeneratedScriptsGiveTheVirtualMachinesResults)
+// Runs the object corpus, each call once in the virtual machine and once natively.
+void RunObjectCorpus(bool generic, unsigned seed)
 {
-    const bool generic = GetParam();
-    SNativeCounts native;
-    CObjectGenerator generator(generic ? 5u : 6u);
+    CObjectGenerator generator(seed);
     std::string printed[2];
     for (int s = 0; s < kScripts; ++s)
     {
         CScriptOracle oracle([generic](as::asIScriptEngine* engine, std::string*) { RegisterHost(engine, generic); });
-        ASSERT_TRUE(oracle.Attached());
+        EXPECT_TRUE(oracle.Attached());
         std::vector<std::string> declarations;
         const std::string code = generator.Next(declarations, 4);
-        ASSERT_TRUE(oracle.Build(code)) << code << oracle.Messages();
+        if (!oracle.Build(code))
+        {
+            ADD_FAILURE() << code << oracle.Messages();
+            continue;
+        }
         for (const std::string& declaration : declarations)
         {
             const std::vector<std::uint64_t> arguments = {generator.Argument()};
@@ -336,12 +339,37 @@ TEST_P(ObjectTranslation, GeneratedScriptsGiveTheVirtualMachinesResults)
                                                 << "\nJIT: " << Describe(outcomes[1]);
         }
     }
+}
 
+TEST_P(ObjectTranslation, GeneratedScriptsGiveTheVirtualMachinesResults)
+{
+    const bool generic = GetParam();
+    SNativeCounts native;
+    RunObjectCorpus(generic, generic ? 5u : 6u);
     std::string unreached;
     for (as::asEBCInstr op : kReachedOpcodes)
         if (native.counts[op] == 0)
             unreached += std::to_string(op) + " ";
     EXPECT_EQ(unreached, "") << "opcodes no generated script ran natively";
+}
+
+// A handle copied onto itself keeps its object: the new reference comes before the
+// old one goes. (The virtual machine releases first and reads the freed object, so
+// this runs natively only.)
+TEST(ObjectTranslation, HandleCopiedOntoItselfKeepsItsObject)
+{
+    SNativeCounts native;
+    CScriptOracle oracle([](as::asIScriptEngine* engine, std::string*) { RegisterHost(engine, false); });
+    ASSERT_TRUE(oracle.Build("int f(int k) { Counter@ c = Counter(k); @c = c; return c.add(1, 1); }"));
+    std::string printed;
+    g_pPrinted = &printed;
+    const int live = g_LiveCounters.load();
+    const SScriptOutcome outcome = oracle.Run(true, "int f(int)", {7});
+    EXPECT_EQ(outcome.state, as::asEXECUTION_FINISHED) << Describe(outcome);
+    EXPECT_EQ(outcome.value, 8u);
+    EXPECT_EQ(printed, "~7;");
+    EXPECT_EQ(g_LiveCounters.load(), live);
+    EXPECT_GT(native.counts[as::asBC_REFCPY] + native.counts[as::asBC_RefCpyV], 0u);
 }
 
 int g_Depth = 0;
@@ -437,6 +465,17 @@ TEST(ObjectTranslation, AbortFromAnotherThreadEndsAnEmptyNativeLoop)
     context->Release();
     // The loop ran its suspension check natively, round after round.
     EXPECT_GT(native.counts[as::asBC_SUSPEND], 1u);
+}
+
+TEST_P(ObjectTranslation, GeneratedScriptsAgreeWithTheFamilyHandedBack)
+{
+    const std::vector<std::uint8_t> family(std::begin(kReachedOpcodes), std::end(kReachedOpcodes));
+    asCJITCompiler::SetHandedBack(family);
+    SNativeCounts native;
+    RunObjectCorpus(GetParam(), 99);
+    asCJITCompiler::SetHandedBack({});
+    for (as::asEBCInstr op : kReachedOpcodes)
+        EXPECT_EQ(native.counts[op], 0u) << op;
 }
 
 INSTANTIATE_TEST_SUITE_P(CallingConventions, ObjectTranslation, testing::Values(false, true),
