@@ -1,5 +1,6 @@
 #include "AppEngineAngelScript/JIT/asCJITCompiler.h"
 
+#include "DifferentialRunner.h"
 #include "ScriptOracle.h"
 
 #include <gtest/gtest.h>
@@ -219,21 +220,13 @@ const as::asEBCInstr kReachedOpcodes[] = {
     as::asBC_dTOu64, as::asBC_i64TOf, as::asBC_u64TOf, as::asBC_i64TOd, as::asBC_u64TOd, as::asBC_NEGf,
     as::asBC_NEGd,   as::asBC_NEGi64, as::asBC_BNOT64};
 
-// Counts every translated instruction the generated code runs, while it lives.
-struct SNativeCounts
-{
-    std::vector<std::uint64_t> counts = std::vector<std::uint64_t>(256, 0);
-    SNativeCounts() { asCJITCompiler::SetNativeCounters(counts.data()); }
-    ~SNativeCounts() { asCJITCompiler::SetNativeCounters(nullptr); }
-};
-
 TEST(ArithmeticTranslation, GeneratedScriptsGiveTheVirtualMachinesResultsBitForBit)
 {
-    SNativeCounts native;
+    Corvel::Test::Differential::CNativeCounts native;
     EXPECT_GE(RunCorpus(20261219), kScripts * kFunctionsPerScript * kCallsPerFunction);
     std::string unreached;
     for (as::asEBCInstr op : kReachedOpcodes)
-        if (native.counts[op] == 0)
+        if (native[op] == 0)
             unreached += std::to_string(op) + " ";
     EXPECT_EQ(unreached, "") << "opcodes no generated script ran natively";
 }
@@ -242,11 +235,11 @@ TEST(ArithmeticTranslation, GeneratedScriptsAgreeWithTheFamilyHandedBack)
 {
     std::vector<std::uint8_t> family(std::begin(kReachedOpcodes), std::end(kReachedOpcodes));
     asCJITCompiler::SetHandedBack(family);
-    SNativeCounts native;
+    Corvel::Test::Differential::CNativeCounts native;
     RunCorpus(77);
     asCJITCompiler::SetHandedBack({});
     for (as::asEBCInstr op : kReachedOpcodes)
-        EXPECT_EQ(native.counts[op], 0u) << op;
+        EXPECT_EQ(native[op], 0u) << op;
 }
 
 struct SFigure
@@ -272,7 +265,7 @@ class ArithmeticFigure : public testing::TestWithParam<SFigure>
 TEST_P(ArithmeticFigure, RunsNativelyWithTheVirtualMachinesResult)
 {
     const SFigure& figure = GetParam();
-    SNativeCounts native;
+    Corvel::Test::Differential::CNativeCounts native;
     CScriptOracle oracle;
     ASSERT_TRUE(oracle.Attached());
     ASSERT_TRUE(oracle.Build(figure.code)) << oracle.Messages();
@@ -292,7 +285,7 @@ TEST_P(ArithmeticFigure, RunsNativelyWithTheVirtualMachinesResult)
             EXPECT_EQ(outcome.value, figure.value) << (jit ? "JIT" : "VM");
         }
     }
-    EXPECT_GT(native.counts[figure.opcode], 0u);
+    EXPECT_GT(native[figure.opcode], 0u);
 }
 
 std::uint64_t Bits(std::int64_t v)

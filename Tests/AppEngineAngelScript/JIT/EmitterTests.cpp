@@ -208,7 +208,14 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"XorOfVector", [](Emitter& e) { e.Xor(e.R(xmm1), e.R(xmm1)); }, nullptr},
         FailureCase{"SetccAbove15", [](Emitter& e) { e.SetCC(Unconditional, e.R(rax, 8)); }, nullptr},
         FailureCase{"MemoryMoveOfUnequalWidths",
-                    [](Emitter& e) { e.MoveMem(e.M(rax, 0, 32), e.M(rcx, 0, 64), e.R(rdx)); }, nullptr}),
+                    [](Emitter& e) { e.MoveMem(e.M(rax, 0, 32), e.M(rcx, 0, 64), e.R(rdx)); }, nullptr},
+        FailureCase{"ScalarOfSixteenBits",
+                    [](Emitter& e) { e.ScalarOp(Emitter::Scalar::Add, e.R(xmm0), e.M(rax, 0, 16)); },
+                    "Unsupported bitmode for xmm register"},
+        FailureCase{"ScalarIntoGeneralRegister",
+                    [](Emitter& e) { e.ScalarOp(Emitter::Scalar::Add, e.R(rax), e.M(rax, 0, 32)); }, nullptr},
+        FailureCase{"TruncationIntoVector", [](Emitter& e) { e.TruncateToInt(e.R(xmm1), e.M(rax, 0, 32)); }, nullptr},
+        FailureCase{"VectorXorWithGeneral", [](Emitter& e) { e.XorVector(e.R(xmm1), e.R(rax)); }, nullptr}),
     [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 
 // Expected Intel texts, as objdump writes them.
@@ -510,7 +517,6 @@ TEST(Emitter, NarrowAndImmediateFormsDisassembleAsIntended)
         EXPECT_EQ(text[i], expected[i]) << i;
 }
 
-} // namespace
 
 // The SSE2 scalar forms over every vector register, base and displacement size.
 TEST(Emitter, ScalarFloatFormsOverAllRegistersDisassembleAsIntended)
@@ -584,38 +590,4 @@ TEST(Emitter, XorImmediateFollowsTheOperandWidth)
     EXPECT_EQ(Hex(buffer.Written()), "41 80 74 24 E4 80 41 81 74 24 08 00 00 00 80");
 }
 
-struct ScalarFailureCase
-{
-    const char* name;
-    std::function<void(Emitter&)> emit;
-    const char* text;
-};
-
-class ScalarFormFailure : public testing::TestWithParam<ScalarFailureCase>
-{
-};
-
-TEST_P(ScalarFormFailure, EndsTheCompilation)
-{
-    CBuffer buffer;
-    GetParam().emit(buffer.emitter);
-    ASSERT_TRUE(buffer.emitter.Failed());
-    if (GetParam().text == nullptr)
-        EXPECT_EQ(buffer.emitter.FailureText(), nullptr);
-    else
-        EXPECT_STREQ(buffer.emitter.FailureText(), GetParam().text);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Emitter, ScalarFormFailure,
-    testing::Values(
-        ScalarFailureCase{"SixteenBitOperand",
-                          [](Emitter& e) { e.ScalarOp(Emitter::Scalar::Add, e.R(xmm0), e.M(rax, 0, 16)); },
-                          "Unsupported bitmode for xmm register"},
-        ScalarFailureCase{"GeneralDestination",
-                          [](Emitter& e) { e.ScalarOp(Emitter::Scalar::Add, e.R(rax), e.M(rax, 0, 32)); }, nullptr},
-        ScalarFailureCase{"VectorTruncationTarget", [](Emitter& e) { e.TruncateToInt(e.R(xmm1), e.M(rax, 0, 32)); },
-                          nullptr},
-        ScalarFailureCase{"GeneralRegisterInVectorXor", [](Emitter& e) { e.XorVector(e.R(xmm1), e.R(rax)); },
-                          nullptr}),
-    [](const testing::TestParamInfo<ScalarFailureCase>& info) { return info.param.name; });
+} // namespace

@@ -1,5 +1,6 @@
 #include "AppEngineAngelScript/JIT/asCJITCompiler.h"
 
+#include "DifferentialRunner.h"
 #include "ScriptOracle.h"
 
 #include <angelscript/scriptarray.h>
@@ -284,13 +285,6 @@ private:
 
 constexpr int kScripts = 500;
 
-// Counts every translated instruction the generated code runs, while it lives.
-struct SNativeCounts
-{
-    std::vector<std::uint64_t> counts = std::vector<std::uint64_t>(256, 0);
-    SNativeCounts() { asCJITCompiler::SetNativeCounters(counts.data()); }
-    ~SNativeCounts() { asCJITCompiler::SetNativeCounters(nullptr); }
-};
 
 // The opcodes of the family the corpus reaches natively (the library emits GETREF for
 // none of its scripts).
@@ -344,11 +338,11 @@ void RunObjectCorpus(bool generic, unsigned seed)
 TEST_P(ObjectTranslation, GeneratedScriptsGiveTheVirtualMachinesResults)
 {
     const bool generic = GetParam();
-    SNativeCounts native;
+    Corvel::Test::Differential::CNativeCounts native;
     RunObjectCorpus(generic, generic ? 5u : 6u);
     std::string unreached;
     for (as::asEBCInstr op : kReachedOpcodes)
-        if (native.counts[op] == 0)
+        if (native[op] == 0)
             unreached += std::to_string(op) + " ";
     EXPECT_EQ(unreached, "") << "opcodes no generated script ran natively";
 }
@@ -358,7 +352,7 @@ TEST_P(ObjectTranslation, GeneratedScriptsGiveTheVirtualMachinesResults)
 // this runs natively only.)
 TEST(ObjectTranslation, HandleCopiedOntoItselfKeepsItsObject)
 {
-    SNativeCounts native;
+    Corvel::Test::Differential::CNativeCounts native;
     CScriptOracle oracle([](as::asIScriptEngine* engine, std::string*) { RegisterHost(engine, false); });
     ASSERT_TRUE(oracle.Build("int f(int k) { Counter@ c = Counter(k); @c = c; return c.add(1, 1); }"));
     std::string printed;
@@ -369,7 +363,7 @@ TEST(ObjectTranslation, HandleCopiedOntoItselfKeepsItsObject)
     EXPECT_EQ(outcome.value, 8u);
     EXPECT_EQ(printed, "~7;");
     EXPECT_EQ(g_LiveCounters.load(), live);
-    EXPECT_GT(native.counts[as::asBC_REFCPY] + native.counts[as::asBC_RefCpyV], 0u);
+    EXPECT_GT(native[as::asBC_REFCPY] + native[as::asBC_RefCpyV], 0u);
 }
 
 int g_Depth = 0;
@@ -387,7 +381,7 @@ TEST(ObjectTranslation, DeepRecursionGivesTheVirtualMachinesResult)
     CScriptOracle oracle([](as::asIScriptEngine* engine, std::string*) {
         engine->RegisterGlobalFunction("void deeper()", asFUNCTION(Deeper), as::asCALL_CDECL);
     });
-    SNativeCounts native;
+    Corvel::Test::Differential::CNativeCounts native;
     ASSERT_TRUE(oracle.Build("void down() { deeper(); down(); }"));
     g_Depth = 0;
     const SScriptOutcome vm = oracle.Run(false, "void down()", {});
@@ -417,7 +411,7 @@ TEST(ObjectTranslation, DeepRecursionGivesTheVirtualMachinesResult)
     pthread_attr_destroy(&attributes);
     EXPECT_EQ(job.outcome, vm);
     // Every level but the one that raised called down natively.
-    EXPECT_EQ(native.counts[as::asBC_CALL], 19999u);
+    EXPECT_EQ(native[as::asBC_CALL], 19999u);
 }
 
 int g_Ticks = 0;
@@ -450,7 +444,7 @@ TEST(ObjectTranslation, AbortInsideAnApplicationCallStopsTheLoopAtOnce)
 // another thread ends it.
 TEST(ObjectTranslation, AbortFromAnotherThreadEndsAnEmptyNativeLoop)
 {
-    SNativeCounts native;
+    Corvel::Test::Differential::CNativeCounts native;
     CScriptOracle oracle;
     ASSERT_TRUE(oracle.Build("void spin() { while (true) {} }"));
     as::asIScriptEngine* engine = oracle.Engine(true);
@@ -464,18 +458,18 @@ TEST(ObjectTranslation, AbortFromAnotherThreadEndsAnEmptyNativeLoop)
     aborter.join();
     context->Release();
     // The loop ran its suspension check natively, round after round.
-    EXPECT_GT(native.counts[as::asBC_SUSPEND], 1u);
+    EXPECT_GT(native[as::asBC_SUSPEND], 1u);
 }
 
 TEST_P(ObjectTranslation, GeneratedScriptsAgreeWithTheFamilyHandedBack)
 {
     const std::vector<std::uint8_t> family(std::begin(kReachedOpcodes), std::end(kReachedOpcodes));
     asCJITCompiler::SetHandedBack(family);
-    SNativeCounts native;
+    Corvel::Test::Differential::CNativeCounts native;
     RunObjectCorpus(GetParam(), 99);
     asCJITCompiler::SetHandedBack({});
     for (as::asEBCInstr op : kReachedOpcodes)
-        EXPECT_EQ(native.counts[op], 0u) << op;
+        EXPECT_EQ(native[op], 0u) << op;
 }
 
 INSTANTIATE_TEST_SUITE_P(CallingConventions, ObjectTranslation, testing::Values(false, true),

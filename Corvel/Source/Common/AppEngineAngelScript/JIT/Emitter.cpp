@@ -764,17 +764,23 @@ bool Emitter::ScalarWidth(std::uint32_t width)
     return false;
 }
 
-void Emitter::ScalarOp(Scalar op, const Reg& dst, MemRef src)
+void Emitter::ScalarMem(bool operandsFit, std::uint32_t scalarWidth, bool w, std::uint8_t opcode, std::uint8_t reg,
+                        MemRef src)
 {
-    if (!dst.IsVector())
+    if (!operandsFit)
     {
         Fail(nullptr);
         return;
     }
-    if (!ScalarWidth(src.width))
+    if (!ScalarWidth(scalarWidth))
         return;
-    src.regField = dst.Code();
-    EncodeRM(0, src.width == 64 ? 0xF2 : 0xF3, false, {0x0F, static_cast<std::uint8_t>(op)}, src);
+    src.regField = reg;
+    EncodeRM(0, scalarWidth == 64 ? 0xF2 : 0xF3, w, {0x0F, opcode}, src);
+}
+
+void Emitter::ScalarOp(Scalar op, const Reg& dst, MemRef src)
+{
+    ScalarMem(dst.IsVector(), src.width, false, static_cast<std::uint8_t>(op), dst.Code(), src);
 }
 
 void Emitter::ScalarOp(Scalar op, const Reg& dst, const Reg& src)
@@ -792,43 +798,19 @@ void Emitter::ScalarOp(Scalar op, const Reg& dst, const Reg& src)
 
 void Emitter::ConvertFromInt(const Reg& dst, MemRef src)
 {
-    const std::uint32_t width = WidthOf(dst);
-    if (!dst.IsVector() || (src.width != 32 && src.width != 64))
-    {
-        Fail(nullptr);
-        return;
-    }
-    if (!ScalarWidth(width))
-        return;
-    src.regField = dst.Code();
-    EncodeRM(0, width == 64 ? 0xF2 : 0xF3, src.width == 64, {0x0F, 0x2A}, src);
+    ScalarMem(dst.IsVector() && (src.width == 32 || src.width == 64), WidthOf(dst), src.width == 64, 0x2A, dst.Code(),
+              src);
 }
 
 void Emitter::ConvertFloat(const Reg& dst, MemRef src)
 {
-    if (!dst.IsVector())
-    {
-        Fail(nullptr);
-        return;
-    }
-    if (!ScalarWidth(src.width))
-        return;
-    src.regField = dst.Code();
-    EncodeRM(0, src.width == 64 ? 0xF2 : 0xF3, false, {0x0F, 0x5A}, src);
+    ScalarMem(dst.IsVector(), src.width, false, 0x5A, dst.Code(), src);
 }
 
 void Emitter::TruncateToInt(const Reg& dst, MemRef src)
 {
     const std::uint32_t width = WidthOf(dst);
-    if (dst.IsVector() || (width != 32 && width != 64))
-    {
-        Fail(nullptr);
-        return;
-    }
-    if (!ScalarWidth(src.width))
-        return;
-    src.regField = dst.Code();
-    EncodeRM(0, src.width == 64 ? 0xF2 : 0xF3, width == 64, {0x0F, 0x2C}, src);
+    ScalarMem(!dst.IsVector() && (width == 32 || width == 64), src.width, width == 64, 0x2C, dst.Code(), src);
 }
 
 void Emitter::UnorderedCompare(const Reg& a, MemRef b)

@@ -183,6 +183,10 @@ private:
     void UnaryMem(std::uint8_t opcode8, MemRef& m, std::uint8_t extension);
     // False, and the failure kept, for a vector width other than 32 or 64.
     bool ScalarWidth(std::uint32_t width);
+    // F3 (single) or F2 (double) 0F opcode with a memory operand; internal misuse
+    // unless the operands fit.
+    void ScalarMem(bool operandsFit, std::uint32_t scalarWidth, bool w, std::uint8_t opcode, std::uint8_t reg,
+                   MemRef src);
 
     std::uint8_t* m_pWrite = nullptr;
     std::uint8_t* m_pRegionStart = nullptr;
