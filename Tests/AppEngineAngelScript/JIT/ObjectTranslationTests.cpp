@@ -290,7 +290,7 @@ constexpr int kScripts = 500;
 // none of its scripts).
 const as::asEBCInstr kReachedOpcodes[] = {as::asBC_CALL,    as::asBC_RET,     as::asBC_CALLSYS, as::asBC_CALLINTF,
                                           as::asBC_SUSPEND, as::asBC_FREE,    as::asBC_LOADOBJ, as::asBC_STOREOBJ,
-                                          as::asBC_REFCPY,  as::asBC_RefCpyV, as::asBC_Thiscall1, as::asBC_LoadThisR,
+                                          as::asBC_REFCPY,  as::asBC_RefCpyV, as::asBC_LoadThisR,
                                           as::asBC_CALLBND, as::asBC_GETOBJ,  as::asBC_GETOBJREF,
                                           as::asBC_CHKREF,  as::asBC_Cast,    as::asBC_CallPtr,   as::asBC_COPY};
 

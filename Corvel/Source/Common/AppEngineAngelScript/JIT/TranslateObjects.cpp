@@ -417,7 +417,7 @@ bool CObjects::Translate()
         space = kCallSpace;
         break;
     case as::asBC_REFCPY: case as::asBC_RefCpyV: case as::asBC_Cast: case as::asBC_CALL: case as::asBC_CALLSYS:
-    case as::asBC_Thiscall1: case as::asBC_CALLBND: case as::asBC_CALLINTF: space = kLargeSpace; break;
+    case as::asBC_CALLBND: case as::asBC_CALLINTF: space = kLargeSpace; break;
     default: return false;
     }
     // Moves and copies need no engine; everything else reads types and functions.
@@ -503,7 +503,9 @@ bool CObjects::Translate()
             c.SetFallThroughClosed(true);
         }
         break;
-    case as::asBC_CALLSYS: case as::asBC_Thiscall1: SystemCall(); break;
+    // Thiscall1 stays with the virtual machine: its direct call of the method is
+    // faster than the general application call made here.
+    case as::asBC_CALLSYS: SystemCall(); break;
     case as::asBC_CALLBND: BoundOrInterfaceCall(true); break;
     case as::asBC_CALLINTF: BoundOrInterfaceCall(false); break;
     case as::asBC_CallPtr: CallPointer(); break;
