@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "Tests/Support/FontLibrarySuppressions.h"
+
 #include <chrono>
 #include <functional>
 #include <string>
@@ -13,6 +15,12 @@
 extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:libfontconfig.so\n";
+}
+
+// The light widgets and boxes draw text: see the font libraries' note.
+extern "C" const char* __tsan_default_suppressions()
+{
+    return Corvel::Test::kFontLibraryRaceSuppressions;
 }
 
 using namespace Corvel;

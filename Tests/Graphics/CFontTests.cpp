@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Tests/Support/FontLibrarySuppressions.h"
+
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
@@ -33,11 +35,7 @@ extern "C" const char* __lsan_default_suppressions()
 // code, whose stacks the detector cannot follow back to Pango.
 extern "C" const char* __tsan_default_suppressions()
 {
-    return "race:libfontconfig.so\n"
-           "race:libpangoft2-1.0.so\n"
-           "race:libpango-1.0.so\n"
-           "race:libpangocairo-1.0.so\n"
-           "race:libglib-2.0.so\n";
+    return Corvel::Test::kFontLibraryRaceSuppressions;
 }
 
 namespace

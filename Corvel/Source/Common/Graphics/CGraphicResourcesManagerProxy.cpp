@@ -23,16 +23,16 @@ CGraphicResourcesManagerProxy::~CGraphicResourcesManagerProxy()
     Purge(true);
 }
 
+// The proxy's own lock, then the parent's, as every look-up through the proxy takes them: the
+// parent's purge comes after the proxy has let go of its shares.
 void CGraphicResourcesManagerProxy::Purge(bool all)
 {
-    System::CScopedLock parentLock(m_Parent);
     CGraphicResourcesManagerBase::Purge(all);
     m_Parent.Purge(false);
 }
 
 void CGraphicResourcesManagerProxy::Trim()
 {
-    System::CScopedLock parentLock(m_Parent);
     CGraphicResourcesManagerBase::Trim();
     m_Parent.Purge(false);
 }
