@@ -1,4 +1,5 @@
 #include "AppEngineAngelScript/CASEngine.h"
+#include "AppEngineAngelScript/JIT/CAngelScriptLayout.h"
 #include "AppEngineAngelScript/JIT/asCJITCompiler.h"
 #include "AppEngineAngelScript/ScriptCallingConvention.h"
 #include "Tests/AppEngineAngelScript/CASEngineHarness.h"
@@ -325,9 +326,8 @@ TEST(CASEngine, InitLogsToItsOwnLogAndPutsThePreviousBack)
     CASEngine engine;
     engine.SetMessageLog(&previous);
     ASSERT_TRUE(engine.Init(&initLog, true, true));
-    // The JIT is asked for but not available: said once, in the log of Init (unless a
-    // test forces the compiler on, which then says nothing).
-    const unsigned int initMessages = asCJITCompiler::IsForced() ? 0u : 1u;
+    // The JIT is asked for: it attaches silently, or the log of Init says once why not.
+    const unsigned int initMessages = Corvel::AngelScriptEngine::CAngelScriptLayout::Verify().empty() ? 0u : 1u;
     ASSERT_EQ(initLog.Count(), initMessages);
     if (initMessages != 0)
         EXPECT_EQ(initLog.GetMessageType(0), 2);

@@ -7,6 +7,8 @@
 #include "AppEngineAngelScript/Model/CASAppScriptEngine.h"
 #include "AppEngineAngelScript/Model/CASAppScriptEngineFactory.h"
 #include "Core/CMemMessageLog.h"
+#include "DataModel/ModelInterfaceIDs.h"
+#include "Runtime/RuntimeIdentifiers.h"
 
 #include "CodeMappings.h"
 
@@ -14,6 +16,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -26,11 +29,11 @@ using AngelScriptEngine::SAngelScriptLayout;
 
 constexpr const char* kUnavailable = "Script JIT compiler not available: ";
 
-// Forces the compiler onto every engine for one test.
+// Forces the compiler onto every engine (or only where asked for) for one test.
 class CForcedJIT
 {
 public:
-    CForcedJIT() : m_Was(asCJITCompiler::IsForced()) { asCJITCompiler::SetForced(true); }
+    explicit CForcedJIT(bool forced = true) : m_Was(asCJITCompiler::IsForced()) { asCJITCompiler::SetForced(forced); }
     ~CForcedJIT() { asCJITCompiler::SetForced(m_Was); }
     CForcedJIT(const CForcedJIT&) = delete;
     CForcedJIT& operator=(const CForcedJIT&) = delete;
@@ -159,6 +162,85 @@ TEST(ScriptEngineJIT, CompilerOutlivesEveryFunctionItCompiled)
     EXPECT_GT(Corvel::Test::CodeMappings(), before);
     context->Release();
     EXPECT_EQ(Corvel::Test::CodeMappings(), before);
+}
+
+// What one run of the sweeping skin leaves behind.
+struct SSweep
+{
+    bool built = false;
+    bool compiled = false;
+    bool native = false;
+    std::uint64_t values[5] = {};
+    std::string log;
+};
+
+// Loads a skin whose script sweeps a curve over 10 000 points as it builds, writing
+// parameters at every point, and reads the parameters' values back bit for bit.
+SSweep SweepSkin(const char* jit)
+{
+    SSweep sweep;
+    CoreUtilities::CMemMessageLog log;
+    AppEngine::CSkinParser parser(&log);
+    auto model = std::make_unique<AppEngine::CSkinModel>(&log, nullptr, nullptr);
+    AppEngine::CSkinModelFactory factory(&log, &parser, model.get());
+    factory.RequireObjects("*");
+    model->SetScriptEngineFactory(&AppEngineAngelScript::CASAppScriptEngineFactory::GetInstance());
+    const std::string skin = std::string(R"(<MODEL script_jit_enabled=")") + jit + R"(">
+<FORMULA_CURVE id="shape" formula="x*x*0.5+0.25"/>
+<PARAM id="last" clip_value="false"/><PARAM id="area" clip_value="false"/>
+<PARAM id="peak" clip_value="false"/><PARAM id="at" clip_value="false"/><PARAM id="count" clip_value="false"/>
+<SCRIPT requires="shape;last;area;peak;at;count" script="double sweep() { double best = -1e300; double sum = 0; int where = -1;
+  for (int i = 0; i &lt; 10000; i++) { double x = i / 9999.0; double y = shape(x) * (1.0 + 0.1 * sin(x * 40.0)) / (1.0 + x);
+    last = y; count += 1; sum += y; if (y &gt; best) { best = y; where = i; } }
+  peak = best; area = sum; at = where; return sum; }
+double swept = sweep();"/></MODEL>)";
+    if (parser.ParseString(skin.c_str()))
+    {
+        AppEngine::IAppScriptEngine* scripts = model->GetCreatedScriptEngine();
+        auto* appEngine = dynamic_cast<AppEngineAngelScript::CASAppScriptEngine*>(scripts);
+        sweep.built = appEngine != nullptr;
+        if (sweep.built)
+        {
+            AS_NAMESPACE_QUALIFIER asIScriptEngine* engine = appEngine->GetScriptEngine();
+            sweep.compiled = engine->GetJITCompiler() != nullptr;
+            AS_NAMESPACE_QUALIFIER asIScriptModule* module =
+                engine->GetModule("", AS_NAMESPACE_QUALIFIER asGM_ONLY_IF_EXISTS);
+            AS_NAMESPACE_QUALIFIER asIScriptFunction* function =
+                module != nullptr ? module->GetFunctionByName("sweep") : nullptr;
+            sweep.native = function != nullptr && NativeEntryOf(function) != nullptr;
+        }
+        const char* names[] = {"last", "area", "peak", "at", "count"};
+        for (int i = 0; i < 5; ++i)
+        {
+            Runtime::IDynamicObject* object = model->GetObjects().GetObject(names[i]);
+            auto* param = object != nullptr ? static_cast<AppEngine::ISkinModel::ICaptureParam*>(
+                                                  object->GetInterface(DataModel::ModelInterfaceIDs::kParam))
+                                            : nullptr;
+            const double value = param != nullptr ? param->GetValue() : -1.0;
+            std::memcpy(&sweep.values[i], &value, sizeof value);
+        }
+    }
+    for (unsigned int i = 0; i < log.Count(); ++i)
+        sweep.log += std::string(log.GetMessageText(i)) + "\n";
+    return sweep;
+}
+
+TEST(ScriptEngineJIT, SkinSweepingACurveSetsTheSameParametersWithTheJITOnAndOff)
+{
+    CForcedJIT onlyWhereAsked(false);
+    const SSweep off = SweepSkin("false");
+    const SSweep on = SweepSkin("true");
+    ASSERT_TRUE(off.built) << off.log;
+    ASSERT_TRUE(on.built) << on.log;
+    EXPECT_FALSE(off.compiled);
+    EXPECT_FALSE(off.native);
+    EXPECT_TRUE(on.compiled);
+    EXPECT_TRUE(on.native) << "the sweep runs natively";
+    double count = 0.0;
+    std::memcpy(&count, &off.values[4], sizeof count);
+    EXPECT_EQ(count, 10000.0) << "every point writes its parameters";
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(on.values[i], off.values[i]) << "parameter " << i;
 }
 
 // A skin's script thread that never ends: closing the skin stops it.

@@ -66,11 +66,13 @@ TEST(AppScriptEngineInit, OptionsSwitchTheJitAndTheCollector)
         CoreUtilities::CMemMessageLog log;
         AppEngineAngelScript::CASAppScriptEngine engine(&log);
         ASSERT_TRUE(engine.Init(c.null ? nullptr : &c.options));
-        bool jitAsked = false;
+        bool jitMissing = false;
         for (unsigned int i = 0; i < log.Count(); ++i)
-            jitAsked = jitAsked || std::string(log.GetMessageText(i)).find(kJitMessage) != std::string::npos;
-        // With the JIT forced on, every engine has the compiler and none says it is missing.
-        EXPECT_EQ(jitAsked, c.jit && !asCJITCompiler::IsForced()) << "case " << &c - cases;
+            jitMissing = jitMissing || std::string(log.GetMessageText(i)).find(kJitMessage) != std::string::npos;
+        // The compiler attaches where it is asked for (or a test forces it on every engine).
+        EXPECT_FALSE(jitMissing) << "case " << &c - cases;
+        EXPECT_EQ(engine.GetScriptEngine()->GetJITCompiler() != nullptr, c.jit || asCJITCompiler::IsForced())
+            << "case " << &c - cases;
         EXPECT_EQ(engine.GetScriptEngine()->GetEngineProperty(
                       AS_NAMESPACE_QUALIFIER asEP_AUTO_GARBAGE_COLLECT) != 0,
                   c.collector)

@@ -335,16 +335,13 @@ bool CASEngine::Init(Core::IMessageLog* log, bool automaticGarbageCollection, bo
     m_pEngine->SetEngineProperty(asEP_OPTIMIZE_BYTECODE, 1);
     m_pEngine->SetEngineProperty(asEP_USE_CHARACTER_LITERALS, 1);
     const int accessorResult = m_pEngine->SetEngineProperty(asEP_PROPERTY_ACCESSOR_MODE, 2);
-    // Every instruction still runs in the virtual machine, so the compiler is attached
-    // only where a test forces it; the engine then owns it.
-    if (asCJITCompiler::IsForced())
+    // The engine owns the compiler; a test switch attaches it even where no JIT is asked for.
+    if (jit || asCJITCompiler::IsForced())
     {
         const std::string refusal = asCJITCompiler::Attach(m_pEngine);
         if (!refusal.empty())
             Log(2, "Script JIT compiler not available: " + refusal);
     }
-    else if (jit)
-        Log(2, "Script JIT compiler not available: scripts run in the virtual machine");
     if (accessorResult < 0)
         return false;
 

@@ -70,8 +70,8 @@ public:
 
     // Creates the whole engine anew. The log (when not null) receives the messages
     // of the registrations only; the log set before is back in place afterwards.
-    // The script JIT compiler translates nothing yet: scripts run in the virtual
-    // machine, and asking for the JIT says so once in the log. A test switch
+    // Asking for the JIT attaches the script JIT compiler; where it cannot attach, the
+    // log says why once and scripts run in the virtual machine. A test switch
     // (asCJITCompiler::IsForced) attaches it to every engine all the same.
     bool Init(Core::IMessageLog* log, bool automaticGarbageCollection, bool jit);
 
