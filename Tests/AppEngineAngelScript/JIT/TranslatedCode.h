@@ -5,6 +5,7 @@
 #include "AppEngineAngelScript/JIT/ExecPage.h"
 #include "AppEngineAngelScript/JIT/JITRuntimeHelpers.h"
 #include "AppEngineAngelScript/JIT/TranslateJumps.h"
+#include "AppEngineAngelScript/JIT/TranslateObjects.h"
 #include "AppEngineAngelScript/JIT/TranslateStack.h"
 
 #include "Disassembler.h"
@@ -30,11 +31,14 @@ inline void AddInstruction(std::vector<asDWORD>& code, std::uint8_t op, std::int
 
 // Translates hand-made byte code as the driver does (jump targets, hand-backs for
 // what no family translates, a hand-back at the end) into an executable page, and
-// runs it on a register record of its own.
+// runs it on a register record of its own. Given a function, whose engine the object
+// instructions read their types from, the object family translates too.
 class CTranslatedCode
 {
 public:
-    explicit CTranslatedCode(std::vector<asDWORD> code) : m_Code(std::move(code))
+    explicit CTranslatedCode(std::vector<asDWORD> code,
+                             AS_NAMESPACE_QUALIFIER asIScriptFunction* function = nullptr)
+        : m_Code(std::move(code))
     {
         m_pPage = assembler::ExecPage::Create(65536, reinterpret_cast<const void*>(&AddInstruction));
         if (m_pPage == nullptr)
@@ -53,6 +57,7 @@ public:
         assembler::Emitter e(*m_pPage, 32);
         CJITCompilation c(nullptr, e, nullptr, m_Code.data(), length, 0);
         c.SetJumpTargets(targets.data());
+        c.SetFunction(function);
         c.EmitPrologueAndHandBackStub();
         m_pStart = e.WritePosition();
         c.SetFallThroughClosed(false);
@@ -67,6 +72,8 @@ public:
             std::uint32_t used = JITTranslate::StackInstruction(c);
             if (used == 0)
                 used = JITTranslate::JumpInstruction(c);
+            if (used == 0 && function != nullptr && TranslateObjects(c, m_Code.data() + i))
+                used = Size(i);
             if (used == 0)
             {
                 c.EmitHandBack(m_Code.data() + i);
@@ -105,9 +112,15 @@ public:
         registers.stackFramePointer = frame;
         registers.stackPointer = stack;
         registers.valueRegister = value;
+        const std::int64_t at = Run(registers);
+        value = registers.valueRegister;
+        return at;
+    }
+    // Runs from the start on a register record the caller filled in.
+    std::int64_t Run(AS_NAMESPACE_QUALIFIER asSVMRegisters& registers)
+    {
         auto entry = reinterpret_cast<AS_NAMESPACE_QUALIFIER asJITFunction>(m_pPage->Base());
         entry(&registers, reinterpret_cast<AS_NAMESPACE_QUALIFIER asPWORD>(m_pStart));
-        value = registers.valueRegister;
         m_pStackAfter = registers.stackPointer;
         return registers.programPointer - m_Code.data();
     }
