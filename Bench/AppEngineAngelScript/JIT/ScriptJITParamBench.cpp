@@ -2,17 +2,11 @@
 // same skin with script_jit_enabled="false" (the yardstick: the library's own
 // interpreter on the same byte code). Goal, medians on one core: at least 1.0x.
 
-#include "AppEngine/CSkinModel.h"
-#include "AppEngine/CSkinModelFactory.h"
-#include "AppEngine/CSkinParser.h"
-#include "AppEngineAngelScript/Model/CASAppScriptEngine.h"
-#include "AppEngineAngelScript/Model/CASAppScriptEngineFactory.h"
-#include "Core/CMemMessageLog.h"
+#include "Tests/AppEngineAngelScript/JIT/ScriptedSkin.h"
 
 #include <angelscript.h>
 #include <benchmark/benchmark.h>
 
-#include <memory>
 #include <string>
 
 namespace {
@@ -22,21 +16,13 @@ using namespace Corvel;
 
 void RunParam(benchmark::State& state, const char* jit)
 {
-    CoreUtilities::CMemMessageLog log;
-    AppEngine::CSkinParser parser(&log);
-    auto model = std::make_unique<AppEngine::CSkinModel>(&log, nullptr, nullptr);
-    AppEngine::CSkinModelFactory factory(&log, &parser, model.get());
-    factory.RequireObjects("*");
-    model->SetScriptEngineFactory(&AppEngineAngelScript::CASAppScriptEngineFactory::GetInstance());
-    const std::string skin = std::string(R"(<MODEL script_jit_enabled=")") + jit +
-                             R"("><PARAM id="gain" clip_value="false"/>
+    Corvel::Test::CScriptedSkin skin;
+    const std::string markup = std::string(R"(<MODEL script_jit_enabled=")") + jit +
+                               R"("><PARAM id="gain" clip_value="false"/>
 <SCRIPT requires="gain" script="void bump(int n) { for (int i = 0; i &lt; n; i++) gain += 0.001; }"/></MODEL>)";
-    auto* scripts = parser.ParseString(skin.c_str())
-                        ? dynamic_cast<AppEngineAngelScript::CASAppScriptEngine*>(model->GetCreatedScriptEngine())
-                        : nullptr;
+    AppEngineAngelScript::CASAppScriptEngine* scripts = skin.Parse(markup.c_str());
     as::asIScriptEngine* engine = scripts != nullptr ? scripts->GetScriptEngine() : nullptr;
-    as::asIScriptModule* module = engine != nullptr ? engine->GetModule("", as::asGM_ONLY_IF_EXISTS) : nullptr;
-    as::asIScriptFunction* bump = module != nullptr ? module->GetFunctionByName("bump") : nullptr;
+    as::asIScriptFunction* bump = skin.Function(scripts, "bump");
     if (bump == nullptr || (engine->GetJITCompiler() != nullptr) != (std::string(jit) == "true"))
     {
         state.SkipWithError("the skin did not build as asked");

@@ -1,22 +1,18 @@
-#include "AppEngine/CSkinModel.h"
-#include "AppEngine/CSkinModelFactory.h"
-#include "AppEngine/CSkinParser.h"
 #include "AppEngineAngelScript/CASEngine.h"
 #include "AppEngineAngelScript/JIT/CAngelScriptLayout.h"
 #include "AppEngineAngelScript/JIT/asCJITCompiler.h"
-#include "AppEngineAngelScript/Model/CASAppScriptEngine.h"
-#include "AppEngineAngelScript/Model/CASAppScriptEngineFactory.h"
 #include "Core/CMemMessageLog.h"
 #include "DataModel/ModelInterfaceIDs.h"
 #include "Runtime/RuntimeIdentifiers.h"
 
 #include "CodeMappings.h"
+#include "ScriptedSkin.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -179,13 +175,8 @@ struct SSweep
 SSweep SweepSkin(const char* jit)
 {
     SSweep sweep;
-    CoreUtilities::CMemMessageLog log;
-    AppEngine::CSkinParser parser(&log);
-    auto model = std::make_unique<AppEngine::CSkinModel>(&log, nullptr, nullptr);
-    AppEngine::CSkinModelFactory factory(&log, &parser, model.get());
-    factory.RequireObjects("*");
-    model->SetScriptEngineFactory(&AppEngineAngelScript::CASAppScriptEngineFactory::GetInstance());
-    const std::string skin = std::string(R"(<MODEL script_jit_enabled=")") + jit + R"(">
+    Corvel::Test::CScriptedSkin skin;
+    const std::string markup = std::string(R"(<MODEL script_jit_enabled=")") + jit + R"(">
 <FORMULA_CURVE id="shape" formula="x*x*0.5+0.25"/>
 <PARAM id="last" clip_value="false"/><PARAM id="area" clip_value="false"/>
 <PARAM id="peak" clip_value="false"/><PARAM id="at" clip_value="false"/><PARAM id="count" clip_value="false"/>
@@ -194,25 +185,17 @@ SSweep SweepSkin(const char* jit)
     last = y; count += 1; sum += y; if (y &gt; best) { best = y; where = i; } }
   peak = best; area = sum; at = where; return sum; }
 double swept = sweep();"/></MODEL>)";
-    if (parser.ParseString(skin.c_str()))
+    AppEngineAngelScript::CASAppScriptEngine* scripts = skin.Parse(markup.c_str());
+    sweep.built = scripts != nullptr;
+    if (sweep.built)
     {
-        AppEngine::IAppScriptEngine* scripts = model->GetCreatedScriptEngine();
-        auto* appEngine = dynamic_cast<AppEngineAngelScript::CASAppScriptEngine*>(scripts);
-        sweep.built = appEngine != nullptr;
-        if (sweep.built)
-        {
-            AS_NAMESPACE_QUALIFIER asIScriptEngine* engine = appEngine->GetScriptEngine();
-            sweep.compiled = engine->GetJITCompiler() != nullptr;
-            AS_NAMESPACE_QUALIFIER asIScriptModule* module =
-                engine->GetModule("", AS_NAMESPACE_QUALIFIER asGM_ONLY_IF_EXISTS);
-            AS_NAMESPACE_QUALIFIER asIScriptFunction* function =
-                module != nullptr ? module->GetFunctionByName("sweep") : nullptr;
-            sweep.native = function != nullptr && NativeEntryOf(function) != nullptr;
-        }
+        sweep.compiled = scripts->GetScriptEngine()->GetJITCompiler() != nullptr;
+        AS_NAMESPACE_QUALIFIER asIScriptFunction* function = skin.Function(scripts, "sweep");
+        sweep.native = function != nullptr && NativeEntryOf(function) != nullptr;
         const char* names[] = {"last", "area", "peak", "at", "count"};
         for (int i = 0; i < 5; ++i)
         {
-            Runtime::IDynamicObject* object = model->GetObjects().GetObject(names[i]);
+            Runtime::IDynamicObject* object = skin.Model()->GetObjects().GetObject(names[i]);
             auto* param = object != nullptr ? static_cast<AppEngine::ISkinModel::ICaptureParam*>(
                                                   object->GetInterface(DataModel::ModelInterfaceIDs::kParam))
                                             : nullptr;
@@ -220,8 +203,8 @@ double swept = sweep();"/></MODEL>)";
             std::memcpy(&sweep.values[i], &value, sizeof value);
         }
     }
-    for (unsigned int i = 0; i < log.Count(); ++i)
-        sweep.log += std::string(log.GetMessageText(i)) + "\n";
+    for (unsigned int i = 0; i < skin.Log().Count(); ++i)
+        sweep.log += std::string(skin.Log().GetMessageText(i)) + "\n";
     return sweep;
 }
 
@@ -247,37 +230,24 @@ TEST(ScriptEngineJIT, SkinSweepingACurveSetsTheSameParametersWithTheJITOnAndOff)
 TEST(ScriptEngineJIT, SkinWithAnEndlessScriptThreadClosesWithinASecond)
 {
     CForcedJIT forced;
-    CoreUtilities::CMemMessageLog log;
-    std::chrono::steady_clock::duration closing{};
-    {
-        AppEngine::CSkinParser parser(&log);
-        auto model = std::make_unique<AppEngine::CSkinModel>(&log, nullptr, nullptr);
-        AppEngine::CSkinModelFactory factory(&log, &parser, model.get());
-        factory.RequireObjects("*");
-        model->SetScriptEngineFactory(&AppEngineAngelScript::CASAppScriptEngineFactory::GetInstance());
-        ASSERT_TRUE(parser.ParseString(
-            R"(<MODEL script_jit_enabled="true"><SCRIPT script="void spin() { while (true) {} }
+    Corvel::Test::CScriptedSkin skin;
+    AppEngineAngelScript::CASAppScriptEngine* scripts = skin.Parse(
+        R"(<MODEL script_jit_enabled="true"><SCRIPT script="void spin() { while (true) {} }
 Thread@ spinner = start();
 Thread@ start() { Thread@ t = Thread::CreateThread(spin); t.run(); return t; }
-bool spinning() { return spinner.isRunning(); }"/></MODEL>)"));
-        AppEngine::IAppScriptEngine* scripts = model->GetCreatedScriptEngine();
-        ASSERT_NE(scripts, nullptr);
-        ASSERT_TRUE(scripts->Build(&log));
-        auto* appEngine = dynamic_cast<AppEngineAngelScript::CASAppScriptEngine*>(scripts);
-        ASSERT_NE(appEngine, nullptr);
-        AS_NAMESPACE_QUALIFIER asIScriptModule* module =
-            appEngine->GetScriptEngine()->GetModule("", AS_NAMESPACE_QUALIFIER asGM_ONLY_IF_EXISTS);
-        ASSERT_NE(module, nullptr);
-        AS_NAMESPACE_QUALIFIER asIScriptContext* probe = appEngine->GetScriptEngine()->CreateContext();
-        ASSERT_GE(probe->Prepare(module->GetFunctionByName("spinning")), 0);
-        EXPECT_EQ(probe->Execute(), AS_NAMESPACE_QUALIFIER asEXECUTION_FINISHED);
-        EXPECT_TRUE(probe->GetReturnByte() != 0) << "the script thread runs when the skin closes";
-        probe->Release();
-        const auto start = std::chrono::steady_clock::now();
-        model.reset();
-        closing = std::chrono::steady_clock::now() - start;
-    }
-    EXPECT_LT(closing, std::chrono::seconds(1));
+bool spinning() { return spinner.isRunning(); }"/></MODEL>)");
+    ASSERT_NE(scripts, nullptr);
+    ASSERT_TRUE(scripts->Build(&skin.Log()));
+    AS_NAMESPACE_QUALIFIER asIScriptFunction* spinning = skin.Function(scripts, "spinning");
+    ASSERT_NE(spinning, nullptr);
+    AS_NAMESPACE_QUALIFIER asIScriptContext* probe = scripts->GetScriptEngine()->CreateContext();
+    ASSERT_GE(probe->Prepare(spinning), 0);
+    EXPECT_EQ(probe->Execute(), AS_NAMESPACE_QUALIFIER asEXECUTION_FINISHED);
+    EXPECT_TRUE(probe->GetReturnByte() != 0) << "the script thread runs when the skin closes";
+    probe->Release();
+    const auto start = std::chrono::steady_clock::now();
+    skin.Close();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
 }
 
 } // namespace
