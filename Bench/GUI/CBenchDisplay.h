@@ -6,6 +6,9 @@
 #include <X11/Xlib.h>
 
 #include <chrono>
+#include <vector>
+
+#include "Bench/Support/PairedTimes.h"
 
 #include "Platform/NativeUI/X11Display.h"
 #include "X11/CXvfbServer.h"
@@ -61,6 +64,29 @@ inline void SendMotion(Display* sender, Window target, int x, int y, unsigned st
 inline double SecondsSince(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The yardstick: a plain Xlib loop reading events and calling one function each, until that
+// function has counted `count` of them. Seconds.
+inline double TimePlainLoop(Display* plain, const long& calls, long count, void (*handle)(const XEvent&))
+{
+    const auto start = std::chrono::steady_clock::now();
+    while (calls < count) {
+        XEvent event;
+        XNextEvent(plain, &event);
+        handle(event);
+    }
+    return SecondsSince(start);
+}
+
+// Our time and the plain loop's per event (medians), and their ratio.
+inline void ReportPerEvent(benchmark::State& state, std::vector<double>& ours, std::vector<double>& theirs, long events)
+{
+    const double oursMedian = Median(ours), theirsMedian = Median(theirs);
+    state.counters["us_per_event"] = oursMedian * 1e6 / static_cast<double>(events);
+    state.counters["xlib_us_per_event"] = theirsMedian * 1e6 / static_cast<double>(events);
+    state.counters["x_xlib"] = theirsMedian > 0 ? oursMedian / theirsMedian : 0;
+    state.SetItemsProcessed(state.iterations() * events);
 }
 
 } // namespace Corvel::Bench

@@ -106,26 +106,16 @@ void BM_XEventsToViewMethods(benchmark::State& state)
     for (auto _ : state) {
         SendEvents(sender, NativeUIWindowXID(window));
         g_ViewCalls = 0;
-        auto start = std::chrono::steady_clock::now();
+        const auto start = std::chrono::steady_clock::now();
         while (g_ViewCalls < kEvents)
             loop.RunPass(Platform::kRunLoopDefaultMode, 100);
         ours.push_back(Bench::SecondsSince(start));
 
         SendEvents(sender, plainWindow);
         g_PlainCalls = 0;
-        start = std::chrono::steady_clock::now();
-        while (g_PlainCalls < kEvents) {
-            XEvent event;
-            XNextEvent(plain, &event);
-            HandlePlain(event);
-        }
-        theirs.push_back(Bench::SecondsSince(start));
+        theirs.push_back(Bench::TimePlainLoop(plain, g_PlainCalls, kEvents, &HandlePlain));
     }
-    const double oursMedian = Bench::Median(ours), theirsMedian = Bench::Median(theirs);
-    state.counters["us_per_event"] = oursMedian * 1e6 / kEvents;
-    state.counters["xlib_us_per_event"] = theirsMedian * 1e6 / kEvents;
-    state.counters["x_xlib"] = theirsMedian > 0 ? oursMedian / theirsMedian : 0;
-    state.SetItemsProcessed(state.iterations() * kEvents);
+    Bench::ReportPerEvent(state, ours, theirs, kEvents);
 
     objc_msgSend(view, sel_registerName("release"));
     objc_msgSend(window, sel_registerName("close"));

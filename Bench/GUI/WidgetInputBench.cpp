@@ -105,26 +105,16 @@ void BM_MotionToMouseMoveListeners(benchmark::State& state)
         for (auto _ : state) {
             SendMotion(sender, ours);
             listener.calls = 0;
-            auto start = std::chrono::steady_clock::now();
+            const auto start = std::chrono::steady_clock::now();
             while (listener.calls < kEvents)
                 loop.RunPass(Platform::kRunLoopDefaultMode, 100);
             oursTimes.push_back(Bench::SecondsSince(start));
 
             SendMotion(sender, plainWindow);
             g_PlainCalls = 0;
-            start = std::chrono::steady_clock::now();
-            while (g_PlainCalls < kEvents) {
-                XEvent event;
-                XNextEvent(plain, &event);
-                HandlePlain(event);
-            }
-            theirs.push_back(Bench::SecondsSince(start));
+            theirs.push_back(Bench::TimePlainLoop(plain, g_PlainCalls, kEvents, &HandlePlain));
         }
-        const double oursMedian = Bench::Median(oursTimes), theirsMedian = Bench::Median(theirs);
-        state.counters["us_per_event"] = oursMedian * 1e6 / kEvents;
-        state.counters["xlib_us_per_event"] = theirsMedian * 1e6 / kEvents;
-        state.counters["x_xlib"] = theirsMedian > 0 ? oursMedian / theirsMedian : 0;
-        state.SetItemsProcessed(state.iterations() * kEvents);
+        Bench::ReportPerEvent(state, oursTimes, theirs, kEvents);
         widget.GetMouseMoveEvent().DisconnectAll(&listener);
         widget.DestroyNativeObject();
         objc_msgSend(window, sel_registerName("close"));
