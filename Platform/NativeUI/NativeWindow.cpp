@@ -139,6 +139,21 @@ void XGeometry(const WindowState& state, int& x, int& y, unsigned& width, unsign
 
 Atom AtomOf(Display* display, const char* name) { return XInternAtom(display, name, False); }
 
+// Our window inside a host's goes with the host's at any moment, before we hear of it: what
+// is asked of it is trapped. Top-level windows live until we destroy them.
+class CHostedRequests
+{
+public:
+    CHostedRequests(Display* display, const WindowState& state)
+    {
+        if (state.host != 0)
+            m_Trap.emplace(display);
+    }
+
+private:
+    std::optional<Corvel::Platform::CX11ErrorTrap> m_Trap;
+};
+
 void ReleaseTarget(WindowState& state)
 {
     if (state.target == nullptr)
@@ -263,9 +278,7 @@ void Flush(WindowState& state, int x, int y, int width, int height)
     }
     // Views draw into the pixels through surfaces of their own: what cairo kept of them is stale.
     cairo_surface_mark_dirty(state.backing);
-    std::optional<Corvel::Platform::CX11ErrorTrap> trap;
-    if (state.host != 0)
-        trap.emplace(display);
+    CHostedRequests hosted(display, state);
     cairo_t* cairo = cairo_create(state.target);
     cairo_rectangle(cairo, x, y, width, height);
     cairo_clip(cairo);
@@ -329,9 +342,8 @@ void TakeFocus(WindowState& state)
     if (display == nullptr || state.xid == 0 || !state.mapped)
         return;
     state.wantsFocus = false;
-    std::optional<Corvel::Platform::CX11ErrorTrap> trap;
-    if (state.host != 0)
-        trap.emplace(display);
+    // It may be unmapped by now all the same (ordered out, minimised) before we hear of it.
+    Corvel::Platform::CX11ErrorTrap trap(display);
     XSetInputFocus(display, state.xid, RevertToParent, CurrentTime);
     XFlush(display);
 }
@@ -405,6 +417,7 @@ void ApplyStyle(const WindowState& state)
     Display* display = CX11Display::Get();
     if (display == nullptr || state.xid == 0)
         return;
+    CHostedRequests hosted(display, state);
     ApplyWindowType(display, state);
     ApplyMotifHints(display, state);
     ApplySizeHints(display, state);
@@ -547,9 +560,7 @@ void ForgetX(WindowState& state)
         ByXID().erase(state.xid);
     Display* display = CX11Display::Get();
     if (display != nullptr) {
-        std::optional<Corvel::Platform::CX11ErrorTrap> trap;
-        if (state.host != 0)
-            trap.emplace(display);
+        CHostedRequests hosted(display, state);
         if (state.xid != 0)
             XDestroyWindow(display, state.xid);
         if (state.colormap != 0)
@@ -722,6 +733,7 @@ void OrderFront(id self, SEL, id)
     Display* display = CX11Display::Get();
     if (display == nullptr || state->xid == 0)
         return;
+    CHostedRequests hosted(display, *state);
     XMapRaised(display, state->xid);
     XFlush(display);
 }
@@ -735,6 +747,7 @@ void OrderOut(id self, SEL, id)
     Display* display = CX11Display::Get();
     if (display == nullptr || state->xid == 0)
         return;
+    CHostedRequests hosted(display, *state);
     XUnmapWindow(display, state->xid);
     XFlush(display);
 }
@@ -765,6 +778,7 @@ void SetLevel(id self, SEL, long level)
     WindowState* state = State(self);
     state->level = level;
     if (Display* display = CX11Display::Get(); display != nullptr && state->xid != 0) {
+        CHostedRequests hosted(display, *state);
         ApplyLevel(display, *state);
         XFlush(display);
     }
@@ -776,6 +790,7 @@ void SetAlphaValue(id self, SEL, double alpha)
     WindowState* state = State(self);
     state->alpha = std::clamp(alpha, 0.0, 1.0);
     if (Display* display = CX11Display::Get(); display != nullptr && state->xid != 0) {
+        CHostedRequests hosted(display, *state);
         ApplyOpacity(display, *state);
         XFlush(display);
     }
@@ -787,6 +802,7 @@ void SetTitle(id self, SEL, const char* title)
     WindowState* state = State(self);
     state->title = title != nullptr ? title : "";
     if (Display* display = CX11Display::Get(); display != nullptr && state->xid != 0) {
+        CHostedRequests hosted(display, *state);
         ApplyTitle(display, *state);
         XFlush(display);
     }
@@ -842,6 +858,7 @@ void AddChildWindow(id self, SEL, id child, long)
     childState->parent = self;
     State(self)->children.push_back(child);
     if (Display* display = CX11Display::Get(); display != nullptr && childState->xid != 0) {
+        CHostedRequests hosted(display, *childState);
         ApplyParent(display, *childState);
         XFlush(display);
     }
@@ -854,6 +871,7 @@ void RemoveChildWindow(id self, SEL, id child)
         return;
     DetachFromParent(child, *childState);
     if (Display* display = CX11Display::Get(); display != nullptr && childState->xid != 0) {
+        CHostedRequests hosted(display, *childState);
         ApplyParent(display, *childState);
         XFlush(display);
     }
@@ -1026,9 +1044,7 @@ void HandleConfigure(id window, WindowState& state, const XConfigureEvent& confi
     // A window manager's frame makes the event's position relative to it; ask for the root's.
     if (!configure.send_event && display != nullptr) {
         Window child = 0;
-        std::optional<Corvel::Platform::CX11ErrorTrap> trap;
-        if (state.host != 0)
-            trap.emplace(display);
+        CHostedRequests hosted(display, state);
         XTranslateCoordinates(display, state.xid, DefaultRootWindow(display), 0, 0, &rootX, &rootY, &child);
     }
     const double screenScale = ScreenScale();

@@ -314,6 +314,13 @@ TEST_F(NativeDisplayX11, AnEmbeddedWindowDrawsInsideTheHostsWindowFollowsItsSize
     // connection (Xlib's default handler would end the test), and the window lives on without an X side.
     XDestroyWindow(m_Input, host);
     XSync(m_Input, False);
+    // Before the layer hears of it, what a host's editor may still ask of its window.
+    objc_msgSend<void, id>(embedded, Sel("orderOut:"), nullptr);
+    objc_msgSend<void, id>(embedded, Sel("makeKeyAndOrderFront:"), nullptr);
+    objc_msgSend<void, const char*>(embedded, Sel("setTitle:"), "Editor");
+    objc_msgSend<void, double>(embedded, Sel("setAlphaValue:"), 0.5);
+    objc_msgSend<void, long>(embedded, Sel("setLevel:"), kNativeUIFloatingLevel);
+    XSync(CX11Display::Get(), False);
     objc_msgSend<void, CGRect>(view, Sel("setNeedsDisplayInRect:"), CGRect{{0, 0}, {50, 50}});
     objc_msgSend<void, CGSize>(embedded, Sel("setContentSize:"), CGSize{320, 200});
     ASSERT_TRUE(PumpUntil([&] { return NativeUIWindowXID(embedded) == 0; }));

@@ -291,6 +291,22 @@ TEST_F(NativeWindowX11, KeyWindowFollowsTheInputFocusAndClosingDestroysTheTopLev
     EXPECT_EQ(objc_msgSend<BOOL>(second, Sel("isKeyWindow")), NO) << "a closed window stays closed";
 }
 
+TEST_F(NativeWindowX11, MakingKeyAWindowUnmappedBehindTheLayersBackRaisesNoXError)
+{
+    id first = MakeWindow(CGRect{{0, 0}, {100, 100}});
+    id second = MakeWindow(CGRect{{200, 0}, {100, 100}});
+    ShowKey(first);
+    ShowKey(second);
+    // A window manager minimises it; the layer has not heard yet (Xlib's default handler
+    // would end the test on the focus request).
+    XUnmapWindow(m_Input, NativeUIWindowXID(first));
+    XSync(m_Input, False);
+    objc_msgSend(first, Sel("makeKeyWindow"));
+    XSync(CX11Display::Get(), False);
+    EXPECT_EQ(NativeUIKeyWindow(), first) << "key at once, as the platform answers";
+    Drain();
+}
+
 TEST_F(NativeWindowX11, TheCloseButtonAsksTheWindowAndOnlyClosableWindowsClose)
 {
     id closable = MakeWindow(CGRect{{0, 0}, {100, 100}});
