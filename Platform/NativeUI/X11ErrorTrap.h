@@ -13,6 +13,10 @@ public:
     explicit CX11ErrorTrap(Display* display) : m_Display(display)
     {
         XSync(display, False);
+        // Inside another trap of the connection the outer one keeps the handler.
+        m_Nested = s_Trapped == display;
+        if (m_Nested)
+            return;
         s_Trapped = display;
         s_Failed = false;
         m_Previous = XSetErrorHandler(&Handle);
@@ -27,8 +31,10 @@ public:
     {
         if (m_Display != nullptr) {
             XSync(m_Display, False);
-            XSetErrorHandler(m_Previous);
-            s_Trapped = nullptr;
+            if (!m_Nested) {
+                XSetErrorHandler(m_Previous);
+                s_Trapped = nullptr;
+            }
             m_Display = nullptr;
         }
         return !s_Failed;
@@ -45,6 +51,7 @@ private:
     }
 
     Display* m_Display;
+    bool m_Nested = false;
     XErrorHandler m_Previous = nullptr;
     static inline Display* s_Trapped = nullptr;
     static inline bool s_Failed = false;
