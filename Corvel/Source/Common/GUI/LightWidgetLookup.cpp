@@ -17,16 +17,16 @@ bool StrictlyInside(ILightWidget* child, const Core::C2DPoint& point)
            point.y < origin.y + size.height;
 }
 
-// The first answer of the children under the point, topmost first, in their coordinates.
+// The first answer of the shown children under the point, topmost first, in their coordinates.
 template <class Result, class Visit>
-Result FromChildren(ILightWidget* widget, const Core::C2DPoint& point, Visit&& visit, bool shownOnly)
+Result FromChildren(ILightWidget* widget, const Core::C2DPoint& point, Visit&& visit)
 {
     std::unique_ptr<ILightWidgetIterator> children(widget->CreateChildIterator());
     if (children == nullptr)
         return Result{};
     for (children->Last(); !children->IsDone(); children->Previous()) {
         ILightWidget* child = children->Current();
-        if ((shownOnly && !child->IsShown()) || !StrictlyInside(child, point))
+        if (!child->IsShown() || !StrictlyInside(child, point))
             continue;
         const Core::C2DPoint origin = child->GetPosition();
         if (Result found = visit(child, Core::C2DPoint(point.x - origin.x, point.y - origin.y)); found != Result{})
@@ -40,8 +40,7 @@ ILightWidget* FindTarget(ILightWidget* widget, const Core::C2DPoint& point, bool
     if (widget == nullptr || !widget->IsShown())
         return nullptr;
     if (ILightWidget* found = FromChildren<ILightWidget*>(
-            widget, point, [focusable](ILightWidget* child, const Core::C2DPoint& p) { return FindTarget(child, p, focusable); },
-            true))
+            widget, point, [focusable](ILightWidget* child, const Core::C2DPoint& p) { return FindTarget(child, p, focusable); }))
         return found;
     const bool takes = widget->IsEnabled() && widget->IsMouseSensitive() && widget->HitTest(point) &&
                        (!focusable || widget->IsFocusable());
@@ -74,7 +73,7 @@ std::pair<ILightWidget*, IDragDropSource*> FindDragSource(ILightWidget* widget, 
     using Result = std::pair<ILightWidget*, IDragDropSource*>;
     if (widget == nullptr)
         return {};
-    if (Result found = FromChildren<Result>(widget, point, FindDragSource, true); found.second != nullptr)
+    if (Result found = FromChildren<Result>(widget, point, FindDragSource); found.second != nullptr)
         return found;
     if (!widget->IsEnabled())
         return {};
@@ -87,7 +86,7 @@ std::pair<ILightWidget*, IDragDropTarget*> FindDropTarget(ILightWidget* widget, 
     using Result = std::pair<ILightWidget*, IDragDropTarget*>;
     if (widget == nullptr)
         return {};
-    if (Result found = FromChildren<Result>(widget, point, FindDropTarget, true); found.second != nullptr)
+    if (Result found = FromChildren<Result>(widget, point, FindDropTarget); found.second != nullptr)
         return found;
     if (!widget->IsEnabled())
         return {};
