@@ -115,7 +115,9 @@ function(corvel_add_bench name dir)
     return()
   endif()
   add_executable(${name} ${sources})
-  corvel_test_code_options(${name})
+  # Yardsticks live in the benchmark's own code: built as the libraries are, never with the
+  # test code's lighter flags.
+  corvel_test_code_options(${name} BUILD_OPTIMISATION)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
   corvel_link_layers_whole(${name} ${ARG_LIBS})
 endfunction()
