@@ -1,5 +1,7 @@
 #include "AppEngineAngelScript/JIT/CAngelScriptLayout.h"
 
+#include "AppEngineAngelScript/JIT/JITRuntimeHelpers.h"
+
 #include <angelscript.h>
 
 #include <cstdint>
@@ -132,8 +134,8 @@ public:
                 const asPWORD resume = 1;
                 std::memcpy(code + i + 1, &resume, sizeof resume);
             }
-            const int size = AS_NAMESPACE_QUALIFIER asBCTypeSize[AS_NAMESPACE_QUALIFIER asBCInfo[op].type];
-            i += size > 0 ? static_cast<asUINT>(size) : 1;
+            const std::uint32_t size = JITRuntime::InstructionSize(op);
+            i += size > 0 ? size : 1;
         }
         if (t_Probe != nullptr)
             t_Probe->compiled.push_back({function, output});

@@ -57,7 +57,7 @@ std::int32_t CompareFloating(const T* left, const T* right)
 
 bool IsConditionalJump(std::uint32_t op)
 {
-    return (op >= JZ && op <= JNP) || op == JLowZ || op == JLowNZ;
+    return op != JMP && JITTranslate::IsJump(op);
 }
 
 // The condition of a jump after a comparison of the two operands themselves.
@@ -234,6 +234,11 @@ std::uint32_t CJumpTranslator::Translate()
 } // namespace
 
 namespace JITTranslate {
+
+bool IsJump(std::uint32_t op)
+{
+    return (op >= JMP && op <= JNP) || op == JLowZ || op == JLowNZ;
+}
 
 std::uint32_t JumpInstruction(CJITCompilation& c)
 {

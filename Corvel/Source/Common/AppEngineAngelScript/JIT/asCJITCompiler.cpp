@@ -34,12 +34,6 @@ std::atomic<int> g_Forced{-1};
 std::atomic<std::uint64_t> g_HandedBack[4] = {};
 std::atomic<std::uint64_t*> g_NativeCounters{nullptr};
 
-bool IsJump(std::uint32_t op)
-{
-    return (op >= AS_NAMESPACE_QUALIFIER asBC_JMP && op <= AS_NAMESPACE_QUALIFIER asBC_JNP) ||
-           op == AS_NAMESPACE_QUALIFIER asBC_JLowZ || op == AS_NAMESPACE_QUALIFIER asBC_JLowNZ;
-}
-
 // The families of translated instructions, tried in turn; 0 hands the instruction back.
 std::uint32_t Translate(CJITCompilation& compilation)
 {
@@ -273,7 +267,7 @@ int asCJITCompiler::CompileFunction(asIScriptFunction* function, asJITFunction* 
             m_pLastFailure = "Unknown instruction.";
             return -1;
         }
-        if (IsJump(op))
+        if (JITTranslate::IsJump(op))
         {
             const std::int64_t target = static_cast<std::int64_t>(i) + 2 + static_cast<std::int32_t>(code[i + 1]);
             if (target >= 0 && target < static_cast<std::int64_t>(length))
