@@ -234,10 +234,9 @@ TEST(ArithmeticTranslation, GeneratedScriptsGiveTheVirtualMachinesResultsBitForB
 TEST(ArithmeticTranslation, GeneratedScriptsAgreeWithTheFamilyHandedBack)
 {
     std::vector<std::uint8_t> family(std::begin(kReachedOpcodes), std::end(kReachedOpcodes));
-    asCJITCompiler::SetHandedBack(family);
+    Corvel::Test::Differential::CHandedBack handedBack(family);
     Corvel::Test::Differential::CNativeCounts native;
     RunCorpus(77);
-    asCJITCompiler::SetHandedBack({});
     for (as::asEBCInstr op : kReachedOpcodes)
         EXPECT_EQ(native[op], 0u) << op;
 }

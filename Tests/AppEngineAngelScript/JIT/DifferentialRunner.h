@@ -200,6 +200,16 @@ private:
     std::array<std::uint64_t, 256> m_Counts{};
 };
 
+// Hands a family back to the virtual machine while it lives.
+class CHandedBack
+{
+public:
+    explicit CHandedBack(const std::vector<std::uint8_t>& opcodes) { asCJITCompiler::SetHandedBack(opcodes); }
+    ~CHandedBack() { asCJITCompiler::SetHandedBack({}); }
+    CHandedBack(const CHandedBack&) = delete;
+    CHandedBack& operator=(const CHandedBack&) = delete;
+};
+
 // One engine of the four, kept across scripts; each script gets a fresh module.
 class CEngine
 {

@@ -76,16 +76,6 @@ std::string NeverNative(const std::vector<std::uint8_t>& family, const CNativeCo
     return missing;
 }
 
-// Hands a family back to the virtual machine while it lives.
-class CHandedBack
-{
-public:
-    explicit CHandedBack(const std::vector<std::uint8_t>& opcodes) { asCJITCompiler::SetHandedBack(opcodes); }
-    ~CHandedBack() { asCJITCompiler::SetHandedBack({}); }
-    CHandedBack(const CHandedBack&) = delete;
-    CHandedBack& operator=(const CHandedBack&) = delete;
-};
-
 TEST(Differential, StackAndJumpScriptsAgreeWithTheVirtualMachineAndRunEveryTranslationNatively)
 {
     CNativeCounts counts;

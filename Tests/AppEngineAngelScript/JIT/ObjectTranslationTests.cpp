@@ -464,10 +464,9 @@ TEST(ObjectTranslation, AbortFromAnotherThreadEndsAnEmptyNativeLoop)
 TEST_P(ObjectTranslation, GeneratedScriptsAgreeWithTheFamilyHandedBack)
 {
     const std::vector<std::uint8_t> family(std::begin(kReachedOpcodes), std::end(kReachedOpcodes));
-    asCJITCompiler::SetHandedBack(family);
+    Corvel::Test::Differential::CHandedBack handedBack(family);
     Corvel::Test::Differential::CNativeCounts native;
     RunObjectCorpus(GetParam(), 99);
-    asCJITCompiler::SetHandedBack({});
     for (as::asEBCInstr op : kReachedOpcodes)
         EXPECT_EQ(native[op], 0u) << op;
 }
