@@ -27,7 +27,8 @@ void CheckPaint(const SVGPaintData& paint)
     if (paint.kind < kSVGPaintLinearGradient)
         return;
     const SVGGradient& gradient = *paint.gradient;
-    Corvel::Fuzz::Check(gradient.stopCount > 0, "a gradient paint has stops");
+    Corvel::Fuzz::Check(gradient.stopCount > 0 && gradient.stopCount <= kMaxSVGGradientStops,
+                        "a gradient paint has stops, at most its bound");
     for (std::int32_t i = 1; i < gradient.stopCount; ++i)
         Corvel::Fuzz::Check(!(gradient.GetStops()[i].offset < gradient.GetStops()[i - 1].offset),
                             "stops are stored by offset");

@@ -183,6 +183,51 @@ TEST(SVGRadialGradient, OfNoRadiusPaintsItsLastStopAsAPlainColour)
     EXPECT_EQ(shape->stroke.kind, kSVGPaintColor);
 }
 
+std::string Stops(int count)
+{
+    std::string stops;
+    for (int i = 0; i < count; ++i)
+        stops += "<stop offset='" + std::to_string(i) + "%'/>";
+    return stops;
+}
+
+TEST(SVGGradientBounds, AGradientKeepsAtMostItsStopBound)
+{
+    auto image = Document("<linearGradient id='g'>" + Stops(kMaxSVGGradientStops + 5) + "</linearGradient>",
+                          "<rect width='9' height='9' fill='url(#g)'/>");
+    const SVGShapeData* shape = FirstShape(image);
+    ASSERT_NE(shape, nullptr);
+    ASSERT_EQ(shape->fill.kind, kSVGPaintLinearGradient);
+    EXPECT_EQ(shape->fill.gradient->stopCount, kMaxSVGGradientStops);
+}
+
+TEST(SVGGradientBounds, GradientsPastTheBoundAreRefusedAndTheirStopsJoinNoEarlierOne)
+{
+    std::string definitions;
+    for (int i = 0; i < kMaxSVGGradients; ++i)
+        definitions += "<linearGradient id='g" + std::to_string(i) + "'/>";
+    definitions += "<linearGradient id='last'><stop offset='0'/></linearGradient>";
+    const std::string lastKept = "g" + std::to_string(kMaxSVGGradients - 1);
+    auto image = Document(definitions, "<rect width='9' height='9' fill='url(#last)' stroke='url(#" + lastKept + ")'/>");
+    const SVGShapeData* shape = FirstShape(image);
+    ASSERT_NE(shape, nullptr);
+    EXPECT_EQ(shape->fill.kind, kSVGPaintNone);
+    EXPECT_EQ(shape->stroke.kind, kSVGPaintNone);
+}
+
+TEST(SVGGradientBounds, PaintsStopTakingGradientsOnceTheDocumentsCopiedStopsReachTheirBound)
+{
+    const int paintsWithin = static_cast<int>(kMaxSVGPaintStops / kMaxSVGGradientStops);
+    std::string shapes;
+    for (int i = 0; i < paintsWithin + 1; ++i)
+        shapes += "<rect width='9' height='9' fill='url(#g)'/>";
+    auto image = Document("<linearGradient id='g'>" + Stops(kMaxSVGGradientStops) + "</linearGradient>", shapes);
+    auto all = ShapesOf(image.get());
+    ASSERT_EQ(all.size(), static_cast<std::size_t>(paintsWithin + 1));
+    EXPECT_EQ(all[paintsWithin - 1]->fill.kind, kSVGPaintLinearGradient);
+    EXPECT_EQ(all[paintsWithin]->fill.kind, kSVGPaintNone);
+}
+
 TEST(SVGTransformInverse, OfASingularMatrixIsTheIdentity)
 {
     const float singular[6] = {1, 2, 2, 4, 5, 6};

@@ -1,3 +1,4 @@
+#include "Graphics/SVGParser.h"
 #include "Graphics/SVGParserState.h"
 
 #include <cmath>
@@ -44,6 +45,8 @@ SVGLength Percent(float value)
 
 void ParseSVGGradientElement(SVGParserState& state, const char** attributes, std::uint8_t kind)
 {
+    if (state.gradientCount > kMaxSVGGradients || ++state.gradientCount > kMaxSVGGradients)
+        return;
     auto* definition = static_cast<SVGGradientDefinition*>(std::calloc(1, sizeof(SVGGradientDefinition)));
     if (definition == nullptr)
         return;
@@ -138,7 +141,8 @@ void ParseSVGStopElement(SVGParserState& state, const char** attributes)
     for (int i = 0; attributes[i] != nullptr; i += 2)
         ParseSVGStyleAttribute(state, attributes[i], attributes[i + 1]);
     SVGGradientDefinition* definition = state.gradients;
-    if (definition == nullptr)
+    if (definition == nullptr || state.gradientCount > kMaxSVGGradients ||
+        definition->stopCount >= kMaxSVGGradientStops)
         return;
     auto* grown = static_cast<SVGGradientStop*>(
         std::realloc(definition->stops, (static_cast<std::size_t>(definition->stopCount) + 1) * sizeof(SVGGradientStop)));
@@ -162,7 +166,7 @@ bool ResolveSVGGradient(SVGParserState& state, const char* identifier, const flo
     if (definition == nullptr)
         return false;
     const SVGGradientDefinition* withStops = FindStops(state, definition);
-    if (withStops == nullptr)
+    if (withStops == nullptr || state.paintStops + withStops->stopCount > kMaxSVGPaintStops)
         return false;
     float ox, oy, sw, sh;
     if (definition->units == 1)
@@ -219,6 +223,7 @@ bool ResolveSVGGradient(SVGParserState& state, const char* identifier, const flo
     auto* gradient = static_cast<SVGGradient*>(std::calloc(1, bytes));
     if (gradient == nullptr)
         return false;
+    state.paintStops += withStops->stopCount;
     float step[6];
     MultiplySVGTransform(step, unit, definition->transform);
     MultiplySVGTransform(gradient->transform, step, CurrentSVGStyle(state).transform);

@@ -105,6 +105,9 @@ struct SVGParserState
     // The document's bounds on what it may hold.
     std::int32_t shapeCount;
     std::int64_t storedPoints;
+    // Counts refused gradients too, so their stops join no earlier gradient.
+    std::int32_t gradientCount;
+    std::int64_t paintStops;
 };
 
 // Frame of the reader.
