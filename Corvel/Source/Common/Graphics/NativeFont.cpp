@@ -1,6 +1,7 @@
 #include "Graphics/NativeFont.h"
 
 #include "Graphics/CFontDescription.h"
+#include "Graphics/TextHelpers.h"
 
 #include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
@@ -67,16 +68,6 @@ PangoFont* LoadFont(const char* family, double points, bool italic, bool bold)
     }
     pango_font_description_free(description);
     return font;
-}
-
-bool IsAscii(const char* text)
-{
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p != 0; ++p)
-    {
-        if (*p >= 0x80)
-            return false;
-    }
-    return true;
 }
 
 cairo_scaled_font_t* ScaledFontOf(PangoFont* font)

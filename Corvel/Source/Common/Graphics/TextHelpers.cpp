@@ -10,18 +10,6 @@ namespace Corvel::Graphics
 namespace
 {
 
-// GLib's buffers come from g_malloc; ours are new[].
-char* TakeGlibText(gchar* text)
-{
-    if (text == nullptr)
-        return nullptr;
-    const std::size_t length = std::strlen(text);
-    char* copy = new char[length + 1];
-    std::memcpy(copy, text, length + 1);
-    g_free(text);
-    return copy;
-}
-
 char* NewCopy(const char* text)
 {
     const std::size_t length = std::strlen(text);
@@ -29,6 +17,18 @@ char* NewCopy(const char* text)
     std::memcpy(copy, text, length + 1);
     return copy;
 }
+
+// GLib's buffers come from g_malloc; ours are new[].
+char* TakeGlibText(gchar* text)
+{
+    if (text == nullptr)
+        return nullptr;
+    char* copy = NewCopy(text);
+    g_free(text);
+    return copy;
+}
+
+} // namespace
 
 bool IsAscii(const char* text)
 {
@@ -39,8 +39,6 @@ bool IsAscii(const char* text)
     }
     return true;
 }
-
-} // namespace
 
 bool OSXToPrecomposedUTF8(const char* text, char** out)
 {

@@ -8,6 +8,9 @@
 namespace Corvel::Graphics
 {
 
+// Whether the NUL-terminated text holds no byte above 0x7F.
+bool IsAscii(const char* text);
+
 // Null: true, *out null. Not valid UTF-8: false, *out null. Otherwise the composed text
 // in *out and true.
 bool OSXToPrecomposedUTF8(const char* text, char** out);
