@@ -228,6 +228,23 @@ TEST(SVGGradientBounds, PaintsStopTakingGradientsOnceTheDocumentsCopiedStopsReac
     EXPECT_EQ(all[paintsWithin]->fill.kind, kSVGPaintNone);
 }
 
+TEST(SVGGradientBounds, LookUpsStopFindingGradientsOnceTheyHaveComparedTheirBoundOfDefinitions)
+{
+    // Defined first, the gradient is the last one each look-up compares.
+    std::string definitions = "<linearGradient id='first'><stop offset='0'/></linearGradient>";
+    for (int i = 1; i < kMaxSVGGradients; ++i)
+        definitions += "<linearGradient id='g" + std::to_string(i) + "'/>";
+    const int lookUpsWithin = static_cast<int>(kMaxSVGGradientSearchSteps / kMaxSVGGradients);
+    std::string shapes;
+    for (int i = 0; i < lookUpsWithin + 1; ++i)
+        shapes += "<rect width='9' height='9' fill='url(#first)'/>";
+    auto image = Document(definitions, shapes);
+    auto all = ShapesOf(image.get());
+    ASSERT_EQ(all.size(), static_cast<std::size_t>(lookUpsWithin + 1));
+    EXPECT_EQ(all[lookUpsWithin - 1]->fill.kind, kSVGPaintLinearGradient);
+    EXPECT_EQ(all[lookUpsWithin]->fill.kind, kSVGPaintNone);
+}
+
 TEST(SVGTransformInverse, OfASingularMatrixIsTheIdentity)
 {
     const float singular[6] = {1, 2, 2, 4, 5, 6};

@@ -18,8 +18,12 @@ SVGGradientDefinition* FindDefinition(SVGParserState& state, const char* identif
     if (identifier[0] == '\0')
         return nullptr;
     for (SVGGradientDefinition* definition = state.gradients; definition != nullptr; definition = definition->next)
+    {
+        if (++state.gradientSearchSteps > kMaxSVGGradientSearchSteps)
+            return nullptr;
         if (std::strcmp(definition->identifier, identifier) == 0)
             return definition;
+    }
     return nullptr;
 }
 

@@ -108,6 +108,7 @@ struct SVGParserState
     // Counts refused gradients too, so their stops join no earlier gradient.
     std::int32_t gradientCount;
     std::int64_t paintStops;
+    std::int64_t gradientSearchSteps;
 };
 
 // Frame of the reader.
