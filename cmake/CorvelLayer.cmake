@@ -71,6 +71,33 @@ function(corvel_add_layer name dir)
   endif()
 endfunction()
 
+# The suites share one precompiled test-framework header per set of test-code flags (a
+# header precompiled under other flags is unusable): an empty executable, compiled as a
+# suite is, owns it. One per suite cost a compile each and 100 MB of disk.
+function(corvel_test_pch_donor out)
+  cmake_parse_arguments(ARG "BUILD_OPTIMISATION" "" "" ${ARGN})
+  set(donor CorvelTestPch)
+  if(ARG_BUILD_OPTIMISATION)
+    set(donor CorvelTestPchOptimised)
+  endif()
+  if(NOT TARGET ${donor})
+    set(source ${CMAKE_BINARY_DIR}/${donor}.cpp)
+    if(NOT EXISTS ${source})
+      file(WRITE ${source} "int main() { return 0; }\n")
+    endif()
+    add_executable(${donor} ${source})
+    if(ARG_BUILD_OPTIMISATION)
+      corvel_test_code_options(${donor} BUILD_OPTIMISATION)
+    else()
+      corvel_test_code_options(${donor})
+    endif()
+    target_link_libraries(${donor} PRIVATE GTest::gtest GTest::gmock)
+    target_precompile_headers(${donor} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <string> <vector>
+      <memory> <functional> <map> <thread> <atomic> <mutex> <cmath>)
+  endif()
+  set(${out} ${donor} PARENT_SCOPE)
+endfunction()
+
 # One GoogleTest executable per layer: every *Tests.cpp of the layer's test folder.
 # BUILD_OPTIMISATION keeps the suite at the build's own flags (see corvel_test_code_options).
 function(corvel_add_test_suite name dir)
@@ -94,10 +121,14 @@ function(corvel_add_test_suite name dir)
     add_dependencies(TsanSuites ${name})
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} CorvelTestSupport GTest::gtest GTest::gmock GTest::gtest_main)
-  # Every test file parses the test framework's headers; parse them once per suite.
+  # Every test file parses the test framework's headers; parse them once per build.
   if(CORVEL_TEST_PCH)
-    target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <string> <vector>
-      <memory> <functional> <map> <thread> <atomic> <mutex> <cmath>)
+    if(ARG_BUILD_OPTIMISATION)
+      corvel_test_pch_donor(donor BUILD_OPTIMISATION)
+    else()
+      corvel_test_pch_donor(donor)
+    endif()
+    target_precompile_headers(${name} REUSE_FROM ${donor})
   endif()
   corvel_link_layers_whole(${name} ${ARG_LIBS} CorvelTestSupport)
   set(labels)
