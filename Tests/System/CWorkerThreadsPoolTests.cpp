@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include "System/CEvent.h"
 #include "System/CThread.h"
 #include "Tests/Support/CountingAllocator.h"
@@ -356,6 +358,32 @@ TEST(CWorkerThreadsPool, TriggerRunWaitAllocatesNothing)
     }
     EXPECT_EQ(callerAllocations, 0u);
     EXPECT_EQ(workerAllocations, 0u);
+}
+
+// The audio thread triggers while workers go to sleep and wake up around it: a
+// trigger must never wait for them (no voluntary switch of the triggering thread).
+TEST(CWorkerThreadsPool, TriggeringNeverWaitsForWorkersGoingToSleep)
+{
+    CWorkerThreadsPool pool(4, -1.0f);
+    std::atomic<int> runs{0};
+    CFunctionCommand work([&] { runs.fetch_add(1); });
+    std::vector<std::unique_ptr<IPoolWorkerTask>> tasks;
+    for (int i = 0; i < 4; ++i)
+        tasks.emplace_back(pool.AddTask(&work, 0));
+    const auto switches = [] {
+        rusage usage{};
+        getrusage(RUSAGE_THREAD, &usage);
+        return usage.ru_nvcsw;
+    };
+    long waits = 0;
+    for (int round = 0; round < 200000; ++round)
+    {
+        const long before = switches();
+        tasks[static_cast<std::size_t>(round % 4)]->Trigger();
+        waits += switches() - before;
+    }
+    EXPECT_EQ(waits, 0);
+    EXPECT_GT(runs.load(), 0);
 }
 
 } // namespace

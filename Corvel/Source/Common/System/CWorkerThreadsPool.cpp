@@ -1,7 +1,7 @@
 #include "System/CWorkerThreadsPool.h"
 
 #include <algorithm>
-#include <climits>
+#include <cerrno>
 #include <new>
 
 namespace Corvel::System {
@@ -90,6 +90,7 @@ CWorkerThreadsPool::CWorkerThreadsPool(int maxWorkers, float priority)
     : m_MaxWorkers(maxWorkers < 0 ? CThread::GetLogicalProcessorCount() : maxWorkers)
     , m_Priority(priority)
 {
+    sem_init(&m_WakeSemaphore, 0, 0);
     // Growing the worker array later would allocate while workers start.
     try
     {
@@ -120,6 +121,7 @@ CWorkerThreadsPool::~CWorkerThreadsPool()
     CTaskArray::Destroy(tasks);
     AudioWorkgroup* workgroup = m_Workgroup.exchange(nullptr);
     ReleaseObjCObject(workgroup);
+    sem_destroy(&m_WakeSemaphore);
 }
 
 IPoolWorkerTask* CWorkerThreadsPool::AddTask(Core::ICommand* command, int owned)
@@ -330,20 +332,16 @@ void CWorkerThreadsPool::RunNextPendingTask()
 // audio thread
 void CWorkerThreadsPool::PostWakeUp()
 {
-    {
-        std::lock_guard lock(m_WakeMutex);
-        // Saturates: a pool without workers is posted to at every trigger and
-        // nobody takes the wake-ups.
-        m_WakeCount = m_WakeCount < 0 ? 1 : (m_WakeCount < INT_MAX ? m_WakeCount + 1 : INT_MAX);
-    }
-    m_WakeCondition.notify_one();
+    // A pool without workers is posted to at every trigger and nobody takes the
+    // wake-ups: at the maximum the post fails and the count stays.
+    sem_post(&m_WakeSemaphore);
 }
 
 void CWorkerThreadsPool::WaitWakeUp()
 {
-    std::unique_lock lock(m_WakeMutex);
-    m_WakeCondition.wait(lock, [this] { return m_WakeCount > 0; });
-    --m_WakeCount;
+    while (sem_wait(&m_WakeSemaphore) != 0 && errno == EINTR)
+    {
+    }
 }
 
 void CWorkerThreadsPool::UpdateMembership(CWorkgroupMembership& membership)

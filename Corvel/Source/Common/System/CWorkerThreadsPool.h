@@ -1,10 +1,10 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
 #include <vector>
+
+#include <semaphore.h>
 
 #include "Containers/TOwnership.h"
 #include "Core/ICommand.h"
@@ -76,9 +76,10 @@ private:
     CCriticalSection m_WorkgroupLock;
     std::vector<CPoolWorkerThread*> m_Workers;  // under m_RegistryLock
     int m_MaxWorkers;
-    std::mutex m_WakeMutex;
-    std::condition_variable m_WakeCondition;
-    int m_WakeCount = 0;  // under m_WakeMutex
+    // Posted from the audio thread, which must never wait: a posted semaphore takes no
+    // lock (a mutex and condition variable made the poster wait for a worker holding the
+    // mutex, and glibc's signal may wait for earlier waiters). Saturates at its maximum.
+    sem_t m_WakeSemaphore;
     float m_Priority;
     // Changed under the run and workgroup locks; workers compare it lock-free at
     // each wake-up and retain it under the workgroup lock.
