@@ -2,6 +2,7 @@
 #include "AppEngineAngelScript/JIT/CAngelScriptLayout.h"
 #include "AppEngineAngelScript/JIT/asCJITCompiler.h"
 #include "AppEngineAngelScript/ScriptCallingConvention.h"
+#include "AppEngineAngelScript/ScriptMethodBinding.h"
 #include "Tests/AppEngineAngelScript/CASEngineHarness.h"
 
 #include <angelscript/scriptany.h>
@@ -353,6 +354,101 @@ TEST(CASEngine, OptionalLibrariesAreNotAvailableAndSaySoOnce)
     EXPECT_NE(notices[0].find("\"Cv::GUI\""), std::string::npos);
     EXPECT_NE(notices[1].find("\"Cv::Graphics\""), std::string::npos);
     EXPECT_NE(notices[2].find("\"OpenGL\""), std::string::npos);
+}
+
+// Puts a loader in the engine's library registry for one test and the previous one back.
+class CScopedLibraryLoader
+{
+public:
+    CScopedLibraryLoader(const char* name, CASEngine::LibraryLoader loader)
+        : m_Name(name), m_Previous(CASEngine::GetLibraryLoader(name))
+    {
+        m_Set = CASEngine::SetLibraryLoader(name, loader);
+    }
+    ~CScopedLibraryLoader() { CASEngine::SetLibraryLoader(m_Name, m_Previous); }
+    CScopedLibraryLoader(const CScopedLibraryLoader&) = delete;
+    CScopedLibraryLoader& operator=(const CScopedLibraryLoader&) = delete;
+    bool IsSet() const { return m_Set; }
+
+private:
+    const char* m_Name;
+    CASEngine::LibraryLoader m_Previous;
+    bool m_Set = false;
+};
+
+int g_ProbeLoads = 0;
+
+int LibraryProbe()
+{
+    return 7;
+}
+
+// Registers one function, as a library would, in a namespace of its own.
+void LoadProbeLibrary(AS_NAMESPACE_QUALIFIER asIScriptEngine* engine)
+{
+    ++g_ProbeLoads;
+    engine->SetDefaultNamespace("Probe");
+    Corvel::AngelScriptEngine::RegisterScriptFunctions(*engine,
+                                                       {CORVEL_SCRIPT_FUNCTION(LibraryProbe, "int LibraryProbe()")});
+    engine->SetDefaultNamespace("");
+}
+
+TEST(CASEngine, RegisteredLibrariesLoadOncePerInitialisationAndAnswerTrue)
+{
+    for (const char* name : {"OpenGL", "Cv::Graphics", "Cv::GUI"})
+    {
+        CScopedLibraryLoader loader(name, &LoadProbeLibrary);
+        ASSERT_TRUE(loader.IsSet()) << name;
+        EXPECT_EQ(CASEngine::GetLibraryLoader(name), &LoadProbeLibrary) << name;
+        CASEngineHarness harness;
+        ASSERT_TRUE(harness.initialised);
+        g_ProbeLoads = 0;
+        EXPECT_TRUE(harness.engine.LoadLibrary(name)) << name;
+        EXPECT_TRUE(harness.engine.LoadLibrary(name)) << name;
+        EXPECT_EQ(g_ProbeLoads, 1) << name;
+        EXPECT_TRUE(harness.Check("return Probe::LibraryProbe() == 7;")) << name;
+        EXPECT_TRUE(harness.Messages(1).empty()) << name;
+
+        ASSERT_TRUE(harness.engine.Init(nullptr, false, false));
+        EXPECT_TRUE(harness.engine.LoadLibrary(name)) << name;
+        EXPECT_EQ(g_ProbeLoads, 2) << name;
+        EXPECT_TRUE(harness.Check("return Probe::LibraryProbe() == 7;")) << name;
+    }
+}
+
+TEST(CASEngine, LibraryRegistryTakesOnlyTheOptionalLibrariesNames)
+{
+    for (const char* name : {"Cv::Sound", "cv::gui", "Cv::GUI ", ""})
+    {
+        EXPECT_FALSE(CASEngine::SetLibraryLoader(name, &LoadProbeLibrary)) << name;
+        EXPECT_EQ(CASEngine::GetLibraryLoader(name), nullptr) << name;
+    }
+    EXPECT_FALSE(CASEngine::SetLibraryLoader(nullptr, &LoadProbeLibrary));
+    CASEngineHarness harness;
+    ASSERT_TRUE(harness.initialised);
+    EXPECT_FALSE(harness.engine.LoadLibrary("Cv::Sound"));
+}
+
+TEST(CASEngine, LibraryWithItsLoaderTakenAwayIsNotAvailable)
+{
+    CScopedLibraryLoader loader("Cv::GUI", &LoadProbeLibrary);
+    ASSERT_TRUE(CASEngine::SetLibraryLoader("Cv::GUI", nullptr));
+    EXPECT_EQ(CASEngine::GetLibraryLoader("Cv::GUI"), nullptr);
+    CASEngineHarness harness;
+    ASSERT_TRUE(harness.initialised);
+    g_ProbeLoads = 0;
+    EXPECT_FALSE(harness.engine.LoadLibrary("Cv::GUI"));
+    EXPECT_EQ(g_ProbeLoads, 0);
+    EXPECT_EQ(harness.Messages(1).size(), 1u);
+}
+
+TEST(CASEngine, LibraryIsNotLoadedIntoAnEngineNotInitialised)
+{
+    CScopedLibraryLoader loader("Cv::Graphics", &LoadProbeLibrary);
+    CASEngine engine;
+    g_ProbeLoads = 0;
+    EXPECT_FALSE(engine.LoadLibrary("Cv::Graphics"));
+    EXPECT_EQ(g_ProbeLoads, 0);
 }
 
 // A script on another context of the same engine (a script thread's) must not run

@@ -25,6 +25,7 @@
 #include <angelscript/scriptstdstring.h>
 
 #include <algorithm>
+#include <iterator>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -91,6 +92,25 @@ bool CopyReturnValue(asIScriptEngine& engine, asIScriptContext& context, void* r
         return false;
     std::memcpy(result, address, static_cast<std::size_t>(size));
     return true;
+}
+
+// The optional libraries, in the order of the engine's library states.
+constexpr const char* kLibraryNames[] = {"OpenGL", "Cv::Graphics", "Cv::GUI"};
+
+// Filled by the layers above the engine, read by every engine of the process.
+std::mutex g_LibraryLoadersLock;
+CASEngine::LibraryLoader g_LibraryLoaders[std::size(kLibraryNames)] = {};
+
+int LibraryIndex(const char* name)
+{
+    if (name == nullptr)
+        return -1;
+    for (std::size_t index = 0; index < std::size(kLibraryNames); ++index)
+    {
+        if (std::strcmp(name, kLibraryNames[index]) == 0)
+            return static_cast<int>(index);
+    }
+    return -1;
 }
 
 // Key of a context's run watch among its user data ("RWAT").
@@ -297,9 +317,7 @@ void CASEngine::Reset()
     m_pBuilder.reset();
     m_pModule = nullptr;
     m_ScriptFileFolders.clear();
-    m_OpenGLLoaded = false;
-    m_GraphicsLoaded = false;
-    m_GUILoaded = false;
+    std::fill(std::begin(m_Libraries), std::end(m_Libraries), ELibraryState::kNotAsked);
     asThreadCleanup();
 }
 
@@ -655,26 +673,48 @@ asIScriptContext* CASEngine::ContextForRun() const
     return m_pContext;
 }
 
+bool CASEngine::SetLibraryLoader(const char* name, LibraryLoader loader)
+{
+    const int index = LibraryIndex(name);
+    if (index < 0)
+        return false;
+    std::lock_guard lock(g_LibraryLoadersLock);
+    g_LibraryLoaders[index] = loader;
+    return true;
+}
+
+CASEngine::LibraryLoader CASEngine::GetLibraryLoader(const char* name)
+{
+    const int index = LibraryIndex(name);
+    if (index < 0)
+        return nullptr;
+    std::lock_guard lock(g_LibraryLoadersLock);
+    return g_LibraryLoaders[index];
+}
+
 bool CASEngine::LoadLibrary(const char* name)
 {
-    if (name == nullptr)
+    static_assert(std::size(kLibraryNames) == kLibraryCount);
+    const int index = LibraryIndex(name);
+    if (index < 0 || m_pEngine == nullptr)
         return false;
-    bool* announced = nullptr;
-    if (std::strcmp(name, "OpenGL") == 0)
-        announced = &m_OpenGLLoaded;
-    else if (std::strcmp(name, "Cv::Graphics") == 0)
-        announced = &m_GraphicsLoaded;
-    else if (std::strcmp(name, "Cv::GUI") == 0)
-        announced = &m_GUILoaded;
-    else
-        return false;
-    // The drawing, input and OpenGL libraries are not part of this build yet.
-    if (!*announced)
+    ELibraryState& state = m_Libraries[index];
+    if (state == ELibraryState::kLoaded)
+        return true;
+    const LibraryLoader loader = GetLibraryLoader(name);
+    if (loader == nullptr)
     {
-        *announced = true;
-        Log(1, std::string("Script library \"") + name + "\" is not available");
+        if (state == ELibraryState::kNotAsked)
+        {
+            state = ELibraryState::kUnavailable;
+            Log(1, std::string("Script library \"") + name + "\" is not available");
+        }
+        return false;
     }
-    return false;
+    // Marked first: a library that asks for itself while it registers is not registered twice.
+    state = ELibraryState::kLoaded;
+    loader(m_pEngine);
+    return true;
 }
 
 void CASEngine::Log(int type, const std::string& text)

@@ -117,9 +117,20 @@ public:
     static int ExecuteCode(asIScriptEngine* engine, const char* code, void* result, int typeId,
                            asIScriptModule* module, asIScriptContext* context);
 
-    // The optional libraries ("Cv::Graphics", "Cv::GUI", "OpenGL") are not part of this
-    // build yet: each answers false and says so once per initialisation. Any other
-    // name answers false.
+    // Registers one optional library's bindings into an engine; its results are not
+    // checked.
+    using LibraryLoader = void (*)(asIScriptEngine* engine);
+
+    // The optional libraries ("Cv::Graphics", "Cv::GUI", "OpenGL") live in layers above
+    // the engine, which put their loaders here, for every engine of the process, before
+    // any engine asks for them. A null loader takes the name's away. False for any other
+    // name.
+    static bool SetLibraryLoader(const char* name, LibraryLoader loader);
+    static LibraryLoader GetLibraryLoader(const char* name);
+
+    // Registers an optional library the first time it is asked for since the last
+    // initialisation and answers true, then and afterwards. A library without a loader
+    // answers false and says so once per initialisation. Any other name answers false.
     bool LoadLibrary(const char* name);
 
     asIScriptEngine* GetEngine() const { return m_pEngine; }
@@ -176,9 +187,15 @@ private:
     Core::IMessageLog* m_pMessageLog = nullptr;
     // Folders of the files added with AddScriptFile while the owner allows none.
     std::vector<std::string> m_ScriptFileFolders;
-    bool m_OpenGLLoaded = false;
-    bool m_GraphicsLoaded = false;
-    bool m_GUILoaded = false;
+    // What LoadLibrary did for each optional library since the last initialisation.
+    enum class ELibraryState : unsigned char
+    {
+        kNotAsked,
+        kUnavailable,
+        kLoaded
+    };
+    static constexpr int kLibraryCount = 3;
+    ELibraryState m_Libraries[kLibraryCount] = {};
     std::atomic<std::chrono::milliseconds::rep> m_TimeBudgetMs{kDefaultScriptTimeBudget.count()};
     std::atomic<std::int64_t> m_MemoryBudget{kDefaultScriptMemoryBudget};
     SScriptMemoryAccount* m_pMemory = nullptr;
