@@ -5,7 +5,9 @@
 
 #include <X11/Xlib.h>
 
+#include "Platform/NativeUI/NativeWindow.h"
 #include "Platform/NativeUI/X11Display.h"
+#include "Platform/NativeUI/X11ErrorTrap.h"
 
 namespace NativeUI {
 
@@ -22,7 +24,24 @@ std::map<unsigned, id>& Cursors()
     return cursors;
 }
 
-void SetCursor(id self, SEL) { g_Current = self; }
+// X shows a window's own cursor while the pointer is over it: the current cursor goes to
+// every window of the process (never the root, which belongs to the desktop). An embedded
+// window's host may already be gone, hence the trap.
+void SetCursor(id self, SEL)
+{
+    g_Current = self;
+    Display* display = Corvel::Platform::CX11Display::Get();
+    const unsigned long handle = NativeUICursorHandle(self);
+    if (display == nullptr || handle == 0)
+        return;
+    Corvel::Platform::CX11ErrorTrap trap(display);
+    for (id window : NativeUIWindowList()) {
+        const unsigned long xid = NativeUIWindowXID(window);
+        if (xid != 0)
+            XDefineCursor(display, xid, handle);
+    }
+    trap.End();
+}
 
 Class BuildCursorClass()
 {
