@@ -29,10 +29,14 @@ std::map<unsigned, id>& Cursors()
 // window's host may already be gone, hence the trap.
 void SetCursor(id self, SEL)
 {
-    g_Current = self;
+    // Off the connection's thread there is no display to show it on, and the current cursor
+    // is the connection thread's.
     Display* display = Corvel::Platform::CX11Display::Get();
+    if (display == nullptr)
+        return;
+    g_Current = self;
     const unsigned long handle = NativeUICursorHandle(self);
-    if (display == nullptr || handle == 0)
+    if (handle == 0)
         return;
     Corvel::Platform::CX11ErrorTrap trap(display);
     for (id window : NativeUIWindowList()) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include <X11/Xlib.h>
 #include <X11/cursorfont.h>
 
@@ -42,6 +44,19 @@ TEST_F(NativeCursorX11, CursorSetWhileAnEmbeddedWindowsHostIsGoneRaisesNoError)
     ASSERT_TRUE(PumpUntil([&] { return NativeUIWindowXID(embedded) == 0; }));
     objc_msgSend(embedded, sel_registerName("close"));
     XSync(CX11Display::Get(), False);
+}
+
+TEST_F(NativeCursorX11, CursorSetOffTheConnectionsThreadChangesNothing)
+{
+    id hand = NativeUIFontCursor(XC_hand2);
+    id arrow = NativeUIFontCursor(XC_left_ptr);
+    ASSERT_NE(hand, nullptr);
+    ASSERT_NE(arrow, nullptr);
+    objc_msgSend(arrow, sel_registerName("set"));
+    // A script thread holding a cursor made on the main thread.
+    std::thread other([hand] { objc_msgSend(hand, sel_registerName("set")); });
+    other.join();
+    EXPECT_EQ(NativeUICurrentCursor(), arrow);
 }
 
 } // namespace
