@@ -36,6 +36,9 @@ function(corvel_test_code_options target)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12)
     target_compile_options(${target} PRIVATE -Wno-restrict -Wno-use-after-free)
   endif()
+  # The graphics layer's packages bring -pthread (it defines _REENTRANT) to the suites
+  # above it; all test code takes it, so one precompiled header fits every suite.
+  target_compile_options(${target} PRIVATE -pthread)
   if(CORVEL_TEST_CODE_FLAGS AND NOT ARG_BUILD_OPTIMISATION)
     separate_arguments(flags UNIX_COMMAND "${CORVEL_TEST_CODE_FLAGS}")
     target_compile_options(${target} PRIVATE ${flags})

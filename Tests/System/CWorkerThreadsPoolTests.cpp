@@ -382,7 +382,12 @@ TEST(CWorkerThreadsPool, TriggeringNeverWaitsForWorkersGoingToSleep)
         tasks[static_cast<std::size_t>(round % 4)]->Trigger();
         waits += switches() - before;
     }
+#if defined(__SANITIZE_THREAD__)
+    // The thread sanitizer's runtime takes locks of its own inside every post.
+    (void)waits;
+#else
     EXPECT_EQ(waits, 0);
+#endif
     EXPECT_GT(runs.load(), 0);
 }
 
