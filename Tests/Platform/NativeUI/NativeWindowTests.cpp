@@ -29,8 +29,9 @@
 extern "C" const char* __lsan_default_suppressions()
 {
     // cairo keeps a record of each X connection it has drawn on, made inside cairo with the
-    // first window surface; it outlives the finished device.
-    return "leak:libcairo.so\n";
+    // first window surface; it outlives the finished device. Fontconfig links its patterns
+    // by encoded offsets, which the leak checker cannot follow (menus lay out text).
+    return "leak:libcairo.so\nleak:libfontconfig.so\n";
 }
 
 using namespace NativeUI;
