@@ -459,80 +459,81 @@ void Add(Class cls, const char* selector, F function, const char* types)
     class_addMethod(cls, Sel(selector), AsIMP(function), types);
 }
 
-Class BuildMenuClass()
+// The layer's class under the name, its state behind one variable, or the class made before.
+template <class AddMethods>
+Class BuildClass(const char* name, const char* variable, AddMethods addMethods)
 {
-    Class cls = objc_allocateClassPair(NativeUIRootClass(), "NSMenu", 0);
+    Class cls = objc_allocateClassPair(NativeUIRootClass(), name, 0);
     if (cls == nullptr)
-        return objc_getClass("NSMenu");
-    class_addIvar(cls, g_MenuVariable, sizeof(void*), 3, "^v");
-    Add(cls, "initWithTitle:", &MenuInitWithTitle, "@@:@");
-    Add(cls, "title", &MenuTitle, "@@:");
-    Add(cls, "setTitle:", &MenuSetTitle, "v@:@");
-    Add(cls, "autoenablesItems", &MenuAutoenables, "c@:");
-    Add(cls, "setAutoenablesItems:", &MenuSetAutoenables, "v@:c");
-    Add(cls, "numberOfItems", &MenuNumberOfItems, "q@:");
-    Add(cls, "itemAtIndex:", &MenuItemAtIndex, "@@:q");
-    Add(cls, "indexOfItem:", &MenuIndexOfItem, "q@:@");
-    Add(cls, "addItem:", &MenuAddItem, "v@:@");
-    Add(cls, "insertItem:atIndex:", &MenuInsertItem, "v@:@q");
-    Add(cls, "addItemWithTitle:action:keyEquivalent:", &MenuAddItemWithTitle, "@@:@:@");
-    Add(cls, "removeItemAtIndex:", &MenuRemoveItemAtIndex, "v@:q");
-    Add(cls, "removeAllItems", &MenuRemoveAllItems, "v@:");
-    Add(cls, "supermenu", &MenuSupermenu, "@@:");
-    Add(cls, "setSubmenu:forItem:", &MenuSetSubmenuForItem, "v@:@@");
-    Add(cls, "performActionForItemAtIndex:", &MenuPerformActionForItemAtIndex, "v@:q");
-    Add(cls, "cancelTracking", &MenuCancelTracking, "v@:");
-    Add(cls, "dealloc", &MenuDealloc, "v@:");
+        return objc_getClass(name);
+    class_addIvar(cls, variable, sizeof(void*), 3, "^v");
+    addMethods(cls);
     objc_registerClassPair(cls);
     return cls;
+}
+
+Class BuildMenuClass()
+{
+    return BuildClass("NSMenu", g_MenuVariable, [](Class cls) {
+        Add(cls, "initWithTitle:", &MenuInitWithTitle, "@@:@");
+        Add(cls, "title", &MenuTitle, "@@:");
+        Add(cls, "setTitle:", &MenuSetTitle, "v@:@");
+        Add(cls, "autoenablesItems", &MenuAutoenables, "c@:");
+        Add(cls, "setAutoenablesItems:", &MenuSetAutoenables, "v@:c");
+        Add(cls, "numberOfItems", &MenuNumberOfItems, "q@:");
+        Add(cls, "itemAtIndex:", &MenuItemAtIndex, "@@:q");
+        Add(cls, "indexOfItem:", &MenuIndexOfItem, "q@:@");
+        Add(cls, "addItem:", &MenuAddItem, "v@:@");
+        Add(cls, "insertItem:atIndex:", &MenuInsertItem, "v@:@q");
+        Add(cls, "addItemWithTitle:action:keyEquivalent:", &MenuAddItemWithTitle, "@@:@:@");
+        Add(cls, "removeItemAtIndex:", &MenuRemoveItemAtIndex, "v@:q");
+        Add(cls, "removeAllItems", &MenuRemoveAllItems, "v@:");
+        Add(cls, "supermenu", &MenuSupermenu, "@@:");
+        Add(cls, "setSubmenu:forItem:", &MenuSetSubmenuForItem, "v@:@@");
+        Add(cls, "performActionForItemAtIndex:", &MenuPerformActionForItemAtIndex, "v@:q");
+        Add(cls, "cancelTracking", &MenuCancelTracking, "v@:");
+        Add(cls, "dealloc", &MenuDealloc, "v@:");
+    });
 }
 
 Class BuildMenuItemClass()
 {
-    Class cls = objc_allocateClassPair(NativeUIRootClass(), "NSMenuItem", 0);
-    if (cls == nullptr)
-        return objc_getClass("NSMenuItem");
-    class_addIvar(cls, g_ItemVariable, sizeof(void*), 3, "^v");
-    Add(cls, "initWithTitle:action:keyEquivalent:", &ItemInitWithTitle, "@@:@:@");
-    Add(cls, "title", &ItemTitle, "@@:");
-    Add(cls, "setTitle:", &ItemSetTitle, "v@:@");
-    Add(cls, "keyEquivalent", &ItemKeyEquivalent, "@@:");
-    Add(cls, "setKeyEquivalent:", &ItemSetKeyEquivalent, "v@:@");
-    Add(cls, "action", &ItemAction, ":@:");
-    Add(cls, "setAction:", &ItemSetAction, "v@::");
-    Add(cls, "target", &ItemTarget, "@@:");
-    Add(cls, "setTarget:", &ItemSetTarget, "v@:@");
-    Add(cls, "state", &ItemState_, "q@:");
-    Add(cls, "setState:", &ItemSetState, "v@:q");
-    Add(cls, "isEnabled", &ItemIsEnabled, "c@:");
-    Add(cls, "setEnabled:", &ItemSetEnabled, "v@:c");
-    Add(cls, "isSeparatorItem", &ItemIsSeparator, "c@:");
-    Add(cls, "submenu", &ItemSubmenu, "@@:");
-    Add(cls, "setSubmenu:", &ItemSetSubmenu, "v@:@");
-    Add(cls, "hasSubmenu", &ItemHasSubmenu, "c@:");
-    Add(cls, "menu", &ItemMenu, "@@:");
-    Add(cls, "dealloc", &ItemDealloc, "v@:");
-    objc_registerClassPair(cls);
-    return cls;
+    return BuildClass("NSMenuItem", g_ItemVariable, [](Class cls) {
+        Add(cls, "initWithTitle:action:keyEquivalent:", &ItemInitWithTitle, "@@:@:@");
+        Add(cls, "title", &ItemTitle, "@@:");
+        Add(cls, "setTitle:", &ItemSetTitle, "v@:@");
+        Add(cls, "keyEquivalent", &ItemKeyEquivalent, "@@:");
+        Add(cls, "setKeyEquivalent:", &ItemSetKeyEquivalent, "v@:@");
+        Add(cls, "action", &ItemAction, ":@:");
+        Add(cls, "setAction:", &ItemSetAction, "v@::");
+        Add(cls, "target", &ItemTarget, "@@:");
+        Add(cls, "setTarget:", &ItemSetTarget, "v@:@");
+        Add(cls, "state", &ItemState_, "q@:");
+        Add(cls, "setState:", &ItemSetState, "v@:q");
+        Add(cls, "isEnabled", &ItemIsEnabled, "c@:");
+        Add(cls, "setEnabled:", &ItemSetEnabled, "v@:c");
+        Add(cls, "isSeparatorItem", &ItemIsSeparator, "c@:");
+        Add(cls, "submenu", &ItemSubmenu, "@@:");
+        Add(cls, "setSubmenu:", &ItemSetSubmenu, "v@:@");
+        Add(cls, "hasSubmenu", &ItemHasSubmenu, "c@:");
+        Add(cls, "menu", &ItemMenu, "@@:");
+        Add(cls, "dealloc", &ItemDealloc, "v@:");
+    });
 }
 
 Class BuildPopUpButtonCellClass()
 {
-    Class cls = objc_allocateClassPair(NativeUIRootClass(), "NSPopUpButtonCell", 0);
-    if (cls == nullptr)
-        return objc_getClass("NSPopUpButtonCell");
-    class_addIvar(cls, g_CellVariable, sizeof(void*), 3, "^v");
-    Add(cls, "initTextCell:pullsDown:", &CellInitTextCell, "@@:@c");
-    Add(cls, "menu", &CellMenu, "@@:");
-    Add(cls, "setMenu:", &CellSetMenu, "v@:@");
-    Add(cls, "setAltersStateOfSelectedItem:", &CellSetAltersState, "v@:c");
-    Add(cls, "setAutoenablesItems:", &CellSetAutoenables, "v@:c");
-    Add(cls, "selectItemAtIndex:", &CellSelectItemAtIndex, "v@:q");
-    Add(cls, "indexOfSelectedItem", &CellIndexOfSelectedItem, "q@:");
-    Add(cls, "performClickWithFrame:inView:", &CellPerformClick, "v@:{CGRect}@");
-    Add(cls, "dealloc", &CellDealloc, "v@:");
-    objc_registerClassPair(cls);
-    return cls;
+    return BuildClass("NSPopUpButtonCell", g_CellVariable, [](Class cls) {
+        Add(cls, "initTextCell:pullsDown:", &CellInitTextCell, "@@:@c");
+        Add(cls, "menu", &CellMenu, "@@:");
+        Add(cls, "setMenu:", &CellSetMenu, "v@:@");
+        Add(cls, "setAltersStateOfSelectedItem:", &CellSetAltersState, "v@:c");
+        Add(cls, "setAutoenablesItems:", &CellSetAutoenables, "v@:c");
+        Add(cls, "selectItemAtIndex:", &CellSelectItemAtIndex, "v@:q");
+        Add(cls, "indexOfSelectedItem", &CellIndexOfSelectedItem, "q@:");
+        Add(cls, "performClickWithFrame:inView:", &CellPerformClick, "v@:{CGRect}@");
+        Add(cls, "dealloc", &CellDealloc, "v@:");
+    });
 }
 
 } // namespace

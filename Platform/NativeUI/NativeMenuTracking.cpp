@@ -342,6 +342,9 @@ public:
 
     bool Run(int rootX, int rootY)
     {
+        // Nothing to choose: no window, no grab.
+        if (ItemCount(m_Menu) == 0)
+            return false;
         Display* display = CX11Display::Get();
         if (display == nullptr) {
             if (g_Hook != nullptr)

@@ -44,6 +44,24 @@ TEST(CMenuBase, TitlesComeFromTheConstructorAndNullIsEmpty)
     EXPECT_STREQ(popup.GetTitle(), "");
 }
 
+TEST(CMenuBase, ANewMenuIsEmptyLeavesEnablingToItsItemsAndTargetsEveryItemAtOneObject)
+{
+    int runs = 0;
+    CMenu menu("Main");
+    auto* native = static_cast<NativeUI::id>(menu.GetNativeMenu());
+    ASSERT_NE(native, nullptr);
+    EXPECT_EQ(menu.GetItemCount(), 0);
+    EXPECT_EQ(NativeUI::objc_msgSend<NativeUI::BOOL>(native, NativeUI::sel_registerName("autoenablesItems")), NativeUI::NO);
+    menu.AddItem(new CCountedAction("Open", &runs), true, nullptr);
+    menu.AddTextItem("About", nullptr);
+    const NativeUI::SEL target = NativeUI::sel_registerName("target");
+    NativeUI::id first = NativeUI::objc_msgSend<NativeUI::id>(MenuTest::NativeItem(menu, 0), target);
+    EXPECT_NE(first, nullptr);
+    EXPECT_EQ(NativeUI::objc_msgSend<NativeUI::id>(MenuTest::NativeItem(menu, 1), target), first);
+    EXPECT_EQ(NativeUI::objc_msgSend<NativeUI::SEL>(MenuTest::NativeItem(menu, 1), NativeUI::sel_registerName("action")),
+              NativeUI::sel_registerName("menuItemSelected:"));
+}
+
 TEST(CMenuBase, AnItemFollowsItsActionsEnabledState)
 {
     int runs = 0;

@@ -5,8 +5,6 @@
 #include <cairo.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,6 +15,8 @@
 #include "Platform/NativeUI/NativeWindow.h"
 #include "Tests/GUI/MenuTestActions.h"
 #include "X11/CLayerInputTest.h"
+#include "X11/MenuClicks.h"
+#include "X11/WindowQueries.h"
 #include "X11/XTestInput.h"
 
 using namespace Corvel;
@@ -25,14 +25,6 @@ using Corvel::Test::CCountedAction;
 using NativeUI::id;
 
 namespace {
-
-std::string PictureFolder()
-{
-    const std::string folder = std::getenv("CORVEL_TEST_TMP") ? std::getenv("CORVEL_TEST_TMP") : "/tmp";
-    std::error_code ignored;
-    std::filesystem::create_directories(folder, ignored);
-    return folder;
-}
 
 // Does what the test says whenever tracking opens a menu.
 class CMenuHook : public NativeUI::INativeMenuTrackingHook
@@ -98,69 +90,11 @@ protected:
         CLayerInputTest::TearDown();
     }
 
-    // The centre of an item's row on the root window.
-    void RootPointOfItem(id menu, long index, int& x, int& y)
-    {
-        CGRect row{};
-        ASSERT_TRUE(NativeUI::NativeUIMenuItemRect(menu, index, row));
-        Window child = 0;
-        XTranslateCoordinates(m_Input, NativeUI::NativeUIMenuWindow(menu), DefaultRootWindow(m_Input),
-                              static_cast<int>(row.size.width / 2), static_cast<int>(row.origin.y + row.size.height / 2), &x,
-                              &y, &child);
-    }
-
-    void ClickItem(id menu, long index)
-    {
-        int x = 0;
-        int y = 0;
-        RootPointOfItem(menu, index, x, y);
-        ASSERT_TRUE(Corvel::Test::MovePointer(m_Input, x, y));
-        ASSERT_TRUE(Corvel::Test::ClickButton(m_Input, 1));
-    }
-
-    bool IsTopLevel(unsigned long window)
-    {
-        Window root = 0, parent = 0;
-        Window* children = nullptr;
-        unsigned count = 0;
-        XSync(m_Input, False);
-        if (XQueryTree(m_Input, DefaultRootWindow(m_Input), &root, &parent, &children, &count) == 0)
-            return false;
-        bool found = false;
-        for (unsigned i = 0; i < count; ++i)
-            found = found || children[i] == window;
-        if (children != nullptr)
-            XFree(children);
-        return found;
-    }
+    void ClickItem(id menu, long index) { ASSERT_TRUE(Corvel::Test::ClickMenuItem(m_Input, menu, index)); }
 
     id m_Window = nullptr;
     id m_View = nullptr;
 };
-
-// Pixels darker than mid-grey, and pixels that differ from the background, inside a row.
-struct RowInk
-{
-    int dark = 0;
-    int marked = 0;
-};
-
-RowInk CountRowInk(cairo_surface_t* picture, const CGRect& row)
-{
-    cairo_surface_flush(picture);
-    const unsigned char* data = cairo_image_surface_get_data(picture);
-    const int stride = cairo_image_surface_get_stride(picture);
-    RowInk ink;
-    for (int y = static_cast<int>(row.origin.y); y < static_cast<int>(row.origin.y + row.size.height); ++y)
-        for (int x = 2; x < static_cast<int>(row.size.width) - 2; ++x) {
-            const std::uint32_t pixel = *reinterpret_cast<const std::uint32_t*>(data + y * stride + x * 4) & 0xFFFFFF;
-            if (((pixel >> 8) & 0xFF) < 0x80)
-                ++ink.dark;
-            if (pixel != 0xECECEC)
-                ++ink.marked;
-        }
-    return ink;
-}
 
 } // namespace
 
@@ -170,7 +104,7 @@ TEST_F(CPopupMenuX11, APopupIsAnOverrideRedirectWindowAtItsPositionWithInkInEver
     bool overrideRedirect = false;
     int rootX = -1;
     int rootY = -1;
-    std::vector<RowInk> ink;
+    std::vector<Corvel::Test::CMenuRowInk> ink;
     CMenuHook hook([&](id menu, unsigned long window) {
         ASSERT_EQ(menu, effects.Native());
         XWindowAttributes attributes{};
@@ -178,14 +112,14 @@ TEST_F(CPopupMenuX11, APopupIsAnOverrideRedirectWindowAtItsPositionWithInkInEver
         overrideRedirect = attributes.override_redirect != 0;
         Window child = 0;
         XTranslateCoordinates(m_Input, window, DefaultRootWindow(m_Input), 0, 0, &rootX, &rootY, &child);
-        const std::string path = PictureFolder() + "/popup-menu-effects.png";
+        const std::string path = Corvel::Test::PicturePath("popup-menu-effects.png");
         ASSERT_TRUE(Corvel::Test::SaveWindowPNG(m_Input, window, path));
         cairo_surface_t* picture = cairo_image_surface_create_from_png(path.c_str());
         ASSERT_EQ(cairo_surface_status(picture), CAIRO_STATUS_SUCCESS);
         for (long i = 0; i < 4; ++i) {
             CGRect row{};
             ASSERT_TRUE(NativeUI::NativeUIMenuItemRect(menu, i, row));
-            ink.push_back(CountRowInk(picture, row));
+            ink.push_back(Corvel::Test::CountMenuRowInk(picture, row, 2, static_cast<int>(row.size.width) - 2, 0));
         }
         cairo_surface_destroy(picture);
         ClickItem(menu, 1);
@@ -204,7 +138,7 @@ TEST_F(CPopupMenuX11, APopupIsAnOverrideRedirectWindowAtItsPositionWithInkInEver
     EXPECT_EQ(ink[2].dark, 0);
     EXPECT_EQ(effects.crunchRuns, 1);
     EXPECT_EQ(effects.cleanRuns, 0);
-    EXPECT_FALSE(IsTopLevel(hook.windows[0])) << "the menu's window goes when it closes";
+    EXPECT_FALSE(Corvel::Test::IsTopLevel(m_Input, hook.windows[0])) << "the menu's window goes when it closes";
 }
 
 TEST_F(CPopupMenuX11, ClickingASubMenuItemRunsItsActionOnce)
@@ -245,7 +179,7 @@ TEST_F(CPopupMenuX11, EscapeOrAClickOutsideClosesWithoutAChoice)
             // Over an item first: leaving must not choose what was highlighted.
             int x = 0;
             int y = 0;
-            RootPointOfItem(menu, 0, x, y);
+            Corvel::Test::RootPointOfMenuItem(m_Input, menu, 0, x, y);
             Corvel::Test::MovePointer(m_Input, x, y);
             c.close(m_Input);
         });

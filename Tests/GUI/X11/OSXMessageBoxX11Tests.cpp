@@ -12,6 +12,7 @@
 #include "Platform/NativeUI/X11Display.h"
 #include "Platform/NativeUI/X11MainLoop.h"
 #include "X11/CXvfbServer.h"
+#include "X11/WindowQueries.h"
 #include "X11/XTestInput.h"
 
 using namespace Corvel;
@@ -123,22 +124,6 @@ private:
     std::string m_Picture;
 };
 
-bool IsTopLevel(Display* display, Window window)
-{
-    Window root = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    XSync(display, False);
-    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0)
-        return false;
-    bool found = false;
-    for (unsigned i = 0; i < count; ++i)
-        found = found || children[i] == window;
-    if (children != nullptr)
-        XFree(children);
-    return found;
-}
-
 // Asks the box to close as a window manager's close button does.
 class CClosingHook : public IMessageBoxTestHook
 {
@@ -234,7 +219,7 @@ TEST(OSXMessageBoxX11, TheCloseButtonGivesMinusOneAndTheWindowGoes)
     ASSERT_NE(shown, 0u);
     // The layer's own requests reach the server before another client looks.
     XSync(CX11Display::Get(), False);
-    EXPECT_FALSE(IsTopLevel(input, shown));
+    EXPECT_FALSE(::Corvel::Test::IsTopLevel(input, shown));
     XCloseDisplay(input);
     CX11Display::Close();
 }

@@ -5,8 +5,6 @@
 #include <cairo.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,6 +12,7 @@
 #include "Platform/NativeUI/NativeMenu.h"
 #include "Platform/NativeUI/NativeString.h"
 #include "X11/CLayerInputTest.h"
+#include "X11/MenuClicks.h"
 #include "X11/XTestInput.h"
 
 using namespace NativeUI;
@@ -188,18 +187,7 @@ protected:
         CLayerInputTest::TearDown();
     }
 
-    void Click(id menu, long index)
-    {
-        CGRect row{};
-        ASSERT_TRUE(NativeUIMenuItemRect(menu, index, row));
-        int x = 0;
-        int y = 0;
-        Window child = 0;
-        XTranslateCoordinates(m_Input, NativeUIMenuWindow(menu), DefaultRootWindow(m_Input), static_cast<int>(row.size.width / 2),
-                              static_cast<int>(row.origin.y + row.size.height / 2), &x, &y, &child);
-        ASSERT_TRUE(Corvel::Test::MovePointer(m_Input, x, y));
-        ASSERT_TRUE(Corvel::Test::ClickButton(m_Input, 1));
-    }
+    void Click(id menu, long index) { ASSERT_TRUE(Corvel::Test::ClickMenuItem(m_Input, menu, index)); }
 
     id m_Target = nullptr;
     id m_Menu = nullptr;
@@ -210,37 +198,13 @@ protected:
     id m_Rock = nullptr;
 };
 
-// Dark pixels and pixels other than the background in a part of a row.
-struct Ink
-{
-    int dark = 0;
-    int marked = 0;
-};
-
-Ink CountInk(cairo_surface_t* picture, int left, int right, const CGRect& row)
-{
-    const unsigned char* data = cairo_image_surface_get_data(picture);
-    const int stride = cairo_image_surface_get_stride(picture);
-    Ink ink;
-    for (int y = static_cast<int>(row.origin.y) + 1; y < static_cast<int>(row.origin.y + row.size.height) - 1; ++y)
-        for (int x = left; x < right; ++x) {
-            const std::uint32_t pixel = *reinterpret_cast<const std::uint32_t*>(data + y * stride + x * 4) & 0xFFFFFF;
-            ink.dark += ((pixel >> 8) & 0xFF) < 0x80 ? 1 : 0;
-            ink.marked += pixel != 0xECECEC ? 1 : 0;
-        }
-    return ink;
-}
-
 } // namespace
 
 TEST_F(NativeMenuX11, ChecksGreyedItemsKeyEquivalentsAndSubMenuArrowsAreDrawnInTheirPlaces)
 {
-    std::vector<Ink> checks, titles, rights;
+    std::vector<Corvel::Test::CMenuRowInk> checks, titles, rights;
     CMenuHook hook([&](id menu, unsigned long window) {
-        const std::string folder = std::getenv("CORVEL_TEST_TMP") ? std::getenv("CORVEL_TEST_TMP") : "/tmp";
-        std::error_code ignored;
-        std::filesystem::create_directories(folder, ignored);
-        const std::string path = folder + "/native-menu-amp.png";
+        const std::string path = Corvel::Test::PicturePath("native-menu-amp.png");
         ASSERT_TRUE(Corvel::Test::SaveWindowPNG(m_Input, window, path));
         cairo_surface_t* picture = cairo_image_surface_create_from_png(path.c_str());
         ASSERT_EQ(cairo_surface_status(picture), CAIRO_STATUS_SUCCESS);
@@ -248,9 +212,9 @@ TEST_F(NativeMenuX11, ChecksGreyedItemsKeyEquivalentsAndSubMenuArrowsAreDrawnInT
         for (long i : {0L, 2L, 3L, 4L}) {
             CGRect row{};
             ASSERT_TRUE(NativeUIMenuItemRect(menu, i, row));
-            checks.push_back(CountInk(picture, 2, 18, row));
-            titles.push_back(CountInk(picture, 20, 60, row));
-            rights.push_back(CountInk(picture, width / 2 + 10, width - 2, row));
+            checks.push_back(Corvel::Test::CountMenuRowInk(picture, row, 2, 18, 1));
+            titles.push_back(Corvel::Test::CountMenuRowInk(picture, row, 20, 60, 1));
+            rights.push_back(Corvel::Test::CountMenuRowInk(picture, row, width / 2 + 10, width - 2, 1));
         }
         cairo_surface_destroy(picture);
         NativeUICancelMenuTracking();
@@ -338,4 +302,19 @@ TEST_F(NativeMenuX11, TrackingGrabsThePointerAndKeyboardAndLetsThemGo)
               GrabSuccess);
     XUngrabPointer(m_Input, CurrentTime);
     XSync(m_Input, False);
+}
+
+TEST_F(NativeMenuX11, AnEmptyMenuDoesNotOpen)
+{
+    int opened = 0;
+    CMenuHook hook([&](id, unsigned long) {
+        ++opened;
+        NativeUICancelMenuTracking();
+    });
+    id empty = NewMenu("Empty");
+    EXPECT_FALSE(NativeUITrackMenu(empty, 300, 200));
+    EXPECT_EQ(opened, 0);
+    NativeUITrackMenu(m_Menu, 300, 200);
+    EXPECT_EQ(opened, 1) << "a menu with items opens";
+    Release(empty);
 }

@@ -181,20 +181,22 @@ int CMenuBase::GetItemCount()
     return static_cast<int>(objc_msgSend<long>(static_cast<id>(m_pNativeMenu), Sel("numberOfItems")));
 }
 
-void CMenuBase::SetItemChecked(int index, bool checked)
+void* CMenuBase::NativeItemAt(int index)
 {
     if (index < 0)
-        return;
-    id item = objc_msgSend<id, long>(static_cast<id>(m_pNativeMenu), Sel("itemAtIndex:"), index);
-    objc_msgSend<void, long>(item, Sel("setState:"), checked ? NSControlStateValueOn : NSControlStateValueOff);
+        return nullptr;
+    return objc_msgSend<id, long>(static_cast<id>(m_pNativeMenu), Sel("itemAtIndex:"), index);
+}
+
+void CMenuBase::SetItemChecked(int index, bool checked)
+{
+    objc_msgSend<void, long>(static_cast<id>(NativeItemAt(index)), Sel("setState:"),
+                             checked ? NSControlStateValueOn : NSControlStateValueOff);
 }
 
 void CMenuBase::SetItemEnabled(int index, bool enabled)
 {
-    if (index < 0)
-        return;
-    id item = objc_msgSend<id, long>(static_cast<id>(m_pNativeMenu), Sel("itemAtIndex:"), index);
-    objc_msgSend<void, BOOL>(item, Sel("setEnabled:"), enabled ? YES : NO);
+    objc_msgSend<void, BOOL>(static_cast<id>(NativeItemAt(index)), Sel("setEnabled:"), enabled ? YES : NO);
 }
 
 Core::IEventProvider& CMenuBase::GetItemSelectedEvent() { return m_ItemSelectedEvent; }

@@ -75,6 +75,8 @@ private:
     void ConstructBase(const char* title);
     // The native item with the title and key equivalent, targeted at the item target.
     void* AddNativeItem(const char* title, const char* keyEquivalent, bool selectable);
+    // Null for a negative index or one past the native items.
+    void* NativeItemAt(int index);
 
     Core::CEventProvider m_ItemSelectedEvent;
     void* m_pNativeMenu = nullptr;
