@@ -5,6 +5,7 @@
 #include <cairo.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -317,4 +318,27 @@ TEST_F(NativeMenuX11, AnEmptyMenuDoesNotOpen)
     NativeUITrackMenu(m_Menu, 300, 200);
     EXPECT_EQ(opened, 1) << "a menu with items opens";
     Release(empty);
+}
+
+TEST_F(NativeMenuX11, TheReleaseOfTheClickThatOpenedTheMenuChoosesNothing)
+{
+    // The button goes down over where the first row will be, before the menu opens.
+    ASSERT_TRUE(Corvel::Test::MovePointer(m_Input, 330, 212));
+    ASSERT_TRUE(Corvel::Test::PressButton(m_Input, 1, true));
+    long rowUnderPointer = -1;
+    CMenuHook hook([&](id menu, unsigned long) {
+        for (long i = 0; i < 2; ++i) {
+            int x = 0;
+            int y = 0;
+            CGRect row{};
+            if (Corvel::Test::RootPointOfMenuItem(m_Input, menu, i, x, y) && NativeUIMenuItemRect(menu, i, row) &&
+                std::abs(y - 212) * 2 < row.size.height)
+                rowUnderPointer = i;
+        }
+        Corvel::Test::PressButton(m_Input, 1, false);
+        Corvel::Test::TypeKey(m_Input, XK_Escape);
+    });
+    EXPECT_FALSE(NativeUITrackMenu(m_Menu, 300, 200));
+    EXPECT_EQ(rowUnderPointer, 0) << "the release lands on Bypass";
+    EXPECT_TRUE(g_Senders.empty());
 }
