@@ -163,7 +163,7 @@ TEST(PathHelpers, MakeAbsolutePathJoinsRelativePaths)
     }
 }
 
-TEST(PathHelpers, MakeRelativePathComparesWithoutCase)
+TEST(PathHelpers, MakeRelativePathComparesCase)
 {
     const struct
     {
@@ -172,8 +172,13 @@ TEST(PathHelpers, MakeRelativePathComparesWithoutCase)
         bool result;
         const char* expected;
     } cases[] = {
-        {"/Users/X/Presets/A.preset", "/users/x/presets", true, "A.preset"},
-        {"/Users/X/Presets/A.preset", "/users/x/presets/", true, "A.preset"},
+        {"/Users/X/Presets/A.preset", "/Users/X/Presets", true, "A.preset"},
+        {"/Users/X/Presets/A.preset", "/Users/X/Presets/", true, "A.preset"},
+        // Folders that differ only in case are different folders here.
+        {"/Users/X/Presets/A.preset", "/users/x/presets", false, "/Users/X/Presets/A.preset"},
+        {"/A/x.wav", "/a", false, "/A/x.wav"},
+        {"/a/x.wav", "/A", false, "/a/x.wav"},
+        {"/a/x.wav", "/a", true, "x.wav"},
         {"/Users/Y/a/../b", "/users/x", false, "/Users/Y/b"},
         {"/users/xyz/a", "/users/x", false, "/users/xyz/a"},
         {"/users/x", "/users/x", false, "/users/x"},

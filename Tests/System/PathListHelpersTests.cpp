@@ -98,10 +98,15 @@ TEST(PathListHelpers, ResolvePathNeverLeavesTheFolders)
 
 TEST(PathListHelpers, MakePathRelativeToTheFirstFolderThatHoldsIt)
 {
-    const CCharStringArray list = ListOf({"/a/b", "/Users/X", "/users/x/Presets"});
-    CCharString path("/users/x/Presets/A.preset");
+    const CCharStringArray list = ListOf({"/a/b", "/Users/X", "/users/x/Presets", "/users/x"});
+    CCharString path("/Users/X/Presets/A.preset");
     EXPECT_EQ(MakePathRelativeToList(list, path), 1);
     EXPECT_STREQ(path.GetString(), "Presets/A.preset");
+
+    // The folder that differs only in case is not the one that holds it.
+    path = "/users/x/Presets/A.preset";
+    EXPECT_EQ(MakePathRelativeToList(list, path), 2);
+    EXPECT_STREQ(path.GetString(), "A.preset");
 
     path = "/elsewhere/./A.preset";
     EXPECT_EQ(MakePathRelativeToList(list, path), -1);

@@ -1055,7 +1055,7 @@ TEST_F(PluginStatePresetPath, PathsAreStoredRelativeToTheirRootAndJoinedBack)
     CStatePlugin source(config);
     // A session written with a user preset current stores it relative to the user folder.
     ASSERT_TRUE(Read(source, Doc("version=\"4\" progName=\"Clean\" currentPresetFilePath=\"" + root +
-                                 "/user/Mine/./Clean.preset\" currentPresetFileRoot=\"-1\"")));
+                                 "/User/Mine/./Clean.preset\" currentPresetFileRoot=\"-1\"")));
     const std::string session = Write(source);
     EXPECT_EQ(Attribute(session, "currentPresetFilePath"), "Mine/Clean.preset");
     EXPECT_EQ(Attribute(session, "currentPresetFileRoot"), "1");

@@ -56,13 +56,6 @@ std::string FileNameText(const std::string& path)
     return path.substr(begin, end + 1 - begin);
 }
 
-void LowerAscii(std::string& text)
-{
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-}
-
 } // namespace
 
 namespace Detail {
@@ -267,9 +260,7 @@ bool MakeRelativePath(Core::CCharString& path, const char* base)
         StoreText(path, normalized);
         if (!base || !*base)
             return false;
-        std::string prefix = ToText(base);
-        LowerAscii(prefix);
-        prefix = Detail::NormalizedText(prefix);
+        std::string prefix = Detail::NormalizedText(ToText(base));
         if (prefix.empty())
         {
             // Only the root has a meaningful empty form; "." says nothing about an absolute path.
@@ -278,9 +269,8 @@ bool MakeRelativePath(Core::CCharString& path, const char* base)
         }
         if (prefix.empty() || prefix.back() != '/')
             prefix += '/';
-        std::string lowered = normalized;
-        LowerAscii(lowered);
-        if (lowered.compare(0, prefix.size(), prefix) != 0)
+        // Byte for byte: on this system /A and /a are two folders.
+        if (normalized.compare(0, prefix.size(), prefix) != 0)
             return false;
         StoreText(path, normalized.substr(prefix.size()));
         return true;

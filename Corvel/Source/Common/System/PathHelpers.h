@@ -30,8 +30,8 @@ int ConvertBackslashes(Core::CCharString& path);
 // folder. False when the path was already absolute. The result may still leave the
 // base through "..": paths from documents go through JoinPathInsideFolder instead.
 bool MakeAbsolutePath(Core::CCharString& path, const char* base);
-// Normalises the path and, when it lies inside the base (compared without regard to
-// ASCII case), makes it relative to the base. True when it did.
+// Normalises the path and, when it lies inside the base (compared byte for byte, case
+// included), makes it relative to the base. True when it did.
 bool MakeRelativePath(Core::CCharString& path, const char* base);
 // For paths read from documents: normalises a relative path and joins it to the
 // folder only when it stays inside the folder. False, with the path unchanged, for
