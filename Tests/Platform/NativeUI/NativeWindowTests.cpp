@@ -30,7 +30,7 @@ extern "C" const char* __lsan_default_suppressions()
 {
     // cairo keeps a record of each X connection it has drawn on, made inside cairo with the
     // first window surface; it outlives the finished device. Fontconfig links its patterns
-    // by encoded offsets, which the leak checker cannot follow (menus lay out text).
+    // by encoded offsets, which the leak checker cannot follow (menus and the open panel lay out text).
     return "leak:libcairo.so\nleak:libfontconfig.so\n";
 }
 

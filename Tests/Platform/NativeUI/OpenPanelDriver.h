@@ -1,0 +1,66 @@
+#pragma once
+// Drives a shown open panel as a person would: XTest clicks and keys on a connection of
+// the test's own, the layer's loop run until the panel has taken them.
+#include <functional>
+#include <string>
+
+#include <X11/Xlib.h>
+
+#include "Platform/NativeUI/NativeDisplay.h"
+#include "Platform/NativeUI/NativeOpenPanel.h"
+#include "Platform/NativeUI/NativeWindow.h"
+#include "X11/LayerLoop.h"
+#include "X11/XTestInput.h"
+
+namespace Corvel::Test {
+
+class COpenPanelDriver
+{
+public:
+    COpenPanelDriver(Display* input, NativeUI::id panel) : m_Input(input), m_Panel(panel) {}
+
+    unsigned long Window() const { return NativeUI::NativeUIWindowXID(m_Panel); }
+    // Until the panel is on screen with its background drawn.
+    bool WaitShown()
+    {
+        return PumpLayerUntil([this] {
+            return ProbeWindowPixel(m_Input, Window(), 2, 2) == static_cast<long>(NativeUI::kNativeUIWindowBackground);
+        });
+    }
+    bool Click(const CGRect& r, int clicks = 1)
+    {
+        int x = 0, y = 0;
+        ::Window child = 0;
+        XTranslateCoordinates(m_Input, Window(), DefaultRootWindow(m_Input),
+                              static_cast<int>(r.origin.x + r.size.width / 2),
+                              static_cast<int>(r.origin.y + r.size.height / 2), &x, &y, &child);
+        if (!MovePointer(m_Input, x, y))
+            return false;
+        for (int i = 0; i < clicks; ++i)
+            if (!ClickButton(m_Input, 1))
+                return false;
+        DrainLayer();
+        return true;
+    }
+    bool ClickPart(NativeUI::ENativeUIOpenPanelPart part, int clicks = 1)
+    {
+        return Click(NativeUI::NativeUIOpenPanelPartRect(m_Panel, part), clicks);
+    }
+    bool ClickRow(std::size_t row, int clicks = 1) { return Click(NativeUI::NativeUIOpenPanelRowRect(m_Panel, row), clicks); }
+    bool Type(unsigned long keysym)
+    {
+        const bool typed = TypeKey(m_Input, keysym);
+        DrainLayer();
+        return typed;
+    }
+    long Probe(const CGRect& r, double dx, double dy) const
+    {
+        return ProbeWindowPixel(m_Input, Window(), static_cast<int>(r.origin.x + dx), static_cast<int>(r.origin.y + dy));
+    }
+
+private:
+    Display* m_Input;
+    NativeUI::id m_Panel;
+};
+
+} // namespace Corvel::Test
