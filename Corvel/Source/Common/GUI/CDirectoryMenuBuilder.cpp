@@ -1,5 +1,6 @@
 #include "GUI/CDirectoryMenuBuilder.h"
 
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -205,12 +206,16 @@ void CDirectoryMenuBuilder::Refresh()
 
 void CDirectoryMenuBuilder::ScanDirectory(const Core::CCharString& folder, GUI::IMenu* menu, int depth, SScan& scan)
 {
+    // One reading of the folder serves both passes, sub-folders first, then files; the
+    // names stay the walker's while it lives.
+    std::vector<const char*> folders;
+    std::vector<const char*> files;
     System::CSortedDirectoryWalker walker(folder, kSortByName);
-    for (walker.First(); !walker.IsEnd(); walker.Next()) {
-        if (!walker.IsCurrentDirectory())
-            continue;
-        const Core::CCharString name(walker.GetCurrent());
-        if (name == "." || name == "..")
+    for (walker.First(); !walker.IsEnd(); walker.Next())
+        (walker.IsCurrentDirectory() ? folders : files).push_back(walker.GetCurrent());
+
+    for (const char* name : folders) {
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
             continue;
         if (depth + 1 > kMaxDepth) {
             scan.tooDeep = true;
@@ -230,11 +235,9 @@ void CDirectoryMenuBuilder::ScanDirectory(const Core::CCharString& folder, GUI::
         ScanDirectory(path, subMenu, depth + 1, scan);
     }
 
-    for (walker.First(); !walker.IsEnd(); walker.Next()) {
-        if (walker.IsCurrentDirectory())
-            continue;
+    for (const char* name : files) {
         Core::CCharString path(folder);
-        System::AppendPathComponent(path, walker.GetCurrent());
+        System::AppendPathComponent(path, name);
         const Core::CCharString extension(System::GetFileExtension(path), true);
         if (!m_FileTypes.empty() && m_FileTypes.find(extension) == m_FileTypes.end())
             continue;
