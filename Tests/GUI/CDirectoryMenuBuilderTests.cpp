@@ -202,15 +202,23 @@ TEST(CDirectoryMenuBuilder, WithoutCheckMarksAChoiceIsWrittenButNeverChecked)
     EXPECT_TRUE(built.Checked().empty());
 }
 
-TEST(CDirectoryMenuBuilder, APathSetElsewhereChecksItsItemAndAnUnknownOneClearsIt)
+// A bound menu of two files.
+class CTwoFilesMenu : public ::testing::Test
 {
+protected:
+    void SetUp() override
+    {
+        folder.MakeFile("a.wav");
+        folder.MakeFile("b.wav");
+        built.Bind();
+        built.Build(Attributes(folder.Path().c_str(), nullptr));
+    }
     CTemporaryFolder folder;
-    folder.MakeFile("a.wav");
-    folder.MakeFile("b.wav");
-
     CBuiltMenu built;
-    built.Bind();
-    built.Build(Attributes(folder.Path().c_str(), nullptr));
+};
+
+TEST_F(CTwoFilesMenu, APathSetElsewhereChecksItsItemAndAnUnknownOneClearsIt)
+{
     built.path.SetValue((folder / "b.wav").c_str());
     EXPECT_EQ(built.Checked(), Titles{"b"});
     EXPECT_EQ(built.selection.GetValue(), 1);
@@ -220,15 +228,8 @@ TEST(CDirectoryMenuBuilder, APathSetElsewhereChecksItsItemAndAnUnknownOneClearsI
     EXPECT_EQ(built.builder.GetSelectedIndex(), -1);
 }
 
-TEST(CDirectoryMenuBuilder, TheSelectionParameterSelectsAndTellsTheMenu)
+TEST_F(CTwoFilesMenu, TheSelectionParameterSelectsAndTellsTheMenu)
 {
-    CTemporaryFolder folder;
-    folder.MakeFile("a.wav");
-    folder.MakeFile("b.wav");
-
-    CBuiltMenu built;
-    built.Bind();
-    built.Build(Attributes(folder.Path().c_str(), nullptr));
     CEventCounter selected(built.menu.GetItemSelectedEvent());
     built.selection.SetValue(1);
 

@@ -32,29 +32,12 @@ protected:
         m_Folder.MakeFile("Clean.wav");
         m_Folder.MakeFile("Kits/snare.wav");
     }
-    void TearDown() override
+    bool Show(CFolderSelectDialog& dialog, char*& text, const Corvel::Test::OpenPanelSteps& steps)
     {
-        NativeUISetOpenPanelShownHook(nullptr, nullptr);
-        CLayerInputTest::TearDown();
-    }
-    // Shows the dialog, doing the steps once its panel is up.
-    bool Show(CFolderSelectDialog& dialog, char*& text, std::function<void(id, COpenPanelDriver&)> steps)
-    {
-        m_Steps = std::move(steps);
-        NativeUISetOpenPanelShownHook(
-            [](id panel, void* context) {
-                auto* self = static_cast<CFolderSelectDialogX11*>(context);
-                COpenPanelDriver driver(self->m_Input, panel);
-                ASSERT_TRUE(driver.WaitShown());
-                self->m_Steps(panel, driver);
-                objc_msgSend<void, id>(panel, sel_registerName("cancel:"), nullptr);
-            },
-            this);
-        return dialog.Show(nullptr, text);
+        return Corvel::Test::WithOpenPanelSteps(m_Input, steps, [&] { return dialog.Show(nullptr, text); });
     }
 
     CTemporaryFolder m_Folder;
-    std::function<void(id, COpenPanelDriver&)> m_Steps;
 };
 
 } // namespace

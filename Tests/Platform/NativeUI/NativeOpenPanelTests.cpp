@@ -63,26 +63,15 @@ protected:
     }
     void TearDown() override
     {
-        NativeUISetOpenPanelShownHook(nullptr, nullptr);
         objc_msgSend(m_Panel, sel_registerName("release"));
         CLayerInputTest::TearDown();
     }
 
     // Runs the panel with the steps done once it is shown; its modal response.
-    long Run(std::function<void(COpenPanelDriver&)> steps)
+    long Run(const Corvel::Test::OpenPanelSteps& steps)
     {
-        m_Steps = std::move(steps);
-        NativeUISetOpenPanelShownHook(
-            [](id panel, void* context) {
-                auto* self = static_cast<NativeOpenPanelX11*>(context);
-                COpenPanelDriver driver(self->m_Input, panel);
-                ASSERT_TRUE(driver.WaitShown());
-                self->m_Steps(driver);
-                // A test that failed must not leave the panel up.
-                objc_msgSend<void, id>(panel, sel_registerName("cancel:"), nullptr);
-            },
-            this);
-        return objc_msgSend<long>(m_Panel, sel_registerName("runModal"));
+        return Corvel::Test::WithOpenPanelSteps(m_Input, steps,
+                                                [this] { return objc_msgSend<long>(m_Panel, sel_registerName("runModal")); });
     }
     std::string Url() const
     {
@@ -92,7 +81,6 @@ protected:
 
     CTemporaryFolder m_Folder;
     id m_Panel = nullptr;
-    std::function<void(COpenPanelDriver&)> m_Steps;
 };
 
 } // namespace
@@ -106,7 +94,7 @@ TEST_F(NativeOpenPanelX11, ListsSubFoldersSortedWithoutFilesOrDotFolders)
 TEST_F(NativeOpenPanelX11, OpenOnAFolderEnteredByDoubleClickGivesItsPath)
 {
     std::vector<std::string> inside;
-    const long response = Run([&](COpenPanelDriver& driver) {
+    const long response = Run([&](id, COpenPanelDriver& driver) {
         ASSERT_TRUE(driver.ClickRow(1, 2));
         inside = NativeUIOpenPanelEntries(m_Panel);
         ASSERT_TRUE(driver.ClickPart(kOpenPanelOpenButton));
@@ -120,7 +108,7 @@ TEST_F(NativeOpenPanelX11, AClickedRowIsDrawnSelectedAmongDrawnNamesAndReturnOpe
 {
     long selectedPixel = -1, otherPixel = -1;
     int rowInk = -1, emptyInk = -1, cancelInk = -1;
-    const long response = Run([&](COpenPanelDriver& driver) {
+    const long response = Run([&](id, COpenPanelDriver& driver) {
         ASSERT_TRUE(driver.ClickRow(2));
         EXPECT_EQ(NativeUIOpenPanelPathText(m_Panel), m_Folder / "Zed");
         ASSERT_TRUE(Corvel::Test::PumpLayerUntil([&] {
@@ -153,12 +141,12 @@ TEST_F(NativeOpenPanelX11, CancelEscapeAndOpeningWhatIsNoFolderGiveNoPath)
     const struct
     {
         const char* how;
-        std::function<void(COpenPanelDriver&)> steps;
+        Corvel::Test::OpenPanelSteps steps;
     } cases[] = {
-        {"Cancel", [](COpenPanelDriver& driver) { ASSERT_TRUE(driver.ClickPart(kOpenPanelCancelButton)); }},
-        {"Escape", [](COpenPanelDriver& driver) { ASSERT_TRUE(driver.Type(XK_Escape)); }},
+        {"Cancel", [](id, COpenPanelDriver& driver) { ASSERT_TRUE(driver.ClickPart(kOpenPanelCancelButton)); }},
+        {"Escape", [](id, COpenPanelDriver& driver) { ASSERT_TRUE(driver.Type(XK_Escape)); }},
         {"a file typed, then Cancel",
-         [this](COpenPanelDriver& driver) {
+         [this](id, COpenPanelDriver& driver) {
              ASSERT_TRUE(driver.Type(XK_slash));
              for (const unsigned long key : {XK_b, XK_period, XK_w, XK_a, XK_v})
                  ASSERT_TRUE(driver.Type(key));

@@ -5,6 +5,7 @@
 #include <string>
 
 #include <X11/Xlib.h>
+#include <gtest/gtest.h>
 
 #include "Platform/NativeUI/NativeDisplay.h"
 #include "Platform/NativeUI/NativeOpenPanel.h"
@@ -62,5 +63,33 @@ private:
     Display* m_Input;
     NativeUI::id m_Panel;
 };
+
+using OpenPanelSteps = std::function<void(NativeUI::id panel, COpenPanelDriver& driver)>;
+
+// Runs `show` (which runs a panel modally) with the steps done once the panel is up; a
+// panel that the steps left up is cancelled, so that a failed step cannot hang the test.
+template <class Show>
+auto WithOpenPanelSteps(Display* input, OpenPanelSteps steps, Show show)
+{
+    struct SContext
+    {
+        Display* input;
+        OpenPanelSteps steps;
+    } context{input, std::move(steps)};
+    NativeUI::NativeUISetOpenPanelShownHook(
+        [](NativeUI::id panel, void* data) {
+            auto* self = static_cast<SContext*>(data);
+            COpenPanelDriver driver(self->input, panel);
+            if (driver.WaitShown())
+                self->steps(panel, driver);
+            else
+                ADD_FAILURE() << "the panel was not shown";
+            NativeUI::objc_msgSend<void, NativeUI::id>(panel, NativeUI::sel_registerName("cancel:"), nullptr);
+        },
+        &context);
+    auto result = show();
+    NativeUI::NativeUISetOpenPanelShownHook(nullptr, nullptr);
+    return result;
+}
 
 } // namespace Corvel::Test
