@@ -294,6 +294,8 @@ TEST(CDirectoryMenuBuilder, TheConfigurationKeyListsTheNormalisedLists)
         {"/r1/", "*.aif;*.wav", "/r1;/r2", "directories=[/r1]-filetypes=[.aif.wav]-root_path=[/r1/r2]"},
         {"/a/./b;/c", "*.wav;*.*;*.aif", nullptr, "directories=[/a/b/c]-filetypes=[]-root_path=[]"},
         {nullptr, nullptr, nullptr, "directories=[]-filetypes=[]-root_path=[]"},
+        // Empty pieces name no folder and no type.
+        {";;", ";*.;;", ";", "directories=[]-filetypes=[.]-root_path=[]"},
     };
     for (const auto& c : cases)
         EXPECT_STREQ(CDirectoryMenuBuilder::GetConfigurationKey(Attributes(c.directories, c.fileTypes, c.roots)), c.key)

@@ -91,6 +91,18 @@ TEST_F(NativeOpenPanelX11, ListsSubFoldersSortedWithoutFilesOrDotFolders)
     EXPECT_EQ(NativeUIOpenPanelPathText(m_Panel), m_Folder.Path());
 }
 
+TEST_F(NativeOpenPanelX11, AReleasedPanelLeavesNoObjectBehind)
+{
+    const std::int64_t before = NativeUILiveObjectCount();
+    id panel = NativeUICreateOpenPanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_GT(NativeUILiveObjectCount(), before);
+    objc_msgSend(panel, sel_registerName("release"));
+    // A display pass it asked for holds it until the pass.
+    Drain();
+    EXPECT_EQ(NativeUILiveObjectCount(), before);
+}
+
 TEST_F(NativeOpenPanelX11, OpenOnAFolderEnteredByDoubleClickGivesItsPath)
 {
     std::vector<std::string> inside;
