@@ -1,0 +1,115 @@
+#include "AppEngineAngelScript/Libraries/DrawPatternWrapper.h"
+
+#include "AppEngineAngelScript/Libraries/DrawSurfaceWrapper.h"
+#include "Graphics/IGradientDrawPattern.h"
+
+#include <new>
+
+namespace Corvel::AngelScriptEngine
+{
+
+DrawPatternWrapper* DrawPatternWrapper::Create(Graphics::IDrawPattern* pattern, DrawSurfaceWrapper& context)
+{
+    if (pattern == nullptr)
+        return nullptr;
+    auto* wrapper = new (std::nothrow) DrawPatternWrapper(pattern, context);
+    if (wrapper == nullptr)
+        delete pattern;
+    return wrapper;
+}
+
+DrawPatternWrapper::DrawPatternWrapper(Graphics::IDrawPattern* pattern, DrawSurfaceWrapper& context)
+    : m_Pattern(pattern), m_Context(context)
+{
+    m_Context.AddRef();
+    m_Context.AttachPattern(*this);
+}
+
+DrawPatternWrapper::~DrawPatternWrapper()
+{
+    Forget();
+    m_Context.DetachPattern(*this);
+    m_Context.Release();
+}
+
+void DrawPatternWrapper::AddRef()
+{
+    ++m_Count;
+}
+
+void DrawPatternWrapper::Release()
+{
+    if (--m_Count == 0)
+        delete this;
+}
+
+void DrawPatternWrapper::Forget()
+{
+    delete m_Pattern;
+    m_Pattern = nullptr;
+}
+
+Graphics::IDrawPattern* DrawPatternWrapper::Reach()
+{
+    if (m_Pattern == nullptr)
+    {
+        DrawSurfaceWrapper::RaiseDeadAccess();
+        return nullptr;
+    }
+    return m_Context.Reach() != nullptr ? m_Pattern : nullptr;
+}
+
+void DrawPatternWrapper::SelectAsSource()
+{
+    if (Graphics::IDrawPattern* pattern = Reach())
+        pattern->SelectAsSource();
+}
+
+void DrawPatternWrapper::SelectAsMask()
+{
+    if (Graphics::IDrawPattern* pattern = Reach())
+        pattern->SelectAsMask();
+}
+
+void DrawPatternWrapper::SetExtend(Graphics::PatternExtend extend)
+{
+    if (Graphics::IDrawPattern* pattern = Reach())
+        pattern->SetExtend(extend);
+}
+
+void DrawPatternWrapper::SetFilter(Graphics::PatternFilter filter)
+{
+    if (Graphics::IDrawPattern* pattern = Reach())
+        pattern->SetFilter(filter);
+}
+
+GradientDrawPatternWrapper* GradientDrawPatternWrapper::Create(Graphics::IGradientDrawPattern* gradient,
+                                                               DrawSurfaceWrapper& context)
+{
+    if (gradient == nullptr)
+        return nullptr;
+    auto* wrapper = new (std::nothrow) GradientDrawPatternWrapper(gradient, context);
+    if (wrapper == nullptr)
+        delete gradient;
+    return wrapper;
+}
+
+GradientDrawPatternWrapper::GradientDrawPatternWrapper(Graphics::IGradientDrawPattern* gradient,
+                                                       DrawSurfaceWrapper& context)
+    : DrawPatternWrapper(gradient, context), m_Gradient(gradient)
+{
+}
+
+void GradientDrawPatternWrapper::AddColorStopRGB(double offset, double r, double g, double b)
+{
+    if (Reach() != nullptr)
+        m_Gradient->AddColorStopRGB(offset, r, g, b);
+}
+
+void GradientDrawPatternWrapper::AddColorStopRGBA(double offset, double r, double g, double b, double a)
+{
+    if (Reach() != nullptr)
+        m_Gradient->AddColorStopRGBA(offset, r, g, b, a);
+}
+
+} // namespace Corvel::AngelScriptEngine

@@ -1,0 +1,376 @@
+#include "AppEngineAngelScript/Libraries/GraphicsScriptLibrary.h"
+#include "Tests/AppEngineAngelScript/Libraries/GraphicsScriptFixture.h"
+
+#include <cairo.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace Corvel::Test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Each test runs with the native and with the generic calling convention.
+class GraphicsScriptLibrary : public ::testing::TestWithParam<bool>
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(scripts.loaded); }
+
+    CGraphicsScriptEngine scripts{GetParam()};
+};
+
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+void WritePNG(const fs::path& path, int width, int height)
+{
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* cairo = cairo_create(surface);
+    cairo_set_source_rgb(cairo, 0, 0, 1);
+    cairo_paint(cairo);
+    cairo_destroy(cairo);
+    cairo_surface_write_to_png(surface, path.c_str());
+    cairo_surface_destroy(surface);
+}
+
+TEST_P(GraphicsScriptLibrary, LoadingTwiceRegistersOnceAndEndsInTheGlobalNamespace)
+{
+    auto* engine = scripts.harness.engine.GetEngine();
+    const unsigned types = engine->GetObjectTypeCount();
+    const unsigned functions = engine->GetGlobalFunctionCount();
+    EXPECT_TRUE(scripts.harness.engine.LoadLibrary("Cv::Graphics"));
+    EXPECT_EQ(engine->GetObjectTypeCount(), types);
+    EXPECT_EQ(engine->GetGlobalFunctionCount(), functions);
+    EXPECT_STREQ(engine->GetDefaultNamespace(), "");
+    EXPECT_TRUE(scripts.harness.Messages(0).empty());
+    EXPECT_NE(engine->GetTypeInfoByDecl("Cv::Graphics::Context"), nullptr);
+    EXPECT_TRUE(scripts.Check("return G::kDrawOpDifference == 23 && G::k24Bits == 24 && G::kFilterGaussian == 5;"));
+}
+
+struct SBitmapCase
+{
+    const char* call;
+    int width;
+    int height;
+    bool drawable;
+};
+
+TEST_P(GraphicsScriptLibrary, CreatedBitmapsReportTheirSizeOrAreEmpty)
+{
+    const SBitmapCase cases[] = {
+        {"G::CreateBitmap(4, 3)", 4, 3, true},
+        {"G::CreateBitmap(4, 3, G::k8Bits)", 4, 3, true},
+        {"G::CreateBitmap(4, 3, G::k24Bits)", 4, 3, true},
+        {"G::CreateBitmap(0, 10)", 0, 0, false},
+        {"G::CreateBitmap(10, -1)", 0, 0, false},
+        {"G::CreateBitmap(100000, 100000)", 0, 0, false},
+        {"G::CreateBitmap(4, 3, G::EPixelFormat(7))", 0, 0, false},
+    };
+    for (const SBitmapCase& test : cases)
+    {
+        const std::string code = "G::Bitmap@ b = " + std::string(test.call) + "; return b !is null && b.width == " +
+                                 std::to_string(test.width) + " && b.height == " + std::to_string(test.height) +
+                                 " && (b.BuildContext() !is null) == " + (test.drawable ? "true;" : "false;");
+        EXPECT_TRUE(scripts.Check(code)) << test.call;
+    }
+}
+
+TEST_P(GraphicsScriptLibrary, LoadImageFileReadsByTheExtensionInAnyCase)
+{
+    WritePNG(scripts.skin / "A.PNG", 5, 7);
+    std::ofstream(scripts.skin / "notes.png") << "not an image";
+    EXPECT_TRUE(scripts.Check("G::Bitmap@ b = G::LoadImageFile(\"A.PNG\"); return b.width == 5 && b.height == 7;"));
+    EXPECT_TRUE(scripts.Check("return G::LoadImageFile(\"\") is null;"));
+    EXPECT_TRUE(scripts.Check("return G::LoadImageFile(\"missing.png\") is null;"));
+    EXPECT_TRUE(scripts.Check("return G::LoadImageFile(\"notes.png\") is null;"));
+    EXPECT_TRUE(scripts.harness.Messages(0).empty());
+}
+
+TEST_P(GraphicsScriptLibrary, SaveImageFileWritesPNGWhateverTheExtension)
+{
+    ASSERT_TRUE(scripts.Check("return G::SaveImageFile(G::CreateBitmap(3, 2), \"x.jpg\");"));
+    const std::string written = ReadFile(scripts.skin / "x.jpg");
+    ASSERT_GE(written.size(), 4u);
+    EXPECT_EQ(written.substr(0, 4), "\x89PNG");
+    EXPECT_TRUE(scripts.Check("G::Bitmap@ b = G::LoadImageFile(\"x.jpg\"); return b is null;"))
+        << "a .jpg goes to the JPEG reader";
+}
+
+TEST_P(GraphicsScriptLibrary, SavingAnEmptyBitmapIsFalseAndWritesNothing)
+{
+    EXPECT_TRUE(scripts.Check("return !G::SaveImageFile(G::CreateBitmap(0, 10), \"empty.png\");"));
+    EXPECT_FALSE(fs::exists(scripts.skin / "empty.png"));
+}
+
+struct SPathCase
+{
+    const char* name;
+    std::string path;
+};
+
+TEST_P(GraphicsScriptLibrary, ImageFilesOutsideTheAllowedFoldersRaiseAndTouchNothing)
+{
+    WritePNG(scripts.outside / "secret.png", 2, 2);
+    const SPathCase cases[] = {
+        {"parent", "../outside/x.png"},
+        {"dot-dot", "../x.png"},
+        {"absolute outside", (scripts.outside / "x.png").string()},
+        {"absolute above", (scripts.root / "above.png").string()},
+    };
+    for (const SPathCase& test : cases)
+    {
+        scripts.harness.log.Clear();
+        EXPECT_FALSE(scripts.Run("G::SaveImageFile(G::CreateBitmap(2, 2), \"" + test.path + "\");")) << test.name;
+        EXPECT_TRUE(scripts.Raised("Path not allowed")) << test.name;
+        scripts.harness.log.Clear();
+        EXPECT_FALSE(scripts.Run("G::LoadImageFile(\"" + test.path + "\");")) << test.name;
+        EXPECT_TRUE(scripts.Raised("Path not allowed")) << test.name;
+    }
+    EXPECT_FALSE(fs::exists(scripts.outside / "x.png"));
+    EXPECT_FALSE(fs::exists(scripts.root / "x.png"));
+    EXPECT_FALSE(fs::exists(scripts.root / "above.png"));
+    scripts.harness.log.Clear();
+    EXPECT_FALSE(scripts.Run("G::LoadImageFile(\"" + (scripts.outside / "secret.png").string() + "\");"));
+    EXPECT_TRUE(scripts.Raised("Path not allowed"));
+    const fs::path allowed = scripts.user / "saved.png";
+    EXPECT_TRUE(scripts.Check("return G::SaveImageFile(G::CreateBitmap(2, 2), \"" + allowed.string() + "\");"));
+    EXPECT_TRUE(fs::exists(allowed));
+}
+
+TEST_P(GraphicsScriptLibrary, SetBitmapPutsTheGivenPixelAtTheOrigin)
+{
+    CScopedDraw draw(4, 4);
+    ASSERT_TRUE(scripts.Run(R"(
+        G::Bitmap@ image = G::CreateBitmap(30, 30);
+        G::Context@ painter = image.BuildContext();
+        painter.source.SetRGB(1, 0, 0);
+        painter.Paint();
+        painter.source.SetRGB(0, 0, 1);
+        painter.path.Rectangle(10, 20, 1, 1);
+        painter.FillPath();
+        G::Context@ target = G::GetCurrentContext();
+        target.source.SetBitmap(image, 10, 20, G::kExtendNone, G::kFilterNearest);
+        target.Paint();
+    )"));
+    EXPECT_EQ(draw.Pixel(0, 0), 0xFF0000FFu);
+    EXPECT_EQ(draw.Pixel(1, 0), 0xFFFF0000u);
+    EXPECT_EQ(draw.Pixel(0, 1), 0xFFFF0000u);
+}
+
+TEST_P(GraphicsScriptLibrary, PaintWithMaskPaintsLikePaintUntilAMaskIsSelected)
+{
+    CScopedDraw plain(2, 2);
+    ASSERT_TRUE(scripts.Run("G::Context@ c = G::GetCurrentContext(); c.source.SetRGB(0, 1, 0); c.PaintWithMask();"));
+    EXPECT_EQ(plain.Pixel(1, 1), 0xFF00FF00u);
+    plain.End();
+
+    CScopedDraw masked(2, 2);
+    ASSERT_TRUE(scripts.Run(R"(
+        G::Context@ c = G::GetCurrentContext();
+        c.source.SetRGB(0, 1, 0);
+        c.mask.SetRGBA(0, 0, 0, 0.5);
+        c.PaintWithMask();
+    )"));
+    EXPECT_NEAR(Channel(masked.Pixel(1, 1), 24), 128, 1);
+    EXPECT_NEAR(Channel(masked.Pixel(1, 1), 8), 128, 1);
+}
+
+TEST_P(GraphicsScriptLibrary, FillPathAfterStrokePathFillsTheStrokedPath)
+{
+    CScopedDraw draw(40, 40);
+    ASSERT_TRUE(scripts.Run(R"(
+        G::Context@ c = G::GetCurrentContext();
+        c.settings.lineWidth = 2;
+        c.path.Rectangle(10, 10, 20, 20);
+        c.source.SetRGB(1, 0, 0);
+        c.StrokePath();
+        c.source.SetRGB(0, 0, 1);
+        c.FillPath();
+    )"));
+    EXPECT_EQ(draw.Pixel(20, 20), 0xFF0000FFu);
+    EXPECT_EQ(draw.Pixel(9, 20), 0xFFFF0000u) << "the outer half of the stroke";
+    EXPECT_EQ(draw.Pixel(3, 3), 0u);
+}
+
+TEST_P(GraphicsScriptLibrary, TextExtentsShareTheirHorizontalPartAndTheLineIsTheFonts)
+{
+    CScopedDraw draw(10, 10);
+    ASSERT_TRUE(scripts.Check(R"(
+        G::Context@ c = G::GetCurrentContext();
+        c.font.SelectFontFace("DejaVu Sans", G::kFontSlantNormal, G::kFontWeightBold);
+        c.font.SetFontSize(20);
+        G::Rectangle ink = c.font.GetTextExtents("Qy", G::kTextBoundaries);
+        G::Rectangle line = c.font.GetTextExtents("Qy");
+        G::Rectangle other = c.font.GetTextExtents("ac", G::kTextAsTypographicLine);
+        G::Rectangle otherInk = c.font.GetTextExtents("ac", G::kTextBoundaries);
+        G::XYCoordinates size = c.font.GetTextSize("Qy");
+        return ink.size.x > 0 && ink.origin.x == line.origin.x && ink.size.x == line.size.x &&
+               line.origin.y == other.origin.y && line.size.y == other.size.y && line.origin.y < 0 &&
+               otherInk.size.y < line.size.y && ink.size.y != otherInk.size.y &&
+               size.x == line.size.x && size.y == line.size.y;
+    )"));
+}
+
+TEST_P(GraphicsScriptLibrary, EachCurrentContextIsANewObjectOverTheSameSurface)
+{
+    CScopedDraw draw(4, 4);
+    ASSERT_TRUE(scripts.Check(R"(
+        G::Context@ a = G::GetCurrentContext();
+        G::Context@ b = G::GetCurrentContext();
+        a.source.SetRGB(1, 0, 0);
+        a.path.Rectangle(0, 0, 1, 1);
+        a.FillPath();
+        b.path.Clear();
+        b.source.SetRGB(0, 1, 0);
+        b.path.Rectangle(3, 3, 1, 1);
+        b.FillPath();
+        return a !is b;
+    )"));
+    EXPECT_EQ(draw.Pixel(0, 0), 0xFFFF0000u);
+    EXPECT_EQ(draw.Pixel(3, 3), 0xFF00FF00u);
+}
+
+TEST_P(GraphicsScriptLibrary, APatternReleasedAfterSelectionStaysTheSource)
+{
+    CScopedDraw draw(4, 4);
+    ASSERT_TRUE(scripts.Run(R"(
+        G::Context@ c = G::GetCurrentContext();
+        G::DrawPattern@ p = c.patterns.NewRGB(0, 1, 0);
+        p.SelectAsSource();
+        @p = null;
+        G::GradientDrawPattern@ g = c.patterns.NewLinearGradient(0, 0, 4, 0);
+        @g = null;
+        c.Paint();
+    )"));
+    EXPECT_EQ(draw.Pixel(2, 2), 0xFF00FF00u);
+}
+
+TEST_P(GraphicsScriptLibrary, GetCurrentContextIsNullOutsideADraw)
+{
+    EXPECT_TRUE(scripts.Check("return G::GetCurrentContext() is null;"));
+    {
+        CScopedDraw draw(2, 2);
+        EXPECT_TRUE(scripts.Check("return G::GetCurrentContext() !is null;"));
+    }
+    EXPECT_TRUE(scripts.Check("return G::GetCurrentContext() is null;"));
+}
+
+// What a script keeps from one draw and uses in a later run.
+struct SKeptCase
+{
+    const char* use;
+};
+
+TEST_P(GraphicsScriptLibrary, WhatADrawLentRaisesDeadObjectAccessOnceItEnded)
+{
+    ASSERT_TRUE(scripts.Build(R"(
+        G::Context@ kept;
+        G::DrawPath@ keptPath;
+        G::DrawPatternSelect@ keptSource;
+        G::DrawFont@ keptFont;
+        G::DrawPattern@ keptPattern;
+        G::GradientDrawPattern@ keptGradient;
+    )"));
+    {
+        CScopedDraw draw(4, 4);
+        ASSERT_TRUE(scripts.Run(R"(
+            @kept = G::GetCurrentContext();
+            @keptPath = kept.path;
+            @keptSource = kept.source;
+            @keptFont = kept.font;
+            @keptPattern = kept.patterns.NewRGB(1, 0, 0);
+            @keptGradient = kept.patterns.NewLinearGradient(0, 0, 1, 0);
+        )"));
+    }
+    const SKeptCase cases[] = {
+        {"kept.Paint();"},
+        {"kept.path.LineTo(1, 1);"},
+        {"kept.settings.lineWidth = 3;"},
+        {"keptPath.LineTo(1, 1);"},
+        {"keptSource.SetRGB(1, 1, 1);"},
+        {"keptFont.GetTextExtents(\"x\");"},
+        {"keptPattern.SelectAsSource();"},
+        {"keptGradient.AddColorStopRGB(0, 1, 1, 1);"},
+        {"kept.patterns.NewRGB(0, 0, 0);"},
+    };
+    for (const SKeptCase& test : cases)
+    {
+        scripts.harness.log.Clear();
+        EXPECT_FALSE(scripts.Run(test.use)) << test.use;
+        EXPECT_TRUE(scripts.Raised("Dead object access")) << test.use;
+    }
+    EXPECT_TRUE(scripts.Run("@kept = null; @keptPath = null; @keptSource = null; @keptFont = null;"
+                            "@keptPattern = null; @keptGradient = null;"));
+}
+
+TEST_P(GraphicsScriptLibrary, AKeptBitmapContextAndItsPathKeepDrawing)
+{
+    ASSERT_TRUE(scripts.Build(R"(
+        G::Bitmap@ image;
+        G::DrawPath@ keptPath;
+        void Keep() {
+            @image = G::CreateBitmap(8, 8);
+            G::Context@ c = image.BuildContext();
+            c.source.SetRGB(0, 0, 1);
+            @keptPath = c.path;
+        }
+    )"));
+    ASSERT_TRUE(scripts.Run("Keep();"));
+    ASSERT_TRUE(scripts.Run("keptPath.Rectangle(0, 0, 8, 8);"));
+    CScopedDraw draw(8, 8);
+    ASSERT_TRUE(scripts.Run("G::Context@ c = G::GetCurrentContext(); c.source.SetBitmap(image); c.Paint();"));
+    EXPECT_EQ(draw.Pixel(4, 4), 0u) << "nothing was filled yet";
+    ASSERT_TRUE(scripts.Run(R"(
+        G::Context@ again = image.BuildContext();
+        again.source.SetRGB(0, 1, 0);
+        again.path.Rectangle(0, 0, 8, 8);
+        again.FillPath();
+        G::Context@ c = G::GetCurrentContext();
+        c.source.SetBitmap(image);
+        c.Paint();
+    )"));
+    EXPECT_EQ(draw.Pixel(4, 4), 0xFF00FF00u);
+    EXPECT_TRUE(scripts.harness.Messages(0).empty());
+}
+
+TEST_P(GraphicsScriptLibrary, AScriptThreadGetsNoCurrentContextAndCannotUseALentOne)
+{
+    ASSERT_TRUE(scripts.Build(R"(
+        G::Context@ lent;
+        void Worker() {
+            bool none = G::GetCurrentContext() is null;
+            string used = "drew";
+            try { lent.Paint(); } catch { used = "refused"; }
+            Thread::Send(any(none ? "null " + used : "context " + used));
+        }
+        string Ask() {
+            @lent = G::GetCurrentContext();
+            lent.source.SetRGB(1, 0, 0);
+            Thread@ t = Thread::CreateThread(@Worker);
+            t.run();
+            t.wait();
+            string answer;
+            any@ message = t.receive(5000);
+            if (message !is null) message.retrieve(answer);
+            @lent = null;
+            return answer;
+        }
+    )"));
+    CScopedDraw draw(2, 2);
+    EXPECT_TRUE(scripts.Check("return Ask() == \"null refused\";"));
+    EXPECT_EQ(draw.Pixel(0, 0), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(CallingConventions, GraphicsScriptLibrary, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Generic" : "Native"; });
+
+} // namespace
+} // namespace Corvel::Test
