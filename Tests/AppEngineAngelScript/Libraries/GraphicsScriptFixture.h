@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AppEngineAngelScript/Libraries/CurrentDrawSurface.h"
+#include "AppEngineAngelScript/ScriptCallingConvention.h"
 #include "AppEngineAngelScript/ScriptPathPolicy.h"
 #include "Graphics/CBitmap.h"
 #include "Graphics/IDrawSurface.h"
@@ -63,7 +64,9 @@ inline int Channel(std::uint32_t pixel, int shift)
 class CGraphicsScriptEngine
 {
 public:
-    explicit CGraphicsScriptEngine(bool generic) : harness(generic)
+    // generic registers the library in the generic calling convention too; jit attaches
+    // the script JIT compiler.
+    explicit CGraphicsScriptEngine(bool generic, bool jit = false) : harness(generic)
     {
         const char* base = std::getenv("CORVEL_TEST_TMP");
         std::filesystem::path parent = base != nullptr ? std::filesystem::path(base) : std::filesystem::temp_directory_path();
@@ -76,7 +79,11 @@ public:
         outside = root / "outside";
         for (const std::filesystem::path& folder : {skin, user, outside})
             std::filesystem::create_directories(folder);
+        AngelScriptEngine::ForceGenericCallingConvention(generic);
+        if (jit)
+            harness.initialised = harness.engine.Init(&harness.log, true, true);
         loaded = harness.initialised && harness.engine.LoadLibrary("Cv::Graphics");
+        AngelScriptEngine::ForceGenericCallingConvention(false);
         if (harness.engine.GetEngine() != nullptr)
             AngelScriptEngine::SetScriptFolders(*harness.engine.GetEngine(), {skin.string(), user.string()});
     }

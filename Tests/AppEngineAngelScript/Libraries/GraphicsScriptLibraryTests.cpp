@@ -15,13 +15,25 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Each test runs with the native and with the generic calling convention.
-class GraphicsScriptLibrary : public ::testing::TestWithParam<bool>
+struct SEngineKind
+{
+    bool generic;
+    bool jit;
+    const char* name;
+};
+
+// Each test runs with the native and with the generic calling convention, and natively
+// under the JIT compiler.
+class GraphicsScriptLibrary : public ::testing::TestWithParam<SEngineKind>
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(scripts.loaded); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(scripts.loaded);
+        ASSERT_EQ(scripts.harness.engine.GetEngine()->GetJITCompiler() != nullptr, GetParam().jit);
+    }
 
-    CGraphicsScriptEngine scripts{GetParam()};
+    CGraphicsScriptEngine scripts{GetParam().generic, GetParam().jit};
 };
 
 std::string ReadFile(const fs::path& path)
@@ -369,8 +381,10 @@ TEST_P(GraphicsScriptLibrary, AScriptThreadGetsNoCurrentContextAndCannotUseALent
     EXPECT_EQ(draw.Pixel(0, 0), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(CallingConventions, GraphicsScriptLibrary, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Generic" : "Native"; });
+INSTANTIATE_TEST_SUITE_P(Engines, GraphicsScriptLibrary,
+                         ::testing::Values(SEngineKind{false, false, "Native"}, SEngineKind{true, false, "Generic"},
+                                           SEngineKind{false, true, "NativeJIT"}),
+                         [](const ::testing::TestParamInfo<SEngineKind>& info) { return info.param.name; });
 
 } // namespace
 } // namespace Corvel::Test
