@@ -51,12 +51,13 @@ void DrawPatternWrapper::Forget()
 
 Graphics::IDrawPattern* DrawPatternWrapper::Reach()
 {
-    if (m_Pattern == nullptr)
-    {
-        DrawSurfaceWrapper::RaiseDeadAccess();
+    // The Context first: on another thread than the drawing one it refuses before the
+    // pattern, which the drawing thread deletes, is read.
+    if (m_Context.Reach() == nullptr)
         return nullptr;
-    }
-    return m_Context.Reach() != nullptr ? m_Pattern : nullptr;
+    if (m_Pattern == nullptr)
+        DrawSurfaceWrapper::RaiseDeadAccess();
+    return m_Pattern;
 }
 
 void DrawPatternWrapper::SelectAsSource()

@@ -73,7 +73,8 @@ public:
     // The surface while the caller may draw on it; else null after raising "Dead object access".
     Graphics::IDrawSurface* Reach()
     {
-        if (m_Surface != nullptr && (m_Thread == std::thread::id() || m_Thread == std::this_thread::get_id()))
+        // Another thread never reads the surface, which the drawing thread forgets.
+        if ((m_Thread == std::thread::id() || m_Thread == std::this_thread::get_id()) && m_Surface != nullptr)
             return m_Surface;
         RaiseDeadAccess();
         return nullptr;
