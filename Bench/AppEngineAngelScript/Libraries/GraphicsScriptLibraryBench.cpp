@@ -97,7 +97,8 @@ public:
     bool ready = false;
 };
 
-void BM_ScriptLinesAgainstSurface(benchmark::State& state)
+// The script function against the same path on the surface from C++, stroked or not.
+void RunLines(benchmark::State& state, const char* declaration, bool stroke, int callsPerBatch)
 {
     CBenchDraw draw;
     if (!draw.ready)
@@ -107,44 +108,31 @@ void BM_ScriptLinesAgainstSurface(benchmark::State& state)
     }
     Graphics::IDrawSurface& surface = *draw.surface;
     bool failed = false;
-    Bench::CPairedTimes times("surface", 1);
+    Bench::CPairedTimes times("surface", callsPerBatch);
     times.Run(
-        state, [&] { failed |= !draw.Run("void Lines()"); },
+        state, [&] { failed |= !draw.Run(declaration); },
         [&] {
             Graphics::IDrawPath& path = surface.GetPath();
             path.MoveTo(0, 0);
             for (int i = 0; i < kLines; i++)
                 path.LineTo(i % 200, (i * 7) % 100);
-            surface.StrokePath();
+            if (stroke)
+                surface.StrokePath();
             path.Clear();
         });
     if (failed)
         state.SkipWithError("the script failed");
 }
+
+void BM_ScriptLinesAgainstSurface(benchmark::State& state)
+{
+    RunLines(state, "void Lines()", true, 1);
+}
 BENCHMARK(BM_ScriptLinesAgainstSurface)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_ScriptLineToCallsAgainstSurface(benchmark::State& state)
 {
-    CBenchDraw draw;
-    if (!draw.ready)
-    {
-        state.SkipWithError("no JIT-compiled drawing script");
-        return;
-    }
-    Graphics::IDrawSurface& surface = *draw.surface;
-    bool failed = false;
-    Bench::CPairedTimes times("surface", 4);
-    times.Run(
-        state, [&] { failed |= !draw.Run("void LinesOnly()"); },
-        [&] {
-            Graphics::IDrawPath& path = surface.GetPath();
-            path.MoveTo(0, 0);
-            for (int i = 0; i < kLines; i++)
-                path.LineTo(i % 200, (i * 7) % 100);
-            path.Clear();
-        });
-    if (failed)
-        state.SkipWithError("the script failed");
+    RunLines(state, "void LinesOnly()", false, 4);
 }
 BENCHMARK(BM_ScriptLineToCallsAgainstSurface)->Repetitions(5)->ReportAggregatesOnly(true);
 

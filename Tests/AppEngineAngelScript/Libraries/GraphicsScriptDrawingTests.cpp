@@ -12,8 +12,9 @@
 #include <gtest/gtest.h>
 
 // Fontconfig links its patterns by encoded offsets, which the leak checker cannot follow:
-// its caches, made once per process, would all count as leaks. For the whole suite.
-extern "C" const char* __lsan_default_suppressions()
+// its caches, made once per process, would all count as leaks. For the whole suite; weak,
+// so that another file of the suite may say the same.
+extern "C" __attribute__((weak)) const char* __lsan_default_suppressions()
 {
     return "leak:libfontconfig.so\n";
 }
