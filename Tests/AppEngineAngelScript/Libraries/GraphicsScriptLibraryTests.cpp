@@ -250,6 +250,25 @@ TEST_P(GraphicsScriptLibrary, EachCurrentContextIsANewObjectOverTheSameSurface)
     EXPECT_EQ(draw.Pixel(3, 3), 0xFF00FF00u);
 }
 
+TEST_P(GraphicsScriptLibrary, FacetsOfAContextHeldByNoVariableStillDraw)
+{
+    CScopedDraw draw(4, 4);
+    ASSERT_TRUE(scripts.Run(R"(
+        G::GetCurrentContext().source.SetRGB(0, 0, 1);
+        G::GetCurrentContext().path.Rectangle(0, 0, 2, 4);
+        G::DrawPath@ path = G::GetCurrentContext().path;
+        path.Rectangle(2, 0, 1, 4);
+        G::GetCurrentContext().FillPath();
+        G::GetCurrentContext().patterns.NewRGB(0, 1, 0).SelectAsSource();
+        G::GetCurrentContext().path.Clear();
+        G::GetCurrentContext().path.Rectangle(3, 0, 1, 4);
+        G::GetCurrentContext().FillPath();
+    )"));
+    EXPECT_EQ(draw.Pixel(1, 1), 0xFF0000FFu);
+    EXPECT_EQ(draw.Pixel(2, 1), 0xFF0000FFu);
+    EXPECT_EQ(draw.Pixel(3, 1), 0xFF00FF00u);
+}
+
 TEST_P(GraphicsScriptLibrary, APatternReleasedAfterSelectionStaysTheSource)
 {
     CScopedDraw draw(4, 4);
