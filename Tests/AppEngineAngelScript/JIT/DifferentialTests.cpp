@@ -85,6 +85,52 @@ TEST(Differential, StackAndJumpScriptsAgreeWithTheVirtualMachineAndRunEveryTrans
     EXPECT_EQ(NeverNative(JITTranslate::JumpOpcodes(), counts), "");
 }
 
+// Each switch runs over indices below, inside and above its cases.
+TEST(Differential, SwitchStatementsAgreeWithTheVirtualMachineAndRunTheirTablesNatively)
+{
+    const char* const loop = "void main() { for (int i = -3; i < 12; i++) { ";
+    const struct
+    {
+        const char* name;
+        std::string body;
+    } switches[] = {
+        {"dense",
+         "switch (i) { case 0: print(10); break; case 1: print(11); break; case 2: print(12); break; "
+         "case 3: print(13); break; case 4: print(14); break; }"},
+        {"with gaps",
+         "switch (i) { case 1: print(21); break; case 2: print(22); break; case 4: print(24); break; "
+         "case 7: print(27); break; case 8: print(28); break; }"},
+        {"with default",
+         "switch (i) { case 2: print(32); break; case 3: print(33); break; case 5: print(35); "
+         "break; case 6: print(36); break; default: print(30); }"},
+        {"falling through",
+         "int s = 0; switch (i) { case -2: s += 1; case -1: s += 2; case 0: s += 4; break; "
+         "case 1: s += 8; } print(s);"},
+        {"nested",
+         "switch (i % 4) { case 0: switch (i) { case 0: print(40); break; case 4: print(44); break; "
+         "case 8: print(48); break; default: print(49); } break; case 1: print(41); break; "
+         "case 2: case 3: print(42); break; default: print(43); }"},
+        {"every slot", "uint8 b = uint8(i); switch (b) { case 0: print(50); break; case 1: print(51); break; "
+                       "case 2: print(52); break; case 3: print(53); break; case 4: print(54); break; "
+                       "case 5: print(55); break; case 6: print(56); break; case 7: print(57); break; "
+                       "case 8: print(58); break; case 9: print(59); break; case 10: print(60); break; "
+                       "case 11: print(61); break; default: print(62); }"},
+        {"at the limits",
+         "int v = i < 4 ? 2147483644 + i : -2147483647 - 1 + (i - 4); switch (v) { case 2147483647: "
+         "print(71); break; case 2147483646: print(72); break; case 2147483645: print(73); break; "
+         "case -2147483648: print(74); break; case -2147483647: print(75); break; "
+         "case -2147483646: print(76); break; default: print(77); }"},
+    };
+    CRunner runner;
+    ASSERT_EQ(runner.Refusal(), "");
+    for (const auto& s : switches)
+    {
+        CNativeCounts counts;
+        EXPECT_EQ(runner.Compare(loop + s.body + " } }"), "") << s.name;
+        EXPECT_GT(counts[AS_NAMESPACE_QUALIFIER asBC_JMPP], 0u) << s.name;
+    }
+}
+
 TEST(Differential, ScriptsAgreeWithEachFamilyHandedBack)
 {
     const std::vector<std::uint8_t>* families[] = {&JITTranslate::StackOpcodes(), &JITTranslate::JumpOpcodes()};

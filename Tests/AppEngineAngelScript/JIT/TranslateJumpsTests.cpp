@@ -1,5 +1,7 @@
 #include "TranslatedCode.h"
 
+#include "AppEngineAngelScript/JIT/asCJITCompiler.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -224,6 +226,86 @@ TEST(TranslateJumps, BackwardJumpToTranslatedCodeLoopsNatively)
     std::uint64_t value = 0;
     EXPECT_EQ(translated.Run(frame + 1, frame, value), 8);
     EXPECT_EQ(frame[0], 0u);
+}
+
+} // namespace
+
+namespace
+{
+
+// JMPP over variable 1 and a table of n JMPs, then n + 1 RETs that hand back; JMP k
+// goes to the RET at 2 + 3n - k, and the first RET follows the table as slot n.
+std::vector<asDWORD> SwitchOver(int n)
+{
+    std::vector<asDWORD> code;
+    AddInstruction(code, AS_NAMESPACE_QUALIFIER asBC_JMPP, 1);
+    for (int k = 0; k < n; ++k)
+        AddInstruction(code, AS_NAMESPACE_QUALIFIER asBC_JMP, 0,
+                       {static_cast<asDWORD>((2 + 3 * n - k) - (3 + 2 * k))});
+    for (int r = 0; r <= n; ++r)
+        AddInstruction(code, AS_NAMESPACE_QUALIFIER asBC_RET, 0);
+    return code;
+}
+
+// Where the virtual machine goes for the index: the instruction of the slot, or, for
+// an index outside the table, the JMPP again, which it runs itself.
+std::int64_t SwitchDestination(int n, std::int64_t index, bool filled)
+{
+    if (index < 0 || index > n)
+        return 0;
+    if (!filled)
+        return 1 + 2 * index;
+    return index == n ? 1 + 2 * n : 2 + 3 * n - index;
+}
+
+std::int64_t RunSwitch(CTranslatedCode& translated, std::int32_t index)
+{
+    asDWORD frame[2] = {static_cast<asDWORD>(index), 0};
+    std::uint64_t value = 0;
+    return translated.Run(frame + 1, frame, value);
+}
+
+const std::int32_t kSwitchIndices[] = {
+    -1, 0, 1, 2, 3, 4, 5, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()};
+
+TEST(TranslateJumps, SwitchTableGoesToTheSelectedSlotAndHandsBackOutsideIt)
+{
+    for (int n : {0, 1, 4})
+    {
+        CTranslatedCode translated(SwitchOver(n));
+        ASSERT_TRUE(translated.Ok());
+        for (std::int32_t index : kSwitchIndices)
+            EXPECT_EQ(RunSwitch(translated, index), SwitchDestination(n, index, true))
+                << n << " slots, index " << index;
+    }
+}
+
+TEST(TranslateJumps, UnfilledSwitchSlotHandsBackToTheJumpItSelects)
+{
+    CTranslatedCode translated(SwitchOver(4), nullptr, 0, false);
+    ASSERT_TRUE(translated.Ok());
+    for (std::int32_t index : kSwitchIndices)
+        EXPECT_EQ(RunSwitch(translated, index), SwitchDestination(4, index, false)) << "index " << index;
+}
+
+TEST(TranslateJumps, SwitchTableIsAnIndirectJumpUnlessSwitchTablesAreOff)
+{
+    CTranslatedCode translated(SwitchOver(3));
+    ASSERT_TRUE(translated.Ok());
+    const std::vector<std::string> text = translated.Text();
+    ASSERT_GE(text.size(), 12u);
+    EXPECT_EQ(text[1], "movsxd rdx,DWORD PTR [r12-0x4]");
+    EXPECT_EQ(text[2], "cmp rdx,0x4");
+    EXPECT_EQ(text[5], "mov rcx,QWORD PTR [rax+rdx*8]");
+    EXPECT_NE(text[8].find("jmp rcx"), std::string::npos) << text[8];
+    EXPECT_EQ(text[10], "lea r10,[rcx+rdx*8]");
+
+    CTranslatedCode off(SwitchOver(3), nullptr, asCJITCompiler::kNoSwitchTables);
+    ASSERT_TRUE(off.Ok());
+    for (const std::string& line : off.Text())
+        EXPECT_EQ(line.find("rdx*8"), std::string::npos) << line;
+    for (std::int32_t index : kSwitchIndices)
+        EXPECT_EQ(RunSwitch(off, index), 0) << "index " << index;
 }
 
 } // namespace

@@ -32,12 +32,14 @@ inline void AddInstruction(std::vector<asDWORD>& code, std::uint8_t op, std::int
 // Translates hand-made byte code as the driver does (jump targets, hand-backs for
 // what no family translates, a hand-back at the end) into an executable page, and
 // runs it on a register record of its own. Given a function, whose engine the object
-// instructions read their types from, the object family translates too.
+// instructions read their types from, the object family translates too. Without
+// filling, switch tables keep every slot 0.
 class CTranslatedCode
 {
 public:
     explicit CTranslatedCode(std::vector<asDWORD> code,
-                             AS_NAMESPACE_QUALIFIER asIScriptFunction* function = nullptr)
+                             AS_NAMESPACE_QUALIFIER asIScriptFunction* function = nullptr,
+                             std::uint32_t flags = 0, bool fillSwitchSlots = true)
         : m_Code(std::move(code))
     {
         m_pPage = assembler::ExecPage::Create(65536, reinterpret_cast<const void*>(&AddInstruction));
@@ -55,7 +57,7 @@ public:
                 targets[static_cast<std::size_t>(target)] = 1;
         }
         assembler::Emitter e(*m_pPage, 32);
-        CJITCompilation c(nullptr, e, nullptr, m_Code.data(), length, 0);
+        CJITCompilation c(nullptr, e, nullptr, m_Code.data(), length, flags);
         c.SetJumpTargets(targets.data());
         c.SetFunction(function);
         c.EmitPrologueAndHandBackStub();
@@ -67,7 +69,8 @@ public:
             c.ResolveJumpsTo(i);
             const bool target = targets[i] != 0;
             targets[i] = reinterpret_cast<std::uintptr_t>(e.WritePosition());
-            if (target)
+            const bool slot = fillSwitchSlots && c.FillSwitchSlot(i, e.WritePosition());
+            if (target || slot)
                 c.DropCache();
             std::uint32_t used = JITTranslate::StackInstruction(c);
             if (used == 0)
@@ -87,11 +90,14 @@ public:
         c.SetPosition(length);
         c.EmitHandBack(m_Code.data() + length);
         m_Failed = e.Failed();
+        m_SwitchTables = c.TakeSwitchTables();
     }
     ~CTranslatedCode()
     {
         if (m_pPage != nullptr)
             m_pPage->Release();
+        for (std::uint64_t* table : m_SwitchTables)
+            delete[] table;
     }
     CTranslatedCode(const CTranslatedCode&) = delete;
     CTranslatedCode& operator=(const CTranslatedCode&) = delete;
@@ -138,6 +144,7 @@ private:
     std::uint8_t* m_pBodyEnd = nullptr;
     asDWORD* m_pStackAfter = nullptr;
     bool m_Failed = true;
+    std::vector<std::uint64_t*> m_SwitchTables;
 };
 
 } // namespace Corvel::Test

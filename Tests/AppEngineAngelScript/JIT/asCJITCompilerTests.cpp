@@ -47,10 +47,10 @@ std::vector<asPWORD> JitEntryArguments(asIScriptFunction* function)
     return arguments;
 }
 
-// A script with as many statements as asked, to make a long function.
-std::string LongFunction(const char* name, int statements)
+// A script with as many statements as asked after the head, to make a long function.
+std::string LongFunction(const char* name, int statements, const std::string& head = {})
 {
-    std::string code = std::string("int ") + name + "(int a) {\n";
+    std::string code = std::string("int ") + name + "(int a) {\n" + head;
     for (int i = 0; i < statements; ++i)
         code += "a = a * 3 + " + std::to_string(i % 7) + ";\n";
     return code + "return a;\n}\n";
@@ -225,6 +225,106 @@ TEST_F(JITCompiler, AbortedCompilationLeavesNothingBehind)
     const asJITFunction again = Compile(module->GetFunctionByName("small"));
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(reinterpret_cast<const std::uint8_t*>(again), page->Base() + used);
+}
+
+// Two switches, one inside the other: two JMPPs, each with its table.
+const char* const kNestedSwitch =
+    "int pick(int x, int y) { int r = 0; switch (x) {\n"
+    "case 1: switch (y) { case 2: r = 1; break; case 3: r = 2; break; case 4: r = 3; break; } break;\n"
+    "case 2: r = 5; break; case 3: r = 6; break; } return r; }\n";
+
+TEST_F(JITCompiler, SwitchTablesAreRecordedUnderTheEntryAndFreedWithIt)
+{
+    auto* module = Build(std::string(kNestedSwitch) + "int plain(int a) { return a; }");
+    ASSERT_NE(module, nullptr);
+    const asJITFunction plain = Compile(module->GetFunctionByName("plain"));
+    const asJITFunction pick = Compile(module->GetFunctionByName("pick"));
+    ASSERT_NE(pick, nullptr);
+    EXPECT_EQ(compiler.SwitchTableRecords(), 2u);
+    Release(plain);
+    EXPECT_EQ(compiler.SwitchTableRecords(), 2u);
+    Release(pick);
+    EXPECT_EQ(compiler.SwitchTableRecords(), 0u);
+
+    asCJITCompiler noTables(asCJITCompiler::kNoSwitchTables);
+    asJITFunction entry = nullptr;
+    ASSERT_EQ(noTables.CompileFunction(module->GetFunctionByName("pick"), &entry), 0);
+    EXPECT_EQ(noTables.SwitchTableRecords(), 0u);
+    noTables.ReleaseJITFunction(entry);
+}
+
+TEST_F(JITCompiler, AbortedCompilationKeepsNoSwitchTable)
+{
+    auto* module = Build(LongFunction("big", 8000,
+                                      "switch (a) { case 1: a = 4; break; case 2: a = 7; break; "
+                                      "case 3: a = 9; break; }\n"));
+    ASSERT_NE(module, nullptr);
+    {
+        CNoMoreFiles noFiles;
+        EXPECT_EQ(Compile(module->GetFunctionByName("big"), -1), nullptr);
+    }
+    EXPECT_EQ(compiler.SwitchTableRecords(), 0u);
+}
+
+// Runs every pick of a grid natively, in a fresh engine with a compiler of these flags
+// (none: the virtual machine); the sum of the results and the JMPPs and JMPs run natively.
+struct SSwitchRun
+{
+    int result = 0;
+    std::uint64_t nativeJumpTables = 0;
+    std::uint64_t nativeJumps = 0;
+};
+
+SSwitchRun RunPicks(const std::uint32_t* flags)
+{
+    SSwitchRun run;
+    std::vector<std::uint64_t> counts(256, 0);
+    asCJITCompiler jit(flags != nullptr ? *flags : 0);
+    asCJITCompiler::SetNativeCounters(counts.data());
+    auto* engine = AS_NAMESPACE_QUALIFIER asCreateScriptEngine(ANGELSCRIPT_VERSION);
+    engine->SetEngineProperty(AS_NAMESPACE_QUALIFIER asEP_INCLUDE_JIT_INSTRUCTIONS, 1);
+    if (flags != nullptr)
+        engine->SetJITCompiler(&jit);
+    auto* module = engine->GetModule("m", AS_NAMESPACE_QUALIFIER asGM_ALWAYS_CREATE);
+    module->AddScriptSection(
+        "s", (std::string(kNestedSwitch) +
+              "int grid() { int t = 0; for (int x = -1; x < 5; x++) for (int y = 0; y < 6; y++)"
+              " t = t * 7 + pick(x, y); return t; }")
+                 .c_str());
+    if (module->Build() >= 0)
+    {
+        auto* context = engine->CreateContext();
+        context->Prepare(module->GetFunctionByName("grid"));
+        if (context->Execute() == AS_NAMESPACE_QUALIFIER asEXECUTION_FINISHED)
+            run.result = static_cast<int>(context->GetReturnDWord());
+        context->Release();
+    }
+    engine->ShutDownAndRelease();
+    asCJITCompiler::SetNativeCounters(nullptr);
+    run.nativeJumpTables = counts[AS_NAMESPACE_QUALIFIER asBC_JMPP];
+    run.nativeJumps = counts[AS_NAMESPACE_QUALIFIER asBC_JMP];
+    return run;
+}
+
+TEST(JITCompilerSwitch, CompiledSwitchRunsNativelyUnlessSwitchTablesAreOff)
+{
+    // The outer switch reaches its JMPP for x in 1..3, the inner one for x 1, y 2..4.
+    std::uint64_t tablesRun = 0;
+    for (int x = -1; x < 5; ++x)
+        for (int y = 0; y < 6; ++y)
+            tablesRun += (x >= 1 && x <= 3 ? 1 : 0) + (x == 1 && y >= 2 && y <= 4 ? 1 : 0);
+    const SSwitchRun vm = RunPicks(nullptr);
+    ASSERT_NE(vm.result, 0);
+    const std::uint32_t on = 0;
+    const SSwitchRun native = RunPicks(&on);
+    EXPECT_EQ(native.result, vm.result);
+    EXPECT_EQ(native.nativeJumpTables, tablesRun);
+    // Each JMPP lands on a JMP of its table, which runs natively too.
+    EXPECT_GE(native.nativeJumps, tablesRun);
+    const std::uint32_t off = asCJITCompiler::kNoSwitchTables;
+    const SSwitchRun handedBack = RunPicks(&off);
+    EXPECT_EQ(handedBack.result, vm.result);
+    EXPECT_EQ(handedBack.nativeJumpTables, 0u);
 }
 
 TEST_F(JITCompiler, CallPatchesOfAReleasedCallerAreNeverWritten)

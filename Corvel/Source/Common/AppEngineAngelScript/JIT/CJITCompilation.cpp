@@ -6,6 +6,7 @@
 #include "AppEngineAngelScript/JIT/asCJITCompiler.h"
 
 #include <cstring>
+#include <new>
 
 using namespace assembler;
 using Corvel::AngelScriptEngine::CAngelScriptLayout;
@@ -79,6 +80,37 @@ void CJITCompilation::ResolveLeftoverJumps()
         ResolveJumpsTo(target);
         EmitHandBack(m_pByteCode + target);
     }
+}
+
+std::uint64_t* CJITCompilation::AddSwitchTable(std::uint32_t first, std::uint32_t slots)
+{
+    std::unique_ptr<std::uint64_t[]> table(new (std::nothrow) std::uint64_t[slots]());
+    if (table == nullptr)
+        return nullptr;
+    m_SwitchTables.push_back(SSwitchTable{std::move(table), first, slots});
+    return m_SwitchTables.back().slots.get();
+}
+
+bool CJITCompilation::FillSwitchSlot(std::uint32_t index, const void* address)
+{
+    // Tables follow their JMPP in byte-code order: only the last one can still be
+    // filling. A slot whose instruction the driver skips stays 0 and hands back.
+    if (m_SwitchTables.empty())
+        return false;
+    SSwitchTable& table = m_SwitchTables.back();
+    if (index < table.first || (index - table.first) % 2 != 0 || (index - table.first) / 2 >= table.count)
+        return false;
+    table.slots[(index - table.first) / 2] = reinterpret_cast<std::uintptr_t>(address);
+    return true;
+}
+
+std::vector<std::uint64_t*> CJITCompilation::TakeSwitchTables()
+{
+    std::vector<std::uint64_t*> tables;
+    for (SSwitchTable& table : m_SwitchTables)
+        tables.push_back(table.slots.release());
+    m_SwitchTables.clear();
+    return tables;
 }
 
 void CJITCompilation::CountNative(std::uint32_t opcode)

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <vector>
 
 class asCJITCompiler;
@@ -79,6 +80,15 @@ public:
     void ResolveJumpsTo(std::uint32_t index);
     // Jumps to targets the walk never reached hand back there.
     void ResolveLeftoverJumps();
+    // A JMPP's table of slots, zeroed: slot k is for the instruction at dword first + 2k
+    // and receives its native address when the driver passes it. Null when memory is
+    // refused. The tables belong to the compilation until taken.
+    std::uint64_t* AddSwitchTable(std::uint32_t first, std::uint32_t slots);
+    // The driver passes the instruction at index, whose code starts at address; true
+    // when a switch table selects it.
+    bool FillSwitchSlot(std::uint32_t index, const void* address);
+    // Hands the tables over; the caller frees them with delete[].
+    std::vector<std::uint64_t*> TakeSwitchTables();
     // Counts a run of the opcode when the test counters are on.
     void CountNative(std::uint32_t opcode);
 
@@ -135,4 +145,11 @@ private:
     std::uint32_t m_PushUnfilled = 0;
     std::uintptr_t* m_pJumpTargets = nullptr;
     std::multimap<std::uint32_t, std::uint8_t*> m_PendingJumps;
+    struct SSwitchTable
+    {
+        std::unique_ptr<std::uint64_t[]> slots;
+        std::uint32_t first;
+        std::uint32_t count;
+    };
+    std::vector<SSwitchTable> m_SwitchTables;
 };

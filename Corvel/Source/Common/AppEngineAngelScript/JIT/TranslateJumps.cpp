@@ -23,6 +23,7 @@ enum : std::uint8_t
     JNP = AS_NAMESPACE_QUALIFIER asBC_JNP,
     JLowZ = AS_NAMESPACE_QUALIFIER asBC_JLowZ,
     JLowNZ = AS_NAMESPACE_QUALIFIER asBC_JLowNZ,
+    JMPP = AS_NAMESPACE_QUALIFIER asBC_JMPP,
     TZ = AS_NAMESPACE_QUALIFIER asBC_TZ,
     TNZ = AS_NAMESPACE_QUALIFIER asBC_TNZ,
     TS = AS_NAMESPACE_QUALIFIER asBC_TS,
@@ -40,6 +41,9 @@ enum : std::uint8_t
     CMPi64 = AS_NAMESPACE_QUALIFIER asBC_CMPi64,
     CMPu64 = AS_NAMESPACE_QUALIFIER asBC_CMPu64,
 };
+
+// Room for a switch table's dispatch, counter and far hand-backs included.
+constexpr std::uint32_t kSwitchSpace = 128;
 
 // The virtual machine's three-way floating-point comparison: equal 0, less -1, and 1
 // otherwise, an unordered pair (a NaN) included. Variables are only dword aligned.
@@ -134,7 +138,40 @@ private:
         m_E.CallCdecl(helper, "rr", {R(rdi, 64), R(rsi, 64)});
         m_E.Mov(Value(32), R(rax, 32));
     }
+    std::uint32_t SwitchTable();
 };
+
+std::uint32_t CJumpTranslator::SwitchTable()
+{
+    const std::uint32_t first = m_C.Position() + m_Size;
+    std::uint32_t slots = 1;
+    for (std::uint32_t at = first; at + 2 <= m_C.Length() && (m_C.ByteCode()[at] & 0xFF) == JMP; at += 2)
+        ++slots;
+    if (!m_C.ReserveCodeSpace(kSwitchSpace))
+        return m_Size;
+    const std::uint64_t* table = m_C.AddSwitchTable(first, slots);
+    if (table == nullptr)
+        return 0;
+    m_C.CountNative(m_Op);
+    m_E.MovImm(R(rax, 64), reinterpret_cast<std::uintptr_t>(table));
+    m_E.LoadSignExtended(R(rdx, 32), Var(Word(m_pCode, 0), 64));
+    // An index outside the table reads no memory of others: the virtual machine
+    // runs such a JMPP itself.
+    m_E.CmpImm(R(rdx, 64), static_cast<std::int32_t>(slots));
+    m_C.ExitToVM(OnAboveEqual, false);
+    m_E.Load(R(rcx, 64), m_E.M(rax, 0, 64).Indexed(R(rdx, 64), 8));
+    m_E.And(R(rcx, 64), R(rcx, 64));
+    std::uint8_t* unfilled = m_E.JumpShortForward(OnEqual);
+    m_E.JumpReg(R(rcx, 64));
+    m_E.PatchShort(unfilled);
+    // A slot without code yet hands back to the JMP it selects.
+    m_E.MovImm(R(rcx, 64), reinterpret_cast<std::uintptr_t>(m_C.ByteCode() + first));
+    m_E.Lea(R(CJITCompilation::kProgram, 64), m_E.M(rcx, 0, 64).Indexed(R(rdx, 64), 8));
+    m_E.JumpTo(Unconditional, m_C.HandBackStub());
+    m_C.SetFallThroughClosed(true);
+    m_C.DropCache();
+    return m_Size;
+}
 
 std::uint32_t CJumpTranslator::Translate()
 {
@@ -225,6 +262,10 @@ std::uint32_t CJumpTranslator::Translate()
         m_E.Cmp(R(rax, 64), Var(Word(m_pCode, 1), 64));
         ThreeWay(m_Op == CMPu64);
         break;
+    case JMPP:
+        if ((m_C.Flags() & asCJITCompiler::kNoSwitchTables) != 0)
+            return 0;
+        return SwitchTable();
     default: return 0;
     }
     m_C.DropCache();
@@ -248,8 +289,8 @@ std::uint32_t JumpInstruction(CJITCompilation& c)
 const std::vector<std::uint8_t>& JumpOpcodes()
 {
     static const std::vector<std::uint8_t> opcodes = {
-        JMP, JZ,  JNZ,  JS,   JP,    JNS,   JNP,   JLowZ, JLowNZ, TZ,     TNZ,    TS,     TNS,
-        TP,  TNP, CMPi, CMPu, CMPIi, CMPIu, CMPf,  CMPd,  CMPIf,  CmpPtr, CMPi64, CMPu64,
+        JMP, JZ,  JNZ,  JS,   JP,    JNS,   JNP,  JLowZ, JLowNZ, TZ,     TNZ,    TS,     TNS,
+        TP,  TNP, CMPi, CMPu, CMPIi, CMPIu, CMPf, CMPd,  CMPIf,  CmpPtr, CMPi64, CMPu64, JMPP,
     };
     return opcodes;
 }

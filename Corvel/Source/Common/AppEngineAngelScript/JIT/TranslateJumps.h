@@ -7,8 +7,8 @@ class CJITCompilation;
 
 namespace JITTranslate {
 
-// Translates the jump, test or comparison at the compilation's position, a comparison
-// with the jump that follows it; returns the dwords taken, or 0 (nothing emitted) when
+// Translates the jump, switch table, test or comparison at the compilation's position,
+// a comparison with the jump that follows it; returns the dwords taken, or 0 (nothing emitted) when
 // the instruction is none of these.
 std::uint32_t JumpInstruction(CJITCompilation& c);
 // Whether the opcode jumps by its first argument: JMP and the conditional jumps.

@@ -168,6 +168,12 @@ std::vector<const ExecPage*> asCJITCompiler::PagesOf(asJITFunction entry) const
     return pages;
 }
 
+std::size_t asCJITCompiler::SwitchTableRecords() const
+{
+    std::lock_guard lock(*m_pLock);
+    return m_SwitchTables.size();
+}
+
 std::size_t asCJITCompiler::PendingCallPatches() const
 {
     std::lock_guard lock(*m_pLock);
@@ -317,8 +323,12 @@ int asCJITCompiler::CompileFunction(asIScriptFunction* function, asJITFunction* 
             break;
         compilation.ResolveJumpsTo(i);
         m_JumpTargets[i] = reinterpret_cast<std::uintptr_t>(emitter.WritePosition());
-        // Control may arrive here by a jump, or from the virtual machine at a JitEntry.
-        if (target || isEntry)
+        // A hand-back to a target fills its slot too: the slots stay in step with the
+        // instructions they select.
+        const bool slot = compilation.FillSwitchSlot(i, emitter.WritePosition());
+        // Control may arrive here by a jump, a switch table, or from the virtual machine
+        // at a JitEntry.
+        if (target || isEntry || slot)
             compilation.DropCache();
         if (isEntry)
         {
@@ -369,6 +379,8 @@ int asCJITCompiler::CompileFunction(asIScriptFunction* function, asJITFunction* 
     }
 
     m_Functions[entry] = function;
+    for (std::uint64_t* table : compilation.TakeSwitchTables())
+        m_SwitchTables.emplace(entry, table);
     if (firstEntry != nullptr)
         FillCallPatches(function, entry, firstEntry);
     m_pActivePage->MarkUsed(static_cast<std::uint32_t>(emitter.WritePosition() - m_pActivePage->Base()));

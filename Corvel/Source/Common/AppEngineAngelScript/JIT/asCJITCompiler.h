@@ -67,6 +67,8 @@ public:
     // The pages recorded under an entry, in the order the code runs through them.
     std::vector<const assembler::ExecPage*> PagesOf(asJITFunction entry) const;
     std::size_t PendingCallPatches() const;
+    // The JMPP tables of the compiled functions.
+    std::size_t SwitchTableRecords() const;
     // Records the two cells of a chained call, in the caller's code, that wait for the
     // callee's entry and first entry point.
     void AddCallPatch(asIScriptFunction* callee, asJITFunction caller, std::uint8_t* entryCell,
