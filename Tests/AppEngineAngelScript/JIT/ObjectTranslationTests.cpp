@@ -103,6 +103,62 @@ std::int8_t Narrow(int a)
     return static_cast<std::int8_t>(a);
 }
 
+// An application value type with a constructor that counts it and refuses, raising
+// a script exception, when asked to.
+struct SCell
+{
+    int v;
+};
+bool g_RefuseNextCell = false;
+
+void ConstructCell(SCell* cell)
+{
+    cell->v = 5;
+    ++g_LiveCounters;
+    if (g_RefuseNextCell)
+    {
+        g_RefuseNextCell = false;
+        if (as::asIScriptContext* context = as::asGetActiveContext())
+            context->SetException("cell refused");
+    }
+}
+
+void DestroyCell(SCell*)
+{
+    --g_LiveCounters;
+}
+
+void RefuseNextCell()
+{
+    g_RefuseNextCell = true;
+}
+
+void RegisterCell(as::asIScriptEngine* engine, bool generic)
+{
+    engine->RegisterObjectType("Cell", sizeof(SCell), as::asOBJ_VALUE | as::asOBJ_APP_CLASS_CD);
+    engine->RegisterObjectProperty("Cell", "int v", 0);
+    if (generic)
+    {
+        engine->RegisterObjectBehaviour(
+            "Cell", as::asBEHAVE_CONSTRUCT, "void f()",
+            asFUNCTION(+[](as::asIScriptGeneric* g) { ConstructCell(static_cast<SCell*>(g->GetObject())); }),
+            as::asCALL_GENERIC);
+        engine->RegisterObjectBehaviour(
+            "Cell", as::asBEHAVE_DESTRUCT, "void f()",
+            asFUNCTION(+[](as::asIScriptGeneric* g) { DestroyCell(static_cast<SCell*>(g->GetObject())); }),
+            as::asCALL_GENERIC);
+        engine->RegisterGlobalFunction("void refuseNextCell()",
+                                       asFUNCTION(+[](as::asIScriptGeneric*) { RefuseNextCell(); }),
+                                       as::asCALL_GENERIC);
+        return;
+    }
+    engine->RegisterObjectBehaviour("Cell", as::asBEHAVE_CONSTRUCT, "void f()", asFUNCTION(ConstructCell),
+                                    as::asCALL_CDECL_OBJLAST);
+    engine->RegisterObjectBehaviour("Cell", as::asBEHAVE_DESTRUCT, "void f()", asFUNCTION(DestroyCell),
+                                    as::asCALL_CDECL_OBJLAST);
+    engine->RegisterGlobalFunction("void refuseNextCell()", asFUNCTION(RefuseNextCell), as::asCALL_CDECL);
+}
+
 template <typename T>
 T Arg(as::asIScriptGeneric* g, int i);
 template <>
@@ -114,6 +170,7 @@ int Arg<int>(as::asIScriptGeneric* g, int i)
 void RegisterHost(as::asIScriptEngine* engine, bool generic)
 {
     RegisterScriptArray(engine, true);
+    RegisterCell(engine, generic);
     engine->RegisterObjectType("Shared", 0, as::asOBJ_REF | as::asOBJ_NOCOUNT);
     engine->RegisterObjectProperty("Shared", "int value", 0);
     if (generic)
@@ -212,6 +269,7 @@ class Base : I { int v; Base(int x) { v = x; } int f(int a) { return a + v; } }
 class Derived : Base { Derived(int x) { super(x * 2); } int f(int a) override { return a * v + 1; } }
 class Other { int w = 3; }
 class Holder { Counter@ c; Base@ b; int[] list = {1, 2, 3}; }
+class Box { int n = 1; Cell c; string s = "b"; Box() {} Box(int x) { n = x; } }
 funcdef int FN(int);
 int twice(int a) { return a * 2; }
 int fib(int n) { if (n < 2) return n; return fib(n - 1) + fib(n - 2); }
@@ -255,6 +313,9 @@ const char* const kSnippets[] = {
     "V3 a; a.x0 = k; a.xl = 3; V3 b; b = a; return b.x0 - b.xl;",
     "V10 a; a.x0 = k; a.xl = 10; V10 b; b = a; V10 c = b; return c.x0 + c.xl;",
     "V40 a; a.x0 = k; a.xl = 40; V40 b; b = a; return b.x0 + b.xl;",
+    "Box b; Box@ h = Box(k); return b.c.v + h.n + h.s.length() + liveCounters();",
+    "Box b(k); refuseNextCell(); Box c; return b.n;",
+    "refuseNextCell(); Box@ h = Box(k); return h is null ? 1 : 2;",
 };
 
 class CObjectGenerator
@@ -292,7 +353,8 @@ const as::asEBCInstr kReachedOpcodes[] = {as::asBC_CALL,    as::asBC_RET,     as
                                           as::asBC_SUSPEND, as::asBC_FREE,    as::asBC_LOADOBJ, as::asBC_STOREOBJ,
                                           as::asBC_REFCPY,  as::asBC_RefCpyV, as::asBC_LoadThisR,
                                           as::asBC_CALLBND, as::asBC_GETOBJ,  as::asBC_GETOBJREF,
-                                          as::asBC_CHKREF,  as::asBC_Cast,    as::asBC_CallPtr,   as::asBC_COPY};
+                                          as::asBC_CHKREF,  as::asBC_Cast,    as::asBC_CallPtr,   as::asBC_COPY,
+                                          as::asBC_ALLOC};
 
 class ObjectTranslation : public testing::TestWithParam<bool>
 {
@@ -364,6 +426,29 @@ TEST(ObjectTranslation, HandleCopiedOntoItselfKeepsItsObject)
     EXPECT_EQ(printed, "~7;");
     EXPECT_EQ(g_LiveCounters.load(), live);
     EXPECT_GT(native[as::asBC_REFCPY] + native[as::asBC_RefCpyV], 0u);
+}
+
+// Each construction of P allocates three times: P itself and its script member Q
+// (script objects), and its Cell (an application value type).
+TEST(ObjectTranslation, ScriptAndApplicationAllocationsRunNatively)
+{
+    for (bool generic : {false, true})
+    {
+        Corvel::Test::Differential::CNativeCounts native;
+        CScriptOracle oracle([generic](as::asIScriptEngine* engine, std::string*) { RegisterHost(engine, generic); });
+        ASSERT_TRUE(oracle.Build("class Q { int a = 2; } class P { Cell c; Q q; int n = 3; }\n"
+                                 "int f(int k) { int s = 0; for (int i = 0; i < k; i++) { P p; s += p.c.v * p.q.a + "
+                                 "p.n; } return s + liveCounters(); }"));
+        const int live = g_LiveCounters.load();
+        const SScriptOutcome vm = oracle.Run(false, "int f(int)", {10});
+        const std::uint64_t allocationsInTheVM = native[as::asBC_ALLOC];
+        const SScriptOutcome jit = oracle.Run(true, "int f(int)", {10});
+        EXPECT_EQ(vm, jit) << Describe(vm) << "\n" << Describe(jit);
+        EXPECT_EQ(vm.state, as::asEXECUTION_FINISHED) << Describe(vm);
+        EXPECT_EQ(g_LiveCounters.load(), live);
+        EXPECT_EQ(allocationsInTheVM, 0u);
+        EXPECT_EQ(native[as::asBC_ALLOC], 30u) << (generic ? "generic" : "native");
+    }
 }
 
 int g_Depth = 0;

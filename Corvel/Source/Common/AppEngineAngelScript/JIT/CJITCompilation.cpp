@@ -272,7 +272,7 @@ void CJITCompilation::EmitChainGuard()
     LeaveIf(OnBelowEqual);
 }
 
-void CJITCompilation::EmitChainedScriptCall(asIScriptFunction* callee)
+void CJITCompilation::EmitChainedScriptCall(asIScriptFunction* callee, const asDWORD* next)
 {
     Emitter& e = m_Emitter;
     EmitChainGuard();
@@ -301,7 +301,7 @@ void CJITCompilation::EmitChainedScriptCall(asIScriptFunction* callee)
     const std::uint32_t pushed = e.PrepareCdeclArgs("rr", {Q(rdi), Q(rsi)});
     e.CallReg(Q(rax));
     e.FinishCdeclCall(pushed);
-    EmitChainedReturn(nullptr);
+    EmitChainedReturn(next);
 }
 
 void CJITCompilation::EmitChainedReturn(const asDWORD* next)

@@ -109,7 +109,8 @@ public:
 
     // The script-call helper; true when a chained native call may follow.
     bool EmitScriptCall(asIScriptFunction* callee);
-    void EmitChainedScriptCall(asIScriptFunction* callee);
+    // The callee returns to next; null is the instruction after the current two-dword one.
+    void EmitChainedScriptCall(asIScriptFunction* callee, const asDWORD* next = nullptr);
     // Checks after a chained call; null expects the instruction after the current
     // two-dword one.
     void EmitChainedReturn(const asDWORD* next);

@@ -160,8 +160,9 @@ void AllocScriptObject(asITypeInfo* type, asIScriptFunction* constructor, asIScr
     const int space = Internal(constructor)->GetSpaceNeededForArguments();
     void* destination = nullptr;
     std::memcpy(&destination, registers->stackPointer + space, sizeof destination);
+    // The destination is a variable, only dword aligned.
     if (destination != nullptr)
-        *static_cast<void**>(destination) = memory;
+        std::memcpy(destination, &memory, sizeof memory);
     registers->stackPointer -= AS_PTR_SIZE;
     std::memcpy(registers->stackPointer, &memory, sizeof memory);
     registers->programPointer += 4;

@@ -91,6 +91,7 @@ private:
     void Free();
     void Cast();
     void Copy();
+    bool Allocate();
     bool Call();
     void SystemCall();
     void BoundOrInterfaceCall(bool bound);
@@ -290,6 +291,76 @@ void CObjects::Copy()
     e.PatchShort(done);
 }
 
+bool CObjects::Allocate()
+{
+    auto* type = reinterpret_cast<as::asITypeInfo*>(Pointer(p));
+    const auto constructorId = static_cast<std::int32_t>(p[1 + AS_PTR_SIZE]);
+    const MemRef object = e.M(rsp, 16, 64);
+    const MemRef status = e.M(rax, CAngelScriptLayout::Current().contextStatus, 32);
+    if ((type->GetFlags() & as::asOBJ_SCRIPT_OBJECT) != 0)
+    {
+        as::asIScriptFunction* constructor = m_pEngine->GetFunctionById(constructorId);
+        if (constructor == nullptr)
+            return false;
+        SaveState(p, true);
+        // The helper pushes the new object for its constructor and moves the program
+        // pointer past the ALLOC; the constructor is then called like any script.
+        e.CallCdecl(reinterpret_cast<const void*>(&JITRuntime::AllocScriptObject), "pppr",
+                    {static_cast<const void*>(type), static_cast<const void*>(constructor),
+                     static_cast<const void*>(m_pEngine), R64(CJITCompilation::kRegisters)});
+        e.Load(R64(CJITCompilation::kStack), e.M(CJITCompilation::kRegisters, kStackPointer, 64));
+        if (c.EmitScriptCall(constructor))
+            c.EmitChainedScriptCall(constructor, Next());
+        else
+            c.EmitLeave();
+        return true;
+    }
+    e.CallCdecl(reinterpret_cast<const void*>(&JITRuntime::EngineAlloc), "pp",
+                {static_cast<const void*>(m_pEngine), static_cast<const void*>(type)});
+    if (constructorId != 0)
+    {
+        // The application constructor takes the memory from the stack as its object.
+        e.Store(object, R64(rax));
+        e.SubImm(R64(CJITCompilation::kStack), 8);
+        e.Store(e.M(CJITCompilation::kStack, 0, 64), R64(rax));
+        SaveState(p, true);
+        e.Load(R64(rsi), e.M(CJITCompilation::kRegisters, kContext, 64));
+        e.CallCdecl(reinterpret_cast<const void*>(&as::CallSystemFunction), "cr", {constructorId, R64(rsi)});
+        e.Mov(R32(rax), R32(rax));
+        e.Lea(R64(CJITCompilation::kStack), e.M(CJITCompilation::kStack, 0, 64).Indexed(R64(rax), 4));
+        // A constructor that raised leaves no object: its memory goes back, and the
+        // virtual machine handles the exception after the ALLOC.
+        e.Load(R64(rax), e.M(CJITCompilation::kRegisters, kContext, 64));
+        e.MovImm(R32(rcx), as::asEXECUTION_EXCEPTION);
+        e.Cmp(R32(rcx), status);
+        std::uint8_t* constructed = e.JumpLongForward(OnNotEqual);
+        e.Load(R64(rsi), object);
+        e.CallCdecl(reinterpret_cast<const void*>(&JITRuntime::Free), "pr",
+                    {static_cast<const void*>(m_pEngine), R64(rsi)});
+        e.AddImm(R64(CJITCompilation::kStack), 8);
+        c.EmitHandBack(Next());
+        e.PatchLong(constructed);
+        e.Load(R64(rax), object);
+    }
+    // The address the object goes to, when there is one, lies under it.
+    e.Load(R64(rcx), e.M(CJITCompilation::kStack, 0, 64));
+    e.AddImm(R64(CJITCompilation::kStack), 8);
+    e.And(R64(rcx), R64(rcx));
+    std::uint8_t* nowhere = e.JumpShortForward(OnEqual);
+    e.Store(e.M(rcx, 0, 64), R64(rax));
+    e.PatchShort(nowhere);
+    if (constructorId != 0)
+    {
+        // Aborted or suspended inside the constructor: the virtual machine stops after
+        // the ALLOC.
+        e.Load(R64(rax), e.M(CJITCompilation::kRegisters, kContext, 64));
+        e.MovImm(R32(rcx), kContextActive);
+        e.Cmp(R32(rcx), status);
+        c.ExitToVM(OnNotEqual, true);
+    }
+    return true;
+}
+
 bool CObjects::Call()
 {
     as::asIScriptFunction* callee = m_pEngine->GetFunctionById(static_cast<int>(p[1]));
@@ -417,7 +488,7 @@ bool CObjects::Translate()
         space = kCallSpace;
         break;
     case as::asBC_REFCPY: case as::asBC_RefCpyV: case as::asBC_Cast: case as::asBC_CALL: case as::asBC_CALLSYS:
-    case as::asBC_CALLBND: case as::asBC_CALLINTF: space = kLargeSpace; break;
+    case as::asBC_CALLBND: case as::asBC_CALLINTF: case as::asBC_ALLOC: space = kLargeSpace; break;
     default: return false;
     }
     // Moves and copies need no engine; everything else reads types and functions.
@@ -496,6 +567,13 @@ bool CObjects::Translate()
     case as::asBC_RefCpyV: ReferenceCopy(false); break;
     case as::asBC_FREE: Free(); break;
     case as::asBC_Cast: Cast(); break;
+    case as::asBC_ALLOC:
+        if (!Allocate())
+        {
+            c.EmitHandBack(p);
+            c.SetFallThroughClosed(true);
+        }
+        break;
     case as::asBC_CALL:
         if (!Call())
         {
