@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "Platform/NativeUI/NativeWindow.h"
 #include "Platform/NativeUI/X11MainLoop.h"
 #include "Platform/ThreadRunLoop/ThreadRunLoop.h"
 
@@ -86,6 +87,17 @@ void PerformOnMainThread(id self, SEL, SEL selector, id argument, BOOL wait)
     main.Perform(new CMainThreadSend(self, selector, argument), Corvel::Platform::kRunLoopCommonModes);
 }
 
+// A null target is the key window's first responder; true when someone answered the action.
+BOOL SendAction(id, SEL, SEL action, id target, id sender)
+{
+    if (target == nullptr)
+        target = objc_msgSend<id>(NativeUIKeyWindow(), Sel("firstResponder"));
+    if (action == nullptr || objc_msgSend<BOOL, SEL>(target, Sel("respondsToSelector:"), action) == NO)
+        return NO;
+    objc_msgSend<void, id>(target, action, sender);
+    return YES;
+}
+
 Class ApplicationClass()
 {
     static const Class cls = [] {
@@ -99,6 +111,7 @@ Class ApplicationClass()
         class_addMethod(c, Sel("stopModalWithCode:"), reinterpret_cast<IMP>(&StopModalWithCode), "v@:q");
         class_addMethod(c, Sel("abortModal"), reinterpret_cast<IMP>(&AbortModal), "v@:");
         class_addMethod(c, Sel("modalWindow"), reinterpret_cast<IMP>(&ModalWindow), "@@:");
+        class_addMethod(c, Sel("sendAction:to:from:"), reinterpret_cast<IMP>(&SendAction), "c@::@@");
         objc_registerClassPair(c);
         return c;
     }();

@@ -345,4 +345,23 @@ void NativeUIAddWindowDisplayMethods(Class windowClass)
     class_addMethod(windowClass, Sel("display"), reinterpret_cast<IMP>(&WindowDisplay), "v@:");
 }
 
+cairo_t* NativeUICreateCairoForContext(CGContextRef port)
+{
+    cairo_surface_t* target = CGBitmapContextCreateCairoSurface(port);
+    if (target == nullptr)
+        return nullptr;
+    // The context's device runs bottom-up, its pixels top-down.
+    const CGAffineTransform m = CGContextGetCTM(port);
+    const double height = cairo_image_surface_get_height(target);
+    cairo_t* cairo = cairo_create(target);
+    cairo_surface_destroy(target);
+    cairo_matrix_t matrix;
+    cairo_matrix_init(&matrix, m.a, -m.b, m.c, -m.d, m.tx, height - m.ty);
+    cairo_set_matrix(cairo, &matrix);
+    const CGRect clip = CGContextGetClipBoundingBox(port);
+    cairo_rectangle(cairo, clip.origin.x, clip.origin.y, clip.size.width, clip.size.height);
+    cairo_clip(cairo);
+    return cairo;
+}
+
 } // namespace NativeUI

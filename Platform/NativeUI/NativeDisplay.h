@@ -9,6 +9,8 @@
 #include "Platform/CoreGraphics/CGTypes.h"
 #include "Platform/NativeUI/ObjCRuntime.h"
 
+typedef struct _cairo cairo_t;
+
 namespace NativeUI {
 
 // The window's background where views draw nothing.
@@ -29,6 +31,10 @@ void NativeUIDisplayWindow(id window, bool everything);
 // Draws a view and its subviews, as a pass draws them, into a context whose device (at the
 // scale) spans the view's rectangle (the view's own system); nothing is cleared first.
 void NativeUIDrawViewTree(id view, const CGRect& rect, CGContextRef context, double scale);
+
+// A cairo context over a bitmap context's pixels in its user space (its transform) and
+// clipped to its clip box; null without pixels. Destroy it, then CGContextFlush the port.
+cairo_t* NativeUICreateCairoForContext(CGContextRef port);
 
 // The display methods of the view and window classes being built.
 void NativeUIAddViewDisplayMethods(Class viewClass);

@@ -78,10 +78,9 @@ void DrawInRect(id self, SEL, CGRect destination, CGRect from, unsigned long ope
     if (rep == nullptr || current == nullptr)
         return;
     CGContextRef port = static_cast<CGContextRef>(objc_msgSend<void*>(current, Sel("CGContext")));
-    cairo_surface_t* target = CGBitmapContextCreateCairoSurface(port);
     cairo_surface_t* pixels = CGBitmapContextCreateCairoSurface(Rep(rep).context);
-    if (target == nullptr || pixels == nullptr) {
-        cairo_surface_destroy(target);
+    cairo_t* cairo = pixels != nullptr ? NativeUICreateCairoForContext(port) : nullptr;
+    if (cairo == nullptr) {
         cairo_surface_destroy(pixels);
         return;
     }
@@ -89,16 +88,6 @@ void DrawInRect(id self, SEL, CGRect destination, CGRect from, unsigned long ope
     if (from.size.width <= 0 || from.size.height <= 0)
         from = CGRect{{0, 0}, size};
     const double pixelScale = Rep(rep).scale;
-    // User space to the pixels' rows: the context's device runs bottom-up, its pixels top-down.
-    const CGAffineTransform m = CGContextGetCTM(port);
-    const double height = cairo_image_surface_get_height(target);
-    cairo_t* cairo = cairo_create(target);
-    cairo_matrix_t matrix;
-    cairo_matrix_init(&matrix, m.a, -m.b, m.c, -m.d, m.tx, height - m.ty);
-    cairo_set_matrix(cairo, &matrix);
-    const CGRect clip = CGContextGetClipBoundingBox(port);
-    cairo_rectangle(cairo, clip.origin.x, clip.origin.y, clip.size.width, clip.size.height);
-    cairo_clip(cairo);
     cairo_rectangle(cairo, destination.origin.x, destination.origin.y, destination.size.width, destination.size.height);
     cairo_clip(cairo);
     // The source rectangle (bottom-up points of the image) onto the destination.
@@ -109,10 +98,9 @@ void DrawInRect(id self, SEL, CGRect destination, CGRect from, unsigned long ope
                              -(size.height - from.origin.y - from.size.height) * pixelScale);
     cairo_set_operator(cairo, operation == NSCompositingOperationCopy ? CAIRO_OPERATOR_SOURCE : CAIRO_OPERATOR_OVER);
     cairo_paint_with_alpha(cairo, std::clamp(fraction, 0.0, 1.0));
+    cairo_surface_flush(cairo_get_target(cairo));
     cairo_destroy(cairo);
-    cairo_surface_flush(target);
     cairo_surface_destroy(pixels);
-    cairo_surface_destroy(target);
     CGContextFlush(port);
 }
 

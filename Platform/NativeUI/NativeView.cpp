@@ -9,6 +9,7 @@
 #include "Platform/NativeUI/NativeDisplay.h"
 #include "Platform/NativeUI/NativeNotification.h"
 #include "Platform/NativeUI/NativeSnapshot.h"
+#include "Platform/NativeUI/NativeToolTips.h"
 #include "Platform/NativeUI/NativeTracking.h"
 
 namespace NativeUI {
@@ -85,6 +86,7 @@ id InitWithFrame(id self, SEL, CGRect frame)
 void Dealloc(id self, SEL)
 {
     NativeUIForgetTrackingAreas(self);
+    NativeUIForgetToolTips(self);
     void* raw = nullptr;
     object_getInstanceVariable(self, g_StateVariable, &raw);
     if (auto* state = static_cast<ViewState*>(raw)) {
@@ -137,6 +139,7 @@ BOOL PostsFrameChanges(id self, SEL) { return State(self)->postsFrameChanges ? Y
 BOOL AnswerNo(id, SEL) { return NO; }
 void DoNothing(id, SEL) {}
 BOOL AnswerYes(id, SEL) { return YES; }
+BOOL AnswerNoToEvent(id, SEL, id) { return NO; }
 id Superview(id self, SEL) { return State(self)->superview; }
 
 id Window(id self, SEL)
@@ -418,6 +421,7 @@ Class BuildViewClass()
     class_addMethod(cls, Sel("convertRect:fromView:"), AsIMP(&ConvertRectFromView), "{CGRect}@:{CGRect}@");
     class_addMethod(cls, Sel("convertRect:toView:"), AsIMP(&ConvertRectToView), "{CGRect}@:{CGRect}@");
     class_addMethod(cls, Sel("hitTest:"), AsIMP(&HitTest), "@@:{CGPoint}");
+    class_addMethod(cls, Sel("performKeyEquivalent:"), AsIMP(&AnswerNoToEvent), "c@:@");
     class_addMethod(cls, Sel("setPostsFrameChangedNotifications:"), AsIMP(&SetPostsFrameChanges), "v@:c");
     class_addMethod(cls, Sel("postsFrameChangedNotifications"), AsIMP(&PostsFrameChanges), "c@:");
     for (const char* name : {"viewDidMoveToWindow", "viewDidHide", "viewDidUnhide"})
@@ -425,6 +429,7 @@ Class BuildViewClass()
     NativeUIAddViewDisplayMethods(cls);
     NativeUIAddViewSnapshotMethods(cls);
     NativeUIAddTrackingMethods(cls);
+    NativeUIAddToolTipMethods(cls);
     class_addMethod(cls, Sel("registerForDraggedTypes:"), AsIMP(&RegisterForDraggedTypes), "v@:^*");
     class_addMethod(cls, Sel("unregisterDraggedTypes"), AsIMP(&UnregisterDraggedTypes), "v@:");
     class_addMethod(cls, Sel("registeredDraggedTypes"), AsIMP(&RegisteredDraggedTypes), "^*@:");

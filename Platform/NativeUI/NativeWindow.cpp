@@ -18,6 +18,7 @@
 #include "Platform/NativeUI/NativeApplication.h"
 #include "Platform/NativeUI/NativeDisplay.h"
 #include "Platform/NativeUI/NativeNotification.h"
+#include "Platform/NativeUI/NativeToolTips.h"
 #include "Platform/NativeUI/NativeTracking.h"
 #include "Platform/NativeUI/NativeView.h"
 #include "Platform/NativeUI/X11Display.h"
@@ -926,6 +927,18 @@ void SendToView(id view, SEL selector, id event)
         objc_msgSend<void, id>(view, selector, event);
 }
 
+// The view and its subviews, front to back, until one answers YES.
+bool PerformKeyEquivalent(id view, id event)
+{
+    static const SEL perform = Sel("performKeyEquivalent:");
+    if (view == nullptr || objc_msgSend<BOOL>(view, Sel("isHidden")) == YES)
+        return false;
+    for (std::size_t i = NativeUIViewSubviewCount(view); i > 0; --i)
+        if (PerformKeyEquivalent(NativeUIViewSubviewAt(view, i - 1), event))
+            return true;
+    return objc_msgSend<BOOL, id>(view, perform, event) == YES;
+}
+
 void SendEvent(id self, SEL, id event)
 {
     WindowState* state = State(self);
@@ -935,6 +948,11 @@ void SendEvent(id self, SEL, id event)
     const SEL selector = NativeUISelectorOfEventType(record->type);
     switch (record->type) {
     case NSEventTypeKeyDown:
+        // Command keys are offered to the views as key equivalents first.
+        if ((record->modifierFlags & NSEventModifierFlagCommand) != 0 && PerformKeyEquivalent(state->contentView, event))
+            return;
+        SendToView(state->firstResponder, selector, event);
+        return;
     case NSEventTypeKeyUp:
     case NSEventTypeFlagsChanged:
         SendToView(state->firstResponder, selector, event);
@@ -1061,6 +1079,8 @@ void HandleX(id window, WindowState& state, XEvent& event)
     switch (event.type) {
     case KeyPress:
     case KeyRelease: {
+        if (event.type == KeyPress)
+            NativeUIToolTipDismiss();
         char buffer[16];
         KeySym keysym = NoSymbol;
         XLookupString(&event.xkey, buffer, sizeof(buffer), &keysym, nullptr);
@@ -1074,6 +1094,8 @@ void HandleX(id window, WindowState& state, XEvent& event)
         // A click makes the window key, as the platform's windows take the focus on one.
         if (event.type == ButtonPress && !state.key)
             MakeKeyWindow(window, nullptr);
+        if (event.type == ButtonPress)
+            NativeUIToolTipDismiss();
         NativeEventRecord record;
         const CGPoint location = NativeUIWindowPointOfXPoint(window, event.xbutton.x, event.xbutton.y);
         if (NativeUITranslateXButton(event.xbutton.button, event.xbutton.state, event.type == ButtonPress,
@@ -1092,6 +1114,10 @@ void HandleX(id window, WindowState& state, XEvent& event)
         id moved = TakeEvent(std::move(record));
         objc_msgSend(window, Sel("retain"));
         NativeUITrackPointer(window, moved, event.type != LeaveNotify);
+        if (event.type == LeaveNotify)
+            NativeUIToolTipDismiss();
+        else if (State(window) == &state && !state.closed)
+            NativeUIToolTipPointerMoved(window, location);
         if (event.type == MotionNotify && State(window) == &state && !state.closed)
             SendToWindow(window, moved);
         objc_msgSend(window, Sel("release"));

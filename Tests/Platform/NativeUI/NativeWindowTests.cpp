@@ -29,9 +29,11 @@
 extern "C" const char* __lsan_default_suppressions()
 {
     // cairo keeps a record of each X connection it has drawn on, made inside cairo with the
-    // first window surface; it outlives the finished device. Fontconfig links its patterns
-    // by encoded offsets, which the leak checker cannot follow (menus and the open panel lay out text).
-    return "leak:libcairo.so\nleak:libfontconfig.so\n";
+    // first window surface; it outlives the finished device. Fontconfig links the patterns
+    // of its caches, made once when menus, the open panel or text fields lay text out, by
+    // encoded offsets, which the leak checker cannot follow.
+    return "leak:libcairo.so\n"
+           "leak:libfontconfig.so\n";
 }
 
 using namespace NativeUI;

@@ -1,0 +1,719 @@
+#include "Platform/NativeUI/NativeTextField.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include <cairo.h>
+#include <glib.h>
+#include <pango/pangocairo.h>
+
+#include "Platform/Clipboard/Pasteboard.h"
+#include "Platform/CoreGraphics/CoreGraphics.h"
+#include "Platform/NativeUI/NativeColor.h"
+#include "Platform/NativeUI/NativeDisplay.h"
+#include "Platform/NativeUI/NativeEvent.h"
+#include "Platform/NativeUI/NativeObjectHelpers.h"
+#include "Platform/NativeUI/NativeView.h"
+
+namespace NativeUI {
+
+namespace {
+
+using Detail::AsIMP;
+using Detail::Sel;
+
+const char* const g_StateVariable = "m_nativeTextFieldState";
+const char* const g_TextType = "public.utf8-plain-text";
+const char* const g_DefaultFamily = "DejaVu Sans";
+constexpr double kDefaultFontPixels = 12;
+
+enum : std::uint32_t {
+    kUpKey = 0xF700,
+    kDownKey = 0xF701,
+    kLeftKey = 0xF702,
+    kRightKey = 0xF703,
+    kDeleteKey = 0xF728,
+    kHomeKey = 0xF729,
+    kEndKey = 0xF72B,
+    kBackspace = 127,
+    kReturn = 13,
+    kEnter = 3,
+    kTab = 9,
+    kBackTab = 25,
+};
+
+struct FieldState
+{
+    std::string text;
+    std::size_t caret = 0;
+    std::size_t anchor = 0;
+    double scroll = 0;
+    bool bordered = true;
+    bool drawsBackground = true;
+    bool scrollable = false;
+    bool editable = true;
+    bool enabled = true;
+    bool focused = false;
+    // An editing session runs from taking the focus (or the first change after Return)
+    // to its end; it has begun once it changed the text.
+    bool session = false;
+    bool begun = false;
+    id textColor = nullptr;       // retained
+    id backgroundColor = nullptr; // retained
+    PangoFont* font = nullptr;    // referenced
+    PangoLayout* layout = nullptr;
+};
+
+PangoContext* MeasuringContext()
+{
+    static PangoContext* const context = pango_font_map_create_context(pango_cairo_font_map_get_default());
+    return context;
+}
+
+FieldState* State(id field) { return Detail::StateOf<FieldState>(field, NativeUITextFieldClass(), g_StateVariable); }
+
+PangoLayout* Layout(FieldState& state)
+{
+    if (state.layout != nullptr)
+        return state.layout;
+    state.layout = pango_layout_new(MeasuringContext());
+    pango_layout_set_single_paragraph_mode(state.layout, TRUE);
+    PangoFontDescription* description = nullptr;
+    if (state.font != nullptr) {
+        description = pango_font_describe_with_absolute_size(state.font);
+    } else {
+        description = pango_font_description_from_string(g_DefaultFamily);
+        pango_font_description_set_absolute_size(description, kDefaultFontPixels * PANGO_SCALE);
+    }
+    pango_layout_set_font_description(state.layout, description);
+    pango_font_description_free(description);
+    pango_layout_set_text(state.layout, state.text.data(), static_cast<int>(state.text.size()));
+    return state.layout;
+}
+
+void ForgetLayout(FieldState& state)
+{
+    if (state.layout != nullptr)
+        g_object_unref(state.layout);
+    state.layout = nullptr;
+}
+
+void TextChanged(FieldState& state)
+{
+    if (state.layout != nullptr)
+        pango_layout_set_text(state.layout, state.text.data(), static_cast<int>(state.text.size()));
+}
+
+CGSize BoundsSize(id self) { return objc_msgSend<CGRect>(self, Sel("bounds")).size; }
+
+double OffsetX(FieldState& state, std::size_t index)
+{
+    PangoRectangle position;
+    pango_layout_index_to_pos(Layout(state), static_cast<int>(index), &position);
+    return static_cast<double>(position.x) / PANGO_SCALE;
+}
+
+double TextWidth(FieldState& state)
+{
+    int width = 0;
+    pango_layout_get_size(Layout(state), &width, nullptr);
+    return static_cast<double>(width) / PANGO_SCALE;
+}
+
+// The caret stays inside the visible width; text never scrolls further than its end needs.
+void KeepCaretVisible(id self, FieldState& state)
+{
+    if (!state.scrollable) {
+        state.scroll = 0;
+        return;
+    }
+    const double visible = std::max(1.0, BoundsSize(self).width - 2 * kNativeUITextFieldInset);
+    const double caret = OffsetX(state, state.caret);
+    if (caret - state.scroll > visible - 1)
+        state.scroll = caret - visible + 1;
+    if (caret < state.scroll)
+        state.scroll = caret;
+    state.scroll = std::clamp(state.scroll, 0.0, std::max(0.0, TextWidth(state) - visible + 1));
+}
+
+void Redraw(id self) { objc_msgSend<void, BOOL>(self, Sel("setNeedsDisplay:"), YES); }
+
+std::size_t NextIndex(const std::string& text, std::size_t index)
+{
+    if (index >= text.size())
+        return text.size();
+    ++index;
+    while (index < text.size() && (static_cast<unsigned char>(text[index]) & 0xC0) == 0x80)
+        ++index;
+    return index;
+}
+
+std::size_t PreviousIndex(const std::string& text, std::size_t index)
+{
+    if (index == 0)
+        return 0;
+    --index;
+    while (index > 0 && (static_cast<unsigned char>(text[index]) & 0xC0) == 0x80)
+        --index;
+    return index;
+}
+
+void MoveCaret(id self, FieldState& state, std::size_t to, bool extend)
+{
+    state.caret = std::min(to, state.text.size());
+    if (!extend)
+        state.anchor = state.caret;
+    KeepCaretVisible(self, state);
+    Redraw(self);
+}
+
+std::size_t SelectionStart(const FieldState& state) { return std::min(state.caret, state.anchor); }
+std::size_t SelectionEnd(const FieldState& state) { return std::max(state.caret, state.anchor); }
+
+void SendNotification(id self, const char* name) { objc_msgSend<void, id>(self, Sel(name), self); }
+
+void BeginSession(FieldState& state)
+{
+    state.session = true;
+    state.begun = false;
+}
+
+// Ends the session the field runs, telling itself once.
+void EndSession(id self, FieldState& state)
+{
+    if (!state.session)
+        return;
+    state.session = false;
+    state.begun = false;
+    SendNotification(self, "textDidEndEditing:");
+}
+
+// Replaces the selection by the text; the first change of a session announces its start.
+void ReplaceSelection(id self, FieldState& state, const std::string& inserted)
+{
+    const std::size_t start = SelectionStart(state), end = SelectionEnd(state);
+    if (start == end && inserted.empty())
+        return;
+    state.text.replace(start, end - start, inserted);
+    state.caret = state.anchor = start + inserted.size();
+    TextChanged(state);
+    KeepCaretVisible(self, state);
+    Redraw(self);
+    if (!state.session)
+        BeginSession(state);
+    if (!state.begun) {
+        state.begun = true;
+        SendNotification(self, "textDidBeginEditing:");
+    }
+    // The begin handler may have let go of the field.
+    if (FieldState* after = State(self); after != nullptr && after->session)
+        SendNotification(self, "textDidChange:");
+}
+
+// Input of the user: what fits below the field's bound beside the text it keeps.
+void Insert(id self, FieldState& state, const char* bytes, std::size_t size)
+{
+    const std::size_t kept = state.text.size() - (SelectionEnd(state) - SelectionStart(state));
+    const std::size_t room = kept < kNativeUITextFieldMaxBytes ? kNativeUITextFieldMaxBytes - kept : 0;
+    const std::string text = NativeUIMakeKeepableText(bytes, size, room);
+    if (text.empty() && size != 0)
+        return;
+    ReplaceSelection(self, state, text);
+}
+
+std::size_t IndexAtX(FieldState& state, double x)
+{
+    int index = 0, trailing = 0;
+    pango_layout_xy_to_index(Layout(state), static_cast<int>(x * PANGO_SCALE), 0, &index, &trailing);
+    std::size_t at = static_cast<std::size_t>(std::max(0, index));
+    for (int i = 0; i < trailing; ++i)
+        at = NextIndex(state.text, at);
+    return std::min(at, state.text.size());
+}
+
+std::size_t IndexOfEvent(id self, FieldState& state, id event)
+{
+    const NativeEventRecord* record = NativeUIGetEventRecord(event);
+    if (record == nullptr)
+        return state.caret;
+    const CGPoint point =
+        objc_msgSend<CGPoint, CGPoint, id>(self, Sel("convertPoint:fromView:"), record->locationInWindow, nullptr);
+    return IndexAtX(state, point.x - kNativeUITextFieldInset + state.scroll);
+}
+
+void SetColour(id& slot, id colour)
+{
+    if (colour == slot)
+        return;
+    Detail::Retain(colour);
+    Detail::Release(slot);
+    slot = colour;
+}
+
+void SetSourceColour(cairo_t* cairo, id colour, unsigned fallback)
+{
+    if (colour == nullptr) {
+        cairo_set_source_rgb(cairo, ((fallback >> 16) & 0xFF) / 255.0, ((fallback >> 8) & 0xFF) / 255.0,
+                             (fallback & 0xFF) / 255.0);
+        return;
+    }
+    cairo_set_source_rgba(cairo, objc_msgSend<double>(colour, Sel("redComponent")),
+                          objc_msgSend<double>(colour, Sel("greenComponent")),
+                          objc_msgSend<double>(colour, Sel("blueComponent")),
+                          objc_msgSend<double>(colour, Sel("alphaComponent")));
+}
+
+// --- methods ---
+
+id InitWithFrame(id self, SEL selector, CGRect frame)
+{
+    objc_super super{self, NativeUIViewClass()};
+    self = objc_msgSendSuper<id, CGRect>(&super, selector, frame);
+    if (FieldState* state = State(self)) {
+        state->textColor = NativeUICreateColor(0, 0, 0, 1);
+        state->backgroundColor = NativeUICreateColor(1, 1, 1, 1);
+    }
+    return self;
+}
+
+void Dealloc(id self, SEL selector)
+{
+    if (FieldState* state = Detail::Variable<FieldState>(self, g_StateVariable)) {
+        ForgetLayout(*state);
+        Detail::Release(state->textColor);
+        Detail::Release(state->backgroundColor);
+        if (state->font != nullptr)
+            g_object_unref(state->font);
+        delete state;
+        object_setInstanceVariable(self, g_StateVariable, nullptr);
+    }
+    objc_super super{self, NativeUIViewClass()};
+    objc_msgSendSuper(&super, selector);
+}
+
+const char* StringValue(id self, SEL) { return State(self)->text.c_str(); }
+
+// The program's own text: no notification, caret at the end.
+void SetStringValue(id self, SEL, const char* text)
+{
+    FieldState* state = State(self);
+    state->text = text != nullptr ? text : "";
+    state->caret = state->anchor = state->text.size();
+    TextChanged(*state);
+    KeepCaretVisible(self, *state);
+    Redraw(self);
+}
+
+id TextColor(id self, SEL) { return State(self)->textColor; }
+void SetTextColor(id self, SEL, id colour)
+{
+    SetColour(State(self)->textColor, colour);
+    Redraw(self);
+}
+id BackgroundColor(id self, SEL) { return State(self)->backgroundColor; }
+void SetBackgroundColor(id self, SEL, id colour)
+{
+    SetColour(State(self)->backgroundColor, colour);
+    Redraw(self);
+}
+BOOL DrawsBackground(id self, SEL) { return State(self)->drawsBackground ? YES : NO; }
+void SetDrawsBackground(id self, SEL, BOOL draws)
+{
+    State(self)->drawsBackground = draws != NO;
+    Redraw(self);
+}
+BOOL IsBordered(id self, SEL) { return State(self)->bordered ? YES : NO; }
+void SetBordered(id self, SEL, BOOL bordered)
+{
+    State(self)->bordered = bordered != NO;
+    Redraw(self);
+}
+BOOL IsScrollable(id self, SEL) { return State(self)->scrollable ? YES : NO; }
+void SetScrollable(id self, SEL, BOOL scrollable)
+{
+    FieldState* state = State(self);
+    state->scrollable = scrollable != NO;
+    KeepCaretVisible(self, *state);
+    Redraw(self);
+}
+BOOL IsEditable(id self, SEL) { return State(self)->editable ? YES : NO; }
+void SetEditable(id self, SEL, BOOL editable) { State(self)->editable = editable != NO; }
+BOOL IsEnabled(id self, SEL) { return State(self)->enabled ? YES : NO; }
+void SetEnabled(id self, SEL, BOOL enabled)
+{
+    State(self)->enabled = enabled != NO;
+    Redraw(self);
+}
+void* Font(id self, SEL) { return State(self)->font; }
+void SetFont(id self, SEL, void* font)
+{
+    FieldState* state = State(self);
+    auto* pango = PANGO_IS_FONT(font) ? static_cast<PangoFont*>(font) : nullptr;
+    if (pango == state->font)
+        return;
+    if (pango != nullptr)
+        g_object_ref(pango);
+    if (state->font != nullptr)
+        g_object_unref(state->font);
+    state->font = pango;
+    ForgetLayout(*state);
+    KeepCaretVisible(self, *state);
+    Redraw(self);
+}
+id Cell(id self, SEL) { return self; }
+BOOL AnswerYes(id, SEL) { return YES; }
+BOOL AnswerNoToEvent(id, SEL, id) { return NO; }
+BOOL IsOpaque(id self, SEL)
+{
+    const FieldState* state = State(self);
+    return state->drawsBackground && state->backgroundColor != nullptr &&
+                   objc_msgSend<double>(state->backgroundColor, Sel("alphaComponent")) >= 1
+               ? YES
+               : NO;
+}
+
+BOOL AcceptsFirstResponder(id self, SEL) { return State(self)->enabled ? YES : NO; }
+
+BOOL BecomeFirstResponder(id self, SEL)
+{
+    FieldState* state = State(self);
+    if (!state->enabled)
+        return NO;
+    state->focused = true;
+    BeginSession(*state);
+    Redraw(self);
+    return YES;
+}
+
+BOOL ResignFirstResponder(id self, SEL)
+{
+    FieldState* state = State(self);
+    state->focused = false;
+    state->anchor = state->caret;
+    Redraw(self);
+    objc_msgSend(self, Sel("retain"));
+    EndSession(self, *state);
+    objc_msgSend(self, Sel("release"));
+    return YES;
+}
+
+id CurrentEditor(id self, SEL) { return State(self)->focused ? self : nullptr; }
+
+void SelectAll(id self, SEL, id)
+{
+    FieldState* state = State(self);
+    state->anchor = 0;
+    MoveCaret(self, *state, state->text.size(), true);
+}
+
+void SelectText(id self, SEL, id sender)
+{
+    objc_msgSend<BOOL, id>(objc_msgSend<id>(self, Sel("window")), Sel("makeFirstResponder:"), self);
+    SelectAll(self, nullptr, sender);
+}
+
+void Copy(id self, SEL, id)
+{
+    const FieldState* state = State(self);
+    const std::size_t start = SelectionStart(*state), end = SelectionEnd(*state);
+    if (start == end)
+        return;
+    const auto& pasteboard = Corvel::Platform::CPasteboard::GetGeneral();
+    pasteboard->ClearContents();
+    pasteboard->AddType(g_TextType);
+    pasteboard->SetData(g_TextType, state->text.data() + start, end - start);
+}
+
+void Cut(id self, SEL selector, id sender)
+{
+    FieldState* state = State(self);
+    if (!state->editable || SelectionStart(*state) == SelectionEnd(*state))
+        return;
+    Copy(self, selector, sender);
+    ReplaceSelection(self, *state, std::string());
+}
+
+void Paste(id self, SEL, id)
+{
+    FieldState* state = State(self);
+    if (!state->editable)
+        return;
+    const auto data = Corvel::Platform::CPasteboard::GetGeneral()->GetData(g_TextType);
+    if (data == nullptr || data->empty())
+        return;
+    objc_msgSend(self, Sel("retain"));
+    Insert(self, *state, reinterpret_cast<const char*>(data->data()), data->size());
+    objc_msgSend(self, Sel("release"));
+}
+
+void LeaveField(id self)
+{
+    id window = objc_msgSend<id>(self, Sel("window"));
+    if (window != nullptr && objc_msgSend<id>(window, Sel("firstResponder")) == self)
+        objc_msgSend<BOOL, id>(window, Sel("makeFirstResponder:"), nullptr);
+    else
+        objc_msgSend<BOOL>(self, Sel("resignFirstResponder"));
+}
+
+void KeyDown(id self, SEL, id event)
+{
+    FieldState* state = State(self);
+    const NativeEventRecord* record = NativeUIGetEventRecord(event);
+    if (record == nullptr || !state->enabled)
+        return;
+    const unsigned long flags = record->modifierFlags;
+    // Command keys are the window's key equivalents, not text.
+    if ((flags & NSEventModifierFlagCommand) != 0)
+        return;
+    objc_msgSend(self, Sel("retain"));
+    const bool shift = (flags & NSEventModifierFlagShift) != 0;
+    const std::uint32_t character = NativeUIFirstCharacter(record->characters.c_str());
+    if ((flags & NSEventModifierFlagControl) != 0 && (flags & NSEventModifierFlagOption) == 0) {
+        switch (g_ascii_tolower(static_cast<char>(NativeUIFirstCharacter(record->charactersIgnoringModifiers.c_str())))) {
+        case 'a': SelectAll(self, nullptr, nullptr); break;
+        case 'x': Cut(self, nullptr, nullptr); break;
+        case 'c': Copy(self, nullptr, nullptr); break;
+        case 'v': Paste(self, nullptr, nullptr); break;
+        default: break;
+        }
+        objc_msgSend(self, Sel("release"));
+        return;
+    }
+    switch (character) {
+    case kLeftKey:
+        if (!shift && state->caret != state->anchor)
+            MoveCaret(self, *state, SelectionStart(*state), false);
+        else
+            MoveCaret(self, *state, PreviousIndex(state->text, state->caret), shift);
+        break;
+    case kRightKey:
+        if (!shift && state->caret != state->anchor)
+            MoveCaret(self, *state, SelectionEnd(*state), false);
+        else
+            MoveCaret(self, *state, NextIndex(state->text, state->caret), shift);
+        break;
+    case kUpKey:
+    case kHomeKey: MoveCaret(self, *state, 0, shift); break;
+    case kDownKey:
+    case kEndKey: MoveCaret(self, *state, state->text.size(), shift); break;
+    case kBackspace:
+        if (state->editable && state->caret == state->anchor)
+            state->anchor = PreviousIndex(state->text, state->caret);
+        if (state->editable)
+            ReplaceSelection(self, *state, std::string());
+        break;
+    case kDeleteKey:
+        if (state->editable && state->caret == state->anchor)
+            state->anchor = NextIndex(state->text, state->caret);
+        if (state->editable)
+            ReplaceSelection(self, *state, std::string());
+        break;
+    case kReturn:
+    case kEnter:
+        EndSession(self, *state);
+        if (FieldState* after = State(self); after != nullptr && after->focused)
+            SelectAll(self, nullptr, nullptr);
+        break;
+    case kTab:
+    case kBackTab: LeaveField(self); break;
+    default:
+        // Function keys sit in the private-use block; other control characters type nothing.
+        if (state->editable && character >= 0x20 && !(character >= 0xF700 && character <= 0xF8FF))
+            Insert(self, *state, record->characters.data(), record->characters.size());
+        break;
+    }
+    objc_msgSend(self, Sel("release"));
+}
+
+void MouseDown(id self, SEL, id event)
+{
+    FieldState* state = State(self);
+    if (!state->enabled)
+        return;
+    id window = objc_msgSend<id>(self, Sel("window"));
+    if (window != nullptr && objc_msgSend<id>(window, Sel("firstResponder")) != self)
+        objc_msgSend<BOOL, id>(window, Sel("makeFirstResponder:"), self);
+    const NativeEventRecord* record = NativeUIGetEventRecord(event);
+    const bool extend = record != nullptr && (record->modifierFlags & NSEventModifierFlagShift) != 0;
+    if (record != nullptr && record->clickCount >= 2) {
+        SelectAll(self, nullptr, nullptr);
+        return;
+    }
+    MoveCaret(self, *state, IndexOfEvent(self, *state, event), extend);
+}
+
+void MouseDragged(id self, SEL, id event)
+{
+    FieldState* state = State(self);
+    if (state->enabled)
+        MoveCaret(self, *state, IndexOfEvent(self, *state, event), true);
+}
+
+void DoNothingWithEvent(id, SEL, id) {}
+
+void DrawRect(id self, SEL, CGRect)
+{
+    FieldState* state = State(self);
+    id context = NativeUICurrentGraphicsContext();
+    auto port = static_cast<CGContextRef>(objc_msgSend<void*>(context, Sel("graphicsPort")));
+    cairo_t* cairo = port != nullptr ? NativeUICreateCairoForContext(port) : nullptr;
+    if (cairo == nullptr)
+        return;
+    const CGSize size = BoundsSize(self);
+    if (state->drawsBackground) {
+        SetSourceColour(cairo, state->backgroundColor, 0xFFFFFF);
+        cairo_rectangle(cairo, 0, 0, size.width, size.height);
+        cairo_fill(cairo);
+    }
+    if (state->bordered) {
+        SetSourceColour(cairo, nullptr, state->focused ? kNativeUITextFieldFocusBorder : kNativeUITextFieldBorder);
+        cairo_set_line_width(cairo, 1);
+        cairo_rectangle(cairo, 0.5, 0.5, size.width - 1, size.height - 1);
+        cairo_stroke(cairo);
+    }
+    const double left = kNativeUITextFieldInset, width = size.width - 2 * kNativeUITextFieldInset;
+    cairo_rectangle(cairo, left, 1, std::max(0.0, width), std::max(0.0, size.height - 2));
+    cairo_clip(cairo);
+    PangoLayout* layout = Layout(*state);
+    int textHeight = 0;
+    pango_layout_get_size(layout, nullptr, &textHeight);
+    const double top = std::floor((size.height - static_cast<double>(textHeight) / PANGO_SCALE) / 2);
+    const double origin = left - state->scroll;
+    if (state->focused && state->caret != state->anchor) {
+        const double x0 = OffsetX(*state, SelectionStart(*state)), x1 = OffsetX(*state, SelectionEnd(*state));
+        SetSourceColour(cairo, nullptr, kNativeUITextFieldSelection);
+        cairo_rectangle(cairo, origin + x0, top, x1 - x0, static_cast<double>(textHeight) / PANGO_SCALE);
+        cairo_fill(cairo);
+    }
+    SetSourceColour(cairo, state->textColor, 0);
+    if (!state->enabled)
+        cairo_push_group(cairo);
+    cairo_move_to(cairo, origin, top);
+    pango_cairo_show_layout(cairo, layout);
+    if (!state->enabled) {
+        cairo_pop_group_to_source(cairo);
+        cairo_paint_with_alpha(cairo, 0.5);
+    }
+    if (state->focused && state->caret == state->anchor) {
+        SetSourceColour(cairo, state->textColor, 0);
+        cairo_rectangle(cairo, std::floor(origin + OffsetX(*state, state->caret)), top, 1,
+                        static_cast<double>(textHeight) / PANGO_SCALE);
+        cairo_fill(cairo);
+    }
+    cairo_surface_flush(cairo_get_target(cairo));
+    cairo_destroy(cairo);
+    CGContextFlush(port);
+}
+
+Class BuildTextFieldClass()
+{
+    Class cls = objc_allocateClassPair(NativeUIViewClass(), "NSTextField", 0);
+    if (cls == nullptr)
+        return objc_getClass("NSTextField");
+    class_addIvar(cls, g_StateVariable, sizeof(void*), 3, "^v");
+    class_addMethod(cls, Sel("initWithFrame:"), AsIMP(&InitWithFrame), "@@:{CGRect}");
+    class_addMethod(cls, Sel("dealloc"), AsIMP(&Dealloc), "v@:");
+    class_addMethod(cls, Sel("stringValue"), AsIMP(&StringValue), "*@:");
+    class_addMethod(cls, Sel("setStringValue:"), AsIMP(&SetStringValue), "v@:*");
+    class_addMethod(cls, Sel("textColor"), AsIMP(&TextColor), "@@:");
+    class_addMethod(cls, Sel("setTextColor:"), AsIMP(&SetTextColor), "v@:@");
+    class_addMethod(cls, Sel("backgroundColor"), AsIMP(&BackgroundColor), "@@:");
+    class_addMethod(cls, Sel("setBackgroundColor:"), AsIMP(&SetBackgroundColor), "v@:@");
+    class_addMethod(cls, Sel("drawsBackground"), AsIMP(&DrawsBackground), "c@:");
+    class_addMethod(cls, Sel("setDrawsBackground:"), AsIMP(&SetDrawsBackground), "v@:c");
+    class_addMethod(cls, Sel("isBordered"), AsIMP(&IsBordered), "c@:");
+    class_addMethod(cls, Sel("setBordered:"), AsIMP(&SetBordered), "v@:c");
+    class_addMethod(cls, Sel("isScrollable"), AsIMP(&IsScrollable), "c@:");
+    class_addMethod(cls, Sel("setScrollable:"), AsIMP(&SetScrollable), "v@:c");
+    class_addMethod(cls, Sel("isEditable"), AsIMP(&IsEditable), "c@:");
+    class_addMethod(cls, Sel("setEditable:"), AsIMP(&SetEditable), "v@:c");
+    class_addMethod(cls, Sel("isEnabled"), AsIMP(&IsEnabled), "c@:");
+    class_addMethod(cls, Sel("setEnabled:"), AsIMP(&SetEnabled), "v@:c");
+    class_addMethod(cls, Sel("font"), AsIMP(&Font), "^v@:");
+    class_addMethod(cls, Sel("setFont:"), AsIMP(&SetFont), "v@:^v");
+    class_addMethod(cls, Sel("cell"), AsIMP(&Cell), "@@:");
+    class_addMethod(cls, Sel("isFlipped"), AsIMP(&AnswerYes), "c@:");
+    class_addMethod(cls, Sel("isOpaque"), AsIMP(&IsOpaque), "c@:");
+    class_addMethod(cls, Sel("acceptsFirstResponder"), AsIMP(&AcceptsFirstResponder), "c@:");
+    class_addMethod(cls, Sel("becomeFirstResponder"), AsIMP(&BecomeFirstResponder), "c@:");
+    class_addMethod(cls, Sel("resignFirstResponder"), AsIMP(&ResignFirstResponder), "c@:");
+    class_addMethod(cls, Sel("currentEditor"), AsIMP(&CurrentEditor), "@@:");
+    class_addMethod(cls, Sel("selectText:"), AsIMP(&SelectText), "v@:@");
+    class_addMethod(cls, Sel("selectAll:"), AsIMP(&SelectAll), "v@:@");
+    class_addMethod(cls, Sel("cut:"), AsIMP(&Cut), "v@:@");
+    class_addMethod(cls, Sel("copy:"), AsIMP(&Copy), "v@:@");
+    class_addMethod(cls, Sel("paste:"), AsIMP(&Paste), "v@:@");
+    class_addMethod(cls, Sel("performKeyEquivalent:"), AsIMP(&AnswerNoToEvent), "c@:@");
+    class_addMethod(cls, Sel("keyDown:"), AsIMP(&KeyDown), "v@:@");
+    class_addMethod(cls, Sel("keyUp:"), AsIMP(&DoNothingWithEvent), "v@:@");
+    class_addMethod(cls, Sel("mouseDown:"), AsIMP(&MouseDown), "v@:@");
+    class_addMethod(cls, Sel("mouseDragged:"), AsIMP(&MouseDragged), "v@:@");
+    class_addMethod(cls, Sel("mouseUp:"), AsIMP(&DoNothingWithEvent), "v@:@");
+    for (const char* name : {"textDidBeginEditing:", "textDidChange:", "textDidEndEditing:"})
+        class_addMethod(cls, Sel(name), AsIMP(&DoNothingWithEvent), "v@:@");
+    class_addMethod(cls, Sel("drawRect:"), AsIMP(&DrawRect), "v@:{CGRect}");
+    objc_registerClassPair(cls);
+    return cls;
+}
+
+} // namespace
+
+Class NativeUITextFieldClass()
+{
+    static const Class cls = BuildTextFieldClass();
+    return cls;
+}
+
+id NativeUICreateTextField(const CGRect& frame)
+{
+    return objc_msgSend<id, CGRect>(objc_alloc(NativeUITextFieldClass()), Sel("initWithFrame:"), frame);
+}
+
+std::string NativeUIMakeKeepableText(const char* bytes, std::size_t size, std::size_t room)
+{
+    if (bytes == nullptr || size == 0 || room == 0)
+        return std::string();
+    // Only what can end up kept is looked at (a bad byte grows to three), ending before a
+    // character the cut would split.
+    const std::size_t end = std::min(size, room);
+    std::size_t look = end;
+    while (look < size && look + 3 > end && look > 0 && (static_cast<unsigned char>(bytes[look]) & 0xC0) == 0x80)
+        --look;
+    gchar* valid = g_utf8_make_valid(bytes, static_cast<gssize>(look));
+    std::string text(valid != nullptr ? valid : "");
+    g_free(valid);
+    if (text.size() > room) {
+        std::size_t cut = room;
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+            --cut;
+        text.resize(cut);
+    }
+    return text;
+}
+
+std::size_t NativeUITextFieldCaret(id field)
+{
+    const FieldState* state = Detail::IsKind(field, NativeUITextFieldClass()) ? State(field) : nullptr;
+    return state != nullptr ? state->caret : 0;
+}
+
+std::size_t NativeUITextFieldAnchor(id field)
+{
+    const FieldState* state = Detail::IsKind(field, NativeUITextFieldClass()) ? State(field) : nullptr;
+    return state != nullptr ? state->anchor : 0;
+}
+
+double NativeUITextFieldScroll(id field)
+{
+    const FieldState* state = Detail::IsKind(field, NativeUITextFieldClass()) ? State(field) : nullptr;
+    return state != nullptr ? state->scroll : 0;
+}
+
+double NativeUITextFieldCaretX(id field)
+{
+    FieldState* state = Detail::IsKind(field, NativeUITextFieldClass()) ? State(field) : nullptr;
+    return state != nullptr ? kNativeUITextFieldInset + OffsetX(*state, state->caret) - state->scroll : 0;
+}
+
+} // namespace NativeUI
