@@ -532,6 +532,9 @@ void MouseDown(id self, SEL, id event)
     if (!state->enabled)
         return;
     id window = objc_msgSend<id>(self, Sel("window"));
+    // A click after the end of an editing session edits again, as a field taking the focus.
+    if (window != nullptr && objc_msgSend<id>(window, Sel("firstResponder")) == self && !state->session)
+        objc_msgSend<BOOL, id>(window, Sel("makeFirstResponder:"), nullptr);
     if (window != nullptr && objc_msgSend<id>(window, Sel("firstResponder")) != self)
         objc_msgSend<BOOL, id>(window, Sel("makeFirstResponder:"), self);
     const NativeEventRecord* record = NativeUIGetEventRecord(event);

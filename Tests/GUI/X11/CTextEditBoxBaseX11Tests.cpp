@@ -1,0 +1,234 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+#include "DataModel/CCaptureText.h"
+#include "GUI/CTextEditBoxBase.h"
+#include "Platform/Clipboard/Pasteboard.h"
+#include "Platform/NativeUI/NativeDisplay.h"
+#include "Platform/NativeUI/NativeTextField.h"
+#include "Platform/NativeUI/NativeWindow.h"
+#include "Platform/NativeUI/X11MainLoop.h"
+#include "Tests/GUI/X11/CLayerDisplayTest.h"
+#include "X11/LayerLoop.h"
+#include "X11/XTestInput.h"
+
+using namespace Corvel;
+using namespace NativeUI;
+using GUI::Widgets::CTextEditBoxBase;
+
+namespace {
+
+SEL Sel(const char* name) { return sel_registerName(name); }
+
+class CRecordingText : public DataModel::CCaptureText
+{
+public:
+    void SetValue(const char* text) override
+    {
+        log.push_back(std::string("set:") + (text != nullptr ? text : "<null>"));
+        CCaptureText::SetValue(text);
+    }
+    void BeginCapture() override
+    {
+        log.emplace_back("begin");
+        CCaptureText::BeginCapture();
+    }
+    void EndCapture() override
+    {
+        log.emplace_back("end");
+        CCaptureText::EndCapture();
+    }
+    std::vector<std::string> log;
+};
+
+class CParentWidget : public GUI::CWidget
+{
+public:
+    bool CreateInWidget(GUI::IWidget* parent) override { return CreateViewInWidget(parent); }
+};
+
+// The window's top-left corner on the screen, and the box's in the window.
+constexpr int kLeft = 100, kTop = 100, kBoxX = 20, kBoxY = 30;
+
+// A box typed into through XTest in a window of the layer under the test's own Xvfb.
+class CTextEditBoxBaseX11 : public Corvel::Test::CLayerDisplayTest
+{
+protected:
+    void SetUp() override
+    {
+        Corvel::Test::CLayerDisplayTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        m_Input = XOpenDisplay(m_Server.GetDisplayName().c_str());
+        ASSERT_NE(m_Input, nullptr);
+        if (!Corvel::Test::HasXTest(m_Input))
+            GTEST_SKIP() << "no XTest";
+        const double screenHeight = NativeUIMainScreenFrame().size.height;
+        m_Window = NativeUICreateWindow(NativeUIWindowClass(), CGRect{{double(kLeft), screenHeight - kTop - 100}, {300, 100}},
+                                        NSWindowStyleMaskTitled);
+        ASSERT_NE(m_Window, nullptr);
+        objc_msgSend<void, BOOL>(m_Window, Sel("setReleasedWhenClosed:"), NO);
+        m_Parent.SetSize(Core::C2DSize(300, 100));
+        ASSERT_TRUE(m_Parent.Create(objc_msgSend<id>(m_Window, Sel("contentView"))));
+        m_Box.SetPosition(Core::C2DPoint(kBoxX, kBoxY));
+        m_Box.SetSize(Core::C2DSize(150, 23));
+        m_Box.SetFlag(false);
+        ASSERT_TRUE(m_Box.CreateInWidget(&m_Parent));
+        objc_msgSend<void, id>(m_Window, Sel("makeKeyAndOrderFront:"), nullptr);
+        ASSERT_TRUE(Corvel::Test::PumpLayerUntil([&] { return objc_msgSend<BOOL>(m_Window, Sel("isKeyWindow")) == YES; }));
+        Platform::CPasteboard::GetGeneral()->ClearContents();
+        m_Model.log.clear();
+    }
+
+    void TearDown() override
+    {
+        m_Box.DestroyNativeObject();
+        m_Parent.DestroyNativeObject();
+        objc_msgSend(m_Window, Sel("close"));
+        objc_msgSend(m_Window, Sel("release"));
+        if (m_Input != nullptr)
+            XCloseDisplay(m_Input);
+        Corvel::Test::CLayerDisplayTest::TearDown();
+    }
+
+    void ClickIntoBox()
+    {
+        // Apart from an earlier click: the second press of a double click reaches nobody.
+        const auto apart = std::chrono::steady_clock::now() + std::chrono::milliseconds(600);
+        Corvel::Test::PumpLayerUntil([&] { return std::chrono::steady_clock::now() > apart; });
+        ASSERT_TRUE(Corvel::Test::MovePointer(m_Input, kLeft + kBoxX + 100, kTop + kBoxY + 11));
+        ASSERT_TRUE(Corvel::Test::ClickButton(m_Input, 1));
+        ASSERT_TRUE(Corvel::Test::PumpLayerUntil([&] { return m_Box.HasFocus(); }));
+    }
+
+    // Keys with modifiers held around them.
+    void Chord(const std::vector<unsigned long>& held, unsigned long key)
+    {
+        for (unsigned long modifier : held)
+            Corvel::Test::PressKey(m_Input, modifier, true);
+        Corvel::Test::TypeKey(m_Input, key);
+        for (auto it = held.rbegin(); it != held.rend(); ++it)
+            Corvel::Test::PressKey(m_Input, *it, false);
+        Corvel::Test::DrainLayer();
+    }
+
+    void TypeLead()
+    {
+        Chord({XK_Shift_L}, XK_l);
+        for (unsigned long key : {XK_e, XK_a, XK_d})
+            Corvel::Test::TypeKey(m_Input, key);
+        Corvel::Test::DrainLayer();
+    }
+
+    std::string PasteboardText()
+    {
+        const auto data = Platform::CPasteboard::GetGeneral()->GetLocalData("public.utf8-plain-text");
+        return data != nullptr ? std::string(data->begin(), data->end()) : std::string();
+    }
+
+    // Another program reads the clipboard while the layer's loop serves it.
+    std::string ReadClipboardWithXclip()
+    {
+        std::atomic<bool> done{false};
+        std::string output;
+        std::thread reader([&] {
+            if (FILE* pipe = popen("xclip -o -selection clipboard 2>/dev/null", "r")) {
+                char buffer[256];
+                std::size_t count = 0;
+                while ((count = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0)
+                    output.append(buffer, count);
+                pclose(pipe);
+            }
+            done = true;
+        });
+        Corvel::Test::PumpLayerUntil([&] { return done.load(); });
+        reader.join();
+        return output;
+    }
+
+    Display* m_Input = nullptr;
+    id m_Window = nullptr;
+    CParentWidget m_Parent;
+    CRecordingText m_Model;
+    CTextEditBoxBase m_Box{&m_Model};
+};
+
+} // namespace
+
+TEST_F(CTextEditBoxBaseX11, TypedTextAndReturnWriteTheModelOnceAndControlCCopiesItForOtherPrograms)
+{
+    ClickIntoBox();
+    TypeLead();
+    EXPECT_EQ(objc_msgSend<const char*>(static_cast<id>(m_Box.GetNativeObject()), Sel("stringValue")), std::string("Lead"));
+    EXPECT_EQ(m_Model.log, (std::vector<std::string>{"begin"})) << "change-on-type is off";
+    Corvel::Test::TypeKey(m_Input, XK_Return);
+    Corvel::Test::DrainLayer();
+    EXPECT_EQ(m_Model.log, (std::vector<std::string>{"begin", "set:Lead", "end"}));
+    EXPECT_STREQ(m_Model.GetValue(), "Lead");
+
+    ClickIntoBox();
+    Chord({XK_Control_L}, XK_a);
+    Chord({XK_Control_L}, XK_c);
+    EXPECT_EQ(PasteboardText(), "Lead");
+    if (std::system("which xclip > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xclip is not installed";
+    EXPECT_EQ(ReadClipboardWithXclip(), "Lead");
+}
+
+TEST_F(CTextEditBoxBaseX11, CommandCAloneCopiesOtherModifiersLeaveTheKeyToTheField)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<unsigned long> held;
+        std::string copied;
+    };
+    const Case cases[] = {
+        {"Super and C", {XK_Super_L}, "Lead"},
+        {"Super, Shift and C", {XK_Super_L, XK_Shift_L}, ""},
+        {"Caps Lock on, Super and C", {XK_Super_L}, ""},
+    };
+    ClickIntoBox();
+    TypeLead();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool capsLock = std::string(c.name).find("Caps") != std::string::npos;
+        if (capsLock)
+            Corvel::Test::TypeKey(m_Input, XK_Caps_Lock);
+        Platform::CPasteboard::GetGeneral()->ClearContents();
+        Chord({XK_Control_L}, XK_a);
+        Chord(c.held, XK_c);
+        EXPECT_EQ(PasteboardText(), c.copied);
+        EXPECT_EQ(objc_msgSend<const char*>(static_cast<id>(m_Box.GetNativeObject()), Sel("stringValue")),
+                  std::string("Lead"));
+        if (capsLock)
+            Corvel::Test::TypeKey(m_Input, XK_Caps_Lock);
+    }
+}
+
+TEST_F(CTextEditBoxBaseX11, TheFieldShowsItsTextBorderAndCaretInTheWindow)
+{
+    ClickIntoBox();
+    TypeLead();
+    NativeUIDisplayWindow(m_Window, true);
+    const unsigned long xid = NativeUIWindowXID(m_Window);
+    Corvel::Test::SaveWindowPNG(m_Input, xid, ::testing::TempDir() + "text-edit-box.png");
+    // The border of the focused field at its left edge, white inside, ink in the text.
+    EXPECT_EQ(Corvel::Test::ProbeWindowPixel(m_Input, xid, kBoxX, kBoxY + 11), static_cast<long>(kNativeUITextFieldFocusBorder));
+    EXPECT_EQ(Corvel::Test::ProbeWindowPixel(m_Input, xid, kBoxX + 140, kBoxY + 11), 0xFFFFFF);
+    int ink = 0;
+    for (int x = kBoxX + 3; x < kBoxX + 40; ++x)
+        for (int y = kBoxY + 4; y < kBoxY + 19; ++y)
+            ink += Corvel::Test::ProbeWindowPixel(m_Input, xid, x, y) < 0x808080 ? 1 : 0;
+    EXPECT_GT(ink, 20);
+}
