@@ -8,6 +8,7 @@
 
 #include "Bench/Support/PairedTimes.h"
 #include "DataModel/CCaptureText.h"
+#include "Tests/GUI/TextEditBoxFakes.h"
 #include "GUI/CTextEditBoxBase.h"
 #include "Platform/CoreGraphics/CoreGraphics.h"
 #include "Platform/NativeUI/NativeDisplay.h"
@@ -29,12 +30,6 @@ namespace {
 constexpr int kWidth = 300, kHeight = 23, kCharacters = 200;
 
 SEL Sel(const char* name) { return sel_registerName(name); }
-
-class CParentWidget : public GUI::CWidget
-{
-public:
-    bool CreateInWidget(GUI::IWidget* parent) override { return CreateViewInWidget(parent); }
-};
 
 std::string StartText()
 {
@@ -80,7 +75,7 @@ struct COurs
 
     DataModel::CCaptureText model;
     id root = nullptr;
-    CParentWidget parent;
+    Corvel::Test::CParentWidget parent;
     GUI::Widgets::CTextEditBoxBase box{&model};
     id field = nullptr;
     CGContextRef context = nullptr;

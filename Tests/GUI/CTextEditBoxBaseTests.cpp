@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "DataModel/CCaptureText.h"
+#include "Tests/GUI/TextEditBoxFakes.h"
 #include "GUI/CTextEditBoxBase.h"
 #include "GUI/OSXGUIUtils.h"
 #include "Graphics/CFont.h"
@@ -22,36 +23,7 @@ namespace {
 
 SEL Sel(const char* name) { return sel_registerName(name); }
 
-// A text model that writes down what the box does to it.
-class CRecordingText : public DataModel::CCaptureText
-{
-public:
-    void SetValue(const char* text) override
-    {
-        log.push_back(std::string("set:") + (text != nullptr ? text : "<null>"));
-        CCaptureText::SetValue(text);
-    }
-    void BeginCapture() override
-    {
-        log.emplace_back("begin");
-        CCaptureText::BeginCapture();
-    }
-    void EndCapture() override
-    {
-        log.emplace_back("end");
-        CCaptureText::EndCapture();
-    }
-    std::vector<std::string> log;
-};
-
 const std::string kReturn = "\r", kTab = "\t";
-
-// A plain native widget holding the box.
-class CParentWidget : public GUI::CWidget
-{
-public:
-    bool CreateInWidget(GUI::IWidget* parent) override { return CreateViewInWidget(parent); }
-};
 
 class CTextEditBoxBaseTest : public ::testing::Test
 {
@@ -91,8 +63,8 @@ protected:
     }
 
     Corvel::Test::CViews m_Views;
-    CParentWidget m_Parent;
-    CRecordingText m_Model;
+    Corvel::Test::CParentWidget m_Parent;
+    Corvel::Test::CRecordingText m_Model;
     CTextEditBoxBase m_Box{&m_Model};
 };
 

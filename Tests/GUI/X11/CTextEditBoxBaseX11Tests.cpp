@@ -12,13 +12,14 @@
 #include <X11/keysym.h>
 
 #include "DataModel/CCaptureText.h"
+#include "Tests/GUI/TextEditBoxFakes.h"
 #include "GUI/CTextEditBoxBase.h"
 #include "Platform/Clipboard/Pasteboard.h"
 #include "Platform/NativeUI/NativeDisplay.h"
 #include "Platform/NativeUI/NativeTextField.h"
 #include "Platform/NativeUI/NativeWindow.h"
 #include "Platform/NativeUI/X11MainLoop.h"
-#include "Tests/GUI/X11/CLayerDisplayTest.h"
+#include "X11/CLayerInputTest.h"
 #include "X11/LayerLoop.h"
 #include "X11/XTestInput.h"
 
@@ -30,49 +31,20 @@ namespace {
 
 SEL Sel(const char* name) { return sel_registerName(name); }
 
-class CRecordingText : public DataModel::CCaptureText
-{
-public:
-    void SetValue(const char* text) override
-    {
-        log.push_back(std::string("set:") + (text != nullptr ? text : "<null>"));
-        CCaptureText::SetValue(text);
-    }
-    void BeginCapture() override
-    {
-        log.emplace_back("begin");
-        CCaptureText::BeginCapture();
-    }
-    void EndCapture() override
-    {
-        log.emplace_back("end");
-        CCaptureText::EndCapture();
-    }
-    std::vector<std::string> log;
-};
-
-class CParentWidget : public GUI::CWidget
-{
-public:
-    bool CreateInWidget(GUI::IWidget* parent) override { return CreateViewInWidget(parent); }
-};
-
 // The window's top-left corner on the screen, and the box's in the window.
 constexpr int kLeft = 100, kTop = 100, kBoxX = 20, kBoxY = 30;
 
 // A box typed into through XTest in a window of the layer under the test's own Xvfb.
-class CTextEditBoxBaseX11 : public Corvel::Test::CLayerDisplayTest
+class CTextEditBoxBaseX11 : public Corvel::Test::CLayerInputTest
 {
 protected:
     void SetUp() override
     {
-        Corvel::Test::CLayerDisplayTest::SetUp();
+        Corvel::Test::CLayerInputTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        m_Input = XOpenDisplay(m_Server.GetDisplayName().c_str());
-        ASSERT_NE(m_Input, nullptr);
-        if (!Corvel::Test::HasXTest(m_Input))
-            GTEST_SKIP() << "no XTest";
+        // The clipboard's window comes with the activation.
+        GUI::EnsureActivationPolicy();
         const double screenHeight = NativeUIMainScreenFrame().size.height;
         m_Window = NativeUICreateWindow(NativeUIWindowClass(), CGRect{{double(kLeft), screenHeight - kTop - 100}, {300, 100}},
                                         NSWindowStyleMaskTitled);
@@ -96,9 +68,7 @@ protected:
         m_Parent.DestroyNativeObject();
         objc_msgSend(m_Window, Sel("close"));
         objc_msgSend(m_Window, Sel("release"));
-        if (m_Input != nullptr)
-            XCloseDisplay(m_Input);
-        Corvel::Test::CLayerDisplayTest::TearDown();
+        Corvel::Test::CLayerInputTest::TearDown();
     }
 
     void ClickIntoBox()
@@ -156,10 +126,9 @@ protected:
         return output;
     }
 
-    Display* m_Input = nullptr;
     id m_Window = nullptr;
-    CParentWidget m_Parent;
-    CRecordingText m_Model;
+    Corvel::Test::CParentWidget m_Parent;
+    Corvel::Test::CRecordingText m_Model;
     CTextEditBoxBase m_Box{&m_Model};
 };
 

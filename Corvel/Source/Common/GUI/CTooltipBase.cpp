@@ -187,36 +187,42 @@ void CTooltipBase::RegisterAll()
         area->Register();
 }
 
+CTooltipBase::TTArea* CTooltipBase::AreaFor(ILightWidget* widget)
+{
+    for (TTArea* area : m_Areas)
+        if (area->lightWidget == widget)
+            return area;
+    // A whole-widget area becomes the light widget's.
+    for (TTArea* area : m_Areas)
+        if (area->lightWidget == nullptr) {
+            area->Unregister(false);
+            area->lightWidget = widget;
+            return area;
+        }
+    auto* made = new (std::nothrow) TTArea(this, widget, m_Text.Get(), false);
+    if (made != nullptr)
+        m_Areas.push_back(made);
+    return made;
+}
+
+bool CTooltipBase::Attach(IWidget* parent)
+{
+    UnregisterAll();
+    m_Parent = parent;
+    RegisterAll();
+    return true;
+}
+
 bool CTooltipBase::CreateInObject(IObject* parent)
 {
     auto* widget = dynamic_cast<ILightWidget*>(parent);
     if (widget == nullptr)
         return false;
     widget->SetMouseSensitive(true);
-    TTArea* found = nullptr;
-    for (TTArea* area : m_Areas)
-        if (area->lightWidget == widget)
-            found = area;
-    if (found == nullptr)
-        for (TTArea* area : m_Areas)
-            if (area->lightWidget == nullptr && found == nullptr)
-                found = area;
-    if (found == nullptr) {
-        found = new (std::nothrow) TTArea(this, widget, m_Text.Get(), false);
-        if (found == nullptr)
-            return false;
-        m_Areas.push_back(found);
-    } else if (found->lightWidget != widget) {
-        found->Unregister(false);
-        found->lightWidget = widget;
-    }
-    IWidget* native = widget->GetNativeParent();
-    if (native == nullptr)
+    if (AreaFor(widget) == nullptr)
         return false;
-    UnregisterAll();
-    m_Parent = native;
-    RegisterAll();
-    return true;
+    IWidget* native = widget->GetNativeParent();
+    return native != nullptr && Attach(native);
 }
 
 bool CTooltipBase::CreateInWidget(IWidget* parent)
@@ -224,20 +230,7 @@ bool CTooltipBase::CreateInWidget(IWidget* parent)
     if (parent == nullptr)
         return false;
     parent->SetMouseSensitive(true);
-    TTArea* found = nullptr;
-    for (TTArea* area : m_Areas)
-        if (area->lightWidget == nullptr && found == nullptr)
-            found = area;
-    if (found == nullptr) {
-        found = new (std::nothrow) TTArea(this, nullptr, m_Text.Get(), false);
-        if (found == nullptr)
-            return false;
-        m_Areas.push_back(found);
-    }
-    UnregisterAll();
-    m_Parent = parent;
-    RegisterAll();
-    return true;
+    return AreaFor(nullptr) != nullptr && Attach(parent);
 }
 
 bool CTooltipBase::CreateInWindow(IWindow* parent)

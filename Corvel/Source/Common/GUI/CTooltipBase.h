@@ -79,6 +79,10 @@ public:
     TTArea* GetArea(std::size_t index) const { return index < m_Areas.size() ? m_Areas[index] : nullptr; }
 
 private:
+    // The area bound to the light widget (null: the whole parent), else one to rebind or a new one.
+    TTArea* AreaFor(ILightWidget* widget);
+    // Every area moves its rectangle onto the parent.
+    bool Attach(IWidget* parent);
     void UnregisterAll();
     void RegisterAll();
     void SetLastText(NativeUI::id text);
