@@ -14,6 +14,8 @@
 #include "DataModel/CCaptureText.h"
 #include "Tests/GUI/TextEditBoxFakes.h"
 #include "GUI/CTextEditBoxBase.h"
+#include "GUI/ICursor.h"
+#include "GUI/OSXGUIUtils.h"
 #include "Platform/Clipboard/Pasteboard.h"
 #include "Platform/NativeUI/NativeDisplay.h"
 #include "Platform/NativeUI/NativeTextField.h"
@@ -200,4 +202,13 @@ TEST_F(CTextEditBoxBaseX11, TheFieldShowsItsTextBorderAndCaretInTheWindow)
         for (int y = kBoxY + 4; y < kBoxY + 19; ++y)
             ink += Corvel::Test::ProbeWindowPixel(m_Input, xid, x, y) < 0x808080 ? 1 : 0;
     EXPECT_GT(ink, 20);
+}
+
+TEST_F(CTextEditBoxBaseX11, ABoxMadeWithADisplayShowsTheIBeamCursor)
+{
+    Corvel::Test::CRecordingText model;
+    CTextEditBoxBase box(&model);
+    ASSERT_NE(box.GetCursor(), nullptr);
+    EXPECT_EQ(box.GetCursor()->GetCursorHandle(), GUI::Private::GetSystemCursor(12));
+    EXPECT_NE(GUI::Private::GetSystemCursor(12), GUI::Private::GetSystemCursor(0));
 }
