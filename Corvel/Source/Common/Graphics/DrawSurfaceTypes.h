@@ -56,7 +56,10 @@ enum AntialiasMode
     kAntialiasDefault = 0,
     kAntialiasNone = 1,
     kAntialiasGray = 2,
-    kAntialiasSubpixel = 3
+    kAntialiasSubpixel = 3,
+    kAntialiasFast = 4,
+    kAntialiasGood = 5,
+    kAntialiasBest = 6
 };
 
 enum FillRule
