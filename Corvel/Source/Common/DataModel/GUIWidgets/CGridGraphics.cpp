@@ -1,0 +1,291 @@
+#include "DataModel/GUIWidgets/CGridGraphics.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "DataModel/GUIWidgets/DisplayCountLimit.h"
+#include "DataModel/IParamViewerConfig.h"
+#include "Graphics/DrawingHelpers.h"
+#include "Graphics/IDrawSettings.h"
+#include "Graphics/IDrawSurface.h"
+
+namespace Corvel::DataModel::GUIWidgets {
+
+namespace {
+
+double Nearest(double value)
+{
+    return std::trunc(value + 0.5);
+}
+
+} // namespace
+
+// The positions of one axis as the grid walks them: the main-line step, the origin, the
+// subdivision offsets, and where each walk starts so that positions far outside the
+// widget are not visited one by one.
+class CGridGraphics::CAxisWalk
+{
+public:
+    CAxisWalk(const Controls::IParamViewerConfig& config, int size, std::int32_t subdivCount)
+    {
+        const std::int32_t positions = config.GetEffectiveStepsCount();
+        const double limit = GetDisplayCountLimit(size);
+        count = std::min<double>(positions == -1 ? size : positions, limit);
+        origin = config.GetDefaultPosition(false);
+        if (count <= 1)
+            return;
+        step = 1.0 / (count - 1);
+        pixels = step * (size - 1);
+        // Every gap's subdivisions together stay within the limit as well.
+        const double mostSubdivs = std::floor(limit / (count - 1)) - 1;
+        subdivs = static_cast<std::int32_t>(std::clamp<double>(subdivCount, 0, std::max(mostSubdivs, 0.0)));
+    }
+
+    double Offset(std::int32_t k) const
+    {
+        return Nearest(static_cast<float>(k) * pixels / static_cast<float>(subdivs + 1));
+    }
+
+    // The first k of origin + k step that may reach the widget.
+    double FirstUpward() const { return std::max(1.0, std::ceil(-origin / step - 1)); }
+    // The first k of origin - k step that may reach the widget.
+    double FirstDownward() const { return std::max(1.0, std::ceil((origin - 1) / step - 1)); }
+    // Past this many positions a walk has crossed the whole widget.
+    double MostSteps() const { return count + 2; }
+
+    double count = 0;
+    double step = 0;
+    double pixels = 0;
+    double origin = 0;
+    std::int32_t subdivs = 0;
+};
+
+CGridGraphics::CGridGraphics(Controls::IParamViewerConfig& xConfig, Controls::IParamViewerConfig& yConfig)
+    : m_XConfig(xConfig), m_YConfig(yConfig)
+{
+    for (Controls::IParamViewerConfig* config : {&m_XConfig, &m_YConfig})
+    {
+        config->GetEventProvider().Connect(m_ConfigCommand);
+        config->GetZoomChangedEvent().Connect(m_ExtraPixelsCommand);
+    }
+    GetSizeChangedEvent().Connect(m_ExtraPixelsCommand);
+}
+
+CGridGraphics::~CGridGraphics()
+{
+    for (Controls::IParamViewerConfig* config : {&m_XConfig, &m_YConfig})
+    {
+        config->GetEventProvider().DisconnectAll(&m_ConfigCommand);
+        config->GetZoomChangedEvent().DisconnectAll(&m_ExtraPixelsCommand);
+    }
+    GetSizeChangedEvent().DisconnectAll(&m_ExtraPixelsCommand);
+}
+
+bool CGridGraphics::HitTest(const Core::C2DPoint&)
+{
+    return true;
+}
+
+bool CGridGraphics::SetOpacity(double opacity)
+{
+    m_Opacity = opacity;
+    return true;
+}
+
+bool CGridGraphics::IsTransparent()
+{
+    return true;
+}
+
+void CGridGraphics::SetShowXLines(bool show) { SetAndRedraw(m_ShowXLines, show); }
+
+void CGridGraphics::SetShowYLines(bool show) { SetAndRedraw(m_ShowYLines, show); }
+
+void CGridGraphics::SetStyleColor(Core::CColor& field, const Core::CColor& color)
+{
+    SetAndRedraw(field, Core::CColor(color.r, color.g, color.b));
+}
+
+void CGridGraphics::SetColor(const Core::CColor& color) { SetStyleColor(m_Main.color, color); }
+
+void CGridGraphics::SetPenStyle(int style) { SetAndRedraw(m_Main.penStyle, style); }
+
+void CGridGraphics::SetLineWidth(double width) { SetAndRedraw(m_Main.width, width); }
+
+void CGridGraphics::SetOriginColor(const Core::CColor& color) { SetStyleColor(m_Origin.color, color); }
+
+void CGridGraphics::SetOriginPenStyle(int style) { SetAndRedraw(m_Origin.penStyle, style); }
+
+void CGridGraphics::SetOriginLineWidth(double width) { SetAndRedraw(m_Origin.width, width); }
+
+void CGridGraphics::SetSubdivColor(const Core::CColor& color) { SetStyleColor(m_Subdiv.color, color); }
+
+void CGridGraphics::SetSubdivPenStyle(int style) { SetAndRedraw(m_Subdiv.penStyle, style); }
+
+void CGridGraphics::SetSubdivLineWidth(double width) { SetAndRedraw(m_Subdiv.width, width); }
+
+void CGridGraphics::SetXSubdivCount(std::int32_t count) { SetAndRedraw(m_XSubdivCount, count); }
+
+std::int32_t CGridGraphics::GetXSubdivCount() const { return m_XSubdivCount; }
+
+void CGridGraphics::SetYSubdivCount(std::int32_t count) { SetAndRedraw(m_YSubdivCount, count); }
+
+std::int32_t CGridGraphics::GetYSubdivCount() const { return m_YSubdivCount; }
+
+double CGridGraphics::GetXExtraPixels() const
+{
+    return (m_XConfig.GetZoom() - 1.0) * GetSize().width;
+}
+
+double CGridGraphics::GetYExtraPixels() const
+{
+    return (m_YConfig.GetZoom() - 1.0) * GetSize().height;
+}
+
+Core::IEventProvider& CGridGraphics::GetExtraPixelsChangedEvent()
+{
+    return m_ExtraPixelsChangedEvent;
+}
+
+void CGridGraphics::OnConfigChanged()
+{
+    NotifyRedraw();
+}
+
+void CGridGraphics::OnExtraPixelsChanged()
+{
+    m_ExtraPixelsChangedEvent.Notify();
+}
+
+void CGridGraphics::Draw(Graphics::IDrawSurface& surface)
+{
+    const Core::C2DSize size = GetSize();
+    if (size.width <= 0 || size.height <= 0)
+        return;
+    surface.SaveState();
+    surface.GetSettings().SetLineWidth(1.0);
+    const CAxisWalk xAxis(m_XConfig, size.width, m_XSubdivCount);
+    const CAxisWalk yAxis(m_YConfig, size.height, m_YSubdivCount);
+    if (m_ShowXLines && xAxis.count > 1)
+        DrawVerticalLines(surface, xAxis);
+    if (m_ShowYLines && yAxis.count > 1)
+        DrawHorizontalLines(surface, yAxis);
+    // Over everything else, also on an axis of a single position.
+    if (m_ShowXLines && xAxis.count > 0)
+        DrawColumn(surface, Nearest(xAxis.origin * (size.width - 1)), m_Origin);
+    surface.RestoreState();
+}
+
+void CGridGraphics::DrawVerticalLines(Graphics::IDrawSurface& surface, const CAxisWalk& axis)
+{
+    const double width = GetSize().width;
+    const auto column = [&](double position) { return Nearest(position * (width - 1)); };
+
+    // Rightward; a main line's subdivisions lie between it and the previous one.
+    double x = 0;
+    const double firstRight = axis.FirstUpward();
+    for (double k = firstRight; k < firstRight + axis.MostSteps(); k += 1)
+    {
+        x = column(axis.origin + k * axis.step);
+        if (!(x < width))
+            break;
+        for (std::int32_t j = 1; j <= axis.subdivs; ++j)
+            DrawColumn(surface, x - axis.Offset(j), m_Subdiv);
+        DrawColumn(surface, x, m_Main);
+    }
+    for (std::int32_t j = 1; j <= axis.subdivs; ++j)
+        if (x - axis.Offset(j) < width)
+            DrawColumn(surface, x - axis.Offset(j), m_Subdiv);
+
+    const double firstLeft = axis.FirstDownward();
+    for (double k = firstLeft; k < firstLeft + axis.MostSteps(); k += 1)
+    {
+        x = column(axis.origin - k * axis.step);
+        if (!(x >= 0))
+            break;
+        for (std::int32_t j = 1; j <= axis.subdivs; ++j)
+            DrawColumn(surface, x + axis.Offset(j), m_Subdiv);
+        DrawColumn(surface, x, m_Main);
+    }
+    for (std::int32_t j = 1; j <= axis.subdivs; ++j)
+        if (x + axis.Offset(j) >= 0)
+            DrawColumn(surface, x + axis.Offset(j), m_Subdiv);
+}
+
+void CGridGraphics::DrawHorizontalLines(Graphics::IDrawSurface& surface, const CAxisWalk& axis)
+{
+    const double height = GetSize().height;
+    // Positions grow upward.
+    const auto row = [&](double position) { return height - 1 - Nearest(position * (height - 1)); };
+
+    DrawRow(surface, row(axis.origin), m_Origin);
+
+    double y = 0;
+    const double firstUp = axis.FirstUpward();
+    for (double k = firstUp; k < firstUp + axis.MostSteps(); k += 1)
+    {
+        y = row(axis.origin + k * axis.step);
+        if (!(y >= 0))
+            break;
+        for (std::int32_t j = 1; j <= axis.subdivs; ++j)
+            DrawRow(surface, y + axis.Offset(j), m_Subdiv);
+        DrawRow(surface, y, m_Main);
+    }
+    for (std::int32_t j = 1; j <= axis.subdivs; ++j)
+        if (y + axis.Offset(j) >= 0)
+            DrawRow(surface, y + axis.Offset(j), m_Subdiv);
+
+    const double firstDown = axis.FirstDownward();
+    for (double k = firstDown; k < firstDown + axis.MostSteps(); k += 1)
+    {
+        y = row(axis.origin - k * axis.step);
+        if (!(y < height))
+            break;
+        for (std::int32_t j = 1; j <= axis.subdivs; ++j)
+            DrawRow(surface, y - axis.Offset(j), m_Subdiv);
+        DrawRow(surface, y, m_Main);
+    }
+    for (std::int32_t j = 1; j <= axis.subdivs; ++j)
+        DrawRow(surface, y - axis.Offset(j), m_Subdiv);
+}
+
+namespace {
+
+// Lines farther out than their own width cover no pixel of the widget; leaving them out
+// also keeps far-away coordinates out of the integer pixel points.
+bool CoversPixels(double coordinate, double size, double lineWidth)
+{
+    const double reach = std::fabs(lineWidth) + 1.0;
+    return coordinate > -reach && coordinate < size + reach;
+}
+
+void ApplyStyle(Graphics::IDrawSurface& surface, const CGridGraphics::CLineStyle& style, double opacity)
+{
+    Graphics::SetSurfaceColorFromBytes(surface, style.color, opacity);
+    Graphics::ApplyLineStyle(surface, style.penStyle);
+    surface.GetSettings().SetLineWidth(style.width);
+}
+
+} // namespace
+
+void CGridGraphics::DrawColumn(Graphics::IDrawSurface& surface, double x, const CLineStyle& style)
+{
+    const Core::C2DSize size = GetSize();
+    if (!CoversPixels(x, size.width, style.width))
+        return;
+    ApplyStyle(surface, style, m_Opacity);
+    const auto column = static_cast<std::int32_t>(x);
+    Graphics::DrawLine(surface, Core::C2DPoint(column, 0), Core::C2DPoint(column, size.height));
+}
+
+void CGridGraphics::DrawRow(Graphics::IDrawSurface& surface, double y, const CLineStyle& style)
+{
+    const Core::C2DSize size = GetSize();
+    if (!CoversPixels(y, size.height, style.width))
+        return;
+    ApplyStyle(surface, style, m_Opacity);
+    const auto rowIndex = static_cast<std::int32_t>(y);
+    Graphics::DrawLine(surface, Core::C2DPoint(0, rowIndex), Core::C2DPoint(size.width, rowIndex));
+}
+
+} // namespace Corvel::DataModel::GUIWidgets
