@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "DataModel/GUIWidgets/DisplayCountLimit.h"
+#include "DataModel/GUIWidgets/SampleCountLimit.h"
 #include "DataModel/GUIWidgets/ICurveViewer.h"
 #include "Graphics/DrawingHelpers.h"
 #include "Graphics/IDrawClipping.h"
@@ -157,24 +157,21 @@ bool CCurveGraphics::GetSampling(CSampling& sampling) const
     const bool vertical = m_Viewer.IsVertical();
     sampling.length = vertical ? size.height : size.width;
     sampling.depth = vertical ? size.width : size.height;
-    const double limit = GetDisplayCountLimit(sampling.length);
     const float pixelStep = m_SampleRate == 0.0f ? 0.0f : 1.0f / m_SampleRate;
     const std::int32_t positions = m_Viewer.GetXConfig().GetEffectiveStepsCount();
     if (positions == -1)
     {
         if (!(pixelStep > 0.0f))
             return false;
-        sampling.count = std::trunc(static_cast<float>(sampling.length) * m_SampleRate + 0.5);
+        const double wanted = std::trunc(static_cast<float>(sampling.length) * m_SampleRate + 0.5);
+        sampling.count = CapSampleCount(wanted, sampling.length);
         sampling.step = pixelStep;
         // Fewer, wider steps over the same length.
-        if (sampling.count > limit)
-        {
-            sampling.count = limit;
-            sampling.step = sampling.length / limit;
-        }
+        if (sampling.count < wanted)
+            sampling.step = sampling.length / sampling.count;
         return true;
     }
-    sampling.count = std::min<double>(positions, limit);
+    sampling.count = CapSampleCount(positions, sampling.length);
     if (sampling.count < 2)
         return false;
     const double horizontal = (size.width - 1) / (sampling.count - 1);

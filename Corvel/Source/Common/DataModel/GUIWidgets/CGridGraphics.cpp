@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "DataModel/GUIWidgets/DisplayCountLimit.h"
+#include "DataModel/GUIWidgets/SampleCountLimit.h"
 #include "DataModel/IParamViewerConfig.h"
 #include "Graphics/DrawingHelpers.h"
 #include "Graphics/IDrawSettings.h"
@@ -29,8 +29,8 @@ public:
     CAxisWalk(const Controls::IParamViewerConfig& config, int size, std::int32_t subdivCount)
     {
         const std::int32_t positions = config.GetEffectiveStepsCount();
-        const double limit = GetDisplayCountLimit(size);
-        count = std::min<double>(positions == -1 ? size : positions, limit);
+        const double limit = CapSampleCount(HUGE_VAL, size);
+        count = CapSampleCount(positions == -1 ? size : positions, size);
         origin = config.GetDefaultPosition(false);
         if (count <= 1)
             return;
