@@ -26,25 +26,6 @@ double ReplaceInfinity(double position)
     return position;
 }
 
-// Where sampling starts: the first sample at most one step left of the clip window.
-struct CSampleCursor
-{
-    double index = 0;
-    double x = 0;
-};
-
-CSampleCursor FirstVisibleSample(double count, double step, double clipLeft)
-{
-    CSampleCursor cursor;
-    if (count > 0 && clipLeft - step > 0)
-        while (cursor.index < count && cursor.x < clipLeft - step)
-        {
-            cursor.index += 1;
-            cursor.x += step;
-        }
-    return cursor;
-}
-
 } // namespace
 
 CCurveGraphics::CCurveGraphics(Controls::ICurveViewer& viewer) : m_Viewer(viewer)
@@ -220,18 +201,47 @@ void CCurveGraphics::Draw(Graphics::IDrawSurface& surface)
     surface.RestoreState();
 }
 
+CCurveGraphics::CSampleCursor CCurveGraphics::FirstVisibleSample(double count, double step, double clipLeft)
+{
+    CSampleCursor cursor;
+    if (count > 0 && clipLeft - step > 0)
+        while (cursor.index < count && cursor.x < clipLeft - step)
+        {
+            cursor.index += 1;
+            cursor.x += step;
+        }
+    return cursor;
+}
+
+CCurveGraphics::CWindow CCurveGraphics::GetWindow(Graphics::IDrawSurface& surface, const CSampling& sampling) const
+{
+    const Geometry::Rectangle<double> clip = surface.GetClipping().GetClipExtents();
+    CWindow window;
+    window.cursor = FirstVisibleSample(sampling.count, sampling.step, clip.x);
+    window.end = clip.x + sampling.step + clip.width;
+    window.height = sampling.depth - 1;
+    return window;
+}
+
+bool CCurveGraphics::GetClosingSample(const CWindow& window, const CSampling& sampling, double lastX, double& y) const
+{
+    // Only when the samples ran out inside the window, short of the last column.
+    if (!(window.cursor.x < window.end) || !(lastX < sampling.length - 1))
+        return false;
+    y = ReplaceInfinity(m_Viewer.GetYPosition(false, 1.0));
+    return !std::isnan(y);
+}
+
 void CCurveGraphics::DrawLine(Graphics::IDrawSurface& surface, const CSampling& sampling) const
 {
     Graphics::IDrawPath& path = surface.GetPath();
     path.Clear();
-    const Geometry::Rectangle<double> clip = surface.GetClipping().GetClipExtents();
-    CSampleCursor cursor = FirstVisibleSample(sampling.count, sampling.step, clip.x);
-    const double end = clip.x + sampling.step + clip.width;
-    const double height = sampling.depth - 1;
+    CWindow window = GetWindow(surface, sampling);
+    CSampleCursor& cursor = window.cursor;
     bool penDown = false;
     bool sampled = false;
     double lastX = 0;
-    for (; cursor.x < end && cursor.index < sampling.count; cursor.index += 1, cursor.x += sampling.step)
+    for (; cursor.x < window.end && cursor.index < sampling.count; cursor.index += 1, cursor.x += sampling.step)
     {
         const double y = SampleAt(cursor.x, sampling.length);
         sampled = true;
@@ -242,17 +252,14 @@ void CCurveGraphics::DrawLine(Graphics::IDrawSurface& surface, const CSampling& 
             continue;
         }
         if (penDown)
-            path.LineTo(cursor.x, y * height);
+            path.LineTo(cursor.x, y * window.height);
         else
-            path.MoveTo(cursor.x, y * height);
+            path.MoveTo(cursor.x, y * window.height);
         penDown = true;
     }
-    if (cursor.x < end && penDown && lastX < sampling.length - 1)
-    {
-        const double y = ReplaceInfinity(m_Viewer.GetYPosition(false, 1.0));
-        if (!std::isnan(y))
-            path.LineTo(sampling.length - 1, y * height);
-    }
+    double closing = 0;
+    if (penDown && GetClosingSample(window, sampling, lastX, closing))
+        path.LineTo(sampling.length - 1, closing * window.height);
     if (sampled)
         surface.StrokePath();
 }
@@ -263,18 +270,17 @@ void CCurveGraphics::DrawBars(Graphics::IDrawSurface& surface, const CSampling& 
     if (std::isnan(baseline))
         return;
     Graphics::IDrawPath& path = surface.GetPath();
-    const Geometry::Rectangle<double> clip = surface.GetClipping().GetClipExtents();
-    CSampleCursor cursor = FirstVisibleSample(sampling.count, sampling.step, clip.x);
-    const double end = std::min<double>(clip.x + sampling.step + clip.width, sampling.length);
-    const double height = sampling.depth - 1;
-    for (; cursor.x < end; cursor.x += sampling.step)
+    CWindow window = GetWindow(surface, sampling);
+    // Bars stop at the last column, not at the last position.
+    const double end = std::min<double>(window.end, sampling.length);
+    for (double x = window.cursor.x; x < end; x += sampling.step)
     {
-        const double y = SampleAt(cursor.x, sampling.length);
+        const double y = SampleAt(x, sampling.length);
         if (std::isnan(y) || y == baseline)
             continue;
         path.Clear();
-        path.MoveTo(cursor.x, baseline * height);
-        path.LineTo(cursor.x, y * height);
+        path.MoveTo(x, baseline * window.height);
+        path.LineTo(x, y * window.height);
         surface.StrokePath();
     }
 }
@@ -286,11 +292,9 @@ void CCurveGraphics::DrawFilled(Graphics::IDrawSurface& surface, const CSampling
         return;
     Graphics::IDrawPath& path = surface.GetPath();
     path.Clear();
-    const Geometry::Rectangle<double> clip = surface.GetClipping().GetClipExtents();
-    CSampleCursor cursor = FirstVisibleSample(sampling.count, sampling.step, clip.x);
-    const double end = clip.x + sampling.step + clip.width;
-    const double height = sampling.depth - 1;
-    const double base = baseline * height;
+    CWindow window = GetWindow(surface, sampling);
+    CSampleCursor& cursor = window.cursor;
+    const double base = baseline * window.height;
     // Each run of numbers is an area of its own, closed down to the baseline.
     bool open = false;
     double lastX = 0;
@@ -301,7 +305,7 @@ void CCurveGraphics::DrawFilled(Graphics::IDrawSurface& surface, const CSampling
         path.Close();
         open = false;
     };
-    for (; cursor.x < end && cursor.index < sampling.count; cursor.index += 1, cursor.x += sampling.step)
+    for (; cursor.x < window.end && cursor.index < sampling.count; cursor.index += 1, cursor.x += sampling.step)
     {
         const double y = SampleAt(cursor.x, sampling.length);
         if (std::isnan(y))
@@ -311,18 +315,15 @@ void CCurveGraphics::DrawFilled(Graphics::IDrawSurface& surface, const CSampling
         }
         if (!open)
             path.MoveTo(cursor.x, base);
-        path.LineTo(cursor.x, y * height);
+        path.LineTo(cursor.x, y * window.height);
         lastX = cursor.x;
         open = true;
     }
-    if (cursor.x < end && open && lastX < sampling.length - 1)
+    double closing = 0;
+    if (open && GetClosingSample(window, sampling, lastX, closing))
     {
-        const double y = ReplaceInfinity(m_Viewer.GetYPosition(false, 1.0));
-        if (!std::isnan(y))
-        {
-            path.LineTo(sampling.length - 1, y * height);
-            lastX = sampling.length - 1;
-        }
+        path.LineTo(sampling.length - 1, closing * window.height);
+        lastX = sampling.length - 1;
     }
     closeArea();
     surface.FillPath();

@@ -62,7 +62,30 @@ private:
         double step = 0;  // pixels between samples
     };
 
+    // A sample's index and its x in pixels.
+    struct CSampleCursor
+    {
+        double index = 0;
+        double x = 0;
+    };
+
+    // The first sample at most one step left of the clip window.
+    static CSampleCursor FirstVisibleSample(double count, double step, double clipLeft);
+
+    // The part of the curve a drawing samples: from the first sample at most a step left
+    // of the clip window to a step right of it.
+    struct CWindow
+    {
+        CSampleCursor cursor;
+        double end = 0;
+        double height = 0; // the y pixels of position 1
+    };
+
     bool GetSampling(CSampling& sampling) const;
+    CWindow GetWindow(Graphics::IDrawSurface& surface, const CSampling& sampling) const;
+    // The value at position 1 that ends a graph whose samples ran out short of the last
+    // column; false when none is due.
+    bool GetClosingSample(const CWindow& window, const CSampling& sampling, double lastX, double& y) const;
     // The y position at user x, infinities replaced; NaN stays.
     double SampleAt(double x, int length) const;
     double GetBaseline() const;

@@ -1,29 +1,17 @@
 #pragma once
 
-#include "DataModel/GUIWidgets/CCurveViewer.h"
-#include "DataModel/GUIWidgets/CGUIRulerGraphics.h"
-#include "GUI/CLightWidget.h"
+#include "DataModel/GUIWidgets/CGUICurveRuler.h"
 
 namespace Corvel::DataModel::GUIWidgets {
 
-// A ruler beside a curve graph, vertical, over the curve's y axis. It lets the mouse through.
-// Main thread only.
-class CGUIYCurveRuler : public GUI::CLightWidget
+// A curve ruler vertical, over the curve's y axis.
+class CGUIYCurveRuler : public CGUICurveRuler
 {
 public:
-    // The curve (not owned, may be null) is usually connected later.
-    explicit CGUIYCurveRuler(const Controls::ICurveViewer::ViewedCurve* curve = nullptr);
-    ~CGUIYCurveRuler() override;
-
-    Graphics::I2DGraphics* GetGraphics() override;
-    using GUI::CLightWidget::GetGraphics;
-
-    Controls::CCurveViewer& GetViewer() { return m_Viewer; }
-    CGUIRulerGraphics& GetRulerGraphics() { return m_Graphics; }
-
-private:
-    Controls::CCurveViewer m_Viewer;
-    CGUIRulerGraphics m_Graphics;
+    explicit CGUIYCurveRuler(const Controls::ICurveViewer::ViewedCurve* curve = nullptr)
+        : CGUICurveRuler(curve, CGUIRulerGraphics::kVertical)
+    {
+    }
 };
 
 } // namespace Corvel::DataModel::GUIWidgets

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "DataModel/GUIWidgets/SampleCountLimit.h"
 #include "DataModel/IParamViewerConfig.h"
@@ -176,77 +177,44 @@ void CGridGraphics::Draw(Graphics::IDrawSurface& surface)
     surface.RestoreState();
 }
 
+void CGridGraphics::WalkLines(Graphics::IDrawSurface& surface, const CAxisWalk& axis, double direction,
+                              double toOrigin, const std::function<double(double)>& pixelAt,
+                              const std::function<bool(double)>& inside,
+                              void (CGridGraphics::*draw)(Graphics::IDrawSurface&, double, const CLineStyle&))
+{
+    double pixel = 0;
+    const double first = direction > 0 ? axis.FirstUpward() : axis.FirstDownward();
+    for (double k = first; k < first + axis.MostSteps(); k += 1)
+    {
+        pixel = pixelAt(axis.origin + direction * k * axis.step);
+        if (!inside(pixel))
+            break;
+        for (std::int32_t j = 1; j <= axis.subdivs; ++j)
+            (this->*draw)(surface, pixel + toOrigin * axis.Offset(j), m_Subdiv);
+        (this->*draw)(surface, pixel, m_Main);
+    }
+    // The first line outside still has subdivisions inside.
+    for (std::int32_t j = 1; j <= axis.subdivs; ++j)
+        if (inside(pixel + toOrigin * axis.Offset(j)))
+            (this->*draw)(surface, pixel + toOrigin * axis.Offset(j), m_Subdiv);
+}
+
 void CGridGraphics::DrawVerticalLines(Graphics::IDrawSurface& surface, const CAxisWalk& axis)
 {
     const double width = GetSize().width;
-    const auto column = [&](double position) { return Nearest(position * (width - 1)); };
-
-    // Rightward; a main line's subdivisions lie between it and the previous one.
-    double x = 0;
-    const double firstRight = axis.FirstUpward();
-    for (double k = firstRight; k < firstRight + axis.MostSteps(); k += 1)
-    {
-        x = column(axis.origin + k * axis.step);
-        if (!(x < width))
-            break;
-        for (std::int32_t j = 1; j <= axis.subdivs; ++j)
-            DrawColumn(surface, x - axis.Offset(j), m_Subdiv);
-        DrawColumn(surface, x, m_Main);
-    }
-    for (std::int32_t j = 1; j <= axis.subdivs; ++j)
-        if (x - axis.Offset(j) < width)
-            DrawColumn(surface, x - axis.Offset(j), m_Subdiv);
-
-    const double firstLeft = axis.FirstDownward();
-    for (double k = firstLeft; k < firstLeft + axis.MostSteps(); k += 1)
-    {
-        x = column(axis.origin - k * axis.step);
-        if (!(x >= 0))
-            break;
-        for (std::int32_t j = 1; j <= axis.subdivs; ++j)
-            DrawColumn(surface, x + axis.Offset(j), m_Subdiv);
-        DrawColumn(surface, x, m_Main);
-    }
-    for (std::int32_t j = 1; j <= axis.subdivs; ++j)
-        if (x + axis.Offset(j) >= 0)
-            DrawColumn(surface, x + axis.Offset(j), m_Subdiv);
+    const auto column = [width](double position) { return Nearest(position * (width - 1)); };
+    WalkLines(surface, axis, 1, -1, column, [width](double x) { return x < width; }, &CGridGraphics::DrawColumn);
+    WalkLines(surface, axis, -1, 1, column, [](double x) { return x >= 0; }, &CGridGraphics::DrawColumn);
 }
 
 void CGridGraphics::DrawHorizontalLines(Graphics::IDrawSurface& surface, const CAxisWalk& axis)
 {
     const double height = GetSize().height;
     // Positions grow upward.
-    const auto row = [&](double position) { return height - 1 - Nearest(position * (height - 1)); };
-
+    const auto row = [height](double position) { return height - 1 - Nearest(position * (height - 1)); };
     DrawRow(surface, row(axis.origin), m_Origin);
-
-    double y = 0;
-    const double firstUp = axis.FirstUpward();
-    for (double k = firstUp; k < firstUp + axis.MostSteps(); k += 1)
-    {
-        y = row(axis.origin + k * axis.step);
-        if (!(y >= 0))
-            break;
-        for (std::int32_t j = 1; j <= axis.subdivs; ++j)
-            DrawRow(surface, y + axis.Offset(j), m_Subdiv);
-        DrawRow(surface, y, m_Main);
-    }
-    for (std::int32_t j = 1; j <= axis.subdivs; ++j)
-        if (y + axis.Offset(j) >= 0)
-            DrawRow(surface, y + axis.Offset(j), m_Subdiv);
-
-    const double firstDown = axis.FirstDownward();
-    for (double k = firstDown; k < firstDown + axis.MostSteps(); k += 1)
-    {
-        y = row(axis.origin - k * axis.step);
-        if (!(y < height))
-            break;
-        for (std::int32_t j = 1; j <= axis.subdivs; ++j)
-            DrawRow(surface, y - axis.Offset(j), m_Subdiv);
-        DrawRow(surface, y, m_Main);
-    }
-    for (std::int32_t j = 1; j <= axis.subdivs; ++j)
-        DrawRow(surface, y - axis.Offset(j), m_Subdiv);
+    WalkLines(surface, axis, 1, 1, row, [](double y) { return y >= 0; }, &CGridGraphics::DrawRow);
+    WalkLines(surface, axis, -1, -1, row, [height](double y) { return y < height; }, &CGridGraphics::DrawRow);
 }
 
 namespace {

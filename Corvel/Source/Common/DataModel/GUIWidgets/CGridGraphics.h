@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "Core/CColor.h"
 #include "Core/CEventProvider.h"
@@ -62,6 +63,11 @@ public:
 private:
     class CAxisWalk;
 
+    // Main lines at origin + direction k step while their pixel is inside, each after its
+    // subdivisions, which lie toward the origin (toOrigin: the sign of that way in pixels).
+    void WalkLines(Graphics::IDrawSurface& surface, const CAxisWalk& axis, double direction, double toOrigin,
+                   const std::function<double(double)>& pixelAt, const std::function<bool(double)>& inside,
+                   void (CGridGraphics::*draw)(Graphics::IDrawSurface&, double, const CLineStyle&));
     void DrawVerticalLines(Graphics::IDrawSurface& surface, const CAxisWalk& axis);
     void DrawHorizontalLines(Graphics::IDrawSurface& surface, const CAxisWalk& axis);
     // The vertical line at column x from the top to the bottom edge.
