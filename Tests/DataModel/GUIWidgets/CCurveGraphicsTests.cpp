@@ -152,11 +152,11 @@ struct CAntialiasCase
     const char* applied;
 };
 
-TEST(CurveGraph, AntialiasingOffDrawsWithoutAntialiasWhateverTheMode)
+TEST(CurveGraph, AntialiasingOffDrawsWithoutAntialiasWhateverTheModeAndAnUnknownModeInTheDefault)
 {
     const CAntialiasCase cases[] = {
         {false, 6, "SetAntialias(1)"}, {false, 4, "SetAntialias(1)"}, {true, 4, "SetAntialias(4)"},
-        {true, 6, "SetAntialias(6)"}};
+        {true, 6, "SetAntialias(6)"}, {true, 99, "SetAntialias(0)"}};
     for (const CAntialiasCase& c : cases)
     {
         CGraph graph([](double) { return 0.5; }, 20, 11);

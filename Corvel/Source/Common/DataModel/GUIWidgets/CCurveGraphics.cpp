@@ -175,8 +175,11 @@ void CCurveGraphics::Draw(Graphics::IDrawSurface& surface)
     surface.SaveState();
     Graphics::SetSurfaceColorFromBytes(surface, m_Color, m_Opacity);
     surface.GetSettings().SetLineWidth(m_LineWidth);
-    surface.GetSettings().SetAntialias(
-        static_cast<Graphics::AntialiasMode>(m_AntiAlias ? m_AntiAliasMode : Graphics::kAntialiasNone));
+    // A stored mode beyond the surface's modes draws in its default one.
+    int mode = m_AntiAlias ? m_AntiAliasMode : Graphics::kAntialiasNone;
+    if (mode < Graphics::kAntialiasDefault || mode > Graphics::kAntialiasBest)
+        mode = Graphics::kAntialiasDefault;
+    surface.GetSettings().SetAntialias(static_cast<Graphics::AntialiasMode>(mode));
     Graphics::IDrawTransform& transform = surface.GetTransform();
     if (m_Viewer.IsVertical())
         transform.Rotate(90);
