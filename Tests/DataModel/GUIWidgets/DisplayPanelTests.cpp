@@ -38,11 +38,13 @@ constexpr int kPanelWidth = 600;
 constexpr int kPanelHeight = 300;
 constexpr double kScale = 2;
 // The plot: grid and curve graph.
-const Core::C2DRectangle kPlot(50, 10, 540, 250);
-const Core::C2DRectangle kXRuler(40, 262, 560, 18);
+const Core::C2DRectangle kPlot(50, 10, 520, 250);
+const Core::C2DRectangle kXRuler(30, 262, 560, 18);
 const Core::C2DRectangle kYRuler(0, 0, 46, 270);
-const Core::C2DRectangle kColorScale(50, 284, 540, 12);
-constexpr int kRulerMargin = 10;
+const Core::C2DRectangle kColorScale(50, 284, 520, 12);
+// Each ruler reaches its margin beyond the plot at both ends, so end labels fit.
+constexpr int kXRulerMargin = 20;
+constexpr int kYRulerMargin = 10;
 constexpr int kXPositions = 4; // 20, 200, 2000, 20000 on a log axis
 constexpr int kYPositions = 5; // -24 to 24 by 12
 
@@ -111,8 +113,9 @@ struct CPanel
         {
             ruler->SetFont(*font);
             ruler->SetTextColor(Core::CColor(200, 200, 210));
-            ruler->SetMargin(kRulerMargin);
         }
+        xRuler.GetRulerGraphics().SetMargin(kXRulerMargin);
+        yRuler.GetRulerGraphics().SetMargin(kYRulerMargin);
         Graphics::CTextLayout rightAligned;
         rightAligned.horizontalAlignment = 2;
         yRuler.GetRulerGraphics().GetTextDrawer().SetTextLayout(rightAligned);
@@ -274,20 +277,20 @@ std::vector<Core::C2DRectangle> LabelBoxes(const Graphics::IFont& font)
         return Graphics::ComputeTextBoxSize(ink.width, ink.height, Graphics::CTextLayout());
     };
     const char* xTexts[] = {"20", "200", "2000", "20000"};
-    const double xUsable = kXRuler.width - 1 - 2 * kRulerMargin;
+    const double xUsable = kXRuler.width - 1 - 2 * kXRulerMargin;
     for (int k = 0; k < kXPositions; ++k)
     {
         const Core::C2DSize size = box(xTexts[k]);
-        const int left = kXRuler.x + static_cast<int>(Nearest(k * xUsable / (kXPositions - 1))) + kRulerMargin -
+        const int left = kXRuler.x + static_cast<int>(Nearest(k * xUsable / (kXPositions - 1))) + kXRulerMargin -
                          size.width / 2;
         boxes.emplace_back(left - 1, kXRuler.y - 1, size.width + 2, kXRuler.height + 2);
     }
     const char* yTexts[] = {"-24", "-12", "0", "12", "24"};
-    const double yUsable = kYRuler.height - 1 - 2 * kRulerMargin;
+    const double yUsable = kYRuler.height - 1 - 2 * kYRulerMargin;
     for (int k = 0; k < kYPositions; ++k)
     {
         const Core::C2DSize size = box(yTexts[k]);
-        const int top = kYRuler.y + kYRuler.height - kRulerMargin -
+        const int top = kYRuler.y + kYRuler.height - kYRulerMargin -
                         static_cast<int>(Nearest(k * yUsable / (kYPositions - 1))) - size.height / 2;
         boxes.emplace_back(kYRuler.x - 1, top - 1, kYRuler.width + 2, size.height + 2);
     }
