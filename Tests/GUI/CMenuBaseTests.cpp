@@ -12,7 +12,7 @@ using namespace Corvel::GUI;
 namespace MenuTest = Corvel::Test;
 using Corvel::Test::CCountedAction;
 using Corvel::Test::CEventCounter;
-using Corvel::Test::CRecordingMenu;
+using Corvel::Test::CSelectionRecordingMenu;
 
 TEST(CMenuBase, IndicesCountSeparatorsTextItemsAndSubMenus)
 {
@@ -83,9 +83,9 @@ TEST(CMenuBase, AnItemFollowsItsActionsEnabledState)
 TEST(CMenuBase, ChoosingASubMenuItemRunsItOnceAndNotifiesEveryMenuAboveWithoutTheirOwnSelection)
 {
     int runs = 0;
-    CRecordingMenu top("Main");
-    auto* middle = new CRecordingMenu("Effects");
-    auto* bottom = new CRecordingMenu("Drive");
+    CSelectionRecordingMenu top("Main");
+    auto* middle = new CSelectionRecordingMenu("Effects");
+    auto* bottom = new CSelectionRecordingMenu("Drive");
     top.AddTextItem("About", nullptr);
     middle->AddSeparator();
     const int fuzz = bottom->AddItem(new CCountedAction("Fuzz", &runs), true, nullptr);
@@ -109,7 +109,7 @@ TEST(CMenuBase, ChoosingASubMenuItemRunsItOnceAndNotifiesEveryMenuAboveWithoutTh
 TEST(CMenuBase, ATextItemRunsNothingButNotifies)
 {
     int runs = 0;
-    CRecordingMenu menu("Help");
+    CSelectionRecordingMenu menu("Help");
     menu.AddItem(new CCountedAction("Manual", &runs), true, nullptr);
     const int text = menu.AddTextItem("Version 1.31", nullptr);
     CEventCounter events(menu.GetItemSelectedEvent());
@@ -133,7 +133,7 @@ TEST(CMenuBase, RemoveAllItemsDeletesOwnedSubMenusAndLeavesBorrowedOnesTheirItem
         int runs = 0;
         bool subDeleted = false;
         bool actionDeleted = false;
-        auto* sub = new CRecordingMenu("Kits", &subDeleted);
+        auto* sub = new CSelectionRecordingMenu("Kits", &subDeleted);
         sub->AddItem(new CCountedAction("Rock", &runs, &actionDeleted), true, nullptr);
         sub->AddTextItem("Jazz", nullptr);
         {
@@ -232,7 +232,7 @@ TEST(CMenuBase, CheckAndEnableIgnoreIndicesOutsideTheMenu)
 TEST(CMenuBase, ChoicesOutsideTheItemListRunNothing)
 {
     int runs = 0;
-    CRecordingMenu menu("Main");
+    CSelectionRecordingMenu menu("Main");
     menu.AddSeparator();
     menu.AddItem(new CCountedAction("Open", &runs), true, nullptr);
     for (long index : {-1L, 0L, 2L})

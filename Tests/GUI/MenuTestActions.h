@@ -31,11 +31,11 @@ private:
 };
 
 // Records the indices its own OnItemSelected was given.
-class CRecordingMenu : public GUI::CMenu
+class CSelectionRecordingMenu : public GUI::CMenu
 {
 public:
-    explicit CRecordingMenu(const char* title, bool* deleted = nullptr) : CMenu(title), m_pDeleted(deleted) {}
-    ~CRecordingMenu() override
+    explicit CSelectionRecordingMenu(const char* title, bool* deleted = nullptr) : CMenu(title), m_pDeleted(deleted) {}
+    ~CSelectionRecordingMenu() override
     {
         if (m_pDeleted != nullptr)
             *m_pDeleted = true;
