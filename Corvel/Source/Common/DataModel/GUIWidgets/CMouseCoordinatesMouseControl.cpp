@@ -1,0 +1,27 @@
+#include "DataModel/GUIWidgets/CMouseCoordinatesMouseControl.h"
+
+namespace Corvel::DataModel::GUIWidgets
+{
+
+CMouseCoordinatesMouseControl::CMouseCoordinatesMouseControl(GUI::IMouseTarget* delegate,
+                                                             const Graphics::IConst2DSize* pad,
+                                                             Controls::IParamControl* x,
+                                                             Controls::IParamControl* y)
+    : GUI::CMouseTarget(delegate), m_Pad(pad), m_X(x), m_Y(y)
+{
+}
+
+void CMouseCoordinatesMouseControl::OnMouseMove(const GUI::IMouseEvent& event)
+{
+    GUI::CMouseTarget::OnMouseMove(event);
+    const Core::C2DSize size = m_Pad->GetSize();
+    const Core::C2DPoint point = const_cast<GUI::IMouseEvent&>(event).GetPosition();
+    if (point.x < 0 || point.y < 0 || point.x >= size.width || point.y >= size.height)
+        return;
+    if (size.width >= 2 && m_X != nullptr)
+        m_X->SetPosition(static_cast<double>(point.x) / (size.width - 1));
+    if (size.height >= 2 && m_Y != nullptr)
+        m_Y->SetPosition(static_cast<double>(size.height - 1 - point.y) / (size.height - 1));
+}
+
+} // namespace Corvel::DataModel::GUIWidgets
