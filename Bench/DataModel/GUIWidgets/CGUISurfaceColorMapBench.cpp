@@ -1,0 +1,117 @@
+// A 300 x 300 surface colour map drawn in full (exactly 90 000 surface evaluations)
+// against a plain loop that evaluates the same function object at the same 90 000 points, colours
+// each value with the same two-colour scale into a cairo image and paints that image
+// once: goal at most 1.3x.
+
+#include "DataModel/CCaptureSurface.h"
+#include "DataModel/GUIWidgets/CGUISurfaceColorMap.h"
+#include "Graphics/CBitmap.h"
+#include "Graphics/ColorScale.h"
+#include "Graphics/IDrawSurface.h"
+#include "Math/CConstantBinaryFunction.h"
+
+#include "Bench/Support/PairedTimes.h"
+
+#include <benchmark/benchmark.h>
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+
+namespace
+{
+
+using namespace Corvel;
+
+constexpr int kSide = 300;
+
+double Landscape(double x, double y)
+{
+    return 0.5 + 0.5 * std::sin(6.0 * x) * std::cos(4.0 * y);
+}
+
+class CLandscape : public Math::CConstantBinaryFunction
+{
+public:
+    double Evaluate(double x, double y) const override
+    {
+        ++evaluations;
+        return Landscape(x, y);
+    }
+    mutable long evaluations = 0;
+};
+
+// The yardstick: the surface's function evaluated at values straight from the pixel's
+// place, colours into the image, one paint.
+void PaintPlainColorMap(cairo_t* target, cairo_surface_t* image, const Math::IBinaryFunction& function,
+                        const Graphics::ColorScale& scale)
+{
+    cairo_surface_flush(image);
+    unsigned char* data = cairo_image_surface_get_data(image);
+    const int stride = cairo_image_surface_get_stride(image);
+    for (int row = 0; row < kSide; ++row)
+    {
+        const double y = static_cast<double>(kSide - 1 - row) / (kSide - 1);
+        auto* pixels = reinterpret_cast<std::uint32_t*>(data + row * stride);
+        for (int column = 0; column < kSide; ++column)
+        {
+            const double z =
+                std::clamp(function.Evaluate(static_cast<double>(column) / (kSide - 1), y), 0.0, 1.0);
+            const Core::CColor color = Graphics::ColorScaleInterpolate(scale, z);
+            pixels[column] =
+                0xFF000000u | (std::uint32_t(color.r) << 16) | (std::uint32_t(color.g) << 8) | color.b;
+        }
+    }
+    cairo_surface_mark_dirty(image);
+    cairo_set_source_surface(target, image, 0, 0);
+    cairo_paint(target);
+}
+
+void BM_SurfaceColorMapFullDraw(benchmark::State& state)
+{
+    CLandscape landscape;
+    DataModel::Objects::CCaptureSurface surface(&landscape, 0);
+    for (DataModel::Objects::IParamInfo* axis :
+         {&surface.GetInfo().GetXAxisInfo(), &surface.GetInfo().GetYAxisInfo(),
+          &surface.GetInfo().GetZAxisInfo()})
+    {
+        axis->SetMinValue(0.0);
+        axis->SetMaxValue(1.0);
+    }
+    DataModel::GUIWidgets::CGUISurfaceColorMap map;
+    map.GetViewer().Connect(&surface);
+    map.GetDrawer().SetLowColor(Core::CColor(0, 0, 128));
+    map.GetDrawer().SetHighColor(Core::CColor(255, 255, 0));
+    map.SetSize(Core::C2DSize(kSide, kSide));
+    Graphics::CDIBBitmap ourTarget(Core::C2DSize(kSide, kSide), 32);
+    std::unique_ptr<Graphics::IDrawSurface> ourSurface(ourTarget.CreateDrawSurface());
+
+    Graphics::ColorScale scale;
+    Graphics::ColorScaleSetFromBytes(scale, 0, 0, 128);
+    Graphics::ColorScaleUpdateFromBytes(scale, 255, 255, 0);
+    cairo_surface_t* plainTarget = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kSide, kSide);
+    cairo_surface_t* plainImage = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kSide, kSide);
+    cairo_t* plain = cairo_create(plainTarget);
+
+    landscape.evaluations = 0;
+    map.GetGraphics()->Draw(*ourSurface);
+    if (landscape.evaluations != kSide * kSide)
+        state.SkipWithError("a full draw does not evaluate the surface exactly once per pixel");
+
+    Bench::CPairedTimes("plain_cairo", 4)
+        .Run(
+            state, [&] { map.GetGraphics()->Draw(*ourSurface); },
+            [&] { PaintPlainColorMap(plain, plainImage, surface.GetValue(), scale); });
+    state.counters["evaluations_per_draw"] = static_cast<double>(kSide * kSide);
+
+    cairo_destroy(plain);
+    cairo_surface_destroy(plainImage);
+    cairo_surface_destroy(plainTarget);
+    ourSurface.reset();
+    map.GetViewer().Connect(nullptr);
+}
+BENCHMARK(BM_SurfaceColorMapFullDraw)->Repetitions(5)->ReportAggregatesOnly(true);
+
+} // namespace
