@@ -23,7 +23,7 @@ using Test::Alpha;
 using Test::Blue;
 using Test::DrawToBitmap;
 using Test::Green;
-using Test::PixelWord;
+using Test::PixelAt;
 using Test::Red;
 
 // Linear over [minimum, maximum], counting the positions it turns into values.
@@ -72,7 +72,7 @@ public:
     }
     int Grey(const Graphics::IBitmap& bitmap, int x, int y)
     {
-        const std::uint32_t word = PixelWord(bitmap, x, y);
+        const std::uint32_t word = PixelAt(bitmap, x, y);
         EXPECT_EQ(Red(word), Green(word));
         EXPECT_EQ(Green(word), Blue(word));
         return Red(word);
@@ -95,7 +95,7 @@ TEST_F(ColorScale, RunsFromBlackAtTheLeftToWhiteAtTheRight)
     for (int x = 0; x < 256; ++x)
     {
         EXPECT_NEAR(Grey(*picture, x, 0), x, 1) << x;
-        EXPECT_EQ(Alpha(PixelWord(*picture, x, 3)), 255) << x;
+        EXPECT_EQ(Alpha(PixelAt(*picture, x, 3)), 255) << x;
     }
 }
 
@@ -107,9 +107,9 @@ TEST_F(ColorScale, RunsFromTheLowColourAtTheBottomToTheHighAtTheTopWhenVertical)
     m_Scale.SetHighColor(CColor(0, 0, 255));
     m_Scale.SetSize(C2DSize(3, 101));
     auto picture = DrawToBitmap(m_Scale, C2DSize(3, 101));
-    EXPECT_EQ(PixelWord(*picture, 1, 100), 0xFFFF0000u);
-    EXPECT_EQ(PixelWord(*picture, 1, 0), 0xFF0000FFu);
-    EXPECT_EQ(PixelWord(*picture, 1, 50), 0xFF00FF00u);
+    EXPECT_EQ(PixelAt(*picture, 1, 100), 0xFFFF0000u);
+    EXPECT_EQ(PixelAt(*picture, 1, 0), 0xFF0000FFu);
+    EXPECT_EQ(PixelAt(*picture, 1, 50), 0xFF00FF00u);
 }
 
 TEST_F(ColorScale, MiddleOfTheStripFollowsTheAxisValueLinearly)
@@ -141,7 +141,7 @@ TEST_F(ColorScale, MiddleOfTheStripFollowsTheAxisValueLinearly)
         m_Scale.SetHighColor(c.high);
         m_Scale.SetSize(C2DSize(257, 1));
         auto picture = DrawToBitmap(m_Scale, C2DSize(257, 1));
-        const std::uint32_t middle = PixelWord(*picture, 128, 0);
+        const std::uint32_t middle = PixelAt(*picture, 128, 0);
         EXPECT_EQ(Red(middle), c.expected.r);
         EXPECT_EQ(Green(middle), c.expected.g);
         EXPECT_EQ(Blue(middle), c.expected.b);
@@ -197,13 +197,13 @@ TEST_F(ColorScale, OpacityBelowOneGivesValidPremultipliedPixels)
     auto picture = DrawToBitmap(m_Scale, C2DSize(64, 1));
     for (int x = 0; x < 64; ++x)
     {
-        const std::uint32_t word = PixelWord(*picture, x, 0);
+        const std::uint32_t word = PixelAt(*picture, x, 0);
         EXPECT_EQ(Alpha(word), 128) << x;
         EXPECT_LE(Red(word), Alpha(word)) << x;
         EXPECT_LE(Green(word), Alpha(word)) << x;
         EXPECT_LE(Blue(word), Alpha(word)) << x;
     }
-    EXPECT_EQ(PixelWord(*picture, 63, 0), 0x80808080u);
+    EXPECT_EQ(PixelAt(*picture, 63, 0), 0x80808080u);
 }
 
 TEST_F(ColorScale, DrawsNothingWithoutADescriptorOrWhenTheStripCannotGrow)
@@ -258,7 +258,7 @@ TEST(ColorScaleViewer, LetsTheMouseThroughAndDrawsOnceItsDescriptorIsConnected)
     Objects::CParamInfo info(Objects::kParamReal, "axis", nullptr, nullptr, nullptr, 0.0, 1.0);
     viewer.GetConfig().SetParamInfo(&info);
     auto picture = DrawToBitmap(*viewer.GetGraphics(), C2DSize(16, 4));
-    EXPECT_EQ(PixelWord(*picture, 15, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(PixelAt(*picture, 15, 0), 0xFFFFFFFFu);
     viewer.GetConfig().SetParamInfo(nullptr);
 }
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "DataModel/CCaptureParam.h"
-#include "Tests/DataModel/GUIWidgets/PointerEvents.h"
+#include "Tests/GUI/LightWidgetFakes.h"
 #include "Tests/Support/CEventCounter.h"
 
 namespace Corvel::DataModel::GUIWidgets

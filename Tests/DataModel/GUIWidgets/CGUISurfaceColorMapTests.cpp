@@ -114,7 +114,7 @@ TEST_F(SurfaceColorMap, FewSamplesStretchOpaquelyOverTheWholePlot)
     CT::SavePicture(*picture, "surface-colour-map-stretched.png");
     for (int y : {0, 50, 99})
         for (int x : {0, 1, 100, 198, 199})
-            EXPECT_EQ(CT::Alpha(CT::PixelWord(*picture, x, y)), 255) << x << "," << y;
+            EXPECT_EQ(CT::Alpha(CT::PixelAt(*picture, x, y)), 255) << x << "," << y;
 }
 
 TEST_F(SurfaceColorMap, RedToGreenIsYellowHalfway)
@@ -123,21 +123,21 @@ TEST_F(SurfaceColorMap, RedToGreenIsYellowHalfway)
     Drawer().SetHighColor(CColor(0, 255, 0));
     auto picture = Draw(C2DSize(20, 10));
     for (int x : {0, 10, 19})
-        EXPECT_EQ(CT::PixelWord(*picture, x, 5), 0xFFFFFF00u) << x;
+        EXPECT_EQ(CT::PixelAt(*picture, x, 5), 0xFFFFFF00u) << x;
 }
 
 TEST_F(SurfaceColorMapAlongX, XRunsRightwardsOrUpwardsWhenVertical)
 {
     auto horizontal = Draw(C2DSize(64, 64));
-    EXPECT_EQ(CT::PixelWord(*horizontal, 0, 32), 0xFF000000u);
-    EXPECT_EQ(CT::PixelWord(*horizontal, 63, 32), 0xFFFFFFFFu);
+    EXPECT_EQ(CT::PixelAt(*horizontal, 0, 32), 0xFF000000u);
+    EXPECT_EQ(CT::PixelAt(*horizontal, 63, 32), 0xFFFFFFFFu);
 
     Drawer().SetPlotOrientation(CGUISurfaceColorMapDrawer::kVertical);
     auto vertical = Draw(C2DSize(64, 64));
     CT::SavePicture(*vertical, "surface-colour-map-vertical.png");
-    EXPECT_EQ(CT::PixelWord(*vertical, 32, 63), 0xFF000000u);
-    EXPECT_EQ(CT::PixelWord(*vertical, 32, 0), 0xFFFFFFFFu);
-    EXPECT_EQ(CT::PixelWord(*vertical, 0, 0), CT::PixelWord(*vertical, 63, 0));
+    EXPECT_EQ(CT::PixelAt(*vertical, 32, 63), 0xFF000000u);
+    EXPECT_EQ(CT::PixelAt(*vertical, 32, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(CT::PixelAt(*vertical, 0, 0), CT::PixelAt(*vertical, 63, 0));
 }
 
 TEST_F(SurfaceColorMapAlongX, OpacityBelowOneGivesValidPremultipliedSamples)
@@ -147,11 +147,11 @@ TEST_F(SurfaceColorMapAlongX, OpacityBelowOneGivesValidPremultipliedSamples)
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 32; ++x)
         {
-            const std::uint32_t word = CT::PixelWord(*picture, x, y);
+            const std::uint32_t word = CT::PixelAt(*picture, x, y);
             ASSERT_EQ(CT::Alpha(word), 128) << x << "," << y;
             ASSERT_LE(CT::Red(word), 128) << x << "," << y;
         }
-    EXPECT_EQ(CT::PixelWord(*picture, 31, 0), 0x80808080u);
+    EXPECT_EQ(CT::PixelAt(*picture, 31, 0), 0x80808080u);
 }
 
 TEST_F(SurfaceColorMap, DrawsNothingWhenTheSampleBitmapCannotGrow)

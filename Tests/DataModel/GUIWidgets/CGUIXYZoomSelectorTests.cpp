@@ -137,7 +137,7 @@ TEST_F(XYZoomSelector, ResetsRestoreTheFourDefaultsInOneGesture)
         for (CCaptureParam* param : ZoomParams())
             begun.push_back(std::make_unique<CT::CEventCounter>(param->GetCaptureBegunEvent()));
 
-        const CT::CPointerEvent press(C2DPoint(20, 20), c.heldModifier);
+        const CT::CModifiedPointerEvent press(C2DPoint(20, 20), c.heldModifier);
         if (c.rightClick)
         {
             Mouse().OnRightButtonDown(press);
@@ -195,9 +195,9 @@ TEST(XYZoomSelectorGraphics, OutlinesTheSelectionAndRedrawsWhereItWasAndIs)
     auto picture = CT::DrawToBitmap(graphics, C2DSize(40, 30));
     for (C2DPoint edge :
          {C2DPoint(10, 5), C2DPoint(29, 5), C2DPoint(10, 14), C2DPoint(29, 14), C2DPoint(20, 5)})
-        EXPECT_EQ(CT::PixelWord(*picture, edge.x, edge.y), 0xFFFFFFFFu) << edge.x << "," << edge.y;
+        EXPECT_EQ(CT::PixelAt(*picture, edge.x, edge.y), 0xFFFFFFFFu) << edge.x << "," << edge.y;
     for (C2DPoint outside : {C2DPoint(9, 5), C2DPoint(20, 10), C2DPoint(30, 14), C2DPoint(10, 15)})
-        EXPECT_EQ(CT::PixelWord(*picture, outside.x, outside.y), 0u) << outside.x << "," << outside.y;
+        EXPECT_EQ(CT::PixelAt(*picture, outside.x, outside.y), 0u) << outside.x << "," << outside.y;
     EXPECT_TRUE(graphics.IsTransparent());
     EXPECT_TRUE(graphics.HitTest(C2DPoint(0, 0)));
     graphics.GetRedrawEvent().DisconnectAll(&redraws);

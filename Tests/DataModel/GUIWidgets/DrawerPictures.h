@@ -1,14 +1,11 @@
 #pragma once
-// Drawing a drawer into a fresh 32-bit bitmap and reading its premultiplied pixels back.
+// Drawers drawn into fresh 32-bit bitmaps, the channels of their premultiplied pixels
+// (read with PixelAt), and the pictures saved for looking at.
 #include <cairo.h>
 #include <cstdint>
 #include <memory>
-#include <string>
 
-#include "Graphics/CBitmap.h"
-#include "Graphics/I2DDrawer.h"
-#include "Graphics/IDrawSurface.h"
-#include "Graphics/PixelLayout.h"
+#include "Tests/GUI/LightWidgetFakes.h"
 #include "Tests/GUI/TestPictures.h"
 
 namespace Corvel::Test
@@ -16,37 +13,20 @@ namespace Corvel::Test
 
 inline std::unique_ptr<Graphics::CDIBBitmap> DrawToBitmap(Graphics::I2DDrawer& drawer, Core::C2DSize size)
 {
-    auto bitmap = std::make_unique<Graphics::CDIBBitmap>(size, 32);
-    bitmap->Clear();
-    std::unique_ptr<Graphics::IDrawSurface> surface(bitmap->CreateDrawSurface());
-    if (surface)
-        drawer.Draw(*surface);
-    return bitmap;
+    return std::unique_ptr<Graphics::CDIBBitmap>(DrawIntoBitmap(drawer, size));
 }
 
-// Alpha in the top byte, then red, green and blue, as stored.
-inline std::uint32_t PixelWord(const Graphics::IBitmap& bitmap, int x, int y)
+inline int Red(std::uint32_t pixel)
 {
-    const auto* bytes = static_cast<const unsigned char*>(bitmap.GetPixels());
-    const std::int64_t stride = Graphics::GetPixelRowStride(32, bitmap.GetSize().width);
-    return reinterpret_cast<const std::uint32_t*>(bytes + y * stride)[x];
+    return static_cast<int>((pixel >> 16) & 0xFF);
 }
-
-inline int Alpha(std::uint32_t word)
+inline int Green(std::uint32_t pixel)
 {
-    return static_cast<int>(word >> 24);
+    return static_cast<int>((pixel >> 8) & 0xFF);
 }
-inline int Red(std::uint32_t word)
+inline int Blue(std::uint32_t pixel)
 {
-    return static_cast<int>((word >> 16) & 0xFF);
-}
-inline int Green(std::uint32_t word)
-{
-    return static_cast<int>((word >> 8) & 0xFF);
-}
-inline int Blue(std::uint32_t word)
-{
-    return static_cast<int>(word & 0xFF);
+    return static_cast<int>(pixel & 0xFF);
 }
 
 // Every pixel transparent black.
@@ -55,12 +35,11 @@ inline bool IsBlank(const Graphics::IBitmap& bitmap)
     const Core::C2DSize size = bitmap.GetSize();
     for (int y = 0; y < size.height; ++y)
         for (int x = 0; x < size.width; ++x)
-            if (PixelWord(bitmap, x, y) != 0)
+            if (PixelAt(bitmap, x, y) != 0)
                 return false;
     return true;
 }
 
-// For looking at what a test drew.
 inline void SavePicture(Graphics::IBitmap& bitmap, const char* name)
 {
     const Core::C2DSize size = bitmap.GetSize();

@@ -1,28 +1,21 @@
 #pragma once
-// A mouse event at a point with chosen modifiers, for driving mouse controls directly.
-#include "GUI/COSXNativeEvent.h"
-#include "GUI/IMouseEvent.h"
+// A mouse event with one modifier held, for the controls that reset on a modifier.
+#include "Tests/GUI/LightWidgetFakes.h"
 
 namespace Corvel::Test
 {
 
-class CPointerEvent : public GUI::IMouseEvent
+class CModifiedPointerEvent : public CPointerEvent
 {
 public:
     // Modifier indices: 0 option, 1 shift, 2 command, 3 control; -1 none.
-    explicit CPointerEvent(Core::C2DPoint position, int modifier = -1)
-        : m_Position(position), m_Modifier(modifier)
+    CModifiedPointerEvent(Core::C2DPoint position, int modifier)
+        : CPointerEvent(position), m_Modifier(modifier)
     {
     }
-    GUI::INativeEvent* GetNativeEvent() override { return &m_Native; }
-    Core::C2DPoint GetPosition() override { return m_Position; }
     bool IsModifierDown(int modifier) override { return modifier == m_Modifier; }
-    bool IsButtonDown(int) override { return false; }
-    bool IsAnyButtonDown() override { return false; }
 
 private:
-    GUI::Private::CDummyEvent m_Native;
-    Core::C2DPoint m_Position;
     int m_Modifier;
 };
 
