@@ -48,6 +48,29 @@ void CopyEdgesOutwards(Graphics::CDIBBitmap& bitmap, const Core::C2DSize& used)
 
 } // namespace
 
+void PaintBitmapRegionStretched(Graphics::IDrawSurface& surface, const Graphics::IBitmap& bitmap,
+                                const Core::C2DRectangle& source, const Core::C2DRectangle& destination,
+                                double opacity)
+{
+    if (source.width < 1 || source.height < 1)
+        return;
+    surface.SaveState();
+    surface.GetTransform().Translate(destination.x, destination.y);
+    surface.GetTransform().Scale(static_cast<double>(destination.width) / source.width,
+                                 static_cast<double>(destination.height) / source.height);
+    surface.GetSource().SetBitmap(bitmap, source.x, source.y, Graphics::kExtendPad,
+                                  Graphics::kFilterBilinear);
+    Graphics::IDrawPath& path = surface.GetPath();
+    path.Clear();
+    path.Rectangle(0, 0, source.width, source.height);
+    surface.ClipWithPath();
+    if (opacity == 1.0)
+        surface.Paint();
+    else
+        surface.PaintWithAlpha(opacity);
+    surface.RestoreState();
+}
+
 void PaintSamplesStretched(Graphics::IDrawSurface& surface, Graphics::CDIBBitmap& bitmap,
                            const Core::C2DSize& used, const Core::C2DRectangle& destination, double opacity)
 {
@@ -56,20 +79,8 @@ void PaintSamplesStretched(Graphics::IDrawSurface& surface, Graphics::CDIBBitmap
         bitmap.GetPixels() == nullptr)
         return;
     CopyEdgesOutwards(bitmap, used);
-    surface.SaveState();
-    surface.GetTransform().Translate(destination.x, destination.y);
-    surface.GetTransform().Scale(static_cast<double>(destination.width) / used.width,
-                                 static_cast<double>(destination.height) / used.height);
-    surface.GetSource().SetBitmap(bitmap, 0, 0, Graphics::kExtendPad, Graphics::kFilterBilinear);
-    Graphics::IDrawPath& path = surface.GetPath();
-    path.Clear();
-    path.Rectangle(0, 0, used.width, used.height);
-    surface.ClipWithPath();
-    if (opacity == 1.0)
-        surface.Paint();
-    else
-        surface.PaintWithAlpha(opacity);
-    surface.RestoreState();
+    PaintBitmapRegionStretched(surface, bitmap, Core::C2DRectangle(Core::C2DPoint(), used), destination,
+                               opacity);
 }
 
 std::uint32_t OpacityToAlpha(double opacity)

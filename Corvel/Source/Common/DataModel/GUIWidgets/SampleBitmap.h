@@ -9,6 +9,7 @@
 namespace Corvel::Graphics
 {
 class CDIBBitmap;
+class IBitmap;
 class IDrawSurface;
 } // namespace Corvel::Graphics
 
@@ -24,6 +25,13 @@ bool GrowSampleBitmap(Graphics::CDIBBitmap& bitmap, const Core::C2DSize& size);
 
 // The first pixel of a row of a 32-bit bitmap; the caller keeps inside its size.
 std::uint32_t* SampleBitmapRow(Graphics::CDIBBitmap& bitmap, int row);
+
+// Paints the source rectangle of the bitmap stretched over the destination with bilinear
+// filtering; past the bitmap's own edges its edge pixels extend outwards, so a stretched
+// edge stays as opaque as the inside.
+void PaintBitmapRegionStretched(Graphics::IDrawSurface& surface, const Graphics::IBitmap& bitmap,
+                                const Core::C2DRectangle& source, const Core::C2DRectangle& destination,
+                                double opacity);
 
 // Paints the used part (0, 0) to used of the bitmap stretched over the destination with
 // bilinear filtering. The edge samples extend outwards, so the stretched picture stays as
