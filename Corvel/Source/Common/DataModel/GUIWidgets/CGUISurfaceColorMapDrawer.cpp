@@ -13,13 +13,6 @@
 namespace Corvel::DataModel::GUIWidgets
 {
 
-namespace
-{
-
-constexpr int kAntialiasFast = 4;
-
-} // namespace
-
 CGUISurfaceColorMapDrawer::CGUISurfaceColorMapDrawer(Controls::ISurfaceViewer& viewer) : m_Viewer(viewer)
 {
     Graphics::ColorScaleInit(m_Scale);
@@ -57,7 +50,7 @@ void CGUISurfaceColorMapDrawer::Draw(Graphics::IDrawSurface& surface)
         return;
     if (m > 1 && t > 1 && !ComputeSamples(m, t))
         return;
-    surface.GetSettings().SetAntialias(static_cast<Graphics::AntialiasMode>(kAntialiasFast));
+    surface.GetSettings().SetAntialias(Graphics::kAntialiasFast);
     PaintSamplesStretched(surface, m_Samples, Core::C2DSize(m, t),
                           Core::C2DRectangle(0, 0, size.width, size.height), 1.0);
 }

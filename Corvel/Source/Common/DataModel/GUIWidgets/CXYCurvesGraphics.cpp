@@ -89,7 +89,8 @@ void CXYCurvesGraphics::Draw(Graphics::IDrawSurface& surface)
     Graphics::ApplyLineStyle(surface, m_PenStyle);
     Graphics::IDrawSettings& settings = surface.GetSettings();
     settings.SetLineWidth(m_LineWidth);
-    settings.SetAntialias(static_cast<Graphics::AntialiasMode>(m_AntiAlias ? m_AntiAliasMode : 1));
+    settings.SetAntialias(m_AntiAlias ? static_cast<Graphics::AntialiasMode>(m_AntiAliasMode)
+                                      : Graphics::kAntialiasNone);
     Graphics::IDrawPath& path = surface.GetPath();
     if (m_GraphStyle == kCurve)
     {

@@ -5,6 +5,7 @@
 #include "Core/TCommand.h"
 #include "DataModel/GUIWidgets/ICurveViewer.h"
 #include "Graphics/C2DGraphicsBase.h"
+#include "Graphics/DrawSurfaceTypes.h"
 
 namespace Corvel::DataModel::GUIWidgets
 {
@@ -58,7 +59,7 @@ private:
     int m_PenStyle = 0;
     int m_GraphStyle = kDots;
     bool m_AntiAlias = false;
-    int m_AntiAliasMode = 6;
+    int m_AntiAliasMode = Graphics::kAntialiasBest;
     int m_PositionsCount = 1024;
     double m_Opacity = 1.0;
     double m_LineWidth = 1.0;
