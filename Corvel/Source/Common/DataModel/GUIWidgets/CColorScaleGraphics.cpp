@@ -11,7 +11,6 @@ namespace Corvel::DataModel::GUIWidgets
 
 CColorScaleGraphics::CColorScaleGraphics(Controls::IParamViewerConfig* config) : m_Config(config)
 {
-    Graphics::ColorScaleInit(m_Scale);
     if (m_Config != nullptr)
         m_Config->GetEventProvider().Connect(m_ConfigChangedCommand);
 }
@@ -62,8 +61,7 @@ bool CColorScaleGraphics::ComputeStrip(int count, int length)
         double fraction = maximum == minimum ? value - minimum : (value - minimum) / (maximum - minimum);
         if (std::isnan(fraction))
             fraction = 0.0;
-        const std::uint32_t pixel =
-            PremultipliedPixel(Graphics::ColorScaleInterpolate(m_Scale, fraction), alpha);
+        const std::uint32_t pixel = m_Gradient.PixelAt(fraction, alpha);
         if (vertical)
             *SampleBitmapRow(m_Strip, i) = pixel;
         else
@@ -90,13 +88,13 @@ bool CColorScaleGraphics::IsTransparent()
 
 void CColorScaleGraphics::SetLowColor(const Core::CColor& color)
 {
-    Graphics::ColorScaleSetFromBytes(m_Scale, color.r, color.g, color.b);
+    m_Gradient.SetLowColor(color);
     NotifyRedraw();
 }
 
 void CColorScaleGraphics::SetHighColor(const Core::CColor& color)
 {
-    Graphics::ColorScaleUpdateFromBytes(m_Scale, color.r, color.g, color.b);
+    m_Gradient.SetHighColor(color);
     NotifyRedraw();
 }
 

@@ -2,10 +2,10 @@
 
 #include "Core/CColor.h"
 #include "Core/TCommand.h"
+#include "DataModel/GUIWidgets/CColorGradient.h"
 #include "DataModel/IParamViewerConfig.h"
 #include "Graphics/C2DGraphicsBase.h"
 #include "Graphics/CBitmap.h"
-#include "Graphics/ColorScale.h"
 
 namespace Corvel::DataModel::GUIWidgets
 {
@@ -43,7 +43,7 @@ private:
 
     Controls::IParamViewerConfig* m_Config;
     int m_Orientation = kHorizontal;
-    Graphics::ColorScale m_Scale;
+    CColorGradient m_Gradient;
     Graphics::CDIBBitmap m_Strip{Core::C2DSize(0, 0), 32};
     double m_Opacity = 1.0;
     Core::TCommand<CColorScaleGraphics> m_ConfigChangedCommand{this, &CColorScaleGraphics::NotifyRedraw};

@@ -15,7 +15,6 @@ CGUICurveOverTimeColorMapDrawer::CGUICurveOverTimeColorMapDrawer(Controls::ICurv
                                                                  System::IMonotonicClock* clock)
     : m_Viewer(viewer), m_Clock(clock)
 {
-    Graphics::ColorScaleInit(m_Scale);
 }
 
 CGUICurveOverTimeColorMapDrawer::CGeometry CGUICurveOverTimeColorMapDrawer::WantedGeometry() const
@@ -145,7 +144,7 @@ void CGUICurveOverTimeColorMapDrawer::WriteLine(int line, const double* previous
     for (int i = 0; i < sampleCount; ++i)
     {
         const double value = previous[i] + (current[i] - previous[i]) * fraction;
-        const std::uint32_t pixel = PremultipliedPixel(Graphics::ColorScaleInterpolate(m_Scale, value), 255);
+        const std::uint32_t pixel = m_Gradient.PixelAt(value, 255);
         if (vertical)
             SampleBitmapRow(*m_History, line)[i] = pixel;
         else
@@ -202,19 +201,15 @@ bool CGUICurveOverTimeColorMapDrawer::IsTransparent()
 
 void CGUICurveOverTimeColorMapDrawer::SetLowColor(const Core::CColor& color)
 {
-    if (color == m_LowColor)
+    if (!m_Gradient.SetLowColor(color))
         return;
-    m_LowColor = color;
-    Graphics::ColorScaleSetFromBytes(m_Scale, color.r, color.g, color.b);
     NotifyChange();
 }
 
 void CGUICurveOverTimeColorMapDrawer::SetHighColor(const Core::CColor& color)
 {
-    if (color == m_HighColor)
+    if (!m_Gradient.SetHighColor(color))
         return;
-    m_HighColor = color;
-    Graphics::ColorScaleUpdateFromBytes(m_Scale, color.r, color.g, color.b);
     NotifyChange();
 }
 

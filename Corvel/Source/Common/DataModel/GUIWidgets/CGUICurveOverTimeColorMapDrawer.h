@@ -7,10 +7,10 @@
 #include "Core/CColor.h"
 #include "Core/CEventProvider.h"
 #include "DataModel/CClockStopwatch.h"
+#include "DataModel/GUIWidgets/CColorGradient.h"
 #include "DataModel/GUIWidgets/ICurveViewer.h"
 #include "Graphics/C2DGraphicsBase.h"
 #include "Graphics/CBitmap.h"
-#include "Graphics/ColorScale.h"
 
 namespace Corvel::DataModel::GUIWidgets
 {
@@ -79,9 +79,7 @@ private:
     void NotifyChange() { m_ChangeEvent.Notify(); }
 
     Controls::ICurveViewer& m_Viewer;
-    Core::CColor m_LowColor;
-    Core::CColor m_HighColor{255, 255, 255};
-    Graphics::ColorScale m_Scale;
+    CColorGradient m_Gradient;
     float m_SampleRate = 1.0f;
     bool m_AntiAlias = false;
     double m_Opacity = 1.0;

@@ -15,7 +15,6 @@ namespace Corvel::DataModel::GUIWidgets
 
 CGUISurfaceColorMapDrawer::CGUISurfaceColorMapDrawer(Controls::ISurfaceViewer& viewer) : m_Viewer(viewer)
 {
-    Graphics::ColorScaleInit(m_Scale);
     m_Viewer.GetEventProvider().Connect(m_RedrawRelay);
     m_Viewer.GetConfigChangedEvent().Connect(m_ChangeRelay);
     GetSizeChangedEvent().Connect(m_ChangeRelay);
@@ -80,17 +79,16 @@ bool CGUISurfaceColorMapDrawer::ComputeSamples(int m, int t)
         // Rows count upwards from the bottom row of the used area.
         const double rowValue = rowAxis.PositionToValue(static_cast<double>(j) / (t - 1));
         std::uint32_t* pixels = SampleBitmapRow(m_Samples, t - 1 - j);
-        for (int i = 0; i < m; ++i)
-        {
-            double z = 0.0;
-            if (function != nullptr)
-            {
-                const double value = vertical ? function->Evaluate(rowValue, m_ColumnValues[i])
-                                              : function->Evaluate(m_ColumnValues[i], rowValue);
-                z = zAxis.ValueToPosition(true, value);
-            }
-            pixels[i] = PremultipliedPixel(Graphics::ColorScaleInterpolate(m_Scale, z), alpha);
-        }
+        if (function == nullptr)
+            std::fill_n(pixels, m, m_Gradient.PixelAt(0.0, alpha));
+        else if (vertical)
+            for (int i = 0; i < m; ++i)
+                pixels[i] = m_Gradient.PixelAt(
+                    zAxis.ValueToPosition(true, function->Evaluate(rowValue, m_ColumnValues[i])), alpha);
+        else
+            for (int i = 0; i < m; ++i)
+                pixels[i] = m_Gradient.PixelAt(
+                    zAxis.ValueToPosition(true, function->Evaluate(m_ColumnValues[i], rowValue)), alpha);
     }
     return true;
 }
@@ -119,19 +117,15 @@ void CGUISurfaceColorMapDrawer::SettingChanged()
 
 void CGUISurfaceColorMapDrawer::SetLowColor(const Core::CColor& color)
 {
-    if (color == m_LowColor)
+    if (!m_Gradient.SetLowColor(color))
         return;
-    m_LowColor = color;
-    Graphics::ColorScaleSetFromBytes(m_Scale, color.r, color.g, color.b);
     SettingChanged();
 }
 
 void CGUISurfaceColorMapDrawer::SetHighColor(const Core::CColor& color)
 {
-    if (color == m_HighColor)
+    if (!m_Gradient.SetHighColor(color))
         return;
-    m_HighColor = color;
-    Graphics::ColorScaleUpdateFromBytes(m_Scale, color.r, color.g, color.b);
     SettingChanged();
 }
 

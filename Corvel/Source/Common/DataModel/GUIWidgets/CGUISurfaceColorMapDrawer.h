@@ -5,10 +5,10 @@
 #include "Core/CColor.h"
 #include "Core/CEventProvider.h"
 #include "Core/TCommand.h"
+#include "DataModel/GUIWidgets/CColorGradient.h"
 #include "DataModel/ISurfaceViewer.h"
 #include "Graphics/C2DGraphicsBase.h"
 #include "Graphics/CBitmap.h"
-#include "Graphics/ColorScale.h"
 
 namespace Corvel::DataModel::GUIWidgets
 {
@@ -58,9 +58,7 @@ private:
     void NotifyExtraPixels() { m_ExtraPixelsChanged.Notify(); }
 
     Controls::ISurfaceViewer& m_Viewer;
-    Core::CColor m_LowColor;
-    Core::CColor m_HighColor{255, 255, 255};
-    Graphics::ColorScale m_Scale;
+    CColorGradient m_Gradient;
     float m_SampleRate = 1.0f;
     int m_Orientation = kHorizontal;
     bool m_AntiAlias = false;
