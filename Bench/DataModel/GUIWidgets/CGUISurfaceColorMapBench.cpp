@@ -44,9 +44,9 @@ public:
 };
 
 // The yardstick: the surface's function evaluated at values straight from the pixel's
-// place, colours into the image, one paint.
+// place, each value brought into the z range, colours into the image, one paint.
 void PaintPlainColorMap(cairo_t* target, cairo_surface_t* image, const Math::IBinaryFunction& function,
-                        const Graphics::ColorScale& scale)
+                        double zMinimum, double zMaximum, const Graphics::ColorScale& scale)
 {
     cairo_surface_flush(image);
     unsigned char* data = cairo_image_surface_get_data(image);
@@ -103,7 +103,7 @@ void BM_SurfaceColorMapFullDraw(benchmark::State& state)
     Bench::CPairedTimes("plain_cairo", 4)
         .Run(
             state, [&] { map.GetGraphics()->Draw(*ourSurface); },
-            [&] { PaintPlainColorMap(plain, plainImage, surface.GetValue(), scale); });
+            [&] { PaintPlainColorMap(plain, plainImage, surface.GetValue(), 0.0, 1.0, scale); });
     state.counters["evaluations_per_draw"] = static_cast<double>(kSide * kSide);
 
     cairo_destroy(plain);
