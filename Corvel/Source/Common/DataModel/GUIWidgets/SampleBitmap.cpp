@@ -1,6 +1,7 @@
 #include "DataModel/GUIWidgets/SampleBitmap.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "Graphics/CBitmap.h"
 #include "Graphics/IDrawClipping.h"
@@ -54,12 +55,16 @@ void PaintBitmapRegionStretched(Graphics::IDrawSurface& surface, const Graphics:
 {
     if (source.width < 1 || source.height < 1)
         return;
+    // Unscaled on an unscaled surface, bilinear filtering lands on the pixels themselves:
+    // the nearest pixel gives the same picture for less work.
+    const bool unscaled = source.width == destination.width && source.height == destination.height &&
+                          surface.GetDeviceScale() == std::pair<double, double>(1.0, 1.0);
+    const Graphics::PatternFilter filter = unscaled ? Graphics::kFilterNearest : Graphics::kFilterBilinear;
     surface.SaveState();
     surface.GetTransform().Translate(destination.x, destination.y);
     surface.GetTransform().Scale(static_cast<double>(destination.width) / source.width,
                                  static_cast<double>(destination.height) / source.height);
-    surface.GetSource().SetBitmap(bitmap, source.x, source.y, Graphics::kExtendPad,
-                                  Graphics::kFilterBilinear);
+    surface.GetSource().SetBitmap(bitmap, source.x, source.y, Graphics::kExtendPad, filter);
     Graphics::IDrawPath& path = surface.GetPath();
     path.Clear();
     path.Rectangle(0, 0, source.width, source.height);

@@ -47,6 +47,8 @@ std::uint32_t OpacityToAlpha(double opacity);
 // surfaces' premultiplied pixels want.
 inline std::uint32_t PremultipliedPixel(const Core::CColor& color, std::uint32_t alpha)
 {
+    if (alpha == 255)
+        return 0xFF000000u | (std::uint32_t(color.r) << 16) | (std::uint32_t(color.g) << 8) | color.b;
     const auto weigh = [alpha](std::uint32_t component) { return (component * alpha + 127u) / 255u; };
     return (alpha << 24) | (weigh(color.r) << 16) | (weigh(color.g) << 8) | weigh(color.b);
 }
