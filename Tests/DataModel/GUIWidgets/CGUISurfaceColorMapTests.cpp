@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "DataModel/CCaptureSurface.h"
+#include "Graphics/CairoDrawSurface.h"
 #include "Math/CConstantBinaryFunction.h"
 #include "Tests/DataModel/GUIWidgets/DrawerPictures.h"
 #include "Tests/Support/CEventCounter.h"
@@ -138,6 +139,27 @@ TEST_F(SurfaceColorMapAlongX, XRunsRightwardsOrUpwardsWhenVertical)
     EXPECT_EQ(CT::PixelAt(*vertical, 32, 63), 0xFF000000u);
     EXPECT_EQ(CT::PixelAt(*vertical, 32, 0), 0xFFFFFFFFu);
     EXPECT_EQ(CT::PixelAt(*vertical, 0, 0), CT::PixelAt(*vertical, 63, 0));
+}
+
+TEST_F(SurfaceColorMapAlongX, SamplesStaySmoothOnADoubleScaleSurface)
+{
+    // Two samples over two pixels: on a surface of double scale they still blend.
+    m_Map.SetSize(C2DSize(2, 2));
+    cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 4, 4);
+    cairo_surface_set_device_scale(target, 2.0, 2.0);
+    cairo_t* cairo = cairo_create(target);
+    {
+        Graphics::CairoDrawSurface surface(cairo);
+        m_Map.GetGraphics()->Draw(surface);
+    }
+    for (int x : {1, 2})
+    {
+        const int red = static_cast<int>((CT::PixelAt(target, x, 1) >> 16) & 0xFF);
+        EXPECT_GT(red, 0) << x;
+        EXPECT_LT(red, 255) << x;
+    }
+    cairo_destroy(cairo);
+    cairo_surface_destroy(target);
 }
 
 TEST_F(SurfaceColorMapAlongX, OpacityBelowOneGivesValidPremultipliedSamples)
