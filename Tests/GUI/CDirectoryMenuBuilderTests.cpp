@@ -1,4 +1,5 @@
 #include "GUI/CDirectoryMenuBuilder.h"
+#include "GUI/CMenu.h"
 
 #include <string>
 #include <vector>
@@ -120,6 +121,25 @@ TEST(CDirectoryMenuBuilder, HidesDotFilesButListsDotFoldersAsSubMenusBeforeTheFi
     ASSERT_NE(built.menu.SubMenuAt(0), nullptr);
     EXPECT_EQ(built.menu.SubMenuAt(0)->Titles(), Titles{"k"});
     EXPECT_EQ(built.menu.SubMenuAt(1)->GetItemCount(), 0);
+}
+
+TEST(CDirectoryMenuBuilder, ByDefaultASubFolderBecomesAMenuOfItsOwn)
+{
+    CTemporaryFolder folder;
+    folder.MakeFile("Kits/k.wav");
+    folder.MakeFile("Kits/l.wav");
+
+    CRecordingMenu menu{"Files"};
+    CDirectoryMenuBuilder builder(&menu);
+    builder.Configure(Attributes(folder.Path().c_str(), nullptr));
+    builder.Refresh();
+
+    ASSERT_EQ(menu.Items().size(), 1u);
+    auto* kits = dynamic_cast<Corvel::GUI::CMenu*>(menu.Items()[0].subMenu);
+    ASSERT_NE(kits, nullptr);
+    EXPECT_TRUE(menu.Items()[0].owned);
+    EXPECT_STREQ(kits->GetTitle(), "Kits");
+    EXPECT_EQ(kits->GetItemCount(), 2);
 }
 
 TEST(CDirectoryMenuBuilder, WritesAFileRelativeToTheRootThatHoldsIt)

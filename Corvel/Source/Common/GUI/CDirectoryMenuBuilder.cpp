@@ -1,6 +1,7 @@
 #include "GUI/CDirectoryMenuBuilder.h"
 
 #include <cstring>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -12,6 +13,7 @@
 #include "Core/TArgCommandWrapper.h"
 #include "DataModel/CAction.h"
 #include "DataModel/CCaptureParam.h"
+#include "GUI/CMenu.h"
 #include "System/CSortedDirectoryWalker.h"
 #include "System/PathHelpers.h"
 #include "System/PathListHelpers.h"
@@ -60,6 +62,11 @@ void AppendItems(Core::CCharString& key, const Core::CCharStringArray& items)
 }
 
 } // namespace
+
+GUI::IMenu* CDirectoryMenuBuilder::CreateMenu(const char* title)
+{
+    return new (std::nothrow) GUI::CMenu(title);
+}
 
 CDirectoryMenuBuilder::CDirectoryMenuBuilder(GUI::IMenu* menu, SubMenuFactory createSubMenu)
     : m_pMenu(menu)

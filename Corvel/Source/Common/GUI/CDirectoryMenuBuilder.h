@@ -33,8 +33,9 @@ public:
     using FilePathString = DataModel::TICaptureObject<const char*, DataModel::Objects::IConstStringInfo>;
     using RootIndexParam = DataModel::TICaptureObject<double, DataModel::Objects::IConstParamInfo>;
     // Makes the menu of a sub-folder, titled with its name; the builder hands it to the
-    // menu that holds it, owned.
+    // menu that holds it, owned. The builder's own makes a CMenu.
     using SubMenuFactory = GUI::IMenu* (*)(const char* title);
+    static GUI::IMenu* CreateMenu(const char* title);
 
     // A scan goes no deeper than this many folder levels below a folder to scan, and
     // lists at most this many files and sub-folders in all: a folder list that names a
@@ -42,7 +43,7 @@ public:
     static constexpr int kMaxDepth = 16;
     static constexpr int kMaxItems = 65536;
 
-    CDirectoryMenuBuilder(GUI::IMenu* menu, SubMenuFactory createSubMenu);
+    explicit CDirectoryMenuBuilder(GUI::IMenu* menu, SubMenuFactory createSubMenu = &CreateMenu);
     CDirectoryMenuBuilder(const CDirectoryMenuBuilder&) = delete;
     CDirectoryMenuBuilder& operator=(const CDirectoryMenuBuilder&) = delete;
     ~CDirectoryMenuBuilder() override;
