@@ -2,9 +2,11 @@
 
 #include "DifferentialRunner.h"
 #include "ScriptOracle.h"
+#include "TranslatedCode.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <climits>
 #include <cmath>
@@ -333,5 +335,352 @@ INSTANTIATE_TEST_SUITE_P(
         SFigure{"DoubleRemainderByZero", "double f(double a, double b) { return a % b; }",
                 {DoubleBits(1.0), DoubleBits(0.0)}, as::asBC_MODd, 0, "Divide by zero"}),
     [](const testing::TestParamInfo<SFigure>& info) { return info.param.name; });
+
+// Inputs every float-group script reads at run time, so that nothing folds: zeros of
+// both signs, infinities, NaN, subnormals, the limits and a pair a double rounding gets
+// wrong.
+const char* const kFloatInputs = R"(
+array<double> doubles()
+{
+    double inf = 1e308; inf *= 10.0;
+    double nan = inf - inf;
+    double nz = 0.0; nz = -nz;
+    array<double> v = {0.0, nz, 1.0, -1.5, 1e308, -1e308, inf, -inf, nan, 4.9e-324, 2.2250738585072014e-308,
+                       1.1531731123893476, 1.3905896822340258};
+    return v;
+}
+array<float> floats()
+{
+    float inf = 1e38f; inf *= 10.0f;
+    float nan = inf - inf;
+    float nz = 0.0f; nz = -nz;
+    array<float> v = {0.0f, nz, 1.0f, -1.5f, 3.4e38f, -3.4e38f, inf, -inf, nan, 1.4e-45f, 16777217.0f, 0.1f};
+    return v;
+}
+array<int> ints()
+{
+    array<int> v = {0, 1, -1, 2147483647, 1 << 31, 16777217, -16777219, 123456789};
+    return v;
+}
+)";
+
+struct SFloatScript
+{
+    const char* name;
+    const char* code;
+};
+
+void PrintTo(const SFloatScript& script, std::ostream* out)
+{
+    *out << script.name;
+}
+
+const SFloatScript kFloatScripts[] = {
+    {"DoubleConstantOperationsCopiedToALocal", R"(
+double times(double a) { double b = a * 0.999; return b; }
+double plus(double a) { double b = a + 2.5; return b; }
+double minus(double a) { double b = a - 1.5; return b; }
+double over(double a) { double b = a / 4.0; return b; }
+double overTiny(double a) { double b = a / 1e-300; return b; }
+double overNegative(double a) { double b = a / -3.0; return b; }
+double byTheOther(double a) { double b = a * 1.3905896822340258; return b; }
+void main()
+{
+    array<double> v = doubles();
+    for (uint i = 0; i < v.length(); i++)
+    {
+        print(times(v[i])); print(plus(v[i])); print(minus(v[i])); print(over(v[i]));
+        print(overTiny(v[i])); print(overNegative(v[i])); print(byTheOther(v[i]));
+    }
+}
+)"},
+    {"FloatsCopiedAndWidened", R"(
+double widen(float a) { float b = a; double d = b; print(b); return d; }
+double widenParameter(float a) { return a; }
+void main()
+{
+    array<float> v = floats();
+    for (uint i = 0; i < v.length(); i++) { print(widen(v[i])); print(widenParameter(v[i])); }
+}
+)"},
+    {"IntsCopiedAndConverted", R"(
+float toFloat(int a) { float f = a; return f; }
+float toFloatParameter(int a) { return a; }
+void main()
+{
+    array<int> v = ints();
+    for (uint i = 0; i < v.length(); i++) { print(toFloat(v[i])); print(toFloatParameter(v[i])); }
+}
+)"},
+    {"DoubleLoopOfMultiplyAddsAndDivisions", R"(
+double loop(double x, double y, int n)
+{
+    for (int i = 0; i < n; i++) { x = x * 0.999 + y; y = y / 1.0001 + 0.5; }
+    return x + y;
+}
+void main()
+{
+    array<double> v = doubles();
+    for (uint i = 0; i < v.length(); i++) { print(loop(v[i], 0.25, 50)); print(loop(1.5, v[i], 50)); }
+}
+)"},
+    {"FloatLoopOfMultiplyAddsAndDivisions", R"(
+float loop(float x, float y, int n)
+{
+    for (int i = 0; i < n; i++) { x = x * 0.999f + y; y = y / 1.0001f + 0.5f; double d = x; x = float(d * 0.5); }
+    return x + y;
+}
+void main()
+{
+    array<float> v = floats();
+    for (uint i = 0; i < v.length(); i++) { print(loop(v[i], 0.25f, 50)); print(loop(1.5f, v[i], 50)); }
+}
+)"},
+    {"DoubleDivisionByAZeroVariableRaises", R"(
+double over(double a, double z) { double b = a / z; return b; }
+void main()
+{
+    array<double> v = doubles();
+    for (uint i = 0; i < v.length(); i++) print(over(1.0, v[i]));
+}
+)"},
+};
+
+class FloatGroupScript : public testing::TestWithParam<SFloatScript>
+{
+};
+
+// The groups' opcodes run natively and every run shows what the virtual machine shows.
+TEST_P(FloatGroupScript, GivesTheVirtualMachinesResultsBitForBit)
+{
+    Corvel::Test::Differential::CNativeCounts native;
+    Corvel::Test::Differential::CRunner runner;
+    ASSERT_EQ(runner.Refusal(), "");
+    const std::string script = std::string(kFloatInputs) + GetParam().code;
+    EXPECT_EQ(runner.Compare(script), "");
+    std::uint64_t floatWork = 0;
+    for (as::asEBCInstr op : {as::asBC_MULd, as::asBC_fTOd, as::asBC_iTOf, as::asBC_DIVd, as::asBC_MULf})
+        floatWork += native[op];
+    EXPECT_GT(floatWork, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(FloatGroupTranslation, FloatGroupScript, testing::ValuesIn(kFloatScripts),
+                         [](const testing::TestParamInfo<SFloatScript>& info) { return info.param.name; });
+
+using Corvel::Test::AddInstruction;
+using Corvel::Test::asDWORD;
+
+// Variables of hand-made byte code: variable n is frame[-n]; a double's low half lies
+// at its own offset.
+struct SFrame
+{
+    asDWORD words[24] = {};
+    asDWORD* Pointer() { return words + 23; }
+    void SetDouble(int n, double v) { std::memcpy(Pointer() - n, &v, sizeof v); }
+    void SetBits(int n, std::uint32_t bits) { Pointer()[-n] = bits; }
+    std::uint64_t DoubleBits(int n)
+    {
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, Pointer() - n, sizeof bits);
+        return bits;
+    }
+    double Double(int n) { return std::bit_cast<double>(DoubleBits(n)); }
+};
+
+std::vector<asDWORD> Constant(double value)
+{
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    return {static_cast<asDWORD>(bits), static_cast<asDWORD>(bits >> 32)};
+}
+
+// SetV8 4, k; the operation 4, left, 4; CpyVtoV8 6, copied; behind what code holds.
+std::vector<asDWORD> ConstantGroup(double k, std::uint8_t op, std::uint32_t left, std::int16_t copied,
+                                   std::vector<asDWORD> code = {})
+{
+    AddInstruction(code, as::asBC_SetV8, 4, Constant(k));
+    AddInstruction(code, op, 4, {left | 4u << 16});
+    AddInstruction(code, as::asBC_CpyVtoV8, 6, {static_cast<asDWORD>(copied)});
+    return code;
+}
+
+// CpyVtoV4 4, 2; then fTOd 8, 4 or iTOf 4.
+std::vector<asDWORD> CopyGroup(std::uint8_t convert)
+{
+    std::vector<asDWORD> code;
+    AddInstruction(code, as::asBC_CpyVtoV4, 4, {2});
+    if (convert == as::asBC_fTOd)
+        AddInstruction(code, convert, 8, {4});
+    else
+        AddInstruction(code, convert, 4);
+    return code;
+}
+
+// The code without the loads of absolute addresses into r11, whose values move.
+std::vector<std::string> WithoutAddresses(const std::vector<std::string>& text)
+{
+    std::vector<std::string> kept;
+    for (const std::string& line : text)
+        if (line.rfind("movabs r11,", 0) != 0)
+            kept.push_back(line);
+    return kept;
+}
+
+TEST(FloatGroupTranslation, EachGroupIsOneRunOfScalarMovesWithTheVirtualMachinesResult)
+{
+    const double x = 1.1531731123893476;
+    const double k = 1.3905896822340258;
+    const float signalingNaN = std::bit_cast<float>(0x7F800001u);
+    const struct
+    {
+        const char* name;
+        std::vector<asDWORD> code;
+        std::vector<std::string> text;
+        int variable;
+        std::uint64_t expected;
+    } cases[] = {
+        {"constant product copied", ConstantGroup(k, as::asBC_MULd, 2, 4),
+         {"movsd xmm0,QWORD PTR [r12-0x8]", "mulsd xmm0,QWORD PTR [r11]", "movsd QWORD PTR [r12-0x10],xmm0",
+          "movsd QWORD PTR [r12-0x18],xmm0"},
+         6, DoubleBits(x * k)},
+        {"constant quotient, the copy of another variable alone", ConstantGroup(k, as::asBC_DIVd, 2, 2),
+         {"movsd xmm0,QWORD PTR [r12-0x8]", "divsd xmm0,QWORD PTR [r11]", "movsd QWORD PTR [r12-0x10],xmm0",
+          "mov rax,QWORD PTR [r12-0x8]", "mov QWORD PTR [r12-0x18],rax"},
+         4, DoubleBits(x / k)},
+        {"the constant's variable on both sides", ConstantGroup(k, as::asBC_SUBd, 4, 4),
+         {"movsd xmm0,QWORD PTR [r11]", "subsd xmm0,QWORD PTR [r11]", "movsd QWORD PTR [r12-0x10],xmm0",
+          "movsd QWORD PTR [r12-0x18],xmm0"},
+         6, DoubleBits(k - k)},
+        {"float copied and widened", CopyGroup(as::asBC_fTOd),
+         {"movss xmm0,DWORD PTR [r12-0x8]", "movss DWORD PTR [r12-0x10],xmm0", "cvtss2sd xmm0,DWORD PTR [r12-0x8]",
+          "movsd QWORD PTR [r12-0x20],xmm0"},
+         8, DoubleBits(static_cast<double>(signalingNaN))},
+        {"int copied and converted", CopyGroup(as::asBC_iTOf),
+         {"cvtsi2ss xmm0,DWORD PTR [r12-0x8]", "movss DWORD PTR [r12-0x10],xmm0"}, 4,
+         FloatBits(static_cast<float>(16777217))},
+    };
+    for (const auto& c : cases)
+    {
+        Corvel::Test::CTranslatedCode translated(c.code);
+        ASSERT_TRUE(translated.Ok()) << c.name;
+        EXPECT_EQ(WithoutAddresses(translated.Text()), c.text) << c.name;
+        SFrame frame;
+        const bool floatInput = (c.code[0] & 0xFF) == as::asBC_CpyVtoV4;
+        const bool intInput = c.code.size() > 2 && (c.code[2] & 0xFF) == as::asBC_iTOf;
+        if (intInput)
+            frame.SetBits(2, 16777217);
+        else if (floatInput)
+            frame.SetBits(2, std::bit_cast<std::uint32_t>(signalingNaN));
+        else
+            frame.SetDouble(2, x);
+        std::uint64_t value = 0;
+        asDWORD stack[4] = {};
+        EXPECT_EQ(translated.Run(frame.Pointer(), stack + 4, value), static_cast<std::int64_t>(c.code.size()))
+            << c.name;
+        const std::uint64_t result = intInput ? frame.Pointer()[-c.variable] : frame.DoubleBits(c.variable);
+        EXPECT_EQ(result, c.expected) << c.name;
+        // The copy keeps the float's bits, a signaling NaN's too.
+        if (floatInput && !intInput)
+            EXPECT_EQ(frame.Pointer()[-4], std::bit_cast<std::uint32_t>(signalingNaN)) << c.name;
+    }
+}
+
+// The code the jump arrives at must exist on its own: a follower that is a jump target
+// ends the group in front of it.
+TEST(FloatGroupTranslation, AFollowerThatIsAJumpTargetIsNotFused)
+{
+    const double x = 3.0;
+    const double k = 0.25;
+    const double preset = 7.0;
+    for (int target : {1, 2})
+    {
+        std::vector<asDWORD> jump;
+        // Over the constant to the operation, or over constant and operation to the copy.
+        AddInstruction(jump, as::asBC_JMP, 0, {target == 1 ? 3u : 5u});
+        const std::vector<asDWORD> code = ConstantGroup(k, as::asBC_MULd, 2, 4, jump);
+        Corvel::Test::CTranslatedCode translated(code);
+        ASSERT_TRUE(translated.Ok());
+        SFrame frame;
+        frame.SetDouble(2, x);
+        frame.SetDouble(4, preset);
+        std::uint64_t value = 0;
+        asDWORD stack[4] = {};
+        EXPECT_EQ(translated.Run(frame.Pointer(), stack + 4, value), static_cast<std::int64_t>(code.size()))
+            << "target " << target;
+        EXPECT_EQ(frame.DoubleBits(6), DoubleBits(target == 1 ? x * preset : preset)) << "target " << target;
+    }
+}
+
+// A zero constant divisor goes through the division's own check: the virtual machine
+// raises "Divide by zero" at the division with the constant already stored.
+TEST(FloatGroupTranslation, AZeroConstantDivisorHandsBackAtTheDivision)
+{
+    for (double zero : {0.0, -0.0})
+    {
+        Corvel::Test::CTranslatedCode translated(ConstantGroup(zero, as::asBC_DIVd, 2, 4));
+        ASSERT_TRUE(translated.Ok());
+        SFrame frame;
+        frame.SetDouble(2, 1.0);
+        frame.SetDouble(6, 5.0);
+        std::uint64_t value = 0;
+        asDWORD stack[4] = {};
+        EXPECT_EQ(translated.Run(frame.Pointer(), stack + 4, value), 3);
+        EXPECT_EQ(frame.DoubleBits(4), DoubleBits(zero));
+        EXPECT_EQ(frame.DoubleBits(6), DoubleBits(5.0));
+    }
+}
+
+// xmm0 keeps a result for the next operation only while nothing stores over it.
+TEST(FloatValueCache, AConstantStoredOverTheCachedResultIsReadBack)
+{
+    const struct
+    {
+        std::uint8_t set;
+        std::int16_t variable;
+        bool reloads;
+    } cases[] = {
+        {as::asBC_SetV8, 2, false}, {as::asBC_SetV8, 3, true}, {as::asBC_SetV8, 4, true},
+        {as::asBC_SetV8, 5, true},  {as::asBC_SetV8, 6, false}, {as::asBC_SetV4, 3, true},
+        {as::asBC_SetV4, 4, true},  {as::asBC_SetV4, 5, false},
+    };
+    const double x = 1.1531731123893476;
+    const double y = 1.3905896822340258;
+    const double z = -0.75;
+    for (const auto& c : cases)
+    {
+        std::vector<asDWORD> code;
+        AddInstruction(code, as::asBC_MULd, 4, {8 | 10u << 16});
+        if (c.set == as::asBC_SetV8)
+            AddInstruction(code, c.set, c.variable, Constant(2.5));
+        else
+            AddInstruction(code, c.set, c.variable, {0x40200000u});
+        AddInstruction(code, as::asBC_ADDd, 12, {4 | 14u << 16});
+        Corvel::Test::CTranslatedCode translated(code);
+        ASSERT_TRUE(translated.Ok());
+        const std::vector<std::string> text = translated.Text();
+        EXPECT_EQ(std::count(text.begin(), text.end(), "movsd xmm0,QWORD PTR [r12-0x10]"), c.reloads ? 1 : 0)
+            << c.variable;
+
+        // The virtual machine's effects, one instruction after the other.
+        SFrame expected;
+        expected.SetDouble(8, x);
+        expected.SetDouble(10, y);
+        expected.SetDouble(14, z);
+        expected.SetDouble(4, expected.Double(8) * expected.Double(10));
+        if (c.set == as::asBC_SetV8)
+            expected.SetDouble(c.variable, 2.5);
+        else
+            expected.SetBits(c.variable, 0x40200000u);
+        expected.SetDouble(12, expected.Double(4) + expected.Double(14));
+
+        SFrame frame;
+        frame.SetDouble(8, x);
+        frame.SetDouble(10, y);
+        frame.SetDouble(14, z);
+        std::uint64_t value = 0;
+        asDWORD stack[4] = {};
+        EXPECT_EQ(translated.Run(frame.Pointer(), stack + 4, value), static_cast<std::int64_t>(code.size()));
+        EXPECT_EQ(frame.DoubleBits(12), expected.DoubleBits(12)) << c.variable;
+    }
+}
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "AppEngineAngelScript/JIT/Emitter.h"
 #include "AppEngineAngelScript/JIT/ExecPage.h"
 #include "AppEngineAngelScript/JIT/JITRuntimeHelpers.h"
+#include "AppEngineAngelScript/JIT/TranslateArithmetic.h"
 #include "AppEngineAngelScript/JIT/TranslateJumps.h"
 #include "AppEngineAngelScript/JIT/TranslateObjects.h"
 #include "AppEngineAngelScript/JIT/TranslateStack.h"
@@ -29,8 +30,8 @@ inline void AddInstruction(std::vector<asDWORD>& code, std::uint8_t op, std::int
     code.insert(code.end(), more.begin(), more.end());
 }
 
-// Translates hand-made byte code as the driver does (jump targets, hand-backs for
-// what no family translates, a hand-back at the end) into an executable page, and
+// Translates hand-made byte code as the driver does (jump targets, float groups,
+// hand-backs for what no family translates, a hand-back at the end) into an executable page, and
 // runs it on a register record of its own. Given a function, whose engine the object
 // instructions read their types from, the object family translates too. Without
 // filling, switch tables keep every slot 0.
@@ -72,9 +73,13 @@ public:
             const bool slot = fillSwitchSlots && c.FillSwitchSlot(i, e.WritePosition());
             if (target || slot)
                 c.DropCache();
-            std::uint32_t used = JITTranslate::StackInstruction(c);
+            std::uint32_t used = TranslateFloatGroup(c);
+            if (used == 0)
+                used = JITTranslate::StackInstruction(c);
             if (used == 0)
                 used = JITTranslate::JumpInstruction(c);
+            if (used == 0 && TranslateArithmetic(c, m_Code.data() + i))
+                used = Size(i);
             if (used == 0 && function != nullptr && TranslateObjects(c, m_Code.data() + i))
                 used = Size(i);
             if (used == 0)

@@ -46,8 +46,9 @@ public:
     void SetFunction(asIScriptFunction* function) { m_pFunction = function; }
 
     // What rax or eax holds from the previous translation: the value just stored at
-    // the top of the stack (8 or 4 bytes), or in a variable (4 or 8 bytes).
-    enum class ECache : std::uint8_t { Empty, Top64, Top32, Var32, Var64 };
+    // the top of the stack (8 or 4 bytes), or in a variable (4 or 8 bytes); or what
+    // xmm0 holds: the float or double just stored in a variable.
+    enum class ECache : std::uint8_t { Empty, Top64, Top32, Var32, Var64, Float32, Float64 };
     void SetCache(ECache cache, std::int32_t variable = 0)
     {
         m_Cache = cache;
@@ -57,6 +58,16 @@ public:
     bool Cached(ECache cache, std::int32_t variable = 0) const
     {
         return m_Cache == cache && (cache == ECache::Top64 || cache == ECache::Top32 || m_CachedVariable == variable);
+    }
+    // A float or double cached in xmm0 that the 4 or 8 bytes of variable n do not
+    // touch: a store there leaves it valid.
+    bool FloatCacheSurvives(std::int32_t variable, std::uint32_t width) const
+    {
+        if (m_Cache != ECache::Float32 && m_Cache != ECache::Float64)
+            return false;
+        const std::int32_t cachedLow = m_CachedVariable - (m_Cache == ECache::Float64 ? 1 : 0);
+        const std::int32_t low = variable - (width == 64 ? 1 : 0);
+        return variable < cachedLow || low > m_CachedVariable;
     }
     // Bytes still unfilled in the stack space the first push of a run reserved.
     std::uint32_t& PushUnfilled() { return m_PushUnfilled; }

@@ -3,6 +3,7 @@
 #include "AppEngineAngelScript/JIT/AngelScriptInternals.h"
 #include "AppEngineAngelScript/JIT/CJITCompilation.h"
 #include "AppEngineAngelScript/JIT/JITRuntimeHelpers.h"
+#include "AppEngineAngelScript/JIT/asCJITCompiler.h"
 
 #include <climits>
 #include <cstring>
@@ -38,6 +39,9 @@ public:
     }
 
     bool Translate();
+    // The groups of floating-point moves that start at the instruction; the dwords
+    // taken, or 0 with nothing emitted.
+    std::uint32_t TranslateGroup();
 
 private:
     MemRef Var(int index, std::uint32_t width) { return e.M(CJITCompilation::kFrame, -4 * Word(p, index), width); }
@@ -62,11 +66,35 @@ private:
     void PowerByValue(const void* power);
     void PowerByAddress(const void* helper, bool exponentByValue);
     void HandBackOnOverflow();
+    // xmm0 receives variable n unless it holds it already.
+    void LoadFloat(std::int32_t n, std::uint32_t width);
+    // xmm0 holds what was just stored in variable n.
+    void CacheFloat(std::int32_t n, std::uint32_t width);
+    // The instruction at index when it may join a group: inside, no jump target, not
+    // handed back; else null.
+    const asDWORD* Follower(std::uint32_t index, std::uint32_t op) const;
+    std::uint32_t CopyThenConvert(const asDWORD* convert);
+    std::uint32_t ConstantOperation(const asDWORD* operation, std::uint32_t third);
 
     CJITCompilation& c;
     Emitter& e;
     const asDWORD* p;
+    bool m_CacheSet = false;
 };
+
+using ECache = CJITCompilation::ECache;
+
+void CArithmetic::LoadFloat(std::int32_t n, std::uint32_t width)
+{
+    if (!c.Cached(width == 64 ? ECache::Float64 : ECache::Float32, n))
+        e.Load(e.R(xmm0), e.M(CJITCompilation::kFrame, -4 * n, width));
+}
+
+void CArithmetic::CacheFloat(std::int32_t n, std::uint32_t width)
+{
+    c.SetCache(width == 64 ? ECache::Float64 : ECache::Float32, n);
+    m_CacheSet = true;
+}
 
 void CArithmetic::Binary32(void (Emitter::*op)(const Reg&, MemRef))
 {
@@ -168,16 +196,18 @@ void CArithmetic::FloatBinary(Scalar op, std::uint32_t width, bool checkDivisor)
 {
     if (checkDivisor)
         HandBackOnZeroDivisor(width);
-    e.Load(e.R(xmm0), Var(1, width));
+    LoadFloat(Word(p, 1), width);
     e.ScalarOp(op, e.R(xmm0), Var(2, width));
     e.Store(Var(0, width), e.R(xmm0));
+    CacheFloat(Word(p, 0), width);
 }
 
 void CArithmetic::FloatWithConstant(Scalar op)
 {
-    e.Load(e.R(xmm0), Var(1, 32));
+    LoadFloat(Word(p, 1), 32);
     e.ScalarOp(op, e.R(xmm0), e.Abs(reinterpret_cast<std::uintptr_t>(p + 2), 32));
     e.Store(Var(0, 32), e.R(xmm0));
+    CacheFloat(Word(p, 0), 32);
 }
 
 void CArithmetic::FloatRemainder(std::uint32_t width)
@@ -189,6 +219,7 @@ void CArithmetic::FloatRemainder(std::uint32_t width)
                                      : reinterpret_cast<const void*>(&JITRuntime::FmodF);
     e.CallCdecl(helper, "rr", {R64(rdi), R64(rsi)});
     e.Store(Var(0, width), e.R(xmm0));
+    CacheFloat(Word(p, 0), width);
 }
 
 void CArithmetic::FloatStep(Scalar op, std::uint32_t width)
@@ -219,6 +250,7 @@ void CArithmetic::ConvertInline(std::uint32_t fromWidth, bool fromInt, std::uint
     else
         e.ConvertFloat(e.R(xmm0), from);
     e.Store(Var(0, toWidth), e.R(xmm0));
+    CacheFloat(Word(p, 0), toWidth);
 }
 
 void CArithmetic::HandBackOnOverflow()
@@ -417,7 +449,118 @@ bool CArithmetic::Translate()
     case as::asBC_POWu64: PowerByAddress(helper(&JITRuntime::PowU64), false); break;
     default: return false;
     }
+    if (!m_CacheSet)
+        c.DropCache();
     return true;
+}
+
+const asDWORD* CArithmetic::Follower(std::uint32_t index, std::uint32_t op) const
+{
+    if (index >= c.Length() || c.IsJumpTarget(index) || (c.ByteCode()[index] & 0xFF) != op ||
+        asCJITCompiler::IsHandedBack(op))
+        return nullptr;
+    return c.ByteCode() + index;
+}
+
+std::uint32_t CArithmetic::TranslateGroup()
+{
+    namespace as = AngelScript;
+    const std::uint32_t op = p[0] & 0xFF;
+    const std::uint32_t second = c.Next(c.Position());
+    if (op == as::asBC_CpyVtoV4)
+    {
+        const asDWORD* convert = Follower(second, as::asBC_fTOd);
+        if (convert == nullptr)
+            convert = Follower(second, as::asBC_iTOf);
+        // The conversion reads the copy.
+        const std::int32_t source = convert == nullptr ? 0 : Word(convert, (convert[0] & 0xFF) == as::asBC_fTOd ? 1 : 0);
+        if (convert == nullptr || source != Word(p, 0))
+            return 0;
+        return CopyThenConvert(convert);
+    }
+    if (op != as::asBC_SetV8 || second >= c.Length())
+        return 0;
+    const std::uint32_t third = c.Next(second);
+    const asDWORD* operation = nullptr;
+    for (std::uint32_t arithmetic : {as::asBC_ADDd, as::asBC_SUBd, as::asBC_MULd, as::asBC_DIVd})
+        if (operation == nullptr)
+            operation = Follower(second, arithmetic);
+    // The constant is the right operand and the result replaces it.
+    if (operation == nullptr || Follower(third, as::asBC_CpyVtoV8) == nullptr || Word(operation, 0) != Word(p, 0) ||
+        Word(operation, 2) != Word(p, 0))
+        return 0;
+    // A zero divisor goes through the division's own check.
+    std::uint64_t constant = 0;
+    std::memcpy(&constant, p + 1, sizeof constant);
+    if ((operation[0] & 0xFF) == as::asBC_DIVd && (constant << 1) == 0)
+        return 0;
+    return ConstantOperation(operation, third);
+}
+
+std::uint32_t CArithmetic::CopyThenConvert(const asDWORD* convert)
+{
+    namespace as = AngelScript;
+    const std::uint32_t op = convert[0] & 0xFF;
+    const auto used = static_cast<std::uint32_t>(convert - p) + JITRuntime::InstructionSize(op);
+    if (!c.ReserveCodeSpace(kSimpleSpace))
+        return used;
+    c.CountNative(as::asBC_CpyVtoV4);
+    c.CountNative(op);
+    const MemRef from = Var(1, 32);
+    if (op == as::asBC_fTOd)
+    {
+        // The copy keeps the float's bits; only the double is converted.
+        LoadFloat(Word(p, 1), 32);
+        e.Store(Var(0, 32), e.R(xmm0));
+        e.ConvertFloat(e.R(xmm0), from);
+        e.Store(e.M(CJITCompilation::kFrame, -4 * Word(convert, 0), 64), e.R(xmm0));
+        CacheFloat(Word(convert, 0), 64);
+    }
+    else
+    {
+        e.ConvertFromInt(e.R(xmm0, 32), from);
+        e.Store(Var(0, 32), e.R(xmm0));
+        CacheFloat(Word(p, 0), 32);
+    }
+    return used;
+}
+
+std::uint32_t CArithmetic::ConstantOperation(const asDWORD* operation, std::uint32_t third)
+{
+    namespace as = AngelScript;
+    const std::uint32_t op = operation[0] & 0xFF;
+    const asDWORD* copy = c.ByteCode() + third;
+    // The copy joins only when it copies the result.
+    const bool copiesResult = Word(copy, 1) == Word(p, 0);
+    const auto used = static_cast<std::uint32_t>(copy - p) +
+                      (copiesResult ? JITRuntime::InstructionSize(as::asBC_CpyVtoV8) : 0);
+    if (!c.ReserveCodeSpace(kSimpleSpace))
+        return used;
+    const std::int32_t target = Word(p, 0);
+    const std::int32_t left = Word(operation, 1);
+    const MemRef constant = e.Abs(reinterpret_cast<std::uintptr_t>(p + 1), 64);
+    c.CountNative(as::asBC_SetV8);
+    c.CountNative(op);
+    // The left operand is the constant too when it names the constant's variable.
+    if (left == target)
+        e.Load(e.R(xmm0), constant);
+    else
+        LoadFloat(left, 64);
+    const Scalar scalar = op == as::asBC_ADDd   ? Scalar::Add
+                          : op == as::asBC_SUBd ? Scalar::Sub
+                          : op == as::asBC_MULd ? Scalar::Mul
+                                                : Scalar::Div;
+    e.ScalarOp(scalar, e.R(xmm0), constant);
+    e.Store(Var(0, 64), e.R(xmm0));
+    if (!copiesResult)
+    {
+        CacheFloat(target, 64);
+        return used;
+    }
+    c.CountNative(as::asBC_CpyVtoV8);
+    e.Store(e.M(CJITCompilation::kFrame, -4 * Word(copy, 0), 64), e.R(xmm0));
+    CacheFloat(Word(copy, 0), 64);
+    return used;
 }
 
 } // namespace
@@ -425,4 +568,9 @@ bool CArithmetic::Translate()
 bool TranslateArithmetic(CJITCompilation& compilation, const asDWORD* instruction)
 {
     return CArithmetic(compilation, instruction).Translate();
+}
+
+std::uint32_t TranslateFloatGroup(CJITCompilation& compilation)
+{
+    return CArithmetic(compilation, compilation.ByteCode() + compilation.Position()).TranslateGroup();
 }

@@ -504,20 +504,32 @@ std::uint32_t CStackTranslator::Translate()
     {
         MemRef var = Var(n);
         m_E.StoreImm(var, static_cast<std::int32_t>(Dword(m_pCode)));
+        // A constant set between two float operations leaves xmm0 to the second.
+        if (m_C.FloatCacheSurvives(n, 32))
+            return m_Size;
         break;
     }
     case SetV8:
         m_E.MovImm(R(rax, 64), Qword(m_pCode));
         m_E.Store(Var(n, 64), R(rax, 64));
+        if (m_C.FloatCacheSurvives(n, 64))
+            return m_Size;
         break;
     case CpyVtoV4:
-        m_E.Load(R(rax, 32), Var(Word1(m_pCode)));
-        m_E.Store(Var(n), R(rax, 32));
-        break;
     case CpyVtoV8:
-        m_E.Load(R(rax, 64), Var(Word1(m_pCode), 64));
-        m_E.Store(Var(n, 64), R(rax, 64));
+    {
+        const std::uint32_t width = m_Op == CpyVtoV4 ? 32 : 64;
+        const ECache inXmm = width == 32 ? ECache::Float32 : ECache::Float64;
+        if (m_C.Cached(inXmm, Word1(m_pCode)))
+        {
+            m_E.Store(Var(n, width), R(xmm0, width));
+            m_C.SetCache(inXmm, n);
+            return m_Size;
+        }
+        m_E.Load(R(rax, width), Var(Word1(m_pCode), width));
+        m_E.Store(Var(n, width), R(rax, width));
         break;
+    }
     case CpyVtoR4: m_E.Load(Value(32), Var(n)); break;
     case CpyVtoR8: m_E.Load(Value(64), Var(n, 64)); break;
     case CpyVtoG4:

@@ -40,15 +40,21 @@ std::uint32_t Translate(CJITCompilation& compilation)
     const std::uint32_t op = compilation.ByteCode()[compilation.Position()] & 0xFF;
     if (asCJITCompiler::IsHandedBack(op))
         return 0;
+    // Float groups start with a stack instruction that would otherwise go alone.
+    if (const std::uint32_t used = TranslateFloatGroup(compilation))
+        return used;
     if (const std::uint32_t used = JITTranslate::StackInstruction(compilation))
         return used;
     if (const std::uint32_t used = JITTranslate::JumpInstruction(compilation))
         return used;
-    // The families below clobber the scratch registers and translate one instruction.
+    // The families below clobber the scratch registers and translate one instruction;
+    // arithmetic leaves the value cache as its translation says.
     const asDWORD* instruction = compilation.ByteCode() + compilation.Position();
     const bool closed = compilation.FallThroughClosed();
     compilation.SetFallThroughClosed(false);
-    if (TranslateArithmetic(compilation, instruction) || TranslateObjects(compilation, instruction))
+    if (TranslateArithmetic(compilation, instruction))
+        return JITRuntime::InstructionSize(op);
+    if (TranslateObjects(compilation, instruction))
     {
         compilation.DropCache();
         return JITRuntime::InstructionSize(op);
