@@ -21,10 +21,18 @@
 #include "Platform/NativeUI/X11Display.h"
 #include "Platform/NativeUI/X11MainLoop.h"
 #include "Platform/ThreadRunLoop/ThreadRunLoop.h"
+#include "Tests/Support/FontLibrarySuppressions.h"
 #include "X11/CLayerInputTest.h"
 #include "X11/CXvfbServer.h"
 #include "X11/LayerLoop.h"
 #include "X11/XTestInput.h"
+
+// Menus, the open panel and text fields lay their text out with the font libraries; cairo
+// takes its device lock and its list of X connections in either order, both its own.
+extern "C" const char* __tsan_default_suppressions()
+{
+    return CORVEL_FONT_LIBRARY_RACE_SUPPRESSIONS "deadlock:libcairo.so\n";
+}
 
 extern "C" const char* __lsan_default_suppressions()
 {
