@@ -93,7 +93,8 @@ void DrawBitmapPart(IDrawSurface& surface, const IBitmap& bitmap, const Core::C2
 }
 
 void DrawBitmapScaled(IDrawSurface& surface, const IBitmap& bitmap, const Core::C2DRectangle& source,
-                      const Core::C2DRectangle& destination, PatternFilter filter, double opacity)
+                      const Core::C2DRectangle& destination, PatternFilter filter, double opacity,
+                      PatternExtend extend)
 {
     if (source.width == 0 || source.height == 0)
         return;
@@ -101,7 +102,7 @@ void DrawBitmapScaled(IDrawSurface& surface, const IBitmap& bitmap, const Core::
     surface.GetTransform().Translate(destination.x, destination.y);
     surface.GetTransform().Scale(static_cast<double>(destination.width) / source.width,
                                  static_cast<double>(destination.height) / source.height);
-    surface.GetSource().SetBitmap(bitmap, source.x, source.y, kExtendNone, filter);
+    surface.GetSource().SetBitmap(bitmap, source.x, source.y, extend, filter);
     IDrawPath& path = surface.GetPath();
     path.Clear();
     path.Rectangle(0, 0, source.width, source.height);

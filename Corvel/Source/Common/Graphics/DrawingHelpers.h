@@ -34,9 +34,11 @@ void DrawLine(IDrawSurface& surface, const Geometry::Point<double>& from, const 
 void DrawBitmapPart(IDrawSurface& surface, const IBitmap& bitmap, const Core::C2DPoint& source,
                     const Core::C2DPoint& destination, const Core::C2DSize& size);
 
-// The source rectangle of the bitmap stretched over the destination rectangle.
+// The source rectangle of the bitmap stretched over the destination rectangle. kExtendPad
+// keeps its edges opaque where the filter reaches beyond them.
 void DrawBitmapScaled(IDrawSurface& surface, const IBitmap& bitmap, const Core::C2DRectangle& source,
-                      const Core::C2DRectangle& destination, PatternFilter filter, double opacity);
+                      const Core::C2DRectangle& destination, PatternFilter filter, double opacity,
+                      PatternExtend extend = kExtendNone);
 
 void ClipToRectangle(IDrawSurface& surface, const Core::C2DRectangle& rectangle);
 

@@ -4,11 +4,8 @@
 #include <utility>
 
 #include "Graphics/CBitmap.h"
-#include "Graphics/IDrawClipping.h"
-#include "Graphics/IDrawPath.h"
-#include "Graphics/IDrawPatternSelect.h"
+#include "Graphics/DrawingHelpers.h"
 #include "Graphics/IDrawSurface.h"
-#include "Graphics/IDrawTransform.h"
 #include "Graphics/PixelLayout.h"
 
 namespace Corvel::DataModel::GUIWidgets
@@ -60,20 +57,7 @@ void PaintBitmapRegionStretched(Graphics::IDrawSurface& surface, const Graphics:
     const bool unscaled = source.width == destination.width && source.height == destination.height &&
                           surface.GetDeviceScale() == std::pair<double, double>(1.0, 1.0);
     const Graphics::PatternFilter filter = unscaled ? Graphics::kFilterNearest : Graphics::kFilterBilinear;
-    surface.SaveState();
-    surface.GetTransform().Translate(destination.x, destination.y);
-    surface.GetTransform().Scale(static_cast<double>(destination.width) / source.width,
-                                 static_cast<double>(destination.height) / source.height);
-    surface.GetSource().SetBitmap(bitmap, source.x, source.y, Graphics::kExtendPad, filter);
-    Graphics::IDrawPath& path = surface.GetPath();
-    path.Clear();
-    path.Rectangle(0, 0, source.width, source.height);
-    surface.ClipWithPath();
-    if (opacity == 1.0)
-        surface.Paint();
-    else
-        surface.PaintWithAlpha(opacity);
-    surface.RestoreState();
+    Graphics::DrawBitmapScaled(surface, bitmap, source, destination, filter, opacity, Graphics::kExtendPad);
 }
 
 void PaintSamplesStretched(Graphics::IDrawSurface& surface, Graphics::CDIBBitmap& bitmap,
