@@ -7,6 +7,7 @@
 
 #include "GraphicsTestFiles.h"
 #include "TestCard.h"
+#include "Tests/Support/ImageSize.h"
 
 #include <gtest/gtest.h>
 
@@ -26,17 +27,6 @@ namespace
 {
 
 constexpr int kScale = 2;
-
-std::string Identify(const std::string& path)
-{
-    FILE* pipe = popen(("identify-im6.q16 -format '%w %h' '" + path + "' 2>/dev/null").c_str(), "r");
-    if (pipe == nullptr)
-        return {};
-    char answer[64] = {};
-    const std::size_t read = std::fread(answer, 1, sizeof answer - 1, pipe);
-    pclose(pipe);
-    return std::string(answer, read);
-}
 
 struct CComparison
 {
@@ -123,8 +113,8 @@ TEST(TestCard, DrawnAtScale2AndSavedIsTwiceItsSizeAndMatchesPlainCairo)
     ASSERT_EQ(cairo_surface_write_to_png(target, referencePath.c_str()), CAIRO_STATUS_SUCCESS);
     cairo_surface_destroy(target);
 
-    EXPECT_EQ(Identify(oursPath), "320 200");
-    EXPECT_EQ(Identify(referencePath), "320 200");
+    EXPECT_EQ(Corvel::Test::IdentifyImageSize(oursPath), "320 200");
+    EXPECT_EQ(Corvel::Test::IdentifyImageSize(referencePath), "320 200");
 
     cairo_surface_t* ours = cairo_image_surface_create_from_png(oursPath.c_str());
     cairo_surface_t* theirs = cairo_image_surface_create_from_png(referencePath.c_str());

@@ -1,4 +1,5 @@
 #include "Tests/AppEngineAngelScript/Libraries/GraphicsScriptFixture.h"
+#include "Tests/Support/ImageSize.h"
 
 #include <cairo.h>
 
@@ -23,17 +24,6 @@ namespace Corvel::Test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Identify(const fs::path& path)
-{
-    FILE* pipe = popen(("identify -format '%w %h' '" + path.string() + "' 2>/dev/null").c_str(), "r");
-    if (pipe == nullptr)
-        return {};
-    char answer[64] = {};
-    const std::size_t read = std::fread(answer, 1, sizeof answer - 1, pipe);
-    pclose(pipe);
-    return std::string(answer, read);
-}
 
 // The same picture with cairo's own calls.
 cairo_surface_t* DrawReference()
@@ -113,7 +103,7 @@ TEST(GraphicsScriptDrawing, AScriptDrawsAndSavesThePictureThatCairoDraws)
     )")) << ::testing::PrintToString(scripts.harness.Messages(0));
     const fs::path saved = scripts.skin / "drive.png";
     ASSERT_TRUE(fs::exists(saved));
-    EXPECT_EQ(Identify(saved), "200 100");
+    EXPECT_EQ(Corvel::Test::IdentifyImageSize(saved.string()), "200 100");
 
     cairo_surface_t* ours = cairo_image_surface_create_from_png(saved.c_str());
     ASSERT_EQ(cairo_surface_status(ours), CAIRO_STATUS_SUCCESS);
