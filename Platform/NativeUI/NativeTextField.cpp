@@ -12,6 +12,7 @@
 #include "Platform/CoreGraphics/CoreGraphics.h"
 #include "Platform/NativeUI/NativeColor.h"
 #include "Platform/NativeUI/NativeDisplay.h"
+#include "Platform/NativeUI/FunctionKeyCharacters.h"
 #include "Platform/NativeUI/NativeEvent.h"
 #include "Platform/NativeUI/NativeObjectHelpers.h"
 #include "Platform/NativeUI/NativeView.h"
@@ -29,13 +30,6 @@ const char* const g_DefaultFamily = "DejaVu Sans";
 constexpr double kDefaultFontPixels = 12;
 
 enum : std::uint32_t {
-    kUpKey = 0xF700,
-    kDownKey = 0xF701,
-    kLeftKey = 0xF702,
-    kRightKey = 0xF703,
-    kDeleteKey = 0xF728,
-    kHomeKey = 0xF729,
-    kEndKey = 0xF72B,
     kBackspace = 127,
     kReturn = 13,
     kEnter = 3,
@@ -481,29 +475,29 @@ void KeyDown(id self, SEL, id event)
         return;
     }
     switch (character) {
-    case kLeftKey:
+    case kLeftArrow:
         if (!shift && state->caret != state->anchor)
             MoveCaret(self, *state, SelectionStart(*state), false);
         else
             MoveCaret(self, *state, PreviousIndex(state->text, state->caret), shift);
         break;
-    case kRightKey:
+    case kRightArrow:
         if (!shift && state->caret != state->anchor)
             MoveCaret(self, *state, SelectionEnd(*state), false);
         else
             MoveCaret(self, *state, NextIndex(state->text, state->caret), shift);
         break;
-    case kUpKey:
-    case kHomeKey: MoveCaret(self, *state, 0, shift); break;
-    case kDownKey:
-    case kEndKey: MoveCaret(self, *state, state->text.size(), shift); break;
+    case kUpArrow:
+    case kHome: MoveCaret(self, *state, 0, shift); break;
+    case kDownArrow:
+    case kEnd: MoveCaret(self, *state, state->text.size(), shift); break;
     case kBackspace:
         if (state->editable && state->caret == state->anchor)
             state->anchor = PreviousIndex(state->text, state->caret);
         if (state->editable)
             ReplaceSelection(self, *state, std::string());
         break;
-    case kDeleteKey:
+    case kDelete:
         if (state->editable && state->caret == state->anchor)
             state->anchor = NextIndex(state->text, state->caret);
         if (state->editable)
@@ -519,7 +513,7 @@ void KeyDown(id self, SEL, id event)
     case kBackTab: LeaveField(self); break;
     default:
         // Function keys sit in the private-use block; other control characters type nothing.
-        if (state->editable && character >= 0x20 && !(character >= 0xF700 && character <= 0xF8FF))
+        if (state->editable && character >= 0x20 && !IsFunctionKeyCharacter(character))
             Insert(self, *state, record->characters.data(), record->characters.size());
         break;
     }

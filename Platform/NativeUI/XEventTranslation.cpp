@@ -2,36 +2,11 @@
 
 #include <xkbcommon/xkbcommon.h>
 
+#include "Platform/NativeUI/FunctionKeyCharacters.h"
+
 namespace NativeUI {
 
 namespace {
-// The platform's private-use characters of function keys.
-enum : std::uint32_t {
-    kUpArrow = 0xF700,
-    kF1 = 0xF704,
-    kInsert = 0xF727,
-    kDelete = 0xF728,
-    kHome = 0xF729,
-    kBegin = 0xF72A,
-    kEnd = 0xF72B,
-    kPageUp = 0xF72C,
-    kPageDown = 0xF72D,
-    kPrintScreen = 0xF72E,
-    kScrollLock = 0xF72F,
-    kPause = 0xF730,
-    kSysReq = 0xF731,
-    kBreak = 0xF732,
-    kMenu = 0xF735,
-    kClearLine = 0xF739,
-    kSelect = 0xF741,
-    kExecute = 0xF742,
-    kUndo = 0xF743,
-    kRedo = 0xF744,
-    kFind = 0xF745,
-    kHelp = 0xF746,
-    kModeSwitch = 0xF747,
-};
-
 std::uint32_t FunctionCharacter(std::uint32_t keysym)
 {
     if (keysym >= XKB_KEY_F1 && keysym <= XKB_KEY_F35)
@@ -42,13 +17,13 @@ std::uint32_t FunctionCharacter(std::uint32_t keysym)
         return kUpArrow;
     case XKB_KEY_Down:
     case XKB_KEY_KP_Down:
-        return kUpArrow + 1;
+        return kDownArrow;
     case XKB_KEY_Left:
     case XKB_KEY_KP_Left:
-        return kUpArrow + 2;
+        return kLeftArrow;
     case XKB_KEY_Right:
     case XKB_KEY_KP_Right:
-        return kUpArrow + 3;
+        return kRightArrow;
     case XKB_KEY_Insert:
     case XKB_KEY_KP_Insert:
         return kInsert;
