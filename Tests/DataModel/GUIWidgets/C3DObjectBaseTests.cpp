@@ -11,11 +11,13 @@
 
 namespace Corvel::GUI::OpenGL
 {
+namespace CT = Corvel::Test;
+
 namespace
 {
 
-using Test::CEventCounter;
-using Test::CGLCallLog;
+using CT::CEventCounter;
+using CT::CGLCallLog;
 
 // Writes its tag into the call log when it draws and when it dies.
 class CTaggedObject : public C3DObjectBase
@@ -34,7 +36,7 @@ private:
 std::vector<double> TagsOf(const std::string& name)
 {
     std::vector<double> tags;
-    for (const Test::GLCall& call : CGLCallLog::Named(name))
+    for (const CT::GLCall& call : CGLCallLog::Named(name))
         tags.push_back(call.args.at(0));
     return tags;
 }
