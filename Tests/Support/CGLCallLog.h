@@ -2,6 +2,7 @@
 // Puts a table of OpenGL entry points in place that writes every call down instead of
 // drawing, so 3D drawing is tested without a context.
 #include <map>
+#include <type_traits>
 #include <string>
 #include <vector>
 
@@ -15,24 +16,59 @@ struct GLCall
     std::vector<double> args;
 };
 
+void AddGLCall(const char* name, std::vector<double> args);
+
+namespace Detail {
+
+// An argument as a number; a pointer argument by the first value it points at.
+template <class T>
+double RecordedValue(T value)
+{
+    if constexpr (std::is_pointer_v<T>)
+        return value != nullptr ? double(*value) : 0.0;
+    else
+        return double(value);
+}
+
+template <class F>
+struct TGLRecorder;
+
+template <class R, class... A>
+struct TGLRecorder<R (*)(A...)>
+{
+    template <auto Name>
+    static R Call(A... args)
+    {
+        AddGLCall(Name(), {RecordedValue(args)...});
+        if constexpr (!std::is_void_v<R>)
+            return R{};
+    }
+};
+
+// The number of arguments of an entry point.
+template <class F>
+struct TGLArguments;
+
+template <class R, class... A>
+struct TGLArguments<R (*)(A...)>
+{
+    static constexpr unsigned kCount = sizeof...(A);
+};
+
+} // namespace Detail
+
 class CGLCallLog
 {
 public:
+    // Every entry point writes its call down and answers 0.
     CGLCallLog()
     {
         Calls().clear();
         Integers().clear();
-        m_Table = GUI::OpenGL::GetSystemGLFunctions();
-        m_Table.glBegin = [](GLenum mode) { Add("glBegin", {double(mode)}); };
-        m_Table.glEnd = [] { Add("glEnd", {}); };
-        m_Table.glColor4d = [](GLdouble r, GLdouble g, GLdouble b, GLdouble a) { Add("glColor4d", {r, g, b, a}); };
-        m_Table.glVertex3d = [](GLdouble x, GLdouble y, GLdouble z) { Add("glVertex3d", {x, y, z}); };
-        m_Table.glPolygonMode = [](GLenum face, GLenum mode) { Add("glPolygonMode", {double(face), double(mode)}); };
-        m_Table.glPushAttrib = [](GLbitfield mask) { Add("glPushAttrib", {double(mask)}); };
-        m_Table.glPopAttrib = [] { Add("glPopAttrib", {}); };
-        m_Table.glPushMatrix = [] { Add("glPushMatrix", {}); };
-        m_Table.glPopMatrix = [] { Add("glPopMatrix", {}); };
-        m_Table.glTranslatef = [](GLfloat x, GLfloat y, GLfloat z) { Add("glTranslatef", {x, y, z}); };
+#define CORVEL_GL_RECORDER(name) \
+    m_Table.name = Detail::TGLRecorder<decltype(m_Table.name)>::Call<[] { return #name; }>;
+        CORVEL_GL_FUNCTIONS(CORVEL_GL_RECORDER)
+#undef CORVEL_GL_RECORDER
         m_Table.glGetIntegerv = [](GLenum name, GLint* value) {
             Add("glGetIntegerv", {double(name)});
             const auto found = Integers().find(name);
@@ -85,5 +121,10 @@ private:
 
     GUI::OpenGL::GLFunctions m_Table;
 };
+
+inline void AddGLCall(const char* name, std::vector<double> args)
+{
+    CGLCallLog::Add(name, std::move(args));
+}
 
 } // namespace Corvel::Test

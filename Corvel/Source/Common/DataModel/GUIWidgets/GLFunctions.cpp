@@ -8,7 +8,7 @@ namespace
 
 const GLFunctions kSystemFunctions = {
 #define CORVEL_GL_ENTRY(name) &::name,
-    CORVEL_GL_DRAWING_FUNCTIONS(CORVEL_GL_ENTRY)
+    CORVEL_GL_FUNCTIONS(CORVEL_GL_ENTRY)
 #undef CORVEL_GL_ENTRY
 };
 
