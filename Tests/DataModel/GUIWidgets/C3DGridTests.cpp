@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "DataModel/CParamInfo.h"
+#include "DataModel/GUIWidgets/SampleCountLimit.h"
 #include "Tests/Support/CEventCounter.h"
 #include "Tests/Support/CGLCallLog.h"
 
@@ -102,6 +103,17 @@ TEST_F(Grid3D, CountsSpaceTheLines)
     EXPECT_DOUBLE_EQ(v[4][0], 1.0);
     EXPECT_DOUBLE_EQ(v[8][0], 0.0);
     EXPECT_DOUBLE_EQ(v[12][1], 0.5) << "then the lines across y begin";
+}
+
+TEST_F(Grid3D, LargeCountsAreLimited)
+{
+    m_Grid.GetXConfig().SetStepsCount(2000000000);
+    m_Grid.Draw();
+    // Lines across x as far apart as kMaxSampleCount positions from 0 to 1 (one fewer when
+    // the default falls between two), then 11 across each other axis.
+    const std::size_t acrossX = Vertices().size() / 4 - 22;
+    EXPECT_LE(acrossX, std::size_t(kMaxSampleCount));
+    EXPECT_GE(acrossX, std::size_t(kMaxSampleCount) - 1);
 }
 
 TEST_F(Grid3D, NothingIsDrawnUnlessEveryAxisHasTwoPositions)

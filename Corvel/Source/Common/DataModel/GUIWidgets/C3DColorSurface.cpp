@@ -54,19 +54,20 @@ C3DColorSurface::~C3DColorSurface()
 
 void C3DColorSurface::SetLowColor(const Core::CColor& color)
 {
-    if (color.GetRGB() == m_LowColor.GetRGB())
-        return;
-    m_LowColor = Core::CColor(color.r, color.g, color.b);
-    Graphics::ColorScaleSetFromBytes(m_Scale, color.r, color.g, color.b);
-    OnChildChanged();
+    SetScaleEnd(m_LowColor, &Graphics::ColorScaleSetFromBytes, color);
 }
 
 void C3DColorSurface::SetHighColor(const Core::CColor& color)
 {
-    if (color.GetRGB() == m_HighColor.GetRGB())
+    SetScaleEnd(m_HighColor, &Graphics::ColorScaleUpdateFromBytes, color);
+}
+
+void C3DColorSurface::SetScaleEnd(Core::CColor& end, ScaleEndSetter setter, const Core::CColor& color)
+{
+    if (color.GetRGB() == end.GetRGB())
         return;
-    m_HighColor = Core::CColor(color.r, color.g, color.b);
-    Graphics::ColorScaleUpdateFromBytes(m_Scale, color.r, color.g, color.b);
+    end = Core::CColor(color.r, color.g, color.b);
+    setter(m_Scale, color.r, color.g, color.b);
     OnChildChanged();
 }
 

@@ -41,6 +41,9 @@ protected:
     void DrawContent() override;
 
 private:
+    using ScaleEndSetter = void (*)(Graphics::ColorScale&, std::uint8_t, std::uint8_t, std::uint8_t);
+
+    void SetScaleEnd(Core::CColor& end, ScaleEndSetter setter, const Core::CColor& color);
     void Evaluate(double x, double y, double& height, std::array<double, 3>& color) const;
 
     Controls::CSurfaceViewer m_Viewer;

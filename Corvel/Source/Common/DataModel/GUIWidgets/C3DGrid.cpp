@@ -1,6 +1,9 @@
 #include "DataModel/GUIWidgets/C3DGrid.h"
 
+#include <algorithm>
+
 #include "DataModel/GUIWidgets/GLFunctions.h"
+#include "DataModel/GUIWidgets/SampleCountLimit.h"
 
 namespace Corvel::DataModel::GUIWidgets
 {
@@ -19,7 +22,8 @@ struct AxisLines
 AxisLines LinesOf(const Controls::IParamViewerConfig& axis, std::int32_t count)
 {
     const double real = axis.GetVisibleStepsCount();
-    const double basis = real > 1.0 ? real : count;
+    // A skin's count must not make a frame of billions of lines.
+    const double basis = std::min(real > 1.0 ? real : count, double(kMaxSampleCount));
     return {axis.GetStartPosition(true), axis.GetEndPosition(true), axis.GetDefaultPosition(false),
             1.0 / (basis - 1.0)};
 }

@@ -5,6 +5,7 @@
 #include "Core/CColor.h"
 #include "DataModel/GUIWidgets/C3DObjectBase.h"
 #include "DataModel/GUIWidgets/CCurveViewer.h"
+#include "DataModel/GUIWidgets/SampleCountLimit.h"
 
 namespace Corvel::DataModel::GUIWidgets
 {
@@ -15,7 +16,7 @@ class C3DXYZCurves : public GUI::OpenGL::C3DObjectBase
 {
 public:
     // A skin or model cannot ask for more points than this.
-    static constexpr std::int32_t kMaxPositionsCount = 65536;
+    static constexpr std::int32_t kMaxPositionsCount = kMaxSampleCount;
 
     C3DXYZCurves();
     ~C3DXYZCurves() override;
