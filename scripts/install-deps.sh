@@ -15,6 +15,7 @@ PACKAGES=(
   libcairo2-dev libpango1.0-dev libglib2.0-dev libpng-dev libjpeg62-turbo-dev fonts-dejavu-core imagemagick
   librsvg2-bin
   libx11-dev libxkbcommon-dev libxtst-dev libxfixes-dev xvfb xclip x11-apps
+  libegl-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri
 )
 
 # Optional groups, asked for by the scripts that need them.

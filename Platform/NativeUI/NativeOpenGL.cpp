@@ -1,0 +1,555 @@
+#include "Platform/NativeUI/NativeOpenGL.h"
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <GL/gl.h>
+#include <GL/glext.h>
+#include <algorithm>
+#include <cairo.h>
+#include <cmath>
+#include <cstring>
+
+#include "Platform/CoreGraphics/CoreGraphics.h"
+#include "Platform/NativeUI/NativeDisplay.h"
+#include "Platform/NativeUI/NativeObjectHelpers.h"
+#include "Platform/NativeUI/NativeView.h"
+
+namespace NativeUI {
+
+using Detail::AsIMP;
+using Detail::Sel;
+
+namespace {
+
+const char* const kFormatVariable = "NativeUIOpenGLPixelFormatState";
+const char* const kContextVariable = "NativeUIOpenGLContextState";
+const char* const kViewVariable = "NativeUIOpenGLViewState";
+
+const std::vector<int>* g_FakeSamples = nullptr;
+id g_CurrentContext = nullptr;
+
+// One EGL display for the process, initialised on first use.
+EGLDisplay Display()
+{
+    static const EGLDisplay display = [] {
+        EGLDisplay found = EGL_NO_DISPLAY;
+        auto getPlatformDisplay =
+            reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+        if (getPlatformDisplay != nullptr)
+            found = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+        EGLint major = 0, minor = 0;
+        if (found != EGL_NO_DISPLAY && eglInitialize(found, &major, &minor) == EGL_TRUE)
+            return found;
+        found = eglGetDisplay(EGL_DEFAULT_DISPLAY);
+        if (found != EGL_NO_DISPLAY && eglInitialize(found, &major, &minor) == EGL_TRUE)
+            return found;
+        return EGL_NO_DISPLAY;
+    }();
+    return display;
+}
+
+// The deepest depth buffer the display offers: the platform reads a depth size as the
+// wish for the best depth, EGL as a minimum.
+EGLint DeepestDepth(EGLDisplay display)
+{
+    EGLint count = 0;
+    if (eglGetConfigs(display, nullptr, 0, &count) != EGL_TRUE || count <= 0)
+        return 0;
+    std::vector<EGLConfig> configs(static_cast<std::size_t>(count));
+    eglGetConfigs(display, configs.data(), count, &count);
+    EGLint deepest = 0;
+    for (EGLint i = 0; i < count; ++i) {
+        EGLint depth = 0, renderable = 0;
+        eglGetConfigAttrib(display, configs[i], EGL_DEPTH_SIZE, &depth);
+        eglGetConfigAttrib(display, configs[i], EGL_RENDERABLE_TYPE, &renderable);
+        if ((renderable & EGL_OPENGL_BIT) != 0)
+            deepest = std::max(deepest, depth);
+    }
+    return deepest;
+}
+
+struct FormatState
+{
+    EGLConfig config = nullptr;
+    EGLint samples = 0;
+    EGLint sampleBuffers = 0;
+    EGLint depth = 0;
+    bool doubleBuffer = false;
+};
+
+struct ContextState
+{
+    EGLContext context = EGL_NO_CONTEXT;
+    EGLSurface surface = EGL_NO_SURFACE;
+    EGLConfig config = nullptr;
+    int width = 0, height = 0;
+    id view = nullptr; // not retained: the view owns the context
+    std::vector<std::uint32_t> pixels;
+};
+
+struct ViewState
+{
+    id format = nullptr;  // retained
+    id context = nullptr; // owned
+    bool reshaped = false;
+    int width = 0, height = 0;
+};
+
+FormatState* Format(id object) { return Detail::StateOf<FormatState>(object, NativeUIOpenGLPixelFormatClass(), kFormatVariable); }
+ContextState* Context(id object) { return Detail::StateOf<ContextState>(object, NativeUIOpenGLContextClass(), kContextVariable); }
+ViewState* View(id object) { return Detail::StateOf<ViewState>(object, NativeUIOpenGLViewClass(), kViewVariable); }
+
+// The view's size in device pixels: its bounds at its window's scale.
+void PixelSize(id view, int& width, int& height)
+{
+    const CGRect bounds = objc_msgSend<CGRect>(view, Sel("bounds"));
+    id window = objc_msgSend<id>(view, Sel("window"));
+    const double scale = window != nullptr ? objc_msgSend<double>(window, Sel("backingScaleFactor")) : 1.0;
+    width = std::max(0, static_cast<int>(std::lround(bounds.size.width * scale)));
+    height = std::max(0, static_cast<int>(std::lround(bounds.size.height * scale)));
+}
+
+// --- pixel format ---
+
+id FormatInitWithAttributes(id self, SEL, const NSOpenGLPixelFormatAttribute* attributes)
+{
+    FormatState* state = Format(self);
+    EGLDisplay display = Display();
+    if (state == nullptr || attributes == nullptr || display == EGL_NO_DISPLAY) {
+        Detail::Release(self);
+        return nullptr;
+    }
+    EGLint depth = 0, sampleBuffers = 0, samples = 0, alpha = 8, stencil = 0;
+    for (const NSOpenGLPixelFormatAttribute* a = attributes; *a != 0; ++a) {
+        switch (*a) {
+        case NSOpenGLPFADoubleBuffer:
+            state->doubleBuffer = true;
+            break;
+        case NSOpenGLPFADepthSize:
+            depth = static_cast<EGLint>(*++a);
+            break;
+        case NSOpenGLPFASampleBuffers:
+            sampleBuffers = static_cast<EGLint>(*++a);
+            break;
+        case NSOpenGLPFASamples:
+            samples = static_cast<EGLint>(*++a);
+            break;
+        case NSOpenGLPFAAlphaSize:
+            alpha = static_cast<EGLint>(*++a);
+            break;
+        case NSOpenGLPFAStencilSize:
+            stencil = static_cast<EGLint>(*++a);
+            break;
+        case NSOpenGLPFAColorSize:
+            ++a;
+            break;
+        default: // accelerated, no recovery: nothing to ask of a software renderer
+            break;
+        }
+    }
+    if (sampleBuffers == 0)
+        samples = 0;
+    const bool faked = g_FakeSamples != nullptr;
+    if (faked && std::find(g_FakeSamples->begin(), g_FakeSamples->end(), samples) == g_FakeSamples->end()) {
+        Detail::Release(self);
+        return nullptr;
+    }
+    depth = std::min(depth, DeepestDepth(display));
+    const EGLint wanted[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
+                             EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, alpha,
+                             EGL_DEPTH_SIZE, depth, EGL_STENCIL_SIZE, stencil,
+                             // A faked count is rendered without multisampling: only acceptance is faked.
+                             EGL_SAMPLE_BUFFERS, faked ? 0 : sampleBuffers, EGL_SAMPLES, faked ? 0 : samples,
+                             EGL_NONE};
+    EGLConfig config = nullptr;
+    EGLint count = 0;
+    if (eglChooseConfig(display, wanted, &config, 1, &count) != EGL_TRUE || count < 1) {
+        Detail::Release(self);
+        return nullptr;
+    }
+    state->config = config;
+    state->depth = depth;
+    if (faked) {
+        state->samples = samples;
+        state->sampleBuffers = samples > 0 ? 1 : 0;
+    } else {
+        eglGetConfigAttrib(display, config, EGL_SAMPLES, &state->samples);
+        eglGetConfigAttrib(display, config, EGL_SAMPLE_BUFFERS, &state->sampleBuffers);
+        eglGetConfigAttrib(display, config, EGL_DEPTH_SIZE, &state->depth);
+    }
+    return self;
+}
+
+void FormatGetValues(id self, SEL, std::int32_t* values, NSOpenGLPixelFormatAttribute attribute, std::int32_t)
+{
+    FormatState* state = Format(self);
+    if (values == nullptr)
+        return;
+    *values = 0;
+    if (state == nullptr)
+        return;
+    switch (attribute) {
+    case NSOpenGLPFASamples:
+        *values = state->samples;
+        break;
+    case NSOpenGLPFASampleBuffers:
+        *values = state->sampleBuffers;
+        break;
+    case NSOpenGLPFADepthSize:
+        *values = state->depth;
+        break;
+    case NSOpenGLPFADoubleBuffer:
+        *values = state->doubleBuffer ? 1 : 0;
+        break;
+    case NSOpenGLPFAAccelerated:
+    case NSOpenGLPFANoRecovery:
+        break;
+    default:
+        break;
+    }
+}
+
+void FormatDealloc(id self, SEL) { Detail::DeallocWithState<FormatState>(self, kFormatVariable, [](FormatState&) {}); }
+
+Class BuildFormatClass()
+{
+    Class cls = objc_allocateClassPair(NativeUIRootClass(), "NSOpenGLPixelFormat", 0);
+    if (cls == nullptr)
+        return objc_getClass("NSOpenGLPixelFormat");
+    class_addIvar(cls, kFormatVariable, sizeof(void*), 3, "^v");
+    class_addMethod(cls, Sel("initWithAttributes:"), AsIMP(&FormatInitWithAttributes), "@@:^I");
+    class_addMethod(cls, Sel("getValues:forAttribute:forVirtualScreen:"), AsIMP(&FormatGetValues), "v@:^iIi");
+    class_addMethod(cls, Sel("dealloc"), AsIMP(&FormatDealloc), "v@:");
+    objc_registerClassPair(cls);
+    return cls;
+}
+
+// --- context ---
+
+// The pbuffer follows the view's pixel size (at least one pixel: EGL refuses empty ones).
+bool MatchSurface(ContextState& state)
+{
+    EGLDisplay display = Display();
+    int width = 1, height = 1;
+    if (state.view != nullptr)
+        PixelSize(state.view, width, height);
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    if (state.surface != EGL_NO_SURFACE && width == state.width && height == state.height)
+        return true;
+    const EGLint size[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
+    EGLSurface surface = eglCreatePbufferSurface(display, state.config, size);
+    if (surface == EGL_NO_SURFACE)
+        return state.surface != EGL_NO_SURFACE;
+    const bool current = eglGetCurrentContext() == state.context;
+    if (current)
+        eglMakeCurrent(display, surface, surface, state.context);
+    if (state.surface != EGL_NO_SURFACE)
+        eglDestroySurface(display, state.surface);
+    state.surface = surface;
+    state.width = width;
+    state.height = height;
+    return true;
+}
+
+void ContextMakeCurrent(id self, SEL)
+{
+    ContextState* state = Context(self);
+    if (state == nullptr || state->context == EGL_NO_CONTEXT || !MatchSurface(*state))
+        return;
+    eglBindAPI(EGL_OPENGL_API);
+    if (eglMakeCurrent(Display(), state->surface, state->surface, state->context) == EGL_TRUE)
+        g_CurrentContext = self;
+}
+
+void ContextClearCurrent(id, SEL) { NativeUIClearCurrentOpenGLContext(); }
+
+void ContextUpdate(id self, SEL)
+{
+    if (ContextState* state = Context(self); state != nullptr && state->context != EGL_NO_CONTEXT)
+        MatchSurface(*state);
+}
+
+id ContextView(id self, SEL)
+{
+    ContextState* state = Context(self);
+    return state != nullptr ? state->view : nullptr;
+}
+
+// Paints the frame into the graphics context being drawn, over the view's own rectangle
+// in device pixels (whatever the view's flip and the pass's scale).
+void PaintIntoCurrentGraphics(ContextState& state, cairo_surface_t* frame)
+{
+    id graphics = NativeUICurrentGraphicsContext();
+    auto port = graphics != nullptr ? static_cast<CGContextRef>(objc_msgSend<void*>(graphics, Sel("graphicsPort"))) : nullptr;
+    if (port == nullptr || state.view == nullptr)
+        return;
+    cairo_t* cr = NativeUICreateCairoForContext(port);
+    if (cr == nullptr)
+        return;
+    const CGRect bounds = objc_msgSend<CGRect>(state.view, Sel("bounds"));
+    double x0 = bounds.origin.x, y0 = bounds.origin.y;
+    double x1 = bounds.origin.x + bounds.size.width, y1 = bounds.origin.y + bounds.size.height;
+    cairo_user_to_device(cr, &x0, &y0);
+    cairo_user_to_device(cr, &x1, &y1);
+    cairo_identity_matrix(cr);
+    cairo_set_source_surface(cr, frame, std::round(std::min(x0, x1)), std::round(std::min(y0, y1)));
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    CGContextFlush(port);
+}
+
+void ContextFlushBuffer(id self, SEL)
+{
+    ContextState* state = Context(self);
+    if (state == nullptr || state->context == EGL_NO_CONTEXT || state->surface == EGL_NO_SURFACE)
+        return;
+    EGLDisplay display = Display();
+    // Reading needs this context current; whatever was current before comes back after.
+    const EGLContext previous = eglGetCurrentContext();
+    const EGLSurface previousDraw = eglGetCurrentSurface(EGL_DRAW), previousRead = eglGetCurrentSurface(EGL_READ);
+    if (previous != state->context)
+        eglMakeCurrent(display, state->surface, state->surface, state->context);
+    const int width = state->width, height = state->height;
+    cairo_surface_t* frame = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    if (cairo_surface_status(frame) == CAIRO_STATUS_SUCCESS) {
+        state->pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+        // BGRA as 8_8_8_8_REV is ARGB32 in a 32-bit word: only the rows' order and the
+        // premultiplying are left to do.
+        glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, state->pixels.data());
+        unsigned char* data = cairo_image_surface_get_data(frame);
+        const int stride = cairo_image_surface_get_stride(frame);
+        for (int row = 0; row < height; ++row) {
+            const std::uint32_t* source = state->pixels.data() + static_cast<std::size_t>(height - 1 - row) * width;
+            auto* target = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(row) * stride);
+            for (int column = 0; column < width; ++column) {
+                const std::uint32_t p = source[column];
+                const std::uint32_t a = p >> 24;
+                if (a == 255) {
+                    target[column] = p;
+                } else {
+                    const auto scale = [a](std::uint32_t c) { return (c * a + 127) / 255; };
+                    target[column] = (a << 24) | (scale((p >> 16) & 0xFF) << 16) | (scale((p >> 8) & 0xFF) << 8) |
+                                     scale(p & 0xFF);
+                }
+            }
+        }
+        cairo_surface_mark_dirty(frame);
+        PaintIntoCurrentGraphics(*state, frame);
+    }
+    cairo_surface_destroy(frame);
+    if (previous != state->context) {
+        if (previous != EGL_NO_CONTEXT)
+            eglMakeCurrent(display, previousDraw, previousRead, previous);
+        else
+            eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    }
+}
+
+void DestroyContextState(ContextState& state)
+{
+    EGLDisplay display = Display();
+    if (state.context != EGL_NO_CONTEXT && eglGetCurrentContext() == state.context)
+        eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    if (state.surface != EGL_NO_SURFACE)
+        eglDestroySurface(display, state.surface);
+    if (state.context != EGL_NO_CONTEXT)
+        eglDestroyContext(display, state.context);
+}
+
+void ContextDealloc(id self, SEL)
+{
+    if (g_CurrentContext == self)
+        g_CurrentContext = nullptr;
+    Detail::DeallocWithState<ContextState>(self, kContextVariable, DestroyContextState);
+}
+
+Class BuildContextClass()
+{
+    Class cls = objc_allocateClassPair(NativeUIRootClass(), "NSOpenGLContext", 0);
+    if (cls == nullptr)
+        return objc_getClass("NSOpenGLContext");
+    class_addIvar(cls, kContextVariable, sizeof(void*), 3, "^v");
+    class_addMethod(cls, Sel("makeCurrentContext"), AsIMP(&ContextMakeCurrent), "v@:");
+    class_addMethod(cls, Sel("clearCurrentContext"), AsIMP(&ContextClearCurrent), "v@:");
+    class_addMethod(cls, Sel("flushBuffer"), AsIMP(&ContextFlushBuffer), "v@:");
+    class_addMethod(cls, Sel("update"), AsIMP(&ContextUpdate), "v@:");
+    class_addMethod(cls, Sel("view"), AsIMP(&ContextView), "@@:");
+    class_addMethod(cls, Sel("dealloc"), AsIMP(&ContextDealloc), "v@:");
+    objc_registerClassPair(cls);
+    return cls;
+}
+
+// A context (count 1) for the view from the format's configuration; null when EGL refuses.
+id CreateContext(id format, id view)
+{
+    FormatState* formatState = Format(format);
+    EGLDisplay display = Display();
+    if (formatState == nullptr || display == EGL_NO_DISPLAY || eglBindAPI(EGL_OPENGL_API) != EGL_TRUE)
+        return nullptr;
+    const EGLint attributes[] = {EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT, EGL_NONE};
+    EGLContext context = eglCreateContext(display, formatState->config, EGL_NO_CONTEXT, attributes);
+    if (context == EGL_NO_CONTEXT)
+        return nullptr;
+    id object = class_createInstance(NativeUIOpenGLContextClass(), 0);
+    ContextState* state = Context(object);
+    if (state == nullptr) {
+        eglDestroyContext(display, context);
+        Detail::Release(object);
+        return nullptr;
+    }
+    state->context = context;
+    state->config = formatState->config;
+    state->view = view;
+    return object;
+}
+
+// --- view ---
+
+id ViewInitWithFramePixelFormat(id self, SEL, CGRect frame, id format)
+{
+    objc_super super{self, NativeUIViewClass()};
+    self = objc_msgSendSuper<id, CGRect>(&super, Sel("initWithFrame:"), frame);
+    ViewState* state = View(self);
+    if (state == nullptr)
+        return self;
+    if (format != nullptr) {
+        Detail::Retain(format);
+        state->format = format;
+        state->context = CreateContext(format, self);
+    }
+    return self;
+}
+
+id ViewInitWithFrame(id self, SEL, CGRect frame)
+{
+    const NSOpenGLPixelFormatAttribute attributes[] = {NSOpenGLPFADepthSize, 24, 0};
+    id format = NativeUICreateOpenGLPixelFormat(attributes);
+    self = ViewInitWithFramePixelFormat(self, nullptr, frame, format);
+    Detail::Release(format);
+    return self;
+}
+
+id ViewOpenGLContext(id self, SEL)
+{
+    ViewState* state = View(self);
+    return state != nullptr ? state->context : nullptr;
+}
+
+id ViewPixelFormat(id self, SEL)
+{
+    ViewState* state = View(self);
+    return state != nullptr ? state->format : nullptr;
+}
+
+// Sends "reshape" when the view shows for the first time or its pixel size changed since.
+void ReshapeWhenChanged(id self, bool firstToo)
+{
+    ViewState* state = View(self);
+    if (state == nullptr || (!state->reshaped && !firstToo))
+        return;
+    int width = 0, height = 0;
+    PixelSize(self, width, height);
+    if (state->reshaped && width == state->width && height == state->height)
+        return;
+    state->reshaped = true;
+    state->width = width;
+    state->height = height;
+    objc_msgSend(state->context, Sel("update"));
+    objc_msgSend(self, Sel("reshape"));
+}
+
+void ViewSetFrame(id self, SEL selector, CGRect frame)
+{
+    objc_super super{self, NativeUIViewClass()};
+    objc_msgSendSuper<void, CGRect>(&super, selector, frame);
+    ReshapeWhenChanged(self, false);
+}
+
+void ViewWillDraw(id self, SEL selector)
+{
+    ReshapeWhenChanged(self, true);
+    objc_super super{self, NativeUIViewClass()};
+    objc_msgSendSuper(&super, selector);
+}
+
+void ViewReshape(id, SEL) {}
+void ViewDrawRect(id, SEL, CGRect) {}
+BOOL ViewIsOpaque(id, SEL) { return YES; }
+
+void ViewDealloc(id self, SEL selector)
+{
+    if (ViewState* state = Detail::Variable<ViewState>(self, kViewVariable)) {
+        if (state->context != nullptr) {
+            if (ContextState* context = Context(state->context))
+                context->view = nullptr;
+            Detail::Release(state->context);
+        }
+        Detail::Release(state->format);
+        delete state;
+        object_setInstanceVariable(self, kViewVariable, nullptr);
+    }
+    objc_super super{self, NativeUIViewClass()};
+    objc_msgSendSuper(&super, selector);
+}
+
+Class BuildViewClass()
+{
+    Class cls = objc_allocateClassPair(NativeUIViewClass(), "NSOpenGLView", 0);
+    if (cls == nullptr)
+        return objc_getClass("NSOpenGLView");
+    class_addIvar(cls, kViewVariable, sizeof(void*), 3, "^v");
+    class_addMethod(cls, Sel("initWithFrame:"), AsIMP(&ViewInitWithFrame), "@@:{CGRect}");
+    class_addMethod(cls, Sel("initWithFrame:pixelFormat:"), AsIMP(&ViewInitWithFramePixelFormat), "@@:{CGRect}@");
+    class_addMethod(cls, Sel("openGLContext"), AsIMP(&ViewOpenGLContext), "@@:");
+    class_addMethod(cls, Sel("pixelFormat"), AsIMP(&ViewPixelFormat), "@@:");
+    class_addMethod(cls, Sel("setFrame:"), AsIMP(&ViewSetFrame), "v@:{CGRect}");
+    class_addMethod(cls, Sel("viewWillDraw"), AsIMP(&ViewWillDraw), "v@:");
+    class_addMethod(cls, Sel("reshape"), AsIMP(&ViewReshape), "v@:");
+    class_addMethod(cls, Sel("drawRect:"), AsIMP(&ViewDrawRect), "v@:{CGRect}");
+    class_addMethod(cls, Sel("isOpaque"), AsIMP(&ViewIsOpaque), "c@:");
+    class_addMethod(cls, Sel("dealloc"), AsIMP(&ViewDealloc), "v@:");
+    objc_registerClassPair(cls);
+    return cls;
+}
+
+} // namespace
+
+Class NativeUIOpenGLViewClass()
+{
+    static const Class cls = BuildViewClass();
+    return cls;
+}
+
+Class NativeUIOpenGLPixelFormatClass()
+{
+    static const Class cls = BuildFormatClass();
+    return cls;
+}
+
+Class NativeUIOpenGLContextClass()
+{
+    static const Class cls = BuildContextClass();
+    return cls;
+}
+
+id NativeUICreateOpenGLPixelFormat(const NSOpenGLPixelFormatAttribute* attributes)
+{
+    id format = class_createInstance(NativeUIOpenGLPixelFormatClass(), 0);
+    return objc_msgSend<id, const NSOpenGLPixelFormatAttribute*>(format, Sel("initWithAttributes:"), attributes);
+}
+
+id NativeUICurrentOpenGLContext() { return g_CurrentContext; }
+
+void NativeUIClearCurrentOpenGLContext()
+{
+    g_CurrentContext = nullptr;
+    if (EGLDisplay display = Display(); display != EGL_NO_DISPLAY)
+        eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+}
+
+void NativeUISetOpenGLSampleCapabilities(const std::vector<int>* sampleCounts) { g_FakeSamples = sampleCounts; }
+
+} // namespace NativeUI
