@@ -7,6 +7,9 @@
 #include <memory>
 #include <set>
 
+#include "DataModel/GUIWidgets/C3DCompositeObject.h"
+#include "DataModel/GUIWidgets/CGLSceneDrawing.h"
+#include "DataModel/GUIWidgets/CGUI3DObjectViewer.h"
 #include "DataModel/GUIWidgets/COpenGLWidget.h"
 #include "Platform/NativeUI/NativeDisplay.h"
 #include "Platform/NativeUI/NativeWindow.h"
@@ -270,6 +273,39 @@ TEST_F(COpenGLWidgetX11, ATurnedSceneIsDrawnTurned)
     cairo_surface_write_to_png(backing, PicturePath("COpenGLWidgetX11_turned.png").c_str());
     const auto [bx, by] = BackingPixelOf(-1.5, 0, 1);
     EXPECT_EQ(PixelAt(backing, bx, by), 0xFFFF00u) << std::hex << PixelAt(backing, bx, by);
+}
+
+// A root that remembers how it was drawn: inside the scene span, and the model-view then.
+class CProbeObject : public Corvel::GUI::OpenGL::C3DCompositeObject
+{
+public:
+    void DrawContent() override
+    {
+        ++draws;
+        insideScene = Corvel::GUI::OpenGL::CGLSceneDrawing::IsActive();
+        glGetFloatv(GL_MODELVIEW_MATRIX, modelView);
+    }
+    int draws = 0;
+    bool insideScene = false;
+    GLfloat modelView[16] = {};
+};
+
+TEST_F(COpenGLWidgetX11, AViewerDrawsItsTreeThroughTheCameraInsideTheSceneSpan)
+{
+    auto* root = new CProbeObject;
+    Corvel::GUI::OpenGL::CGUI3DObjectViewer viewer(root);
+    viewer.SetPosition(C2DPoint(kLeft, kTop));
+    viewer.SetSize(C2DSize(100, 80));
+    viewer.SetDefaultTz(-3.5f);
+    viewer.ResetView();
+    m_Widget.DestroyNativeObject();
+    ASSERT_TRUE(viewer.CreateInWidget(&m_Parent));
+    NativeUIDisplayWindow(m_Window, true);
+    EXPECT_EQ(root->draws, 1);
+    EXPECT_TRUE(root->insideScene);
+    EXPECT_FALSE(Corvel::GUI::OpenGL::CGLSceneDrawing::IsActive());
+    EXPECT_FLOAT_EQ(root->modelView[14], -3.5f);
+    viewer.DestroyNativeObject();
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "DataModel/GUIWidgets/CGLSceneDrawing.h"
 #include "GUI/IMouseEvent.h"
 #include "GUI/IMouseWheelEvent.h"
 #include "GUI/NativePlatform.h"
@@ -297,7 +298,11 @@ void COpenGLWidget::DrawGL()
     const GLMatrix rotation = CameraRotationMatrix(m_Rx, m_Ry, m_Rz);
     glMultMatrixf(rotation.data());
     glScalef(m_XRatio, m_YRatio, m_ZRatio);
-    DrawScene();
+    {
+        // The scene's objects and scripts may call OpenGL only inside this span.
+        CGLSceneDrawing drawing;
+        DrawScene();
+    }
     glPopMatrix();
 }
 
