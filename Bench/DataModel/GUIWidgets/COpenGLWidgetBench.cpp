@@ -1,0 +1,152 @@
+// A 400 x 300 frame of the 3D view's demonstration scene drawn by its view and read back
+// into the window's backing, against the same OpenGL calls made directly on an EGL pbuffer
+// of the same size and configuration followed by one glReadPixels: goal at most 1.5x.
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "Bench/GUI/CBenchDisplay.h"
+#include "Bench/Support/PairedTimes.h"
+#include "DataModel/GUIWidgets/COpenGLWidget.h"
+#include "Platform/NativeUI/NativeDisplay.h"
+#include "Platform/NativeUI/NativeOpenGL.h"
+#include "Platform/NativeUI/NativeWindow.h"
+
+namespace {
+
+using namespace Corvel;
+using namespace NativeUI;
+
+constexpr int kWidth = 400, kHeight = 300;
+
+SEL Sel(const char* name) { return sel_registerName(name); }
+
+class CParentWidget : public GUI::CWidget
+{
+public:
+    ~CParentWidget() override { DestroyNativeObject(); }
+    bool CreateInWidget(GUI::IWidget* parent) override { return CreateViewInWidget(parent); }
+};
+
+// The yardstick's own pbuffer and compatibility context, with the view's configuration
+// (four samples, the deepest depth).
+class CPlainPbuffer
+{
+public:
+    CPlainPbuffer()
+    {
+        auto getPlatformDisplay =
+            reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+        m_Display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+        if (eglInitialize(m_Display, nullptr, nullptr) != EGL_TRUE)
+            return;
+        const EGLint wanted[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_RED_SIZE, 8,
+                                 EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8, EGL_DEPTH_SIZE, 24,
+                                 EGL_SAMPLE_BUFFERS, 1, EGL_SAMPLES, 4, EGL_NONE};
+        EGLConfig config = nullptr;
+        EGLint count = 0;
+        if (eglChooseConfig(m_Display, wanted, &config, 1, &count) != EGL_TRUE || count < 1)
+            return;
+        const EGLint size[] = {EGL_WIDTH, kWidth, EGL_HEIGHT, kHeight, EGL_NONE};
+        m_Surface = eglCreatePbufferSurface(m_Display, config, size);
+        eglBindAPI(EGL_OPENGL_API);
+        const EGLint profile[] = {EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT, EGL_NONE};
+        m_Context = eglCreateContext(m_Display, config, EGL_NO_CONTEXT, profile);
+    }
+    ~CPlainPbuffer()
+    {
+        eglMakeCurrent(m_Display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        if (m_Context != EGL_NO_CONTEXT)
+            eglDestroyContext(m_Display, m_Context);
+        if (m_Surface != EGL_NO_SURFACE)
+            eglDestroySurface(m_Display, m_Surface);
+    }
+    bool MakeCurrent() { return eglMakeCurrent(m_Display, m_Surface, m_Surface, m_Context) == EGL_TRUE; }
+    bool IsReady() const { return m_Context != EGL_NO_CONTEXT && m_Surface != EGL_NO_SURFACE; }
+
+private:
+    EGLDisplay m_Display = EGL_NO_DISPLAY;
+    EGLSurface m_Surface = EGL_NO_SURFACE;
+    EGLContext m_Context = EGL_NO_CONTEXT;
+};
+
+void BM_DemonstrationFrame(benchmark::State& state)
+{
+    Bench::CBenchDisplay display(state);
+    if (!display.IsReady())
+        return;
+    const double screenHeight = NativeUIMainScreenFrame().size.height;
+    id window = NativeUICreateWindow(NativeUIWindowClass(),
+                                     CGRect{{0, screenHeight - kHeight}, {double(kWidth), double(kHeight)}},
+                                     NSWindowStyleMaskTitled);
+    CParentWidget parent;
+    parent.SetSize(Core::C2DSize(kWidth, kHeight));
+    parent.Create(objc_msgSend<id>(window, Sel("contentView")));
+    GUI::OpenGL::COpenGLWidget view;
+    view.SetSize(Core::C2DSize(kWidth, kHeight));
+    view.SetDefaultTz(-6.0f);
+    view.ResetView();
+    if (!view.CreateInWidget(&parent)) {
+        state.SkipWithError("no OpenGL view");
+        return;
+    }
+    // The first display reshapes the view; later frames draw only.
+    NativeUIDisplayWindow(window, true);
+    id glView = static_cast<id>(view.GetNativeObject());
+    CGContextRef backing = NativeUIWindowContext(window);
+    const CGRect bounds = objc_msgSend<CGRect>(glView, Sel("bounds"));
+
+    CPlainPbuffer plain;
+    if (!plain.IsReady() || !plain.MakeCurrent()) {
+        state.SkipWithError("no EGL pbuffer");
+        return;
+    }
+    // The view's set-up, by hand.
+    glViewport(0, 0, kWidth, kHeight);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(45.0, float(kWidth) / float(kHeight), double(0.1f), 100.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glClearColor(0, 0, 0, 0);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_LINE_SMOOTH);
+    glEnable(GL_POINT_SMOOTH);
+    glEnable(GL_POLYGON_SMOOTH);
+    glEnable(GL_MULTISAMPLE);
+    GUI::OpenGL::COpenGLWidget scene; // the same calls, made on the plain pbuffer
+    scene.SetTz(-6.0f);
+    std::vector<std::uint32_t> pixels(std::size_t(kWidth) * kHeight);
+    NativeUIClearCurrentOpenGLContext();
+
+    Bench::CPairedTimes times("plain_pbuffer", 8);
+    times.Run(
+        state,
+        [&] {
+            NativeUIDrawViewTree(glView, bounds, backing, 1.0);
+            benchmark::ClobberMemory();
+        },
+        [&] {
+            plain.MakeCurrent();
+            scene.DrawGL();
+            glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+            benchmark::DoNotOptimize(pixels.data());
+            NativeUIClearCurrentOpenGLContext();
+        });
+    view.DestroyNativeObject();
+    parent.DestroyNativeObject();
+    objc_msgSend(window, Sel("release"));
+}
+BENCHMARK(BM_DemonstrationFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+
+} // namespace
