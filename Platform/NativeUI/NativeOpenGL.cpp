@@ -99,14 +99,13 @@ FormatState* Format(id object) { return Detail::StateOf<FormatState>(object, Nat
 ContextState* Context(id object) { return Detail::StateOf<ContextState>(object, NativeUIOpenGLContextClass(), kContextVariable); }
 ViewState* View(id object) { return Detail::StateOf<ViewState>(object, NativeUIOpenGLViewClass(), kViewVariable); }
 
-// The view's size in device pixels: its bounds at its window's scale.
+// The view's size in whole pixels of its own coordinates, as the platform's legacy surfaces
+// have it: a window of a higher scale shows the frame scaled up.
 void PixelSize(id view, int& width, int& height)
 {
     const CGRect bounds = objc_msgSend<CGRect>(view, Sel("bounds"));
-    id window = objc_msgSend<id>(view, Sel("window"));
-    const double scale = window != nullptr ? objc_msgSend<double>(window, Sel("backingScaleFactor")) : 1.0;
-    width = std::max(0, static_cast<int>(std::lround(bounds.size.width * scale)));
-    height = std::max(0, static_cast<int>(std::lround(bounds.size.height * scale)));
+    width = std::max(0, static_cast<int>(std::lround(bounds.size.width)));
+    height = std::max(0, static_cast<int>(std::lround(bounds.size.height)));
 }
 
 // --- pixel format ---
@@ -276,8 +275,8 @@ id ContextView(id self, SEL)
     return state != nullptr ? state->view : nullptr;
 }
 
-// Paints the frame into the graphics context being drawn, over the view's own rectangle
-// in device pixels (whatever the view's flip and the pass's scale).
+// Paints the frame into the graphics context being drawn, stretched over the view's own
+// rectangle in device pixels (whatever the view's flip and the pass's scale).
 void PaintIntoCurrentGraphics(ContextState& state, cairo_surface_t* frame)
 {
     id graphics = NativeUICurrentGraphicsContext();
@@ -293,8 +292,16 @@ void PaintIntoCurrentGraphics(ContextState& state, cairo_surface_t* frame)
     cairo_user_to_device(cr, &x0, &y0);
     cairo_user_to_device(cr, &x1, &y1);
     cairo_identity_matrix(cr);
-    cairo_set_source_surface(cr, frame, std::round(std::min(x0, x1)), std::round(std::min(y0, y1)));
-    cairo_paint(cr);
+    cairo_translate(cr, std::round(std::min(x0, x1)), std::round(std::min(y0, y1)));
+    const int width = cairo_image_surface_get_width(frame), height = cairo_image_surface_get_height(frame);
+    const double sx = std::round(std::abs(x1 - x0)) / width, sy = std::round(std::abs(y1 - y0)) / height;
+    if (sx != 1.0 || sy != 1.0)
+        cairo_scale(cr, sx, sy);
+    cairo_set_source_surface(cr, frame, 0, 0);
+    // Scaled edges keep the frame's own colours instead of fading into what lies around.
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    cairo_rectangle(cr, 0, 0, width, height);
+    cairo_fill(cr);
     cairo_destroy(cr);
     CGContextFlush(port);
 }

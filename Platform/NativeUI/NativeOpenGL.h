@@ -1,9 +1,10 @@
 #pragma once
 // "NSOpenGLView", "NSOpenGLPixelFormat" and "NSOpenGLContext" over EGL: each view's context
-// renders offscreen into a pbuffer of the view's pixel size (Mesa's software renderer through
-// the surfaceless platform), with a compatibility context for fixed-function GL. "flushBuffer"
-// reads the pixels back into the view's part of the window backing being drawn; "reshape"
-// comes on the first display and on every change of the view's pixel size.
+// renders offscreen into a pbuffer of the view's size in whole pixels (Mesa's software
+// renderer through the surfaceless platform), with a compatibility context for fixed-function
+// GL. "flushBuffer" reads the pixels back into the view's part of the window backing being
+// drawn, scaled to the window's scale; "reshape" comes on the first display and on every
+// change of that size.
 #include <cstdint>
 #include <vector>
 

@@ -193,19 +193,29 @@ TEST_F(COpenGLWidgetBaseX11, EveryReshapeCallsInitGLOnceWithTheContextAtTheViews
     EXPECT_GE(m_Widget->draws, 3);
 }
 
-TEST_F(COpenGLWidgetBaseX11, TheFrameDrawnShowsInTheViewsPartOfTheWindowBacking)
+class COpenGLWidgetBaseScale : public COpenGLWidgetBaseX11, public ::testing::WithParamInterface<int>
 {
+};
+
+TEST_P(COpenGLWidgetBaseScale, TheFrameDrawnShowsInTheViewsPartOfTheWindowBacking)
+{
+    const int scale = GetParam();
+    NativeUISetBackingScaleOverride(scale);
     MakeWidget(C2DSize(100, 80), C2DSize(40, 30));
     ASSERT_TRUE(m_Widget->CreateInWidget(m_Parent.get()));
     Display();
+    NativeUISetBackingScaleOverride(0);
     cairo_surface_t* backing = NativeUIWindowBacking(m_Window);
     ASSERT_NE(backing, nullptr);
-    cairo_surface_write_to_png(backing, PicturePath("COpenGLWidgetBaseX11_blue.png").c_str());
-    // The view spans (10, 10) to (50, 40).
+    ASSERT_EQ(cairo_image_surface_get_width(backing), 100 * scale);
+    cairo_surface_write_to_png(backing, PicturePath(("COpenGLWidgetBaseX11_blue" + std::to_string(scale) + ".png").c_str()).c_str());
+    // The view spans (10, 10) to (50, 40) in points.
     for (auto [x, y] : {std::pair{10, 10}, std::pair{49, 10}, std::pair{10, 39}, std::pair{49, 39}, std::pair{30, 25}})
-        EXPECT_EQ(PixelAt(backing, x, y), 0x0000FFu) << x << "," << y;
+        EXPECT_EQ(PixelAt(backing, x * scale + scale - 1, y * scale + scale - 1), 0x0000FFu) << x << "," << y;
     for (auto [x, y] : {std::pair{9, 25}, std::pair{50, 25}, std::pair{30, 9}, std::pair{30, 40}})
-        EXPECT_NE(PixelAt(backing, x, y), 0x0000FFu) << x << "," << y;
+        EXPECT_NE(PixelAt(backing, x * scale, y * scale), 0x0000FFu) << x << "," << y;
 }
+
+INSTANTIATE_TEST_SUITE_P(Scales, COpenGLWidgetBaseScale, ::testing::Values(1, 2));
 
 } // namespace
