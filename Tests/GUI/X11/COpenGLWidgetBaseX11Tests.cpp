@@ -10,6 +10,7 @@
 #include "Platform/NativeUI/NativeDisplay.h"
 #include "Platform/NativeUI/NativeOpenGL.h"
 #include "Platform/NativeUI/NativeWindow.h"
+#include "Tests/GUI/RecordingWidget.h"
 #include "Tests/GUI/TestPictures.h"
 #include "Tests/GUI/X11/CLayerDisplayTest.h"
 
@@ -48,14 +49,6 @@ public:
     int draws = 0;
 };
 
-// A plain view for the GL widget to be created in.
-class CParentWidget : public GUI::CWidget
-{
-public:
-    ~CParentWidget() override { DestroyNativeObject(); }
-    bool CreateInWidget(GUI::IWidget* parent) override { return CreateViewInWidget(parent); }
-};
-
 class COpenGLWidgetBaseX11 : public Corvel::Test::CLayerDisplayTest
 {
 protected:
@@ -78,7 +71,7 @@ protected:
             CGRect{{50, screenHeight - 50 - windowSize.height}, {double(windowSize.width), double(windowSize.height)}},
             NSWindowStyleMaskTitled);
         ASSERT_NE(m_Window, nullptr);
-        m_Parent = std::make_unique<CParentWidget>();
+        m_Parent = std::make_unique<Corvel::Test::CRecordingWidget>(false);
         m_Parent->SetSize(windowSize);
         ASSERT_TRUE(m_Parent->Create(objc_msgSend<id>(m_Window, Sel("contentView"))));
         m_Widget = std::make_unique<CRecordingGLWidget>();
@@ -102,7 +95,7 @@ protected:
     }
 
     id m_Window = nullptr;
-    std::unique_ptr<CParentWidget> m_Parent;
+    std::unique_ptr<Corvel::Test::CRecordingWidget> m_Parent; // a plain view without a drawer
     std::unique_ptr<CRecordingGLWidget> m_Widget;
 };
 

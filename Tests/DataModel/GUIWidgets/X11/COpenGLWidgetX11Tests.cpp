@@ -14,6 +14,7 @@
 #include "Platform/NativeUI/NativeDisplay.h"
 #include "Platform/NativeUI/NativeWindow.h"
 #include "Tests/DataModel/GUIWidgets/CameraEvents.h"
+#include "Tests/GUI/RecordingWidget.h"
 #include "Tests/GUI/TestPictures.h"
 #include "Tests/GUI/X11/CLayerDisplayTest.h"
 #include "Tests/Support/CEventCounter.h"
@@ -34,13 +35,6 @@ namespace {
 SEL Sel(const char* name) { return sel_registerName(name); }
 
 constexpr int kLeft = 10, kTop = 10, kWidth = 400, kHeight = 300;
-
-class CParentWidget : public GUI::CWidget
-{
-public:
-    ~CParentWidget() override { DestroyNativeObject(); }
-    bool CreateInWidget(GUI::IWidget* parent) override { return CreateViewInWidget(parent); }
-};
 
 // The 3D view at 400x300 in a window of the layer, shown once so that its set-up has run.
 class COpenGLWidgetX11 : public Corvel::Test::CLayerDisplayTest
@@ -108,7 +102,7 @@ protected:
     }
 
     id m_Window = nullptr;
-    CParentWidget m_Parent;
+    Corvel::Test::CRecordingWidget m_Parent{false}; // a plain view without a drawer
     COpenGLWidget m_Widget;
 };
 
@@ -306,6 +300,27 @@ TEST_F(COpenGLWidgetX11, AViewerDrawsItsTreeThroughTheCameraInsideTheSceneSpan)
     EXPECT_FALSE(Corvel::GUI::OpenGL::CGLSceneDrawing::IsActive());
     EXPECT_FLOAT_EQ(root->modelView[14], -3.5f);
     viewer.DestroyNativeObject();
+}
+
+TEST_F(COpenGLWidgetX11, AViewWithoutSizeIsSetUpWithAFiniteProjectionAndIgnoresDrags)
+{
+    COpenGLWidget empty;
+    empty.SetSize(C2DSize(0, 0));
+    m_Widget.DestroyNativeObject();
+    ASSERT_TRUE(empty.CreateInWidget(&m_Parent));
+    objc_msgSend(static_cast<id>(empty.GetNativeObject()), Sel("reshape"));
+    ASSERT_TRUE(empty.MakeGLContextCurrent());
+    GLdouble projection[16] = {};
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    COpenGLWidget::ClearGLContext();
+    for (double value : projection)
+        EXPECT_TRUE(std::isfinite(value));
+    CCameraMouseEvent press(C2DPoint(0, 0)), move(C2DPoint(5, 5));
+    empty.GetMouseTarget()->OnLeftButtonDown(press);
+    empty.GetMouseTarget()->OnMouseMove(move);
+    EXPECT_EQ(empty.GetRx(), 0.0f);
+    EXPECT_EQ(empty.GetRy(), 0.0f);
+    empty.DestroyNativeObject();
 }
 
 } // namespace

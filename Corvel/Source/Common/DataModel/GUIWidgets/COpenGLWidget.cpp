@@ -22,6 +22,9 @@ constexpr float kDegenerate = 4.37114e-5f;
 constexpr int kShift = 1, kControl = 3;
 constexpr int kLeftButton = 0, kRightButton = 1;
 
+// The model-view that projections and unprojections of the camera use.
+constexpr double kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
 GLMatrix Identity() { return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}; }
 
 // Right-handed rotation by the angle about one axis (0 x, 1 y, 2 z).
@@ -72,7 +75,6 @@ GLMatrix CameraRotationMatrix(float rx, float ry, float rz)
 
 GLPoint3 UnprojectToPlane(float x, float y, const int viewport[4], const double projection[16], float planeZ)
 {
-    static const double kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     double nx = 0, ny = 0, nz = 0, fx = 0, fy = 0, fz = 0;
     gluUnProject(x, y, 0.0, kIdentity, projection, viewport, &nx, &ny, &nz);
     gluUnProject(x, y, 1.0, kIdentity, projection, viewport, &fx, &fy, &fz);
@@ -169,7 +171,6 @@ void COpenGLWidget::CMouseTarget::Pan(Core::C2DPoint last, Core::C2DPoint now, c
 void COpenGLWidget::CMouseTarget::Rotate(Core::C2DPoint last, Core::C2DPoint now, const int viewport[4],
                                          const double projection[16], Core::C2DSize pixels)
 {
-    static const double kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     COpenGLWidget& w = *m_Widget;
     double wx = 0, wy = 0, wz = 0;
     gluProject(w.m_Tx, w.m_Ty, w.m_Tz, kIdentity, projection, viewport, &wx, &wy, &wz);
