@@ -200,10 +200,7 @@ void FormatGetValues(id self, SEL, std::int32_t* values, NSOpenGLPixelFormatAttr
     case NSOpenGLPFADoubleBuffer:
         *values = state->doubleBuffer ? 1 : 0;
         break;
-    case NSOpenGLPFAAccelerated:
-    case NSOpenGLPFANoRecovery:
-        break;
-    default:
+    default: // accelerated, no recovery and the rest: nothing to report
         break;
     }
 }
