@@ -18,6 +18,7 @@
 #include "Platform/NativeUI/NativeDisplay.h"
 #include "Platform/NativeUI/NativeOpenGL.h"
 #include "Platform/NativeUI/NativeWindow.h"
+#include "Tests/GUI/X11/CParentedWindow.h"
 
 namespace {
 
@@ -27,13 +28,6 @@ using namespace NativeUI;
 constexpr int kWidth = 400, kHeight = 300;
 
 SEL Sel(const char* name) { return sel_registerName(name); }
-
-class CParentWidget : public GUI::CWidget
-{
-public:
-    ~CParentWidget() override { DestroyNativeObject(); }
-    bool CreateInWidget(GUI::IWidget* parent) override { return CreateViewInWidget(parent); }
-};
 
 // The yardstick's own pbuffer and compatibility context, with the view's configuration
 // (four samples, the deepest depth).
@@ -82,25 +76,19 @@ void BM_DemonstrationFrame(benchmark::State& state)
     Bench::CBenchDisplay display(state);
     if (!display.IsReady())
         return;
-    const double screenHeight = NativeUIMainScreenFrame().size.height;
-    id window = NativeUICreateWindow(NativeUIWindowClass(),
-                                     CGRect{{0, screenHeight - kHeight}, {double(kWidth), double(kHeight)}},
-                                     NSWindowStyleMaskTitled);
-    CParentWidget parent;
-    parent.SetSize(Core::C2DSize(kWidth, kHeight));
-    parent.Create(objc_msgSend<id>(window, Sel("contentView")));
+    Test::CParentedWindow window(Core::C2DSize(kWidth, kHeight), 0, 0);
     GUI::OpenGL::COpenGLWidget view;
     view.SetSize(Core::C2DSize(kWidth, kHeight));
     view.SetDefaultTz(-6.0f);
     view.ResetView();
-    if (!view.CreateInWidget(&parent)) {
+    if (!window.IsReady() || !view.CreateInWidget(&window.parent)) {
         state.SkipWithError("no OpenGL view");
         return;
     }
     // The first display reshapes the view; later frames draw only.
-    NativeUIDisplayWindow(window, true);
+    window.Display();
     id glView = static_cast<id>(view.GetNativeObject());
-    CGContextRef backing = NativeUIWindowContext(window);
+    CGContextRef backing = NativeUIWindowContext(window.window);
     const CGRect bounds = objc_msgSend<CGRect>(glView, Sel("bounds"));
 
     CPlainPbuffer plain;
@@ -144,8 +132,6 @@ void BM_DemonstrationFrame(benchmark::State& state)
             NativeUIClearCurrentOpenGLContext();
         });
     view.DestroyNativeObject();
-    parent.DestroyNativeObject();
-    objc_msgSend(window, Sel("release"));
 }
 BENCHMARK(BM_DemonstrationFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 

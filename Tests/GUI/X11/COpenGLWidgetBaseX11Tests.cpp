@@ -10,7 +10,7 @@
 #include "Platform/NativeUI/NativeDisplay.h"
 #include "Platform/NativeUI/NativeOpenGL.h"
 #include "Platform/NativeUI/NativeWindow.h"
-#include "Tests/GUI/RecordingWidget.h"
+#include "Tests/GUI/X11/CParentedWindow.h"
 #include "Tests/GUI/TestPictures.h"
 #include "Tests/GUI/X11/CLayerDisplayTest.h"
 
@@ -56,34 +56,23 @@ protected:
     {
         NativeUISetOpenGLSampleCapabilities(nullptr);
         m_Widget.reset();
-        m_Parent.reset();
-        objc_msgSend(m_Window, Sel("release"));
+        m_Window.reset();
         Corvel::Test::CLayerDisplayTest::TearDown();
     }
 
-    // A window of the given size whose content holds a plain parent widget and the GL widget
+    // A window of the given size whose content holds a plain parent widget, and the GL widget
     // at (10, 10).
     void MakeWidget(C2DSize windowSize, C2DSize size)
     {
-        const double screenHeight = NativeUIMainScreenFrame().size.height;
-        m_Window = NativeUICreateWindow(
-            NativeUIWindowClass(),
-            CGRect{{50, screenHeight - 50 - windowSize.height}, {double(windowSize.width), double(windowSize.height)}},
-            NSWindowStyleMaskTitled);
-        ASSERT_NE(m_Window, nullptr);
-        m_Parent = std::make_unique<Corvel::Test::CRecordingWidget>(false);
-        m_Parent->SetSize(windowSize);
-        ASSERT_TRUE(m_Parent->Create(objc_msgSend<id>(m_Window, Sel("contentView"))));
+        m_Window = std::make_unique<Corvel::Test::CParentedWindow>(windowSize, 50, 50);
+        ASSERT_TRUE(m_Window->IsReady());
+        m_Parent = &m_Window->parent;
         m_Widget = std::make_unique<CRecordingGLWidget>();
         m_Widget->SetPosition(Core::C2DPoint(10, 10));
         m_Widget->SetSize(size);
     }
 
-    void Display()
-    {
-        objc_msgSend<void, id>(m_Window, Sel("orderFront:"), nullptr);
-        NativeUIDisplayWindow(m_Window, true);
-    }
+    void Display() { m_Window->Display(); }
 
     int ViewSamples()
     {
@@ -94,8 +83,8 @@ protected:
         return samples;
     }
 
-    id m_Window = nullptr;
-    std::unique_ptr<Corvel::Test::CRecordingWidget> m_Parent; // a plain view without a drawer
+    std::unique_ptr<Corvel::Test::CParentedWindow> m_Window;
+    GUI::CWidget* m_Parent = nullptr;
     std::unique_ptr<CRecordingGLWidget> m_Widget;
 };
 
@@ -115,7 +104,7 @@ TEST_P(COpenGLWidgetBasePixelFormat, TheViewTakesTheFirstFormatTheRendererAccept
     const std::vector<int> offered = GetParam().offered;
     NativeUISetOpenGLSampleCapabilities(&offered);
     MakeWidget(C2DSize(100, 80), C2DSize(40, 30));
-    ASSERT_TRUE(m_Widget->CreateInWidget(m_Parent.get()));
+    ASSERT_TRUE(m_Widget->CreateInWidget(m_Parent));
     EXPECT_EQ(ViewSamples(), GetParam().expectedSamples);
     EXPECT_NE(objc_msgSend<id>(static_cast<id>(m_Widget->GetNativeObject()), Sel("openGLContext")), nullptr);
 }
@@ -129,7 +118,7 @@ TEST_F(COpenGLWidgetBaseX11, WithoutAnyFormatTheViewHasNoContextAndAReshapeCalls
     const std::vector<int> none{8};
     NativeUISetOpenGLSampleCapabilities(&none);
     MakeWidget(C2DSize(100, 80), C2DSize(40, 30));
-    ASSERT_TRUE(m_Widget->CreateInWidget(m_Parent.get()));
+    ASSERT_TRUE(m_Widget->CreateInWidget(m_Parent));
     EXPECT_EQ(objc_msgSend<id>(static_cast<id>(m_Widget->GetNativeObject()), Sel("openGLContext")), nullptr);
     Display();
     EXPECT_TRUE(m_Widget->initSizes.empty());
@@ -140,7 +129,7 @@ TEST_F(COpenGLWidgetBaseX11, WithoutAnyFormatTheViewHasNoContextAndAReshapeCalls
 TEST_F(COpenGLWidgetBaseX11, TheRealRendererGivesAFormatAndRecordsItsSampleCount)
 {
     MakeWidget(C2DSize(100, 80), C2DSize(40, 30));
-    ASSERT_TRUE(m_Widget->CreateInWidget(m_Parent.get()));
+    ASSERT_TRUE(m_Widget->CreateInWidget(m_Parent));
     const int samples = ViewSamples();
     RecordProperty("samples", samples);
     EXPECT_TRUE(samples == 0 || samples == 2 || samples == 4) << samples;
@@ -152,7 +141,7 @@ TEST_F(COpenGLWidgetBaseX11, DriverTextsAreEmptyBeforeCreationAndTheRenderersAft
     EXPECT_STREQ(m_Widget->GetGLVendor(), "");
     EXPECT_STREQ(m_Widget->GetGLRenderer(), "");
     EXPECT_STREQ(m_Widget->GetGLVersion(), "");
-    ASSERT_TRUE(m_Widget->CreateInWidget(m_Parent.get()));
+    ASSERT_TRUE(m_Widget->CreateInWidget(m_Parent));
     // The texts are the ones the view's own context answers.
     ASSERT_TRUE(m_Widget->MakeGLContextCurrent());
     const std::string vendor = reinterpret_cast<const char*>(glGetString(GL_VENDOR));
@@ -171,7 +160,7 @@ TEST_F(COpenGLWidgetBaseX11, DriverTextsAreEmptyBeforeCreationAndTheRenderersAft
 TEST_F(COpenGLWidgetBaseX11, EveryReshapeCallsInitGLOnceWithTheContextAtTheViewsNewSize)
 {
     MakeWidget(C2DSize(200, 160), C2DSize(40, 30));
-    ASSERT_TRUE(m_Widget->CreateInWidget(m_Parent.get()));
+    ASSERT_TRUE(m_Widget->CreateInWidget(m_Parent));
     EXPECT_TRUE(m_Widget->initSizes.empty());
     Display();
     ASSERT_EQ(m_Widget->initSizes.size(), 1u);
@@ -195,10 +184,10 @@ TEST_P(COpenGLWidgetBaseScale, TheFrameDrawnShowsInTheViewsPartOfTheWindowBackin
     const int scale = GetParam();
     NativeUISetBackingScaleOverride(scale);
     MakeWidget(C2DSize(100, 80), C2DSize(40, 30));
-    ASSERT_TRUE(m_Widget->CreateInWidget(m_Parent.get()));
+    ASSERT_TRUE(m_Widget->CreateInWidget(m_Parent));
     Display();
     NativeUISetBackingScaleOverride(0);
-    cairo_surface_t* backing = NativeUIWindowBacking(m_Window);
+    cairo_surface_t* backing = m_Window->Backing();
     ASSERT_NE(backing, nullptr);
     ASSERT_EQ(cairo_image_surface_get_width(backing), 100 * scale);
     cairo_surface_write_to_png(backing, PicturePath(("COpenGLWidgetBaseX11_blue" + std::to_string(scale) + ".png").c_str()).c_str());

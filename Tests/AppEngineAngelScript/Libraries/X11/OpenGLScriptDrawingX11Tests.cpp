@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <GL/gl.h>
-#include <GL/glu.h>
 #include <cairo.h>
 #include <memory>
 
@@ -9,11 +7,11 @@
 #include "DataModel/GUIWidgets/C3DCompositeObject.h"
 #include "DataModel/GUIWidgets/CGUI3DObjectViewer.h"
 #include "Platform/NativeUI/NativeDisplay.h"
-#include "Platform/NativeUI/NativeWindow.h"
 #include "Tests/AppEngineAngelScript/CASEngineHarness.h"
-#include "Tests/GUI/RecordingWidget.h"
+#include "Tests/DataModel/GUIWidgets/X11/SceneProjection.h"
 #include "Tests/GUI/TestPictures.h"
 #include "Tests/GUI/X11/CLayerDisplayTest.h"
+#include "Tests/GUI/X11/CParentedWindow.h"
 
 using namespace Corvel;
 using namespace NativeUI;
@@ -24,8 +22,6 @@ using Corvel::Test::PixelAt;
 
 namespace
 {
-
-SEL Sel(const char* name) { return sel_registerName(name); }
 
 constexpr int kLeft = 10, kTop = 10, kWidth = 400, kHeight = 300;
 
@@ -67,13 +63,8 @@ TEST_F(OpenGLScriptDrawingX11, AQuadAScriptDrawsThroughTheLibraryShowsInTheWindo
         nullptr, nullptr, 0));
     ASSERT_NE(script, nullptr);
 
-    const double screenHeight = NativeUIMainScreenFrame().size.height;
-    id window = NativeUICreateWindow(NativeUIWindowClass(), CGRect{{40, screenHeight - 40 - 320}, {420, 320}},
-                                     NSWindowStyleMaskTitled);
-    ASSERT_NE(window, nullptr);
-    Corvel::Test::CRecordingWidget parent(false);
-    parent.SetSize(C2DSize(420, 320));
-    ASSERT_TRUE(parent.Create(objc_msgSend<id>(window, Sel("contentView"))));
+    Corvel::Test::CParentedWindow window(C2DSize(420, 320));
+    ASSERT_TRUE(window.IsReady());
     auto* root = new GUI::OpenGL::C3DCompositeObject;
     auto* quad = new CScriptObject(script.get());
     root->AddChild(quad, nullptr);
@@ -82,34 +73,23 @@ TEST_F(OpenGLScriptDrawingX11, AQuadAScriptDrawsThroughTheLibraryShowsInTheWindo
     viewer.SetSize(C2DSize(kWidth, kHeight));
     viewer.SetDefaultTz(-2.0f);
     viewer.ResetView();
-    ASSERT_TRUE(viewer.CreateInWidget(&parent));
-    objc_msgSend<void, id>(window, Sel("orderFront:"), nullptr);
-    NativeUIDisplayWindow(window, true);
+    ASSERT_TRUE(viewer.CreateInWidget(&window.parent));
+    window.Display();
     EXPECT_TRUE(quad->ran);
 
-    cairo_surface_t* backing = NativeUIWindowBacking(window);
+    cairo_surface_t* backing = window.Backing();
     ASSERT_NE(backing, nullptr);
     cairo_surface_write_to_png(backing, PicturePath("OpenGLScriptDrawingX11_quad.png").c_str());
-    // Where the quad's centre and a point beside it project.
-    ASSERT_TRUE(viewer.MakeGLContextCurrent());
-    GLint viewport[4] = {};
-    GLdouble projection[16] = {};
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    glGetDoublev(GL_PROJECTION_MATRIX, projection);
-    GUI::OpenGL::COpenGLWidgetBase::ClearGLContext();
-    const double identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    // Where the quad's centre, a corner and a point beside it show.
     auto pixelOf = [&](double x, double y) {
-        double wx = 0, wy = 0, wz = 0;
-        gluProject(x, y, -2.0, identity, projection, viewport, &wx, &wy, &wz);
-        return PixelAt(backing, kLeft + static_cast<int>(wx), kTop + (kHeight - 1 - static_cast<int>(wy)));
+        const auto [px, py] = Corvel::Test::SceneBackingPixel(viewer, kLeft, kTop, kHeight, x, y, -2.0);
+        return PixelAt(backing, px, py);
     };
     EXPECT_EQ(pixelOf(0, 0), 0x0000FFu);
     EXPECT_EQ(pixelOf(0.4, -0.4), 0x0000FFu);
     EXPECT_EQ(pixelOf(0.7, 0), kNativeUIWindowBackground);
 
     viewer.DestroyNativeObject();
-    parent.DestroyNativeObject();
-    objc_msgSend(window, Sel("release"));
 }
 
 } // namespace

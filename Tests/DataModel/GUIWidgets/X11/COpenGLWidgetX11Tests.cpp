@@ -14,9 +14,10 @@
 #include "Platform/NativeUI/NativeDisplay.h"
 #include "Platform/NativeUI/NativeWindow.h"
 #include "Tests/DataModel/GUIWidgets/CameraEvents.h"
-#include "Tests/GUI/RecordingWidget.h"
+#include "Tests/DataModel/GUIWidgets/X11/SceneProjection.h"
 #include "Tests/GUI/TestPictures.h"
 #include "Tests/GUI/X11/CLayerDisplayTest.h"
+#include "Tests/GUI/X11/CParentedWindow.h"
 #include "Tests/Support/CEventCounter.h"
 
 using namespace Corvel;
@@ -45,52 +46,27 @@ protected:
         Corvel::Test::CLayerDisplayTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        const double screenHeight = NativeUIMainScreenFrame().size.height;
-        m_Window = NativeUICreateWindow(NativeUIWindowClass(),
-                                        CGRect{{40, screenHeight - 40 - 320}, {420, 320}}, NSWindowStyleMaskTitled);
-        ASSERT_NE(m_Window, nullptr);
-        m_Parent.SetSize(C2DSize(420, 320));
-        ASSERT_TRUE(m_Parent.Create(objc_msgSend<id>(m_Window, Sel("contentView"))));
+        m_Window = std::make_unique<Corvel::Test::CParentedWindow>(C2DSize(420, 320));
+        ASSERT_TRUE(m_Window->IsReady());
         m_Widget.SetPosition(C2DPoint(kLeft, kTop));
         m_Widget.SetSize(C2DSize(kWidth, kHeight));
         m_Widget.SetDefaultTz(-6.0f);
         m_Widget.ResetView();
-        ASSERT_TRUE(m_Widget.CreateInWidget(&m_Parent));
-        objc_msgSend<void, id>(m_Window, Sel("orderFront:"), nullptr);
-        NativeUIDisplayWindow(m_Window, true);
+        ASSERT_TRUE(m_Widget.CreateInWidget(&m_Window->parent));
+        m_Window->Display();
     }
 
     void TearDown() override
     {
         m_Widget.DestroyNativeObject();
-        m_Parent.DestroyNativeObject();
-        objc_msgSend(m_Window, Sel("release"));
+        m_Window.reset();
         Corvel::Test::CLayerDisplayTest::TearDown();
-    }
-
-    struct CProjection
-    {
-        GLint viewport[4] = {};
-        GLdouble projection[16] = {};
-    };
-    CProjection ReadProjection()
-    {
-        CProjection p;
-        EXPECT_TRUE(m_Widget.MakeGLContextCurrent());
-        glGetIntegerv(GL_VIEWPORT, p.viewport);
-        glGetDoublev(GL_PROJECTION_MATRIX, p.projection);
-        COpenGLWidget::ClearGLContext();
-        return p;
     }
 
     // The backing pixel where a scene point (camera at its defaults, no turn) shows.
     std::pair<int, int> BackingPixelOf(double x, double y, double z)
     {
-        static const double kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-        const CProjection p = ReadProjection();
-        double wx = 0, wy = 0, wz = 0;
-        gluProject(x, y, z + m_Widget.GetTz(), kIdentity, p.projection, p.viewport, &wx, &wy, &wz);
-        return {kLeft + static_cast<int>(wx), kTop + (kHeight - 1 - static_cast<int>(wy))};
+        return Corvel::Test::SceneBackingPixel(m_Widget, kLeft, kTop, kHeight, x, y, z + m_Widget.GetTz());
     }
 
     void Drag(C2DPoint from, C2DPoint to, std::set<int> buttons, std::set<int> modifiers)
@@ -101,8 +77,7 @@ protected:
         m_Widget.GetMouseTarget()->OnLeftButtonUp(move);
     }
 
-    id m_Window = nullptr;
-    Corvel::Test::CRecordingWidget m_Parent{false}; // a plain view without a drawer
+    std::unique_ptr<Corvel::Test::CParentedWindow> m_Window;
     COpenGLWidget m_Widget;
 };
 
@@ -110,7 +85,7 @@ int Channel(std::uint32_t rgb, int shift) { return static_cast<int>((rgb >> shif
 
 TEST_F(COpenGLWidgetX11, TheDemonstrationSceneShowsTheCubesRedFrontAndThePyramidsRedApex)
 {
-    cairo_surface_t* backing = NativeUIWindowBacking(m_Window);
+    cairo_surface_t* backing = m_Window->Backing();
     ASSERT_NE(backing, nullptr);
     cairo_surface_write_to_png(backing, PicturePath("COpenGLWidgetX11_scene.png").c_str());
     // The cube sits at x 1.5, its front face at z 1; the pyramid at x -1.5 with its apex at
@@ -258,12 +233,12 @@ TEST_F(COpenGLWidgetX11, ARightPressDuringALeftDragResetsAndTheDragThenPans)
 
 TEST_F(COpenGLWidgetX11, ATurnedSceneIsDrawnTurned)
 {
-    cairo_surface_t* backing = NativeUIWindowBacking(m_Window);
+    cairo_surface_t* backing = m_Window->Backing();
     const auto [fx, fy] = BackingPixelOf(1.5, 0, 1);
     ASSERT_EQ(PixelAt(backing, fx, fy), 0xFF0000u);
     // A half turn about y shows the cube's yellow back where its front was, on the left.
     m_Widget.SetRy(180);
-    NativeUIDisplayWindow(m_Window, false);
+    NativeUIDisplayWindow(m_Window->window, false);
     cairo_surface_write_to_png(backing, PicturePath("COpenGLWidgetX11_turned.png").c_str());
     const auto [bx, by] = BackingPixelOf(-1.5, 0, 1);
     EXPECT_EQ(PixelAt(backing, bx, by), 0xFFFF00u) << std::hex << PixelAt(backing, bx, by);
@@ -293,8 +268,8 @@ TEST_F(COpenGLWidgetX11, AViewerDrawsItsTreeThroughTheCameraInsideTheSceneSpan)
     viewer.SetDefaultTz(-3.5f);
     viewer.ResetView();
     m_Widget.DestroyNativeObject();
-    ASSERT_TRUE(viewer.CreateInWidget(&m_Parent));
-    NativeUIDisplayWindow(m_Window, true);
+    ASSERT_TRUE(viewer.CreateInWidget(&m_Window->parent));
+    NativeUIDisplayWindow(m_Window->window, true);
     EXPECT_EQ(root->draws, 1);
     EXPECT_TRUE(root->insideScene);
     EXPECT_FALSE(Corvel::GUI::OpenGL::CGLSceneDrawing::IsActive());
@@ -307,7 +282,7 @@ TEST_F(COpenGLWidgetX11, AViewWithoutSizeIsSetUpWithAFiniteProjectionAndIgnoresD
     COpenGLWidget empty;
     empty.SetSize(C2DSize(0, 0));
     m_Widget.DestroyNativeObject();
-    ASSERT_TRUE(empty.CreateInWidget(&m_Parent));
+    ASSERT_TRUE(empty.CreateInWidget(&m_Window->parent));
     objc_msgSend(static_cast<id>(empty.GetNativeObject()), Sel("reshape"));
     ASSERT_TRUE(empty.MakeGLContextCurrent());
     GLdouble projection[16] = {};
