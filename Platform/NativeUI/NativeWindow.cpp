@@ -61,6 +61,7 @@ struct WindowState
     id firstResponder = nullptr; // not retained: a view of the content tree
     id pressedView = nullptr;    // retained from a press to its release
     id parent = nullptr;         // not retained
+    id defaultButton = nullptr;  // not retained: kept only while it is in the content tree
     std::vector<id> children;    // not retained
     id buttons[3] = {};          // the standard buttons asked for, retained
     bool hiddenButtons[3] = {};  // close, miniaturize, zoom
@@ -939,6 +940,58 @@ bool PerformKeyEquivalent(id view, id event)
     return objc_msgSend<BOOL, id>(view, perform, event) == YES;
 }
 
+bool IsInViewTree(id root, id view)
+{
+    if (root == nullptr)
+        return false;
+    if (root == view)
+        return true;
+    for (std::size_t i = 0; i < NativeUIViewSubviewCount(root); ++i)
+        if (IsInViewTree(NativeUIViewSubviewAt(root, i), view))
+            return true;
+    return false;
+}
+
+// The default button while it is still one of the window's views: the window does not own
+// it, so one that left the tree (and may be gone) is forgotten.
+id LiveDefaultButton(WindowState& state)
+{
+    if (state.defaultButton != nullptr && !IsInViewTree(state.contentView, state.defaultButton))
+        state.defaultButton = nullptr;
+    return state.defaultButton;
+}
+
+id DefaultButtonCell(id self, SEL) { return LiveDefaultButton(*State(self)); }
+
+void SetDefaultButtonCell(id self, SEL, id button)
+{
+    WindowState* state = State(self);
+    id previous = LiveDefaultButton(*state);
+    state->defaultButton = IsInViewTree(state->contentView, button) ? button : nullptr;
+    for (id changed : {previous, state->defaultButton})
+        if (changed != nullptr)
+            objc_msgSend<void, BOOL>(changed, Sel("setNeedsDisplay:"), YES);
+}
+
+// Return (or Enter) presses the default button, unless a text field takes it for its own
+// end of editing.
+bool PressDefaultButton(WindowState& state, const NativeEventRecord& record)
+{
+    const std::uint32_t character = NativeUIFirstCharacter(record.characters.c_str());
+    if ((character != 13 && character != 3) || (record.modifierFlags & NSEventModifierFlagCommand) != 0)
+        return false;
+    id button = LiveDefaultButton(state);
+    if (button == nullptr || objc_msgSend<BOOL>(button, Sel("isHiddenOrHasHiddenAncestor")) == YES ||
+        objc_msgSend<BOOL>(button, Sel("isEnabled")) == NO)
+        return false;
+    if (Class field = objc_getClass("NSTextField");
+        field != nullptr && state.firstResponder != nullptr &&
+        class_isSubclassOf(object_getClass(state.firstResponder), field))
+        return false;
+    objc_msgSend<void, id>(button, Sel("performClick:"), nullptr);
+    return true;
+}
+
 void SendEvent(id self, SEL, id event)
 {
     WindowState* state = State(self);
@@ -950,6 +1003,8 @@ void SendEvent(id self, SEL, id event)
     case NSEventTypeKeyDown:
         // Command keys are offered to the views as key equivalents first.
         if ((record->modifierFlags & NSEventModifierFlagCommand) != 0 && PerformKeyEquivalent(state->contentView, event))
+            return;
+        if (PressDefaultButton(*state, *record))
             return;
         SendToView(state->firstResponder, selector, event);
         return;
@@ -1341,6 +1396,8 @@ Class BuildWindowClass()
     class_addMethod(cls, Sel("flushWindow"), AsIMP(&FlushWindow), "v@:");
     class_addMethod(cls, Sel("sendEvent:"), AsIMP(&SendEvent), "v@:@");
     class_addMethod(cls, Sel("standardWindowButton:"), AsIMP(&StandardWindowButton), "@@:Q");
+    class_addMethod(cls, Sel("defaultButtonCell"), AsIMP(&DefaultButtonCell), "@@:");
+    class_addMethod(cls, Sel("setDefaultButtonCell:"), AsIMP(&SetDefaultButtonCell), "v@:@");
     class_addMethod(cls, Sel("setAcceptsMouseMovedEvents:"), AsIMP(&SetAcceptsMouseMovedEvents), "v@:c");
     class_addMethod(cls, Sel("acceptsMouseMovedEvents"), AsIMP(&AcceptsMouseMovedEvents), "c@:");
     NativeUIAddWindowDisplayMethods(cls);

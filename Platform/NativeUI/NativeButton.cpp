@@ -1,0 +1,645 @@
+#include "Platform/NativeUI/NativeButton.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include <cairo.h>
+#include <glib-object.h>
+#include <pango/pangocairo.h>
+
+#include "Platform/CoreGraphics/CoreGraphics.h"
+#include "Platform/NativeUI/NativeDisplay.h"
+#include "Platform/NativeUI/NativeEvent.h"
+#include "Platform/NativeUI/NativeMenu.h"
+#include "Platform/NativeUI/NativeObjectHelpers.h"
+#include "Platform/NativeUI/NativeString.h"
+#include "Platform/NativeUI/NativeView.h"
+
+namespace NativeUI {
+
+namespace {
+
+using Detail::AsIMP;
+using Detail::Sel;
+
+const char* const g_StateVariable = "m_nativeButtonState";
+const char* const g_DefaultFamily = "DejaVu Sans";
+constexpr double kDefaultFontPixels = 12;
+constexpr double kTextInset = 8;
+constexpr double kArrowWidth = 16;
+
+struct ButtonState
+{
+    std::string title;
+    unsigned long bezel = NSBezelStyleRounded;
+    unsigned long type = NSButtonTypeMomentaryLight;
+    long state = NSControlStateValueOff;
+    bool mixed = false;
+    bool enabled = true;
+    bool focused = false;
+    bool pressed = false;   // a press inside is held
+    bool highlight = false; // the pressed look, while the held press is inside
+    id target = nullptr;    // not retained
+    SEL action = nullptr;
+    PangoFont* font = nullptr; // referenced
+    // Pop-up buttons: their cell holds the menu and the selection.
+    id cell = nullptr; // retained
+    bool pullsDown = false;
+    unsigned long arrow = NSPopUpArrowAtCenter;
+};
+
+ButtonState* State(id button) { return Detail::StateOf<ButtonState>(button, NativeUIButtonClass(), g_StateVariable); }
+
+void Redraw(id self) { objc_msgSend<void, BOOL>(self, Sel("setNeedsDisplay:"), YES); }
+
+CGRect Bounds(id self) { return objc_msgSend<CGRect>(self, Sel("bounds")); }
+
+bool IsPopUp(id self) { return Detail::IsKind(self, NativeUIPopUpButtonClass()); }
+
+// Whether the window treats this button as its default button.
+bool IsDefault(id self)
+{
+    id window = objc_msgSend<id>(self, Sel("window"));
+    return window != nullptr && objc_msgSend<id>(window, Sel("defaultButtonCell")) == self;
+}
+
+id Menu(const ButtonState& state) { return state.cell != nullptr ? objc_msgSend<id>(state.cell, Sel("menu")) : nullptr; }
+
+long ItemCount(const ButtonState& state)
+{
+    id menu = Menu(state);
+    return menu != nullptr ? objc_msgSend<long>(menu, Sel("numberOfItems")) : 0;
+}
+
+// The selection of a pop-up: its first item once it has items and nothing was chosen.
+long SelectedIndex(ButtonState& state)
+{
+    if (state.cell == nullptr)
+        return -1;
+    long index = objc_msgSend<long>(state.cell, Sel("indexOfSelectedItem"));
+    const long count = ItemCount(state);
+    if ((index < 0 || index >= count) && count > 0 && !state.pullsDown) {
+        objc_msgSend<void, long>(state.cell, Sel("selectItemAtIndex:"), 0);
+        index = 0;
+    }
+    return index < count ? index : -1;
+}
+
+std::string ShownTitle(id self, ButtonState& state)
+{
+    if (!IsPopUp(self))
+        return state.title;
+    const long index = SelectedIndex(state);
+    id item = index >= 0 ? objc_msgSend<id, long>(Menu(state), Sel("itemAtIndex:"), index) : nullptr;
+    const char* text = item != nullptr ? NativeUIStringText(objc_msgSend<id>(item, Sel("title"))) : nullptr;
+    return text != nullptr ? text : "";
+}
+
+PangoLayout* MakeLayout(cairo_t* cairo, const ButtonState& state, const std::string& text)
+{
+    PangoLayout* layout = pango_cairo_create_layout(cairo);
+    pango_layout_set_single_paragraph_mode(layout, TRUE);
+    PangoFontDescription* description = nullptr;
+    if (state.font != nullptr) {
+        description = pango_font_describe_with_absolute_size(state.font);
+    } else {
+        description = pango_font_description_from_string(g_DefaultFamily);
+        pango_font_description_set_absolute_size(description, kDefaultFontPixels * PANGO_SCALE);
+    }
+    pango_layout_set_font_description(layout, description);
+    pango_font_description_free(description);
+    pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+    return layout;
+}
+
+void SetColour(cairo_t* cairo, unsigned rgb)
+{
+    cairo_set_source_rgb(cairo, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0);
+}
+
+void BezelPath(cairo_t* cairo, double x, double y, double width, double height, bool rounded)
+{
+    if (!rounded) {
+        cairo_rectangle(cairo, x, y, width, height);
+        return;
+    }
+    const double r = std::min({kNativeUIButtonCornerRadius, width / 2, height / 2});
+    cairo_new_sub_path(cairo);
+    cairo_arc(cairo, x + width - r, y + r, r, -M_PI / 2, 0);
+    cairo_arc(cairo, x + width - r, y + height - r, r, 0, M_PI / 2);
+    cairo_arc(cairo, x + r, y + height - r, r, M_PI / 2, M_PI);
+    cairo_arc(cairo, x + r, y + r, r, M_PI, 3 * M_PI / 2);
+    cairo_close_path(cairo);
+}
+
+// Text in the box, centred vertically; greyed when disabled.
+void DrawText(cairo_t* cairo, const ButtonState& state, const std::string& text, double left, double width,
+              double height, bool centred, unsigned colour)
+{
+    if (text.empty())
+        return;
+    PangoLayout* layout = MakeLayout(cairo, state, text);
+    int textWidth = 0, textHeight = 0;
+    pango_layout_get_size(layout, &textWidth, &textHeight);
+    const double w = static_cast<double>(textWidth) / PANGO_SCALE, h = static_cast<double>(textHeight) / PANGO_SCALE;
+    const double x = centred ? left + std::floor((width - w) / 2) : left;
+    cairo_save(cairo);
+    cairo_rectangle(cairo, left, 0, std::max(0.0, width), height);
+    cairo_clip(cairo);
+    SetColour(cairo, state.enabled ? colour : 0x9A9A9A);
+    cairo_move_to(cairo, std::max(left, x), std::floor((height - h) / 2));
+    pango_cairo_show_layout(cairo, layout);
+    cairo_restore(cairo);
+    g_object_unref(layout);
+}
+
+void DrawCheckBox(cairo_t* cairo, const ButtonState& state, const CGSize& size)
+{
+    const double top = std::floor((size.height - kNativeUICheckBoxSquare) / 2);
+    BezelPath(cairo, 1.5, top + 0.5, kNativeUICheckBoxSquare - 1, kNativeUICheckBoxSquare - 1, false);
+    SetColour(cairo, state.highlight ? kNativeUIButtonPressedFace : 0xFFFFFF);
+    cairo_fill_preserve(cairo);
+    SetColour(cairo, state.focused ? kNativeUIButtonDefaultFace : kNativeUIButtonBorder);
+    cairo_set_line_width(cairo, 1);
+    cairo_stroke(cairo);
+    if (state.state == NSControlStateValueOn) {
+        SetColour(cairo, state.enabled ? 0x000000 : 0x9A9A9A);
+        cairo_set_line_width(cairo, 2);
+        cairo_move_to(cairo, 4, top + 7);
+        cairo_line_to(cairo, 7, top + 10.5);
+        cairo_line_to(cairo, 12.5, top + 3.5);
+        cairo_stroke(cairo);
+    }
+    const double left = kNativeUICheckBoxSquare + 6;
+    DrawText(cairo, state, state.title, left, size.width - left, size.height, false, 0x000000);
+}
+
+void DrawArrow(cairo_t* cairo, const ButtonState& state, const CGSize& size)
+{
+    const double cx = size.width - kArrowWidth / 2 - 2;
+    SetColour(cairo, state.enabled ? 0x000000 : 0x9A9A9A);
+    if (state.arrow == NSPopUpArrowAtBottom) {
+        const double y = size.height - 8;
+        cairo_move_to(cairo, cx - 4, y);
+        cairo_line_to(cairo, cx + 4, y);
+        cairo_line_to(cairo, cx, y + 4);
+        cairo_close_path(cairo);
+        cairo_fill(cairo);
+    } else if (state.arrow == NSPopUpArrowAtCenter) {
+        const double y = std::floor(size.height / 2);
+        cairo_move_to(cairo, cx - 3.5, y - 2);
+        cairo_line_to(cairo, cx, y - 6);
+        cairo_line_to(cairo, cx + 3.5, y - 2);
+        cairo_close_path(cairo);
+        cairo_move_to(cairo, cx - 3.5, y + 2);
+        cairo_line_to(cairo, cx, y + 6);
+        cairo_line_to(cairo, cx + 3.5, y + 2);
+        cairo_close_path(cairo);
+        cairo_fill(cairo);
+    }
+}
+
+void DrawButton(id self, cairo_t* cairo, ButtonState& state, const CGSize& size)
+{
+    const bool rounded = state.bezel != NSBezelStyleRegularSquare;
+    const bool isDefault = state.enabled && !IsPopUp(self) && state.type == NSButtonTypeMomentaryLight && IsDefault(self);
+    const bool down = state.highlight || (state.type == NSButtonTypePushOnPushOff && state.state == NSControlStateValueOn);
+    unsigned face = kNativeUIButtonFace, text = 0x000000;
+    if (down)
+        face = kNativeUIButtonPressedFace;
+    else if (isDefault) {
+        face = kNativeUIButtonDefaultFace;
+        text = 0xFFFFFF;
+    }
+    BezelPath(cairo, 0.5, 0.5, size.width - 1, size.height - 1, rounded);
+    SetColour(cairo, face);
+    cairo_fill_preserve(cairo);
+    SetColour(cairo, isDefault && !down ? kNativeUIButtonDefaultFace : kNativeUIButtonBorder);
+    cairo_set_line_width(cairo, 1);
+    cairo_stroke(cairo);
+    if (state.focused) {
+        BezelPath(cairo, 2, 2, size.width - 4, size.height - 4, rounded);
+        SetColour(cairo, kNativeUIButtonFocusRing);
+        cairo_set_line_width(cairo, 2);
+        cairo_stroke(cairo);
+    }
+    if (IsPopUp(self)) {
+        DrawText(cairo, state, ShownTitle(self, state), kTextInset, size.width - kTextInset - kArrowWidth, size.height,
+                 false, text);
+        DrawArrow(cairo, state, size);
+        return;
+    }
+    DrawText(cairo, state, state.title, 4, size.width - 8, size.height, true, text);
+}
+
+// --- methods ---
+
+id InitWithFrame(id self, SEL selector, CGRect frame)
+{
+    objc_super super{self, NativeUIViewClass()};
+    self = objc_msgSendSuper<id, CGRect>(&super, selector, frame);
+    State(self);
+    return self;
+}
+
+void Dealloc(id self, SEL selector)
+{
+    if (ButtonState* state = Detail::Variable<ButtonState>(self, g_StateVariable)) {
+        if (state->font != nullptr)
+            g_object_unref(state->font);
+        Detail::Release(state->cell);
+        delete state;
+        object_setInstanceVariable(self, g_StateVariable, nullptr);
+    }
+    objc_super super{self, NativeUIViewClass()};
+    objc_msgSendSuper(&super, selector);
+}
+
+const char* Title(id self, SEL)
+{
+    static thread_local std::string shown;
+    ButtonState* state = State(self);
+    shown = ShownTitle(self, *state);
+    return shown.c_str();
+}
+
+void SetTitle(id self, SEL, const char* title)
+{
+    State(self)->title = title != nullptr ? title : "";
+    Redraw(self);
+}
+
+unsigned long BezelStyle(id self, SEL) { return State(self)->bezel; }
+void SetBezelStyle(id self, SEL, unsigned long style)
+{
+    State(self)->bezel = style;
+    Redraw(self);
+}
+unsigned long ButtonType(id self, SEL) { return State(self)->type; }
+void SetButtonType(id self, SEL, unsigned long type)
+{
+    State(self)->type = type;
+    Redraw(self);
+}
+long StateValue(id self, SEL) { return State(self)->state; }
+void SetStateValue(id self, SEL, long value)
+{
+    State(self)->state = value != NSControlStateValueOff ? NSControlStateValueOn : NSControlStateValueOff;
+    Redraw(self);
+}
+BOOL AllowsMixedState(id self, SEL) { return State(self)->mixed ? YES : NO; }
+void SetAllowsMixedState(id self, SEL, BOOL mixed) { State(self)->mixed = mixed != NO; }
+BOOL IsEnabled(id self, SEL) { return State(self)->enabled ? YES : NO; }
+void SetEnabled(id self, SEL, BOOL enabled)
+{
+    ButtonState* state = State(self);
+    state->enabled = enabled != NO;
+    if (!state->enabled)
+        state->pressed = state->highlight = false;
+    Redraw(self);
+}
+id Target(id self, SEL) { return State(self)->target; }
+void SetTarget(id self, SEL, id target) { State(self)->target = target; }
+SEL Action(id self, SEL) { return State(self)->action; }
+void SetAction(id self, SEL, SEL action) { State(self)->action = action; }
+void* Font(id self, SEL) { return State(self)->font; }
+void SetFont(id self, SEL, void* font)
+{
+    ButtonState* state = State(self);
+    auto* pango = PANGO_IS_FONT(font) ? static_cast<PangoFont*>(font) : nullptr;
+    if (pango == state->font)
+        return;
+    if (pango != nullptr)
+        g_object_ref(pango);
+    if (state->font != nullptr)
+        g_object_unref(state->font);
+    state->font = pango;
+    Redraw(self);
+}
+id Cell(id self, SEL) { return self; }
+BOOL AnswerYes(id, SEL) { return YES; }
+BOOL AcceptsFirstResponder(id self, SEL) { return State(self)->enabled ? YES : NO; }
+
+BOOL BecomeFirstResponder(id self, SEL)
+{
+    ButtonState* state = State(self);
+    if (!state->enabled)
+        return NO;
+    state->focused = true;
+    Redraw(self);
+    return YES;
+}
+
+BOOL ResignFirstResponder(id self, SEL)
+{
+    State(self)->focused = false;
+    Redraw(self);
+    return YES;
+}
+
+void SendAction(id self, ButtonState& state)
+{
+    if (state.target != nullptr && state.action != nullptr)
+        objc_msgSend<void, id>(state.target, state.action, self);
+}
+
+// Opens the items under the button; a choice reaches its item's target and becomes the
+// selection.
+void TrackItems(id self, ButtonState& state)
+{
+    if (state.cell == nullptr || ItemCount(state) == 0)
+        return;
+    objc_msgSend(self, Sel("retain"));
+    id cell = state.cell;
+    objc_msgSend(cell, Sel("retain"));
+    state.highlight = true;
+    Redraw(self);
+    objc_msgSend<void, CGRect, id>(cell, Sel("performClickWithFrame:inView:"), Bounds(self), self);
+    if (ButtonState* after = State(self)) {
+        after->highlight = after->pressed = false;
+        Redraw(self);
+    }
+    objc_msgSend(cell, Sel("release"));
+    objc_msgSend(self, Sel("release"));
+}
+
+void PerformClick(id self, SEL, id)
+{
+    ButtonState* state = State(self);
+    if (!state->enabled)
+        return;
+    if (IsPopUp(self)) {
+        TrackItems(self, *state);
+        return;
+    }
+    if (state->type == NSButtonTypePushOnPushOff || state->type == NSButtonTypeSwitch)
+        state->state = state->state == NSControlStateValueOn ? NSControlStateValueOff : NSControlStateValueOn;
+    Redraw(self);
+    objc_msgSend(self, Sel("retain"));
+    SendAction(self, *state);
+    objc_msgSend(self, Sel("release"));
+}
+
+bool IsInside(id self, id event)
+{
+    const NativeEventRecord* record = NativeUIGetEventRecord(event);
+    if (record == nullptr)
+        return false;
+    const CGPoint point =
+        objc_msgSend<CGPoint, CGPoint, id>(self, Sel("convertPoint:fromView:"), record->locationInWindow, nullptr);
+    const CGRect bounds = Bounds(self);
+    return point.x >= 0 && point.y >= 0 && point.x < bounds.size.width && point.y < bounds.size.height;
+}
+
+void MouseDown(id self, SEL, id event)
+{
+    ButtonState* state = State(self);
+    if (!state->enabled)
+        return;
+    if (IsPopUp(self)) {
+        PerformClick(self, nullptr, event);
+        return;
+    }
+    state->pressed = state->highlight = true;
+    Redraw(self);
+}
+
+void MouseDragged(id self, SEL, id event)
+{
+    ButtonState* state = State(self);
+    if (!state->pressed)
+        return;
+    const bool inside = IsInside(self, event);
+    if (inside != state->highlight) {
+        state->highlight = inside;
+        Redraw(self);
+    }
+}
+
+void MouseUp(id self, SEL, id event)
+{
+    ButtonState* state = State(self);
+    if (!state->pressed)
+        return;
+    state->pressed = state->highlight = false;
+    Redraw(self);
+    if (IsInside(self, event))
+        PerformClick(self, nullptr, event);
+}
+
+void KeyDown(id self, SEL, id event)
+{
+    const NativeEventRecord* record = NativeUIGetEventRecord(event);
+    if (record == nullptr || (record->modifierFlags & NSEventModifierFlagCommand) != 0)
+        return;
+    if (NativeUIFirstCharacter(record->characters.c_str()) == ' ')
+        PerformClick(self, nullptr, event);
+}
+
+void DoNothingWithEvent(id, SEL, id) {}
+
+void DrawRect(id self, SEL, CGRect)
+{
+    ButtonState* state = State(self);
+    id context = NativeUICurrentGraphicsContext();
+    auto port = static_cast<CGContextRef>(objc_msgSend<void*>(context, Sel("graphicsPort")));
+    cairo_t* cairo = port != nullptr ? NativeUICreateCairoForContext(port) : nullptr;
+    if (cairo == nullptr)
+        return;
+    const CGSize size = Bounds(self).size;
+    if (state->type == NSButtonTypeSwitch && !IsPopUp(self))
+        DrawCheckBox(cairo, *state, size);
+    else
+        DrawButton(self, cairo, *state, size);
+    cairo_surface_flush(cairo_get_target(cairo));
+    cairo_destroy(cairo);
+    CGContextFlush(port);
+}
+
+// --- pop-up buttons ---
+
+id PopUpInitWithFramePullsDown(id self, SEL, CGRect frame, BOOL pullsDown)
+{
+    objc_super super{self, NativeUIButtonClass()};
+    self = objc_msgSendSuper<id, CGRect>(&super, Sel("initWithFrame:"), frame);
+    if (ButtonState* state = State(self)) {
+        state->pullsDown = pullsDown != NO;
+        state->cell = objc_msgSend<id, id, BOOL>(objc_alloc(NativeUIPopUpButtonCellClass()),
+                                                 Sel("initTextCell:pullsDown:"), nullptr, pullsDown);
+        id menu = objc_msgSend<id>(objc_alloc(NativeUIMenuClass()), Sel("init"));
+        objc_msgSend<void, id>(state->cell, Sel("setMenu:"), menu);
+        Detail::Release(menu);
+    }
+    return self;
+}
+
+id PopUpInitWithFrame(id self, SEL, CGRect frame) { return PopUpInitWithFramePullsDown(self, nullptr, frame, NO); }
+
+id PopUpMenu(id self, SEL) { return Menu(*State(self)); }
+void PopUpSetMenu(id self, SEL, id menu)
+{
+    if (id cell = State(self)->cell)
+        objc_msgSend<void, id>(cell, Sel("setMenu:"), menu);
+    Redraw(self);
+}
+BOOL PopUpPullsDown(id self, SEL) { return State(self)->pullsDown ? YES : NO; }
+void PopUpSetPullsDown(id self, SEL, BOOL pullsDown) { State(self)->pullsDown = pullsDown != NO; }
+void PopUpSetAutoenablesItems(id self, SEL, BOOL on)
+{
+    ButtonState* state = State(self);
+    if (state->cell != nullptr)
+        objc_msgSend<void, BOOL>(state->cell, Sel("setAutoenablesItems:"), on);
+    if (id menu = Menu(*state))
+        objc_msgSend<void, BOOL>(menu, Sel("setAutoenablesItems:"), on);
+}
+long PopUpNumberOfItems(id self, SEL) { return ItemCount(*State(self)); }
+void PopUpRemoveAllItems(id self, SEL)
+{
+    ButtonState* state = State(self);
+    if (id menu = Menu(*state))
+        objc_msgSend(menu, Sel("removeAllItems"));
+    if (state->cell != nullptr)
+        objc_msgSend<void, long>(state->cell, Sel("selectItemAtIndex:"), -1);
+    Redraw(self);
+}
+void PopUpAddItemWithTitle(id self, SEL, id title)
+{
+    if (id menu = Menu(*State(self))) {
+        id empty = NativeUICreateString("");
+        objc_msgSend<id, id, SEL, id>(menu, Sel("addItemWithTitle:action:keyEquivalent:"), title, nullptr, empty);
+        Detail::Release(empty);
+    }
+    Redraw(self);
+}
+void PopUpSelectItemAtIndex(id self, SEL, long index)
+{
+    ButtonState* state = State(self);
+    if (state->cell == nullptr)
+        return;
+    id menu = Menu(*state);
+    const long before = objc_msgSend<long>(state->cell, Sel("indexOfSelectedItem"));
+    objc_msgSend<void, long>(state->cell, Sel("selectItemAtIndex:"), index);
+    const long after = objc_msgSend<long>(state->cell, Sel("indexOfSelectedItem"));
+    if (menu != nullptr && before != after) {
+        objc_msgSend<void, long>(objc_msgSend<id, long>(menu, Sel("itemAtIndex:"), before), Sel("setState:"),
+                                 NSControlStateValueOff);
+        objc_msgSend<void, long>(objc_msgSend<id, long>(menu, Sel("itemAtIndex:"), after), Sel("setState:"),
+                                 NSControlStateValueOn);
+    }
+    Redraw(self);
+}
+long PopUpIndexOfSelectedItem(id self, SEL) { return SelectedIndex(*State(self)); }
+void PopUpSynchronizeTitle(id self, SEL) { Redraw(self); }
+unsigned long PopUpArrowPosition(id self, SEL) { return State(self)->arrow; }
+void PopUpSetArrowPosition(id self, SEL, unsigned long position)
+{
+    State(self)->arrow = position;
+    Redraw(self);
+}
+
+void PopUpKeyDown(id self, SEL, id event)
+{
+    const NativeEventRecord* record = NativeUIGetEventRecord(event);
+    if (record == nullptr || (record->modifierFlags & NSEventModifierFlagCommand) != 0)
+        return;
+    const std::uint32_t character = NativeUIFirstCharacter(record->characters.c_str());
+    // Space, and the down arrow, open the items as a click does.
+    if (character == ' ' || character == 0xF701)
+        PerformClick(self, nullptr, event);
+}
+
+template <class F>
+void Add(Class cls, const char* selector, F function, const char* types)
+{
+    class_addMethod(cls, Sel(selector), AsIMP(function), types);
+}
+
+Class BuildButtonClass()
+{
+    Class cls = objc_allocateClassPair(NativeUIViewClass(), "NSButton", 0);
+    if (cls == nullptr)
+        return objc_getClass("NSButton");
+    class_addIvar(cls, g_StateVariable, sizeof(void*), 3, "^v");
+    Add(cls, "initWithFrame:", &InitWithFrame, "@@:{CGRect}");
+    Add(cls, "dealloc", &Dealloc, "v@:");
+    Add(cls, "title", &Title, "*@:");
+    Add(cls, "setTitle:", &SetTitle, "v@:*");
+    Add(cls, "bezelStyle", &BezelStyle, "Q@:");
+    Add(cls, "setBezelStyle:", &SetBezelStyle, "v@:Q");
+    Add(cls, "buttonType", &ButtonType, "Q@:");
+    Add(cls, "setButtonType:", &SetButtonType, "v@:Q");
+    Add(cls, "state", &StateValue, "q@:");
+    Add(cls, "setState:", &SetStateValue, "v@:q");
+    Add(cls, "allowsMixedState", &AllowsMixedState, "c@:");
+    Add(cls, "setAllowsMixedState:", &SetAllowsMixedState, "v@:c");
+    Add(cls, "isEnabled", &IsEnabled, "c@:");
+    Add(cls, "setEnabled:", &SetEnabled, "v@:c");
+    Add(cls, "target", &Target, "@@:");
+    Add(cls, "setTarget:", &SetTarget, "v@:@");
+    Add(cls, "action", &Action, ":@:");
+    Add(cls, "setAction:", &SetAction, "v@::");
+    Add(cls, "font", &Font, "^v@:");
+    Add(cls, "setFont:", &SetFont, "v@:^v");
+    Add(cls, "cell", &Cell, "@@:");
+    Add(cls, "isFlipped", &AnswerYes, "c@:");
+    Add(cls, "acceptsFirstResponder", &AcceptsFirstResponder, "c@:");
+    Add(cls, "becomeFirstResponder", &BecomeFirstResponder, "c@:");
+    Add(cls, "resignFirstResponder", &ResignFirstResponder, "c@:");
+    Add(cls, "performClick:", &PerformClick, "v@:@");
+    Add(cls, "mouseDown:", &MouseDown, "v@:@");
+    Add(cls, "mouseDragged:", &MouseDragged, "v@:@");
+    Add(cls, "mouseUp:", &MouseUp, "v@:@");
+    Add(cls, "keyDown:", &KeyDown, "v@:@");
+    Add(cls, "keyUp:", &DoNothingWithEvent, "v@:@");
+    Add(cls, "drawRect:", &DrawRect, "v@:{CGRect}");
+    objc_registerClassPair(cls);
+    return cls;
+}
+
+Class BuildPopUpButtonClass()
+{
+    Class cls = objc_allocateClassPair(NativeUIButtonClass(), "NSPopUpButton", 0);
+    if (cls == nullptr)
+        return objc_getClass("NSPopUpButton");
+    Add(cls, "initWithFrame:", &PopUpInitWithFrame, "@@:{CGRect}");
+    Add(cls, "initWithFrame:pullsDown:", &PopUpInitWithFramePullsDown, "@@:{CGRect}c");
+    Add(cls, "menu", &PopUpMenu, "@@:");
+    Add(cls, "setMenu:", &PopUpSetMenu, "v@:@");
+    Add(cls, "pullsDown", &PopUpPullsDown, "c@:");
+    Add(cls, "setPullsDown:", &PopUpSetPullsDown, "v@:c");
+    Add(cls, "setAutoenablesItems:", &PopUpSetAutoenablesItems, "v@:c");
+    Add(cls, "numberOfItems", &PopUpNumberOfItems, "q@:");
+    Add(cls, "removeAllItems", &PopUpRemoveAllItems, "v@:");
+    Add(cls, "addItemWithTitle:", &PopUpAddItemWithTitle, "v@:@");
+    Add(cls, "selectItemAtIndex:", &PopUpSelectItemAtIndex, "v@:q");
+    Add(cls, "indexOfSelectedItem", &PopUpIndexOfSelectedItem, "q@:");
+    Add(cls, "synchronizeTitleAndSelectedItem", &PopUpSynchronizeTitle, "v@:");
+    Add(cls, "arrowPosition", &PopUpArrowPosition, "Q@:");
+    Add(cls, "setArrowPosition:", &PopUpSetArrowPosition, "v@:Q");
+    Add(cls, "keyDown:", &PopUpKeyDown, "v@:@");
+    objc_registerClassPair(cls);
+    return cls;
+}
+
+} // namespace
+
+Class NativeUIButtonClass()
+{
+    static const Class cls = BuildButtonClass();
+    return cls;
+}
+
+Class NativeUIPopUpButtonClass()
+{
+    static const Class cls = BuildPopUpButtonClass();
+    return cls;
+}
+
+bool NativeUIButtonIsHighlighted(id button)
+{
+    const ButtonState* state = Detail::IsKind(button, NativeUIButtonClass()) ? State(button) : nullptr;
+    return state != nullptr && state->highlight;
+}
+
+} // namespace NativeUI

@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "GUI/CButton.h"
+#include "Platform/NativeUI/NativeButton.h"
+#include "Tests/GUI/NativeControlFakes.h"
+#include "Tests/GUI/TestViews.h"
+#include "Tests/GUI/TextEditBoxFakes.h"
+
+using namespace Corvel;
+using namespace NativeUI;
+using Corvel::Test::CExactSizeFont;
+using Corvel::Test::CRecordingButton;
+
+namespace {
+
+SEL Sel(const char* name) { return sel_registerName(name); }
+
+class CButtonTest : public ::testing::Test
+{
+protected:
+    CButtonTest()
+    {
+        m_Parent.SetSize(Core::C2DSize(200, 100));
+        m_Parent.Create(m_Views.Make(CGRect{{0, 0}, {200, 100}}));
+    }
+    id View() { return static_cast<id>(m_Button.GetNativeObject()); }
+
+    Corvel::Test::CViews m_Views;
+    Corvel::Test::CParentWidget m_Parent;
+    Corvel::Test::Log m_Log;
+    CRecordingButton m_Button{m_Log};
+};
+
+} // namespace
+
+TEST_F(CButtonTest, TheBezelStaysRoundedForFontsWithinOnePointOfTheDefaultAndTurnsSquareBeyond)
+{
+    struct Case
+    {
+        std::optional<double> points; // from the default size; none: no font set
+        unsigned long bezel;
+    } cases[] = {
+        {std::nullopt, NSBezelStyleRounded}, {0.0, NSBezelStyleRounded},         {1.0, NSBezelStyleRounded},
+        {-1.0, NSBezelStyleRounded},         {1.5, NSBezelStyleRegularSquare},   {-1.5, NSBezelStyleRegularSquare},
+        {6.0, NSBezelStyleRegularSquare},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.points ? std::to_string(*c.points) : "no font");
+        CRecordingButton button(m_Log);
+        if (c.points)
+            button.SetFont(CExactSizeFont::AroundDefault(*c.points));
+        ASSERT_TRUE(button.CreateInWidget(&m_Parent));
+        id view = static_cast<id>(button.GetNativeObject());
+        EXPECT_EQ(objc_msgSend<unsigned long>(view, Sel("bezelStyle")), c.bezel);
+        EXPECT_EQ(objc_msgSend<void*>(view, Sel("font")) != nullptr, c.points.has_value());
+        button.DestroyNativeObject();
+    }
+}
+
+TEST_F(CButtonTest, SettingsMadeBeforeCreationReachTheView)
+{
+    m_Button.SetText("Save");
+    m_Button.SetEnabled(false);
+    ASSERT_TRUE(m_Button.CreateInWidget(&m_Parent));
+    EXPECT_STREQ(objc_msgSend<const char*>(View(), Sel("title")), "Save");
+    EXPECT_EQ(objc_msgSend<BOOL>(View(), Sel("isEnabled")), NO);
+    EXPECT_EQ(objc_msgSend<unsigned long>(View(), Sel("buttonType")), NSButtonTypeMomentaryLight);
+    EXPECT_EQ(objc_msgSend<BOOL>(View(), Sel("allowsMixedState")), NO);
+    m_Button.SetText("Save As");
+    EXPECT_STREQ(objc_msgSend<const char*>(View(), Sel("title")), "Save As");
+}
+
+TEST_F(CButtonTest, APressRunsTheHookThenTheClickedEventAndADisabledButtonIgnoresIt)
+{
+    ASSERT_TRUE(m_Button.CreateInWidget(&m_Parent));
+    m_Button.Click();
+    EXPECT_EQ(m_Log, (Corvel::Test::Log{"hook", "clicked"}));
+    m_Button.SetEnabled(false);
+    m_Button.Click();
+    EXPECT_EQ(m_Log.size(), 2u);
+}
+
+TEST_F(CButtonTest, WithoutAViewNothingIsSentAndTheFontIsACopyOfTheDefault)
+{
+    m_Button.SetText("Later");
+    m_Button.Click();
+    m_Button.SetDefault(true);
+    EXPECT_TRUE(m_Button.IsDefault());
+    EXPECT_TRUE(m_Log.empty());
+    ASSERT_NE(m_Button.GetFont(), nullptr);
+    EXPECT_NE(m_Button.GetFont(), &Graphics::CFontManager::GetDefaultFont());
+    EXPECT_DOUBLE_EQ(m_Button.GetFont()->GetNativeFontSize(nullptr),
+                     Graphics::CFontManager::GetDefaultFont().GetNativeFontSize(nullptr));
+}
