@@ -9,6 +9,7 @@
 #include <pango/pangocairo.h>
 
 #include "Platform/CoreGraphics/CoreGraphics.h"
+#include "Platform/NativeUI/NativeControlFont.h"
 #include "Platform/NativeUI/NativeDisplay.h"
 #include "Platform/NativeUI/NativeEvent.h"
 #include "Platform/NativeUI/NativeMenu.h"
@@ -24,8 +25,6 @@ using Detail::AsIMP;
 using Detail::Sel;
 
 const char* const g_StateVariable = "m_nativeButtonState";
-const char* const g_DefaultFamily = "DejaVu Sans";
-constexpr double kDefaultFontPixels = 12;
 constexpr double kTextInset = 8;
 constexpr double kArrowWidth = 16;
 
@@ -100,22 +99,11 @@ PangoLayout* MakeLayout(cairo_t* cairo, const ButtonState& state, const std::str
 {
     PangoLayout* layout = pango_cairo_create_layout(cairo);
     pango_layout_set_single_paragraph_mode(layout, TRUE);
-    PangoFontDescription* description = nullptr;
-    if (state.font != nullptr) {
-        description = pango_font_describe_with_absolute_size(state.font);
-    } else {
-        description = pango_font_description_from_string(g_DefaultFamily);
-        pango_font_description_set_absolute_size(description, kDefaultFontPixels * PANGO_SCALE);
-    }
+    PangoFontDescription* description = NativeUIControlFontDescription(state.font);
     pango_layout_set_font_description(layout, description);
     pango_font_description_free(description);
     pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
     return layout;
-}
-
-void SetColour(cairo_t* cairo, unsigned rgb)
-{
-    cairo_set_source_rgb(cairo, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0);
 }
 
 void BezelPath(cairo_t* cairo, double x, double y, double width, double height, bool rounded)
@@ -147,7 +135,7 @@ void DrawText(cairo_t* cairo, const ButtonState& state, const std::string& text,
     cairo_save(cairo);
     cairo_rectangle(cairo, left, 0, std::max(0.0, width), height);
     cairo_clip(cairo);
-    SetColour(cairo, state.enabled ? colour : 0x9A9A9A);
+    NativeUISetSourceRGB(cairo, state.enabled ? colour : 0x9A9A9A);
     cairo_move_to(cairo, std::max(left, x), std::floor((height - h) / 2));
     pango_cairo_show_layout(cairo, layout);
     cairo_restore(cairo);
@@ -158,13 +146,13 @@ void DrawCheckBox(cairo_t* cairo, const ButtonState& state, const CGSize& size)
 {
     const double top = std::floor((size.height - kNativeUICheckBoxSquare) / 2);
     BezelPath(cairo, 1.5, top + 0.5, kNativeUICheckBoxSquare - 1, kNativeUICheckBoxSquare - 1, false);
-    SetColour(cairo, state.highlight ? kNativeUIButtonPressedFace : 0xFFFFFF);
+    NativeUISetSourceRGB(cairo, state.highlight ? kNativeUIButtonPressedFace : 0xFFFFFF);
     cairo_fill_preserve(cairo);
-    SetColour(cairo, state.focused ? kNativeUIButtonDefaultFace : kNativeUIButtonBorder);
+    NativeUISetSourceRGB(cairo, state.focused ? kNativeUIButtonDefaultFace : kNativeUIButtonBorder);
     cairo_set_line_width(cairo, 1);
     cairo_stroke(cairo);
     if (state.state == NSControlStateValueOn) {
-        SetColour(cairo, state.enabled ? 0x000000 : 0x9A9A9A);
+        NativeUISetSourceRGB(cairo, state.enabled ? 0x000000 : 0x9A9A9A);
         cairo_set_line_width(cairo, 2);
         cairo_move_to(cairo, 4, top + 7);
         cairo_line_to(cairo, 7, top + 10.5);
@@ -178,7 +166,7 @@ void DrawCheckBox(cairo_t* cairo, const ButtonState& state, const CGSize& size)
 void DrawArrow(cairo_t* cairo, const ButtonState& state, const CGSize& size)
 {
     const double cx = size.width - kArrowWidth / 2 - 2;
-    SetColour(cairo, state.enabled ? 0x000000 : 0x9A9A9A);
+    NativeUISetSourceRGB(cairo, state.enabled ? 0x000000 : 0x9A9A9A);
     if (state.arrow == NSPopUpArrowAtBottom) {
         const double y = size.height - 8;
         cairo_move_to(cairo, cx - 4, y);
@@ -213,14 +201,14 @@ void DrawButton(id self, cairo_t* cairo, ButtonState& state, const CGSize& size)
         text = 0xFFFFFF;
     }
     BezelPath(cairo, 0.5, 0.5, size.width - 1, size.height - 1, rounded);
-    SetColour(cairo, face);
+    NativeUISetSourceRGB(cairo, face);
     cairo_fill_preserve(cairo);
-    SetColour(cairo, isDefault && !down ? kNativeUIButtonDefaultFace : kNativeUIButtonBorder);
+    NativeUISetSourceRGB(cairo, isDefault && !down ? kNativeUIButtonDefaultFace : kNativeUIButtonBorder);
     cairo_set_line_width(cairo, 1);
     cairo_stroke(cairo);
     if (state.focused) {
         BezelPath(cairo, 2, 2, size.width - 4, size.height - 4, rounded);
-        SetColour(cairo, kNativeUIButtonFocusRing);
+        NativeUISetSourceRGB(cairo, kNativeUIButtonFocusRing);
         cairo_set_line_width(cairo, 2);
         cairo_stroke(cairo);
     }
@@ -306,16 +294,8 @@ void SetAction(id self, SEL, SEL action) { State(self)->action = action; }
 void* Font(id self, SEL) { return State(self)->font; }
 void SetFont(id self, SEL, void* font)
 {
-    ButtonState* state = State(self);
-    auto* pango = PANGO_IS_FONT(font) ? static_cast<PangoFont*>(font) : nullptr;
-    if (pango == state->font)
-        return;
-    if (pango != nullptr)
-        g_object_ref(pango);
-    if (state->font != nullptr)
-        g_object_unref(state->font);
-    state->font = pango;
-    Redraw(self);
+    if (NativeUIKeepControlFont(State(self)->font, font))
+        Redraw(self);
 }
 id Cell(id self, SEL) { return self; }
 BOOL AnswerYes(id, SEL) { return YES; }

@@ -11,6 +11,7 @@
 #include "Platform/Clipboard/Pasteboard.h"
 #include "Platform/CoreGraphics/CoreGraphics.h"
 #include "Platform/NativeUI/NativeColor.h"
+#include "Platform/NativeUI/NativeControlFont.h"
 #include "Platform/NativeUI/NativeDisplay.h"
 #include "Platform/NativeUI/FunctionKeyCharacters.h"
 #include "Platform/NativeUI/NativeEvent.h"
@@ -26,8 +27,6 @@ using Detail::Sel;
 
 const char* const g_StateVariable = "m_nativeTextFieldState";
 const char* const g_TextType = "public.utf8-plain-text";
-const char* const g_DefaultFamily = "DejaVu Sans";
-constexpr double kDefaultFontPixels = 12;
 
 enum : std::uint32_t {
     kBackspace = 127,
@@ -73,13 +72,7 @@ PangoLayout* Layout(FieldState& state)
         return state.layout;
     state.layout = pango_layout_new(MeasuringContext());
     pango_layout_set_single_paragraph_mode(state.layout, TRUE);
-    PangoFontDescription* description = nullptr;
-    if (state.font != nullptr) {
-        description = pango_font_describe_with_absolute_size(state.font);
-    } else {
-        description = pango_font_description_from_string(g_DefaultFamily);
-        pango_font_description_set_absolute_size(description, kDefaultFontPixels * PANGO_SCALE);
-    }
+    PangoFontDescription* description = NativeUIControlFontDescription(state.font);
     pango_layout_set_font_description(state.layout, description);
     pango_font_description_free(description);
     pango_layout_set_text(state.layout, state.text.data(), static_cast<int>(state.text.size()));
@@ -248,8 +241,7 @@ void SetColour(id& slot, id colour)
 void SetSourceColour(cairo_t* cairo, id colour, unsigned fallback)
 {
     if (colour == nullptr) {
-        cairo_set_source_rgb(cairo, ((fallback >> 16) & 0xFF) / 255.0, ((fallback >> 8) & 0xFF) / 255.0,
-                             (fallback & 0xFF) / 255.0);
+        NativeUISetSourceRGB(cairo, fallback);
         return;
     }
     cairo_set_source_rgba(cairo, objc_msgSend<double>(colour, Sel("redComponent")),
@@ -343,14 +335,8 @@ void* Font(id self, SEL) { return State(self)->font; }
 void SetFont(id self, SEL, void* font)
 {
     FieldState* state = State(self);
-    auto* pango = PANGO_IS_FONT(font) ? static_cast<PangoFont*>(font) : nullptr;
-    if (pango == state->font)
+    if (!NativeUIKeepControlFont(state->font, font))
         return;
-    if (pango != nullptr)
-        g_object_ref(pango);
-    if (state->font != nullptr)
-        g_object_unref(state->font);
-    state->font = pango;
     ForgetLayout(*state);
     KeepCaretVisible(self, *state);
     Redraw(self);

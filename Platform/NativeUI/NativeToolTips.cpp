@@ -12,6 +12,7 @@
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
+#include "Platform/NativeUI/NativeControlFont.h"
 #include "Platform/NativeUI/NativeObjectHelpers.h"
 #include "Platform/NativeUI/NativeString.h"
 #include "Platform/NativeUI/NativeView.h"
@@ -148,10 +149,6 @@ PangoLayout* MakeLayout(cairo_t* cairo, const std::string& text)
     return layout;
 }
 
-void SetColour(cairo_t* cairo, unsigned rgb)
-{
-    cairo_set_source_rgb(cairo, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0);
-}
 
 // The window's picture is its background pixmap, so the server repaints it on its own.
 void ShowWindow(const std::string& text)
@@ -191,13 +188,13 @@ void ShowWindow(const std::string& text)
     cairo_surface_t* surface = cairo_xlib_surface_create(display, g_Shown.pixmap, visual, width, height);
     CX11Display::KeepCairoDevice(surface);
     cairo_t* cairo = cairo_create(surface);
-    SetColour(cairo, kNativeUIToolTipBackground);
+    NativeUISetSourceRGB(cairo, kNativeUIToolTipBackground);
     cairo_paint(cairo);
-    SetColour(cairo, kNativeUIToolTipBorder);
+    NativeUISetSourceRGB(cairo, kNativeUIToolTipBorder);
     cairo_set_line_width(cairo, 1);
     cairo_rectangle(cairo, 0.5, 0.5, width - 1, height - 1);
     cairo_stroke(cairo);
-    SetColour(cairo, 0);
+    NativeUISetSourceRGB(cairo, 0);
     layout = MakeLayout(cairo, text);
     cairo_move_to(cairo, kPadding, kPadding);
     pango_cairo_show_layout(cairo, layout);

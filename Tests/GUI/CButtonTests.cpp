@@ -6,8 +6,6 @@
 #include "GUI/CButton.h"
 #include "Platform/NativeUI/NativeButton.h"
 #include "Tests/GUI/NativeControlFakes.h"
-#include "Tests/GUI/TestViews.h"
-#include "Tests/GUI/TextEditBoxFakes.h"
 
 using namespace Corvel;
 using namespace NativeUI;
@@ -18,21 +16,7 @@ namespace {
 
 SEL Sel(const char* name) { return sel_registerName(name); }
 
-class CButtonTest : public ::testing::Test
-{
-protected:
-    CButtonTest()
-    {
-        m_Parent.SetSize(Core::C2DSize(200, 100));
-        m_Parent.Create(m_Views.Make(CGRect{{0, 0}, {200, 100}}));
-    }
-    id View() { return static_cast<id>(m_Button.GetNativeObject()); }
-
-    Corvel::Test::CViews m_Views;
-    Corvel::Test::CParentWidget m_Parent;
-    Corvel::Test::Log m_Log;
-    CRecordingButton m_Button{m_Log};
-};
+using CButtonTest = Corvel::Test::CControlInViewTest<CRecordingButton>;
 
 } // namespace
 
@@ -62,36 +46,36 @@ TEST_F(CButtonTest, TheBezelStaysRoundedForFontsWithinOnePointOfTheDefaultAndTur
 
 TEST_F(CButtonTest, SettingsMadeBeforeCreationReachTheView)
 {
-    m_Button.SetText("Save");
-    m_Button.SetEnabled(false);
-    ASSERT_TRUE(m_Button.CreateInWidget(&m_Parent));
+    m_Control.SetText("Save");
+    m_Control.SetEnabled(false);
+    ASSERT_TRUE(m_Control.CreateInWidget(&m_Parent));
     EXPECT_STREQ(objc_msgSend<const char*>(View(), Sel("title")), "Save");
     EXPECT_EQ(objc_msgSend<BOOL>(View(), Sel("isEnabled")), NO);
     EXPECT_EQ(objc_msgSend<unsigned long>(View(), Sel("buttonType")), NSButtonTypeMomentaryLight);
     EXPECT_EQ(objc_msgSend<BOOL>(View(), Sel("allowsMixedState")), NO);
-    m_Button.SetText("Save As");
+    m_Control.SetText("Save As");
     EXPECT_STREQ(objc_msgSend<const char*>(View(), Sel("title")), "Save As");
 }
 
 TEST_F(CButtonTest, APressRunsTheHookThenTheClickedEventAndADisabledButtonIgnoresIt)
 {
-    ASSERT_TRUE(m_Button.CreateInWidget(&m_Parent));
-    m_Button.Click();
+    ASSERT_TRUE(m_Control.CreateInWidget(&m_Parent));
+    m_Control.Click();
     EXPECT_EQ(m_Log, (Corvel::Test::Log{"hook", "clicked"}));
-    m_Button.SetEnabled(false);
-    m_Button.Click();
+    m_Control.SetEnabled(false);
+    m_Control.Click();
     EXPECT_EQ(m_Log.size(), 2u);
 }
 
 TEST_F(CButtonTest, WithoutAViewNothingIsSentAndTheFontIsACopyOfTheDefault)
 {
-    m_Button.SetText("Later");
-    m_Button.Click();
-    m_Button.SetDefault(true);
-    EXPECT_TRUE(m_Button.IsDefault());
+    m_Control.SetText("Later");
+    m_Control.Click();
+    m_Control.SetDefault(true);
+    EXPECT_TRUE(m_Control.IsDefault());
     EXPECT_TRUE(m_Log.empty());
-    ASSERT_NE(m_Button.GetFont(), nullptr);
-    EXPECT_NE(m_Button.GetFont(), &Graphics::CFontManager::GetDefaultFont());
-    EXPECT_DOUBLE_EQ(m_Button.GetFont()->GetNativeFontSize(nullptr),
+    ASSERT_NE(m_Control.GetFont(), nullptr);
+    EXPECT_NE(m_Control.GetFont(), &Graphics::CFontManager::GetDefaultFont());
+    EXPECT_DOUBLE_EQ(m_Control.GetFont()->GetNativeFontSize(nullptr),
                      Graphics::CFontManager::GetDefaultFont().GetNativeFontSize(nullptr));
 }

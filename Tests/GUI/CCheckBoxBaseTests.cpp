@@ -6,8 +6,6 @@
 #include "Platform/NativeUI/NativeButton.h"
 #include "Platform/NativeUI/NativeMenu.h"
 #include "Tests/GUI/NativeControlFakes.h"
-#include "Tests/GUI/TestViews.h"
-#include "Tests/GUI/TextEditBoxFakes.h"
 
 using namespace Corvel;
 using namespace NativeUI;
@@ -18,43 +16,29 @@ namespace {
 
 SEL Sel(const char* name) { return sel_registerName(name); }
 
-class CCheckBoxBaseTest : public ::testing::Test
-{
-protected:
-    CCheckBoxBaseTest()
-    {
-        m_Parent.SetSize(Core::C2DSize(200, 100));
-        m_Parent.Create(m_Views.Make(CGRect{{0, 0}, {200, 100}}));
-    }
-    id View() { return static_cast<id>(m_Box.GetNativeObject()); }
-
-    Corvel::Test::CViews m_Views;
-    Corvel::Test::CParentWidget m_Parent;
-    Log m_Log;
-    CRecordingCheckBox m_Box{m_Log};
-};
+using CCheckBoxBaseTest = Corvel::Test::CControlInViewTest<CRecordingCheckBox>;
 
 } // namespace
 
 TEST_F(CCheckBoxBaseTest, ATitleSetBeforeCreationStaysOffTheViewUntilSetText)
 {
-    m_Box.SetText("Bypass");
-    ASSERT_TRUE(m_Box.CreateInWidget(&m_Parent));
+    m_Control.SetText("Bypass");
+    ASSERT_TRUE(m_Control.CreateInWidget(&m_Parent));
     EXPECT_STREQ(objc_msgSend<const char*>(View(), Sel("title")), "");
-    EXPECT_STREQ(m_Box.GetText(), "Bypass");
-    m_Box.SetText("Bypass");
+    EXPECT_STREQ(m_Control.GetText(), "Bypass");
+    m_Control.SetText("Bypass");
     EXPECT_STREQ(objc_msgSend<const char*>(View(), Sel("title")), "Bypass");
 }
 
 TEST_F(CCheckBoxBaseTest, AClickTogglesTheStateBeforeTheHandlerReadsItThenFiresClicked)
 {
-    ASSERT_TRUE(m_Box.CreateInWidget(&m_Parent));
-    EXPECT_FALSE(m_Box.IsChecked());
+    ASSERT_TRUE(m_Control.CreateInWidget(&m_Parent));
+    EXPECT_FALSE(m_Control.IsChecked());
     objc_msgSend<void, id>(View(), Sel("performClick:"), nullptr);
     objc_msgSend<void, id>(View(), Sel("performClick:"), nullptr);
     EXPECT_EQ(m_Log, (Log{"click on", "clicked", "click off", "clicked"}));
-    m_Box.SetChecked(true);
-    EXPECT_TRUE(m_Box.IsChecked());
+    m_Control.SetChecked(true);
+    EXPECT_TRUE(m_Control.IsChecked());
     EXPECT_EQ(m_Log.size(), 4u) << "setting the state is no click";
 }
 
@@ -88,7 +72,7 @@ TEST_F(CCheckBoxBaseTest, ThePushButtonStyleSwitchesTheViewBeforeAndAfterCreatio
 
 TEST_F(CCheckBoxBaseTest, WithoutAViewTheBoxIsNotCheckedAndKeepsItsSize)
 {
-    m_Box.SetChecked(true);
-    EXPECT_FALSE(m_Box.IsChecked());
-    EXPECT_EQ(m_Box.GetSize(), Core::C2DSize(18, 18));
+    m_Control.SetChecked(true);
+    EXPECT_FALSE(m_Control.IsChecked());
+    EXPECT_EQ(m_Control.GetSize(), Core::C2DSize(18, 18));
 }

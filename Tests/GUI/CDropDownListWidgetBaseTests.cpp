@@ -7,8 +7,6 @@
 #include "Platform/NativeUI/NativeButton.h"
 #include "Platform/NativeUI/NativeString.h"
 #include "Tests/GUI/NativeControlFakes.h"
-#include "Tests/GUI/TestViews.h"
-#include "Tests/GUI/TextEditBoxFakes.h"
 
 using namespace Corvel;
 using namespace NativeUI;
@@ -20,64 +18,53 @@ namespace {
 
 SEL Sel(const char* name) { return sel_registerName(name); }
 
-class CDropDownListWidgetBaseTest : public ::testing::Test
+class CDropDownListWidgetBaseTest : public Corvel::Test::CControlInViewTest<CRecordingList>
 {
 protected:
-    CDropDownListWidgetBaseTest()
-    {
-        m_Parent.SetSize(Core::C2DSize(200, 100));
-        m_Parent.Create(m_Views.Make(CGRect{{0, 0}, {200, 100}}));
-    }
-    id View() { return static_cast<id>(m_List.GetNativeObject()); }
     // The user's choice as the menu delivers it: the item's action to its target.
     void Choose(long index)
     {
         objc_msgSend<void, long>(objc_msgSend<id>(View(), Sel("menu")), Sel("performActionForItemAtIndex:"), index);
     }
     std::string ShownTitle() { return objc_msgSend<const char*>(View(), Sel("title")); }
-
-    Corvel::Test::CViews m_Views;
-    Corvel::Test::CParentWidget m_Parent;
-    Log m_Log;
-    CRecordingList m_List{m_Log};
 };
 
 } // namespace
 
 TEST_F(CDropDownListWidgetBaseTest, WithoutAViewAddItemAnswersMinusOneAndTheListIsEmpty)
 {
-    EXPECT_EQ(m_List.AddItem("Humbucker"), -1);
-    EXPECT_EQ(m_List.GetItemCount(), 0);
-    EXPECT_EQ(m_List.GetSelectedIndex(), 0);
-    m_List.SelectItem(0);
-    m_List.RemoveAllItems();
-    EXPECT_EQ(m_List.GetSize(), Core::C2DSize(80, 25));
+    EXPECT_EQ(m_Control.AddItem("Humbucker"), -1);
+    EXPECT_EQ(m_Control.GetItemCount(), 0);
+    EXPECT_EQ(m_Control.GetSelectedIndex(), 0);
+    m_Control.SelectItem(0);
+    m_Control.RemoveAllItems();
+    EXPECT_EQ(m_Control.GetSize(), Core::C2DSize(80, 25));
 }
 
 TEST_F(CDropDownListWidgetBaseTest, ItemsGetTheirIndicesAndTheFirstIsSelected)
 {
-    ASSERT_TRUE(m_List.CreateInWidget(&m_Parent));
-    EXPECT_EQ(m_List.GetSelectedIndex(), -1);
-    EXPECT_EQ(m_List.AddItem("Humbucker"), 0);
-    EXPECT_EQ(m_List.AddItem("Single Coil"), 1);
-    EXPECT_EQ(m_List.AddItem("Piezo"), 2);
-    EXPECT_EQ(m_List.GetItemCount(), 3);
-    EXPECT_EQ(m_List.GetSelectedIndex(), 0);
+    ASSERT_TRUE(m_Control.CreateInWidget(&m_Parent));
+    EXPECT_EQ(m_Control.GetSelectedIndex(), -1);
+    EXPECT_EQ(m_Control.AddItem("Humbucker"), 0);
+    EXPECT_EQ(m_Control.AddItem("Single Coil"), 1);
+    EXPECT_EQ(m_Control.AddItem("Piezo"), 2);
+    EXPECT_EQ(m_Control.GetItemCount(), 3);
+    EXPECT_EQ(m_Control.GetSelectedIndex(), 0);
     EXPECT_EQ(ShownTitle(), "Humbucker");
-    m_List.SelectItem(2);
-    EXPECT_EQ(m_List.GetSelectedIndex(), 2);
+    m_Control.SelectItem(2);
+    EXPECT_EQ(m_Control.GetSelectedIndex(), 2);
     EXPECT_EQ(ShownTitle(), "Piezo");
     EXPECT_TRUE(m_Log.empty()) << "selecting in code tells no handler";
-    m_List.RemoveAllItems();
-    EXPECT_EQ(m_List.GetItemCount(), 0);
-    EXPECT_EQ(m_List.GetSelectedIndex(), -1);
+    m_Control.RemoveAllItems();
+    EXPECT_EQ(m_Control.GetItemCount(), 0);
+    EXPECT_EQ(m_Control.GetSelectedIndex(), -1);
 }
 
 TEST_F(CDropDownListWidgetBaseTest, ChoosingAnItemEvenTheSelectedOneSelectsItAndCallsBeginChangedEnd)
 {
-    ASSERT_TRUE(m_List.CreateInWidget(&m_Parent));
+    ASSERT_TRUE(m_Control.CreateInWidget(&m_Parent));
     for (const char* title : {"Humbucker", "Single Coil", "Piezo"})
-        m_List.AddItem(title);
+        m_Control.AddItem(title);
     struct Case
     {
         long chosen;

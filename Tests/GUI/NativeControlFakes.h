@@ -1,6 +1,8 @@
 #pragma once
 // Controls whose hooks write into a log, and a font of an exact point size, for the native
 // control suites.
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -10,6 +12,8 @@
 #include "GUI/CDropDownListWidgetBase.h"
 #include "Graphics/CFont.h"
 #include "Graphics/CFontManager.h"
+#include "Tests/GUI/TestViews.h"
+#include "Tests/GUI/TextEditBoxFakes.h"
 
 namespace Corvel::Test {
 
@@ -81,6 +85,24 @@ private:
     }
     void OnSelectionEnd() override { m_Log.push_back("end"); }
     Log& m_Log;
+};
+
+// A control of the kind made in a parent view of no window, its hooks logging into m_Log.
+template <class Control>
+class CControlInViewTest : public ::testing::Test
+{
+protected:
+    CControlInViewTest()
+    {
+        m_Parent.SetSize(Core::C2DSize(200, 100));
+        m_Parent.Create(m_Views.Make(CGRect{{0, 0}, {200, 100}}));
+    }
+    NativeUI::id View() { return static_cast<NativeUI::id>(m_Control.GetNativeObject()); }
+
+    CViews m_Views;
+    CParentWidget m_Parent;
+    Log m_Log;
+    Control m_Control{m_Log};
 };
 
 } // namespace Corvel::Test

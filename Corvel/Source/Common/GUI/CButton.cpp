@@ -1,9 +1,7 @@
 #include "GUI/CButton.h"
 
-#include <cmath>
-
+#include "GUI/NativeControlHelpers.h"
 #include "GUI/OSXRuntimeBridge.h"
-#include "Graphics/CFontManager.h"
 #include "Graphics/IFont.h"
 #include "Platform/NativeUI/NativeButton.h"
 
@@ -14,17 +12,6 @@ using namespace NativeUI;
 namespace {
 
 SEL Sel(const char* name) { return sel_registerName(name); }
-
-// The rounded bezel only fits fonts near the default size.
-bool FitsRoundedBezel(const Graphics::IFont& font)
-{
-    const double size = font.GetNativeFontSize(nullptr);
-    const double standard = Graphics::CFontManager::GetDefaultFont().GetNativeFontSize(nullptr);
-    return std::fabs(size - standard) <= 1;
-}
-
-// The view as the platform's button, or null.
-id AsButton(void* view) { return Private::OSXDynamicCast(static_cast<id>(view), NativeUIButtonClass()); }
 
 } // namespace
 
@@ -39,18 +26,13 @@ CButton::~CButton()
 {
     delete m_Font;
     m_Font = nullptr;
-    // The view may outlive the button in its superview for a moment: it must not send to a
-    // target that is gone.
-    if (id button = AsButton(m_NativeObject))
-        objc_msgSend<void, id>(button, Sel("setTarget:"), nullptr);
-    objc_msgSend(m_ActionTarget, Sel("release"));
-    m_ActionTarget = nullptr;
+    ReleaseActionTarget(m_NativeObject, m_ActionTarget);
 }
 
 bool CButton::CreateNative(IWidget* parent)
 {
     const bool created = parent != nullptr && CWidget::CreateNative(parent->GetNativeObject(), NativeUIButtonClass(), "CButton");
-    id button = AsButton(m_NativeObject);
+    id button = AsNativeButton(m_NativeObject);
     objc_msgSend<void, unsigned long>(button, Sel("setBezelStyle:"), NSBezelStyleRounded);
     if (m_Font != nullptr) {
         objc_msgSend<void, void*>(button, Sel("setFont:"), m_Font->GetNativeFont());
@@ -71,7 +53,7 @@ bool CButton::CreateNative(IWidget* parent)
 void CButton::SetDefault(bool isDefault)
 {
     m_Default = isDefault;
-    id button = AsButton(m_NativeObject);
+    id button = AsNativeButton(m_NativeObject);
     id window = button != nullptr ? objc_msgSend<id>(button, Sel("window")) : nullptr;
     if (window == nullptr)
         return;
@@ -82,28 +64,21 @@ void CButton::SetDefault(bool isDefault)
         objc_msgSend<void, id>(window, Sel("setDefaultButtonCell:"), nullptr);
 }
 
-void CButton::Click() { objc_msgSend<void, id>(AsButton(m_NativeObject), Sel("performClick:"), nullptr); }
+void CButton::Click() { objc_msgSend<void, id>(AsNativeButton(m_NativeObject), Sel("performClick:"), nullptr); }
 
 void CButton::SetText(const char* utf8)
 {
     m_Title = utf8;
-    objc_msgSend<void, const char*>(AsButton(m_NativeObject), Sel("setTitle:"), m_Title);
+    objc_msgSend<void, const char*>(AsNativeButton(m_NativeObject), Sel("setTitle:"), m_Title);
 }
 
 void CButton::SetFont(const Graphics::IFont& font)
 {
-    delete m_Font;
-    m_Font = font.Clone();
-    if (m_Font != nullptr)
-        objc_msgSend<void, void*>(AsButton(m_NativeObject), Sel("setFont:"), m_Font->GetNativeFont());
+    if (HoldFontCopy(m_Font, font) != nullptr)
+        objc_msgSend<void, void*>(AsNativeButton(m_NativeObject), Sel("setFont:"), m_Font->GetNativeFont());
 }
 
-Graphics::IFont* CButton::GetFont()
-{
-    if (m_Font == nullptr)
-        m_Font = Graphics::CFontManager::GetDefaultFont().Clone();
-    return m_Font;
-}
+Graphics::IFont* CButton::GetFont() { return GetHeldFont(m_Font); }
 
 void CButton::OnAction()
 {

@@ -1,5 +1,6 @@
 #include "GUI/CCheckBoxBase.h"
 
+#include "GUI/NativeControlHelpers.h"
 #include "GUI/OSXRuntimeBridge.h"
 #include "Platform/NativeUI/NativeButton.h"
 #include "Platform/NativeUI/NativeMenu.h"
@@ -12,8 +13,6 @@ namespace {
 
 SEL Sel(const char* name) { return sel_registerName(name); }
 
-id AsButton(void* view) { return Private::OSXDynamicCast(static_cast<id>(view), NativeUIButtonClass()); }
-
 } // namespace
 
 CCheckBoxBase::CCheckBoxBase()
@@ -25,17 +24,14 @@ CCheckBoxBase::CCheckBoxBase()
 
 CCheckBoxBase::~CCheckBoxBase()
 {
-    if (id button = AsButton(m_NativeObject))
-        objc_msgSend<void, id>(button, Sel("setTarget:"), nullptr);
-    objc_msgSend(m_ActionTarget, Sel("release"));
-    m_ActionTarget = nullptr;
+    ReleaseActionTarget(m_NativeObject, m_ActionTarget);
 }
 
 bool CCheckBoxBase::CreateNative(IWidget* parent)
 {
     const bool created =
         parent != nullptr && CWidget::CreateNative(parent->GetNativeObject(), NativeUIButtonClass(), "CCheckBoxBase");
-    id button = AsButton(m_NativeObject);
+    id button = AsNativeButton(m_NativeObject);
     objc_msgSend<void, BOOL>(button, Sel("setAllowsMixedState:"), NO);
     ApplyStyle();
     objc_msgSend<void, SEL>(button, Sel("setAction:"), Private::OSXActionSelector());
@@ -46,7 +42,7 @@ bool CCheckBoxBase::CreateNative(IWidget* parent)
 
 void CCheckBoxBase::ApplyStyle()
 {
-    id button = AsButton(m_NativeObject);
+    id button = AsNativeButton(m_NativeObject);
     if (m_PushButtonStyle) {
         objc_msgSend<void, unsigned long>(button, Sel("setButtonType:"), NSButtonTypePushOnPushOff);
         objc_msgSend<void, unsigned long>(button, Sel("setBezelStyle:"), NSBezelStyleRounded);
@@ -64,17 +60,17 @@ void CCheckBoxBase::SetPushButtonStyle(bool pushButton)
 void CCheckBoxBase::SetText(const char* utf8)
 {
     m_Title = utf8;
-    objc_msgSend<void, const char*>(AsButton(m_NativeObject), Sel("setTitle:"), m_Title);
+    objc_msgSend<void, const char*>(AsNativeButton(m_NativeObject), Sel("setTitle:"), m_Title);
 }
 
 bool CCheckBoxBase::IsChecked() const
 {
-    return objc_msgSend<long>(AsButton(m_NativeObject), Sel("state")) == NSControlStateValueOn;
+    return objc_msgSend<long>(AsNativeButton(m_NativeObject), Sel("state")) == NSControlStateValueOn;
 }
 
 void CCheckBoxBase::SetChecked(bool checked)
 {
-    objc_msgSend<void, long>(AsButton(m_NativeObject), Sel("setState:"),
+    objc_msgSend<void, long>(AsNativeButton(m_NativeObject), Sel("setState:"),
                              checked ? NSControlStateValueOn : NSControlStateValueOff);
 }
 

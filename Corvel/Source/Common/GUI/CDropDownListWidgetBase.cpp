@@ -1,10 +1,8 @@
 #include "GUI/CDropDownListWidgetBase.h"
 
-#include <cmath>
-
+#include "GUI/NativeControlHelpers.h"
 #include "GUI/OSXGUIUtils.h"
 #include "GUI/OSXRuntimeBridge.h"
-#include "Graphics/CFontManager.h"
 #include "Graphics/IFont.h"
 #include "Platform/NativeUI/NativeButton.h"
 #include "Platform/NativeUI/NativeMenu.h"
@@ -55,8 +53,7 @@ bool CDropDownListWidgetBase::CreateNative(IWidget* parent)
     objc_msgSend<void, unsigned long>(popUp, Sel("setBezelStyle:"), NSBezelStyleRounded);
     if (m_Font != nullptr) {
         objc_msgSend<void, void*>(popUp, Sel("setFont:"), m_Font->GetNativeFont());
-        const double standard = Graphics::CFontManager::GetDefaultFont().GetNativeFontSize(nullptr);
-        if (std::fabs(m_Font->GetNativeFontSize(nullptr) - standard) > 1) {
+        if (!FitsRoundedBezel(*m_Font)) {
             objc_msgSend<void, unsigned long>(popUp, Sel("setBezelStyle:"), NSBezelStyleRegularSquare);
             objc_msgSend<void, unsigned long>(objc_msgSend<id>(popUp, Sel("cell")), Sel("setArrowPosition:"),
                                               NSPopUpArrowAtBottom);
@@ -108,18 +105,11 @@ int CDropDownListWidgetBase::GetSelectedIndex() const
 
 void CDropDownListWidgetBase::SetFont(const Graphics::IFont& font)
 {
-    delete m_Font;
-    m_Font = font.Clone();
-    if (m_Font != nullptr)
+    if (HoldFontCopy(m_Font, font) != nullptr)
         objc_msgSend<void, void*>(AsPopUp(m_NativeObject), Sel("setFont:"), m_Font->GetNativeFont());
 }
 
-Graphics::IFont* CDropDownListWidgetBase::GetFont()
-{
-    if (m_Font == nullptr)
-        m_Font = Graphics::CFontManager::GetDefaultFont().Clone();
-    return m_Font;
-}
+Graphics::IFont* CDropDownListWidgetBase::GetFont() { return GetHeldFont(m_Font); }
 
 void CDropDownListWidgetBase::OnSelection(int index)
 {
