@@ -12,8 +12,10 @@
 #include "Platform/NativeUI/NativeDisplay.h"
 #include "Platform/NativeUI/NativeEvent.h"
 #include "Platform/NativeUI/NativeObjectHelpers.h"
+#include "Platform/NativeUI/NativeTextField.h"
 #include "Platform/NativeUI/NativeView.h"
 #include "Platform/NativeUI/NativeWindow.h"
+#include "Platform/Packages/Packages.h"
 #include "Platform/ThreadRunLoop/ThreadRunLoop.h"
 
 namespace NativeUI {
@@ -34,6 +36,7 @@ constexpr double kFieldHeight = 24;
 constexpr double kRowHeight = 20;
 constexpr double kButtonWidth = 80;
 constexpr double kButtonHeight = 28;
+constexpr double kNameLabelWidth = 56;
 constexpr double kFontSize = 12;
 const char* const kFontFamily = "DejaVu Sans";
 constexpr unsigned kSelection = 0x3874D8;
@@ -46,22 +49,48 @@ constexpr std::uint32_t kDownArrow = 0xF701;
 NativeUIOpenPanelHook g_Hook = nullptr; // main thread only
 void* g_HookContext = nullptr;
 
+struct Entry
+{
+    std::string name;
+    bool folder = false; // entered on a double click
+};
+
 struct PanelState
 {
+    bool save = false;
     bool canChooseFiles = false;
     bool canChooseDirectories = true;
+    bool treatsPackages = false;
+    bool anyType = true;
+    std::vector<std::string> types;
+    std::vector<const char*> typeList; // null-terminated, over `types`
+    bool stale = true;                 // the listing waits for the next look
     std::string folder;
-    std::vector<std::string> entries;
+    std::vector<Entry> entries;
     long selected = -1;
     std::size_t firstRow = 0;
     std::string field;
     std::string url;
     int pressedPart = -1;
     bool running = false;
-    id view = nullptr; // the content view, owned by the window
+    id view = nullptr;      // the content view, owned by the window
+    id nameField = nullptr; // a subview of the content view
 };
 
-PanelState* State(id panel) { return Detail::StateOf<PanelState>(panel, NativeUIOpenPanelClass(), kStateName); }
+PanelState* State(id panel) { return Detail::StateOf<PanelState>(panel, NativeUISavePanelClass(), kStateName); }
+
+bool ListsFiles(const PanelState& state) { return state.save || state.canChooseFiles; }
+
+std::string NameText(const PanelState& state)
+{
+    const char* text = objc_msgSend<const char*>(state.nameField, Sel("stringValue"));
+    return text != nullptr ? text : "";
+}
+
+void SetNameText(PanelState& state, const std::string& text)
+{
+    objc_msgSend<void, const char*>(state.nameField, Sel("setStringValue:"), text.c_str());
+}
 
 std::string Normalized(const std::filesystem::path& path)
 {
@@ -82,24 +111,56 @@ bool IsFolder(const std::string& path)
     return !path.empty() && std::filesystem::is_directory(path, error);
 }
 
+bool TypeAllowed(const PanelState& state, const std::string& name)
+{
+    return NativeUIFileTypeAllowed(name, state.anyType ? nullptr : &state.types);
+}
+
+// A folder is one item, as a file is, when it is a package not browsed into.
+bool ShownAsFolder(const PanelState& state, const std::string& name)
+{
+    return state.treatsPackages || !Corvel::Platform::HasPackageExtension(name.c_str());
+}
+
 void ReadFolder(PanelState& state)
 {
+    state.stale = false;
     state.entries.clear();
     state.selected = -1;
     state.firstRow = 0;
+    const bool files = ListsFiles(state);
     std::error_code error;
     std::filesystem::directory_iterator it(state.folder, std::filesystem::directory_options::skip_permission_denied, error);
     for (const std::filesystem::directory_iterator end; !error && it != end; it.increment(error)) {
-        const std::string name = it->path().filename().string();
-        std::error_code kind;
-        if (name.empty() || name[0] == '.' || !it->is_directory(kind))
+        std::string name = it->path().filename().string();
+        if (name.empty() || name[0] == '.')
             continue;
-        state.entries.push_back(name);
+        std::error_code kind;
+        const bool directory = it->is_directory(kind);
+        if (!files) {
+            if (!directory)
+                continue;
+            state.entries.push_back(Entry{std::move(name), true});
+        } else {
+            const bool folder = directory && ShownAsFolder(state, name);
+            if (!folder && !TypeAllowed(state, name))
+                continue;
+            state.entries.push_back(Entry{std::move(name), folder});
+        }
         if (state.entries.size() >= kNativeUIOpenPanelMaxEntries)
             break;
     }
-    std::sort(state.entries.begin(), state.entries.end());
+    std::sort(state.entries.begin(), state.entries.end(),
+              [](const Entry& a, const Entry& b) { return a.name < b.name; });
     state.field = state.folder;
+}
+
+// The listing as the panel would show it now.
+PanelState& Listed(PanelState& state)
+{
+    if (state.stale)
+        ReadFolder(state);
+    return state;
 }
 
 void Redraw(PanelState& state)
@@ -124,23 +185,47 @@ CGRect ButtonRect(int part)
     return CGRect{{x, kHeight - kMargin - kButtonHeight}, {kButtonWidth, kButtonHeight}};
 }
 
-CGRect PartRect(int part)
+// The name field's row sits between the listing and the buttons.
+double NameFieldTop() { return kHeight - kMargin - kButtonHeight - 10 - kFieldHeight; }
+
+CGRect PartRect(const PanelState& state, int part)
 {
+    const bool files = ListsFiles(state);
     switch (part) {
     case kOpenPanelOpenButton:
     case kOpenPanelCancelButton: return ButtonRect(part);
     case kOpenPanelPathField: return CGRect{{kMargin, kMargin}, {kWidth - 2 * kMargin, kFieldHeight}};
     case kOpenPanelList: {
         const double top = kMargin + kFieldHeight + 10;
-        return CGRect{{kMargin, top}, {kWidth - 2 * kMargin, kHeight - kMargin - kButtonHeight - 10 - top}};
+        const double bottom = files ? NameFieldTop() - 10 : kHeight - kMargin - kButtonHeight - 10;
+        return CGRect{{kMargin, top}, {kWidth - 2 * kMargin, bottom - top}};
     }
-    default: return CGRect{{0, 0}, {0, 0}};
+    case kOpenPanelNameField:
+        if (!files)
+            break;
+        return CGRect{{kMargin + kNameLabelWidth, NameFieldTop()}, {kWidth - 2 * kMargin - kNameLabelWidth, kFieldHeight}};
+    default: break;
     }
+    return CGRect{{0, 0}, {0, 0}};
 }
 
-std::size_t VisibleRows()
+std::size_t VisibleRows(const PanelState& state)
 {
-    return static_cast<std::size_t>((PartRect(kOpenPanelList).size.height - 2) / kRowHeight);
+    return static_cast<std::size_t>((PartRect(state, kOpenPanelList).size.height - 2) / kRowHeight);
+}
+
+// The field as a subview: the content view is not flipped.
+void PlaceNameField(PanelState& state)
+{
+    if (state.nameField == nullptr)
+        return;
+    const bool files = ListsFiles(state);
+    objc_msgSend<void, BOOL>(state.nameField, Sel("setHidden:"), files ? NO : YES);
+    if (!files)
+        return;
+    CGRect r = PartRect(state, kOpenPanelNameField);
+    r.origin.y = kHeight - r.origin.y - r.size.height;
+    objc_msgSend<void, CGRect>(state.nameField, Sel("setFrame:"), r);
 }
 
 bool Inside(const CGRect& r, double x, double y)
@@ -150,9 +235,9 @@ bool Inside(const CGRect& r, double x, double y)
 
 CGRect RowRect(const PanelState& state, std::size_t row)
 {
-    if (row < state.firstRow || row >= state.firstRow + VisibleRows() || row >= state.entries.size())
+    if (row < state.firstRow || row >= state.firstRow + VisibleRows(state) || row >= state.entries.size())
         return CGRect{{0, 0}, {0, 0}};
-    const CGRect list = PartRect(kOpenPanelList);
+    const CGRect list = PartRect(state, kOpenPanelList);
     return CGRect{{list.origin.x + 1, list.origin.y + 1 + static_cast<double>(row - state.firstRow) * kRowHeight},
                   {list.size.width - 2, kRowHeight}};
 }
@@ -211,13 +296,15 @@ void DrawPanel(id panel, PanelState& state)
     pango_font_description_set_family(font, kFontFamily);
     pango_font_description_set_absolute_size(font, kFontSize * PANGO_SCALE);
 
-    const CGRect field = PartRect(kOpenPanelPathField);
-    Box(cairo, field, 0xFFFFFF, kBorder);
+    const bool files = ListsFiles(state);
+    const CGRect field = PartRect(state, kOpenPanelPathField);
+    // Listing files, the path only shows where the panel is; the name field takes the keys.
+    Box(cairo, field, files ? kNativeUIWindowBackground : 0xFFFFFF, kBorder);
     Text(cairo, font, state.field, field, false, PANGO_ELLIPSIZE_START, 0x000000);
 
-    const CGRect list = PartRect(kOpenPanelList);
+    const CGRect list = PartRect(state, kOpenPanelList);
     Box(cairo, list, 0xFFFFFF, kBorder);
-    for (std::size_t row = state.firstRow; row < state.entries.size() && row < state.firstRow + VisibleRows(); ++row) {
+    for (std::size_t row = state.firstRow; row < state.entries.size() && row < state.firstRow + VisibleRows(state); ++row) {
         const CGRect r = RowRect(state, row);
         const bool selected = static_cast<long>(row) == state.selected;
         if (selected) {
@@ -225,10 +312,18 @@ void DrawPanel(id panel, PanelState& state)
             SetColour(cairo, kSelection);
             cairo_fill(cairo);
         }
-        Text(cairo, font, state.entries[row], r, false, PANGO_ELLIPSIZE_END, selected ? 0xFFFFFF : 0x000000);
+        const Entry& entry = state.entries[row];
+        // Among files, a trailing "/" tells the folders one can enter.
+        Text(cairo, font, files && entry.folder ? entry.name + "/" : entry.name, r, false, PANGO_ELLIPSIZE_END,
+             selected ? 0xFFFFFF : 0x000000);
+    }
+    if (files) {
+        const CGRect name = PartRect(state, kOpenPanelNameField);
+        Text(cairo, font, "Name:", CGRect{{kMargin - 6, name.origin.y}, {kNameLabelWidth + 6, name.size.height}}, false,
+             PANGO_ELLIPSIZE_END, 0x000000);
     }
 
-    const char* const captions[] = {"Open", "Cancel"};
+    const char* const captions[] = {state.save ? "Save" : "Open", "Cancel"};
     for (int part : {kOpenPanelOpenButton, kOpenPanelCancelButton}) {
         const CGRect r = ButtonRect(part);
         // The default button stands out as the platform's does.
@@ -252,11 +347,45 @@ void End(id panel, long response)
     objc_msgSend<void, long>(NativeUIApplication(), Sel("stopModalWithCode:"), response);
 }
 
+// A file of the folder, or a folder to enter: what OK does with a name.
+void OkOnName(id self, PanelState& state)
+{
+    std::string name = NameText(state);
+    if (name.empty() && state.selected >= 0)
+        name = state.entries[static_cast<std::size_t>(state.selected)].name;
+    if (name.empty())
+        return;
+    const std::string chosen = Joined(state.folder, name);
+    const bool directory = IsFolder(chosen);
+    const std::string leaf = std::filesystem::path(chosen).filename().string();
+    if (directory && ShownAsFolder(state, leaf)) {
+        EnterFolder(state, chosen);
+        if (!state.save)
+            SetNameText(state, "");
+        return;
+    }
+    // The panel stays up for another try.
+    if (state.save) {
+        if (directory || !IsFolder(std::filesystem::path(chosen).parent_path().string()))
+            return;
+    } else {
+        std::error_code error;
+        if (!std::filesystem::exists(chosen, error) || !TypeAllowed(state, leaf))
+            return;
+    }
+    state.url = chosen;
+    End(self, NSModalResponseOK);
+}
+
 void Ok(id self, SEL, id)
 {
     PanelState* state = State(self);
     if (state == nullptr)
         return;
+    if (ListsFiles(*state)) {
+        OkOnName(self, *state);
+        return;
+    }
     const std::string chosen = state->field.empty() ? state->folder : Joined(state->folder, state->field);
     // Only a folder can be opened; the panel stays up for another try.
     if (!IsFolder(chosen))
@@ -275,15 +404,19 @@ void Select(PanelState& state, long row)
     const auto index = static_cast<std::size_t>(row);
     if (index < state.firstRow)
         state.firstRow = index;
-    else if (index >= state.firstRow + VisibleRows())
-        state.firstRow = index + 1 - VisibleRows();
-    state.field = Joined(state.folder, state.entries[index]);
+    else if (index >= state.firstRow + VisibleRows(state))
+        state.firstRow = index + 1 - VisibleRows(state);
+    const Entry& entry = state.entries[index];
+    if (!ListsFiles(state))
+        state.field = Joined(state.folder, entry.name);
+    else if (!state.save || !entry.folder)
+        SetNameText(state, entry.name); // a folder clicked in a save panel keeps the typed name
     Redraw(state);
 }
 
 void Scroll(PanelState& state, long rows)
 {
-    const long last = std::max(0L, static_cast<long>(state.entries.size()) - static_cast<long>(VisibleRows()));
+    const long last = std::max(0L, static_cast<long>(state.entries.size()) - static_cast<long>(VisibleRows(state)));
     state.firstRow = static_cast<std::size_t>(std::clamp(static_cast<long>(state.firstRow) + rows, 0L, last));
     Redraw(state);
 }
@@ -305,9 +438,9 @@ int PartAt(PanelState& state, double x, double y, long& row)
 {
     row = -1;
     for (int part : {kOpenPanelOpenButton, kOpenPanelCancelButton, kOpenPanelPathField})
-        if (Inside(PartRect(part), x, y))
+        if (Inside(PartRect(state, part), x, y))
             return part;
-    for (std::size_t r = state.firstRow; r < state.entries.size() && r < state.firstRow + VisibleRows(); ++r)
+    for (std::size_t r = state.firstRow; r < state.entries.size() && r < state.firstRow + VisibleRows(state); ++r)
         if (Inside(RowRect(state, r), x, y)) {
             row = static_cast<long>(r);
             return kOpenPanelList;
@@ -334,10 +467,15 @@ void ViewMouseDown(id self, SEL, id event)
     state->pressedPart = PartAt(*state, point.x, point.y, row);
     if (state->pressedPart != kOpenPanelList)
         return;
-    if (record->clickCount >= 2 && row == state->selected)
-        EnterFolder(*state, Joined(state->folder, state->entries[static_cast<std::size_t>(row)]));
-    else
+    if (record->clickCount >= 2 && row == state->selected) {
+        const Entry& entry = state->entries[static_cast<std::size_t>(row)];
+        if (entry.folder)
+            EnterFolder(*state, Joined(state->folder, entry.name));
+        else
+            objc_msgSend<void, id>(panel, Sel("ok:"), nullptr);
+    } else {
         Select(*state, row);
+    }
 }
 
 void ViewMouseUp(id self, SEL, id event)
@@ -384,6 +522,11 @@ void ViewKeyDown(id self, SEL, id event)
     } else if (c == kUpArrow || c == kDownArrow) {
         const long step = c == kUpArrow ? -1 : 1;
         Select(*state, state->selected < 0 ? 0 : state->selected + step);
+    } else if (ListsFiles(*state)) {
+        // What is typed while the listing has the keys goes on into the name field.
+        id window = objc_msgSend<id>(self, Sel("window"));
+        objc_msgSend<BOOL, id>(window, Sel("makeFirstResponder:"), state->nameField);
+        objc_msgSend<void, id>(state->nameField, Sel("keyDown:"), event);
     } else if (c == 127 || c == 8) {
         RemoveLastCharacter(state->field);
         Redraw(*state);
@@ -402,6 +545,39 @@ void ViewScrollWheel(id self, SEL, id event)
 }
 
 BOOL ViewAcceptsFirstResponder(id, SEL) { return YES; }
+
+// --- the name field: Return, Enter and Escape answer for the panel, arrows move the listing ---
+
+void NameFieldKeyDown(id self, SEL selector, id event)
+{
+    id panel = objc_msgSend<id>(self, Sel("window"));
+    PanelState* state = State(panel);
+    const NativeEventRecord* record = NativeUIGetEventRecord(event);
+    const std::uint32_t c = record != nullptr ? NativeUIFirstCharacter(record->characters.c_str()) : 0;
+    if (state != nullptr && (c == '\r' || c == 3)) {
+        objc_msgSend<void, id>(panel, Sel("ok:"), nullptr);
+    } else if (state != nullptr && c == 27) {
+        objc_msgSend<void, id>(panel, Sel("cancel:"), nullptr);
+    } else if (state != nullptr && (c == kUpArrow || c == kDownArrow)) {
+        Select(*state, state->selected < 0 ? 0 : state->selected + (c == kUpArrow ? -1 : 1));
+    } else {
+        objc_super super{self, NativeUITextFieldClass()};
+        objc_msgSendSuper<void, id>(&super, selector, event);
+    }
+}
+
+Class NameFieldClass()
+{
+    static const Class cls = [] {
+        Class c = objc_allocateClassPair(NativeUITextFieldClass(), "NativeUIPanelNameField", 0);
+        if (c == nullptr)
+            return objc_getClass("NativeUIPanelNameField");
+        class_addMethod(c, Sel("keyDown:"), AsIMP(&NameFieldKeyDown), "v@:@");
+        objc_registerClassPair(c);
+        return c;
+    }();
+    return cls;
+}
 
 Class ViewClass()
 {
@@ -431,8 +607,12 @@ void SetCanChooseDirectories(id self, SEL, BOOL can)
 }
 void SetCanChooseFiles(id self, SEL, BOOL can)
 {
-    if (PanelState* state = State(self))
-        state->canChooseFiles = can != NO;
+    PanelState* state = State(self);
+    if (state == nullptr || state->save)
+        return;
+    state->canChooseFiles = can != NO;
+    state->stale = true;
+    PlaceNameField(*state);
 }
 BOOL CanChooseDirectories(id self, SEL)
 {
@@ -442,7 +622,52 @@ BOOL CanChooseDirectories(id self, SEL)
 BOOL CanChooseFiles(id self, SEL)
 {
     PanelState* state = State(self);
-    return state != nullptr && state->canChooseFiles ? YES : NO;
+    return state != nullptr && ListsFiles(*state) ? YES : NO;
+}
+
+void SetTreatsPackages(id self, SEL, BOOL treats)
+{
+    if (PanelState* state = State(self)) {
+        state->treatsPackages = treats != NO;
+        state->stale = true;
+    }
+}
+BOOL TreatsPackages(id self, SEL)
+{
+    PanelState* state = State(self);
+    return state != nullptr && state->treatsPackages ? YES : NO;
+}
+
+void SetAllowedFileTypes(id self, SEL, const char* const* types)
+{
+    PanelState* state = State(self);
+    if (state == nullptr)
+        return;
+    state->anyType = types == nullptr;
+    state->types.clear();
+    for (; types != nullptr && *types != nullptr; ++types)
+        state->types.emplace_back(*types);
+    state->typeList.clear();
+    for (const std::string& type : state->types)
+        state->typeList.push_back(type.c_str());
+    state->typeList.push_back(nullptr);
+    state->stale = true;
+}
+const char* const* AllowedFileTypes(id self, SEL)
+{
+    PanelState* state = State(self);
+    return state != nullptr && !state->anyType ? state->typeList.data() : nullptr;
+}
+
+void SetNameFieldStringValue(id self, SEL, const char* name)
+{
+    if (PanelState* state = State(self))
+        SetNameText(*state, name != nullptr ? name : "");
+}
+const char* NameFieldStringValue(id self, SEL)
+{
+    PanelState* state = State(self);
+    return state != nullptr ? objc_msgSend<const char*>(state->nameField, Sel("stringValue")) : nullptr;
 }
 
 void SetDirectoryURL(id self, SEL, const char* path)
@@ -451,7 +676,12 @@ void SetDirectoryURL(id self, SEL, const char* path)
     if (state == nullptr || path == nullptr)
         return;
     std::error_code error;
-    EnterFolder(*state, Normalized(std::filesystem::absolute(path, error)));
+    const std::string folder = Normalized(std::filesystem::absolute(path, error));
+    if (error || !IsFolder(folder))
+        return;
+    state->folder = folder;
+    state->stale = true;
+    Redraw(*state);
 }
 
 const char* DirectoryURL(id self, SEL)
@@ -490,8 +720,19 @@ long RunModal(id self, SEL)
         return NSModalResponseCancel;
     state->url.clear();
     state->running = true;
+    Listed(*state);
+    const bool files = ListsFiles(*state);
+    if (files && !state->save) {
+        // The proposed name is selected when it is listed.
+        const std::string name = NameText(*state);
+        for (std::size_t row = 0; !name.empty() && row < state->entries.size(); ++row)
+            if (state->entries[row].name == name) {
+                Select(*state, static_cast<long>(row));
+                break;
+            }
+    }
     objc_msgSend(self, Sel("center"));
-    objc_msgSend<BOOL, id>(self, Sel("makeFirstResponder:"), state->view);
+    objc_msgSend<BOOL, id>(self, Sel("makeFirstResponder:"), files ? state->nameField : state->view);
     Redraw(*state);
     if (g_Hook != nullptr)
         Corvel::Platform::CThreadRunLoop::GetMain().Perform(new CShownHook(self, g_Hook, g_HookContext),
@@ -500,6 +741,28 @@ long RunModal(id self, SEL)
     state->running = false;
     objc_msgSend<void, id>(self, Sel("orderOut:"), nullptr);
     return response == NSModalResponseOK ? NSModalResponseOK : NSModalResponseCancel;
+}
+
+// Null keeps what the panel has.
+void StartAt(id self, const char* folder, const char* name)
+{
+    if (folder != nullptr)
+        SetDirectoryURL(self, nullptr, folder);
+    if (name != nullptr)
+        SetNameFieldStringValue(self, nullptr, name);
+}
+
+long RunModalForDirectoryFileTypes(id self, SEL, const char* folder, const char* name, const char* const* types)
+{
+    SetAllowedFileTypes(self, nullptr, types);
+    StartAt(self, folder, name);
+    return RunModal(self, nullptr);
+}
+
+long RunModalForDirectoryFile(id self, SEL, const char* folder, const char* name)
+{
+    StartAt(self, folder, name);
+    return RunModal(self, nullptr);
 }
 
 // The close button cancels; the panel stays for the caller to release.
@@ -517,23 +780,66 @@ void Dealloc(id self, SEL)
     objc_msgSendSuper(&super, Sel("dealloc"));
 }
 
+id CreatePanel(Class cls, bool save)
+{
+    id panel = NativeUICreateWindow(cls, CGRect{{0, 0}, {kWidth, kHeight}},
+                                    NSWindowStyleMaskTitled | NSWindowStyleMaskClosable);
+    PanelState* state = State(panel);
+    if (state == nullptr) {
+        Detail::Release(panel);
+        return nullptr;
+    }
+    state->save = save;
+    state->view = objc_msgSend<id, CGRect>(objc_alloc(ViewClass()), Sel("initWithFrame:"),
+                                           CGRect{{0, 0}, {kWidth, kHeight}});
+    object_setInstanceVariable(state->view, kPanelName, panel);
+    objc_msgSend<void, id>(panel, Sel("setContentView:"), state->view);
+    Detail::Release(state->view); // the window keeps it
+    state->nameField = objc_msgSend<id, CGRect>(objc_alloc(NameFieldClass()), Sel("initWithFrame:"),
+                                                CGRect{{0, 0}, {kWidth, kFieldHeight}});
+    objc_msgSend<void, id>(state->view, Sel("addSubview:"), state->nameField);
+    Detail::Release(state->nameField); // the view keeps it
+    PlaceNameField(*state);
+    objc_msgSend<void, BOOL>(panel, Sel("setReleasedWhenClosed:"), NO);
+    objc_msgSend<void, const char*>(panel, Sel("setTitle:"), save ? "Save" : "Open");
+    std::error_code error;
+    state->folder = Normalized(std::filesystem::current_path(error));
+    if (error)
+        state->folder = "/";
+    state->field = state->folder;
+    return panel;
+}
+
+PanelState* ListedState(id panel)
+{
+    PanelState* state = State(panel);
+    return state != nullptr ? &Listed(*state) : nullptr;
+}
+
 } // namespace
 
-Class NativeUIOpenPanelClass()
+Class NativeUISavePanelClass()
 {
     static const Class cls = [] {
-        Class c = objc_allocateClassPair(NativeUIPanelClass(), "NSOpenPanel", 0);
+        Class c = objc_allocateClassPair(NativeUIPanelClass(), "NSSavePanel", 0);
         if (c == nullptr)
-            return objc_getClass("NSOpenPanel");
+            return objc_getClass("NSSavePanel");
         class_addIvar(c, kStateName, sizeof(void*), 3, "^v");
         class_addMethod(c, Sel("setCanChooseDirectories:"), AsIMP(&SetCanChooseDirectories), "v@:c");
         class_addMethod(c, Sel("setCanChooseFiles:"), AsIMP(&SetCanChooseFiles), "v@:c");
         class_addMethod(c, Sel("canChooseDirectories"), AsIMP(&CanChooseDirectories), "c@:");
         class_addMethod(c, Sel("canChooseFiles"), AsIMP(&CanChooseFiles), "c@:");
+        class_addMethod(c, Sel("setTreatsFilePackagesAsDirectories:"), AsIMP(&SetTreatsPackages), "v@:c");
+        class_addMethod(c, Sel("treatsFilePackagesAsDirectories"), AsIMP(&TreatsPackages), "c@:");
+        class_addMethod(c, Sel("setAllowedFileTypes:"), AsIMP(&SetAllowedFileTypes), "v@:^*");
+        class_addMethod(c, Sel("allowedFileTypes"), AsIMP(&AllowedFileTypes), "^*@:");
+        class_addMethod(c, Sel("setNameFieldStringValue:"), AsIMP(&SetNameFieldStringValue), "v@:*");
+        class_addMethod(c, Sel("nameFieldStringValue"), AsIMP(&NameFieldStringValue), "*@:");
         class_addMethod(c, Sel("setDirectoryURL:"), AsIMP(&SetDirectoryURL), "v@:*");
         class_addMethod(c, Sel("directoryURL"), AsIMP(&DirectoryURL), "*@:");
         class_addMethod(c, Sel("URL"), AsIMP(&URL), "*@:");
         class_addMethod(c, Sel("runModal"), AsIMP(&RunModal), "q@:");
+        class_addMethod(c, Sel("runModalForDirectory:file:"), AsIMP(&RunModalForDirectoryFile), "q@:**");
         class_addMethod(c, Sel("ok:"), AsIMP(&Ok), "v@:@");
         class_addMethod(c, Sel("cancel:"), AsIMP(&Cancel), "v@:@");
         class_addMethod(c, Sel("performClose:"), AsIMP(&PerformClose), "v@:@");
@@ -544,39 +850,35 @@ Class NativeUIOpenPanelClass()
     return cls;
 }
 
-id NativeUICreateOpenPanel()
+Class NativeUIOpenPanelClass()
 {
-    id panel = NativeUICreateWindow(NativeUIOpenPanelClass(), CGRect{{0, 0}, {kWidth, kHeight}},
-                                    NSWindowStyleMaskTitled | NSWindowStyleMaskClosable);
-    PanelState* state = State(panel);
-    if (state == nullptr) {
-        Detail::Release(panel);
-        return nullptr;
-    }
-    state->view = objc_msgSend<id, CGRect>(objc_alloc(ViewClass()), Sel("initWithFrame:"),
-                                           CGRect{{0, 0}, {kWidth, kHeight}});
-    object_setInstanceVariable(state->view, kPanelName, panel);
-    objc_msgSend<void, id>(panel, Sel("setContentView:"), state->view);
-    Detail::Release(state->view); // the window keeps it
-    objc_msgSend<void, BOOL>(panel, Sel("setReleasedWhenClosed:"), NO);
-    objc_msgSend<void, const char*>(panel, Sel("setTitle:"), "Open");
-    std::error_code error;
-    state->folder = Normalized(std::filesystem::current_path(error));
-    if (error)
-        state->folder = "/";
-    ReadFolder(*state);
-    return panel;
+    static const Class cls = [] {
+        Class c = objc_allocateClassPair(NativeUISavePanelClass(), "NSOpenPanel", 0);
+        if (c == nullptr)
+            return objc_getClass("NSOpenPanel");
+        class_addMethod(c, Sel("runModalForDirectory:file:types:"), AsIMP(&RunModalForDirectoryFileTypes), "q@:**^*");
+        objc_registerClassPair(c);
+        return c;
+    }();
+    return cls;
 }
+
+id NativeUICreateOpenPanel() { return CreatePanel(NativeUIOpenPanelClass(), false); }
+
+id NativeUICreateSavePanel() { return CreatePanel(NativeUISavePanelClass(), true); }
 
 std::vector<std::string> NativeUIOpenPanelEntries(id panel)
 {
-    PanelState* state = State(panel);
-    return state != nullptr ? state->entries : std::vector<std::string>();
+    std::vector<std::string> names;
+    if (PanelState* state = ListedState(panel))
+        for (const Entry& entry : state->entries)
+            names.push_back(entry.name);
+    return names;
 }
 
 std::string NativeUIOpenPanelPathText(id panel)
 {
-    PanelState* state = State(panel);
+    PanelState* state = ListedState(panel);
     return state != nullptr ? state->field : std::string();
 }
 
@@ -586,14 +888,42 @@ std::string NativeUIOpenPanelFolder(id panel)
     return state != nullptr ? state->folder : std::string();
 }
 
+bool NativeUIOpenPanelEntryIsFolder(id panel, std::size_t row)
+{
+    PanelState* state = ListedState(panel);
+    return state != nullptr && row < state->entries.size() && state->entries[row].folder;
+}
+
+id NativeUIOpenPanelNameField(id panel)
+{
+    PanelState* state = State(panel);
+    return state != nullptr && ListsFiles(*state) ? state->nameField : nullptr;
+}
+
+bool NativeUIFileTypeAllowed(const std::string& name, const std::vector<std::string>* types)
+{
+    if (types == nullptr || types->empty())
+        return true;
+    for (const std::string& type : *types) {
+        if (type == "*")
+            return true;
+        // "a.preset" has the type "preset"; ".preset" alone is a hidden name, not a type.
+        if (name.size() > type.size() + 1 && name[name.size() - type.size() - 1] == '.' &&
+            g_ascii_strcasecmp(name.c_str() + name.size() - type.size(), type.c_str()) == 0)
+            return true;
+    }
+    return false;
+}
+
 CGRect NativeUIOpenPanelPartRect(id panel, ENativeUIOpenPanelPart part)
 {
-    return State(panel) != nullptr ? PartRect(part) : CGRect{{0, 0}, {0, 0}};
+    PanelState* state = State(panel);
+    return state != nullptr ? PartRect(*state, part) : CGRect{{0, 0}, {0, 0}};
 }
 
 CGRect NativeUIOpenPanelRowRect(id panel, std::size_t row)
 {
-    PanelState* state = State(panel);
+    PanelState* state = ListedState(panel);
     return state != nullptr ? RowRect(*state, row) : CGRect{{0, 0}, {0, 0}};
 }
 

@@ -93,6 +93,8 @@ TEST_F(NativeOpenPanelX11, ListsSubFoldersSortedWithoutFilesOrDotFolders)
 
 TEST_F(NativeOpenPanelX11, AReleasedPanelLeavesNoObjectBehind)
 {
+    // What an earlier panel left to a display pass goes first.
+    Drain();
     const std::int64_t before = NativeUILiveObjectCount();
     id panel = NativeUICreateOpenPanel();
     ASSERT_NE(panel, nullptr);
@@ -173,5 +175,122 @@ TEST_F(NativeOpenPanelX11, CancelEscapeAndOpeningWhatIsNoFolderGiveNoPath)
         objc_msgSend<void, const char*>(m_Panel, sel_registerName("setDirectoryURL:"), m_Folder.Path().c_str());
         EXPECT_EQ(Run(c.steps), NSModalResponseCancel) << c.how;
         EXPECT_EQ(Url(), "<none>") << c.how;
+    }
+}
+
+namespace {
+
+using Types = std::vector<const char*>;
+
+class NativeFilePanelX11 : public NativeOpenPanelX11
+{
+protected:
+    void SetUp() override
+    {
+        NativeOpenPanelX11::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        m_Folder.MakeFolder("Amp.vst3");
+        m_Folder.MakeFolder("my.presets");
+        for (const char* name : {"Lead.preset", "Clean.PRESET", ".hidden.preset", "c.xml", "preset"})
+            m_Folder.MakeFile(name);
+    }
+    // A panel of the kind on the test's folder; released by the caller.
+    id MakePanel(bool save, const Types* types, bool packagesAsFolders)
+    {
+        id panel = save ? NativeUICreateSavePanel() : NativeUICreateOpenPanel();
+        objc_msgSend<void, BOOL>(panel, sel_registerName("setCanChooseFiles:"), YES);
+        if (types != nullptr) {
+            Types list = *types;
+            list.push_back(nullptr);
+            objc_msgSend<void, const char* const*>(panel, sel_registerName("setAllowedFileTypes:"), list.data());
+        }
+        objc_msgSend<void, BOOL>(panel, sel_registerName("setTreatsFilePackagesAsDirectories:"),
+                                 packagesAsFolders ? YES : NO);
+        objc_msgSend<void, const char*>(panel, sel_registerName("setDirectoryURL:"), m_Folder.Path().c_str());
+        return panel;
+    }
+};
+
+} // namespace
+
+TEST_F(NativeFilePanelX11, FilesAreListedByTheirTypesAndPackagesAsOneItemUnlessBrowsed)
+{
+    const Types preset{"preset"}, none{}, two{"xml", "vst3"};
+    const struct
+    {
+        const char* what;
+        bool save;
+        const Types* types;
+        bool packagesAsFolders;
+        std::vector<std::string> listed;
+        std::vector<bool> folders;
+    } cases[] = {
+        {"every type", false, nullptr, false,
+         {"Amp.vst3", "Amps", "Clean.PRESET", "Kits", "Lead.preset", "Zed", "b.wav", "c.xml", "my.presets", "preset"},
+         {false, true, false, true, false, true, false, false, true, false}},
+        {"an empty list", true, &none, false,
+         {"Amp.vst3", "Amps", "Clean.PRESET", "Kits", "Lead.preset", "Zed", "b.wav", "c.xml", "my.presets", "preset"},
+         {false, true, false, true, false, true, false, false, true, false}},
+        {"presets", false, &preset, false,
+         {"Amps", "Clean.PRESET", "Kits", "Lead.preset", "Zed", "my.presets"},
+         {true, false, true, false, true, true}},
+        {"presets, packages browsed", true, &preset, true,
+         {"Amp.vst3", "Amps", "Clean.PRESET", "Kits", "Lead.preset", "Zed", "my.presets"},
+         {true, true, false, true, false, true, true}},
+        {"xml and packages", false, &two, false,
+         {"Amp.vst3", "Amps", "Kits", "Zed", "c.xml", "my.presets"},
+         {false, true, true, true, false, true}},
+    };
+    for (const auto& c : cases) {
+        id panel = MakePanel(c.save, c.types, c.packagesAsFolders);
+        EXPECT_EQ(NativeUIOpenPanelEntries(panel), c.listed) << c.what;
+        std::vector<bool> folders;
+        for (std::size_t row = 0; row < c.listed.size(); ++row)
+            folders.push_back(NativeUIOpenPanelEntryIsFolder(panel, row));
+        EXPECT_EQ(folders, c.folders) << c.what;
+        EXPECT_NE(NativeUIOpenPanelNameField(panel), nullptr) << c.what;
+        objc_msgSend(panel, sel_registerName("release"));
+    }
+}
+
+TEST_F(NativeFilePanelX11, OkOnANameEntersFoldersAndStaysUpForWhatCannotBeChosen)
+{
+    const Types preset{"preset"};
+    const struct
+    {
+        const char* what;
+        bool save;
+        const char* typed;
+        std::string folderAfter; // where the panel is after Return
+        std::string chosen;      // after a second Return, "<none>" when it stays up
+    } cases[] = {
+        {"save into a missing folder", true, "missing/Lead", m_Folder.Path(), "<none>"},
+        {"save over a folder's name enters it", true, "my.presets", m_Folder / "my.presets", "<none>"},
+        {"save a new name", true, "New.preset", "", m_Folder / "New.preset"},
+        {"save into a sub-folder", true, "my.presets/Lead", "", m_Folder / "my.presets/Lead"},
+        {"open a missing file", false, "Gone.preset", m_Folder.Path(), "<none>"},
+        {"open a file of another type", false, "c.xml", m_Folder.Path(), "<none>"},
+        {"open a package as a file", false, "Amp.vst3", m_Folder.Path(), "<none>"},
+        {"open a folder's name enters it", false, "Kits", m_Folder / "Kits", "<none>"},
+        {"open a file", false, "Lead.preset", "", m_Folder / "Lead.preset"},
+    };
+    for (const auto& c : cases) {
+        id panel = MakePanel(c.save, &preset, false);
+        std::string folderAfter;
+        const long response = Corvel::Test::WithOpenPanelSteps(
+            m_Input,
+            [&](id shown, COpenPanelDriver& driver) {
+                ASSERT_TRUE(driver.Type(c.typed));
+                ASSERT_TRUE(driver.Type(XK_Return));
+                folderAfter = NativeUIOpenPanelFolder(shown);
+            },
+            [&] { return objc_msgSend<long>(panel, sel_registerName("runModal")); });
+        const char* url = objc_msgSend<const char*>(panel, sel_registerName("URL"));
+        EXPECT_EQ(url != nullptr ? std::string(url) : "<none>", c.chosen) << c.what;
+        EXPECT_EQ(response, c.chosen == "<none>" ? NSModalResponseCancel : NSModalResponseOK) << c.what;
+        if (c.chosen == "<none>")
+            EXPECT_EQ(folderAfter, c.folderAfter) << c.what;
+        objc_msgSend(panel, sel_registerName("release"));
     }
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 #include <gtest/gtest.h>
 
 #include "Platform/NativeUI/NativeDisplay.h"
@@ -53,6 +54,25 @@ public:
         const bool typed = TypeKey(m_Input, keysym);
         DrainLayer();
         return typed;
+    }
+    // Letters (capitals with Shift), digits, ".", "/", "-" and spaces.
+    bool Type(const std::string& text)
+    {
+        for (const char c : text) {
+            const bool capital = c >= 'A' && c <= 'Z';
+            const unsigned long keysym = capital               ? XK_a + (c - 'A')
+                                         : c >= 'a' && c <= 'z' ? XK_a + (c - 'a')
+                                         : c >= '0' && c <= '9' ? XK_0 + (c - '0')
+                                         : c == '.'             ? XK_period
+                                         : c == '/'             ? XK_slash
+                                         : c == '-'             ? XK_minus
+                                                                : XK_space;
+            if ((capital && !PressKey(m_Input, XK_Shift_L, true)) || !TypeKey(m_Input, keysym) ||
+                (capital && !PressKey(m_Input, XK_Shift_L, false)))
+                return false;
+        }
+        DrainLayer();
+        return true;
     }
     long Probe(const CGRect& r, double dx, double dy) const
     {

@@ -59,6 +59,9 @@ protected:
     // Runs the panel modally on the start location; true when the user pressed OK.
     virtual bool RunModal() = 0;
     void* GetPanel() const { return m_pPanel; }
+    // The allowed types as the panels take them: null-terminated, empty for every type (the
+    // caller then passes null); valid while the settings stay.
+    std::vector<const char*> GetNativeTypeList() const;
 
 private:
     void* m_pPanel;
