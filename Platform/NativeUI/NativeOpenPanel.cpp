@@ -12,6 +12,7 @@
 #include "Platform/NativeUI/NativeDisplay.h"
 #include "Platform/NativeUI/NativeEvent.h"
 #include "Platform/NativeUI/NativeObjectHelpers.h"
+#include "Platform/NativeUI/NativePanelDrawing.h"
 #include "Platform/NativeUI/NativeTextField.h"
 #include "Platform/NativeUI/NativeView.h"
 #include "Platform/NativeUI/NativeWindow.h"
@@ -38,9 +39,8 @@ constexpr double kButtonWidth = 80;
 constexpr double kButtonHeight = 28;
 constexpr double kNameLabelWidth = 56;
 constexpr double kFontSize = 12;
-const char* const kFontFamily = "DejaVu Sans";
-constexpr unsigned kSelection = 0x3874D8;
-constexpr unsigned kBorder = 0x8C8C8C;
+constexpr unsigned kSelection = Detail::kPanelAccent;
+constexpr unsigned kBorder = Detail::kPanelBorder;
 
 // Characters of the platform's function keys.
 constexpr std::uint32_t kUpArrow = 0xF700;
@@ -244,42 +244,9 @@ CGRect RowRect(const PanelState& state, std::size_t row)
 
 // --- drawing ---
 
-void SetColour(cairo_t* cairo, unsigned rgb)
-{
-    cairo_set_source_rgb(cairo, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0);
-}
-
-void Box(cairo_t* cairo, const CGRect& r, unsigned fill, unsigned border)
-{
-    cairo_rectangle(cairo, r.origin.x, r.origin.y, r.size.width, r.size.height);
-    SetColour(cairo, fill);
-    cairo_fill(cairo);
-    cairo_rectangle(cairo, r.origin.x + 0.5, r.origin.y + 0.5, r.size.width - 1, r.size.height - 1);
-    SetColour(cairo, border);
-    cairo_set_line_width(cairo, 1);
-    cairo_stroke(cairo);
-}
-
-// One line of text inside a rectangle, vertically centred; centred across or from the
-// left after a padding, cut with an ellipsis where it does not fit.
-void Text(cairo_t* cairo, PangoFontDescription* font, const std::string& text, const CGRect& r, bool centred,
-          PangoEllipsizeMode ellipsis, unsigned colour)
-{
-    PangoLayout* layout = pango_cairo_create_layout(cairo);
-    pango_layout_set_font_description(layout, font);
-    pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
-    const double padding = 6;
-    pango_layout_set_width(layout, static_cast<int>((r.size.width - 2 * padding) * PANGO_SCALE));
-    pango_layout_set_ellipsize(layout, ellipsis);
-    if (centred)
-        pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER);
-    int width = 0, height = 0;
-    pango_layout_get_pixel_size(layout, &width, &height);
-    SetColour(cairo, colour);
-    cairo_move_to(cairo, r.origin.x + padding, r.origin.y + (r.size.height - height) / 2);
-    pango_cairo_show_layout(cairo, layout);
-    g_object_unref(layout);
-}
+using Detail::Box;
+using Detail::SetColour;
+using Detail::Text;
 
 void DrawPanel(id panel, PanelState& state)
 {
@@ -292,9 +259,7 @@ void DrawPanel(id panel, PanelState& state)
     SetColour(cairo, kNativeUIWindowBackground);
     cairo_paint(cairo);
 
-    PangoFontDescription* font = pango_font_description_new();
-    pango_font_description_set_family(font, kFontFamily);
-    pango_font_description_set_absolute_size(font, kFontSize * PANGO_SCALE);
+    PangoFontDescription* font = Detail::CreatePanelFont(kFontSize);
 
     const bool files = ListsFiles(state);
     const CGRect field = PartRect(state, kOpenPanelPathField);
@@ -324,13 +289,8 @@ void DrawPanel(id panel, PanelState& state)
     }
 
     const char* const captions[] = {state.save ? "Save" : "Open", "Cancel"};
-    for (int part : {kOpenPanelOpenButton, kOpenPanelCancelButton}) {
-        const CGRect r = ButtonRect(part);
-        // The default button stands out as the platform's does.
-        Box(cairo, r, part == kOpenPanelOpenButton ? kSelection : 0xFFFFFF, kBorder);
-        Text(cairo, font, captions[part], r, true, PANGO_ELLIPSIZE_END,
-             part == kOpenPanelOpenButton ? 0xFFFFFF : 0x000000);
-    }
+    for (int part : {kOpenPanelOpenButton, kOpenPanelCancelButton})
+        Detail::DrawPanelButton(cairo, font, ButtonRect(part), captions[part], part == kOpenPanelOpenButton);
     pango_font_description_free(font);
     cairo_destroy(cairo);
     cairo_surface_flush(backing);

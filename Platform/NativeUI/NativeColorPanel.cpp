@@ -1,0 +1,355 @@
+#include "Platform/NativeUI/NativeColorPanel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <utility>
+
+#include "Platform/NativeUI/NativeColor.h"
+#include "Platform/NativeUI/NativeDisplay.h"
+#include "Platform/NativeUI/NativeEvent.h"
+#include "Platform/NativeUI/NativeNotification.h"
+#include "Platform/NativeUI/NativeObjectHelpers.h"
+#include "Platform/NativeUI/NativePanelDrawing.h"
+#include "Platform/NativeUI/NativeView.h"
+#include "Platform/NativeUI/NativeWindow.h"
+
+namespace NativeUI {
+
+const char* const NSColorPanelColorDidChangeNotification = "NSColorPanelColorDidChangeNotification";
+
+namespace {
+
+using Detail::AsIMP;
+using Detail::Sel;
+
+const char* const kStateName = "nativeUIColorPanelState";
+const char* const kPanelName = "nativeUIColorPanel";
+
+// The panel's look, in points.
+constexpr double kWidth = 300;
+constexpr double kHeight = 230;
+constexpr double kMargin = 12;
+constexpr double kSwatchHeight = 60;
+constexpr double kRowTop = kMargin + kSwatchHeight + 14;
+constexpr double kRowHeight = 32;
+constexpr double kLabelWidth = 52;
+constexpr double kValueWidth = 40;
+constexpr double kTrackHeight = 6;
+constexpr double kKnobRadius = 7;
+constexpr double kButtonWidth = 80;
+constexpr double kButtonHeight = 28;
+constexpr double kFontSize = 12;
+
+struct PanelState
+{
+    int bytes[3] = {255, 255, 255};
+    bool continuous = false;
+    int pressed = -1;      // the part the press began on
+    bool changed = false;  // during the press, for a panel that is not continuous
+    id colour = nullptr;   // what "color" answered, kept until the colour changes
+    id view = nullptr;     // the content view, owned by the window
+};
+
+PanelState* State(id panel) { return Detail::StateOf<PanelState>(panel, NativeUIColorPanelClass(), kStateName); }
+
+CGRect TrackRect(int channel)
+{
+    const double left = kMargin + kLabelWidth + kKnobRadius;
+    const double right = kWidth - kMargin - kValueWidth - kKnobRadius;
+    const double middle = kRowTop + channel * kRowHeight + kRowHeight / 2;
+    return CGRect{{left, middle - kTrackHeight / 2}, {right - left, kTrackHeight}};
+}
+
+CGRect PartRect(int part)
+{
+    switch (part) {
+    case kColorPanelSwatch: return CGRect{{kMargin, kMargin}, {kWidth - 2 * kMargin, kSwatchHeight}};
+    case kColorPanelRedSlider:
+    case kColorPanelGreenSlider:
+    case kColorPanelBlueSlider: return TrackRect(part - kColorPanelRedSlider);
+    case kColorPanelOKButton:
+        return CGRect{{kWidth - kMargin - kButtonWidth, kHeight - kMargin - kButtonHeight}, {kButtonWidth, kButtonHeight}};
+    default: return CGRect{{0, 0}, {0, 0}};
+    }
+}
+
+// A slider takes presses on its whole row, beside the track too.
+int PartAt(double x, double y)
+{
+    const CGRect button = PartRect(kColorPanelOKButton);
+    if (x >= button.origin.x && x < button.origin.x + button.size.width && y >= button.origin.y &&
+        y < button.origin.y + button.size.height)
+        return kColorPanelOKButton;
+    for (int channel = 0; channel < 3; ++channel) {
+        const double top = kRowTop + channel * kRowHeight;
+        if (y >= top && y < top + kRowHeight && x >= kMargin + kLabelWidth && x < kWidth - kMargin - kValueWidth)
+            return kColorPanelRedSlider + channel;
+    }
+    return -1;
+}
+
+unsigned Packed(const PanelState& state)
+{
+    return (static_cast<unsigned>(state.bytes[0]) << 16) | (static_cast<unsigned>(state.bytes[1]) << 8) |
+           static_cast<unsigned>(state.bytes[2]);
+}
+
+void DrawPanel(id panel, PanelState& state)
+{
+    cairo_surface_t* backing = NativeUIWindowBacking(panel);
+    if (backing == nullptr)
+        return;
+    const double scale = cairo_image_surface_get_width(backing) / kWidth;
+    cairo_t* cairo = cairo_create(backing);
+    cairo_scale(cairo, scale, scale);
+    Detail::SetColour(cairo, kNativeUIWindowBackground);
+    cairo_paint(cairo);
+    PangoFontDescription* font = Detail::CreatePanelFont(kFontSize);
+
+    Detail::Box(cairo, PartRect(kColorPanelSwatch), Packed(state), Detail::kPanelBorder);
+    const char* const labels[] = {"Red", "Green", "Blue"};
+    for (int channel = 0; channel < 3; ++channel) {
+        const double top = kRowTop + channel * kRowHeight;
+        Detail::Text(cairo, font, labels[channel], CGRect{{kMargin - 6, top}, {kLabelWidth + 6, kRowHeight}}, false,
+                     PANGO_ELLIPSIZE_END, 0x000000);
+        const CGRect track = TrackRect(channel);
+        // The track runs from black to the channel's full colour.
+        cairo_pattern_t* ramp = cairo_pattern_create_linear(track.origin.x, 0, track.origin.x + track.size.width, 0);
+        cairo_pattern_add_color_stop_rgb(ramp, 0, 0, 0, 0);
+        cairo_pattern_add_color_stop_rgb(ramp, 1, channel == 0, channel == 1, channel == 2);
+        cairo_rectangle(cairo, track.origin.x, track.origin.y, track.size.width, track.size.height);
+        cairo_set_source(cairo, ramp);
+        cairo_fill(cairo);
+        cairo_pattern_destroy(ramp);
+        const double knob = track.origin.x + track.size.width * state.bytes[channel] / 255.0;
+        cairo_arc(cairo, knob, track.origin.y + track.size.height / 2, kKnobRadius, 0, 2 * M_PI);
+        Detail::SetColour(cairo, 0xFFFFFF);
+        cairo_fill_preserve(cairo);
+        Detail::SetColour(cairo, Detail::kPanelBorder);
+        cairo_set_line_width(cairo, 1);
+        cairo_stroke(cairo);
+        char value[8];
+        std::snprintf(value, sizeof value, "%d", state.bytes[channel]);
+        Detail::Text(cairo, font, value,
+                     CGRect{{kWidth - kMargin - kValueWidth, top}, {kValueWidth + 6, kRowHeight}}, false,
+                     PANGO_ELLIPSIZE_END, 0x000000);
+    }
+    Detail::DrawPanelButton(cairo, font, PartRect(kColorPanelOKButton), "OK", true);
+    pango_font_description_free(font);
+    cairo_destroy(cairo);
+    cairo_surface_flush(backing);
+}
+
+void Redraw(PanelState& state) { objc_msgSend<void, BOOL>(state.view, Sel("setNeedsDisplay:"), YES); }
+
+void ForgetColour(PanelState& state)
+{
+    if (state.colour != nullptr)
+        Detail::Release(state.colour);
+    state.colour = nullptr;
+}
+
+// --- the content view ---
+
+id PanelOfView(id view) { return Detail::Variable<objc_object>(view, kPanelName); }
+
+CGPoint TopLeftPoint(id event)
+{
+    const NativeEventRecord* record = NativeUIGetEventRecord(event);
+    if (record == nullptr)
+        return CGPoint{-1, -1};
+    return CGPoint{record->locationInWindow.x, kHeight - 1 - record->locationInWindow.y};
+}
+
+void Slide(id panel, PanelState& state, int channel, double x)
+{
+    const CGRect track = TrackRect(channel);
+    const int byte = static_cast<int>(std::lround(std::clamp((x - track.origin.x) / track.size.width, 0.0, 1.0) * 255));
+    if (byte == state.bytes[channel])
+        return;
+    state.bytes[channel] = byte;
+    ForgetColour(state);
+    Redraw(state);
+    if (state.continuous)
+        NativeUIPostNotification(NSColorPanelColorDidChangeNotification, panel);
+    else
+        state.changed = true;
+}
+
+bool IsSlider(int part) { return part >= kColorPanelRedSlider && part <= kColorPanelBlueSlider; }
+
+void ViewMouseDown(id self, SEL, id event)
+{
+    id panel = PanelOfView(self);
+    PanelState* state = State(panel);
+    if (state == nullptr)
+        return;
+    const CGPoint point = TopLeftPoint(event);
+    state->pressed = PartAt(point.x, point.y);
+    state->changed = false;
+    if (IsSlider(state->pressed))
+        Slide(panel, *state, state->pressed - kColorPanelRedSlider, point.x);
+}
+
+void ViewMouseDragged(id self, SEL, id event)
+{
+    id panel = PanelOfView(self);
+    PanelState* state = State(panel);
+    if (state != nullptr && IsSlider(state->pressed))
+        Slide(panel, *state, state->pressed - kColorPanelRedSlider, TopLeftPoint(event).x);
+}
+
+void ViewMouseUp(id self, SEL, id event)
+{
+    id panel = PanelOfView(self);
+    PanelState* state = State(panel);
+    if (state == nullptr)
+        return;
+    const int pressed = std::exchange(state->pressed, -1);
+    if (IsSlider(pressed)) {
+        Slide(panel, *state, pressed - kColorPanelRedSlider, TopLeftPoint(event).x);
+        if (std::exchange(state->changed, false))
+            NativeUIPostNotification(NSColorPanelColorDidChangeNotification, panel);
+        return;
+    }
+    const CGPoint point = TopLeftPoint(event);
+    if (pressed == kColorPanelOKButton && PartAt(point.x, point.y) == kColorPanelOKButton)
+        objc_msgSend<void, id>(panel, Sel("performClose:"), nullptr);
+}
+
+void ViewKeyDown(id self, SEL, id event)
+{
+    const NativeEventRecord* record = NativeUIGetEventRecord(event);
+    const std::uint32_t c = record != nullptr ? NativeUIFirstCharacter(record->characters.c_str()) : 0;
+    if (c == '\r' || c == 3 || c == 27)
+        objc_msgSend<void, id>(PanelOfView(self), Sel("performClose:"), nullptr);
+}
+
+void ViewDrawRect(id self, SEL, CGRect)
+{
+    id panel = PanelOfView(self);
+    if (PanelState* state = State(panel))
+        DrawPanel(panel, *state);
+}
+
+BOOL AnswerYes(id, SEL) { return YES; }
+
+Class ViewClass()
+{
+    static const Class cls = [] {
+        Class c = objc_allocateClassPair(NativeUIViewClass(), "NativeUIColorPanelView", 0);
+        if (c == nullptr)
+            return objc_getClass("NativeUIColorPanelView");
+        class_addIvar(c, kPanelName, sizeof(void*), 3, "^v");
+        class_addMethod(c, Sel("drawRect:"), AsIMP(&ViewDrawRect), "v@:{CGRect={CGPoint=dd}{CGSize=dd}}");
+        class_addMethod(c, Sel("mouseDown:"), AsIMP(&ViewMouseDown), "v@:@");
+        class_addMethod(c, Sel("mouseDragged:"), AsIMP(&ViewMouseDragged), "v@:@");
+        class_addMethod(c, Sel("mouseUp:"), AsIMP(&ViewMouseUp), "v@:@");
+        class_addMethod(c, Sel("keyDown:"), AsIMP(&ViewKeyDown), "v@:@");
+        class_addMethod(c, Sel("acceptsFirstResponder"), AsIMP(&AnswerYes), "c@:");
+        objc_registerClassPair(c);
+        return c;
+    }();
+    return cls;
+}
+
+// --- the panel ---
+
+id Init(id self, SEL)
+{
+    self = objc_msgSend<id, CGRect, unsigned long, unsigned long, BOOL>(
+        self, Sel("initWithContentRect:styleMask:backing:defer:"), CGRect{{0, 0}, {kWidth, kHeight}},
+        NSWindowStyleMaskTitled | NSWindowStyleMaskClosable, 2ul, NO);
+    PanelState* state = State(self);
+    if (state == nullptr) {
+        Detail::Release(self);
+        return nullptr;
+    }
+    state->view = objc_msgSend<id, CGRect>(objc_alloc(ViewClass()), Sel("initWithFrame:"),
+                                           CGRect{{0, 0}, {kWidth, kHeight}});
+    object_setInstanceVariable(state->view, kPanelName, self);
+    objc_msgSend<void, id>(self, Sel("setContentView:"), state->view);
+    Detail::Release(state->view); // the window keeps it
+    objc_msgSend<BOOL, id>(self, Sel("makeFirstResponder:"), state->view);
+    objc_msgSend<void, const char*>(self, Sel("setTitle:"), "Colors");
+    objc_msgSend(self, Sel("center"));
+    Redraw(*state);
+    return self;
+}
+
+void SetContinuous(id self, SEL, BOOL continuous)
+{
+    if (PanelState* state = State(self))
+        state->continuous = continuous != NO;
+}
+
+BOOL IsContinuous(id self, SEL)
+{
+    PanelState* state = State(self);
+    return state != nullptr && state->continuous ? YES : NO;
+}
+
+void SetColor(id self, SEL, id colour)
+{
+    PanelState* state = State(self);
+    if (state == nullptr || colour == nullptr)
+        return;
+    const char* const components[] = {"redComponent", "greenComponent", "blueComponent"};
+    for (int channel = 0; channel < 3; ++channel)
+        state->bytes[channel] = static_cast<int>(
+            std::lround(std::clamp(objc_msgSend<double>(colour, Sel(components[channel])), 0.0, 1.0) * 255));
+    ForgetColour(*state);
+    Redraw(*state);
+}
+
+id Color(id self, SEL)
+{
+    PanelState* state = State(self);
+    if (state == nullptr)
+        return nullptr;
+    if (state->colour == nullptr)
+        state->colour = NativeUICreateColor(state->bytes[0] / 255.0, state->bytes[1] / 255.0, state->bytes[2] / 255.0, 1);
+    return state->colour;
+}
+
+void Dealloc(id self, SEL)
+{
+    if (PanelState* state = Detail::Variable<PanelState>(self, kStateName)) {
+        ForgetColour(*state);
+        if (state->view != nullptr)
+            object_setInstanceVariable(state->view, kPanelName, nullptr);
+        delete state;
+        object_setInstanceVariable(self, kStateName, nullptr);
+    }
+    objc_super super{self, NativeUIPanelClass()};
+    objc_msgSendSuper(&super, Sel("dealloc"));
+}
+
+} // namespace
+
+Class NativeUIColorPanelClass()
+{
+    static const Class cls = [] {
+        Class c = objc_allocateClassPair(NativeUIPanelClass(), "NSColorPanel", 0);
+        if (c == nullptr)
+            return objc_getClass("NSColorPanel");
+        class_addIvar(c, kStateName, sizeof(void*), 3, "^v");
+        class_addMethod(c, Sel("init"), AsIMP(&Init), "@@:");
+        class_addMethod(c, Sel("setContinuous:"), AsIMP(&SetContinuous), "v@:c");
+        class_addMethod(c, Sel("isContinuous"), AsIMP(&IsContinuous), "c@:");
+        class_addMethod(c, Sel("setColor:"), AsIMP(&SetColor), "v@:@");
+        class_addMethod(c, Sel("color"), AsIMP(&Color), "@@:");
+        class_addMethod(c, Sel("dealloc"), AsIMP(&Dealloc), "v@:");
+        objc_registerClassPair(c);
+        return c;
+    }();
+    return cls;
+}
+
+CGRect NativeUIColorPanelPartRect(id panel, ENativeUIColorPanelPart part)
+{
+    return State(panel) != nullptr ? PartRect(part) : CGRect{{0, 0}, {0, 0}};
+}
+
+} // namespace NativeUI
