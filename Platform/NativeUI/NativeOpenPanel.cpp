@@ -253,6 +253,7 @@ void DrawPanel(id panel, PanelState& state)
     cairo_surface_t* backing = NativeUIWindowBacking(panel);
     if (backing == nullptr)
         return;
+    Listed(state);
     const double scale = cairo_image_surface_get_width(backing) / kWidth;
     cairo_t* cairo = cairo_create(backing);
     cairo_scale(cairo, scale, scale);
