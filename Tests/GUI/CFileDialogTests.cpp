@@ -76,7 +76,7 @@ TEST(CFileDialog, FileTypesWithADescriptionAllowTheirPatterns)
     EXPECT_EQ(AllowedTypes(dialog), std::nullopt);
 }
 
-TEST(CFileDialog, AFullPathInitialFileOpensInItsFolderWithItsName)
+TEST(CFileDialog, AFullPathInitialFileOpensInItsFolderWithItsNameAndTheRootStaysAFolder)
 {
     const struct
     {
@@ -89,6 +89,8 @@ TEST(CFileDialog, AFullPathInitialFileOpensInItsFolderWithItsName)
         {"/A", "Lead.preset", "/A", "Lead.preset"},
         {"/A", "/B/x.txt", "/B/", "x.txt"},
         {"/A/./b//", nullptr, "/A/b", ""},
+        {"/", nullptr, "/", ""},
+        {"//", "Lead.preset", "/", "Lead.preset"},
         {"/A", "/B/c/../Lead.preset", "/B/", "Lead.preset"},
         {nullptr, "Lead.preset", "", "Lead.preset"},
         {nullptr, nullptr, "", ""},

@@ -20,6 +20,9 @@ void StorePath(Core::CCharString& stored, const char* path)
     }
     stored = path;
     System::NormalizePath(stored);
+    // The root normalises to nothing, which would mean no folder at all.
+    if (stored.IsEmpty() && System::IsAbsolutePath(path))
+        stored = "/";
 }
 
 // Takes over a new[] text of the path helpers.
