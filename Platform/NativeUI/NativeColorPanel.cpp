@@ -11,6 +11,7 @@
 #include "Platform/NativeUI/NativeNotification.h"
 #include "Platform/NativeUI/NativeObjectHelpers.h"
 #include "Platform/NativeUI/NativePanelDrawing.h"
+#include "Platform/NativeUI/NativePanelView.h"
 #include "Platform/NativeUI/NativeView.h"
 #include "Platform/NativeUI/NativeWindow.h"
 
@@ -24,7 +25,6 @@ using Detail::AsIMP;
 using Detail::Sel;
 
 const char* const kStateName = "nativeUIColorPanelState";
-const char* const kPanelName = "nativeUIColorPanel";
 
 // The panel's look, in points.
 constexpr double kWidth = 300;
@@ -152,15 +152,9 @@ void ForgetColour(PanelState& state)
 
 // --- the content view ---
 
-id PanelOfView(id view) { return Detail::Variable<objc_object>(view, kPanelName); }
+using Detail::PanelOfView;
 
-CGPoint TopLeftPoint(id event)
-{
-    const NativeEventRecord* record = NativeUIGetEventRecord(event);
-    if (record == nullptr)
-        return CGPoint{-1, -1};
-    return CGPoint{record->locationInWindow.x, kHeight - 1 - record->locationInWindow.y};
-}
+CGPoint TopLeftPoint(id event) { return Detail::PanelEventPoint(event, kHeight); }
 
 void Slide(id panel, PanelState& state, int channel, double x)
 {
@@ -233,23 +227,16 @@ void ViewDrawRect(id self, SEL, CGRect)
         DrawPanel(panel, *state);
 }
 
-BOOL AnswerYes(id, SEL) { return YES; }
-
 Class ViewClass()
 {
     static const Class cls = [] {
-        Class c = objc_allocateClassPair(NativeUIViewClass(), "NativeUIColorPanelView", 0);
-        if (c == nullptr)
-            return objc_getClass("NativeUIColorPanelView");
-        class_addIvar(c, kPanelName, sizeof(void*), 3, "^v");
-        class_addMethod(c, Sel("drawRect:"), AsIMP(&ViewDrawRect), "v@:{CGRect={CGPoint=dd}{CGSize=dd}}");
-        class_addMethod(c, Sel("mouseDown:"), AsIMP(&ViewMouseDown), "v@:@");
-        class_addMethod(c, Sel("mouseDragged:"), AsIMP(&ViewMouseDragged), "v@:@");
-        class_addMethod(c, Sel("mouseUp:"), AsIMP(&ViewMouseUp), "v@:@");
-        class_addMethod(c, Sel("keyDown:"), AsIMP(&ViewKeyDown), "v@:@");
-        class_addMethod(c, Sel("acceptsFirstResponder"), AsIMP(&AnswerYes), "c@:");
-        objc_registerClassPair(c);
-        return c;
+        Detail::SPanelViewMethods methods;
+        methods.drawRect = &ViewDrawRect;
+        methods.mouseDown = &ViewMouseDown;
+        methods.mouseDragged = &ViewMouseDragged;
+        methods.mouseUp = &ViewMouseUp;
+        methods.keyDown = &ViewKeyDown;
+        return Detail::MakePanelViewClass("NativeUIColorPanelView", methods);
     }();
     return cls;
 }
@@ -266,11 +253,7 @@ id Init(id self, SEL)
         Detail::Release(self);
         return nullptr;
     }
-    state->view = objc_msgSend<id, CGRect>(objc_alloc(ViewClass()), Sel("initWithFrame:"),
-                                           CGRect{{0, 0}, {kWidth, kHeight}});
-    object_setInstanceVariable(state->view, kPanelName, self);
-    objc_msgSend<void, id>(self, Sel("setContentView:"), state->view);
-    Detail::Release(state->view); // the window keeps it
+    state->view = Detail::AttachPanelView(self, ViewClass(), CGSize{kWidth, kHeight});
     objc_msgSend<BOOL, id>(self, Sel("makeFirstResponder:"), state->view);
     objc_msgSend<void, const char*>(self, Sel("setTitle:"), "Colors");
     objc_msgSend(self, Sel("center"));
@@ -317,8 +300,7 @@ void Dealloc(id self, SEL)
 {
     if (PanelState* state = Detail::Variable<PanelState>(self, kStateName)) {
         ForgetColour(*state);
-        if (state->view != nullptr)
-            object_setInstanceVariable(state->view, kPanelName, nullptr);
+        Detail::DetachPanelView(state->view);
         delete state;
         object_setInstanceVariable(self, kStateName, nullptr);
     }

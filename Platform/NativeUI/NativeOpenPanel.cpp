@@ -13,6 +13,7 @@
 #include "Platform/NativeUI/NativeEvent.h"
 #include "Platform/NativeUI/NativeObjectHelpers.h"
 #include "Platform/NativeUI/NativePanelDrawing.h"
+#include "Platform/NativeUI/NativePanelView.h"
 #include "Platform/NativeUI/NativeTextField.h"
 #include "Platform/NativeUI/NativeView.h"
 #include "Platform/NativeUI/NativeWindow.h"
@@ -27,7 +28,6 @@ using Detail::AsIMP;
 using Detail::Sel;
 
 const char* const kStateName = "nativeUIOpenPanelState";
-const char* const kPanelName = "nativeUIOpenPanel";
 
 // The panel's look, in points.
 constexpr double kWidth = 480;
@@ -384,16 +384,9 @@ void Scroll(PanelState& state, long rows)
 
 // --- the content view ---
 
-id PanelOfView(id view) { return Detail::Variable<objc_object>(view, kPanelName); }
+using Detail::PanelOfView;
 
-CGPoint TopLeftPoint(id panel, id event)
-{
-    const NativeEventRecord* record = NativeUIGetEventRecord(event);
-    (void)panel;
-    if (record == nullptr)
-        return CGPoint{-1, -1};
-    return CGPoint{record->locationInWindow.x, kHeight - 1 - record->locationInWindow.y};
-}
+CGPoint TopLeftPoint(id event) { return Detail::PanelEventPoint(event, kHeight); }
 
 int PartAt(PanelState& state, double x, double y, long& row)
 {
@@ -423,7 +416,7 @@ void ViewMouseDown(id self, SEL, id event)
     const NativeEventRecord* record = NativeUIGetEventRecord(event);
     if (state == nullptr || record == nullptr)
         return;
-    const CGPoint point = TopLeftPoint(panel, event);
+    const CGPoint point = TopLeftPoint(event);
     long row = -1;
     state->pressedPart = PartAt(*state, point.x, point.y, row);
     if (state->pressedPart != kOpenPanelList)
@@ -445,7 +438,7 @@ void ViewMouseUp(id self, SEL, id event)
     PanelState* state = State(panel);
     if (state == nullptr)
         return;
-    const CGPoint point = TopLeftPoint(panel, event);
+    const CGPoint point = TopLeftPoint(event);
     long row = -1;
     const int part = PartAt(*state, point.x, point.y, row);
     const int pressed = std::exchange(state->pressedPart, -1);
@@ -505,7 +498,6 @@ void ViewScrollWheel(id self, SEL, id event)
         Scroll(*state, record->deltaY > 0 ? -1 : 1);
 }
 
-BOOL ViewAcceptsFirstResponder(id, SEL) { return YES; }
 
 // --- the name field: Return, Enter and Escape answer for the panel, arrows move the listing ---
 
@@ -543,18 +535,13 @@ Class NameFieldClass()
 Class ViewClass()
 {
     static const Class cls = [] {
-        Class c = objc_allocateClassPair(NativeUIViewClass(), "NativeUIOpenPanelView", 0);
-        if (c == nullptr)
-            return objc_getClass("NativeUIOpenPanelView");
-        class_addIvar(c, kPanelName, sizeof(void*), 3, "^v");
-        class_addMethod(c, Sel("drawRect:"), AsIMP(&ViewDrawRect), "v@:{CGRect={CGPoint=dd}{CGSize=dd}}");
-        class_addMethod(c, Sel("mouseDown:"), AsIMP(&ViewMouseDown), "v@:@");
-        class_addMethod(c, Sel("mouseUp:"), AsIMP(&ViewMouseUp), "v@:@");
-        class_addMethod(c, Sel("keyDown:"), AsIMP(&ViewKeyDown), "v@:@");
-        class_addMethod(c, Sel("scrollWheel:"), AsIMP(&ViewScrollWheel), "v@:@");
-        class_addMethod(c, Sel("acceptsFirstResponder"), AsIMP(&ViewAcceptsFirstResponder), "c@:");
-        objc_registerClassPair(c);
-        return c;
+        Detail::SPanelViewMethods methods;
+        methods.drawRect = &ViewDrawRect;
+        methods.mouseDown = &ViewMouseDown;
+        methods.mouseUp = &ViewMouseUp;
+        methods.keyDown = &ViewKeyDown;
+        methods.scrollWheel = &ViewScrollWheel;
+        return Detail::MakePanelViewClass("NativeUIOpenPanelView", methods);
     }();
     return cls;
 }
@@ -732,8 +719,7 @@ void PerformClose(id self, SEL, id) { End(self, NSModalResponseCancel); }
 void Dealloc(id self, SEL)
 {
     if (PanelState* state = Detail::Variable<PanelState>(self, kStateName)) {
-        if (state->view != nullptr)
-            object_setInstanceVariable(state->view, kPanelName, nullptr);
+        Detail::DetachPanelView(state->view);
         delete state;
         object_setInstanceVariable(self, kStateName, nullptr);
     }
@@ -751,11 +737,7 @@ id CreatePanel(Class cls, bool save)
         return nullptr;
     }
     state->save = save;
-    state->view = objc_msgSend<id, CGRect>(objc_alloc(ViewClass()), Sel("initWithFrame:"),
-                                           CGRect{{0, 0}, {kWidth, kHeight}});
-    object_setInstanceVariable(state->view, kPanelName, panel);
-    objc_msgSend<void, id>(panel, Sel("setContentView:"), state->view);
-    Detail::Release(state->view); // the window keeps it
+    state->view = Detail::AttachPanelView(panel, ViewClass(), CGSize{kWidth, kHeight});
     state->nameField = objc_msgSend<id, CGRect>(objc_alloc(NameFieldClass()), Sel("initWithFrame:"),
                                                 CGRect{{0, 0}, {kWidth, kFieldHeight}});
     objc_msgSend<void, id>(state->view, Sel("addSubview:"), state->nameField);

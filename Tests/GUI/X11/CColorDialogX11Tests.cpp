@@ -30,12 +30,6 @@ public:
     std::vector<CColor> colours;
 };
 
-std::string PictureFolder()
-{
-    const char* folder = std::getenv("CORVEL_TEST_TMP");
-    return folder != nullptr && *folder != '\0' ? folder : "/tmp";
-}
-
 long Packed(const CColor& c) { return (long{c.r} << 16) | (long{c.g} << 8) | c.b; }
 
 class CColorDialogX11 : public Corvel::Test::CLayerInputTest
@@ -63,7 +57,7 @@ TEST_F(CColorDialogX11, DraggingASliderReportsEveryColourAndTheFinalOneAfterTheC
         ASSERT_TRUE(driver.Drag(kColorPanelGreenSlider, 10, 130, 6, [&] {
             Corvel::Test::PumpLayerUntil([&] { return driver.Probe(swatch, 10, 10) != swatchAtStart; });
             swatchWhileHeld = driver.Probe(swatch, 10, 10);
-            ASSERT_TRUE(Corvel::Test::SaveWindowPNG(m_Input, driver.Window(), PictureFolder() + "/colour-panel.png"));
+            ASSERT_TRUE(Corvel::Test::SaveWindowPNG(m_Input, driver.Window(), Corvel::Test::PanelPictureFolder() + "/colour-panel.png"));
         }));
         reportedWhileOpen = callback.colours.size();
         ASSERT_TRUE(driver.Click(NativeUIColorPanelPartRect(panel, kColorPanelOKButton)));

@@ -26,26 +26,13 @@ using namespace NativeUI;
 
 namespace {
 
-std::string PictureFolder()
-{
-    const char* folder = std::getenv("CORVEL_TEST_TMP");
-    return folder != nullptr && *folder != '\0' ? folder : "/tmp";
-}
+using Corvel::Test::PanelPictureFolder;
 
-// Dark pixels inside a rectangle of the panel's picture, its border left out.
+// Dark pixels inside a rectangle of a saved picture of the panel.
 int CountInk(const std::string& picture, const CGRect& r)
 {
     cairo_surface_t* image = cairo_image_surface_create_from_png(picture.c_str());
-    cairo_surface_flush(image);
-    const unsigned char* data = cairo_image_surface_get_data(image);
-    const int stride = cairo_image_surface_get_stride(image);
-    int ink = 0;
-    for (int y = static_cast<int>(r.origin.y) + 3; data != nullptr && y < static_cast<int>(r.origin.y + r.size.height) - 3; ++y)
-        for (int x = static_cast<int>(r.origin.x) + 3; x < static_cast<int>(r.origin.x + r.size.width) - 3; ++x) {
-            const auto pixel = *reinterpret_cast<const std::uint32_t*>(data + y * stride + x * 4);
-            if (((pixel >> 8) & 0xFF) < 0x80)
-                ++ink;
-        }
+    const int ink = Corvel::Test::CountPanelInk(image, r);
     cairo_surface_destroy(image);
     return ink;
 }
@@ -108,7 +95,7 @@ TEST_F(CFileDialogX11, ANameTypedInTheSavePanelWithReturnComesBackWithTheDefault
             listed = NativeUIOpenPanelEntries(panel);
             ASSERT_TRUE(driver.Type("Lead"));
             EXPECT_EQ(NameFieldText(panel), "Lead");
-            const std::string picture = PictureFolder() + "/save-panel-" + std::to_string(listed.size()) + ".png";
+            const std::string picture = PanelPictureFolder() + "/save-panel-" + std::to_string(listed.size()) + ".png";
             ASSERT_TRUE(Corvel::Test::SaveWindowPNG(m_Input, driver.Window(), picture));
             nameInk = CountInk(picture, NativeUIOpenPanelPartRect(panel, kOpenPanelNameField));
             ASSERT_TRUE(driver.Type(XK_Return));
@@ -131,7 +118,7 @@ TEST_F(CFileDialogX11, ADoubleClickOnAFileOfTheOpenPanelChoosesIt)
         listed = NativeUIOpenPanelEntries(panel);
         for (std::size_t row = 0; row < listed.size(); ++row)
             folders.push_back(NativeUIOpenPanelEntryIsFolder(panel, row));
-        ASSERT_TRUE(Corvel::Test::SaveWindowPNG(m_Input, driver.Window(), PictureFolder() + "/open-panel-files.png"));
+        ASSERT_TRUE(Corvel::Test::SaveWindowPNG(m_Input, driver.Window(), PanelPictureFolder() + "/open-panel-files.png"));
         ASSERT_EQ(listed.size(), 5u);
         ASSERT_TRUE(driver.ClickRow(3, 2));
     });

@@ -1,47 +1,29 @@
 #pragma once
-// Drives a colour panel in its modal session as a person would: XTest presses, drags and keys
-// on a connection of the test's own, the layer's loop run until the panel has taken them.
+// Drives a colour panel in its modal session: drags on its sliders, and steps run in the
+// session.
 #include <cmath>
 #include <functional>
 
-#include <X11/Xlib.h>
 #include <gtest/gtest.h>
 
 #include "Platform/NativeUI/NativeApplication.h"
 #include "Platform/NativeUI/NativeColorPanel.h"
-#include "Platform/NativeUI/NativeDisplay.h"
-#include "Platform/NativeUI/NativeWindow.h"
 #include "Platform/ThreadRunLoop/ThreadRunLoop.h"
-#include "X11/LayerLoop.h"
-#include "X11/XTestInput.h"
+#include "Tests/Platform/NativeUI/PanelDriver.h"
 
 namespace Corvel::Test {
 
-class CColorPanelDriver
+class CColorPanelDriver : public CPanelDriver
 {
 public:
-    CColorPanelDriver(Display* input, NativeUI::id panel) : m_Input(input), m_Panel(panel) {}
+    using CPanelDriver::CPanelDriver;
 
-    unsigned long Window() const { return NativeUI::NativeUIWindowXID(m_Panel); }
-    bool WaitShown()
-    {
-        return PumpLayerUntil([this] {
-            return ProbeWindowPixel(m_Input, Window(), 2, 2) == static_cast<long>(NativeUI::kNativeUIWindowBackground);
-        });
-    }
     // The point of a slider's track that stands for a byte value.
     CGPoint SliderPoint(NativeUI::ENativeUIColorPanelPart slider, int value) const
     {
         const CGRect track = NativeUI::NativeUIColorPanelPartRect(m_Panel, slider);
-        return CGPoint{track.origin.x + track.size.width * value / 255.0, track.origin.y + track.size.height / 2};
-    }
-    bool MoveTo(const CGPoint& point)
-    {
-        int x = 0, y = 0;
-        ::Window child = 0;
-        XTranslateCoordinates(m_Input, Window(), DefaultRootWindow(m_Input), static_cast<int>(std::lround(point.x)),
-                              static_cast<int>(std::lround(point.y)), &x, &y, &child);
-        return MovePointer(m_Input, x, y);
+        return CGPoint{std::round(track.origin.x + track.size.width * value / 255.0),
+                       track.origin.y + track.size.height / 2};
     }
     // Presses at `from`, moves in steps to `to` (the loop runs after each) and lets go there.
     bool Drag(NativeUI::ENativeUIColorPanelPart slider, int from, int to, int steps,
@@ -61,27 +43,6 @@ public:
         DrainLayer();
         return released;
     }
-    bool Click(const CGRect& r)
-    {
-        const bool clicked = MoveTo(CGPoint{r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2}) &&
-                             ClickButton(m_Input, 1);
-        DrainLayer();
-        return clicked;
-    }
-    bool Type(unsigned long keysym)
-    {
-        const bool typed = TypeKey(m_Input, keysym);
-        DrainLayer();
-        return typed;
-    }
-    long Probe(const CGRect& r, double dx, double dy) const
-    {
-        return ProbeWindowPixel(m_Input, Window(), static_cast<int>(r.origin.x + dx), static_cast<int>(r.origin.y + dy));
-    }
-
-private:
-    Display* m_Input;
-    NativeUI::id m_Panel;
 };
 
 using ColorPanelSteps = std::function<void(NativeUI::id panel, CColorPanelDriver& driver)>;

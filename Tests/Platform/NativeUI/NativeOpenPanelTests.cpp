@@ -23,27 +23,8 @@ namespace {
 
 constexpr long kSelectionColour = 0x3874D8;
 
-std::string PictureFolder()
-{
-    const char* folder = std::getenv("CORVEL_TEST_TMP");
-    return folder != nullptr && *folder != '\0' ? folder : "/tmp";
-}
-
-// Dark pixels inside a rectangle of a picture, its border left out.
-int CountInk(cairo_surface_t* picture, const CGRect& r)
-{
-    cairo_surface_flush(picture);
-    const unsigned char* data = cairo_image_surface_get_data(picture);
-    const int stride = cairo_image_surface_get_stride(picture);
-    int ink = 0;
-    for (int y = static_cast<int>(r.origin.y) + 3; y < static_cast<int>(r.origin.y + r.size.height) - 3; ++y)
-        for (int x = static_cast<int>(r.origin.x) + 3; x < static_cast<int>(r.origin.x + r.size.width) - 3; ++x) {
-            const auto pixel = *reinterpret_cast<const std::uint32_t*>(data + y * stride + x * 4);
-            if (((pixel >> 8) & 0xFF) < 0x80)
-                ++ink;
-        }
-    return ink;
-}
+using Corvel::Test::CountPanelInk;
+using Corvel::Test::PanelPictureFolder;
 
 class NativeOpenPanelX11 : public Corvel::Test::CLayerInputTest
 {
@@ -130,14 +111,14 @@ TEST_F(NativeOpenPanelX11, AClickedRowIsDrawnSelectedAmongDrawnNamesAndReturnOpe
         }));
         selectedPixel = driver.Probe(NativeUIOpenPanelRowRect(m_Panel, 2), 2, 2);
         otherPixel = driver.Probe(NativeUIOpenPanelRowRect(m_Panel, 0), 2, 2);
-        const std::string picture = PictureFolder() + "/open-panel.png";
+        const std::string picture = PanelPictureFolder() + "/open-panel.png";
         ASSERT_TRUE(Corvel::Test::SaveWindowPNG(m_Input, driver.Window(), picture));
         cairo_surface_t* image = cairo_image_surface_create_from_png(picture.c_str());
         const CGRect first = NativeUIOpenPanelRowRect(m_Panel, 0);
-        rowInk = CountInk(image, first);
+        rowInk = CountPanelInk(image, first);
         // The row under the last entry, where nothing is listed.
-        emptyInk = CountInk(image, CGRect{{first.origin.x, first.origin.y + 3 * first.size.height}, first.size});
-        cancelInk = CountInk(image, NativeUIOpenPanelPartRect(m_Panel, kOpenPanelCancelButton));
+        emptyInk = CountPanelInk(image, CGRect{{first.origin.x, first.origin.y + 3 * first.size.height}, first.size});
+        cancelInk = CountPanelInk(image, NativeUIOpenPanelPartRect(m_Panel, kOpenPanelCancelButton));
         cairo_surface_destroy(image);
         ASSERT_TRUE(driver.Type(XK_Return));
     });
