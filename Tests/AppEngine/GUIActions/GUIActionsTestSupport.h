@@ -1,0 +1,165 @@
+#pragma once
+
+#include "AppEngine/GUIActions/CLaunchFileOpenDialogAction.h"
+#include "AppEngine/GUIActions/CLaunchFileSaveDialogAction.h"
+#include "AppEngine/GUIActions/CLaunchFolderSelectDialogAction.h"
+#include "AppEngine/GUIActions/DialogProvider.h"
+#include "DataModel/IConstAction.h"
+#include "Tests/AppEngine/ModelTagsTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Corvel::AppEngine::GUIActions::Test
+{
+
+// Registers the dialog action types in the factory's map of GUI types,
+// as the skin's UI elements do when they start.
+inline void RegisterGUIActionTypes(CSkinModelFactory& factory)
+{
+    factory.RegisterGUIActionType("DisplayFileOpenDialog", new CLaunchFileOpenDialogActionFactory(), true);
+    factory.RegisterGUIActionType("DisplayFileSaveDialog", new CLaunchFileSaveDialogActionFactory(), true);
+    factory.RegisterGUIActionType("DisplayFolderSelectDialog", new CLaunchFolderSelectDialogActionFactory(), true);
+}
+
+// Dialogs that answer from a script ("accept <path>" or "cancel", in order; cancel once
+// the script is used up) and record, one line each, which dialog was made and every call
+// it was given: "save", "SetInitialFile /x/y", "Show".
+class CScriptedDialogs : public IDialogProvider
+{
+public:
+    explicit CScriptedDialogs(std::vector<std::string> answers = {})
+        : m_Answers(answers.begin(), answers.end()), m_pPrevious(SetDialogProvider(this))
+    {
+    }
+    ~CScriptedDialogs() override { SetDialogProvider(m_pPrevious); }
+
+    IFileDialog* CreateFileOpenDialog() override { return Make("open"); }
+    IFileDialog* CreateFileSaveDialog() override { return Make("save"); }
+    IFolderDialog* CreateFolderSelectDialog() override { return Make("folder"); }
+
+    // The recorded calls whose line starts with the text.
+    std::vector<std::string> CallsStartingWith(const std::string& start) const
+    {
+        std::vector<std::string> found;
+        for (const std::string& call : calls)
+            if (call.rfind(start, 0) == 0)
+                found.push_back(call);
+        return found;
+    }
+
+    std::vector<std::string> calls;
+
+private:
+    class CDialog : public IFileDialog, public IFolderDialog
+    {
+    public:
+        explicit CDialog(CScriptedDialogs& owner) : m_Owner(owner) {}
+        void SetTreatPackagesAsDirectories(bool treat) override
+        {
+            Record("SetTreatPackagesAsDirectories ", treat ? "1" : "0");
+        }
+        void SetInitialFolder(const char* path) override { Record("SetInitialFolder ", path); }
+        void SetInitialFile(const char* path) override { Record("SetInitialFile ", path); }
+        void SetFileTypes(const char* patterns) override { Record("SetFileTypes ", patterns); }
+        void SetTitle(const char* title) override { Record("SetTitle ", title); }
+        void SetDefaultExtension(const char* extension) override { Record("SetDefaultExtension ", extension); }
+        bool Show(char** path) override
+        {
+            m_Owner.calls.push_back("Show");
+            *path = nullptr;
+            if (m_Owner.m_Answers.empty())
+                return false;
+            const std::string answer = m_Owner.m_Answers.front();
+            m_Owner.m_Answers.pop_front();
+            if (answer.rfind("accept ", 0) != 0)
+                return false;
+            const std::string chosen = answer.substr(7);
+            *path = new char[chosen.size() + 1];
+            chosen.copy(*path, chosen.size());
+            (*path)[chosen.size()] = '\0';
+            return true;
+        }
+
+    private:
+        void Record(const char* call, const char* text)
+        {
+            m_Owner.calls.push_back(std::string(call) + (text != nullptr ? text : "(null)"));
+        }
+        CScriptedDialogs& m_Owner;
+    };
+
+    CDialog* Make(const char* kind)
+    {
+        calls.push_back(kind);
+        return new CDialog(*this);
+    }
+
+    std::deque<std::string> m_Answers;
+    IDialogProvider* m_pPrevious;
+};
+
+// A skin model whose MODEL part the test writes, with the GUI action types registered, and
+// a folder of the test's own for the files it makes.
+struct SGUIActionModel : AppEngine::Test::SModelTagsModel
+{
+    SGUIActionModel()
+    {
+        RegisterGUIActionTypes(factory);
+        const char* root = std::getenv("CORVEL_TEST_TMP");
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        folder = std::string(root != nullptr ? root : "/tmp") + "/gui-actions/" + test->test_suite_name() + "." +
+                 test->name();
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+        std::filesystem::create_directories(folder, ignored);
+    }
+    // Parses the body and enables the model, as a loaded skin is.
+    bool Build(const std::string& body)
+    {
+        const bool parsed = Parse(body);
+        model.SetEnabled(true);
+        return parsed;
+    }
+    void Run(const char* actionId)
+    {
+        auto* action = Find<DataModel::Objects::IConstAction>(actionId, DataModel::ModelInterfaceIDs::kConstAction);
+        ASSERT_NE(action, nullptr) << actionId << " in " << Log();
+        action->Execute();
+    }
+    std::string Text(const char* stringId) { return String(stringId)->GetValue(); }
+    // A path under the test's folder, its missing folders made.
+    std::string Path(const std::string& relative, bool makeFolders = true)
+    {
+        const std::filesystem::path path = std::filesystem::path(folder) / relative;
+        std::error_code ignored;
+        if (makeFolders)
+            std::filesystem::create_directories(path.parent_path(), ignored);
+        return path.string();
+    }
+    std::string MakeFile(const std::string& relative, const std::string& content = "x")
+    {
+        const std::string path = Path(relative);
+        std::ofstream(path) << content;
+        return path;
+    }
+    static std::string Read(const std::string& path)
+    {
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    std::string folder;
+};
+
+} // namespace Corvel::AppEngine::GUIActions::Test
