@@ -3,16 +3,24 @@
 #include "AppEngine/GUIActions/CLaunchFileOpenDialogAction.h"
 #include "AppEngine/GUIActions/CLaunchFileSaveDialogAction.h"
 #include "AppEngine/GUIActions/CLaunchFolderSelectDialogAction.h"
+#include "AppEngine/GUIActions/CLaunchObjectLoadDialogAction.h"
+#include "AppEngine/GUIActions/CLaunchObjectSaveDialogAction.h"
 #include "AppEngine/GUIActions/DialogProvider.h"
 #include "DataModel/IConstAction.h"
+#include "GUI/OSXMessageBox.h"
+#include "Platform/NativeUI/X11MainLoop.h"
 #include "Tests/AppEngine/ModelTagsTestSupport.h"
+#include "Tests/Support/CLambdaCommand.h"
+#include "Serialization/CXmlDataObject.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -21,13 +29,17 @@
 namespace Corvel::AppEngine::GUIActions::Test
 {
 
-// Registers the dialog action types in the factory's map of GUI types,
+// Registers the dialog and object file action types in the factory's map of GUI types,
 // as the skin's UI elements do when they start.
 inline void RegisterGUIActionTypes(CSkinModelFactory& factory)
 {
     factory.RegisterGUIActionType("DisplayFileOpenDialog", new CLaunchFileOpenDialogActionFactory(), true);
     factory.RegisterGUIActionType("DisplayFileSaveDialog", new CLaunchFileSaveDialogActionFactory(), true);
     factory.RegisterGUIActionType("DisplayFolderSelectDialog", new CLaunchFolderSelectDialogActionFactory(), true);
+    factory.RegisterGUIActionType("DisplayObjectLoadDialog", new CLaunchObjectLoadDialogActionFactory(), true);
+    factory.RegisterGUIActionType("DisplayObjectSaveDialog", new CLaunchObjectSaveDialogActionFactory(), true);
+    factory.RegisterGUIActionType("LoadObject", new CLoadObjectActionFactory(), true);
+    factory.RegisterGUIActionType("SaveObject", new CSaveObjectActionFactory(), true);
 }
 
 // Dialogs that answer from a script ("accept <path>" or "cancel", in order; cancel once
@@ -105,6 +117,51 @@ private:
 
     std::deque<std::string> m_Answers;
     IDialogProvider* m_pPrevious;
+};
+
+// Sees every message box, records it and answers it with the test's function (a box left
+// unanswered would wait for ever); puts the main loop's clock back at the end.
+class CMessageBoxAnswers : public GUI::Private::IMessageBoxTestHook
+{
+public:
+    struct SBox
+    {
+        std::string text;
+        std::string title;
+        std::vector<std::string> buttons;
+        GUI::Private::ENativeAlertStyle style;
+    };
+    explicit CMessageBoxAnswers(std::function<void(GUI::Private::CMessageBoxDialog&)> answer =
+                                    [](GUI::Private::CMessageBoxDialog& box) { box.Answer(0); })
+        : m_Answer(std::move(answer))
+    {
+        GUI::Private::SetMessageBoxTestHook(this);
+    }
+    ~CMessageBoxAnswers() override
+    {
+        GUI::Private::SetMessageBoxTestHook(nullptr);
+        Platform::CX11MainLoop::GetMain().GetRunLoop().SetClockOffsetForTesting({});
+    }
+    void MessageBoxShown(GUI::Private::CMessageBoxDialog& box) override
+    {
+        SBox seen{box.GetText().GetString(), box.GetTitle().GetString(), {}, box.GetStyle()};
+        for (const Core::CCharString& caption : box.GetButtons())
+            seen.buttons.emplace_back(caption.GetString());
+        boxes.push_back(seen);
+        m_Answer(box);
+    }
+    // The main loop's timers see this much time gone by.
+    static void SetClock(double seconds)
+    {
+        Platform::CX11MainLoop::GetMain().GetRunLoop().SetClockOffsetForTesting(
+            std::chrono::duration_cast<Platform::CRunLoopTimer::Clock::duration>(
+                std::chrono::duration<double>(seconds)));
+    }
+
+    std::vector<SBox> boxes;
+
+private:
+    std::function<void(GUI::Private::CMessageBoxDialog&)> m_Answer;
 };
 
 // A skin model whose MODEL part the test writes, with the GUI action types registered, and
