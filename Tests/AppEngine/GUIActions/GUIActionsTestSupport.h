@@ -5,10 +5,14 @@
 #include "AppEngine/GUIActions/CLaunchFolderSelectDialogAction.h"
 #include "AppEngine/GUIActions/CLaunchObjectLoadDialogAction.h"
 #include "AppEngine/GUIActions/CLaunchObjectSaveDialogAction.h"
+#include "AppEngine/GUIActions/COpenDirectoryAction.h"
+#include "AppEngine/GUIActions/COpenURLAction.h"
+#include "AppEngine/GUIActions/CShowMessageBoxAction.h"
 #include "AppEngine/GUIActions/DialogProvider.h"
 #include "DataModel/IConstAction.h"
 #include "GUI/OSXMessageBox.h"
 #include "Platform/NativeUI/X11MainLoop.h"
+#include "Platform/ProcessRunner/ProcessRunner.h"
 #include "Tests/AppEngine/ModelTagsTestSupport.h"
 #include "Tests/Support/CLambdaCommand.h"
 #include "Serialization/CXmlDataObject.h"
@@ -29,13 +33,16 @@
 namespace Corvel::AppEngine::GUIActions::Test
 {
 
-// Registers the dialog and object file action types in the factory's map of GUI types,
+// Registers the dialog, file and location action types in the factory's map of GUI types,
 // as the skin's UI elements do when they start.
 inline void RegisterGUIActionTypes(CSkinModelFactory& factory)
 {
     factory.RegisterGUIActionType("DisplayFileOpenDialog", new CLaunchFileOpenDialogActionFactory(), true);
     factory.RegisterGUIActionType("DisplayFileSaveDialog", new CLaunchFileSaveDialogActionFactory(), true);
     factory.RegisterGUIActionType("DisplayFolderSelectDialog", new CLaunchFolderSelectDialogActionFactory(), true);
+    factory.RegisterGUIActionType("DisplayMessageBox", new CShowMessageBoxActionFactory(), true);
+    factory.RegisterGUIActionType("OpenUrl", new COpenURLActionFactory(), true);
+    factory.RegisterGUIActionType("OpenDirectory", new COpenDirectoryActionFactory(), true);
     factory.RegisterGUIActionType("DisplayObjectLoadDialog", new CLaunchObjectLoadDialogActionFactory(), true);
     factory.RegisterGUIActionType("DisplayObjectSaveDialog", new CLaunchObjectSaveDialogActionFactory(), true);
     factory.RegisterGUIActionType("LoadObject", new CLoadObjectActionFactory(), true);
@@ -117,6 +124,23 @@ private:
 
     std::deque<std::string> m_Answers;
     IDialogProvider* m_pPrevious;
+};
+
+// Records the programs the system's open command would start, instead of starting them.
+class CRecordingProcessRunner : public Platform::IProcessRunner
+{
+public:
+    CRecordingProcessRunner() : m_pPrevious(Platform::SetProcessRunner(this)) {}
+    ~CRecordingProcessRunner() override { Platform::SetProcessRunner(m_pPrevious); }
+    int Run(const std::vector<std::string>& arguments) override
+    {
+        runs.push_back(arguments);
+        return 0;
+    }
+    std::vector<std::vector<std::string>> runs;
+
+private:
+    Platform::IProcessRunner* m_pPrevious;
 };
 
 // Sees every message box, records it and answers it with the test's function (a box left
@@ -218,5 +242,16 @@ struct SGUIActionModel : AppEngine::Test::SModelTagsModel
 
     std::string folder;
 };
+
+// The text with every "{F}" replaced by the folder.
+inline std::string InFolder(std::string text, const std::string& folder)
+{
+    for (std::size_t at = text.find("{F}"); at != std::string::npos; at = text.find("{F}", at + folder.size()))
+        text.replace(at, 3, folder);
+    return text;
+}
+
+// Roots A and B of the test's folder, as an attribute.
+inline constexpr char kRoots[] = R"( root_path="{F}/A;{F}/B")";
 
 } // namespace Corvel::AppEngine::GUIActions::Test
