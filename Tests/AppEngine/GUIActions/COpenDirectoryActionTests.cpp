@@ -12,10 +12,9 @@ namespace
 
 using Test::CRecordingProcessRunner;
 using Test::InFolder;
-using Test::kRoots;
 using Test::SGUIActionModel;
-using Argv = std::vector<std::string>;
-using Runs = std::vector<Argv>;
+using Test::kRoots;
+using Runs = Test::CRecordingProcessRunner::Runs;
 
 TEST(COpenDirectoryAction, ShowsTheFolderOrTheFolderThatHoldsTheFile)
 {

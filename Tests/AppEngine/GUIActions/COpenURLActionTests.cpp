@@ -14,8 +14,7 @@ using Test::CRecordingProcessRunner;
 using Test::InFolder;
 using Test::kRoots;
 using Test::SGUIActionModel;
-using Argv = std::vector<std::string>;
-using Runs = std::vector<Argv>;
+using Runs = Test::CRecordingProcessRunner::Runs;
 
 TEST(COpenURLAction, OpensTheLiteralAddressResolvedAgainstTheRoots)
 {

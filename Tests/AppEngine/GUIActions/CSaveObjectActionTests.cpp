@@ -28,17 +28,8 @@ TEST(CSaveObjectAction, WritesAnObjectFileWithTheApplicativeTypeAndTheObjectsKin
     skin.Param("Volume")->SetValue(-6.5);
     CMessageBoxAnswers boxes;
     skin.Run("save");
-    Serialization::CXmlDataObject document("Root", 0);
-    ASSERT_TRUE(document.LoadFile(file.c_str()));
-    char* text = nullptr;
-    ASSERT_TRUE(document.ReadString("applicative_type", text));
-    EXPECT_STREQ(Core::CCharString(text, true).GetString(), "Preset");
-    ASSERT_TRUE(document.ReadString("data_type", text));
-    EXPECT_STREQ(Core::CCharString(text, true).GetString(), DataModel::ModelInterfaceIDs::kConstParam);
-    double content = 0;
-    ASSERT_TRUE(document.ReadDouble("content", content));
-    EXPECT_EQ(content, -6.5);
-    EXPECT_NE(SGUIActionModel::Read(file).find("<Export "), std::string::npos);
+    EXPECT_EQ(GUIActions::Test::ObjectFileTags(file), std::string("Export Preset ") + DataModel::ModelInterfaceIDs::kConstParam);
+    EXPECT_NE(SGUIActionModel::Read(file).find("content=\"-6.5\""), std::string::npos);
     EXPECT_TRUE(boxes.boxes.empty());
 }
 

@@ -15,9 +15,9 @@
 #include "Platform/ProcessRunner/ProcessRunner.h"
 #include "Tests/AppEngine/ModelTagsTestSupport.h"
 #include "Tests/Support/CLambdaCommand.h"
-#include "Serialization/CXmlDataObject.h"
 
 #include <gtest/gtest.h>
+#include <tinyxml2.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -132,12 +132,13 @@ class CRecordingProcessRunner : public Platform::IProcessRunner
 public:
     CRecordingProcessRunner() : m_pPrevious(Platform::SetProcessRunner(this)) {}
     ~CRecordingProcessRunner() override { Platform::SetProcessRunner(m_pPrevious); }
+    using Runs = std::vector<std::vector<std::string>>;
     int Run(const std::vector<std::string>& arguments) override
     {
         runs.push_back(arguments);
         return 0;
     }
-    std::vector<std::vector<std::string>> runs;
+    Runs runs;
 
 private:
     Platform::IProcessRunner* m_pPrevious;
@@ -242,6 +243,21 @@ struct SGUIActionModel : AppEngine::Test::SModelTagsModel
 
     std::string folder;
 };
+
+// An object file's root element and tags as "root applicative_type data_type", the missing
+// ones left out; "unreadable" when it does not load.
+inline std::string ObjectFileTags(const std::string& path)
+{
+    tinyxml2::XMLDocument document;
+    if (document.LoadFile(path.c_str()) != tinyxml2::XML_SUCCESS || document.RootElement() == nullptr)
+        return "unreadable";
+    const tinyxml2::XMLElement* root = document.RootElement();
+    std::string tags = root->Name();
+    for (const char* tag : {"applicative_type", "data_type"})
+        if (const char* value = root->Attribute(tag))
+            tags += std::string(" ") + value;
+    return tags;
+}
 
 // The text with every "{F}" replaced by the folder.
 inline std::string InFolder(std::string text, const std::string& folder)

@@ -66,16 +66,8 @@ TEST_F(CLaunchObjectSaveDialogActionX11, AVolumeSavedByTypingItsNameInTheSavePan
             return true;
         });
     const std::string file = skin.folder + "/presets/Lead.preset";
-    ASSERT_TRUE(std::filesystem::exists(file));
-    Serialization::CXmlDataObject document("Root", 0);
-    ASSERT_TRUE(document.LoadFile(file.c_str()));
-    char* text = nullptr;
-    ASSERT_TRUE(document.ReadString("applicative_type", text));
-    EXPECT_STREQ(Core::CCharString(text, true).GetString(), "Preset");
-    ASSERT_TRUE(document.ReadString("data_type", text));
-    EXPECT_STREQ(Core::CCharString(text, true).GetString(), DataModel::ModelInterfaceIDs::kConstParam);
-    EXPECT_NE(SGUIActionModel::Read(file).find("<Export "), std::string::npos);
-
+    EXPECT_EQ(GUIActions::Test::ObjectFileTags(file),
+              std::string("Export Preset ") + DataModel::ModelInterfaceIDs::kConstParam);
     skin.Param("Volume")->SetValue(2.0);
     std::vector<std::string> listed;
     Corvel::Test::WithOpenPanelSteps(

@@ -2,30 +2,23 @@
 
 #include "AppEngine/CBaseCustomActionFactory.h"
 #include "AppEngine/GUIActions/CLoadObjectAction.h"
-#include "AppEngine/GUIActions/CObjectFileDialogSettings.h"
-
-#include <memory>
+#include "AppEngine/GUIActions/CObjectFileDialogAction.h"
 
 namespace Corvel::AppEngine::GUIActions
 {
 
 // "DisplayObjectLoadDialog": asks for a file in an open panel, then loads the model
 // object from it as "LoadObject" does.
-class CLaunchObjectLoadDialogAction : public CBaseGUIAction
+class CLaunchObjectLoadDialogAction : public CObjectFileDialogAction
 {
 public:
     // Takes over the embedded load action.
-    CLaunchObjectLoadDialogAction(const CObjectFileDialogSettings& settings, CLoadObjectAction* load);
+    explicit CLaunchObjectLoadDialogAction(CLoadObjectAction* load);
 
     void Execute() override;
-    bool Connect(IAppModelConnect& model) override;
-    void Disconnect() override;
-    Core::IMessageLog* SetMessageLog(Core::IMessageLog* log) override;
 
 private:
-    CObjectFileDialogSettings m_Settings;
-    std::unique_ptr<CLoadObjectAction> m_pLoad;
-    IParam* m_pResultParam = nullptr; // not owned
+    CLoadObjectAction& m_Load; // the embedded action
 };
 
 class CLaunchObjectLoadDialogActionFactory : public CBaseCustomActionFactory

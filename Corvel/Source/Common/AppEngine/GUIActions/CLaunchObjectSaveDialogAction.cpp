@@ -2,14 +2,14 @@
 
 #include "AppEngine/GUIActions/DialogProvider.h"
 
+#include <memory>
 #include <new>
 
 namespace Corvel::AppEngine::GUIActions
 {
 
-CLaunchObjectSaveDialogAction::CLaunchObjectSaveDialogAction(const CObjectFileDialogSettings& settings,
-                                                             CSaveObjectAction* save)
-    : m_Settings(settings), m_pSave(save)
+CLaunchObjectSaveDialogAction::CLaunchObjectSaveDialogAction(CSaveObjectAction* save)
+    : CObjectFileDialogAction(save), m_Save(*save)
 {
 }
 
@@ -19,35 +19,20 @@ void CLaunchObjectSaveDialogAction::Execute()
     if (dialog != nullptr && !m_DefaultExtension.IsEmpty())
         dialog->SetDefaultExtension(m_DefaultExtension.GetString());
     Core::CCharString chosen;
-    bool saved = dialog != nullptr && m_Settings.Show(*dialog, chosen);
+    bool saved = Show(dialog.get(), chosen);
     dialog.reset();
     if (saved)
     {
-        m_pSave->SetFilePath(chosen.GetString());
-        saved = m_pSave->Save();
+        m_Save.SetFilePath(chosen.GetString());
+        saved = m_Save.Save();
     }
-    if (m_pResultParam != nullptr)
-        m_pResultParam->SetValue(saved ? 1.0 : 0.0);
+    SetResult(saved);
 }
 
 bool CLaunchObjectSaveDialogAction::Connect(IAppModelConnect& model)
 {
-    m_DefaultExtension = DefaultExtensionOf(m_Settings.GetFileTypes().GetString());
-    const bool saveConnected = m_pSave->Connect(model);
-    return ConnectIfGiven(model, m_Settings.GetResultParamId(), "writable parameter", m_pResultParam) &&
-           saveConnected;
-}
-
-void CLaunchObjectSaveDialogAction::Disconnect()
-{
-    m_pSave->Disconnect();
-    m_pResultParam = nullptr;
-}
-
-Core::IMessageLog* CLaunchObjectSaveDialogAction::SetMessageLog(Core::IMessageLog* log)
-{
-    m_pSave->SetMessageLog(log);
-    return CBaseGUIAction::SetMessageLog(log);
+    m_DefaultExtension = DefaultExtensionOf(GetFileTypes().GetString());
+    return CObjectFileDialogAction::Connect(model);
 }
 
 ICustomActionFactory* CLaunchObjectSaveDialogActionFactory::Clone() const
@@ -66,11 +51,13 @@ CLaunchObjectSaveDialogAction* CLaunchObjectSaveDialogActionFactory::CreateSaveD
     CSaveObjectAction* save = CSaveObjectActionFactory::CreateEmbedded(attributes);
     if (save == nullptr)
         return nullptr;
-    CObjectFileDialogSettings settings;
-    settings.Read(attributes);
-    auto* action = new (std::nothrow) CLaunchObjectSaveDialogAction(settings, save);
+    auto* action = new (std::nothrow) CLaunchObjectSaveDialogAction(save);
     if (action == nullptr)
+    {
         delete save;
+        return nullptr;
+    }
+    action->ReadSettings(attributes);
     return action;
 }
 

@@ -1,32 +1,27 @@
 #pragma once
 
 #include "AppEngine/CBaseCustomActionFactory.h"
-#include "AppEngine/GUIActions/CObjectFileDialogSettings.h"
+#include "AppEngine/GUIActions/CObjectFileDialogAction.h"
 #include "AppEngine/GUIActions/CSaveObjectAction.h"
-
-#include <memory>
 
 namespace Corvel::AppEngine::GUIActions
 {
 
 // "DisplayObjectSaveDialog": asks for a file in a save panel, then saves the model
 // object to it as "SaveObject" does. The result is 1 only when the object was written.
-class CLaunchObjectSaveDialogAction : public CBaseGUIAction
+class CLaunchObjectSaveDialogAction : public CObjectFileDialogAction
 {
 public:
     // Takes over the embedded save action.
-    CLaunchObjectSaveDialogAction(const CObjectFileDialogSettings& settings, CSaveObjectAction* save);
+    explicit CLaunchObjectSaveDialogAction(CSaveObjectAction* save);
 
     void Execute() override;
+    // The default extension comes from the file types first.
     bool Connect(IAppModelConnect& model) override;
-    void Disconnect() override;
-    Core::IMessageLog* SetMessageLog(Core::IMessageLog* log) override;
 
 private:
-    CObjectFileDialogSettings m_Settings;
-    std::unique_ptr<CSaveObjectAction> m_pSave;
+    CSaveObjectAction& m_Save; // the embedded action
     Core::CCharString m_DefaultExtension;
-    IParam* m_pResultParam = nullptr; // not owned
 };
 
 class CLaunchObjectSaveDialogActionFactory : public CBaseCustomActionFactory

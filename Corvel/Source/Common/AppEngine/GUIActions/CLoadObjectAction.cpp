@@ -1,42 +1,23 @@
 #include "AppEngine/GUIActions/CLoadObjectAction.h"
 
 #include "GUI/NativePlatform.h"
-#include "System/PathHelpers.h"
-#include "System/PathListHelpers.h"
 
 #include <new>
 
 namespace Corvel::AppEngine::GUIActions
 {
 
-CLoadObjectAction::CLoadObjectAction(const char* objectId, const char* filePathStringId)
-    : m_ObjectId(objectId), m_FilePathStringId(filePathStringId)
-{
-}
-
-void CLoadObjectAction::SetFilePath(const char* path)
-{
-    m_FilePath = path;
-    System::NormalizePath(m_FilePath);
-}
-
 void CLoadObjectAction::Execute()
 {
-    Core::CCharString path(m_pFilePathString != nullptr ? m_pFilePathString->GetValue() : m_FilePath.GetString());
-    System::NormalizePath(path);
-    if (m_RootPaths.GetCount() > 0)
-        System::ResolvePathInList(m_RootPaths, path, true, ReadIndex(m_pRootPathIndexParam));
-    if (!m_Loader.LoadFromFile(path.GetString()))
+    if (!m_Loader.LoadFromFile(GetRunPath(true).GetString()))
         GUI::ShowErrorMessageBox(nullptr, "Could not load data from file.", "Load File Error");
 }
 
 bool CLoadObjectAction::Connect(IAppModelConnect& model)
 {
-    Runtime::IDynamicObject* target = ConnectAnyObject(model, m_ObjectId);
+    Runtime::IDynamicObject* target = nullptr;
+    const bool connected = ConnectObjectAndLocation(model, target);
     m_Loader.SetObject(target);
-    bool connected = target != nullptr;
-    connected = ConnectIfGiven(model, m_FilePathStringId, "object", m_pFilePathString) && connected;
-    connected = ConnectIfGiven(model, m_RootPathIndexParamId, "parameter", m_pRootPathIndexParam) && connected;
     // Without "alive" the load still runs: it only keeps the skin from reacting meanwhile.
     IParam* alive = nullptr;
     ConnectIfGiven(model, Core::CCharString("alive"), "object", alive);
@@ -47,8 +28,7 @@ bool CLoadObjectAction::Connect(IAppModelConnect& model)
 void CLoadObjectAction::Disconnect()
 {
     m_Loader.Disconnect();
-    m_pFilePathString = nullptr;
-    m_pRootPathIndexParam = nullptr;
+    CObjectFileAction::Disconnect();
 }
 
 ICustomActionFactory* CLoadObjectActionFactory::Clone() const
@@ -64,11 +44,8 @@ ICustomAction* CLoadObjectActionFactory::Create(const Containers::IConstNamedAtt
 CLoadObjectAction* CLoadObjectActionFactory::CreateLoadObject(const Containers::IConstNamedAttributes& attributes)
 {
     CLoadObjectAction* action = CreateFrom(attributes, ReadText(attributes, "file_path_string_id").GetString());
-    if (action == nullptr)
-        return nullptr;
-    action->SetFilePath(attributes.GetValue("file_path"));
-    action->m_RootPathIndexParamId = ReadText(attributes, "root_path_index_param_id");
-    ReadRootPathList(attributes, action->m_RootPaths);
+    if (action != nullptr)
+        action->ReadLocation(attributes);
     return action;
 }
 

@@ -1,24 +1,22 @@
 #pragma once
 
 #include "AppEngine/CBaseCustomActionFactory.h"
-#include "AppEngine/GUIActions/CBaseGUIAction.h"
-#include "Runtime/IDynamicObject.h"
+#include "AppEngine/GUIActions/CObjectFileAction.h"
 
 namespace Corvel::AppEngine::GUIActions
 {
 
 // "SaveObject": saves a model object to the file its path names, a relative path going
 // under the preferred root or else the first; a failed save is shown in an error box.
-class CSaveObjectAction : public CBaseGUIAction
+class CSaveObjectAction : public CObjectFileAction
 {
 public:
-    CSaveObjectAction(const char* objectId, const char* filePathStringId);
+    using CObjectFileAction::CObjectFileAction;
 
     void Execute() override;
     bool Connect(IAppModelConnect& model) override;
     void Disconnect() override;
 
-    void SetFilePath(const char* path);
     // Execute's work: true when the object was written; otherwise the error box is shown.
     bool Save();
 
@@ -27,14 +25,7 @@ private:
 
     Core::CCharString m_ApplicativeType;
     Core::CCharString m_SaveContext;
-    Core::CCharString m_FilePath;
-    Core::CCharStringArray m_RootPaths;
-    Core::CCharString m_RootPathIndexParamId;
-    Runtime::IDynamicObject* m_pObject = nullptr;  // not owned
-    IConstString* m_pFilePathString = nullptr;     // not owned
-    IConstParam* m_pRootPathIndexParam = nullptr;  // not owned
-    Core::CCharString m_ObjectId;
-    Core::CCharString m_FilePathStringId;
+    Runtime::IDynamicObject* m_pObject = nullptr; // not owned
 };
 
 class CSaveObjectActionFactory : public CBaseCustomActionFactory
