@@ -173,6 +173,30 @@ TEST(CLoadObjectAction, TheModelSleepsWhileLoadingAndWakesAgainAlsoAfterAFailure
     }
 }
 
+TEST(CLoadObjectAction, APreParsedSkinBuildsTheObjectAndTheModelsAliveStateTheLoadUses)
+{
+    SGUIActionModel skin("");
+    const std::string file = skin.MakeFile("good.xml", R"(<Root content="0.5"/>)");
+    const std::string document =
+        skin.MakeFile("skin.model", R"(<MODEL><PARAM id="q" min="0" max="1"/><PARAM id="lonely"/>)"
+                                    R"(<ACTION id="load" type="LoadObject" object_id="q" exposed="1" file_path=")" +
+                                        file + R"("/></MODEL>)");
+    ASSERT_TRUE(skin.factory.Parse(document.c_str(), true)) << skin.Log();
+    EXPECT_TRUE(skin.Errors().empty()) << skin.Log();
+    EXPECT_EQ(skin.model.GetObjects().GetObject("lonely"), nullptr);
+    ISkinModel::ICaptureParam* alive = skin.Param("alive");
+    ASSERT_NE(alive, nullptr);
+    skin.model.SetEnabled(true);
+    std::vector<double> seen;
+    Corvel::Test::CLambdaCommand record([&] { seen.push_back(alive->GetValue()); });
+    alive->GetValueChangedEvent().Connect(&record);
+    CMessageBoxAnswers boxes;
+    skin.Run("load");
+    alive->GetValueChangedEvent().DisconnectAll(&record);
+    EXPECT_EQ(skin.Value("q"), 0.5);
+    EXPECT_EQ(seen, (std::vector<double>{0, 1}));
+}
+
 TEST(CLaunchObjectLoadDialogAction, LoadsTheChosenFileAndReportsWhetherTheDialogWasAccepted)
 {
     SObjectFiles skin;

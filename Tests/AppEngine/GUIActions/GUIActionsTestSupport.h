@@ -193,7 +193,8 @@ private:
 // a folder of the test's own for the files it makes.
 struct SGUIActionModel : AppEngine::Test::SModelTagsModel
 {
-    SGUIActionModel()
+    // "required" as the base's: "*" builds every object, "" only what a pre-parse finds.
+    explicit SGUIActionModel(const char* required = "*") : SModelTagsModel(required)
     {
         RegisterGUIActionTypes(factory);
         const char* root = std::getenv("CORVEL_TEST_TMP");
