@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -204,6 +205,31 @@ TEST(CLaunchFileDialogAction, ACancelledDialogWritesOnlyTheResult)
     EXPECT_EQ(skin.Text("name"), "kept name");
     EXPECT_EQ(skin.Value("root"), 1.0);
     EXPECT_EQ(skin.Value("ok"), 0.0);
+}
+
+TEST(CLaunchFileDialogAction, TheResultAndTheRootIndexAreEachWrittenAsOneEditGesture)
+{
+    // Made before the model, so that they outlive its objects.
+    std::vector<std::string> seen;
+    std::vector<std::unique_ptr<Corvel::Test::CLambdaCommand>> recorders;
+    SFileDialogSkin skin;
+    CScriptedDialogs dialogs({"accept " + skin.b + "/Lead.preset"});
+    ASSERT_TRUE(skin.BuildDialog("DisplayFileSaveDialog", skin.Roots())) << skin.Log();
+    for (const char* id : {"ok", "root"})
+    {
+        ISkinModel::ICaptureParam* param = skin.Param(id);
+        auto record = [&](const std::string& what) {
+            recorders.push_back(std::make_unique<Corvel::Test::CLambdaCommand>([&seen, id, what] {
+                seen.push_back(std::string(id) + " " + what);
+            }));
+            return recorders.back().get();
+        };
+        param->GetCaptureBegunEvent().Connect(record("begin"));
+        param->GetValueChangedEvent().Connect(record("value"));
+        param->GetCaptureEndedEvent().Connect(record("end"));
+    }
+    skin.Run("dialog");
+    EXPECT_EQ(seen, (Calls{"root begin", "root value", "root end", "ok begin", "ok value", "ok end"}));
 }
 
 TEST(CLaunchFileDialogAction, IdentifiersOfMissingOrOtherObjectsAreReportedAndTheDialogStillRuns)

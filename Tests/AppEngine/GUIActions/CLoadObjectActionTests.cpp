@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -99,12 +100,19 @@ TEST(CLoadObjectAction, AFileWithOnlyContentLoadsIntoAnyObject)
 
 TEST(CLoadObjectAction, UnreadableFilesAreRefusedAndShown)
 {
-    const char* contents[] = {"", "not xml", "<Root content=\"0.5\"", "<Root data_type=\"{wrong}\" content=\"0.5\"/>"};
+    const char* contents[] = {"",
+                              "not xml",
+                              "<Root content=\"0.5\"",
+                              "<Root data_type=\"{wrong}\" content=\"0.5\"/>",
+                              "\xff\xfe<\x00R\x00",
+                              nullptr}; // a folder
     for (const char* content : contents)
     {
-        SCOPED_TRACE(content);
+        SCOPED_TRACE(content != nullptr ? content : "(folder)");
         SObjectFiles skin;
-        const std::string file = skin.MakeFile("bad.xml", content);
+        const std::string file = content != nullptr ? skin.MakeFile("bad.xml", content) : skin.Path("bad.xml/x");
+        if (content == nullptr)
+            std::filesystem::create_directories(file);
         ASSERT_TRUE(skin.BuildLoader(R"(<ACTION id="load" type="LoadObject" object_id="q" file_path=")" + file +
                                      R"("/>)"))
             << skin.Log();
