@@ -44,6 +44,19 @@ struct SObjectFiles : SGUIActionModel
     std::string paramFile;
 };
 
+// The values the model's "alive" parameter takes while the action runs (boxes answered).
+std::vector<double> AliveValuesWhileRunning(SGUIActionModel& skin, const char* action)
+{
+    ISkinModel::ICaptureParam* alive = skin.Param("alive");
+    std::vector<double> seen;
+    Corvel::Test::CLambdaCommand record([&] { seen.push_back(alive->GetValue()); });
+    alive->GetValueChangedEvent().Connect(&record);
+    CMessageBoxAnswers boxes;
+    skin.Run(action);
+    alive->GetValueChangedEvent().DisconnectAll(&record);
+    return seen;
+}
+
 TEST(CLoadObjectAction, AFileLoadsOnlyWhereItsTagsMatch)
 {
     const struct
@@ -170,13 +183,7 @@ TEST(CLoadObjectAction, TheModelSleepsWhileLoadingAndWakesAgainAlsoAfterAFailure
         ISkinModel::ICaptureParam* alive = skin.Param("alive");
         ASSERT_NE(alive, nullptr);
         alive->SetValue(c.aliveBefore);
-        std::vector<double> seen;
-        Corvel::Test::CLambdaCommand record([&] { seen.push_back(alive->GetValue()); });
-        alive->GetValueChangedEvent().Connect(&record);
-        CMessageBoxAnswers boxes;
-        skin.Run("load");
-        alive->GetValueChangedEvent().DisconnectAll(&record);
-        EXPECT_EQ(seen, c.aliveSeen);
+        EXPECT_EQ(AliveValuesWhileRunning(skin, "load"), c.aliveSeen);
         EXPECT_EQ(alive->GetValue(), c.aliveBefore);
     }
 }
@@ -195,14 +202,8 @@ TEST(CLoadObjectAction, APreParsedSkinBuildsTheObjectAndTheModelsAliveStateTheLo
     ISkinModel::ICaptureParam* alive = skin.Param("alive");
     ASSERT_NE(alive, nullptr);
     skin.model.SetEnabled(true);
-    std::vector<double> seen;
-    Corvel::Test::CLambdaCommand record([&] { seen.push_back(alive->GetValue()); });
-    alive->GetValueChangedEvent().Connect(&record);
-    CMessageBoxAnswers boxes;
-    skin.Run("load");
-    alive->GetValueChangedEvent().DisconnectAll(&record);
+    EXPECT_EQ(AliveValuesWhileRunning(skin, "load"), (std::vector<double>{0, 1}));
     EXPECT_EQ(skin.Value("q"), 0.5);
-    EXPECT_EQ(seen, (std::vector<double>{0, 1}));
 }
 
 TEST(CLaunchObjectLoadDialogAction, LoadsTheChosenFileAndReportsWhetherTheDialogWasAccepted)
