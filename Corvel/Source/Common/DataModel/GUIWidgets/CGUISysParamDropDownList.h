@@ -36,7 +36,7 @@ public:
 
     // Selects the item of the present value, then invalidates.
     void InvalidateAll() override;
-    // Fills the made view when the list follows the parameter.
+    // Fills the made view.
     bool CreateNative(GUI::IWidget* parent) override;
     using GUI::Widgets::CDropDownListWidgetBase::CreateNative;
     GUI::Widgets::IDropDownListEventsHandler& GetEventsHandler() override { return m_EventsHandler; }
@@ -45,8 +45,8 @@ public:
     Controls::CParamTextViewer& GetTextViewer() { return m_TextViewer; }
     bool IsFillFromParam() const { return m_FillFromParam; }
 
-    // One item per position of the parameter; a continuous parameter leaves the list as it
-    // is. Writes nothing to the parameter.
+    // With fill-from-parameter, one item per position of the parameter; a continuous
+    // parameter leaves the list as it is. Writes nothing to the parameter.
     void FillFromParam();
 
 private:
