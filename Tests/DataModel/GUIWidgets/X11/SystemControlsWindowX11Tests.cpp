@@ -10,7 +10,7 @@
 #include "DataModel/GUIWidgets/CGUISysParamTextEditBox.h"
 #include "Tests/DataModel/GUIWidgets/SysControlFakes.h"
 #include "Tests/GUI/X11/CControlWindowTest.h"
-#include "X11/MenuClicks.h"
+#include "Tests/GUI/X11/CMenuItemClicker.h"
 
 // Fontconfig links its patterns by encoded offsets, which the leak checker cannot follow, and
 // cairo keeps a record of each X connection it drew on past the finished device: the
@@ -35,23 +35,6 @@ namespace {
 
 // Where the controls sit in the window's content.
 constexpr int kBoxX = 20, kBoxY = 20, kListX = 20, kListY = 60, kFieldX = 200, kFieldY = 60;
-
-// Clicks the given item of the menu that opens.
-class CItemClicker : public NativeUI::INativeMenuTrackingHook
-{
-public:
-    CItemClicker(Display* input, long index) : m_Input(input), m_Index(index) {}
-    void MenuOpened(NativeUI::id menu, unsigned long) override
-    {
-        ++opened;
-        Corvel::Test::ClickMenuItem(m_Input, menu, m_Index);
-    }
-    int opened = 0;
-
-private:
-    Display* m_Input;
-    long m_Index;
-};
 
 bool IsDark(std::uint32_t colour)
 {
@@ -123,7 +106,7 @@ TEST_F(CSystemControlsWindowX11, AClickOnTheBoxSetsTheBooleanAndThePictureShowsT
 
 TEST_F(CSystemControlsWindowX11, ChoosingTheLastItemOfThePopUpSetsTheLastPosition)
 {
-    CItemClicker clicker(m_Input, 2);
+    Corvel::Test::CMenuItemClicker clicker(m_Input, 2);
     NativeUI::NativeUISetMenuTrackingHook(&clicker);
     ClickAt(kListX + 40, kListY + 12);
     NativeUI::NativeUISetMenuTrackingHook(nullptr);
