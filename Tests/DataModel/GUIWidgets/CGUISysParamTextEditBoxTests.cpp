@@ -40,9 +40,7 @@ TEST(CGUISysParamTextEditBoxTest, TypedTextReachesTheParameterAtTheEndOfEditingU
         EXPECT_EQ(std::string(NativeUI::objc_msgSend<const char*>(field, Corvel::Test::Sel("stringValue"))),
                   box.GetParamTextControl().GetValue())
             << "the box shows the parameter's text";
-        Corvel::Test::FocusField(field);
-        box.SelectAll();
-        Corvel::Test::TypeInto(field, c.keys);
+        Corvel::Test::TypeInto(box, c.keys);
         EXPECT_EQ(gain.log, c.log);
         EXPECT_EQ(gain.GetValue(), c.value);
         EXPECT_FALSE(gain.IsCaptured());

@@ -7,7 +7,6 @@ using namespace Corvel;
 using DataModel::GUIWidgets::CGUISysStringEditBox;
 using Corvel::Test::CLoggedString;
 using Corvel::Test::Log;
-using NativeUI::id;
 
 TEST(CGUISysStringEditBoxTest, EveryKeyWritesTheStringUnlessChangeOnTypeIsSwitchedOff)
 {
@@ -29,9 +28,7 @@ TEST(CGUISysStringEditBoxTest, EveryKeyWritesTheStringUnlessChangeOnTypeIsSwitch
         if (c.switchOff)
             box.SetFlag(false);
         ASSERT_TRUE(box.CreateInWidget(&parent.widget));
-        const id field = static_cast<id>(box.GetNativeObject());
-        Corvel::Test::FocusField(field);
-        Corvel::Test::TypeInto(field, "ab\r");
+        Corvel::Test::TypeInto(box, "ab\r");
         EXPECT_EQ(name.log, c.log);
         EXPECT_STREQ(name.GetValue(), "ab");
         box.DestroyNativeObject();

@@ -10,6 +10,7 @@
 #include "DataModel/CEnumToText.h"
 #include "DataModel/CParamValueToText.h"
 #include "DataModel/IConstParamInfo.h"
+#include "GUI/CTextEditBoxBase.h"
 #include "Platform/NativeUI/NativeEvent.h"
 #include "Platform/NativeUI/NativeView.h"
 #include "Tests/GUI/TestViews.h"
@@ -26,8 +27,26 @@ inline std::string ValueText(double value)
     return text;
 }
 
+// A capture object logging its gestures.
+template <class Base>
+class TLoggedGestures : public Base
+{
+public:
+    void BeginCapture() override
+    {
+        log.emplace_back("begin");
+        Base::BeginCapture();
+    }
+    void EndCapture() override
+    {
+        log.emplace_back("end");
+        Base::EndCapture();
+    }
+    Log log;
+};
+
 // A parameter logging its gestures and every value handed to it.
-class CLoggedParam : public DataModel::Objects::CCaptureParam
+class CLoggedParam : public TLoggedGestures<DataModel::Objects::CCaptureParam>
 {
 public:
     // Items ("A;B;C") make an enumeration shown by its texts.
@@ -50,27 +69,16 @@ public:
         log.push_back("set:" + ValueText(value));
         CCaptureParam::ApplyValue(value);
     }
-    void BeginCapture() override
-    {
-        log.emplace_back("begin");
-        CCaptureParam::BeginCapture();
-    }
-    void EndCapture() override
-    {
-        log.emplace_back("end");
-        CCaptureParam::EndCapture();
-    }
     // A change from elsewhere, not logged.
     void Store(double value)
     {
         SetValue(value);
         log.clear();
     }
-    Log log;
 };
 
 // A string logging its gestures and writes.
-class CLoggedString : public DataModel::Objects::CCaptureString
+class CLoggedString : public TLoggedGestures<DataModel::Objects::CCaptureString>
 {
 public:
     void SetValue(const char* text) override
@@ -78,17 +86,6 @@ public:
         log.push_back(std::string("set:") + (text != nullptr ? text : "<null>"));
         CCaptureString::SetValue(text);
     }
-    void BeginCapture() override
-    {
-        log.emplace_back("begin");
-        CCaptureString::BeginCapture();
-    }
-    void EndCapture() override
-    {
-        log.emplace_back("end");
-        CCaptureString::EndCapture();
-    }
-    Log log;
 };
 
 // A 200 x 100 parent view of no window.
@@ -105,9 +102,12 @@ struct SControlParent
 
 inline NativeUI::SEL Sel(const char* name) { return NativeUI::sel_registerName(name); }
 
-// Keys pressed in a text field that has the focus; "\r" is Return.
-inline void TypeInto(NativeUI::id field, const char* keys)
+// Focuses the made box, selects its text and presses the keys in it; "\r" is Return.
+inline void TypeInto(GUI::Widgets::CTextEditBoxBase& box, const char* keys)
 {
+    auto field = static_cast<NativeUI::id>(box.GetNativeObject());
+    NativeUI::objc_msgSend<NativeUI::BOOL>(field, Sel("becomeFirstResponder"));
+    box.SelectAll();
     for (const char* p = keys; *p != '\0'; ++p) {
         NativeUI::NativeEventRecord record;
         record.type = NativeUI::NSEventTypeKeyDown;
@@ -116,7 +116,5 @@ inline void TypeInto(NativeUI::id field, const char* keys)
         NativeUI::NativeUIDispatchEvent(field, record);
     }
 }
-
-inline void FocusField(NativeUI::id field) { NativeUI::objc_msgSend<NativeUI::BOOL>(field, Sel("becomeFirstResponder")); }
 
 } // namespace Corvel::Test
