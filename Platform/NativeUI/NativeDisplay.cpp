@@ -95,14 +95,21 @@ CGRect Union(const std::vector<CGRect>& rects)
     return CGRect{{x0, y0}, {x1 - x0, y1 - y0}};
 }
 
-// Takes the marks of a tree, in the window's base system.
-void CollectMarks(id view, std::vector<CGRect>& region)
+// Takes the marks of a tree, in the window's base system, each cut to what the view's
+// ancestors leave visible (a scrolled document is mostly outside its clip view).
+void CollectMarks(id view, std::vector<CGRect>& region, const CGRect* visible = nullptr)
 {
-    static const SEL toView = Sel("convertRect:toView:");
-    for (const CGRect& rect : NativeUITakeViewDirtyRects(view))
-        region.push_back(objc_msgSend<CGRect, CGRect, id>(view, toView, rect, nullptr));
+    static const SEL toView = Sel("convertRect:toView:"), boundsSel = Sel("bounds");
+    CGRect shown = objc_msgSend<CGRect, CGRect, id>(view, toView, objc_msgSend<CGRect>(view, boundsSel), nullptr);
+    if (visible != nullptr)
+        shown = Intersect(shown, *visible);
+    for (const CGRect& rect : NativeUITakeViewDirtyRects(view)) {
+        const CGRect mark = Intersect(objc_msgSend<CGRect, CGRect, id>(view, toView, rect, nullptr), shown);
+        if (mark.size.width > 0)
+            region.push_back(mark);
+    }
     for (std::size_t i = 0; i < NativeUIViewSubviewCount(view); ++i)
-        CollectMarks(NativeUIViewSubviewAt(view, i), region);
+        CollectMarks(NativeUIViewSubviewAt(view, i), region, &shown);
 }
 
 // The base a tree draws against: the window (null base) or a view, with the origin of the
@@ -139,12 +146,15 @@ void DrawTree(id view, CGContextRef context, double scale, const std::vector<CGR
     const CGRect bounds = objc_msgSend<CGRect>(view, boundsSel);
     const CGRect inBase = ToBase(view, bounds, base);
     Drawing drawing{view, {}};
+    // Subviews show only inside their superview, as a clip view's document does.
+    std::vector<CGRect> inside;
     for (const CGRect& rect : region) {
         const CGRect common = Intersect(rect, inBase);
-        if (common.size.width > 0)
+        if (common.size.width > 0) {
+            inside.push_back(common);
             drawing.rects.push_back(FromBase(view, common, base));
+        }
     }
-    // Subviews lie inside their superview.
     if (drawing.rects.empty())
         return;
     objc_msgSend(view, willDraw);
@@ -167,7 +177,7 @@ void DrawTree(id view, CGContextRef context, double scale, const std::vector<CGR
     objc_msgSend(graphics, Sel("release"));
     CGContextRestoreGState(context);
     for (std::size_t i = 0; i < NativeUIViewSubviewCount(view); ++i)
-        DrawTree(NativeUIViewSubviewAt(view, i), context, scale, region, base);
+        DrawTree(NativeUIViewSubviewAt(view, i), context, scale, inside, base);
 }
 
 // Marks land in the whole-pixel rectangles they touch.

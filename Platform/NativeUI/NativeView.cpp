@@ -353,6 +353,13 @@ id HitTest(id self, SEL, CGPoint point)
     return self;
 }
 
+// As the platform's responders: a wheel nobody below handles goes up the view tree.
+void ScrollWheel(id self, SEL selector, id event)
+{
+    if (id superview = State(self)->superview)
+        objc_msgSend<void, id>(superview, selector, event);
+}
+
 // Types cross as null-terminated arrays of UTF-8 C strings; a type is registered once.
 void RegisterForDraggedTypes(id self, SEL, const char* const* types)
 {
@@ -422,6 +429,7 @@ Class BuildViewClass()
     class_addMethod(cls, Sel("convertRect:toView:"), AsIMP(&ConvertRectToView), "{CGRect}@:{CGRect}@");
     class_addMethod(cls, Sel("hitTest:"), AsIMP(&HitTest), "@@:{CGPoint}");
     class_addMethod(cls, Sel("performKeyEquivalent:"), AsIMP(&AnswerNoToEvent), "c@:@");
+    class_addMethod(cls, Sel("scrollWheel:"), AsIMP(&ScrollWheel), "v@:@");
     class_addMethod(cls, Sel("setPostsFrameChangedNotifications:"), AsIMP(&SetPostsFrameChanges), "v@:c");
     class_addMethod(cls, Sel("postsFrameChangedNotifications"), AsIMP(&PostsFrameChanges), "c@:");
     for (const char* name : {"viewDidMoveToWindow", "viewDidHide", "viewDidUnhide"})
