@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 
 #include <cairo.h>
 
@@ -11,6 +13,7 @@
 #include "Platform/NativeUI/NativeNotification.h"
 #include "Platform/NativeUI/NativeObjectHelpers.h"
 #include "Platform/NativeUI/NativeView.h"
+#include "Platform/NativeUI/NativeWindow.h"
 
 namespace NativeUI {
 
@@ -68,17 +71,148 @@ void SetSource(cairo_t* cairo, unsigned rgb)
 
 // --- the clip view ---
 
-void MarkScrollers(id scrollView);
-
-// Keeps the scroll point inside the document and moves the document to it.
-void ApplyScroll(id clip, ClipState& state)
+// Where the thumbs were before a scroll, so that only the track between old and new is drawn.
+struct Thumbs
 {
+    CGRect vertical{};
+    CGRect horizontal{};
+};
+Thumbs ThumbsOf(id scrollView);
+void MarkScrollers(id scrollView, const Thumbs& before);
+
+CGRect InWindow(id view)
+{
+    return objc_msgSend<CGRect, CGRect, id>(view, Sel("convertRect:toView:"), objc_msgSend<CGRect>(view, Sel("bounds")),
+                                            nullptr);
+}
+
+bool Contains(const CGRect& outer, const CGRect& inner)
+{
+    return inner.origin.x >= outer.origin.x && inner.origin.y >= outer.origin.y &&
+           inner.origin.x + inner.size.width <= outer.origin.x + outer.size.width &&
+           inner.origin.y + inner.size.height <= outer.origin.y + outer.size.height;
+}
+
+bool Overlap(const CGRect& a, const CGRect& b)
+{
+    return a.origin.x < b.origin.x + b.size.width && b.origin.x < a.origin.x + a.size.width &&
+           a.origin.y < b.origin.y + b.size.height && b.origin.y < a.origin.y + a.size.height;
+}
+
+// The clip view shows whole in its window, with no view drawn over it.
+bool ShowsWhole(id clip, const CGRect& rect)
+{
+    static const SEL hidden = Sel("isHidden"), superviewSel = Sel("superview");
+    if (objc_msgSend<BOOL>(clip, Sel("isHiddenOrHasHiddenAncestor")) == YES)
+        return false;
+    for (id child = clip, parent = objc_msgSend<id>(clip, superviewSel); parent != nullptr;
+         child = parent, parent = objc_msgSend<id>(parent, superviewSel)) {
+        if (!Contains(InWindow(parent), rect))
+            return false;
+        bool after = false;
+        for (std::size_t i = 0; i < NativeUIViewSubviewCount(parent); ++i) {
+            id sibling = NativeUIViewSubviewAt(parent, i);
+            if (sibling == child)
+                after = true;
+            else if (after && objc_msgSend<BOOL>(sibling, hidden) == NO && Overlap(InWindow(sibling), rect))
+                return false;
+        }
+    }
+    return true;
+}
+
+// Moves the rows and columns of a device rectangle of the backing by (dx, dy) pixels.
+void ShiftPixels(cairo_surface_t* backing, int x, int y, int width, int height, int dx, int dy)
+{
+    cairo_surface_flush(backing);
+    unsigned char* data = cairo_image_surface_get_data(backing);
+    const int stride = cairo_image_surface_get_stride(backing);
+    const int rows = height - std::abs(dy), bytes = (width - std::abs(dx)) * 4;
+    const int fromX = x + std::max(0, -dx), toX = x + std::max(0, dx);
+    for (int i = 0; i < rows; ++i) {
+        // Rows go in the order that reads each one before it is written over.
+        const int row = dy > 0 ? rows - 1 - i : i;
+        const int from = y + row + std::max(0, -dy), to = y + row + std::max(0, dy);
+        std::memmove(data + to * stride + toX * 4, data + from * stride + fromX * 4, bytes);
+    }
+    cairo_surface_mark_dirty_rectangle(backing, x, y, width, height);
+}
+
+// Moves the document by moving what already shows of it in the window's backing: only
+// what comes into view is drawn. False where that cannot be done (no window, the clip view
+// partly hidden or covered, a move of no whole device pixels or of the whole view).
+bool CopyOnScroll(id clip, id document, CGPoint origin)
+{
+    id window = objc_msgSend<id>(clip, Sel("window"));
+    cairo_surface_t* backing = window != nullptr ? NativeUIWindowBacking(window) : nullptr;
+    if (backing == nullptr)
+        return false;
+    const CGRect rect = InWindow(clip);
+    if (rect.size.width <= 0 || rect.size.height <= 0 || !ShowsWhole(clip, rect))
+        return false;
+    const CGRect old = objc_msgSend<CGRect>(document, Sel("frame"));
+    static const SEL toView = Sel("convertPoint:toView:");
+    const CGPoint a = objc_msgSend<CGPoint, CGPoint, id>(clip, toView, old.origin, nullptr);
+    const CGPoint b = objc_msgSend<CGPoint, CGPoint, id>(clip, toView, origin, nullptr);
+    const double scale = objc_msgSend<double>(window, Sel("backingScaleFactor"));
+    const double dx = (b.x - a.x) * scale, dy = (a.y - b.y) * scale; // device rows grow downwards
+    if (std::abs(dx - std::round(dx)) > 1e-9 || std::abs(dy - std::round(dy)) > 1e-9)
+        return false;
+    const double height = objc_msgSend<CGRect>(window, Sel("frame")).size.height;
+    const int x = static_cast<int>(std::lround(rect.origin.x * scale));
+    const int y = static_cast<int>(std::lround((height - rect.origin.y - rect.size.height) * scale));
+    const int width = static_cast<int>(std::lround(rect.size.width * scale));
+    const int rows = static_cast<int>(std::lround(rect.size.height * scale));
+    const int shiftX = static_cast<int>(std::lround(dx)), shiftY = static_cast<int>(std::lround(dy));
+    if (std::abs(shiftX) >= width || std::abs(shiftY) >= rows || x < 0 || y < 0 ||
+        x + width > cairo_image_surface_get_width(backing) || y + rows > cairo_image_surface_get_height(backing))
+        return false;
+    // What is waiting to be drawn is drawn first, so that the pixels moved are current.
+    NativeUIDisplayWindow(window, false);
+    ShiftPixels(backing, x, y, width, rows, shiftX, shiftY);
+    objc_msgSend<void, CGPoint>(document, Sel("setFrameOrigin:"), origin);
+    NativeUITakeViewDirtyRects(clip);
+    // What came into view, in window points: the strips the move uncovered.
+    const double px = (b.x - a.x), py = (b.y - a.y);
+    const SEL mark = Sel("setNeedsDisplayInRect:"), fromView = Sel("convertRect:fromView:");
+    auto markInWindow = [&](const CGRect& r) {
+        if (r.size.width > 0 && r.size.height > 0)
+            objc_msgSend<void, CGRect>(clip, mark, objc_msgSend<CGRect, CGRect, id>(clip, fromView, r, nullptr));
+    };
+    markInWindow(CGRect{{px > 0 ? rect.origin.x : rect.origin.x + rect.size.width + px, rect.origin.y},
+                        {std::abs(px), rect.size.height}});
+    markInWindow(CGRect{{rect.origin.x, py > 0 ? rect.origin.y : rect.origin.y + rect.size.height + py},
+                        {rect.size.width, std::abs(py)}});
+    // The moved part goes to the screen now; the strips with the next pass.
+    const CGRect kept{{rect.origin.x + std::max(0.0, px), rect.origin.y + std::max(0.0, py)},
+                      {rect.size.width - std::abs(px), rect.size.height - std::abs(py)}};
+    NativeUIFlushWindowRect(window, kept);
+    return true;
+}
+
+// Keeps the scroll point inside the document and moves the document to it; a scroll of
+// the user's (`copy`) moves the pixels already shown where it can.
+void ApplyScroll(id clip, ClipState& state, bool copy = false)
+{
+    id scrollView = objc_msgSend<id>(clip, Sel("superview"));
+    // The thumbs stand where the document still does.
+    const CGPoint wanted = state.scroll;
+    if (state.document != nullptr) {
+        const CGPoint shown = objc_msgSend<CGRect>(state.document, Sel("frame")).origin;
+        state.scroll = CGPoint{-shown.x, -shown.y};
+    }
+    const Thumbs before = ThumbsOf(scrollView);
+    state.scroll = wanted;
     const CGSize max = MaxScroll(clip, state);
     state.scroll.x = std::clamp(state.scroll.x, 0.0, max.width);
     state.scroll.y = std::clamp(state.scroll.y, 0.0, max.height);
-    if (state.document != nullptr)
-        objc_msgSend<void, CGPoint>(state.document, Sel("setFrameOrigin:"), CGPoint{-state.scroll.x, -state.scroll.y});
-    MarkScrollers(objc_msgSend<id>(clip, Sel("superview")));
+    if (state.document != nullptr) {
+        const CGPoint origin{-state.scroll.x, -state.scroll.y};
+        const CGPoint now = objc_msgSend<CGRect>(state.document, Sel("frame")).origin;
+        if ((origin.x != now.x || origin.y != now.y) && !(copy && CopyOnScroll(clip, state.document, origin)))
+            objc_msgSend<void, CGPoint>(state.document, Sel("setFrameOrigin:"), origin);
+    }
+    MarkScrollers(scrollView, before);
 }
 
 void TileSuperview(id clip)
@@ -141,7 +275,7 @@ void ClipScrollToPoint(id self, SEL, CGPoint point)
 {
     ClipState* state = ClipOf(self);
     state->scroll = point;
-    ApplyScroll(self, *state);
+    ApplyScroll(self, *state, true);
 }
 
 CGRect ClipDocumentVisibleRect(id self, SEL)
@@ -228,16 +362,36 @@ CGRect ThumbRect(id self, const ScrollState& state, bool vertical)
                     : CGRect{{place.start, track.origin.y}, {place.length, track.size.height}};
 }
 
-void MarkScrollers(id scrollView)
+CGRect Union(const CGRect& a, const CGRect& b)
+{
+    const double x0 = std::min(a.origin.x, b.origin.x), y0 = std::min(a.origin.y, b.origin.y);
+    const double x1 = std::max(a.origin.x + a.size.width, b.origin.x + b.size.width);
+    const double y1 = std::max(a.origin.y + a.size.height, b.origin.y + b.size.height);
+    return CGRect{{x0, y0}, {x1 - x0, y1 - y0}};
+}
+
+Thumbs ThumbsOf(id scrollView)
+{
+    if (!Detail::IsKind(scrollView, NativeUIScrollViewClass()))
+        return {};
+    const ScrollState* state = ScrollOf(scrollView);
+    return {state->showsVertical ? ThumbRect(scrollView, *state, true) : CGRect{},
+            state->showsHorizontal ? ThumbRect(scrollView, *state, false) : CGRect{}};
+}
+
+void MarkScrollers(id scrollView, const Thumbs& before)
 {
     if (!Detail::IsKind(scrollView, NativeUIScrollViewClass()))
         return;
     const ScrollState* state = ScrollOf(scrollView);
+    const Thumbs after = ThumbsOf(scrollView);
     static const SEL mark = Sel("setNeedsDisplayInRect:");
-    if (state->showsVertical)
-        objc_msgSend<void, CGRect>(scrollView, mark, VerticalTrack(scrollView, *state));
-    if (state->showsHorizontal)
-        objc_msgSend<void, CGRect>(scrollView, mark, HorizontalTrack(scrollView, *state));
+    if (state->showsVertical && (before.vertical.origin.y != after.vertical.origin.y ||
+                                 before.vertical.size.height != after.vertical.size.height))
+        objc_msgSend<void, CGRect>(scrollView, mark, Union(before.vertical, after.vertical));
+    if (state->showsHorizontal && (before.horizontal.origin.x != after.horizontal.origin.x ||
+                                   before.horizontal.size.width != after.horizontal.size.width))
+        objc_msgSend<void, CGRect>(scrollView, mark, Union(before.horizontal, after.horizontal));
 }
 
 // Scrollers take their room from the clip view; a hiding one shows only when the document
@@ -352,7 +506,7 @@ bool ScrollBy(ScrollState& state, double down, double right)
     const CGPoint before = clip->scroll;
     clip->scroll.x += right;
     clip->scroll.y += IsFlipped(state.content) ? down : -down;
-    ApplyScroll(state.content, *clip);
+    ApplyScroll(state.content, *clip, true);
     return clip->scroll.x != before.x || clip->scroll.y != before.y;
 }
 
@@ -403,7 +557,7 @@ void DragThumb(id self, ScrollState& state, bool vertical, double start)
     } else {
         clip->scroll.x = fraction * max.width;
     }
-    ApplyScroll(state.content, *clip);
+    ApplyScroll(state.content, *clip, true);
 }
 
 void MouseDown(id self, SEL, id event)
@@ -448,10 +602,12 @@ void MouseUp(id self, SEL, id) { ScrollOf(self)->drag = EDrag::None; }
 
 BOOL AnswerYes(id, SEL) { return YES; }
 
-void DrawRect(id self, SEL, CGRect)
+void DrawRect(id self, SEL, CGRect dirty)
 {
     ScrollState* state = ScrollOf(self);
-    if (!state->showsVertical && !state->showsHorizontal)
+    // Most passes draw only what the clip view covers.
+    if (!(state->showsVertical && Overlap(dirty, VerticalTrack(self, *state))) &&
+        !(state->showsHorizontal && Overlap(dirty, HorizontalTrack(self, *state))))
         return;
     id graphics = NativeUICurrentGraphicsContext();
     auto port = static_cast<CGContextRef>(objc_msgSend<void*>(graphics, Sel("graphicsPort")));

@@ -24,7 +24,7 @@ SEL Sel(const char* name) { return sel_registerName(name); }
 
 // The window's top-left corner on the screen, the pane's in the window, and the content.
 constexpr int kLeft = 100, kTop = 100, kPaneX = 20, kPaneY = 20, kPaneSize = 200, kContentHeight = 600, kStep = 20;
-constexpr long kRed = 0xC82828, kGreen = 0x28A028, kBlue = 0x2828C8;
+constexpr long kRed = 0xC82828, kGreen = 0x28A028, kBlue = 0x2828C8, kYellow = 0xC8C828;
 
 class CScrollablePaneX11 : public Corvel::Test::CLayerInputTest
 {
@@ -71,11 +71,13 @@ protected:
 
     id m_Window = nullptr;
     Corvel::Test::CParentWidget m_Parent;
-    // Red and green bands of one line step each at the top, blue below.
+    // Red and green bands of one line step each at the top, a yellow one just below what
+    // the pane first shows, blue elsewhere.
     Corvel::Test::CRectsDrawer m_Drawer{true,
                                         Core::CColor(0x28, 0x28, 0xC8),
                                         {{Core::C2DRectangle(0, 0, 400, kStep), Core::CColor(0xC8, 0x28, 0x28)},
-                                         {Core::C2DRectangle(0, kStep, 400, kStep), Core::CColor(0x28, 0xA0, 0x28)}}};
+                                         {Core::C2DRectangle(0, kStep, 400, kStep), Core::CColor(0x28, 0xA0, 0x28)},
+                                         {Core::C2DRectangle(0, kPaneSize, 400, kStep), Core::CColor(0xC8, 0xC8, 0x28)}}};
     Corvel::Test::CRecordingWidget m_Content{false, &m_Drawer};
     CScrollablePane m_Pane;
 };
@@ -93,6 +95,8 @@ TEST_F(CScrollablePaneX11, ShowsTheContentsTopAndAWheelNotchScrollsOneLineStep)
     ASSERT_TRUE(Corvel::Test::ClickButton(m_Input, 5));
     EXPECT_TRUE(Corvel::Test::PumpLayerUntil([&] { return PanePixel(50, kStep / 2) == kGreen; })) << std::hex << PanePixel(50, kStep / 2);
     EXPECT_EQ(PanePixel(50, kStep + kStep / 2), kBlue);
+    // The band that came into view is drawn, not left as it was.
+    EXPECT_EQ(PanePixel(50, kPaneSize - kStep / 2), kYellow);
     EXPECT_EQ(Scrolled(), kStep);
     Corvel::Test::SaveWindowPNG(m_Input, NativeUIWindowXID(m_Window), Corvel::Test::PicturePath("scroll-pane-notch.png"));
 }
@@ -117,7 +121,18 @@ TEST_F(CScrollablePaneX11, DraggingTheThumbScrollsInProportionToItsTrack)
     EXPECT_TRUE(Corvel::Test::PumpLayerUntil([&] { return std::abs(Scrolled() - expected) < 1e-9; })) << Scrolled();
     EXPECT_EQ(NativeUIScrollViewThumbRect(scrollView, true).origin.y, thumb.origin.y + kDrag);
     Corvel::Test::DrainLayer();
+    // What stayed in view moved up, and the yellow band came in below it.
+    const int yellowTop = kPaneSize - static_cast<int>(expected);
+    EXPECT_EQ(PanePixel(50, 5), kBlue);
+    EXPECT_EQ(PanePixel(50, yellowTop + kStep / 2), kYellow);
+    EXPECT_EQ(PanePixel(50, yellowTop - 2), kBlue);
+    EXPECT_EQ(PanePixel(50, yellowTop + kStep + 2), kBlue);
     Corvel::Test::SaveWindowPNG(m_Input, NativeUIWindowXID(m_Window), Corvel::Test::PicturePath("scroll-pane-dragged.png"));
+    // The thumb is drawn where it went, the track where it was.
+    const int thumbX = static_cast<int>(thumb.origin.x + thumb.size.width / 2);
+    EXPECT_EQ(PanePixel(thumbX, static_cast<int>(thumb.origin.y + kDrag + thumb.size.height / 2)),
+              static_cast<long>(kNativeUIScrollerThumb));
+    EXPECT_EQ(PanePixel(thumbX, static_cast<int>(thumb.origin.y + 10)), static_cast<long>(kNativeUIScrollerTrack));
     // The scroller's track shows beside the content, below the thumb.
     EXPECT_EQ(PanePixel(kPaneSize - 3, kPaneSize - 3), static_cast<long>(kNativeUIScrollerTrack));
 }
