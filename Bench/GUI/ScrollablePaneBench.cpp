@@ -6,6 +6,7 @@
 // cairo-xlib. Goal: at most 1.5x. The notches go down to the end and back up again.
 
 #include "Bench/GUI/CBenchDisplay.h"
+#include "Bench/GUI/CPlainWindow.h"
 #include "Bench/Support/PairedTimes.h"
 #include "GUI/CScrollablePane.h"
 #include "GUI/CWidget.h"
@@ -117,41 +118,6 @@ void DrawPlainBands(cairo_t* cairo, int first, int end, double top)
     }
 }
 
-// An X window of the layer's kind of visual on the yardstick's own connection.
-struct CPlainWindow
-{
-    CPlainWindow(Display* display, int width, int height) : m_Display(display)
-    {
-        const int screen = DefaultScreen(display);
-        XVisualInfo info{};
-        Visual* visual = DefaultVisual(display, screen);
-        int depth = DefaultDepth(display, screen);
-        XSetWindowAttributes attributes{};
-        unsigned long mask = CWBackPixel | CWBorderPixel;
-        if (XMatchVisualInfo(display, screen, 32, TrueColor, &info)) {
-            visual = info.visual;
-            depth = 32;
-            attributes.colormap = XCreateColormap(display, RootWindow(display, screen), visual, AllocNone);
-            mask |= CWColormap;
-        }
-        m_Window = XCreateWindow(display, RootWindow(display, screen), 600, 0, width, height, 0, depth, InputOutput,
-                                 visual, mask, &attributes);
-        XMapWindow(display, m_Window);
-        XSync(display, False);
-        m_Surface = cairo_xlib_surface_create(display, m_Window, visual, width, height);
-    }
-    ~CPlainWindow()
-    {
-        cairo_surface_destroy(m_Surface);
-        XDestroyWindow(m_Display, m_Window);
-        XSync(m_Display, False);
-    }
-
-    Display* m_Display;
-    Window m_Window = 0;
-    cairo_surface_t* m_Surface = nullptr;
-};
-
 // Where a run of notches stands: down to the end, then up to the top.
 struct CNotches
 {
@@ -193,7 +159,7 @@ void BM_WheelNotchInAPaneOverTallContent(benchmark::State& state)
             loop.RunPass(Platform::kRunLoopDefaultMode, 5);
         NativeUIDisplayWindow(window, true);
 
-        CPlainWindow plain(display.GetOwn(), kPane, kPane);
+        Bench::CPlainWindow plain(display.GetOwn(), kPane, kPane, 600, 0);
         cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kPane, kPane);
         {
             cairo_t* cairo = cairo_create(image);

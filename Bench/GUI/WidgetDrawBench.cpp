@@ -6,6 +6,7 @@
 // with immediate display make one display step.
 
 #include "Bench/GUI/CBenchDisplay.h"
+#include "Bench/GUI/CPlainWindow.h"
 #include "Bench/Support/PairedTimes.h"
 #include "GUI/CWidget.h"
 #include "Graphics/C2DGraphicsBase.h"
@@ -113,42 +114,6 @@ void DrawPlain(cairo_t* cairo)
     }
 }
 
-// An X window of the layer's kind of visual (32 bits where the server has one) on a
-// connection of the yardstick's own, with a cairo-xlib surface over it.
-struct CPlainWindow
-{
-    CPlainWindow(Display* display, int width, int height) : m_Display(display)
-    {
-        const int screen = DefaultScreen(display);
-        XVisualInfo info{};
-        Visual* visual = DefaultVisual(display, screen);
-        int depth = DefaultDepth(display, screen);
-        XSetWindowAttributes attributes{};
-        unsigned long mask = CWBackPixel | CWBorderPixel;
-        if (XMatchVisualInfo(display, screen, 32, TrueColor, &info)) {
-            visual = info.visual;
-            depth = 32;
-            attributes.colormap = XCreateColormap(display, RootWindow(display, screen), visual, AllocNone);
-            mask |= CWColormap;
-        }
-        m_Window = XCreateWindow(display, RootWindow(display, screen), 0, 0, width, height, 0, depth, InputOutput,
-                                 visual, mask, &attributes);
-        XMapWindow(display, m_Window);
-        XSync(display, False);
-        m_Surface = cairo_xlib_surface_create(display, m_Window, visual, width, height);
-    }
-    ~CPlainWindow()
-    {
-        cairo_surface_destroy(m_Surface);
-        XDestroyWindow(m_Display, m_Window);
-        XSync(m_Display, False);
-    }
-
-    Display* m_Display;
-    Window m_Window = 0;
-    cairo_surface_t* m_Surface = nullptr;
-};
-
 void BM_FullRedrawOfAHundredWidgets(benchmark::State& state)
 {
     const double scale = static_cast<double>(state.range(0));
@@ -175,7 +140,7 @@ void BM_FullRedrawOfAHundredWidgets(benchmark::State& state)
             loop.RunPass(Platform::kRunLoopDefaultMode, 5);
 
         const int pixelsWide = static_cast<int>(kWidth * scale), pixelsHigh = static_cast<int>(kHeight * scale);
-        CPlainWindow plain(plainDisplay, pixelsWide, pixelsHigh);
+        Bench::CPlainWindow plain(plainDisplay, pixelsWide, pixelsHigh);
         cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixelsWide, pixelsHigh);
         cairo_surface_set_device_scale(image, scale, scale);
 

@@ -103,7 +103,7 @@ void DrawPanel(id panel, PanelState& state)
     const double scale = cairo_image_surface_get_width(backing) / kWidth;
     cairo_t* cairo = cairo_create(backing);
     cairo_scale(cairo, scale, scale);
-    Detail::SetColour(cairo, kNativeUIWindowBackground);
+    NativeUISetSourceRGB(cairo, kNativeUIWindowBackground);
     cairo_paint(cairo);
     PangoFontDescription* font = Detail::CreatePanelFont(kFontSize);
 
@@ -124,9 +124,9 @@ void DrawPanel(id panel, PanelState& state)
         cairo_pattern_destroy(ramp);
         const double knob = track.origin.x + track.size.width * state.bytes[channel] / 255.0;
         cairo_arc(cairo, knob, track.origin.y + track.size.height / 2, kKnobRadius, 0, 2 * M_PI);
-        Detail::SetColour(cairo, 0xFFFFFF);
+        NativeUISetSourceRGB(cairo, 0xFFFFFF);
         cairo_fill_preserve(cairo);
-        Detail::SetColour(cairo, Detail::kPanelBorder);
+        NativeUISetSourceRGB(cairo, Detail::kPanelBorder);
         cairo_set_line_width(cairo, 1);
         cairo_stroke(cairo);
         char value[8];

@@ -1,5 +1,5 @@
 #pragma once
-// The font and colours that the layer's own controls (text fields, buttons, tooltips) share.
+// The font and colours that the layer's own views (controls, panels, tooltips) share.
 #include <cairo.h>
 
 typedef struct _PangoFont PangoFont;

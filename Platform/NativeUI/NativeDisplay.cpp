@@ -7,6 +7,7 @@
 #include <cairo.h>
 
 #include "Platform/CoreGraphics/CoreGraphics.h"
+#include "Platform/NativeUI/NativeControlFont.h"
 #include "Platform/NativeUI/NativeView.h"
 #include "Platform/NativeUI/NativeWindow.h"
 #include "Platform/ThreadRunLoop/ThreadRunLoop.h"
@@ -184,8 +185,7 @@ void DrawTree(id view, CGContextRef context, double scale, const std::vector<CGR
 void Clear(cairo_surface_t* backing, double scale, double height, const std::vector<CGRect>& region)
 {
     cairo_t* cairo = cairo_create(backing);
-    cairo_set_source_rgb(cairo, ((kNativeUIWindowBackground >> 16) & 0xFF) / 255.0,
-                         ((kNativeUIWindowBackground >> 8) & 0xFF) / 255.0, (kNativeUIWindowBackground & 0xFF) / 255.0);
+    NativeUISetSourceRGB(cairo, kNativeUIWindowBackground);
     cairo_set_operator(cairo, CAIRO_OPERATOR_SOURCE);
     for (const CGRect& r : region) {
         const double x0 = std::floor(r.origin.x * scale), x1 = std::ceil((r.origin.x + r.size.width) * scale);
@@ -336,6 +336,7 @@ void NativeUIDrawViewTree(id view, const CGRect& rect, CGContextRef context, dou
     DrawTree(view, context, scale, region, Base{view, rect.origin});
     CGContextFlush(context);
 }
+
 
 void NativeUIAddViewDisplayMethods(Class viewClass)
 {

@@ -36,6 +36,7 @@ void NativeUIDrawViewTree(id view, const CGRect& rect, CGContextRef context, dou
 // clipped to its clip box; null without pixels. Destroy it, then CGContextFlush the port.
 cairo_t* NativeUICreateCairoForContext(CGContextRef port);
 
+
 // The display methods of the view and window classes being built.
 void NativeUIAddViewDisplayMethods(Class viewClass);
 void NativeUIAddWindowDisplayMethods(Class windowClass);

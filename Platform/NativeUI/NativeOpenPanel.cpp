@@ -245,7 +245,6 @@ CGRect RowRect(const PanelState& state, std::size_t row)
 // --- drawing ---
 
 using Detail::Box;
-using Detail::SetColour;
 using Detail::Text;
 
 void DrawPanel(id panel, PanelState& state)
@@ -257,7 +256,7 @@ void DrawPanel(id panel, PanelState& state)
     const double scale = cairo_image_surface_get_width(backing) / kWidth;
     cairo_t* cairo = cairo_create(backing);
     cairo_scale(cairo, scale, scale);
-    SetColour(cairo, kNativeUIWindowBackground);
+    NativeUISetSourceRGB(cairo, kNativeUIWindowBackground);
     cairo_paint(cairo);
 
     PangoFontDescription* font = Detail::CreatePanelFont(kFontSize);
@@ -275,7 +274,7 @@ void DrawPanel(id panel, PanelState& state)
         const bool selected = static_cast<long>(row) == state.selected;
         if (selected) {
             cairo_rectangle(cairo, r.origin.x, r.origin.y, r.size.width, r.size.height);
-            SetColour(cairo, kSelection);
+            NativeUISetSourceRGB(cairo, kSelection);
             cairo_fill(cairo);
         }
         const Entry& entry = state.entries[row];

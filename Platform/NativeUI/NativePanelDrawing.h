@@ -7,6 +7,7 @@
 #include <pango/pangocairo.h>
 
 #include "Platform/CoreGraphics/CGTypes.h"
+#include "Platform/NativeUI/NativeControlFont.h"
 
 namespace NativeUI::Detail {
 
@@ -14,18 +15,13 @@ namespace NativeUI::Detail {
 constexpr unsigned kPanelAccent = 0x3874D8;
 constexpr unsigned kPanelBorder = 0x8C8C8C;
 
-inline void SetColour(cairo_t* cairo, unsigned rgb)
-{
-    cairo_set_source_rgb(cairo, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0);
-}
-
 inline void Box(cairo_t* cairo, const CGRect& r, unsigned fill, unsigned border)
 {
     cairo_rectangle(cairo, r.origin.x, r.origin.y, r.size.width, r.size.height);
-    SetColour(cairo, fill);
+    NativeUISetSourceRGB(cairo, fill);
     cairo_fill(cairo);
     cairo_rectangle(cairo, r.origin.x + 0.5, r.origin.y + 0.5, r.size.width - 1, r.size.height - 1);
-    SetColour(cairo, border);
+    NativeUISetSourceRGB(cairo, border);
     cairo_set_line_width(cairo, 1);
     cairo_stroke(cairo);
 }
@@ -45,7 +41,7 @@ inline void Text(cairo_t* cairo, PangoFontDescription* font, const std::string& 
         pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER);
     int width = 0, height = 0;
     pango_layout_get_pixel_size(layout, &width, &height);
-    SetColour(cairo, colour);
+    NativeUISetSourceRGB(cairo, colour);
     cairo_move_to(cairo, r.origin.x + padding, r.origin.y + (r.size.height - height) / 2);
     pango_cairo_show_layout(cairo, layout);
     g_object_unref(layout);

@@ -8,6 +8,7 @@
 #include <cairo.h>
 
 #include "Platform/CoreGraphics/CoreGraphics.h"
+#include "Platform/NativeUI/NativeControlFont.h"
 #include "Platform/NativeUI/NativeDisplay.h"
 #include "Platform/NativeUI/NativeEvent.h"
 #include "Platform/NativeUI/NativeNotification.h"
@@ -62,11 +63,6 @@ CGSize MaxScroll(id clip, const ClipState& state)
 {
     const CGSize clipSize = SizeOf(clip), document = SizeOf(state.document);
     return CGSize{std::max(0.0, document.width - clipSize.width), std::max(0.0, document.height - clipSize.height)};
-}
-
-void SetSource(cairo_t* cairo, unsigned rgb)
-{
-    cairo_set_source_rgb(cairo, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0);
 }
 
 // --- the clip view ---
@@ -615,13 +611,13 @@ void DrawRect(id self, SEL, CGRect dirty)
     if (cairo == nullptr)
         return;
     const CGSize size = SizeOf(self);
-    SetSource(cairo, kNativeUIScrollerTrack);
+    NativeUISetSourceRGB(cairo, kNativeUIScrollerTrack);
     if (state->showsVertical)
         cairo_rectangle(cairo, size.width - kNativeUIScrollerWidth, 0, kNativeUIScrollerWidth, size.height);
     if (state->showsHorizontal)
         cairo_rectangle(cairo, 0, size.height - kNativeUIScrollerWidth, size.width, kNativeUIScrollerWidth);
     cairo_fill(cairo);
-    SetSource(cairo, kNativeUIScrollerThumb);
+    NativeUISetSourceRGB(cairo, kNativeUIScrollerThumb);
     for (bool vertical : {true, false}) {
         if (!(vertical ? state->showsVertical : state->showsHorizontal))
             continue;

@@ -10,6 +10,7 @@
 #include <pango/pangocairo.h>
 
 #include "Platform/CoreGraphics/CoreGraphics.h"
+#include "Platform/NativeUI/NativeControlFont.h"
 #include "Platform/NativeUI/NativeDisplay.h"
 #include "Platform/NativeUI/NativeEvent.h"
 #include "Platform/NativeUI/NativeObjectHelpers.h"
@@ -45,11 +46,6 @@ struct TabViewState
 
 ItemState* ItemOf(id item) { return Detail::StateOf<ItemState>(item, NativeUITabViewItemClass(), g_ItemVariable); }
 TabViewState* TabsOf(id view) { return Detail::StateOf<TabViewState>(view, NativeUITabViewClass(), g_TabViewVariable); }
-
-void SetSource(cairo_t* cairo, unsigned rgb)
-{
-    cairo_set_source_rgb(cairo, ((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0);
-}
 
 PangoLayout* NewLayout(PangoContext* context, const std::string& text)
 {
@@ -357,31 +353,31 @@ void DrawRect(id self, SEL, CGRect)
     const CGSize size = BoundsSize(self);
     const double top = kNativeUITabStripHeight;
     cairo_set_line_width(cairo, 1);
-    SetSource(cairo, kNativeUITabContentFill);
+    NativeUISetSourceRGB(cairo, kNativeUITabContentFill);
     cairo_rectangle(cairo, 0, top, size.width, std::max(0.0, size.height - top));
     cairo_fill(cairo);
-    SetSource(cairo, kNativeUITabBorder);
+    NativeUISetSourceRGB(cairo, kNativeUITabBorder);
     cairo_rectangle(cairo, 0.5, top + 0.5, std::max(0.0, size.width - 1), std::max(0.0, size.height - top - 1));
     cairo_stroke(cairo);
     const std::vector<CGRect> rects = LabelRects(*state);
     for (std::size_t i = 0; i < rects.size(); ++i) {
         const CGRect& r = rects[i];
         const bool selected = state->items[i] == state->selected;
-        SetSource(cairo, selected ? kNativeUITabSelectedFill : kNativeUITabFill);
+        NativeUISetSourceRGB(cairo, selected ? kNativeUITabSelectedFill : kNativeUITabFill);
         cairo_rectangle(cairo, r.origin.x + 0.5, r.origin.y + 2.5, r.size.width - 1, r.size.height - 2);
         cairo_fill_preserve(cairo);
-        SetSource(cairo, kNativeUITabBorder);
+        NativeUISetSourceRGB(cairo, kNativeUITabBorder);
         cairo_stroke(cairo);
         // The selected label opens onto the content area.
         if (selected) {
-            SetSource(cairo, kNativeUITabSelectedFill);
+            NativeUISetSourceRGB(cairo, kNativeUITabSelectedFill);
             cairo_rectangle(cairo, r.origin.x + 1, top, r.size.width - 2, 1);
             cairo_fill(cairo);
         }
         PangoLayout* layout = NewLayout(pango_cairo_create_context(cairo), ItemOf(state->items[i])->label);
         int height = 0;
         pango_layout_get_size(layout, nullptr, &height);
-        SetSource(cairo, 0);
+        NativeUISetSourceRGB(cairo, 0);
         cairo_move_to(cairo, r.origin.x + kNativeUITabLabelPadding,
                       std::floor(2 + (r.size.height - 2 - static_cast<double>(height) / PANGO_SCALE) / 2));
         pango_cairo_show_layout(cairo, layout);

@@ -13,6 +13,7 @@
 #include <pango/pangocairo.h>
 
 #include "Platform/NativeUI/NativeControlFont.h"
+#include "Platform/NativeUI/NativeDisplay.h"
 #include "Platform/NativeUI/NativeObjectHelpers.h"
 #include "Platform/NativeUI/NativeString.h"
 #include "Platform/NativeUI/NativeView.h"

@@ -10,6 +10,7 @@
 #include "Tests/GUI/RecordingWidget.h"
 #include "Tests/GUI/TestPictures.h"
 #include "Tests/GUI/TextEditBoxFakes.h"
+#include "Tests/GUI/X11/CLayerWindowTest.h"
 #include "X11/CLayerInputTest.h"
 #include "X11/LayerLoop.h"
 #include "X11/XTestInput.h"
@@ -20,28 +21,21 @@ using GUI::Widgets::CScrollablePane;
 
 namespace {
 
-SEL Sel(const char* name) { return sel_registerName(name); }
-
 // The window's top-left corner on the screen, the pane's in the window, and the content.
 constexpr int kLeft = 100, kTop = 100, kPaneX = 20, kPaneY = 20, kPaneSize = 200, kContentHeight = 600, kStep = 20;
 constexpr long kRed = 0xC82828, kGreen = 0x28A028, kBlue = 0x2828C8, kYellow = 0xC8C828;
 
-class CScrollablePaneX11 : public Corvel::Test::CLayerInputTest
+class CScrollablePaneX11 : public Corvel::Test::CLayerWindowTest
 {
 protected:
     void SetUp() override
     {
-        Corvel::Test::CLayerInputTest::SetUp();
+        Corvel::Test::CLayerWindowTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        GUI::EnsureActivationPolicy();
-        const double screenHeight = NativeUIMainScreenFrame().size.height;
-        m_Window = NativeUICreateWindow(NativeUIWindowClass(), CGRect{{double(kLeft), screenHeight - kTop - 260}, {260, 260}},
-                                        NSWindowStyleMaskTitled);
-        ASSERT_NE(m_Window, nullptr);
-        objc_msgSend<void, BOOL>(m_Window, Sel("setReleasedWhenClosed:"), NO);
-        m_Parent.SetSize(Core::C2DSize(260, 260));
-        ASSERT_TRUE(m_Parent.Create(objc_msgSend<id>(m_Window, Sel("contentView"))));
+        OpenWindow(kLeft, kTop, 260, 260);
+        if (HasFatalFailure())
+            return;
         m_Pane.SetPosition(Core::C2DPoint(kPaneX, kPaneY));
         m_Pane.SetSize(Core::C2DSize(kPaneSize, kPaneSize));
         m_Pane.SetVerticalLineScroll(kStep);
@@ -50,27 +44,20 @@ protected:
         m_Content.SetSize(Core::C2DSize(kPaneSize - 20, kContentHeight));
         ASSERT_TRUE(m_Content.CreateInWidget(&m_Pane));
         m_Pane.SetContent(&m_Content, false);
-        objc_msgSend<void, id>(m_Window, Sel("makeKeyAndOrderFront:"), nullptr);
-        ASSERT_TRUE(Corvel::Test::PumpLayerUntil([&] { return objc_msgSend<BOOL>(m_Window, Sel("isKeyWindow")) == YES; }));
+        MakeWindowKey();
     }
 
     void TearDown() override
     {
         m_Content.DestroyNativeObject();
         m_Pane.DestroyNativeObject();
-        m_Parent.DestroyNativeObject();
-        if (m_Window != nullptr) {
-            objc_msgSend(m_Window, Sel("close"));
-            objc_msgSend(m_Window, Sel("release"));
-        }
-        Corvel::Test::CLayerInputTest::TearDown();
+        CloseWindow();
+        Corvel::Test::CLayerWindowTest::TearDown();
     }
 
     long PanePixel(int x, int y) { return Corvel::Test::ProbeWindowPixel(m_Input, NativeUIWindowXID(m_Window), kPaneX + x, kPaneY + y); }
     double Scrolled() { return objc_msgSend<CGRect>(static_cast<id>(m_Pane.GetNativeObject()), Sel("documentVisibleRect")).origin.y; }
 
-    id m_Window = nullptr;
-    Corvel::Test::CParentWidget m_Parent;
     // Red and green bands of one line step each at the top, a yellow one just below what
     // the pane first shows, blue elsewhere.
     Corvel::Test::CRectsDrawer m_Drawer{true,

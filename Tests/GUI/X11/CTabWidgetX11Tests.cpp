@@ -11,6 +11,7 @@
 #include "Tests/GUI/RecordingWidget.h"
 #include "Tests/GUI/TestPictures.h"
 #include "Tests/GUI/TextEditBoxFakes.h"
+#include "Tests/GUI/X11/CLayerWindowTest.h"
 #include "X11/CLayerInputTest.h"
 #include "X11/LayerLoop.h"
 #include "X11/XTestInput.h"
@@ -21,30 +22,23 @@ using GUI::Widgets::CTabWidget;
 
 namespace {
 
-SEL Sel(const char* name) { return sel_registerName(name); }
-
 // The window's top-left corner on the screen, and the tab widget's in the window.
 constexpr int kLeft = 100, kTop = 100, kTabsX = 10, kTabsY = 10;
 const Core::CColor kPageColours[] = {{200, 40, 40}, {40, 160, 40}, {40, 40, 200}};
 
 std::uint32_t Rgb(const Core::CColor& c) { return (std::uint32_t(c.r) << 16) | (std::uint32_t(c.g) << 8) | c.b; }
 
-class CTabWidgetX11 : public Corvel::Test::CLayerInputTest
+class CTabWidgetX11 : public Corvel::Test::CLayerWindowTest
 {
 protected:
     void SetUp() override
     {
-        Corvel::Test::CLayerInputTest::SetUp();
+        Corvel::Test::CLayerWindowTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        GUI::EnsureActivationPolicy();
-        const double screenHeight = NativeUIMainScreenFrame().size.height;
-        m_Window = NativeUICreateWindow(NativeUIWindowClass(), CGRect{{double(kLeft), screenHeight - kTop - 240}, {300, 240}},
-                                        NSWindowStyleMaskTitled);
-        ASSERT_NE(m_Window, nullptr);
-        objc_msgSend<void, BOOL>(m_Window, Sel("setReleasedWhenClosed:"), NO);
-        m_Parent.SetSize(Core::C2DSize(300, 240));
-        ASSERT_TRUE(m_Parent.Create(objc_msgSend<id>(m_Window, Sel("contentView"))));
+        OpenWindow(kLeft, kTop, 300, 240);
+        if (HasFatalFailure())
+            return;
         for (const Core::CColor& colour : kPageColours) {
             m_Drawers.push_back(std::make_unique<Corvel::Test::CRectsDrawer>(true, colour));
             m_Pages.push_back(std::make_unique<Corvel::Test::CRecordingWidget>(false, m_Drawers.back().get()));
@@ -58,20 +52,15 @@ protected:
             m_Pages[i]->SetSize(Core::C2DSize(int(content.size.width), int(content.size.height)));
             ASSERT_TRUE(m_Tabs.AddTab(m_Pages[i].get(), i == 0 ? "Audio" : i == 1 ? "MIDI" : "Display"));
         }
-        objc_msgSend<void, id>(m_Window, Sel("makeKeyAndOrderFront:"), nullptr);
-        ASSERT_TRUE(Corvel::Test::PumpLayerUntil([&] { return objc_msgSend<BOOL>(m_Window, Sel("isKeyWindow")) == YES; }));
+        MakeWindowKey();
     }
 
     void TearDown() override
     {
         m_Pages.clear();
         m_Tabs.DestroyNativeObject();
-        m_Parent.DestroyNativeObject();
-        if (m_Window != nullptr) {
-            objc_msgSend(m_Window, Sel("close"));
-            objc_msgSend(m_Window, Sel("release"));
-        }
-        Corvel::Test::CLayerInputTest::TearDown();
+        CloseWindow();
+        Corvel::Test::CLayerWindowTest::TearDown();
     }
 
     // A point of the content area, in the window.
@@ -83,8 +72,6 @@ protected:
                                               kTabsY + static_cast<int>(content.origin.y + content.size.height / 2));
     }
 
-    id m_Window = nullptr;
-    Corvel::Test::CParentWidget m_Parent;
     std::vector<std::unique_ptr<Corvel::Test::CRectsDrawer>> m_Drawers;
     std::vector<std::unique_ptr<Corvel::Test::CRecordingWidget>> m_Pages;
     CTabWidget m_Tabs;

@@ -21,6 +21,7 @@
 #include "Platform/NativeUI/NativeTextField.h"
 #include "Platform/NativeUI/NativeWindow.h"
 #include "Platform/NativeUI/X11MainLoop.h"
+#include "Tests/GUI/X11/CLayerWindowTest.h"
 #include "X11/CLayerInputTest.h"
 #include "X11/LayerLoop.h"
 #include "X11/XTestInput.h"
@@ -37,29 +38,22 @@ SEL Sel(const char* name) { return sel_registerName(name); }
 constexpr int kLeft = 100, kTop = 100, kBoxX = 20, kBoxY = 30;
 
 // A box typed into through XTest in a window of the layer under the test's own Xvfb.
-class CTextEditBoxBaseX11 : public Corvel::Test::CLayerInputTest
+class CTextEditBoxBaseX11 : public Corvel::Test::CLayerWindowTest
 {
 protected:
     void SetUp() override
     {
-        Corvel::Test::CLayerInputTest::SetUp();
+        Corvel::Test::CLayerWindowTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        // The clipboard's window comes with the activation.
-        GUI::EnsureActivationPolicy();
-        const double screenHeight = NativeUIMainScreenFrame().size.height;
-        m_Window = NativeUICreateWindow(NativeUIWindowClass(), CGRect{{double(kLeft), screenHeight - kTop - 100}, {300, 100}},
-                                        NSWindowStyleMaskTitled);
-        ASSERT_NE(m_Window, nullptr);
-        objc_msgSend<void, BOOL>(m_Window, Sel("setReleasedWhenClosed:"), NO);
-        m_Parent.SetSize(Core::C2DSize(300, 100));
-        ASSERT_TRUE(m_Parent.Create(objc_msgSend<id>(m_Window, Sel("contentView"))));
+        OpenWindow(kLeft, kTop, 300, 100);
+        if (HasFatalFailure())
+            return;
         m_Box.SetPosition(Core::C2DPoint(kBoxX, kBoxY));
         m_Box.SetSize(Core::C2DSize(150, 23));
         m_Box.SetFlag(false);
         ASSERT_TRUE(m_Box.CreateInWidget(&m_Parent));
-        objc_msgSend<void, id>(m_Window, Sel("makeKeyAndOrderFront:"), nullptr);
-        ASSERT_TRUE(Corvel::Test::PumpLayerUntil([&] { return objc_msgSend<BOOL>(m_Window, Sel("isKeyWindow")) == YES; }));
+        MakeWindowKey();
         Platform::CPasteboard::GetGeneral()->ClearContents();
         m_Model.log.clear();
     }
@@ -67,10 +61,8 @@ protected:
     void TearDown() override
     {
         m_Box.DestroyNativeObject();
-        m_Parent.DestroyNativeObject();
-        objc_msgSend(m_Window, Sel("close"));
-        objc_msgSend(m_Window, Sel("release"));
-        Corvel::Test::CLayerInputTest::TearDown();
+        CloseWindow();
+        Corvel::Test::CLayerWindowTest::TearDown();
     }
 
     void ClickIntoBox()
@@ -128,8 +120,6 @@ protected:
         return output;
     }
 
-    id m_Window = nullptr;
-    Corvel::Test::CParentWidget m_Parent;
     Corvel::Test::CRecordingText m_Model;
     CTextEditBoxBase m_Box{&m_Model};
 };
