@@ -1,12 +1,17 @@
 #include "DataModel/GUIWidgets/CImageGroupBoxGraphics.h"
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+
+#include "Graphics/CairoDrawSurfaceMaker.h"
+#include "Graphics/IDrawPath.h"
 #include "Graphics/IDrawPatternSelect.h"
 #include "Graphics/IDrawSurface.h"
 #include "Tests/DataModel/GUIWidgets/DrawerPictures.h"
@@ -134,6 +139,72 @@ TEST(CImageGroupBoxGraphics, NegativeSizeBecomesEmptyAndDrawsNothingInside)
     EXPECT_EQ(box.GetSize(), C2DSize(0, 0));
     box.SetSize(C2DSize(20, 20));
     EXPECT_EQ(PartOfColor(PixelAt(*DrawToBitmap(box, C2DSize(20, 20)), 15, 15)), Box::kBottomRight);
+}
+
+// A picture that fills its rectangle and hands out bitmaps made at each scale, so that no
+// resampling softens its sides.
+class CCrispPicture : public CorvelTest::BitmapResource
+{
+public:
+    CCrispPicture(int side, std::uint32_t color)
+        : BitmapResource(MakeQuadrantBitmap(side, side, color, color, color, color)), m_Side(side),
+          m_Color(color)
+    {
+    }
+    void Draw(Graphics::IDrawSurface& surface) override
+    {
+        surface.GetSource().SetRGB(((m_Color >> 16) & 0xFF) / 255.0, ((m_Color >> 8) & 0xFF) / 255.0,
+                                   (m_Color & 0xFF) / 255.0);
+        surface.GetPath().Clear();
+        surface.GetPath().Rectangle(0, 0, m_Side, m_Side);
+        surface.FillPath();
+    }
+    Graphics::ISharedBitmap* GetBitmap(double scale) override
+    {
+        const int side = static_cast<int>(std::lround(m_Side * scale));
+        return MakeQuadrantBitmap(side, side, m_Color, m_Color, m_Color, m_Color);
+    }
+
+private:
+    int m_Side;
+    std::uint32_t m_Color;
+};
+
+TEST(CImageGroupBoxGraphics, PartsMeetWithoutSeamsAtAFractionalDeviceScale)
+{
+    // Part sides at 5 and 20 fall on device 7.5 and 30 at a scale of 1.5.
+    for (int mode : {1, 2})
+    {
+        Box box;
+        for (int part = 0; part < Box::kPartCount; ++part)
+            box.SetPartImage(part, new CCrispPicture(5, kPartColors[part]), nullptr);
+        box.SetMiddleMode(mode);
+        box.SetSize(C2DSize(25, 25));
+        cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 38, 38);
+        cairo_surface_set_device_scale(target, 1.5, 1.5);
+        cairo_t* cairo = cairo_create(target);
+        std::unique_ptr<Graphics::IDrawSurface> surface(Graphics::MakeCairoDrawSurface(cairo));
+        cairo_destroy(cairo);
+        ASSERT_TRUE(surface);
+        box.Draw(*surface);
+        surface.reset();
+        cairo_surface_flush(target);
+        const unsigned char* data = cairo_image_surface_get_data(target);
+        const int stride = cairo_image_surface_get_stride(target);
+        int seams = 0;
+        // The outer sides are not snapped: device row and column 37 are half covered.
+        for (int y = 0; y < 37; ++y)
+            for (int x = 0; x < 37; ++x)
+                if (data[y * stride + x * 4 + 3] != 255 && seams++ < 3)
+                    ADD_FAILURE() << "mode " << mode << ": device pixel (" << x << ", " << y
+                                  << ") is see-through";
+        EXPECT_EQ(seams, 0) << "mode " << mode;
+        cairo_surface_write_to_png(target,
+                                   Corvel::Test::PicturePath(mode == 1 ? "ImageGroupBoxRepeatedX1.5.png"
+                                                                       : "ImageGroupBoxStretchedX1.5.png")
+                                       .c_str());
+        cairo_surface_destroy(target);
+    }
 }
 
 TEST(CImageGroupBoxGraphics, EdgesAndCentreRepeatUnlessStretched)
