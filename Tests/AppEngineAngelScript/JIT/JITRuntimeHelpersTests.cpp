@@ -1,3 +1,4 @@
+#include "AppEngineAngelScript/JIT/AngelScriptInternals.h"
 #include "AppEngineAngelScript/JIT/CAngelScriptLayout.h"
 #include "AppEngineAngelScript/JIT/JITRuntimeHelpers.h"
 
@@ -11,6 +12,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <vector>
 
 using namespace Corvel::AngelScriptEngine;
 
@@ -100,6 +102,143 @@ TEST_F(JITRuntimeHelpers, SuspendWithRequestSuspendsTheActiveContext)
     EXPECT_EQ(answer, 1);
     EXPECT_EQ(state, AS_NAMESPACE_QUALIFIER asEXECUTION_SUSPENDED);
     EXPECT_EQ(context->Execute(), AS_NAMESPACE_QUALIFIER asEXECUTION_FINISHED);
+}
+
+// What a call or return leaves in the context: the registers, the current function
+// and stack block, the call stack's top record and the callee's frame.
+struct SCallSnapshot
+{
+    AS_NAMESPACE_QUALIFIER asDWORD* programPointer = nullptr;
+    AS_NAMESPACE_QUALIFIER asDWORD* framePointer = nullptr;
+    AS_NAMESPACE_QUALIFIER asDWORD* stackPointer = nullptr;
+    void* function = nullptr;
+    AS_NAMESPACE_QUALIFIER asUINT blockIndex = 0;
+    AS_NAMESPACE_QUALIFIER asUINT words = 0;
+    std::vector<AS_NAMESPACE_QUALIFIER asPWORD> top;
+    std::vector<AS_NAMESPACE_QUALIFIER asDWORD> frame;
+    // Line callbacks the call ran.
+    int lines = 0;
+
+    bool operator==(const SCallSnapshot&) const = default;
+};
+
+template <typename T>
+T& ContextField(AS_NAMESPACE_QUALIFIER asIScriptContext* context, int offset)
+{
+    return *reinterpret_cast<T*>(reinterpret_cast<char*>(context) + offset);
+}
+
+SCallSnapshot Snapshot(AS_NAMESPACE_QUALIFIER asIScriptContext* context)
+{
+    const SAngelScriptLayout& l = CAngelScriptLayout::Current();
+    auto& regs = ContextField<AS_NAMESPACE_QUALIFIER asSVMRegisters>(context, l.contextRegisters);
+    SCallSnapshot s;
+    s.programPointer = regs.programPointer;
+    s.framePointer = regs.stackFramePointer;
+    s.stackPointer = regs.stackPointer;
+    s.function = ContextField<void*>(context, l.contextCurrentFunction);
+    s.blockIndex = ContextField<AS_NAMESPACE_QUALIFIER asUINT>(context, l.contextStackIndex);
+    s.words = ContextField<AS_NAMESPACE_QUALIFIER asUINT>(context, l.contextCallStack + 8);
+    const auto* states = ContextField<AS_NAMESPACE_QUALIFIER asPWORD*>(context, l.contextCallStack);
+    if (s.words >= SAngelScriptLayout::kCallStateWords)
+        s.top.assign(states + s.words - SAngelScriptLayout::kCallStateWords,
+                     states + s.words - SAngelScriptLayout::kCallStateWords + 5);
+    if (regs.stackPointer < regs.stackFramePointer)
+        s.frame.assign(regs.stackPointer, regs.stackFramePointer);
+    return s;
+}
+
+// Marks the stack below the caller's stack pointer, down to its block's start, so
+// that a variable the call should clear and does not shows.
+void MarkFreeStack(AS_NAMESPACE_QUALIFIER asIScriptContext* context)
+{
+    const SAngelScriptLayout& l = CAngelScriptLayout::Current();
+    auto& regs = ContextField<AS_NAMESPACE_QUALIFIER asSVMRegisters>(context, l.contextRegisters);
+    auto** blocks = ContextField<AS_NAMESPACE_QUALIFIER asDWORD**>(context, l.contextStackBlocks);
+    const auto index = ContextField<AS_NAMESPACE_QUALIFIER asUINT>(context, l.contextStackIndex);
+    AS_NAMESPACE_QUALIFIER asDWORD* bottom = blocks[index];
+    for (AS_NAMESPACE_QUALIFIER asDWORD* at = regs.stackPointer - 1; at >= bottom; --at)
+        *at = 0xA5A5A5A5;
+}
+
+int g_Lines = 0;
+
+void CountLine(AS_NAMESPACE_QUALIFIER asIScriptContext*, void*)
+{
+    ++g_Lines;
+}
+
+// The script-call helper prepares the callee exactly as the library's own call does,
+// and the return helper gives back exactly the caller's state: for plain callees,
+// callees with object variables, one whose frame needs a new stack block, and with a
+// line callback set.
+TEST(JITRuntimeScriptCall, PreparesAndReturnsAsTheLibrary)
+{
+    ASSERT_EQ(CAngelScriptLayout::Verify(), "");
+    std::string many = "int wide() { ";
+    for (int i = 0; i < 1200; ++i)
+        many += "int v" + std::to_string(i) + " = " + std::to_string(i) + "; ";
+    many += "return v7; }\n";
+    const struct
+    {
+        const char* name;
+        const char* callee;
+        bool lineCallback;
+    } cases[] = {
+        {"plain", "plain", false},
+        {"object variables", "objects", false},
+        {"new stack block", "wide", false},
+        {"line callback", "plain", true},
+    };
+    for (const auto& c : cases)
+    {
+        AS_NAMESPACE_QUALIFIER asIScriptEngine* engine =
+            AS_NAMESPACE_QUALIFIER asCreateScriptEngine(ANGELSCRIPT_VERSION);
+        ASSERT_GE(engine->RegisterGlobalFunction("void inScript()", asFUNCTION(RunInScript),
+                                                 AS_NAMESPACE_QUALIFIER asCALL_CDECL),
+                  0);
+        AS_NAMESPACE_QUALIFIER asIScriptModule* module =
+            engine->GetModule("m", AS_NAMESPACE_QUALIFIER asGM_ALWAYS_CREATE);
+        const std::string script = "class Box { int v; }\n"
+                                   "int plain(int a, int b) { int s = a * b; return s + 1; }\n"
+                                   "int objects(int a) { Box@ h; Box k; Box@ g = k; return a; }\n" +
+                                   many + "void run() { int x = 3; inScript(); x++; }\n";
+        ASSERT_GE(module->AddScriptSection("m", script.c_str()), 0);
+        ASSERT_GE(module->Build(), 0);
+        AS_NAMESPACE_QUALIFIER asIScriptContext* context = engine->CreateContext();
+        if (c.lineCallback)
+            context->SetLineCallback(asFUNCTION(CountLine), nullptr, AS_NAMESPACE_QUALIFIER asCALL_CDECL);
+        AS_NAMESPACE_QUALIFIER asIScriptFunction* callee = module->GetFunctionByName(c.callee);
+        SCallSnapshot before, helperCalled, helperReturned, libraryCalled, libraryReturned;
+        g_InScript = [&](AS_NAMESPACE_QUALIFIER asIScriptContext* active) {
+            before = Snapshot(active);
+            MarkFreeStack(active);
+            int lines = g_Lines;
+            JITRuntime::ScriptCall(active, callee);
+            helperCalled = Snapshot(active);
+            helperCalled.lines = g_Lines - lines;
+            JITRuntime::Return(active);
+            helperReturned = Snapshot(active);
+            MarkFreeStack(active);
+            lines = g_Lines;
+            reinterpret_cast<AS_NAMESPACE_QUALIFIER asCContext*>(active)->CallScriptFunction(
+                reinterpret_cast<AS_NAMESPACE_QUALIFIER asCScriptFunction*>(callee));
+            libraryCalled = Snapshot(active);
+            libraryCalled.lines = g_Lines - lines;
+            reinterpret_cast<AS_NAMESPACE_QUALIFIER asCContext*>(active)->PopCallState();
+            libraryReturned = Snapshot(active);
+        };
+        context->Prepare(module->GetFunctionByName("run"));
+        EXPECT_EQ(context->Execute(), AS_NAMESPACE_QUALIFIER asEXECUTION_FINISHED) << c.name;
+        g_InScript = nullptr;
+        EXPECT_NE(helperCalled.words, before.words) << c.name;
+        EXPECT_FALSE(helperCalled.frame.empty()) << c.name;
+        EXPECT_TRUE(helperCalled == libraryCalled) << c.name;
+        EXPECT_TRUE(helperReturned == before) << c.name;
+        EXPECT_TRUE(libraryReturned == before) << c.name;
+        context->Release();
+        engine->ShutDownAndRelease();
+    }
 }
 
 TEST(JITRuntimeHelpersArithmetic, Compare64OrdersSignedAndUnsigned)
@@ -223,6 +362,9 @@ TEST(AngelScriptLayout, ProbeRefusesAnotherVersionOrOffset)
         {"script data", [](SAngelScriptLayout& l) { l.functionScriptData = 112; }, "script data"},
         {"native entry", [](SAngelScriptLayout& l) { l.scriptDataJitFunction = 112; }, "native entry"},
         {"line callback", [](SAngelScriptLayout& l) { l.contextLineCallback = 201; }, "line callback"},
+        {"stack index", [](SAngelScriptLayout& l) { l.contextStackIndex = 112; }, "stack blocks"},
+        {"stack blocks", [](SAngelScriptLayout& l) { l.contextStackBlocks = 88; }, "stack blocks"},
+        {"variable space", [](SAngelScriptLayout& l) { l.scriptDataVariableSpace = 36; }, "frame layout"},
     };
     for (const auto& c : cases)
     {

@@ -172,6 +172,46 @@ void ProbeSystemFunction()
                      r.Read(states + words - SAngelScriptLayout::kCallStateWords, &callerFrame, sizeof callerFrame) &&
                      callerFrame != 0,
                  "call stack");
+    // The stack block the running function's frame lies in, and what the call of it
+    // pushed: the caller's function and that block.
+    asDWORD** blocks = nullptr;
+    asUINT blockCount = 0;
+    asUINT blockSize = 0;
+    asUINT blockIndex = 0;
+    asDWORD* block = nullptr;
+    asPWORD caller = 0;
+    asPWORD pushedIndex = 1;
+    const asPWORD* state = stackRead && words >= SAngelScriptLayout::kCallStateWords
+                               ? states + words - SAngelScriptLayout::kCallStateWords
+                               : nullptr;
+    asSVMRegisters* regs = probe->registers;
+    probe->Check(regs != nullptr && r.Read(context, l.contextStackBlocks, blocks) &&
+                     r.Read(context, l.contextStackBlocks + 8, blockCount) &&
+                     r.Read(context, l.contextStackBlockSize, blockSize) &&
+                     r.Read(context, l.contextStackIndex, blockIndex) && blockIndex < blockCount &&
+                     r.Read(blocks + blockIndex, &block, sizeof block) && block != nullptr &&
+                     regs->stackFramePointer >= block &&
+                     regs->stackFramePointer <= block + (static_cast<asPWORD>(blockSize) << blockIndex),
+                 "stack blocks");
+    probe->Check(state != nullptr && r.Read(state + 1, &caller, sizeof caller) &&
+                     caller == reinterpret_cast<asPWORD>(context->GetFunction(1)) &&
+                     r.Read(state + 4, &pushedIndex, sizeof pushedIndex) && pushedIndex == blockIndex,
+                 "call stack");
+    // The running function's frame: its variables lie between the frame and stack
+    // pointers (nothing is pushed for the argument-less call), within what it needs.
+    void* data = nullptr;
+    asUINT space = 0;
+    asUINT needed = 0;
+    asUINT onHeap = 0;
+    asUINT positions = 0;
+    asIScriptFunction* running = context->GetFunction(0);
+    probe->Check(regs != nullptr && running != nullptr && r.Read(running, l.functionScriptData, data) &&
+                     r.Read(data, l.scriptDataVariableSpace, space) &&
+                     r.Read(data, l.scriptDataStackNeeded, needed) &&
+                     r.Read(data, l.scriptDataObjectVariablesOnHeap, onHeap) &&
+                     r.Read(data, l.scriptDataObjectVariablePositions + 8, positions) && space > 0 &&
+                     regs->stackPointer == regs->stackFramePointer - space && needed >= space && onHeap <= positions,
+                 "frame layout");
     unsigned char request = 1;
     probe->Check(r.Read(context, l.contextSuspendRequest, request) && request == 0, "suspend request");
     context->Suspend();
@@ -183,7 +223,7 @@ void NoLine(asIScriptContext*, void*) {}
 
 const char* const kProbeScript = "import void bound() from \"elsewhere\";\n"
                                  "void target() {}\n"
-                                 "void inner() { probe(); }\n"
+                                 "void inner() { int kept = 1; probe(); kept++; }\n"
                                  "void outer() { inner(); }\n";
 
 // Finds the engine's table of imported functions: the array whose length went from 0

@@ -22,7 +22,20 @@ struct SAngelScriptLayout
     int scriptDataByteCode = 0;
     int scriptDataLength = 8;
     int scriptDataJitFunction = 184;
+    // What a script call prepares without the library: the context's stack blocks
+    // (an array, its length after the pointer), the first block's size in dwords and
+    // the current block; the callee's frame size, heap object variables and the
+    // stack it needs, in dwords.
+    int contextStackBlocks = 80;
+    int contextStackBlockSize = 112;
+    int contextStackIndex = 116;
+    int scriptDataVariableSpace = 32;
+    int scriptDataObjectVariablePositions = 72;
+    int scriptDataObjectVariablesOnHeap = 104;
+    int scriptDataStackNeeded = 176;
     static constexpr int kCallStateWords = 9;
+    // Dwords the library keeps free below every frame it prepares.
+    static constexpr int kReservedStack = 4;
 
     int contextRegisters = -1;
     int engineImports = -1;

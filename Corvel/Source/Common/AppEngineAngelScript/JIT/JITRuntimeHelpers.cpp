@@ -17,6 +17,9 @@ using asCScriptFunction = AS_NAMESPACE_QUALIFIER asCScriptFunction;
 using asCObjectType = AS_NAMESPACE_QUALIFIER asCObjectType;
 using asCScriptObject = AS_NAMESPACE_QUALIFIER asCScriptObject;
 using asSSystemFunctionInterface = AS_NAMESPACE_QUALIFIER asSSystemFunctionInterface;
+using asDWORD = AS_NAMESPACE_QUALIFIER asDWORD;
+using asPWORD = AS_NAMESPACE_QUALIFIER asPWORD;
+using asUINT = AS_NAMESPACE_QUALIFIER asUINT;
 
 constexpr int kStatusFinished = 0;
 constexpr int kStatusSuspended = 1;
@@ -80,21 +83,87 @@ void Power(T value, bool* overflow, T* result)
 
 } // namespace
 
+// The common call is prepared here as the library prepares it: room in the call stack
+// and in the current stack block, no suspension or line callback pending. Anything
+// else (growing either stack, raising the overflow, the callback) is the library's,
+// and so is every call before the probe found the context's registers.
 void ScriptCall(asIScriptContext* context, asIScriptFunction* function)
 {
-    Internal(context)->CallScriptFunction(Internal(function));
+    const SAngelScriptLayout& l = Layout();
+    constexpr auto kWords = static_cast<asUINT>(SAngelScriptLayout::kCallStateWords);
+    if (l.contextRegisters < 0)
+    {
+        Internal(context)->CallScriptFunction(Internal(function));
+        return;
+    }
+    auto& regs = Field<asSVMRegisters>(context, l.contextRegisters);
+    auto* states = Field<asPWORD*>(context, l.contextCallStack);
+    auto& words = Field<asUINT>(context, l.contextCallStack + 8);
+    const auto capacity = Field<asUINT>(context, l.contextCallStack + 12);
+    auto** blocks = Field<asDWORD**>(context, l.contextStackBlocks);
+    const auto blockCount = Field<asUINT>(context, l.contextStackBlocks + 8);
+    auto& blockIndex = Field<asUINT>(context, l.contextStackIndex);
+    void* data = Field<void*>(function, l.functionScriptData);
+    if (data == nullptr || regs.doProcessSuspend || words + kWords > capacity || blockIndex >= blockCount)
+    {
+        Internal(context)->CallScriptFunction(Internal(function));
+        return;
+    }
+    const auto needed = Field<asUINT>(data, l.scriptDataStackNeeded) + SAngelScriptLayout::kReservedStack;
+    const auto top = reinterpret_cast<std::uintptr_t>(regs.stackPointer);
+    const auto bottom = reinterpret_cast<std::uintptr_t>(blocks[blockIndex]);
+    const auto* positions = Field<const int*>(data, l.scriptDataObjectVariablePositions);
+    const auto positionCount = Field<asUINT>(data, l.scriptDataObjectVariablePositions + 8);
+    const auto onHeap = Field<asUINT>(data, l.scriptDataObjectVariablesOnHeap);
+    if (top < bottom || (top - bottom) / sizeof(asDWORD) < needed || onHeap > positionCount)
+    {
+        Internal(context)->CallScriptFunction(Internal(function));
+        return;
+    }
+    asPWORD* state = states + words;
+    words += kWords;
+    state[0] = reinterpret_cast<asPWORD>(regs.stackFramePointer);
+    state[1] = Field<asPWORD>(context, l.contextCurrentFunction);
+    state[2] = reinterpret_cast<asPWORD>(regs.programPointer);
+    state[3] = reinterpret_cast<asPWORD>(regs.stackPointer);
+    state[4] = blockIndex;
+    Field<asIScriptFunction*>(context, l.contextCurrentFunction) = function;
+    regs.programPointer = Field<asDWORD*>(data, l.scriptDataByteCode);
+    regs.stackFramePointer = regs.stackPointer;
+    // Object variables on the heap start null; the others are constructed in place.
+    for (asUINT n = 0; n < onHeap; ++n)
+    {
+        const asPWORD none = 0;
+        std::memcpy(regs.stackFramePointer - positions[n], &none, sizeof none);
+    }
+    regs.stackPointer -= Field<asUINT>(data, l.scriptDataVariableSpace);
 }
 
 void Return(asIScriptContext* context)
 {
     const SAngelScriptLayout& l = Layout();
-    auto* states = Field<AS_NAMESPACE_QUALIFIER asPWORD*>(context, l.contextCallStack);
-    const auto words = Field<AS_NAMESPACE_QUALIFIER asUINT>(context, l.contextCallStack + 8);
-    if (words >= static_cast<unsigned>(SAngelScriptLayout::kCallStateWords) &&
-        states[words - SAngelScriptLayout::kCallStateWords] != 0)
-        Internal(context)->PopCallState();
-    else
+    constexpr auto kWords = static_cast<asUINT>(SAngelScriptLayout::kCallStateWords);
+    auto* states = Field<asPWORD*>(context, l.contextCallStack);
+    auto& words = Field<asUINT>(context, l.contextCallStack + 8);
+    if (words < kWords || states[words - kWords] == 0)
+    {
         Field<int>(context, l.contextStatus) = kStatusFinished;
+        return;
+    }
+    if (l.contextRegisters < 0)
+    {
+        Internal(context)->PopCallState();
+        return;
+    }
+    // The caller's state, as the library pops it.
+    const asPWORD* state = states + words - kWords;
+    auto& regs = Field<asSVMRegisters>(context, l.contextRegisters);
+    regs.stackFramePointer = reinterpret_cast<asDWORD*>(state[0]);
+    Field<asPWORD>(context, l.contextCurrentFunction) = state[1];
+    regs.programPointer = reinterpret_cast<asDWORD*>(state[2]);
+    regs.stackPointer = reinterpret_cast<asDWORD*>(state[3]);
+    Field<asUINT>(context, l.contextStackIndex) = static_cast<asUINT>(state[4]);
+    words -= kWords;
 }
 
 std::uint8_t Suspend(asIScriptContext* context)
