@@ -126,9 +126,11 @@ INSTANTIATE_TEST_SUITE_P(
         EncodingCase{"CallFarBelow4GiB",
                      [](Emitter& e) { e.CallAddress(reinterpret_cast<const void*>(0x1000)); },
                      "41 BB 00 10 00 00 41 FF D3"},
+        // Far from where heaps and mappings lie (0x5…, 0x6…, 0x7F…): a target within 2 GiB
+        // of the buffer would be called relative.
         EncodingCase{"CallFarAbove4GiB",
-                     [](Emitter& e) { e.CallAddress(reinterpret_cast<const void*>(0x7F0000001000ull)); },
-                     "49 BB 00 10 00 00 00 7F 00 00 41 FF D3"}),
+                     [](Emitter& e) { e.CallAddress(reinterpret_cast<const void*>(0x100000001000ull)); },
+                     "49 BB 00 10 00 00 00 10 00 00 41 FF D3"}),
     [](const testing::TestParamInfo<EncodingCase>& info) { return info.param.name; });
 
 // The back jumps need their padding: compare only the jump's own bytes.
