@@ -3,8 +3,6 @@
 #include <algorithm>
 
 #include "Core/TCommand.h"
-#include "GUI/EKeyCode.h"
-#include "GUI/IKeyEvent.h"
 #include "GUI/OSXGUIUtils.h"
 
 namespace Corvel::GUI::Dialogs
@@ -123,18 +121,6 @@ void CDropDownDialog::LayOut()
         content->SetSize(size);
     Private::SetWindowContentSize(static_cast<NativeUI::id>(m_NativeObject), size);
     Center();
-}
-
-void CDropDownDialog::CList::CKeys::OnKeyDown(const IKeyEvent& event)
-{
-    if (const_cast<IKeyEvent&>(event).GetKeyCode() != kKeyEscape)
-    {
-        CKeyboardTarget::OnKeyDown(event);
-        return;
-    }
-    if (NativeUI::id window = Private::GetViewWindow(static_cast<NativeUI::id>(m_List.GetNativeObject())))
-        NativeUI::objc_msgSend<void, NativeUI::id>(window, NativeUI::sel_registerName("cancelOperation:"),
-                                                   nullptr);
 }
 
 void CDropDownDialog::Finish(bool accepted)

@@ -5,8 +5,8 @@
 #include "Core/CCharString.h"
 #include "Core/ICommand.h"
 #include "GUI/CButton.h"
+#include "GUI/CCancelKeyTarget.h"
 #include "GUI/CDropDownList.h"
-#include "GUI/CKeyboardTarget.h"
 #include "GUI/CLightWidgetAdapter.h"
 #include "GUI/CTextLightWidget.h"
 #include "GUI/CWidgetEventsTarget.h"
@@ -37,26 +37,6 @@ public:
     bool OnCreate(const IEvent& event) override;
 
 private:
-    // The list, read when a button is pressed. The platform's pop-up keeps every key it
-    // is given; Escape goes on to the window as its cancel, as the responder chain would
-    // take it there.
-    class CList : public Widgets::CDropDownList
-    {
-    public:
-        IKeyboardTarget* GetKeyboardTarget() override { return &m_Keys; }
-
-    private:
-        class CKeys : public CKeyboardTarget
-        {
-        public:
-            CKeys(CList& list, IKeyboardTarget* native) : CKeyboardTarget(native), m_List(list) {}
-            void OnKeyDown(const IKeyEvent& event) override;
-
-        private:
-            CList& m_List;
-        } m_Keys{*this, CDropDownList::GetKeyboardTarget()};
-    };
-
     void LayOut();
     void Finish(bool accepted);
     void OnOk() { Finish(true); }
@@ -64,7 +44,8 @@ private:
 
     LightWidgets::CTextLightWidget m_Message{true, true};
     CLightWidgetAdapter m_MessageHost{&m_Message, 0};
-    CList m_List;
+    // Read when a button is pressed; Escape on it cancels the window.
+    TCancelKeyControl<Widgets::CDropDownList> m_List;
     Widgets::CButton m_Ok;
     Widgets::CButton m_Cancel;
     Core::ICommand* m_OkCommand = nullptr;     // owned
