@@ -25,6 +25,7 @@
 #include "Platform/NativeUI/NativeWindow.h"
 #include "Platform/ThreadRunLoop/ThreadRunLoop.h"
 #include "System/COSXTimerProvider.h"
+#include "Tests/GUI/X11/CMenuItemClicker.h"
 #include "Tests/Support/CLambdaCommand.h"
 #include "X11/CLayerInputTest.h"
 #include "X11/XTestInput.h"
@@ -65,30 +66,6 @@ struct CDialogParts
     GUI::Widgets::CDropDownList* list = nullptr;
     GUI::CLightWidgetAdapter* message = nullptr;
     GUI::IWidget* contentWidget = nullptr;
-};
-
-// Clicks the item of the menu that opens.
-class CClickingMenuHook : public INativeMenuTrackingHook
-{
-public:
-    CClickingMenuHook(Display* input, long index) : m_Input(input), m_Index(index) {}
-    void MenuOpened(id menu, unsigned long xWindow) override
-    {
-        CGRect row{};
-        if (xWindow == 0 || !NativeUIMenuItemRect(menu, m_Index, row))
-            return;
-        int x = 0, y = 0;
-        Window child = 0;
-        XTranslateCoordinates(m_Input, xWindow, DefaultRootWindow(m_Input),
-                              static_cast<int>(row.origin.x + 10),
-                              static_cast<int>(row.origin.y + row.size.height / 2), &x, &y, &child);
-        Corvel::Test::MovePointer(m_Input, x, y);
-        Corvel::Test::ClickButton(m_Input, 1);
-    }
-
-private:
-    Display* m_Input;
-    long m_Index;
 };
 
 class CDropDownDialogX11 : public Corvel::Test::CLayerInputTest
@@ -142,7 +119,7 @@ public:
         return accepted;
     }
 
-    std::unique_ptr<CClickingMenuHook> m_Hook;
+    std::unique_ptr<Corvel::Test::CMenuItemClicker> m_Hook;
 
     Step Key(unsigned long keysym)
     {
@@ -166,7 +143,7 @@ public:
     {
         return [this, item](CDropDownDialog&)
         {
-            m_Hook = std::make_unique<CClickingMenuHook>(m_Input, item);
+            m_Hook = std::make_unique<Corvel::Test::CMenuItemClicker>(m_Input, item);
             NativeUISetMenuTrackingHook(m_Hook.get());
             Corvel::Test::TypeKey(m_Input, XK_space);
         };

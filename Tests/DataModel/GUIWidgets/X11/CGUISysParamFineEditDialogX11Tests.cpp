@@ -8,11 +8,10 @@
 #include <gtest/gtest.h>
 
 #include "DataModel/CParamControl.h"
-#include "DataModel/GUIWidgets/FineEditDialogOpening.h"
 #include "GUI/OSXGUIUtils.h"
 #include "Tests/DataModel/FakeMetadata.h"
 #include "Tests/DataModel/GUIWidgets/SysControlFakes.h"
-#include "Tests/GUI/X11/CControlWindowTest.h"
+#include "Tests/DataModel/GUIWidgets/X11/TFineEditDialogTest.h"
 #include "Tests/Support/CEventCounter.h"
 
 using namespace Corvel;
@@ -21,49 +20,20 @@ using Corvel::Test::CEventCounter;
 using Corvel::Test::CLoggedParam;
 using Corvel::Test::Log;
 using DataModel::GUIWidgets::CGUISysParamFineEditDialog;
-using DataModel::GUIWidgets::OpenFineEditDialog;
 using DataModel::Objects::kParamReal;
-
-// fontconfig links its caches by encoded offsets, and cairo keeps a record of each X
-// connection it drew on past the finished device: the leak checker cannot follow either.
-extern "C" __attribute__((weak)) const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\n"
-           "leak:libcairo.so\n";
-}
 
 namespace
 {
 
-// A shown owner window, a gain parameter and the control a knob would hold on it.
-class CGUISysParamFineEditDialogX11 : public Corvel::Test::CControlWindowTest
+// A gain parameter in dB and the control a knob would hold on it.
+class CGUISysParamFineEditDialogX11
+    : public Corvel::Test::TFineEditDialogTest<CGUISysParamFineEditDialog, CLoggedParam,
+                                               DataModel::Controls::CParamControl>
 {
 protected:
-    void SetUp() override
+    CGUISysParamFineEditDialogX11() : TFineEditDialogTest("Gain", kParamReal, -60.0, 12.0, 0.0)
     {
-        CControlWindowTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        m_Gain.GetInfo().SetName("Gain");
         m_Gain.GetInfo().SetUnit("dB");
-        Show();
-    }
-    void TearDown() override
-    {
-        m_Dialog.reset();
-        m_Control.Connect(nullptr);
-        CControlWindowTest::TearDown();
-    }
-
-    // Opens at a screen point and waits until the dialog is the key window.
-    CGUISysParamFineEditDialog* Open(const Core::C2DPoint& at)
-    {
-        CGUISysParamFineEditDialog* dialog = OpenFineEditDialog(m_Dialog, m_Control, NativeWindow(), at);
-        if (dialog == nullptr)
-            return nullptr;
-        EXPECT_TRUE(PumpUntil([&] { return dialog->HasFocus(); }));
-        Drain();
-        return dialog;
     }
     void Pump(int passes)
     {
@@ -71,9 +41,7 @@ protected:
             Drain();
     }
 
-    CLoggedParam m_Gain{kParamReal, -60, 12, 0};
-    DataModel::Controls::CParamControl m_Control{&m_Gain};
-    std::unique_ptr<CGUISysParamFineEditDialog> m_Dialog;
+    CLoggedParam& m_Gain = m_Object;
 };
 
 } // namespace
@@ -232,4 +200,18 @@ TEST_F(CGUISysParamFineEditDialogX11, FollowsTheControlToAnotherParameter)
     m_Control.Connect(nullptr);
     EXPECT_EQ(m_Dialog->GetTextField().GetParamTextControl().GetControlledObject(), nullptr);
     m_Dialog.reset();
+}
+
+TEST_F(CGUISysParamFineEditDialogX11, OnAnUnboundControlTheFieldIsEmptyAndWritesNothing)
+{
+    m_Control.Connect(nullptr);
+    ASSERT_NE(Open(Core::C2DPoint(200, 200)), nullptr);
+    const char* shown = objc_msgSend<const char*>(static_cast<id>(m_Dialog->GetTextField().GetNativeObject()),
+                                                  Corvel::Test::Sel("stringValue"));
+    EXPECT_TRUE(shown == nullptr || *shown == '\0');
+    ASSERT_TRUE(Corvel::Test::TypeKey(m_Input, XK_3));
+    ASSERT_TRUE(Corvel::Test::TypeKey(m_Input, XK_Return));
+    EXPECT_TRUE(PumpUntil([&] { return !m_Dialog->IsCreated(); }));
+    EXPECT_TRUE(m_Gain.log.empty());
+    EXPECT_EQ(m_Gain.GetValue(), 0);
 }

@@ -7,9 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "DataModel/CStringControl.h"
-#include "DataModel/GUIWidgets/FineEditDialogOpening.h"
 #include "Tests/DataModel/GUIWidgets/SysControlFakes.h"
-#include "Tests/GUI/X11/CControlWindowTest.h"
+#include "Tests/DataModel/GUIWidgets/X11/TFineEditDialogTest.h"
 #include "Tests/Support/CEventCounter.h"
 
 using namespace Corvel;
@@ -21,28 +20,15 @@ using DataModel::GUIWidgets::CGUISysStringFineEditDialog;
 namespace
 {
 
-// A shown owner window and a preset-name string with the control an editable viewer holds.
-class CGUISysStringFineEditDialogX11 : public Corvel::Test::CControlWindowTest
+// A preset-name string and the control an editable viewer holds on it.
+class CGUISysStringFineEditDialogX11
+    : public Corvel::Test::TFineEditDialogTest<CGUISysStringFineEditDialog, Corvel::Test::CLoggedString,
+                                               DataModel::Controls::CStringControl>
 {
 protected:
-    void SetUp() override
-    {
-        CControlWindowTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        m_Name.GetInfo().SetName("Preset Name");
-        Show();
-    }
-    void TearDown() override
-    {
-        m_Dialog.reset();
-        m_Control.Connect(nullptr);
-        CControlWindowTest::TearDown();
-    }
+    CGUISysStringFineEditDialogX11() : TFineEditDialogTest("Preset Name") {}
 
-    Corvel::Test::CLoggedString m_Name;
-    DataModel::Controls::CStringControl m_Control{&m_Name};
-    std::unique_ptr<CGUISysStringFineEditDialog> m_Dialog;
+    Corvel::Test::CLoggedString& m_Name = m_Object;
 };
 
 } // namespace
@@ -88,10 +74,7 @@ TEST_F(CGUISysStringFineEditDialogX11, ItsFieldTakesTheWidthAskedForAndEveryKeyW
 TEST_F(CGUISysStringFineEditDialogX11, FocusMovingToAnotherWindowClosesItAndEndsTheGestureOnce)
 {
     CEventCounter ended(m_Control.GetCaptureEndedEvent());
-    ASSERT_NE(DataModel::GUIWidgets::OpenFineEditDialog(m_Dialog, m_Control, NativeWindow(),
-                                                        Core::C2DPoint(200, 200)),
-              nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return m_Dialog->HasFocus(); }));
+    ASSERT_NE(Open(Core::C2DPoint(200, 200)), nullptr);
     auto destroyed = std::make_unique<CEventCounter>(m_Dialog->GetNativeDestroyedEvent());
     m_Window.SetFocus(true);
     EXPECT_TRUE(PumpUntil([&] { return !m_Dialog->IsCreated(); }));
