@@ -1,0 +1,104 @@
+#include "DataModel/GUIWidgets/CScratchPadKeyboardControl.h"
+
+#include "DataModel/GUIWidgets/ParamSteps.h"
+#include "GUI/EKeyCode.h"
+
+namespace Corvel::DataModel::GUIWidgets
+{
+
+CScratchPadKeyboardControl::CScratchPadKeyboardControl(GUI::IKeyboardTarget* delegate, GUI::ILightWidget& widget,
+                                                       Controls::IParamControl& x, Controls::IParamControl& y,
+                                                       Controls::IParamControl& z)
+    : CKeyboardTarget(delegate), m_Widget(widget), m_X(x), m_Y(y), m_Z(z)
+{
+}
+
+void CScratchPadKeyboardControl::SetFineMode(bool fine)
+{
+    m_X.SetFineMode(fine);
+    m_Y.SetFineMode(fine);
+    m_Z.SetFineMode(fine);
+}
+
+void CScratchPadKeyboardControl::EndCaptures()
+{
+    m_X.EndCapture();
+    m_Y.EndCapture();
+    m_Z.EndCapture();
+}
+
+void CScratchPadKeyboardControl::OnKeyDown(const GUI::IKeyEvent& event)
+{
+    if (IsEnabled())
+    {
+        auto& key = const_cast<GUI::IKeyEvent&>(event);
+        SetFineMode(key.IsModifierDown(ParamSteps::kShiftModifier));
+        const int count = key.GetRepeatCount();
+        const double reversedZ = m_Z.IsReverse() ? -1.0 : 1.0;
+        switch (key.GetKeyCode())
+        {
+        case GUI::kKeyRight: ParamSteps::Step(m_X, count, m_XRange, false); break;
+        case GUI::kKeyLeft: ParamSteps::Step(m_X, -count, m_XRange, false); break;
+        case GUI::kKeyUp: ParamSteps::Step(m_Y, count, m_YRange, false); break;
+        case GUI::kKeyDown: ParamSteps::Step(m_Y, -count, m_YRange, false); break;
+        case GUI::kKeyPageUp: ParamSteps::Step(m_Y, count, m_YRange, true); break;
+        case GUI::kKeyPageDown: ParamSteps::Step(m_Y, -count, m_YRange, true); break;
+        case GUI::kKeyCharacter:
+            switch (key.GetChar())
+            {
+            case '+': ParamSteps::Step(m_Z, reversedZ * count, m_ZRange, false); break;
+            case '-': ParamSteps::Step(m_Z, -reversedZ * count, m_ZRange, false); break;
+            case 'd':
+            case 'D':
+                for (Controls::IParamControl* control : {&m_X, &m_Y, &m_Z})
+                    control->BeginCapture();
+                for (Controls::IParamControl* control : {&m_X, &m_Y, &m_Z})
+                    control->ResetToDefault();
+                EndCaptures();
+                break;
+            default: break;
+            }
+            break;
+        default: break;
+        }
+    }
+    CKeyboardTarget::OnKeyDown(event);
+}
+
+bool CScratchPadKeyboardControl::IsKeyHandled(const GUI::IKeyEvent& event)
+{
+    if (!IsEnabled())
+        return CKeyboardTarget::IsKeyHandled(event);
+    auto& key = const_cast<GUI::IKeyEvent&>(event);
+    const int code = key.GetKeyCode();
+    if (code >= GUI::kKeyUp && code <= GUI::kKeyPageDown)
+        return true;
+    if (code == GUI::kKeyCharacter)
+    {
+        switch (key.GetChar())
+        {
+        case '+': case '-': case 'd': case 'D': case 'e': case 'E': return true;
+        default: break;
+        }
+    }
+    return CKeyboardTarget::IsKeyHandled(event);
+}
+
+void CScratchPadKeyboardControl::OnKeyUp(const GUI::IKeyEvent& event)
+{
+    if (IsEnabled())
+    {
+        if (IsKeyHandled(event))
+            EndCaptures();
+        SetFineMode(const_cast<GUI::IKeyEvent&>(event).IsModifierDown(ParamSteps::kShiftModifier));
+    }
+    CKeyboardTarget::OnKeyUp(event);
+}
+
+void CScratchPadKeyboardControl::OnFocusLost(const GUI::IEvent& event)
+{
+    EndCaptures();
+    CKeyboardTarget::OnFocusLost(event);
+}
+
+} // namespace Corvel::DataModel::GUIWidgets

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "Core/CEnable.h"
+#include "DataModel/IParamControl.h"
+#include "GUI/CKeyboardTarget.h"
+#include "GUI/ILightWidget.h"
+
+namespace Corvel::DataModel::GUIWidgets
+{
+
+// The default keys of the XYZ pads: the arrows move x and y, the page keys y by pages,
+// "+" and "-" move z, "d" resets all three. The enable flag turns the keys off; every
+// event is passed on to the delegate afterwards.
+class CScratchPadKeyboardControl : public GUI::CKeyboardTarget, public Core::CEnable
+{
+public:
+    CScratchPadKeyboardControl(GUI::IKeyboardTarget* delegate, GUI::ILightWidget& widget, Controls::IParamControl& x,
+                               Controls::IParamControl& y, Controls::IParamControl& z);
+
+    void OnKeyDown(const GUI::IKeyEvent& event) override;
+    void OnKeyUp(const GUI::IKeyEvent& event) override;
+    bool IsKeyHandled(const GUI::IKeyEvent& event) override;
+    void OnFocusLost(const GUI::IEvent& event) override;
+
+    void SetFineEditDialogEnabled(bool enabled) { m_FineEditEnabled = enabled; }
+    bool IsFineEditDialogEnabled() const { return m_FineEditEnabled; }
+    void SetXPixelRange(double range) { m_XRange = range; }
+    void SetYPixelRange(double range) { m_YRange = range; }
+    void SetZPixelRange(double range) { m_ZRange = range; }
+
+private:
+    void SetFineMode(bool fine);
+    void EndCaptures();
+
+    GUI::ILightWidget& m_Widget;
+    Controls::IParamControl& m_X;
+    Controls::IParamControl& m_Y;
+    Controls::IParamControl& m_Z;
+    double m_XRange = 40;
+    double m_YRange = 40;
+    double m_ZRange = 40;
+    bool m_FineEditEnabled = true;
+};
+
+} // namespace Corvel::DataModel::GUIWidgets

@@ -1,0 +1,48 @@
+#include "DataModel/GUIWidgets/CWheelCaptureTimer.h"
+
+#include <climits>
+
+namespace Corvel::DataModel::GUIWidgets
+{
+
+void CWheelCaptureTimer::BeginStep()
+{
+    m_Control.BeginCapture();
+    if (m_DelayMs != 0 && m_Provider != nullptr && m_Timer == nullptr)
+    {
+        m_Timer = new Core::TCommand<CWheelCaptureTimer>(this, &CWheelCaptureTimer::OnTick);
+        m_Provider->AddTimer(m_DelayMs > INT_MAX ? INT_MAX : static_cast<int>(m_DelayMs), m_Timer);
+        m_Idle = true;
+    }
+    else
+        m_Idle = false;
+}
+
+void CWheelCaptureTimer::EndStep()
+{
+    if (m_Timer == nullptr)
+        m_Control.EndCapture();
+}
+
+void CWheelCaptureTimer::Finish()
+{
+    m_Idle = true;
+    OnTick();
+}
+
+void CWheelCaptureTimer::OnTick()
+{
+    if (m_Idle && m_Timer != nullptr)
+    {
+        Core::ICommand* timer = m_Timer;
+        m_Timer = nullptr;
+        if (m_Provider != nullptr)
+            m_Provider->RemoveTimer(timer, true);
+        else
+            delete timer;
+        m_Control.EndCapture();
+    }
+    m_Idle = true;
+}
+
+} // namespace Corvel::DataModel::GUIWidgets

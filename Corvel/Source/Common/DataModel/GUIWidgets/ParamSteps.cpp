@@ -1,0 +1,42 @@
+#include "DataModel/GUIWidgets/ParamSteps.h"
+
+namespace Corvel::DataModel::GUIWidgets::ParamSteps
+{
+
+double FineFactor(const Controls::IParamControl& control)
+{
+    const int ratio = control.GetFineFactor();
+    return control.IsFineMode() && ratio > 0 ? 1.0 / ratio : 1.0;
+}
+
+double StepSize(const Controls::IParamControl& control, double pixelRange)
+{
+    const double positions = control.GetVisibleStepsCount();
+    if (positions > 0)
+        return positions > 1 ? 1.0 / (positions - 1) : 0.0;
+    return pixelRange != 0 ? FineFactor(control) / pixelRange : 0.0;
+}
+
+void Step(Controls::IParamControl& control, double count, double pixelRange, bool page)
+{
+    control.BeginCapture();
+    double increment = count * StepSize(control, pixelRange);
+    if (page)
+        increment *= control.GetPageSteps();
+    Move(control, increment);
+}
+
+void Move(Controls::IParamControl& control, double increment)
+{
+    if (increment != 0)
+        control.SetPosition(control.GetPosition() + increment);
+}
+
+void Reset(Controls::IParamControl& control)
+{
+    control.BeginCapture();
+    control.ResetToDefault();
+    control.EndCapture();
+}
+
+} // namespace Corvel::DataModel::GUIWidgets::ParamSteps
