@@ -119,14 +119,7 @@ void CScratchPadMouseControl::OnRightButtonUp(const GUI::IMouseEvent& event)
 void CScratchPadMouseControl::OnMouseWheel(const GUI::IMouseWheelEvent& event)
 {
     CMouseTarget::OnMouseWheel(event);
-    auto& wheel = const_cast<GUI::IMouseWheelEvent&>(event);
-    m_Z.SetFineMode(wheel.IsModifierDown(ParamSteps::kShiftModifier));
-    const int delta = m_ReverseWheel ? -wheel.GetDelta() : wheel.GetDelta();
-    const double increment = delta * ParamSteps::StepSize(m_Z, m_ZRange);
-    m_Wheel.BeginStep();
-    ParamSteps::Move(m_Z, increment);
-    m_Z.SetFineMode(false);
-    m_Wheel.EndStep();
+    m_Wheel.Step(event, m_ReverseWheel, m_ZRange);
 }
 
 } // namespace Corvel::DataModel::GUIWidgets

@@ -2,6 +2,8 @@
 
 #include <climits>
 
+#include "DataModel/GUIWidgets/ParamSteps.h"
+
 namespace Corvel::DataModel::GUIWidgets
 {
 
@@ -18,8 +20,16 @@ void CWheelCaptureTimer::BeginStep()
         m_Idle = false;
 }
 
-void CWheelCaptureTimer::EndStep()
+void CWheelCaptureTimer::Step(const GUI::IMouseWheelEvent& event, bool reverse, double pixelRange)
 {
+    auto& wheel = const_cast<GUI::IMouseWheelEvent&>(event);
+    m_Control.SetFineMode(wheel.IsModifierDown(ParamSteps::kShiftModifier));
+    const int delta = reverse ? -wheel.GetDelta() : wheel.GetDelta();
+    const double increment = delta * ParamSteps::StepSize(m_Control, pixelRange);
+    BeginStep();
+    ParamSteps::Move(m_Control, increment);
+    m_Control.SetFineMode(false);
+    // Without a timer each step is a gesture of its own.
     if (m_Timer == nullptr)
         m_Control.EndCapture();
 }

@@ -2,6 +2,7 @@
 
 #include "Core/TCommand.h"
 #include "DataModel/IParamControl.h"
+#include "GUI/IMouseWheelEvent.h"
 #include "System/ITimerProvider.h"
 
 namespace Corvel::DataModel::GUIWidgets
@@ -26,16 +27,17 @@ public:
     void SetDelay(unsigned int ms) { m_DelayMs = ms; }
     unsigned int GetDelay() const { return m_DelayMs; }
 
-    // One wheel step: begins the gesture and keeps it open when a timer can end it.
-    void BeginStep();
-    // After the step's write: a step without a timer is a gesture of its own.
-    void EndStep();
+    // Moves the control by the event's steps (reversed on request): one position, or a
+    // pixel's worth of the range, finer with Shift.
+    void Step(const GUI::IMouseWheelEvent& event, bool reverse, double pixelRange);
     bool IsPending() const { return m_Timer != nullptr; }
     // Withdraws a pending timer and ends its gesture.
     void Finish();
 
 private:
     void OnTick();
+    // Begins the gesture and keeps it open when a timer can end it.
+    void BeginStep();
 
     Controls::IParamControl& m_Control;
     System::ITimerProvider* m_Provider;

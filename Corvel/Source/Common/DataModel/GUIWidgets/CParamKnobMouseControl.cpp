@@ -1,0 +1,113 @@
+#include "DataModel/GUIWidgets/CParamKnobMouseControl.h"
+
+#include "DataModel/GUIWidgets/ParamSteps.h"
+
+namespace Corvel::DataModel::GUIWidgets
+{
+
+namespace
+{
+
+bool IsShiftDown(const GUI::IMouseEvent& event)
+{
+    return const_cast<GUI::IMouseEvent&>(event).IsModifierDown(ParamSteps::kShiftModifier);
+}
+
+} // namespace
+
+CParamKnobMouseControl::CParamKnobMouseControl(GUI::IMouseTarget* delegate, GUI::ILightWidget& widget,
+                                               Controls::IParamControl& control, CPushableWidgetState* state,
+                                               System::ITimerProvider* timers)
+    : CMouseTarget(delegate), m_Widget(widget), m_Control(control), m_State(state), m_Wheel(control, timers)
+{
+}
+
+Core::C2DPoint CParamKnobMouseControl::ScreenPoint(const GUI::IMouseEvent& event)
+{
+    return const_cast<GUI::IMouseEvent&>(event).GetPosition() + m_Widget.GetScreenPosition();
+}
+
+bool CParamKnobMouseControl::IsResetModifierDown(const GUI::IMouseEvent& event) const
+{
+    return const_cast<GUI::IMouseEvent&>(event).IsModifierDown(m_ResetModifier);
+}
+
+void CParamKnobMouseControl::OnLeftButtonDown(const GUI::IMouseEvent& event)
+{
+    CMouseTarget::OnLeftButtonDown(event);
+    StartPress(event);
+}
+
+void CParamKnobMouseControl::StartPress(const GUI::IMouseEvent& event)
+{
+    m_Control.SetFineMode(IsShiftDown(event));
+    if (IsResetModifierDown(event))
+    {
+        ParamSteps::Reset(m_Control);
+        return;
+    }
+    m_Dragging = true;
+    m_OriginValue = m_Control.GetPosition();
+    m_DragOrigin = m_LastPoint = ScreenPoint(event);
+    m_LastFineMode = m_Control.IsFineMode();
+    m_Control.BeginCapture();
+    if (m_State != nullptr)
+        m_State->SetPushed(true);
+}
+
+bool CParamKnobMouseControl::OnMouseDrag(const GUI::IMouseEvent& event)
+{
+    CMouseTarget::OnMouseDrag(event);
+    if (!m_Dragging)
+        return true;
+    m_Control.SetFineMode(IsShiftDown(event));
+    const bool fine = m_Control.IsFineMode();
+    // A change of fine mode continues from the current value, without a jump.
+    if (fine != m_LastFineMode)
+    {
+        m_DragOrigin = m_LastPoint;
+        m_OriginValue = m_Control.GetPosition();
+    }
+    const double k = fine ? ParamSteps::FineFactor(m_Control) : 1.0;
+    const Core::C2DPoint point = ScreenPoint(event);
+    if (m_PixelRange != 0)
+    {
+        const int d = m_Horizontal ? point.x - m_DragOrigin.x : m_DragOrigin.y - point.y;
+        if (d != 0)
+            m_Control.SetPosition(m_OriginValue + k * d / m_PixelRange);
+    }
+    m_LastPoint = point;
+    m_LastFineMode = fine;
+    return true;
+}
+
+void CParamKnobMouseControl::OnLeftButtonUp(const GUI::IMouseEvent& event)
+{
+    CMouseTarget::OnLeftButtonUp(event);
+    m_Control.SetFineMode(IsShiftDown(event));
+    m_Dragging = false;
+    if (m_State != nullptr)
+        m_State->SetPushed(false);
+    m_Control.EndCapture();
+}
+
+void CParamKnobMouseControl::OnRightButtonDown(const GUI::IMouseEvent& event)
+{
+    CMouseTarget::OnRightButtonDown(event);
+    m_Control.BeginCapture();
+    m_Control.ResetToDefault();
+}
+
+void CParamKnobMouseControl::OnRightButtonUp(const GUI::IMouseEvent& event)
+{
+    CMouseTarget::OnRightButtonUp(event);
+    m_Control.EndCapture();
+}
+
+void CParamKnobMouseControl::OnMouseWheel(const GUI::IMouseWheelEvent& event)
+{
+    CMouseTarget::OnMouseWheel(event);
+    m_Wheel.Step(event, m_ReverseWheel, m_PixelRange);
+}
+
+} // namespace Corvel::DataModel::GUIWidgets
