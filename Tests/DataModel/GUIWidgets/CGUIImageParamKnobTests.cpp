@@ -89,6 +89,25 @@ TEST_F(Knob, DragsCoverTheCourseOverThePixelRangeFinerWithShiftAlongTheirOrienta
     EXPECT_EQ(p.ended.Count(), 5) << "one gesture per drag";
 }
 
+TEST_F(Knob, ADragBackToWhereItBeganBringsBackTheValueItBeganWith)
+{
+    Mouse().OnLeftButtonDown(CT::CPointerEvent(C2DPoint(10, 40)));
+    Mouse().OnMouseDrag(CT::CPointerEvent(C2DPoint(10, 10)));
+    EXPECT_NEAR(p.Value(), 0.7, 1e-12);
+    Mouse().OnMouseDrag(CT::CPointerEvent(C2DPoint(12, 40)));
+    EXPECT_NEAR(p.Value(), 0.2, 1e-12);
+    Mouse().OnLeftButtonUp(CT::CPointerEvent(C2DPoint(12, 40)));
+}
+
+TEST_F(Knob, APressThatHasNotMovedWritesNothing)
+{
+    CT::CEventCounter writes(p.param.GetValueChangedEvent());
+    Mouse().OnLeftButtonDown(CT::CPointerEvent(C2DPoint(10, 40)));
+    Mouse().OnMouseDrag(CT::CPointerEvent(C2DPoint(15, 40)));
+    Mouse().OnLeftButtonUp(CT::CPointerEvent(C2DPoint(15, 40)));
+    EXPECT_EQ(writes.Count(), 0);
+}
+
 TEST_F(Knob, ShiftPressedMidDragContinuesFromTheCurrentValue)
 {
     Mouse().OnLeftButtonDown(CT::CPointerEvent(C2DPoint(10, 40)));

@@ -49,6 +49,7 @@ void CParamKnobMouseControl::StartPress(const GUI::IMouseEvent& event)
     m_Dragging = true;
     m_OriginValue = m_Control.GetPosition();
     m_DragOrigin = m_LastPoint = ScreenPoint(event);
+    m_LastDelta = 0;
     m_LastFineMode = m_Control.IsFineMode();
     m_Control.BeginCapture();
     if (m_State != nullptr)
@@ -67,14 +68,18 @@ bool CParamKnobMouseControl::OnMouseDrag(const GUI::IMouseEvent& event)
     {
         m_DragOrigin = m_LastPoint;
         m_OriginValue = m_Control.GetPosition();
+        m_LastDelta = 0;
     }
     const double k = fine ? ParamSteps::FineFactor(m_Control) : 1.0;
     const Core::C2DPoint point = ScreenPoint(event);
     if (m_PixelRange != 0)
     {
         const int d = m_Horizontal ? point.x - m_DragOrigin.x : m_DragOrigin.y - point.y;
-        if (d != 0)
+        // A pointer back at the origin brings the origin value back; a press that has not
+        // moved yet writes nothing.
+        if (d != 0 || m_LastDelta != 0)
             m_Control.SetPosition(m_OriginValue + k * d / m_PixelRange);
+        m_LastDelta = d;
     }
     m_LastPoint = point;
     m_LastFineMode = fine;

@@ -61,6 +61,8 @@ private:
     Core::C2DPoint m_DragOrigin;
     Core::C2DPoint m_LastPoint;
     double m_OriginValue = 0;
+    // Travel from the origin at the previous step.
+    int m_LastDelta = 0;
     double m_PixelRange = 60;
     bool m_Horizontal = false;
     CWheelCaptureTimer m_Wheel;

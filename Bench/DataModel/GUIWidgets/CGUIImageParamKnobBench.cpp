@@ -1,0 +1,201 @@
+// One drag step of a knob among 100 knobs (a 10 x 10 grid of 40 x 40 frames from 64-frame
+// strips) drawn into a window bitmap: the event, the dirty region it leaves and the redraw
+// of that region through the widget tree, against the same event followed by plain cairo
+// painting the new frame of one strip into the same pixels ("event" times the event
+// alone). Goals: the dirty region lies inside the dragged knob, and the step costs at most
+// 1.5x the yardstick.
+
+#include <benchmark/benchmark.h>
+#include <cairo.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Bench/Support/PairedTimes.h"
+#include "Core/TArgCommand.h"
+#include "DataModel/CCaptureParam.h"
+#include "DataModel/GUIWidgets/CGUIImageParamKnob.h"
+#include "GUI/CLightWidget.h"
+#include "GUI/COSXNativeEvent.h"
+#include "GUI/IMouseEvent.h"
+#include "Graphics/C2DEmptyGraphics.h"
+#include "Graphics/CBitmap.h"
+#include "Graphics/DrawingHelpers.h"
+#include "Graphics/IDrawSurface.h"
+#include "Tests/DataModel/GUIWidgets/BarStrip.h"
+
+using namespace Corvel;
+using Core::C2DPoint;
+using Core::C2DRectangle;
+using Core::C2DSize;
+using Corvel::Bench::CPairedTimes;
+
+namespace
+{
+
+constexpr int kFrames = 64;
+constexpr int kSide = 40;
+constexpr int kGrid = 10;
+constexpr int kWindow = kGrid * kSide;
+constexpr int kDragged = 55;
+
+class CRoot : public GUI::CLightWidget
+{
+public:
+    CRoot()
+    {
+        m_Graphics.SetSize(C2DSize(kWindow, kWindow));
+        ConnectGraphics();
+    }
+    ~CRoot() override
+    {
+        RemoveAllChildren();
+        DisconnectGraphics();
+    }
+    Graphics::I2DGraphics* GetGraphics() override { return &m_Graphics; }
+
+private:
+    Graphics::C2DEmptyGraphics m_Graphics;
+};
+
+class CDragEvent : public GUI::IMouseEvent
+{
+public:
+    explicit CDragEvent(C2DPoint position) : m_Position(position) {}
+    GUI::INativeEvent* GetNativeEvent() override { return &m_Native; }
+    C2DPoint GetPosition() override { return m_Position; }
+    bool IsModifierDown(int) override { return false; }
+    bool IsButtonDown(int button) override { return button == 0; }
+    bool IsAnyButtonDown() override { return true; }
+
+private:
+    GUI::Private::CDummyEvent m_Native;
+    C2DPoint m_Position;
+};
+
+struct CScene
+{
+    CScene() : window(C2DSize(kWindow, kWindow), 32)
+    {
+        for (int i = 0; i < kGrid * kGrid; ++i)
+        {
+            params.push_back(std::make_unique<DataModel::Objects::CCaptureParam>());
+            params.back()->GetInfo().SetMaxValue(1.0);
+            params.back()->SetValue(0.2);
+            knobs.push_back(std::make_unique<DataModel::GUIWidgets::CGUIImageParamKnob>(params.back().get(), nullptr));
+            auto& knob = *knobs.back();
+            knob.GetKnobGraphics().SetImagesCount(kFrames);
+            knob.GetControl().SetStepsCount(-1);
+            knob.GetKnobGraphics().SetImage(1, Test::MakeBarStrip(kFrames, kSide, kSide), nullptr);
+            knob.GetKnobGraphics().UpdateSize();
+            knob.SetPosition(C2DPoint(i % kGrid * kSide, i / kGrid * kSide));
+            root.AddChild(&knob, 0, nullptr);
+        }
+        root.GetInvalidatedEvent().Connect(collector);
+        strip = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kSide, kFrames * kSide);
+        cairo_t* cr = cairo_create(strip);
+        for (int frame = 0; frame < kFrames; ++frame)
+            Test::DrawBar(cr, frame, kSide);
+        cairo_destroy(cr);
+        knobs[kDragged]->GetMouseTarget()->OnLeftButtonDown(CDragEvent(C2DPoint(20, 30)));
+    }
+    ~CScene()
+    {
+        root.GetInvalidatedEvent().DisconnectAll(&collector);
+        root.RemoveAllChildren();
+        cairo_surface_destroy(strip);
+    }
+
+    C2DRectangle Dragged() const { return C2DRectangle(knobs[kDragged]->GetPosition(), C2DSize(kSide, kSide)); }
+
+    // The drag event alone: alternates between 0.2 and 0.7, frames 13 and 44.
+    void Drag()
+    {
+        up = !up;
+        dirty.clear();
+        knobs[kDragged]->GetMouseTarget()->OnMouseDrag(CDragEvent(C2DPoint(20, up ? 0 : 30)));
+    }
+
+    // The drag event and the redraw of what it made dirty.
+    void Step()
+    {
+        Drag();
+        if (dirty.empty())
+            return;
+        // A window batches the areas of one step into one update.
+        C2DPoint first(dirty.front().x, dirty.front().y), last = first;
+        for (const C2DRectangle& more : dirty)
+        {
+            first = C2DPoint(std::min(first.x, more.x), std::min(first.y, more.y));
+            last = C2DPoint(std::max(last.x, more.x + more.width), std::max(last.y, more.y + more.height));
+        }
+        const C2DRectangle area(first.x, first.y, last.x - first.x, last.y - first.y);
+        Graphics::IDrawSurface* surface = window.CreateDrawSurface();
+        if (surface == nullptr)
+            return;
+        Graphics::ClipToRectangle(*surface, area);
+        root.GetRecursiveGraphics()->Draw(*surface);
+        delete surface;
+    }
+
+    // What a good engineer writes by hand after the same event: paint the knob's new frame
+    // from the strip.
+    void PaintPlain()
+    {
+        Drag();
+        const int frame = up ? 44 : 13;
+        const C2DRectangle knob = Dragged();
+        cairo_surface_t* target = cairo_image_surface_create_for_data(
+            static_cast<unsigned char*>(window.GetPixels()), CAIRO_FORMAT_ARGB32, kWindow, kWindow,
+            cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, kWindow));
+        cairo_t* cr = cairo_create(target);
+        cairo_rectangle(cr, knob.x, knob.y, kSide, kSide);
+        cairo_clip(cr);
+        cairo_set_source_surface(cr, strip, knob.x, knob.y - frame * kSide);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_destroy(target);
+    }
+
+    void Collect(const C2DRectangle& area) { dirty.push_back(area); }
+
+    CRoot root;
+    std::vector<std::unique_ptr<DataModel::Objects::CCaptureParam>> params;
+    std::vector<std::unique_ptr<DataModel::GUIWidgets::CGUIImageParamKnob>> knobs;
+    Graphics::CDIBBitmap window;
+    cairo_surface_t* strip = nullptr;
+    std::vector<C2DRectangle> dirty;
+    Core::TArgCommand<CScene, const C2DRectangle&> collector{this, &CScene::Collect};
+    bool up = false;
+};
+
+bool Inside(const C2DRectangle& inner, const C2DRectangle& outer)
+{
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
+           inner.y + inner.height <= outer.y + outer.height;
+}
+
+void BM_KnobDragStepAmongHundred(benchmark::State& state)
+{
+    CScene scene;
+    scene.Step();
+    const double before = scene.params[kDragged]->GetValue();
+    scene.Step();
+    if (scene.params[kDragged]->GetValue() == before)
+        state.SkipWithError("the drag step did not move the knob");
+    int outside = 0;
+    for (const C2DRectangle& area : scene.dirty)
+        if (!Inside(area, scene.Dragged()))
+            ++outside;
+    state.counters["dirty_areas"] = static_cast<double>(scene.dirty.size());
+    if (scene.dirty.empty() || outside != 0)
+        state.SkipWithError("the dirty region is not inside the dragged knob");
+    CPairedTimes(std::vector<std::string>{"cairo", "event"}, 32).Run(
+        state, [&scene] { scene.Step(); }, [&scene] { scene.PaintPlain(); }, [&scene] { scene.Drag(); });
+}
+
+} // namespace
+
+BENCHMARK(BM_KnobDragStepAmongHundred)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
