@@ -1,5 +1,7 @@
 #include "DataModel/GUIWidgets/CParamKnobKeyboardControl.h"
 
+#include "DataModel/GUIWidgets/CGUISysParamFineEditDialog.h"
+#include "DataModel/GUIWidgets/FineEditDialogOpening.h"
 #include "DataModel/GUIWidgets/ParamSteps.h"
 #include "GUI/EKeyCode.h"
 
@@ -11,6 +13,8 @@ CParamKnobKeyboardControl::CParamKnobKeyboardControl(GUI::IKeyboardTarget* deleg
     : CKeyboardTarget(delegate), m_Control(control), m_Widget(widget)
 {
 }
+
+CParamKnobKeyboardControl::~CParamKnobKeyboardControl() = default;
 
 void CParamKnobKeyboardControl::OnKeyDown(const GUI::IKeyEvent& event)
 {
@@ -36,6 +40,11 @@ void CParamKnobKeyboardControl::OnKeyDown(const GUI::IKeyEvent& event)
             case '-': ParamSteps::Step(m_Control, -plus * count, m_PixelRange, false); break;
             case 'd':
             case 'D': ParamSteps::Reset(m_Control); break;
+            case 'e':
+            case 'E':
+                if (m_FineEditEnabled)
+                    OpenFineEditDialog(m_Dialog, m_Control, m_Widget.GetOwningWindow(), m_Widget.GetScreenPosition());
+                break;
             default: break;
             }
             break;

@@ -1,5 +1,7 @@
 #include "DataModel/GUIWidgets/CParamKnobMouseControl.h"
 
+#include "DataModel/GUIWidgets/CGUISysParamFineEditDialog.h"
+#include "DataModel/GUIWidgets/FineEditDialogOpening.h"
 #include "DataModel/GUIWidgets/ParamSteps.h"
 
 namespace Corvel::DataModel::GUIWidgets
@@ -20,6 +22,15 @@ CParamKnobMouseControl::CParamKnobMouseControl(GUI::IMouseTarget* delegate, GUI:
                                                System::ITimerProvider* timers)
     : CMouseTarget(delegate), m_Widget(widget), m_Control(control), m_State(state), m_Wheel(control, timers)
 {
+}
+
+CParamKnobMouseControl::~CParamKnobMouseControl() = default;
+
+void CParamKnobMouseControl::OnLeftDoubleClick(const GUI::IMouseEvent& event)
+{
+    CMouseTarget::OnLeftDoubleClick(event);
+    if (m_FineEditEnabled)
+        OpenFineEditDialog(m_Dialog, m_Control, m_Widget.GetOwningWindow(), ScreenPoint(event));
 }
 
 Core::C2DPoint CParamKnobMouseControl::ScreenPoint(const GUI::IMouseEvent& event)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "Core/C2DPoint.h"
 #include "DataModel/GUIWidgets/CPushableWidgetState.h"
 #include "DataModel/GUIWidgets/CWheelCaptureTimer.h"
@@ -11,6 +13,8 @@
 namespace Corvel::DataModel::GUIWidgets
 {
 
+class CGUISysParamFineEditDialog;
+
 // The knob's mouse: a vertical (or horizontal) drag over the pixel range covers the whole
 // course, finer with Shift; the wheel steps inside one gesture that an idle timer ends; a
 // press with the reset modifier or a right click writes the default. Every event reaches
@@ -21,9 +25,12 @@ public:
     // The state may be null; the widget, the control and the provider outlive the control.
     CParamKnobMouseControl(GUI::IMouseTarget* delegate, GUI::ILightWidget& widget, Controls::IParamControl& control,
                            CPushableWidgetState* state, System::ITimerProvider* timers);
+    ~CParamKnobMouseControl() override;
 
     void OnLeftButtonDown(const GUI::IMouseEvent& event) override;
     void OnLeftButtonUp(const GUI::IMouseEvent& event) override;
+    // Opens the fine-edit dialog at the pointer.
+    void OnLeftDoubleClick(const GUI::IMouseEvent& event) override;
     void OnRightButtonDown(const GUI::IMouseEvent& event) override;
     void OnRightButtonUp(const GUI::IMouseEvent& event) override;
     bool OnMouseDrag(const GUI::IMouseEvent& event) override;
@@ -39,6 +46,8 @@ public:
     double GetPixelRange() const { return m_PixelRange; }
     void SetOrientation(bool horizontal) { m_Horizontal = horizontal; }
     bool IsHorizontal() const { return m_Horizontal; }
+    // The dialog this control opened last, or null.
+    CGUISysParamFineEditDialog* GetFineEditDialog() const { return m_Dialog.get(); }
 
 protected:
     // The knob's own press, after the delegate: the reset, or the start of a drag.
@@ -65,6 +74,7 @@ private:
     int m_LastDelta = 0;
     double m_PixelRange = 60;
     bool m_Horizontal = false;
+    std::unique_ptr<CGUISysParamFineEditDialog> m_Dialog;
     CWheelCaptureTimer m_Wheel;
 };
 

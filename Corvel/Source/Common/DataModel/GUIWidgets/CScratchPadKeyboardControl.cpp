@@ -1,6 +1,9 @@
 #include "DataModel/GUIWidgets/CScratchPadKeyboardControl.h"
 
+#include "DataModel/GUIWidgets/CGUISysParamFineEditDialog.h"
+#include "DataModel/GUIWidgets/FineEditDialogOpening.h"
 #include "DataModel/GUIWidgets/ParamSteps.h"
+#include "Graphics/I2DGraphics.h"
 #include "GUI/EKeyCode.h"
 
 namespace Corvel::DataModel::GUIWidgets
@@ -11,6 +14,16 @@ CScratchPadKeyboardControl::CScratchPadKeyboardControl(GUI::IKeyboardTarget* del
                                                        Controls::IParamControl& z)
     : CKeyboardTarget(delegate), m_Widget(widget), m_X(x), m_Y(y), m_Z(z)
 {
+}
+
+CScratchPadKeyboardControl::~CScratchPadKeyboardControl() = default;
+
+void CScratchPadKeyboardControl::OpenDialog()
+{
+    Graphics::I2DGraphics* graphics = m_Widget.GetGraphics();
+    const Core::C2DSize size = graphics != nullptr ? graphics->GetSize() : Core::C2DSize();
+    const Core::C2DPoint centre = m_Widget.GetScreenPosition() + Core::C2DPoint(size.width / 2, size.height / 2);
+    OpenFineEditDialog(m_Dialog, m_Z, m_Widget.GetOwningWindow(), centre);
 }
 
 void CScratchPadKeyboardControl::SetFineMode(bool fine)
@@ -55,6 +68,11 @@ void CScratchPadKeyboardControl::OnKeyDown(const GUI::IKeyEvent& event)
                 for (Controls::IParamControl* control : {&m_X, &m_Y, &m_Z})
                     control->ResetToDefault();
                 EndCaptures();
+                break;
+            case 'e':
+            case 'E':
+                if (m_FineEditEnabled)
+                    OpenDialog();
                 break;
             default: break;
             }

@@ -1,5 +1,7 @@
 #include "DataModel/GUIWidgets/CScratchPadMouseControl.h"
 
+#include "DataModel/GUIWidgets/CGUISysParamFineEditDialog.h"
+#include "DataModel/GUIWidgets/FineEditDialogOpening.h"
 #include "DataModel/GUIWidgets/ParamSteps.h"
 
 namespace Corvel::DataModel::GUIWidgets
@@ -11,6 +13,15 @@ CScratchPadMouseControl::CScratchPadMouseControl(GUI::IMouseTarget* delegate, GU
                                                  System::ITimerProvider* timers)
     : CMouseTarget(delegate), m_Widget(widget), m_X(x), m_Y(y), m_Z(z), m_State(state), m_Wheel(z, timers)
 {
+}
+
+CScratchPadMouseControl::~CScratchPadMouseControl() = default;
+
+void CScratchPadMouseControl::OnLeftDoubleClick(const GUI::IMouseEvent& event)
+{
+    CMouseTarget::OnLeftDoubleClick(event);
+    if (m_FineEditEnabled)
+        OpenFineEditDialog(m_Dialog, m_Z, m_Widget.GetOwningWindow(), ScreenPoint(event));
 }
 
 Core::C2DPoint CScratchPadMouseControl::ScreenPoint(const GUI::IMouseEvent& event)

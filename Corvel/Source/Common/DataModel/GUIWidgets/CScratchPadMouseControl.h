@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "Core/C2DPoint.h"
 #include "DataModel/GUIWidgets/CPushableWidgetState.h"
 #include "DataModel/GUIWidgets/CWheelCaptureTimer.h"
@@ -11,6 +13,8 @@
 namespace Corvel::DataModel::GUIWidgets
 {
 
+class CGUISysParamFineEditDialog;
+
 // The trackpad behaviour of the XYZ pads: a drag moves x with the horizontal and y with
 // the vertical travel from where it began, the wheel moves z, a press with the reset
 // modifier or a right click resets all three. Every event also reaches the delegate first.
@@ -21,9 +25,12 @@ public:
     CScratchPadMouseControl(GUI::IMouseTarget* delegate, GUI::ILightWidget& widget, Controls::IParamControl& x,
                             Controls::IParamControl& y, Controls::IParamControl& z, CPushableWidgetState* state,
                             System::ITimerProvider* timers);
+    ~CScratchPadMouseControl() override;
 
     void OnLeftButtonDown(const GUI::IMouseEvent& event) override;
     void OnLeftButtonUp(const GUI::IMouseEvent& event) override;
+    // Opens the fine-edit dialog of z at the pointer.
+    void OnLeftDoubleClick(const GUI::IMouseEvent& event) override;
     void OnRightButtonDown(const GUI::IMouseEvent& event) override;
     void OnRightButtonUp(const GUI::IMouseEvent& event) override;
     bool OnMouseDrag(const GUI::IMouseEvent& event) override;
@@ -41,6 +48,8 @@ public:
     double GetXPixelRange() const { return m_XRange; }
     double GetYPixelRange() const { return m_YRange; }
     double GetZPixelRange() const { return m_ZRange; }
+    // The dialog this control opened last, or null.
+    CGUISysParamFineEditDialog* GetFineEditDialog() const { return m_Dialog.get(); }
 
 protected:
     // The pad's own press, after the delegate: the reset, or the start of a drag.
@@ -71,6 +80,7 @@ private:
     double m_YRange = 40;
     double m_ZRange = 40;
     bool m_FineEditEnabled = true;
+    std::unique_ptr<CGUISysParamFineEditDialog> m_Dialog;
     CWheelCaptureTimer m_Wheel;
 };
 
