@@ -21,7 +21,7 @@ void CParamKnobKeyboardControl::OnKeyDown(const GUI::IKeyEvent& event)
     if (IsEnabled())
     {
         auto& key = const_cast<GUI::IKeyEvent&>(event);
-        m_Control.SetFineMode(key.IsModifierDown(ParamSteps::kShiftModifier));
+        m_Control.SetFineMode(ParamSteps::IsShiftDown(event));
         const int count = key.GetRepeatCount();
         // On a reversed viewer "+" still raises the value: it moves the position down.
         const double plus = m_Control.IsReverse() ? -1.0 : 1.0;
@@ -56,20 +56,10 @@ void CParamKnobKeyboardControl::OnKeyDown(const GUI::IKeyEvent& event)
 
 bool CParamKnobKeyboardControl::IsKeyHandled(const GUI::IKeyEvent& event)
 {
-    if (!IsEnabled())
-        return CKeyboardTarget::IsKeyHandled(event);
-    auto& key = const_cast<GUI::IKeyEvent&>(event);
-    const int code = key.GetKeyCode();
-    if (code == GUI::kKeyShift || (code >= GUI::kKeyUp && code <= GUI::kKeyPageDown))
+    // Shift as well: its release leaves fine mode and ends the step's gesture.
+    if (IsEnabled() && (ParamSteps::IsDefaultKey(event) ||
+                        const_cast<GUI::IKeyEvent&>(event).GetKeyCode() == GUI::kKeyShift))
         return true;
-    if (code == GUI::kKeyCharacter)
-    {
-        switch (key.GetChar())
-        {
-        case '+': case '-': case 'd': case 'D': case 'e': case 'E': return true;
-        default: break;
-        }
-    }
     return CKeyboardTarget::IsKeyHandled(event);
 }
 
@@ -77,7 +67,7 @@ void CParamKnobKeyboardControl::OnKeyUp(const GUI::IKeyEvent& event)
 {
     if (IsEnabled())
     {
-        m_Control.SetFineMode(const_cast<GUI::IKeyEvent&>(event).IsModifierDown(ParamSteps::kShiftModifier));
+        m_Control.SetFineMode(ParamSteps::IsShiftDown(event));
         if (IsKeyHandled(event))
             m_Control.EndCapture();
     }

@@ -7,16 +7,6 @@
 namespace Corvel::DataModel::GUIWidgets
 {
 
-namespace
-{
-
-bool IsShiftDown(const GUI::IMouseEvent& event)
-{
-    return const_cast<GUI::IMouseEvent&>(event).IsModifierDown(ParamSteps::kShiftModifier);
-}
-
-} // namespace
-
 CParamKnobMouseControl::CParamKnobMouseControl(GUI::IMouseTarget* delegate, GUI::ILightWidget& widget,
                                                Controls::IParamControl& control, CPushableWidgetState* state,
                                                System::ITimerProvider* timers)
@@ -30,17 +20,12 @@ void CParamKnobMouseControl::OnLeftDoubleClick(const GUI::IMouseEvent& event)
 {
     CMouseTarget::OnLeftDoubleClick(event);
     if (m_FineEditEnabled)
-        OpenFineEditDialog(m_Dialog, m_Control, m_Widget.GetOwningWindow(), ScreenPoint(event));
-}
-
-Core::C2DPoint CParamKnobMouseControl::ScreenPoint(const GUI::IMouseEvent& event)
-{
-    return const_cast<GUI::IMouseEvent&>(event).GetPosition() + m_Widget.GetScreenPosition();
+        OpenFineEditDialog(m_Dialog, m_Control, m_Widget.GetOwningWindow(), ParamSteps::ScreenPoint(m_Widget, event));
 }
 
 bool CParamKnobMouseControl::IsResetModifierDown(const GUI::IMouseEvent& event) const
 {
-    return const_cast<GUI::IMouseEvent&>(event).IsModifierDown(m_ResetModifier);
+    return ParamSteps::IsModifierDown(event, m_ResetModifier);
 }
 
 void CParamKnobMouseControl::OnLeftButtonDown(const GUI::IMouseEvent& event)
@@ -51,7 +36,7 @@ void CParamKnobMouseControl::OnLeftButtonDown(const GUI::IMouseEvent& event)
 
 void CParamKnobMouseControl::StartPress(const GUI::IMouseEvent& event)
 {
-    m_Control.SetFineMode(IsShiftDown(event));
+    m_Control.SetFineMode(ParamSteps::IsShiftDown(event));
     if (IsResetModifierDown(event))
     {
         ParamSteps::Reset(m_Control);
@@ -59,7 +44,7 @@ void CParamKnobMouseControl::StartPress(const GUI::IMouseEvent& event)
     }
     m_Dragging = true;
     m_OriginValue = m_Control.GetPosition();
-    m_DragOrigin = m_LastPoint = ScreenPoint(event);
+    m_DragOrigin = m_LastPoint = ParamSteps::ScreenPoint(m_Widget, event);
     m_LastDelta = 0;
     m_LastFineMode = m_Control.IsFineMode();
     m_Control.BeginCapture();
@@ -72,7 +57,7 @@ bool CParamKnobMouseControl::OnMouseDrag(const GUI::IMouseEvent& event)
     CMouseTarget::OnMouseDrag(event);
     if (!m_Dragging)
         return true;
-    m_Control.SetFineMode(IsShiftDown(event));
+    m_Control.SetFineMode(ParamSteps::IsShiftDown(event));
     const bool fine = m_Control.IsFineMode();
     // A change of fine mode continues from the current value, without a jump.
     if (fine != m_LastFineMode)
@@ -82,7 +67,7 @@ bool CParamKnobMouseControl::OnMouseDrag(const GUI::IMouseEvent& event)
         m_LastDelta = 0;
     }
     const double k = fine ? ParamSteps::FineFactor(m_Control) : 1.0;
-    const Core::C2DPoint point = ScreenPoint(event);
+    const Core::C2DPoint point = ParamSteps::ScreenPoint(m_Widget, event);
     if (m_PixelRange != 0)
     {
         const int d = m_Horizontal ? point.x - m_DragOrigin.x : m_DragOrigin.y - point.y;
@@ -100,7 +85,7 @@ bool CParamKnobMouseControl::OnMouseDrag(const GUI::IMouseEvent& event)
 void CParamKnobMouseControl::OnLeftButtonUp(const GUI::IMouseEvent& event)
 {
     CMouseTarget::OnLeftButtonUp(event);
-    m_Control.SetFineMode(IsShiftDown(event));
+    m_Control.SetFineMode(ParamSteps::IsShiftDown(event));
     m_Dragging = false;
     if (m_State != nullptr)
         m_State->SetPushed(false);

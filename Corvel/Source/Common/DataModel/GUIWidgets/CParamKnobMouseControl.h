@@ -57,8 +57,6 @@ protected:
     Controls::IParamControl& GetControl() { return m_Control; }
 
 private:
-    Core::C2DPoint ScreenPoint(const GUI::IMouseEvent& event);
-
     bool m_FineEditEnabled = true;
     GUI::ILightWidget& m_Widget;
     Controls::IParamControl& m_Control;

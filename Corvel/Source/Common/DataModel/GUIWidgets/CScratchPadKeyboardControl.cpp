@@ -45,7 +45,7 @@ void CScratchPadKeyboardControl::OnKeyDown(const GUI::IKeyEvent& event)
     if (IsEnabled())
     {
         auto& key = const_cast<GUI::IKeyEvent&>(event);
-        SetFineMode(key.IsModifierDown(ParamSteps::kShiftModifier));
+        SetFineMode(ParamSteps::IsShiftDown(event));
         const int count = key.GetRepeatCount();
         const double reversedZ = m_Z.IsReverse() ? -1.0 : 1.0;
         switch (key.GetKeyCode())
@@ -85,20 +85,8 @@ void CScratchPadKeyboardControl::OnKeyDown(const GUI::IKeyEvent& event)
 
 bool CScratchPadKeyboardControl::IsKeyHandled(const GUI::IKeyEvent& event)
 {
-    if (!IsEnabled())
-        return CKeyboardTarget::IsKeyHandled(event);
-    auto& key = const_cast<GUI::IKeyEvent&>(event);
-    const int code = key.GetKeyCode();
-    if (code >= GUI::kKeyUp && code <= GUI::kKeyPageDown)
+    if (IsEnabled() && ParamSteps::IsDefaultKey(event))
         return true;
-    if (code == GUI::kKeyCharacter)
-    {
-        switch (key.GetChar())
-        {
-        case '+': case '-': case 'd': case 'D': case 'e': case 'E': return true;
-        default: break;
-        }
-    }
     return CKeyboardTarget::IsKeyHandled(event);
 }
 
@@ -108,7 +96,7 @@ void CScratchPadKeyboardControl::OnKeyUp(const GUI::IKeyEvent& event)
     {
         if (IsKeyHandled(event))
             EndCaptures();
-        SetFineMode(const_cast<GUI::IKeyEvent&>(event).IsModifierDown(ParamSteps::kShiftModifier));
+        SetFineMode(ParamSteps::IsShiftDown(event));
     }
     CKeyboardTarget::OnKeyUp(event);
 }

@@ -21,17 +21,12 @@ void CScratchPadMouseControl::OnLeftDoubleClick(const GUI::IMouseEvent& event)
 {
     CMouseTarget::OnLeftDoubleClick(event);
     if (m_FineEditEnabled)
-        OpenFineEditDialog(m_Dialog, m_Z, m_Widget.GetOwningWindow(), ScreenPoint(event));
-}
-
-Core::C2DPoint CScratchPadMouseControl::ScreenPoint(const GUI::IMouseEvent& event)
-{
-    return const_cast<GUI::IMouseEvent&>(event).GetPosition() + m_Widget.GetScreenPosition();
+        OpenFineEditDialog(m_Dialog, m_Z, m_Widget.GetOwningWindow(), ParamSteps::ScreenPoint(m_Widget, event));
 }
 
 bool CScratchPadMouseControl::IsResetModifierDown(const GUI::IMouseEvent& event) const
 {
-    return const_cast<GUI::IMouseEvent&>(event).IsModifierDown(m_ResetModifier);
+    return ParamSteps::IsModifierDown(event, m_ResetModifier);
 }
 
 void CScratchPadMouseControl::SetXYFineMode(bool fine)
@@ -61,8 +56,8 @@ void CScratchPadMouseControl::StartPress(const GUI::IMouseEvent& event)
     m_Dragging = true;
     m_OriginX = m_X.GetPosition();
     m_OriginY = m_Y.GetPosition();
-    m_DragOrigin = m_LastPoint = ScreenPoint(event);
-    SetXYFineMode(const_cast<GUI::IMouseEvent&>(event).IsModifierDown(ParamSteps::kShiftModifier));
+    m_DragOrigin = m_LastPoint = ParamSteps::ScreenPoint(m_Widget, event);
+    SetXYFineMode(ParamSteps::IsShiftDown(event));
     m_LastFineMode = m_X.IsFineMode() || m_Y.IsFineMode();
     m_X.BeginCapture();
     m_Y.BeginCapture();
@@ -75,7 +70,7 @@ bool CScratchPadMouseControl::OnMouseDrag(const GUI::IMouseEvent& event)
     CMouseTarget::OnMouseDrag(event);
     if (!m_Dragging)
         return true;
-    SetXYFineMode(const_cast<GUI::IMouseEvent&>(event).IsModifierDown(ParamSteps::kShiftModifier));
+    SetXYFineMode(ParamSteps::IsShiftDown(event));
     const bool fine = m_X.IsFineMode() || m_Y.IsFineMode();
     // A change of fine mode continues from where the values are, without a jump.
     if (fine != m_LastFineMode)
@@ -86,7 +81,7 @@ bool CScratchPadMouseControl::OnMouseDrag(const GUI::IMouseEvent& event)
     }
     const double kx = fine ? ParamSteps::FineFactor(m_X) : 1.0;
     const double ky = fine ? ParamSteps::FineFactor(m_Y) : 1.0;
-    const Core::C2DPoint point = ScreenPoint(event);
+    const Core::C2DPoint point = ParamSteps::ScreenPoint(m_Widget, event);
     if (m_XRange != 0)
         m_X.SetPosition(m_OriginX + kx * (point.x - m_DragOrigin.x) / m_XRange);
     if (m_YRange != 0)
@@ -107,7 +102,7 @@ void CScratchPadMouseControl::OnLeftButtonUp(const GUI::IMouseEvent& event)
         m_X.EndCapture();
         m_Y.EndCapture();
     }
-    SetXYFineMode(const_cast<GUI::IMouseEvent&>(event).IsModifierDown(ParamSteps::kShiftModifier));
+    SetXYFineMode(ParamSteps::IsShiftDown(event));
 }
 
 void CScratchPadMouseControl::OnRightButtonDown(const GUI::IMouseEvent& event)

@@ -60,7 +60,6 @@ protected:
     Controls::IParamControl& GetY() { return m_Y; }
 
 private:
-    Core::C2DPoint ScreenPoint(const GUI::IMouseEvent& event);
     void SetXYFineMode(bool fine);
 
     GUI::ILightWidget& m_Widget;

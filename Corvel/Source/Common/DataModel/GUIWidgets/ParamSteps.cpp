@@ -1,5 +1,7 @@
 #include "DataModel/GUIWidgets/ParamSteps.h"
 
+#include "GUI/EKeyCode.h"
+
 namespace Corvel::DataModel::GUIWidgets::ParamSteps
 {
 
@@ -37,6 +39,41 @@ void Reset(Controls::IParamControl& control)
     control.BeginCapture();
     control.ResetToDefault();
     control.EndCapture();
+}
+
+Core::C2DPoint ScreenPoint(GUI::ILightWidget& widget, const GUI::IMouseEvent& event)
+{
+    return const_cast<GUI::IMouseEvent&>(event).GetPosition() + widget.GetScreenPosition();
+}
+
+bool IsModifierDown(const GUI::IMouseEvent& event, int modifier)
+{
+    return const_cast<GUI::IMouseEvent&>(event).IsModifierDown(modifier);
+}
+
+bool IsShiftDown(const GUI::IMouseEvent& event)
+{
+    return IsModifierDown(event, kShiftModifier);
+}
+
+bool IsShiftDown(const GUI::IKeyEvent& event)
+{
+    return const_cast<GUI::IKeyEvent&>(event).IsModifierDown(kShiftModifier);
+}
+
+bool IsDefaultKey(const GUI::IKeyEvent& event)
+{
+    auto& key = const_cast<GUI::IKeyEvent&>(event);
+    const int code = key.GetKeyCode();
+    if (code >= GUI::kKeyUp && code <= GUI::kKeyPageDown)
+        return true;
+    if (code != GUI::kKeyCharacter)
+        return false;
+    switch (key.GetChar())
+    {
+    case '+': case '-': case 'd': case 'D': case 'e': case 'E': return true;
+    default: return false;
+    }
 }
 
 } // namespace Corvel::DataModel::GUIWidgets::ParamSteps

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "Core/C2DPoint.h"
 #include "DataModel/IParamControl.h"
+#include "GUI/IKeyEvent.h"
+#include "GUI/ILightWidget.h"
+#include "GUI/IMouseEvent.h"
 
 namespace Corvel::DataModel::GUIWidgets::ParamSteps
 {
@@ -26,5 +30,15 @@ void Move(Controls::IParamControl& control, double increment);
 
 // One short gesture that writes the default value.
 void Reset(Controls::IParamControl& control);
+
+// The event's point on screen: a drag keeps its reference when the widget moves.
+Core::C2DPoint ScreenPoint(GUI::ILightWidget& widget, const GUI::IMouseEvent& event);
+
+bool IsModifierDown(const GUI::IMouseEvent& event, int modifier);
+bool IsShiftDown(const GUI::IMouseEvent& event);
+bool IsShiftDown(const GUI::IKeyEvent& event);
+
+// The step keys (arrows and pages) and the characters "+", "-", "d" and "e" in either case.
+bool IsDefaultKey(const GUI::IKeyEvent& event);
 
 } // namespace Corvel::DataModel::GUIWidgets::ParamSteps
