@@ -12,6 +12,7 @@
 #include "Tests/DataModel/GUIWidgets/DrawerPictures.h"
 #include "Tests/DataModel/GUIWidgets/EditingEvents.h"
 #include "Tests/DataModel/GUIWidgets/PointerEvents.h"
+#include "Tests/Graphics/DrawerFakes.h"
 
 namespace Corvel::DataModel::GUIWidgets
 {
@@ -163,6 +164,27 @@ TEST_F(Knob, TheFrameIsTheNearestOfTheImagesWithHalfWayTakingTheUpper)
         p.param.SetValue(c.value);
         EXPECT_EQ(knob.GetKnobGraphics().GetDrawer().GetFrameIndex(), c.frame) << c.images << " at " << c.value;
     }
+}
+
+TEST_F(Knob, OnlyANewFrameOrStateImageAsksForARedrawOfTheKnob)
+{
+    CParamKnobGraphics& graphics = knob.GetKnobGraphics();
+    graphics.SetImagesCount(5);
+    graphics.SetImage(PushableWidget::kStateNormal, CT::MakeBarStrip(5, 8, 4), nullptr);
+    graphics.SetImage(PushableWidget::kStatePushed, CT::MakeBarStrip(5, 8, 4), nullptr);
+    graphics.UpdateSize();
+    knob.GetControl().SetStepsCount(-1);
+    p.param.SetValue(0.0);
+    CorvelTest::RedrawRecorder redraws;
+    graphics.GetRedrawEvent().Connect(redraws);
+    p.param.SetValue(0.1);
+    EXPECT_TRUE(redraws.areas.empty()) << "0.1 still shows frame 0";
+    p.param.SetValue(0.9);
+    ASSERT_EQ(redraws.areas.size(), 1u);
+    EXPECT_EQ(redraws.areas[0], Core::C2DRectangle(C2DPoint(0, 0), C2DSize(8, 4))) << "the knob, no more";
+    knob.GetPushableState().SetPushed(true);
+    EXPECT_EQ(redraws.areas.size(), 2u) << "the pushed strip";
+    graphics.GetRedrawEvent().DisconnectAll(&redraws);
 }
 
 TEST_F(Knob, TheStripShowsTheFrameOfTheValueAndTheImageOfTheState)
