@@ -74,3 +74,17 @@ TEST_F(CFolderSelectDialogX11, OpenOnAFolderGivesItsPath)
     EXPECT_EQ(std::string(text), m_Folder / "Kits");
     delete[] text;
 }
+
+TEST_F(CFolderSelectDialogX11, TheRootFolderStaysTheFolderItOpensOn)
+{
+    CFolderSelectDialog dialog;
+    dialog.SetInitialFolder("/");
+    char* text = nullptr;
+    std::string opened;
+    Show(dialog, text, [&](id panel, COpenPanelDriver& driver) {
+        const char* folder = objc_msgSend<const char*>(panel, sel_registerName("directoryURL"));
+        opened = folder != nullptr ? folder : "";
+        ASSERT_TRUE(driver.ClickPart(kOpenPanelCancelButton));
+    });
+    EXPECT_EQ(opened, "/");
+}

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "GUI/DialogPath.h"
 #include "GUI/OSXRuntimeBridge.h"
 #include "Platform/NativeUI/ObjCRuntime.h"
 #include "System/PathHelpers.h"
@@ -11,19 +12,6 @@ namespace Corvel::GUI::Dialogs {
 namespace {
 
 NativeUI::SEL Sel(const char* name) { return NativeUI::sel_registerName(name); }
-
-void StorePath(Core::CCharString& stored, const char* path)
-{
-    if (path == nullptr) {
-        stored.Clear();
-        return;
-    }
-    stored = path;
-    System::NormalizePath(stored);
-    // The root normalises to nothing, which would mean no folder at all.
-    if (stored.IsEmpty() && System::IsAbsolutePath(path))
-        stored = "/";
-}
 
 // Takes over a new[] text of the path helpers.
 Core::CCharString Adopt(char* text) { return text != nullptr ? Core::CCharString(text, true) : Core::CCharString(); }
@@ -63,9 +51,9 @@ void CFileDialog::SetTitle(const char* utf8)
     NativeUI::objc_msgSend<void, const char*>(static_cast<NativeUI::id>(m_pPanel), Sel("setTitle:"), utf8);
 }
 
-void CFileDialog::SetInitialFolder(const char* path) { StorePath(m_InitialFolder, path); }
+void CFileDialog::SetInitialFolder(const char* path) { StoreDialogPath(m_InitialFolder, path); }
 
-void CFileDialog::SetInitialFile(const char* path) { StorePath(m_InitialFile, path); }
+void CFileDialog::SetInitialFile(const char* path) { StoreDialogPath(m_InitialFile, path); }
 
 void CFileDialog::SetFileTypes(const char* patterns)
 {

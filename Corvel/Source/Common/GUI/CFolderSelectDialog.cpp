@@ -1,5 +1,6 @@
 #include "GUI/CFolderSelectDialog.h"
 
+#include "GUI/DialogPath.h"
 #include "GUI/OSXRuntimeBridge.h"
 #include "Platform/NativeUI/NativeOpenPanel.h"
 #include "System/PathHelpers.h"
@@ -22,12 +23,7 @@ CFolderSelectDialog::~CFolderSelectDialog()
 
 void CFolderSelectDialog::SetInitialFolder(const char* path)
 {
-    if (path == nullptr) {
-        m_InitialFolder.Clear();
-        return;
-    }
-    m_InitialFolder = path;
-    System::NormalizePath(m_InitialFolder);
+    StoreDialogPath(m_InitialFolder, path);
 }
 
 bool CFolderSelectDialog::Show(IWindow*, char*& text)
