@@ -145,6 +145,29 @@ TEST_F(ImageJoystick, AMarginChangeMovesTheThumbAndTheDragExtentAtOnce)
     mouse.OnLeftButtonUp(CT::CModifiedPointerEvent(C2DPoint(50, 50), CT::kNoModifier));
 }
 
+TEST_F(ImageJoystick, MarginsWiderThanTheJoystickLeaveThatAxisStillInsteadOfReversingIt)
+{
+    Graphics().SetHMargin(60);
+    Place(0.5, 0.5);
+    GUI::IMouseTarget& mouse = *joystick.GetMouseTarget();
+    mouse.OnLeftButtonDown(CT::CModifiedPointerEvent(C2DPoint(50, 50), CT::kNoModifier));
+    mouse.OnMouseDrag(CT::CModifiedPointerEvent(C2DPoint(60, 40), CT::kNoModifier));
+    mouse.OnLeftButtonUp(CT::CModifiedPointerEvent(C2DPoint(60, 40), CT::kNoModifier));
+    EXPECT_DOUBLE_EQ(x.Value(), 0.5) << "no inner width to drag over";
+    EXPECT_DOUBLE_EQ(y.Value(), 0.6);
+}
+
+TEST(ImageJoystickWithoutZ, TheWheelLeavesXAndYAlone)
+{
+    CT::CCountedParam x, y;
+    CT::CManualTimerProvider timers;
+    CGUIImageParamJoystick joystick{&x.param, &y.param, nullptr, &timers};
+    joystick.SetSize(C2DSize(100, 100));
+    joystick.GetMouseTarget()->OnMouseWheel(CT::CWheelStep(1));
+    EXPECT_TRUE(x.Value() == 0.5 && y.Value() == 0.5);
+    EXPECT_EQ(x.begun.Count() + y.begun.Count(), 0);
+}
+
 TEST_F(ImageJoystick, AStateChangeRedrawsTheWholeJoystick)
 {
     CorvelTest::RedrawRecorder redraws;

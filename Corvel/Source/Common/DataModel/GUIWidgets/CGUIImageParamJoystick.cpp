@@ -1,5 +1,7 @@
 #include "DataModel/GUIWidgets/CGUIImageParamJoystick.h"
 
+#include <algorithm>
+
 namespace Corvel::DataModel::GUIWidgets
 {
 
@@ -31,8 +33,9 @@ void CGUIImageParamJoystick::SetZEnabled(bool enabled)
 void CGUIImageParamJoystick::OnExtentChanged()
 {
     const Core::C2DSize size = m_Graphics.GetSize();
-    const int width = size.width - 2 * m_Graphics.GetHMargin();
-    const int height = size.height - 2 * m_Graphics.GetVMargin();
+    // Margins that leave no inner area stop that axis's drag instead of reversing it.
+    const int width = std::max(size.width - 2 * m_Graphics.GetHMargin(), 0);
+    const int height = std::max(size.height - 2 * m_Graphics.GetVMargin(), 0);
     m_MouseControl.SetXPixelRange(width);
     m_KeyboardControl.SetXPixelRange(width);
     m_MouseControl.SetYPixelRange(height);
