@@ -126,6 +126,37 @@ TEST_F(ImageJoystick, AMoveRedrawsTheOldThenTheNewThumbRectangle)
     EXPECT_EQ(redraws.areas[1], C2DRectangle(90, 40, 20, 20));
 }
 
+TEST_F(ImageJoystick, AMoveRedrawsWhereThePictureWasAndIsDrawnAfterAMarginOrThumbBoxChange)
+{
+    struct Case
+    {
+        const char* name;
+        double startX;
+        int hMargin, thumbWidth;
+        C2DRectangle oldArea, newArea;
+    };
+    // The picture is drawn at the thumb's corner moved by the box's excess over it.
+    const Case cases[] = {
+        {"margin", 0.0, 10, -1, C2DRectangle(0, 40, 20, 20), C2DRectangle(80, 40, 20, 20)},
+        {"wider thumb box", 0.5, 0, 40, C2DRectangle(50, 40, 20, 20), C2DRectangle(100, 40, 20, 20)},
+    };
+    for (const Case& c : cases)
+    {
+        Place(c.startX, 0.5);
+        Graphics().SetHMargin(c.hMargin);
+        Graphics().SetThumbSize(c.thumbWidth, -1);
+        CorvelTest::RedrawRecorder redraws;
+        Graphics().GetRedrawEvent().Connect(redraws);
+        x.param.SetValue(1.0);
+        Graphics().GetRedrawEvent().DisconnectAll(&redraws);
+        ASSERT_EQ(redraws.areas.size(), 2u) << c.name;
+        EXPECT_EQ(redraws.areas[0], c.oldArea) << c.name;
+        EXPECT_EQ(redraws.areas[1], c.newArea) << c.name;
+        Graphics().SetHMargin(0);
+        Graphics().SetThumbSize(-1, -1);
+    }
+}
+
 TEST_F(ImageJoystick, AMarginChangeMovesTheThumbAndTheDragExtentAtOnce)
 {
     Place(0.5, 0.5);

@@ -33,6 +33,14 @@ Core::C2DSize CImageJoystickGraphics::GetThumbSize() const
                          m_ThumbHeight >= 0 ? m_ThumbHeight : image.height);
 }
 
+Core::C2DPoint CImageJoystickGraphics::PictureCorner(const Core::C2DPoint& thumbPosition) const
+{
+    // A thumb box larger than the picture moves the picture by the difference.
+    const Core::C2DSize image = GetNormalImageSize();
+    const Core::C2DSize thumb = GetThumbSize();
+    return Core::C2DPoint(thumbPosition.x + thumb.width - image.width, thumbPosition.y + thumb.height - image.height);
+}
+
 Core::C2DPoint CImageJoystickGraphics::ComputeThumbPosition() const
 {
     const Core::C2DSize size = GetSize();
@@ -45,11 +53,7 @@ Core::C2DPoint CImageJoystickGraphics::ComputeThumbPosition() const
 
 void CImageJoystickGraphics::Draw(Graphics::IDrawSurface& surface)
 {
-    const Core::C2DSize image = GetNormalImageSize();
-    const Core::C2DSize thumb = GetThumbSize();
-    const Core::C2DPoint position = ComputeThumbPosition();
-    // A thumb box larger than the picture moves the picture by the difference.
-    const Core::C2DPoint at(position.x + thumb.width - image.width, position.y + thumb.height - image.height);
+    const Core::C2DPoint at = PictureCorner(ComputeThumbPosition());
     const int state = m_State.GetValue();
     surface.SaveState();
     Graphics::ClipToRectangle(surface, Core::C2DRectangle(at, m_Catalog.GetImageSize(state)));
@@ -78,6 +82,7 @@ void CImageJoystickGraphics::SetThumbImage(int stateIndex, Graphics::ISharedImag
                                            Graphics::ISharedImageResource* mask)
 {
     m_Catalog.SetImage(stateIndex, image, mask);
+    m_Position = ComputeThumbPosition();
 }
 
 void CImageJoystickGraphics::SetMargin(int& margin, int value)
@@ -85,6 +90,8 @@ void CImageJoystickGraphics::SetMargin(int& margin, int value)
     if (margin == value)
         return;
     margin = value;
+    // The whole redraw below shows the thumb at its new place.
+    m_Position = ComputeThumbPosition();
     m_MarginChanged.Notify();
     Redraw(Core::C2DRectangle(Core::C2DPoint(0, 0), GetSize()));
 }
@@ -103,14 +110,16 @@ void CImageJoystickGraphics::SetThumbSize(int width, int height)
 {
     m_ThumbWidth = width;
     m_ThumbHeight = height;
+    m_Position = ComputeThumbPosition();
 }
 
 void CImageJoystickGraphics::OnMove()
 {
+    // Where the picture was and is drawn, which a wider thumb box moves off the thumb's corner.
     const Core::C2DPoint position = ComputeThumbPosition();
     const Core::C2DSize image = GetNormalImageSize();
-    Redraw(Core::C2DRectangle(m_Position, image));
-    Redraw(Core::C2DRectangle(position, image));
+    Redraw(Core::C2DRectangle(PictureCorner(m_Position), image));
+    Redraw(Core::C2DRectangle(PictureCorner(position), image));
     m_Position = position;
 }
 

@@ -53,6 +53,8 @@ public:
 private:
     Core::C2DSize GetNormalImageSize() const { return m_Catalog.GetImageSize(PushableWidget::kStateNormal); }
     Core::C2DSize GetThumbSize() const;
+    // Where the picture of a thumb at that corner is drawn.
+    Core::C2DPoint PictureCorner(const Core::C2DPoint& thumbPosition) const;
     void SetMargin(int& margin, int value);
     void OnMove();
     void OnStateChanged();
