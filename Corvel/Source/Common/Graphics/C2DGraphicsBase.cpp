@@ -50,7 +50,12 @@ Core::IEventProvider& C2DGraphicsBase::GetSizeChangedEvent()
 
 void C2DGraphicsBase::NotifyRedraw()
 {
-    m_RedrawEvent.Notify(Core::C2DRectangle(0, 0, m_Size.width, m_Size.height));
+    NotifyRedraw(Core::C2DRectangle(0, 0, m_Size.width, m_Size.height));
+}
+
+void C2DGraphicsBase::NotifyRedraw(const Core::C2DRectangle& area)
+{
+    m_RedrawEvent.Notify(area);
 }
 
 } // namespace Corvel::Graphics

@@ -27,6 +27,8 @@ public:
 protected:
     // Notifies the redraw event with the whole current size.
     void NotifyRedraw();
+    // Notifies the redraw event with one part of the graphics.
+    void NotifyRedraw(const Core::C2DRectangle& area);
 
     // The setter pattern of every drawer: store and redraw only on a change.
     template <class T>
