@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "Bench/DataModel/GUIWidgets/BenchWidgets.h"
 #include "Bench/Support/PairedTimes.h"
 #include "Core/TArgCommand.h"
 #include "DataModel/CCaptureParam.h"
@@ -30,6 +31,8 @@ using namespace Corvel;
 using Core::C2DPoint;
 using Core::C2DRectangle;
 using Core::C2DSize;
+using Corvel::Bench::CDragEvent;
+using Corvel::Bench::Inside;
 using Corvel::Bench::CPairedTimes;
 
 namespace
@@ -40,40 +43,6 @@ constexpr int kSide = 40;
 constexpr int kGrid = 10;
 constexpr int kWindow = kGrid * kSide;
 constexpr int kDragged = 55;
-
-class CRoot : public GUI::CLightWidget
-{
-public:
-    CRoot()
-    {
-        m_Graphics.SetSize(C2DSize(kWindow, kWindow));
-        ConnectGraphics();
-    }
-    ~CRoot() override
-    {
-        RemoveAllChildren();
-        DisconnectGraphics();
-    }
-    Graphics::I2DGraphics* GetGraphics() override { return &m_Graphics; }
-
-private:
-    Graphics::C2DEmptyGraphics m_Graphics;
-};
-
-class CDragEvent : public GUI::IMouseEvent
-{
-public:
-    explicit CDragEvent(C2DPoint position) : m_Position(position) {}
-    GUI::INativeEvent* GetNativeEvent() override { return &m_Native; }
-    C2DPoint GetPosition() override { return m_Position; }
-    bool IsModifierDown(int) override { return false; }
-    bool IsButtonDown(int button) override { return button == 0; }
-    bool IsAnyButtonDown() override { return true; }
-
-private:
-    GUI::Private::CDummyEvent m_Native;
-    C2DPoint m_Position;
-};
 
 struct CScene
 {
@@ -161,7 +130,7 @@ struct CScene
 
     void Collect(const C2DRectangle& area) { dirty.push_back(area); }
 
-    CRoot root;
+    Bench::CBenchRoot root{C2DSize(kWindow, kWindow)};
     std::vector<std::unique_ptr<DataModel::Objects::CCaptureParam>> params;
     std::vector<std::unique_ptr<DataModel::GUIWidgets::CGUIImageParamKnob>> knobs;
     Graphics::CDIBBitmap window;
@@ -170,12 +139,6 @@ struct CScene
     Core::TArgCommand<CScene, const C2DRectangle&> collector{this, &CScene::Collect};
     bool up = false;
 };
-
-bool Inside(const C2DRectangle& inner, const C2DRectangle& outer)
-{
-    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
-           inner.y + inner.height <= outer.y + outer.height;
-}
 
 void BM_KnobDragStepAmongHundred(benchmark::State& state)
 {
