@@ -8,6 +8,7 @@
 #include "DataModel/CActionButtonModel.h"
 #include "DataModel/CActionControl.h"
 #include "DataModel/CActionInfo.h"
+#include "DataModel/TArgEventProvider.h"
 #include "Tests/DataModel/CaptureTestSupport.h"
 
 namespace Corvel::DataModel {
@@ -43,8 +44,22 @@ public:
     explicit CProbeIcon(int& destroyed) : m_Destroyed(destroyed) {}
     ~CProbeIcon() override { ++m_Destroyed; }
 
+    // An icon that draws nothing: only its destruction matters here.
+    void Draw(Graphics::IDrawSurface&) override {}
+    bool HitTest(const Core::C2DPoint&) override { return false; }
+    bool SetOpacity(double) override { return false; }
+    void SetSize(const Core::C2DSize&) override {}
+    Core::C2DSize GetSize() const override { return {}; }
+    Core::IEventProvider& GetSizeChangedEvent() override { return m_SizeChanged; }
+    Graphics::CRedrawEvent& GetRedrawEvent() override { return m_Redraw; }
+    bool IsTransparent() override { return true; }
+    void ExcludeFromClip(Graphics::IDrawSurface&, const Core::C2DPoint&, const Core::C2DRectangle&) override {}
+    void SetScaleFactor(double) override {}
+
 private:
     int& m_Destroyed;
+    Core::CEventProvider m_SizeChanged;
+    Core::TArgEventProvider<const Core::C2DRectangle&> m_Redraw;
 };
 
 TEST(ActionTest, DisabledActionIgnoresExecuteAndNotifiesNothing)

@@ -1,13 +1,6 @@
 #pragma once
 
-namespace Corvel::Graphics {
-
-// Something drawable with a size. The data model only holds one (an action's
-// icon) and destroys an owned one through its virtual destructor.
-class I2DGraphics
-{
-public:
-    virtual ~I2DGraphics() = default;
-};
-
-} // namespace Corvel::Graphics
+// The data model only holds drawables (an action's icon) and destroys an owned one
+// through its virtual destructor; the graphics layer defines them, header only, so that
+// a widget can see actions and graphics at once.
+#include "Graphics/I2DGraphics.h"
