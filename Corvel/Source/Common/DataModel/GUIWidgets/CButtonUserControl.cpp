@@ -11,12 +11,6 @@ namespace Corvel::DataModel::GUIWidgets
 namespace
 {
 
-bool IsStepKey(const GUI::IKeyEvent& event)
-{
-    const int code = const_cast<GUI::IKeyEvent&>(event).GetKeyCode();
-    return code == GUI::kKeyReturn || (code >= GUI::kKeyUp && code <= GUI::kKeyPageDown);
-}
-
 bool IsResetKey(const GUI::IKeyEvent& event)
 {
     auto& key = const_cast<GUI::IKeyEvent&>(event);
@@ -139,7 +133,7 @@ void CButtonUserControl::OnMouseEnter(const GUI::IMouseEvent& event)
 
 bool CButtonUserControl::IsKeyHandled(const GUI::IKeyEvent& event)
 {
-    if (IsEnabled() && (IsStepKey(event) || IsResetKey(event)))
+    if (IsEnabled() && (ParamSteps::IsButtonKey(event) || IsResetKey(event)))
         return true;
     return CKeyboardTarget::IsKeyHandled(event);
 }
@@ -150,7 +144,7 @@ void CButtonUserControl::OnKeyDown(const GUI::IKeyEvent& event)
     {
         if (IsResetKey(event))
             ParamSteps::Reset(m_Control);
-        else if (IsStepKey(event))
+        else if (ParamSteps::IsButtonKey(event))
             Push();
     }
     CKeyboardTarget::OnKeyDown(event);
@@ -158,7 +152,7 @@ void CButtonUserControl::OnKeyDown(const GUI::IKeyEvent& event)
 
 void CButtonUserControl::OnKeyUp(const GUI::IKeyEvent& event)
 {
-    if (IsEnabled() && IsStepKey(event))
+    if (IsEnabled() && ParamSteps::IsButtonKey(event))
         SetPushed(false, true);
     CKeyboardTarget::OnKeyUp(event);
 }

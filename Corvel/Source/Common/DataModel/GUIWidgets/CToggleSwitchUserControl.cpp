@@ -1,20 +1,10 @@
 #include "DataModel/GUIWidgets/CToggleSwitchUserControl.h"
 
+#include "DataModel/GUIWidgets/ParamSteps.h"
 #include "GUI/EKeyCode.h"
 
 namespace Corvel::DataModel::GUIWidgets
 {
-
-namespace
-{
-
-bool IsStepKey(const GUI::IKeyEvent& event)
-{
-    const int code = const_cast<GUI::IKeyEvent&>(event).GetKeyCode();
-    return code == GUI::kKeyReturn || (code >= GUI::kKeyUp && code <= GUI::kKeyPageDown);
-}
-
-} // namespace
 
 CToggleSwitchUserControl::CToggleSwitchUserControl(GUI::IMouseTarget* mouseDelegate,
                                                    GUI::IKeyboardTarget* keyDelegate, GUI::ILightWidget& widget,
@@ -85,7 +75,7 @@ void CToggleSwitchUserControl::OnMouseEnter(const GUI::IMouseEvent& event)
 
 bool CToggleSwitchUserControl::IsKeyHandled(const GUI::IKeyEvent& event)
 {
-    if (IsEnabled() && IsStepKey(event))
+    if (IsEnabled() && ParamSteps::IsButtonKey(event))
         return true;
     return CKeyboardTarget::IsKeyHandled(event);
 }
@@ -93,14 +83,14 @@ bool CToggleSwitchUserControl::IsKeyHandled(const GUI::IKeyEvent& event)
 void CToggleSwitchUserControl::OnKeyDown(const GUI::IKeyEvent& event)
 {
     CKeyboardTarget::OnKeyDown(event);
-    if (IsEnabled() && IsStepKey(event))
+    if (IsEnabled() && ParamSteps::IsButtonKey(event))
         SetPressed(true);
 }
 
 void CToggleSwitchUserControl::OnKeyUp(const GUI::IKeyEvent& event)
 {
     CKeyboardTarget::OnKeyUp(event);
-    if (IsEnabled() && IsStepKey(event))
+    if (IsEnabled() && ParamSteps::IsButtonKey(event))
         SetPressed(false);
 }
 

@@ -61,6 +61,12 @@ bool IsShiftDown(const GUI::IKeyEvent& event)
     return const_cast<GUI::IKeyEvent&>(event).IsModifierDown(kShiftModifier);
 }
 
+bool IsButtonKey(const GUI::IKeyEvent& event)
+{
+    const int code = const_cast<GUI::IKeyEvent&>(event).GetKeyCode();
+    return code == GUI::kKeyReturn || (code >= GUI::kKeyUp && code <= GUI::kKeyPageDown);
+}
+
 bool IsDefaultKey(const GUI::IKeyEvent& event)
 {
     auto& key = const_cast<GUI::IKeyEvent&>(event);

@@ -38,6 +38,9 @@ bool IsModifierDown(const GUI::IMouseEvent& event, int modifier);
 bool IsShiftDown(const GUI::IMouseEvent& event);
 bool IsShiftDown(const GUI::IKeyEvent& event);
 
+// Enter, the arrows and the page keys: the keys that press a button while held.
+bool IsButtonKey(const GUI::IKeyEvent& event);
+
 // The step keys (arrows and pages) and the characters "+", "-", "d" and "e" in either case.
 bool IsDefaultKey(const GUI::IKeyEvent& event);
 
