@@ -55,7 +55,9 @@ constexpr double kCheckColumn = 20;  // left of the titles
 constexpr double kArrowColumn = 20;  // right of the key equivalents
 constexpr double kKeyGap = 24;
 constexpr double kMinWidth = 100;
-// A release this soon after opening ends the click that opened the menu, not a choice.
+// A release this soon after opening, or with the pointer still where the opening click left
+// it, ends the click that opened the menu, not a choice: how long that takes depends on the
+// machine, where the pointer went does not.
 constexpr auto kOpeningClick = std::chrono::milliseconds(250);
 
 const char* Text(id string)
@@ -420,8 +422,10 @@ public:
                     open->Draw();
             break;
         case MotionNotify:
-            if (IsOurs(event.xmotion.window))
+            if (IsOurs(event.xmotion.window)) {
+                m_Moved = true;
                 PointerAt(event.xmotion.x_root, event.xmotion.y_root, false);
+            }
             break;
         case ButtonPress:
             if (IsOurs(event.xbutton.window) && event.xbutton.button <= 3) {
@@ -518,7 +522,8 @@ private:
 
     void ReleaseAt(int rootX, int rootY)
     {
-        const bool deliberate = m_Pressed || std::chrono::steady_clock::now() - m_Opened > kOpeningClick;
+        const bool deliberate =
+            m_Pressed || (m_Moved && std::chrono::steady_clock::now() - m_Opened > kOpeningClick);
         if (!deliberate)
             return;
         for (std::size_t level = m_Open.size(); level-- > 0;) {
@@ -582,6 +587,7 @@ private:
     std::vector<std::unique_ptr<COpenMenu>> m_Open; // the tracked menu first
     bool m_Done = false;
     bool m_Pressed = false;
+    bool m_Moved = false;
     bool m_PointerGrabbed = false;
     bool m_KeyboardGrabbed = false;
     std::chrono::steady_clock::time_point m_Opened;

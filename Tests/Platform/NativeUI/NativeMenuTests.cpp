@@ -4,10 +4,12 @@
 #include <X11/keysym.h>
 #include <cairo.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Platform/NativeUI/NativeMenu.h"
@@ -335,6 +337,9 @@ TEST_F(NativeMenuX11, TheReleaseOfTheClickThatOpenedTheMenuChoosesNothing)
                 std::abs(y - 212) * 2 < row.size.height)
                 rowUnderPointer = i;
         }
+        // However long the button stays down, a release where the click left the pointer
+        // ends that click (a slow machine must not turn it into a choice).
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
         Corvel::Test::PressButton(m_Input, 1, false);
         Corvel::Test::TypeKey(m_Input, XK_Escape);
     });
