@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -36,6 +37,20 @@ bool IsDisplayFree(int number)
     const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
     struct stat info;
     return stat(lock.c_str(), &info) != 0 && stat(socket.c_str(), &info) != 0;
+}
+
+// The server that holds a display number writes its process id into the number's lock file.
+// Two suites that pick one free number at once both start a server: the one that lost the
+// number ends, but its suite's probe may meanwhile reach the winner's server.
+bool OwnsDisplay(int number, pid_t pid)
+{
+    std::FILE* lock = std::fopen(("/tmp/.X" + std::to_string(number) + "-lock").c_str(), "r");
+    if (lock == nullptr)
+        return false;
+    long owner = 0;
+    const bool read = std::fscanf(lock, "%ld", &owner) == 1;
+    std::fclose(lock);
+    return read && owner == static_cast<long>(pid);
 }
 
 } // namespace
@@ -87,6 +102,8 @@ bool CXvfbServer::Start(const char* screen)
             if (Display* probe = XOpenDisplay(name.c_str()))
             {
                 XCloseDisplay(probe);
+                if (!OwnsDisplay(number, pid))
+                    break;
                 m_Pid = pid;
                 m_DisplayName = name;
                 return true;
