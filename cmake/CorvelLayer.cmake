@@ -138,6 +138,8 @@ function(corvel_add_test_suite name dir)
   if(ARG_LABELS)
     set(labels LABELS ${ARG_LABELS})
   endif()
+  # The tests' own scratch folder: it exists before any test runs, whichever runs first.
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-tmp)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_PREFIX "${name}."
     PROPERTIES ENVIRONMENT "CORVEL_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp" ${labels})
 endfunction()
