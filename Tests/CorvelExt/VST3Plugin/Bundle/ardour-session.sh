@@ -35,6 +35,14 @@ mkdir -p "$HOME/.vst3" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME"
 cp -a "$bundle" "$HOME/.vst3/"
 installed="$HOME/.vst3/$(basename "$bundle")"
 
+# A bundle linked a moment ago would give a cache written within that same second: wait
+# until the module is two seconds old, whatever machine and build order brought it here.
+module="$(find "$installed" -name '*.so' -print -quit)"
+if [[ -n "$module" ]]; then
+  age=$(( $(date +%s) - $(stat -c %Y "$module") ))
+  (( age < 2 )) && sleep $(( 2 - age ))
+fi
+
 # Ardour's session tools only discover new plug-ins; its scanner fills the cache they read.
 LD_LIBRARY_PATH="$(dirname "$scanner")" timeout -s KILL 60 "$scanner" -q "$installed" ||
   { echo "FAIL: the scanner refused the bundle"; exit 1; }
