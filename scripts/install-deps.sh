@@ -16,6 +16,7 @@ PACKAGES=(
   librsvg2-bin
   libx11-dev libxkbcommon-dev libxtst-dev libxfixes-dev xvfb xclip x11-apps
   libegl-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri
+  libcpp-httplib-dev python3-numpy
 )
 
 # Optional groups, asked for by the scripts that need them.
