@@ -25,7 +25,9 @@ struct SModelTagsModel
 {
     using Messages = std::vector<std::string>;
 
-    explicit SModelTagsModel(const char* required = "*")
+    // The model's timers run on the given provider (none when null).
+    explicit SModelTagsModel(const char* required = "*", System::ITimerProvider* timerProvider = nullptr)
+        : timers(timerProvider)
     {
         if (required != nullptr)
             factory.RequireObjects(required);
@@ -79,8 +81,9 @@ struct SModelTagsModel
     std::string Log() const { return ::testing::PrintToString(log.messages); }
 
     CRecordingLog log;
+    System::ITimerProvider* timers;
     CSkinParser parser{&log};
-    CSkinModel model{&log, nullptr, nullptr};
+    CSkinModel model{&log, timers, nullptr};
     CSkinModelFactory factory{&log, &parser, &model};
 };
 

@@ -28,6 +28,7 @@ namespace
 
 using Test::CMessageBoxAnswers;
 using Test::CScriptedDialogs;
+using Test::AliveValuesWhileRunning;
 using Test::SGUIActionModel;
 
 // A parameter and a string saved by one action each, and loaders of either tag.
@@ -43,19 +44,6 @@ struct SObjectFiles : SGUIActionModel
     }
     std::string paramFile;
 };
-
-// The values the model's "alive" parameter takes while the action runs (boxes answered).
-std::vector<double> AliveValuesWhileRunning(SGUIActionModel& skin, const char* action)
-{
-    ISkinModel::ICaptureParam* alive = skin.Param("alive");
-    std::vector<double> seen;
-    Corvel::Test::CLambdaCommand record([&] { seen.push_back(alive->GetValue()); });
-    alive->GetValueChangedEvent().Connect(&record);
-    CMessageBoxAnswers boxes;
-    skin.Run(action);
-    alive->GetValueChangedEvent().DisconnectAll(&record);
-    return seen;
-}
 
 TEST(CLoadObjectAction, AFileLoadsOnlyWhereItsTagsMatch)
 {
@@ -86,15 +74,8 @@ TEST(CLoadObjectAction, AFileLoadsOnlyWhereItsTagsMatch)
         const std::string s = skin.Text("s");
         EXPECT_EQ(q, c.loads ? 0.75 : 0.0);
         EXPECT_EQ(s, "text");
-        if (c.loads)
-            EXPECT_TRUE(boxes.boxes.empty());
-        else
-        {
-            ASSERT_EQ(boxes.boxes.size(), 1u);
-            EXPECT_EQ(boxes.boxes[0].text, "Could not load data from file.");
-            EXPECT_EQ(boxes.boxes[0].title, "Load File Error");
-            EXPECT_EQ(boxes.boxes[0].style, GUI::Private::kAlertStyleCritical);
-        }
+        const std::vector<std::string> refused{"Load File Error: Could not load data from file. (critical)"};
+        EXPECT_EQ(boxes.Shown(), c.loads ? std::vector<std::string>{} : refused);
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AppEngine/CCustomActionWrapper.h"
+#include "AppEngine/GUIActions/CCopyObjectAction.h"
 #include "AppEngine/GUIActions/CLaunchFileOpenDialogAction.h"
 #include "AppEngine/GUIActions/CLaunchFileSaveDialogAction.h"
 #include "AppEngine/GUIActions/CLaunchFolderSelectDialogAction.h"
@@ -7,6 +9,7 @@
 #include "AppEngine/GUIActions/CLaunchObjectSaveDialogAction.h"
 #include "AppEngine/GUIActions/COpenDirectoryAction.h"
 #include "AppEngine/GUIActions/COpenURLAction.h"
+#include "AppEngine/GUIActions/CPasteObjectAction.h"
 #include "AppEngine/GUIActions/CShowMessageBoxAction.h"
 #include "AppEngine/GUIActions/DialogProvider.h"
 #include "DataModel/IConstAction.h"
@@ -33,7 +36,7 @@
 namespace Corvel::AppEngine::GUIActions::Test
 {
 
-// Registers the dialog, file and location action types in the factory's map of GUI types,
+// Registers the dialog, file, clipboard and location action types in the factory's map of GUI types,
 // as the skin's UI elements do when they start.
 inline void RegisterGUIActionTypes(CSkinModelFactory& factory)
 {
@@ -47,6 +50,8 @@ inline void RegisterGUIActionTypes(CSkinModelFactory& factory)
     factory.RegisterGUIActionType("DisplayObjectSaveDialog", new CLaunchObjectSaveDialogActionFactory(), true);
     factory.RegisterGUIActionType("LoadObject", new CLoadObjectActionFactory(), true);
     factory.RegisterGUIActionType("SaveObject", new CSaveObjectActionFactory(), true);
+    factory.RegisterGUIActionType("CopyObject", new CCopyObjectActionFactory(), true);
+    factory.RegisterGUIActionType("PasteObject", new CPasteObjectActionFactory(), true);
 }
 
 // Dialogs that answer from a script ("accept <path>" or "cancel", in order; cancel once
@@ -183,6 +188,16 @@ public:
                 std::chrono::duration<double>(seconds)));
     }
 
+    // Each box seen as "title: text", critical ones marked " (critical)".
+    std::vector<std::string> Shown() const
+    {
+        std::vector<std::string> shown;
+        for (const SBox& box : boxes)
+            shown.push_back(box.title + ": " + box.text +
+                            (box.style == GUI::Private::kAlertStyleCritical ? " (critical)" : ""));
+        return shown;
+    }
+
     std::vector<SBox> boxes;
 
 private:
@@ -194,7 +209,8 @@ private:
 struct SGUIActionModel : AppEngine::Test::SModelTagsModel
 {
     // "required" as the base's: "*" builds every object, "" only what a pre-parse finds.
-    explicit SGUIActionModel(const char* required = "*") : SModelTagsModel(required)
+    explicit SGUIActionModel(const char* required = "*", System::ITimerProvider* timerProvider = nullptr)
+        : SModelTagsModel(required, timerProvider)
     {
         RegisterGUIActionTypes(factory);
         const char* root = std::getenv("CORVEL_TEST_TMP");
@@ -217,6 +233,13 @@ struct SGUIActionModel : AppEngine::Test::SModelTagsModel
         auto* action = Find<DataModel::Objects::IConstAction>(actionId, DataModel::ModelInterfaceIDs::kConstAction);
         ASSERT_NE(action, nullptr) << actionId << " in " << Log();
         action->Execute();
+    }
+    // The skin's action itself, which runs also while its model action is disabled.
+    ICustomAction* CustomAction(const char* actionId)
+    {
+        auto* wrapper = dynamic_cast<CCustomActionWrapper*>(
+            Find<DataModel::Objects::IConstAction>(actionId, DataModel::ModelInterfaceIDs::kConstAction));
+        return wrapper != nullptr ? wrapper->GetAction() : nullptr;
     }
     std::string Text(const char* stringId) { return String(stringId)->GetValue(); }
     // A path under the test's folder, its missing folders made.
@@ -244,6 +267,19 @@ struct SGUIActionModel : AppEngine::Test::SModelTagsModel
 
     std::string folder;
 };
+
+// The values the model's "alive" parameter takes while the action runs (boxes answered).
+inline std::vector<double> AliveValuesWhileRunning(SGUIActionModel& skin, const char* action)
+{
+    ISkinModel::ICaptureParam* alive = skin.Param("alive");
+    std::vector<double> seen;
+    Corvel::Test::CLambdaCommand record([&] { seen.push_back(alive->GetValue()); });
+    alive->GetValueChangedEvent().Connect(&record);
+    CMessageBoxAnswers boxes;
+    skin.Run(action);
+    alive->GetValueChangedEvent().DisconnectAll(&record);
+    return seen;
+}
 
 // An object file's root element and tags as "root applicative_type data_type", the missing
 // ones left out; "unreadable" when it does not load.

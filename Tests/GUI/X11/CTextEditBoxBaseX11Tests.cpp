@@ -1,11 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <X11/Xlib.h>
@@ -24,6 +21,7 @@
 #include "Tests/GUI/X11/CLayerWindowTest.h"
 #include "X11/CLayerInputTest.h"
 #include "X11/LayerLoop.h"
+#include "X11/XclipClipboard.h"
 #include "X11/XTestInput.h"
 
 using namespace Corvel;
@@ -100,26 +98,6 @@ protected:
         return data != nullptr ? std::string(data->begin(), data->end()) : std::string();
     }
 
-    // Another program reads the clipboard while the layer's loop serves it.
-    std::string ReadClipboardWithXclip()
-    {
-        std::atomic<bool> done{false};
-        std::string output;
-        std::thread reader([&] {
-            if (FILE* pipe = popen("xclip -o -selection clipboard 2>/dev/null", "r")) {
-                char buffer[256];
-                std::size_t count = 0;
-                while ((count = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0)
-                    output.append(buffer, count);
-                pclose(pipe);
-            }
-            done = true;
-        });
-        Corvel::Test::PumpLayerUntil([&] { return done.load(); });
-        reader.join();
-        return output;
-    }
-
     Corvel::Test::CRecordingText m_Model;
     CTextEditBoxBase m_Box{&m_Model};
 };
@@ -143,7 +121,7 @@ TEST_F(CTextEditBoxBaseX11, TypedTextAndReturnWriteTheModelOnceAndControlCCopies
     EXPECT_EQ(PasteboardText(), "Lead");
     if (std::system("which xclip > /dev/null 2>&1") != 0)
         GTEST_SKIP() << "xclip is not installed";
-    EXPECT_EQ(ReadClipboardWithXclip(), "Lead");
+    EXPECT_EQ(Corvel::Test::ReadClipboardWithXclip(), "Lead");
 }
 
 TEST_F(CTextEditBoxBaseX11, CommandCAloneCopiesOtherModifiersLeaveTheKeyToTheField)

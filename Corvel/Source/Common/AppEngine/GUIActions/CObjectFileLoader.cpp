@@ -1,8 +1,8 @@
 #include "AppEngine/GUIActions/CObjectFileLoader.h"
 
+#include "AppEngine/GUIActions/CObjectChangeScope.h"
 #include "Core/CNamedAttributes.h"
 #include "DataModel/CDataModelPersistencyPolicy.h"
-#include "DataModel/ICapture.h"
 #include "DataModel/IFileLoader.h"
 #include "DataModel/IFileSaver.h"
 #include "DataModel/ModelInterfaceIDs.h"
@@ -55,16 +55,7 @@ bool CObjectFileLoader::LoadFromFile(const char* path)
 {
     if (m_pTarget == nullptr)
         return false;
-    auto* capture = static_cast<Core::ICapture*>(m_pTarget->GetInterface(IDs::kCapture));
-    if (capture != nullptr)
-        capture->BeginCapture();
-    IParam* lowered = nullptr;
-    if (m_pAliveParam != nullptr && m_pAliveParam->GetValue() != 0.0)
-    {
-        lowered = m_pAliveParam;
-        lowered->SetValue(0.0);
-    }
-
+    const CObjectChangeScope change(*m_pTarget, m_pAliveParam);
     bool loaded = false;
     auto* text = static_cast<IString*>(m_pTarget->GetInterface(IDs::kString));
     auto* loader = static_cast<DataModel::IFileLoader*>(m_pTarget->GetInterface(IDs::kFileLoader));
@@ -77,11 +68,6 @@ bool CObjectFileLoader::LoadFromFile(const char* path)
         loaded = true;
     else
         loaded = LoadObjectFile(path);
-
-    if (lowered != nullptr)
-        lowered->SetValue(1.0);
-    if (capture != nullptr)
-        capture->EndCapture();
     return loaded;
 }
 
