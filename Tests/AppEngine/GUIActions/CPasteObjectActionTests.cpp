@@ -101,6 +101,41 @@ TEST(CPasteObjectAction, IsEnabledForAndPastesWhatACopyOfTheSameTypeAndKindWrote
     }
 }
 
+TEST(CPasteObjectAction, TheCopyAndPasteContextsDecideWhatTheObjectsPersistenceLetsThrough)
+{
+    const struct
+    {
+        const char* copyContext;
+        const char* pasteContext;
+        double pasted;
+    } cases[] = {
+        {"Preset", "Preset", 62.5},
+        {"", "", 62.5},           // no context, no rule
+        {"Session", "Preset", 0}, // the value was not written
+        {"Preset", "Session", 0}, // the value is not read
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.copyContext) + " -> " + c.pasteContext);
+        Clipboard().Clear();
+        SGUIActionModel skin;
+        ASSERT_TRUE(skin.Build(
+            std::string(
+                R"(<PARAM id="p" min="0" max="100" persistence_context="Preset"/>)"
+                R"(<PARAM id="q" min="0" max="100" persistence_context="Preset"/>)"
+                R"(<ACTION id="copy" type="CopyObject" object_id="p" applicative_type="Preset" copy_context=")") +
+            c.copyContext +
+            R"("/><ACTION id="paste" type="PasteObject" object_id="q" applicative_type="Preset" paste_context=")" +
+            c.pasteContext + R"("/>)"))
+            << skin.Log();
+        skin.Param("p")->SetValue(62.5);
+        skin.Run("copy");
+        CMessageBoxAnswers boxes;
+        skin.CustomAction("paste")->Execute();
+        EXPECT_EQ(skin.Value("q"), c.pasted);
+    }
+}
+
 TEST(CPasteObjectAction, TheTimerLooksAgainOnlyAfterTheClipboardChangedAndLeavesAUsersGestureOpen)
 {
     SCopyPaste rig;
