@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "Tests/Support/FontLibrarySuppressions.h"
+#include "Tests/Support/RenamedFontFile.h"
 
 #include <cairo.h>
 #include <pango/pangocairo.h>
@@ -64,36 +65,9 @@ std::string FamilyOf(PangoFont* font)
     return description.GetName();
 }
 
-// A font file of a family no system font has: DejaVu Sans Mono with its names replaced
-// by others of the same length, in the name table's single-byte and UTF-16 forms.
 std::string MakeRenamedFontFile()
 {
-    std::vector<unsigned char> bytes = CorvelTest::ReadFileBytes("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf");
-    const auto replace = [&bytes](const std::string& from, const std::string& to, bool wide)
-    {
-        std::vector<unsigned char> a;
-        std::vector<unsigned char> b;
-        for (std::size_t i = 0; i < from.size(); ++i)
-        {
-            if (wide)
-            {
-                a.push_back(0);
-                b.push_back(0);
-            }
-            a.push_back(static_cast<unsigned char>(from[i]));
-            b.push_back(static_cast<unsigned char>(to[i]));
-        }
-        for (auto at = bytes.begin(); (at = std::search(at, bytes.end(), a.begin(), a.end())) != bytes.end();)
-            at = std::copy(b.begin(), b.end(), at);
-    };
-    for (bool wide : {false, true})
-    {
-        replace("DejaVu Sans Mono", "Corvel Test Mono", wide);
-        replace("DejaVuSansMono", "CorvelTestMono", wide);
-    }
-    const std::string path = CorvelTest::GraphicsTestFolder() + "/CorvelTestMono.ttf";
-    CorvelTest::WriteFileBytes(path, bytes);
-    return path;
+    return Corvel::Test::WriteRenamedFontFile(CorvelTest::GraphicsTestFolder());
 }
 
 } // namespace
@@ -356,33 +330,82 @@ TEST(NativeFont, TheUIFontIsSansSerifAt13PointsAndDescribesTheDefaultFont)
     EXPECT_GE(GetGlobalFontManager().GetUseCount(standard), 1);
 }
 
-TEST(NativeFont, RegisteredFontFilesAreFoundAndUnregisteredOnesGoAgain)
+namespace
 {
-    const std::string path = MakeRenamedFontFile();
-    const CFontDescription wanted = Describe("Corvel Test Mono", 12, true);
-    const auto familyNow = [&wanted]
-    {
-        PangoFont* font = CreateNativeFont(wanted);
-        const std::string family = FamilyOf(font);
-        ReleaseNativeFontReference(font);
-        return family;
-    };
-    EXPECT_NE(familyNow(), "Corvel Test Mono");
 
+bool RenamedFamilyIsFound()
+{
+    PangoFont* font = CreateNativeFont(Describe(Corvel::Test::kRenamedFontFamily, 12, true));
+    const std::string family = FamilyOf(font);
+    ReleaseNativeFontReference(font);
+    return family == Corvel::Test::kRenamedFontFamily;
+}
+
+} // namespace
+
+TEST(NativeFont, FontFilesThatAreNotThereRegisterNothing)
+{
     EXPECT_FALSE(RegisterFontFile(nullptr));
     EXPECT_FALSE(RegisterFontFile(""));
-    EXPECT_FALSE(RegisterFontFile((CorvelTest::GraphicsTestFolder() + "/missing.ttf").c_str()));
-    // Loading twice, as the skin does: unregister first, then register.
-    UnregisterFontFile(path.c_str());
-    ASSERT_TRUE(RegisterFontFile(path.c_str()));
-    EXPECT_EQ(familyNow(), "Corvel Test Mono");
-    UnregisterFontFile(path.c_str());
-    ASSERT_TRUE(RegisterFontFile(path.c_str()));
-    EXPECT_EQ(familyNow(), "Corvel Test Mono");
+    const std::string missing = CorvelTest::GraphicsTestFolder() + "/missing.ttf";
+    EXPECT_FALSE(RegisterFontFile(missing.c_str()));
+    // A failed registration counts nothing that a later one would have to take back.
+    UnregisterFontFile(missing.c_str());
+    UnregisterFontFile(nullptr);
+}
 
+// Each editor of the process registers its skin's font files and takes them back when
+// it closes: the faces go only with the last registration.
+TEST(NativeFont, AFontFileStaysRegisteredUntilItsLastRegistrationIsTakenBack)
+{
+    const std::string path = MakeRenamedFontFile();
+    ASSERT_FALSE(RenamedFamilyIsFound());
+    struct Step
+    {
+        bool registers;
+        bool foundAfter;
+    };
+    const Step steps[] = {
+        {false, false}, // not registered: nothing happens
+        {true, true},   {true, true},   {false, true}, {true, true},
+        {false, true},  {false, false}, {false, false}, // one too many: still nothing
+        {true, true},   {false, false},
+    };
+    int index = 0;
+    for (const Step& step : steps)
+    {
+        if (step.registers)
+            EXPECT_TRUE(RegisterFontFile(path.c_str())) << "step " << index;
+        else
+            UnregisterFontFile(path.c_str());
+        EXPECT_EQ(RenamedFamilyIsFound(), step.foundAfter) << "step " << index;
+        ++index;
+    }
+}
+
+TEST(NativeFont, RegistrationsFromTwoThreadsAtOnceAreEachCounted)
+{
+    const std::string path = MakeRenamedFontFile();
+    ASSERT_TRUE(RegisterFontFile(path.c_str())); // held across the race
+    const auto work = [&path]
+    {
+        bool registered = true;
+        for (int i = 0; i < 50; ++i)
+        {
+            registered = RegisterFontFile(path.c_str()) && registered;
+            UnregisterFontFile(path.c_str());
+        }
+        return registered;
+    };
+    bool first = false;
+    std::thread other([&] { first = work(); });
+    const bool second = work();
+    other.join();
+    EXPECT_TRUE(first);
+    EXPECT_TRUE(second);
+    EXPECT_TRUE(RenamedFamilyIsFound());
     UnregisterFontFile(path.c_str());
-    EXPECT_NE(familyNow(), "Corvel Test Mono");
-    UnregisterFontFile(path.c_str()); // not registered: nothing happens
+    EXPECT_FALSE(RenamedFamilyIsFound());
 }
 
 TEST(CFontManager, FontsComeAndGoOnTwoThreadsAtOnce)

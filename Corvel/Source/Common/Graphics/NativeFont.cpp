@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,9 @@ struct CFontSystem
     FcConfig* config = nullptr;
     PangoFontMap* map = nullptr;
     PangoContext* context = nullptr;
-    std::vector<std::string> files;
+    // Registrations per font file: every editor of the process registers its skin's
+    // files, and one closing must not take the faces from the others.
+    std::map<std::string, int> files;
 
     CFontSystem()
     {
@@ -128,10 +131,16 @@ bool RegisterFontFile(const char* path)
         return false;
     CFontSystem& system = FontSystem();
     std::lock_guard<std::mutex> guard(system.lock);
+    const auto known = system.files.find(path);
+    if (known != system.files.end())
+    {
+        ++known->second;
+        return true;
+    }
     if (system.config == nullptr ||
         !FcConfigAppFontAddFile(system.config, reinterpret_cast<const FcChar8*>(path)))
         return false;
-    system.files.emplace_back(path);
+    system.files.emplace(path, 1);
     system.ConfigChanged();
     return true;
 }
@@ -142,13 +151,13 @@ void UnregisterFontFile(const char* path)
         return;
     CFontSystem& system = FontSystem();
     std::lock_guard<std::mutex> guard(system.lock);
-    const auto removed = std::remove(system.files.begin(), system.files.end(), std::string(path));
-    if (removed == system.files.end())
+    const auto known = system.files.find(path);
+    if (known == system.files.end() || --known->second > 0)
         return;
-    system.files.erase(removed, system.files.end());
+    system.files.erase(known);
     FcConfigAppFontClear(system.config);
-    for (const std::string& file : system.files)
-        FcConfigAppFontAddFile(system.config, reinterpret_cast<const FcChar8*>(file.c_str()));
+    for (const auto& file : system.files)
+        FcConfigAppFontAddFile(system.config, reinterpret_cast<const FcChar8*>(file.first.c_str()));
     system.ConfigChanged();
 }
 

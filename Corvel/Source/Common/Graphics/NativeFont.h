@@ -26,11 +26,13 @@ void DescribeNativeFont(PangoFont* font, IFontDescription& description);
 // "sans-serif" at 13 points, a new reference for the caller.
 PangoFont* GetSystemUIFont();
 
-// Adds the file to our fontconfig set of application fonts; false when the path is
-// null, empty or fontconfig takes no font from it.
+// Counts a registration of the file (by its path text); the first adds it to our
+// fontconfig set of application fonts. False, and nothing counted, when the path is null
+// or empty or fontconfig takes no font from it. Thread-safe.
 bool RegisterFontFile(const char* path);
-// Fontconfig removes no application font on its own: the set is rebuilt from the files
-// registered so far, without this one. Errors are ignored.
+// Takes one registration back; the last one removes the file's fonts. Fontconfig removes
+// no application font on its own: the set is rebuilt from the other files. A path not
+// registered is ignored. Thread-safe.
 void UnregisterFontFile(const char* path);
 
 // The cairo face of the native font, kept alive by the font; null for null.
