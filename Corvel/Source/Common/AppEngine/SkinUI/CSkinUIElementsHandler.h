@@ -1,0 +1,389 @@
+#pragma once
+
+#include "AppEngine/FindTypedObject.h"
+#include "Core/CCharString.h"
+#include "Core/CColor.h"
+#include "Core/CNamedAttributes.h"
+#include "Core/IConstNamedAttributes.h"
+#include "Core/TIReturnCommand.h"
+#include "Graphics/CSharedFont.h"
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <vector>
+
+namespace Corvel::Core
+{
+class IMessageLog;
+}
+
+namespace Corvel::Graphics
+{
+class CTextDrawer;
+class I2DGraphics;
+class I2DSize;
+class ISharedImageResource;
+} // namespace Corvel::Graphics
+
+namespace Corvel::GUI
+{
+class CMenuBase;
+class IChildCreate;
+class ICreatableWidget;
+class ICursor;
+class ILightWidget;
+class IResourcesManager;
+class IWidget;
+class IWidgetBase;
+class IWindow;
+} // namespace Corvel::GUI
+
+namespace Corvel::GUI::Widgets
+{
+class CTextEditBoxBase;
+class CTooltipBase;
+} // namespace Corvel::GUI::Widgets
+
+namespace Corvel::GUI::OpenGL
+{
+class CGUI3DObjectViewer;
+}
+
+namespace Corvel::Layout
+{
+class CTableLayoutCell;
+class IGroupLayoutCell;
+class ILayoutCell;
+class ILayoutOptions;
+class ITableLayoutRow;
+} // namespace Corvel::Layout
+
+namespace Corvel::DataModel::Controls
+{
+class CStringControl;
+class CStringViewer;
+} // namespace Corvel::DataModel::Controls
+
+namespace Corvel::AppEngine
+{
+
+class CCustomWidgetParser;
+class CSkinModelFactory;
+class CSkinParser;
+class ISkinUI;
+class ISkinWidget;
+class ISkinWidgetOpenList;
+
+// The object behind every user-interface element of a skin: it registers the
+// element handlers on the parser, keeps the insertion context of the element being
+// parsed in stacks (an empty stack falls back on the base state), owns the model
+// factory of the skin model and offers what every element needs: layout cells,
+// widget attachment, queued openings, lookups and the end of the build.
+class CSkinUIElementsHandler
+{
+public:
+    using Attributes = Containers::IConstNamedAttributes;
+
+    // ---------------------------------------------------------------- state records
+
+    // Where widgets of one element level go: the window, native widget and light
+    // widget that are open (explicit context) or were last created (effective
+    // context) at that level.
+    struct CWidgetContext
+    {
+        GUI::IWindow* window = nullptr;
+        GUI::IWidget* widget = nullptr;
+        GUI::ILightWidget* lightWidget = nullptr;
+        GUI::Widgets::CTooltipBase* tooltip = nullptr;
+        bool openGL = false;
+    };
+
+    // One entry of the font stack: the font and its size mode (1 character
+    // height, 0 cell height).
+    struct CFontState
+    {
+        // The global font manager's default font in character mode.
+        CFontState();
+        explicit CFontState(const Graphics::CSharedFont& sharedFont, std::int32_t mode = 1);
+        CFontState(const CFontState& other);
+        // Copies the font's description: shared fonts are not assignable.
+        CFontState& operator=(const CFontState& other);
+
+        Graphics::CSharedFont font;
+        std::int32_t sizeMode = 1;
+    };
+
+    // A snapshot of the insertion context; a collection item starts from the one
+    // saved after the item before it.
+    struct CHandlerState
+    {
+        CHandlerState();
+
+        Layout::ILayoutCell* cell = nullptr;
+        Layout::ILayoutCell* insertAfter = nullptr;
+        Layout::CTableLayoutCell* table = nullptr;
+        Layout::ITableLayoutRow* row = nullptr;
+        CWidgetContext explicitContext;
+        CWidgetContext effectiveContext;
+        GUI::OpenGL::CGUI3DObjectViewer* viewer3D = nullptr;
+        std::int32_t insertion3D = 0;
+        ISkinWidgetOpenList* openList = nullptr;
+        CFontState font;
+        double fontEscapement = 0.0;
+        // 24-bit RGB, r in the low byte.
+        std::uint32_t textColor = 0;
+        bool flag = true;
+    };
+
+    // An image and the mask that decides where it takes the mouse; either may be null.
+    struct CImageWithMask
+    {
+        Graphics::ISharedImageResource* image = nullptr;
+        Graphics::ISharedImageResource* mouseMask = nullptr;
+    };
+
+    // Which of a text's size attributes the skin gave.
+    struct CTextSizeGiven
+    {
+        bool width = false;
+        bool height = false;
+    };
+
+    using StartMember = bool (CSkinUIElementsHandler::*)(const Attributes&);
+    using EndMember = bool (CSkinUIElementsHandler::*)();
+
+    // One element of the vocabulary: its name and its start and end members (no
+    // end member: nothing to do at its end).
+    struct CElementEntry
+    {
+        const char* name;
+        StartMember start;
+        EndMember end;
+    };
+
+    CSkinUIElementsHandler();
+    ~CSkinUIElementsHandler();
+    CSkinUIElementsHandler(const CSkinUIElementsHandler&) = delete;
+    CSkinUIElementsHandler& operator=(const CSkinUIElementsHandler&) = delete;
+
+    // ---------------------------------------------------------------- life cycle
+
+    // Neither the log, the parser, the skin UI, the resources nor the parent is
+    // owned. False when the model factory could not be made.
+    bool Init(Core::IMessageLog* log, CSkinParser* parser, ISkinUI* skinUI, GUI::IResourcesManager* resources,
+              ISkinUI* parentSkinUI);
+    // False when a handler could not be registered.
+    bool RegisterElements();
+    bool RegisterPreParseElements();
+    void ClearStacks();
+    void Destroy();
+    void RestoreState(const CHandlerState& state);
+    CHandlerState SaveState() const;
+    void SetUpdateParentOnFinish(bool update) { m_UpdateParentOnFinish = update; }
+    bool ReadSkinRootAttributes(const Attributes& attributes);
+    bool FinishSkin();
+    // Owned from here on; registered at the next RegisterElements.
+    void AddCustomWidgetParser(CCustomWidgetParser* parser);
+    // Owned; run by FinishSkin.
+    void AddPostOpenCommand(Core::TIReturnCommand<bool>* command);
+
+    // The vocabulary of the parse pass, in registration order.
+    static const std::vector<CElementEntry>& GetElementTable();
+
+    // ---------------------------------------------------------------- framework
+
+    bool AddLayoutCell(Layout::ILayoutCell* cell, const Attributes& attributes);
+    void PopElementState();
+    void PushWidgetContext(const CWidgetContext& explicitContext, const CWidgetContext& effectiveContext);
+    void PopWidgetContext();
+    bool EndWidget();
+    bool EndWindow();
+    // Cells stay in the layout also when null is returned.
+    Layout::ILayoutCell* CreateWidgetLayoutCell(GUI::IWidget* widget, const Attributes& attributes, bool autoSize,
+                                                bool fitWidth, bool fitHeight);
+    Layout::ILayoutCell* CreateLightWidgetLayoutCell(GUI::ILightWidget* widget, const Attributes& attributes,
+                                                     bool autoSize, bool fitWidth, bool fitHeight);
+    bool AttachWidgetAdapter(GUI::ICreatableWidget* widget, GUI::ILightWidget* hosted, const Attributes& attributes,
+                             bool autoSize, bool fitWidth, bool fitHeight, bool queueOpen, bool positionConversion);
+    bool AttachNativeWidget(GUI::ICreatableWidget* widget, const Attributes& attributes, bool autoSize,
+                            bool fitWidth, bool fitHeight, bool queueOpen, bool positionConversion);
+    void QueueOpenWidget(GUI::ICreatableWidget* widget);
+    void QueueOpenWindow(GUI::IChildCreate* window);
+
+    // The current value of each stack, the base state's when it is empty.
+    Layout::ILayoutCell* GetCurrentContainer() const;
+    Layout::CTableLayoutCell* GetCurrentTable() const;
+    const CWidgetContext& GetExplicitContext() const;
+    const CWidgetContext& GetEffectiveContext() const;
+    GUI::OpenGL::CGUI3DObjectViewer* GetCurrentViewer3D() const;
+    const CFontState& GetCurrentFont() const;
+    double GetCurrentFontEscapement() const;
+    std::uint32_t GetCurrentTextColor() const;
+    ISkinWidgetOpenList* GetCurrentOpenList() const;
+    // The effective scale of the current container, the skin UI's scale without one.
+    double GetScaleInForce() const;
+
+    // Stack depths, for checks that every start is matched by its end.
+    struct CStackDepths
+    {
+        std::size_t containers, tables, viewers3D, explicitContexts, effectiveContexts, fonts, escapements,
+            textColors, menus, openLists;
+        bool AllEmpty() const;
+    };
+    CStackDepths GetStackDepths() const;
+
+    CSkinModelFactory& GetModelFactory() { return *m_pModelFactory; }
+    CSkinParser* GetParser() const { return m_pParser; }
+    Core::IMessageLog* GetMessageLog() const { return m_pLog; }
+    GUI::IResourcesManager* GetResources() const { return m_pResources; }
+    ISkinUI* GetSkinUI() const { return m_pSkinUI; }
+    ISkinUI* GetParentSkinUI() const { return m_pParentSkinUI; }
+    const CHandlerState& GetBaseState() const { return m_BaseState; }
+    ISkinWidget* GetCurrentSkinWidget() const { return m_pCurrentSkinWidget; }
+    void SetCurrentSkinWidget(ISkinWidget* widget) { m_pCurrentSkinWidget = widget; }
+    bool IsTopLevel() const { return m_TopLevel; }
+    void SetTopLevel(bool topLevel) { m_TopLevel = topLevel; }
+    double GetScaling() const { return m_Scaling; }
+    void SetScaling(double scaling) { m_Scaling = scaling; }
+    // True while building into an existing skin (a collection item).
+    bool IsNestedBuild() const;
+
+    // ---------------------------------------------------------------- lookups
+
+    static DataModel::Objects::IConstAction* FindConstAction(const IConstAppObjectsDictionary& model,
+                                                             const char* identifier, bool report)
+    {
+        return FindTypedObject<DataModel::Objects::IConstAction>(model, identifier, report);
+    }
+    static LookupKinds::IConstParam* FindReadOnlyParam(const IConstAppObjectsDictionary& model,
+                                                       const char* identifier, bool report)
+    {
+        return FindTypedObject<LookupKinds::IConstParam>(model, identifier, report);
+    }
+    static LookupKinds::IString* FindString(const IConstAppObjectsDictionary& model, const char* identifier,
+                                            bool report)
+    {
+        return FindTypedObject<LookupKinds::IString>(model, identifier, report);
+    }
+
+    // ---------------------------------------------------------------- layout elements
+
+    bool StartGroupCell(const Attributes& attributes, std::int32_t layoutType);
+    bool StartColumn(const Attributes& attributes);
+    bool StartRow(const Attributes& attributes);
+    bool StartLayerStack(const Attributes& attributes);
+    bool StartCell(const Attributes& attributes);
+    bool EndGroupCell();
+    bool StartTable(const Attributes& attributes);
+    bool EndTable();
+    bool StartTableRow(const Attributes& attributes);
+    bool EndTableRow();
+    bool StartImageGroupBox(const Attributes& attributes);
+    bool StartWidget(const Attributes& attributes);
+    bool ReadLayoutCellAttributes(Layout::ILayoutCell& cell, const Attributes& attributes);
+    bool ReadGroupCellAttributes(Layout::IGroupLayoutCell& cell, const Attributes& attributes);
+    // Nothing to read without an item.
+    bool ReadLayoutItemAttributes(Layout::ILayoutOptions* item, const Attributes& attributes);
+    void ApplySizeAttributes(Graphics::I2DSize& widget, const Attributes& attributes);
+
+    // ---------------------------------------------------------------- text and image elements
+
+    bool StartText(const Attributes& attributes);
+    bool StartTextField(const Attributes& attributes);
+    bool StartTextEditBox(const Attributes& attributes);
+    bool StartImage(const Attributes& attributes);
+    bool StartSvg(const Attributes& attributes);
+    bool EndSvg();
+    CTextSizeGiven ApplyTextSize(Graphics::CTextDrawer& drawer, const Attributes& attributes);
+    bool ReadTextEditBoxAttributes(GUI::Widgets::CTextEditBoxBase& box, const Attributes& attributes);
+    void ConnectStringViewer(const char* attributeName, DataModel::Controls::CStringViewer& viewer,
+                             const Attributes& attributes, const char* prefix);
+    void ConnectStringControl(const char* attributeName, DataModel::Controls::CStringControl& control,
+                              const Attributes& attributes, const char* prefix);
+
+    // ---------------------------------------------------------------- common widget attributes
+
+    void PushInheritedStyle(const Attributes& attributes, bool startFromDefaults);
+    bool AttachWidget(GUI::ILightWidget* widget, const Attributes& attributes, bool mouseSensitiveByDefault,
+                      bool autoSize, bool fitWidth, bool fitHeight, bool registerWithSkinUI);
+    bool NativeWidgetAttributes(GUI::IWidget& widget, const Attributes& attributes, bool mouseSensitiveByDefault);
+    // A cairo operator number; unknown names give 2 (over).
+    static std::int32_t ParseBlendMode(const char* text);
+    // The components joined make the image attribute's name.
+    CImageWithMask LoadImageWithMasks(const Attributes& attributes, const char* const* components,
+                                      std::int32_t count);
+    // Owned by the caller, or null.
+    GUI::ICursor* ReadCursor(const Attributes& attributes);
+    bool SetUpTextDrawer(Graphics::CTextDrawer& drawer, const Attributes& attributes);
+    double CurrentDeviceScale() const;
+    template <class Drawer>
+    bool ExposeColorProperty(const char* prefix, const Attributes& attributes, Drawer& drawer,
+                             Core::CColor (Drawer::*getter)() const, void (Drawer::*setter)(const Core::CColor&));
+    static void FormatNumber(double value, Core::CCharString& text, bool fixed);
+
+    // ---------------------------------------------------------------- interaction properties
+
+    bool ApplyWidgetInteraction(GUI::IWidgetBase& widget, const Attributes& attributes,
+                                bool mouseSensitiveByDefault, Graphics::I2DGraphics* dragImage);
+
+    // ---------------------------------------------------------------- fonts
+
+    bool StartLoadFont(const Attributes& attributes);
+    void ReadFontAttributes(CFontState& state, const Attributes& attributes);
+    // True when the id is empty or the skin refers to none of the font objects.
+    template <class Host>
+    static bool ExposeFont(CSkinModelFactory& factory, const char* id, const Attributes& attributes, Host& host,
+                           double scale);
+
+private:
+    template <class T> using TStack = std::deque<T>;
+
+    // ---------------------------------------------------------------- framework (private)
+
+    template <class Cell, class Widget>
+    Layout::ILayoutCell* CreateLayoutCellFor(Widget* widget, const Attributes& attributes, bool autoSize,
+                                             bool fitWidth, bool fitHeight);
+    bool RegisterCustomWidgets();
+
+    bool m_TopLevel = false;
+    double m_Scaling = 1.0;
+    CSkinParser* m_pParser = nullptr;
+
+    TStack<Layout::ILayoutCell*> m_Containers;
+    TStack<Layout::CTableLayoutCell*> m_Tables;
+    TStack<GUI::OpenGL::CGUI3DObjectViewer*> m_Viewers3D;
+    TStack<CWidgetContext> m_ExplicitContexts;
+    TStack<CWidgetContext> m_EffectiveContexts;
+    TStack<CFontState> m_Fonts;
+    TStack<double> m_FontEscapements;
+    TStack<std::uint32_t> m_TextColors;
+    TStack<GUI::CMenuBase*> m_Menus;
+    TStack<ISkinWidgetOpenList*> m_OpenLists;
+    std::int32_t m_Insertion3D = 0;
+
+    Core::IMessageLog* m_pLog = nullptr;
+    GUI::IResourcesManager* m_pResources = nullptr;
+    std::unique_ptr<CSkinModelFactory> m_pModelFactory;
+    ISkinUI* m_pSkinUI = nullptr;
+    ISkinUI* m_pParentSkinUI = nullptr;
+    bool m_UpdateParentOnFinish = true;
+    CHandlerState m_BaseState;
+    ISkinWidget* m_pCurrentSkinWidget = nullptr;
+    std::vector<std::unique_ptr<CCustomWidgetParser>> m_CustomWidgetParsers;
+    std::vector<std::unique_ptr<Core::TIReturnCommand<bool>>> m_PostOpenCommands;
+    std::vector<Layout::ILayoutCell*> m_RootCells;
+    Containers::CNamedAttributes m_ScratchAttributes;
+
+    // ---------------------------------------------------------------- layout elements (private)
+
+    // ---------------------------------------------------------------- text and image elements (private)
+
+    // ---------------------------------------------------------------- common widget attributes (private)
+
+    // ---------------------------------------------------------------- interaction properties (private)
+
+    // ---------------------------------------------------------------- fonts (private)
+};
+
+} // namespace Corvel::AppEngine
