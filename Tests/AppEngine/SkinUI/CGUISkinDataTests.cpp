@@ -1,4 +1,5 @@
 #include "AppEngine/SkinUI/CGUISkinData.h"
+#include "AppEngine/SkinUI/TOpenWidgetCommand.h"
 
 #include "DataModel/CCapture.h"
 #include "GUI/CGraphicsLightWidget.h"
@@ -9,6 +10,9 @@
 #include "Layout/CGroupLayoutCell.h"
 #include "Layout/CLayoutOptions.h"
 #include "Layout/CTableLayoutCell.h"
+#include "Platform/NativeUI/NativeView.h"
+#include "Tests/GUI/RecordingWidget.h"
+#include "Tests/GUI/TestViews.h"
 #include "Tests/Support/CEventCounter.h"
 #include "Tests/Support/CLambdaCommand.h"
 #include "Tests/Support/FontLibrarySuppressions.h"
@@ -428,4 +432,60 @@ TEST(CGUISkinData, TheScalesAndPriorityAreKeptAsGiven)
     EXPECT_EQ(skin->GetScaleFactor(), 1.5);
     EXPECT_EQ(skin->GetDeviceScale(), 2.0);
     EXPECT_EQ(&skin->GetSkinModel(), &skin->GetModel());
+}
+
+// The native widgets of a skin open when their container does, each straight above the one
+// declared before it, so that they overlap in the skin's order with the first at the back.
+TEST(CGUISkinData, QueuedNativeWidgetsOpenInTheirContainerStackedInSkinOrder)
+{
+    using namespace NativeUI;
+    CT::CViews views;
+    CT::CRecordingWidget container; // outlives the skins
+    container.SetSize(Core::C2DSize(200, 100));
+    ASSERT_TRUE(container.Create(views.Make(CGRect{{0, 0}, {200, 100}})));
+    id view = static_cast<id>(container.GetNativeObject());
+    id earlier = views.Make(CGRect{{0, 0}, {10, 10}}); // a view the container had before
+    objc_msgSend<void, id>(view, sel_registerName("addSubview:"), earlier);
+
+    auto parent = MakeSkin();
+    auto sub = MakeSkin(parent.get());
+    std::vector<CT::CRecordingWidget*> widgets;
+    GUI::IWidget* previous = nullptr;
+    for (int i = 0; i < 3; ++i)
+    {
+        auto* widget = new CT::CRecordingWidget;
+        widget->SetSize(Core::C2DSize(30, 20));
+        sub->AddNativeWidget(widget);
+        sub->GetRootOpenList().AddCommand(
+            new AppEngine::TOpenWidgetCommand<GUI::IWidget>(widget, &container, previous));
+        widgets.push_back(widget);
+        previous = widget;
+    }
+    parent->GetRootOpenList().SetActive(false); // built while the editor is closed
+    sub->OpenWidgets(&parent->GetRootOpenList());
+    parent->OpenWidgets(nullptr);
+    EXPECT_EQ(widgets[0]->GetNativeObject(), nullptr);
+
+    const auto expectSkinOrder = [&]
+    {
+        ASSERT_EQ(NativeUIViewSubviewCount(view), 4u);
+        for (std::size_t i = 0; i < 3; ++i) // back to front
+            EXPECT_EQ(NativeUIViewSubviewAt(view, i), static_cast<id>(widgets[i]->GetNativeObject())) << i;
+        EXPECT_EQ(NativeUIViewSubviewAt(view, 3), earlier);
+    };
+    parent->GetRootOpenList().SetActive(true); // the editor opens
+    EXPECT_TRUE(parent->GetRootOpenList().Execute());
+    expectSkinOrder();
+
+    // The editor closes: the stop reaches the sub-skin's views; opened again, they come back
+    // in the same order.
+    parent->GetRootOpenList().SetActive(false);
+    parent->GetRootOpenList().Reset();
+    parent->Stop();
+    for (CT::CRecordingWidget* widget : widgets)
+        EXPECT_EQ(widget->GetNativeObject(), nullptr);
+    EXPECT_EQ(NativeUIViewSubviewCount(view), 1u);
+    parent->GetRootOpenList().SetActive(true);
+    EXPECT_TRUE(parent->GetRootOpenList().Execute());
+    expectSkinOrder();
 }
