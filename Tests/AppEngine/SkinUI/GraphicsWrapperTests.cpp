@@ -161,6 +161,19 @@ TEST(GraphicsWrapper, ANewDrawableTakesTheSizeTheWrapperHad)
     EXPECT_EQ(first.GetSize(), Core::C2DSize(100, 70));
 }
 
+TEST(GraphicsWrapper, ANewDrawableTakesTheScaleOfTheScreen)
+{
+    CFakeDrawable first;
+    CFakeDrawable second;
+    GraphicsWrapper wrapper;
+    wrapper.SetWrapped(&first);
+    EXPECT_TRUE(first.scales.empty()); // no scale given yet: the drawable keeps its own
+    wrapper.SetWrapped(nullptr);
+    wrapper.SetScaleFactor(2.0); // the widget moved to a high-resolution screen meanwhile
+    wrapper.SetWrapped(&second);
+    EXPECT_EQ(second.scales, std::vector<double>{2.0});
+}
+
 TEST(GraphicsWrapper, ReplacingTheDrawableAsksForARedrawOfTheWhole)
 {
     CFakeDrawable first;

@@ -27,7 +27,9 @@ void GraphicsWrapper::SetWrapped(Graphics::I2DGraphics* graphics)
             m_SizeChangedEvent.Notify();
         return;
     }
-    // Connected after the size is given: the change is told once, below.
+    // Connected after the size and scale are given: the change is told once, below.
+    if (m_ScaleFactor > 0.0)
+        m_pWrapped->SetScaleFactor(m_ScaleFactor);
     m_pWrapped->SetSize(m_PendingSize);
     m_pWrapped->GetRedrawEvent().Connect(m_RedrawCommand);
     m_pWrapped->GetSizeChangedEvent().Connect(m_SizeCommand);
@@ -68,6 +70,7 @@ void GraphicsWrapper::ExcludeFromClip(Graphics::IDrawSurface& surface, const Cor
 
 void GraphicsWrapper::SetScaleFactor(double scale)
 {
+    m_ScaleFactor = scale;
     if (m_pWrapped != nullptr)
         m_pWrapped->SetScaleFactor(scale);
 }

@@ -21,8 +21,9 @@ public:
     GraphicsWrapper(const GraphicsWrapper&) = delete;
     GraphicsWrapper& operator=(const GraphicsWrapper&) = delete;
 
-    // Not owned. The new drawable gets the size the wrapper had (the size given while nothing
-    // was wrapped is kept for it); listeners are told of a size change and redraw the whole.
+    // Not owned. The new drawable gets the size the wrapper had and the last scale given (what
+    // was given while nothing was wrapped is kept for it); listeners are told of a size change
+    // or redraw the whole.
     void SetWrapped(Graphics::I2DGraphics* graphics);
     Graphics::I2DGraphics* GetWrapped() const { return m_pWrapped; }
 
@@ -50,6 +51,8 @@ private:
     Core::TCommand<GraphicsWrapper> m_SizeCommand{this, &GraphicsWrapper::OnWrappedSizeChanged};
     // The size given while nothing is wrapped, handed to the next drawable.
     Core::C2DSize m_PendingSize;
+    // The backing scale of the screen, for every drawable wrapped; 0 until given.
+    double m_ScaleFactor = 0.0;
 };
 
 } // namespace Corvel::AppEngine
