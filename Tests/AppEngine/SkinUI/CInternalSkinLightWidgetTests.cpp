@@ -1,9 +1,9 @@
 #include "AppEngine/SkinUI/CInternalSkinLightWidget.h"
 
 #include "DataModel/CAction.h"
-#include "GUI/EKeyCode.h"
 #include "Graphics/CColorDrawer.h"
 #include "Graphics/CairoDrawSurface.h"
+#include "Tests/AppEngine/SkinUI/CClickEvent.h"
 #include "Tests/GUI/FakeInputEvents.h"
 #include "Tests/Support/CLambdaCommand.h"
 
@@ -19,21 +19,6 @@ namespace CT = Corvel::Test;
 using Corvel::AppEngine::CInternalSkinLightWidget;
 
 namespace {
-
-class CControlClick : public GUI::IMouseEvent
-{
-public:
-    explicit CControlClick(bool control) : m_Control(control) {}
-    GUI::INativeEvent* GetNativeEvent() override { return &m_Native; }
-    Core::C2DPoint GetPosition() override { return Core::C2DPoint(2, 2); }
-    bool IsModifierDown(int modifier) override { return m_Control && modifier == GUI::kModifierControl; }
-    bool IsButtonDown(int) override { return false; }
-    bool IsAnyButtonDown() override { return false; }
-
-private:
-    GUI::Private::CDummyEvent m_Native;
-    bool m_Control;
-};
 
 // The widget's recursive drawing into a fresh transparent image; the pixel at (x, y).
 std::uint32_t DrawnPixel(GUI::CLightWidget& widget, int width, int height, int x, int y)
@@ -88,8 +73,8 @@ TEST(CInternalSkinLightWidget, AControlClickRunsTheRightClickActionAndPressesRea
     widget.GetMouseButtonEvent().Connect(counter);
 
     GUI::IMouseTarget* target = widget.GetMouseTarget();
-    CControlClick control(true);
-    CControlClick plain(false);
+    CT::CClickEvent control(true);
+    CT::CClickEvent plain(false);
     target->OnLeftButtonDown(control);
     EXPECT_EQ(buttonEvents, 1); // the widget's own handling still sees presses
     target->OnLeftClick(control);

@@ -1,7 +1,7 @@
 #include "AppEngine/SkinUI/CSkinWidgetMouseTarget.h"
 
 #include "DataModel/CAction.h"
-#include "GUI/EKeyCode.h"
+#include "Tests/AppEngine/SkinUI/CClickEvent.h"
 #include "Tests/GUI/FakeInputEvents.h"
 #include "Tests/Support/CLambdaCommand.h"
 
@@ -15,21 +15,6 @@ namespace CT = Corvel::Test;
 using Corvel::AppEngine::CSkinWidgetMouseTarget;
 
 namespace {
-
-class CClickEvent : public GUI::IMouseEvent
-{
-public:
-    explicit CClickEvent(bool control) : m_Control(control) {}
-    GUI::INativeEvent* GetNativeEvent() override { return &m_Native; }
-    Core::C2DPoint GetPosition() override { return Core::C2DPoint(5, 6); }
-    bool IsModifierDown(int modifier) override { return m_Control && modifier == GUI::kModifierControl; }
-    bool IsButtonDown(int) override { return false; }
-    bool IsAnyButtonDown() override { return false; }
-
-private:
-    GUI::Private::CDummyEvent m_Native;
-    bool m_Control;
-};
 
 class CNamesTarget : public GUI::IMouseTarget
 {
@@ -109,7 +94,7 @@ TEST(CSkinWidgetMouseTarget, ARightClickOrAControlClickRunsTheActionAndGoesNoFur
         int runs = 0;
         if (c.withAction)
             target.SetRightClickAction(new CCountedAction(runs), 1);
-        CClickEvent event(c.control);
+        CT::CClickEvent event(c.control);
         if (c.right)
             target.OnRightClick(event);
         else
@@ -130,7 +115,7 @@ TEST(CSkinWidgetMouseTarget, EveryOtherEventReachesTheWrappedTarget)
         CSkinWidgetMouseTarget target(&wrapped);
         int runs = 0;
         target.SetRightClickAction(new CCountedAction(runs), 1);
-        CClickEvent event(true);
+        CT::CClickEvent event(true);
         c.call(target, event);
         EXPECT_EQ(wrapped.calls, std::vector<std::string>{name});
         EXPECT_EQ(runs, 0) << name;
@@ -147,7 +132,7 @@ TEST(CSkinWidgetMouseTarget, AnActionThatTakesTheClickReceivesIt)
     CSkinWidgetMouseTarget target(nullptr);
     CEventAction action;
     target.SetRightClickAction(&action, 0);
-    CClickEvent event(true);
+    CT::CClickEvent event(true);
     target.OnLeftClick(event);
     ASSERT_EQ(action.received.size(), 1u);
     EXPECT_EQ(action.received[0], &event);
@@ -160,7 +145,7 @@ TEST(CSkinWidgetMouseTarget, ADisabledActionDoesNotRun)
     CCountedAction action(runs);
     action.SetEnabled(false);
     target.SetRightClickAction(&action, 0);
-    CClickEvent event(false);
+    CT::CClickEvent event(false);
     target.OnRightClick(event);
     EXPECT_EQ(runs, 0);
     target.SetRightClickAction(nullptr, 0);
