@@ -1,10 +1,8 @@
 #include "AppEngine/SkinUI/CInternalSkinLightWidget.h"
 
 #include "DataModel/CAction.h"
-#include "GUI/CLightWidgetAdapter.h"
 #include "Graphics/CColorDrawer.h"
-#include "Platform/NativeUI/NativeDisplay.h"
-#include "Platform/NativeUI/NativeWindow.h"
+#include "Tests/AppEngine/SkinUI/X11/CAdapterWindow.h"
 #include "Tests/GUI/TestPictures.h"
 #include "Tests/GUI/X11/CLayerDisplayTest.h"
 #include "Tests/Support/CLambdaCommand.h"
@@ -20,7 +18,6 @@
 #include <memory>
 
 using namespace Corvel;
-using namespace NativeUI;
 namespace CT = Corvel::Test;
 
 namespace {
@@ -40,24 +37,13 @@ protected:
         m_Root.SetBackground(&m_Background);
         m_Root.SetSize(Core::C2DSize(200, 120));
         m_Root.SetRightClickAction(new DataModel::Objects::CAction(new CT::CLambdaCommand([this] { ++m_Runs; })), 1);
-        const double screenHeight = NativeUIMainScreenFrame().size.height;
-        m_Window = NativeUICreateWindow(NativeUIWindowClass(), CGRect{{100, screenHeight - 100 - 120}, {200, 120}},
-                                        NSWindowStyleMaskTitled);
-        ASSERT_NE(m_Window, nullptr);
-        m_Adapter = std::make_unique<GUI::CLightWidgetAdapter>(&m_Root, 0);
-        ASSERT_TRUE(m_Adapter->IsConstructed());
-        ASSERT_TRUE(m_Adapter->Create(objc_msgSend<id>(m_Window, sel_registerName("contentView"))));
-        objc_msgSend<void, id>(m_Window, sel_registerName("makeKeyAndOrderFront:"), nullptr);
-        Pump();
-        NativeUIDisplayWindow(m_Window, true);
-        Pump();
+        m_Window = std::make_unique<CT::CAdapterWindow>(m_Root, Core::C2DSize(200, 120));
+        ASSERT_TRUE(m_Window->IsReady());
     }
 
     void TearDown() override
     {
-        m_Adapter.reset();
-        if (m_Window != nullptr)
-            objc_msgSend(m_Window, sel_registerName("release"));
+        m_Window.reset();
         if (m_Input != nullptr)
             XCloseDisplay(m_Input);
         CT::CLayerDisplayTest::TearDown();
@@ -83,10 +69,9 @@ protected:
     }
 
     Display* m_Input = nullptr;
-    id m_Window = nullptr;
     Graphics::CColorDrawer m_Background{Core::CColor(30, 120, 200), true};
     AppEngine::CInternalSkinLightWidget m_Root;
-    std::unique_ptr<GUI::CLightWidgetAdapter> m_Adapter;
+    std::unique_ptr<CT::CAdapterWindow> m_Window;
     int m_Runs = 0;
 };
 
@@ -94,7 +79,7 @@ protected:
 
 TEST_F(CInternalSkinLightWidgetX11, TheWindowShowsTheSkinsBackground)
 {
-    cairo_surface_t* backing = NativeUIWindowBacking(m_Window);
+    cairo_surface_t* backing = m_Window->Backing();
     ASSERT_NE(backing, nullptr);
     cairo_surface_flush(backing);
     const std::uint32_t pixel = CT::PixelAt(backing, 100, 60);
