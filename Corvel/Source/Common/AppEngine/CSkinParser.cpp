@@ -149,6 +149,11 @@ bool CSkinParser::RegisterElementEnd(const char* name, EndCommand* command)
     return m_EndHandlers.Set(name, std::move(owned));
 }
 
+bool CSkinParser::HasElementStart(const char* name) const
+{
+    return name != nullptr && m_StartHandlers.Find(name) != nullptr;
+}
+
 void CSkinParser::RemoveElementStart(const char* name)
 {
     m_StartHandlers.Remove(name);

@@ -81,6 +81,7 @@ public:
     // Handlers: the parser owns a command from the call on, also when the call fails.
     bool RegisterElementStart(const char* name, StartCommand* command);
     bool RegisterElementEnd(const char* name, EndCommand* command);
+    bool HasElementStart(const char* name) const;
     void RemoveElementStart(const char* name);
     void RemoveElementEnd(const char* name);
     // Removes every handler, then registers the directives again.

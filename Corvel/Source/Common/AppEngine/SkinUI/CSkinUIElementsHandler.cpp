@@ -1,12 +1,94 @@
 #include "AppEngine/SkinUI/CSkinUIElementsHandler.h"
 
 #include "AppEngine/CSkinModelFactory.h"
+#include "AppEngine/CSkinParser.h"
+#include "AppEngine/ExposedPropertyWrappers.h"
+#include "AppEngine/GUIActions/CLaunchFileOpenDialogAction.h"
+#include "AppEngine/GUIActions/CLaunchFileSaveDialogAction.h"
+#include "AppEngine/GUIActions/CLaunchFolderSelectDialogAction.h"
+#include "AppEngine/GUIActions/CLaunchObjectLoadDialogAction.h"
+#include "AppEngine/GUIActions/CLaunchObjectSaveDialogAction.h"
+#include "AppEngine/GUIActions/CLoadObjectAction.h"
+#include "AppEngine/GUIActions/COpenDirectoryAction.h"
+#include "AppEngine/GUIActions/COpenURLAction.h"
+#include "AppEngine/GUIActions/CSaveObjectAction.h"
+#include "AppEngine/GUIActions/CShowMessageBoxAction.h"
+#include "AppEngine/ModelTagRegistration.h"
 #include "AppEngine/SkinUI/CCustomWidgetParser.h"
+#include "AppEngine/SkinUI/ISkinUI.h"
+#include "AppEngine/SkinUI/ISkinWidgetOpenList.h"
+#include "AppEngine/SkinUI/TOpenWidgetCommand.h"
+#include "AppEngine/SkinUI/TOpenWindowCommand.h"
+#include "Core/NamedAttributesHelpers.h"
+#include "Core/TArgReturnCommand.h"
+#include "Core/TReturnCommand.h"
+#include "DataModel/CParamInfo.h"
 #include "Graphics/CFontManager.h"
 #include "GUI/NativePlatform.h"
+#include "Layout/CLayoutOptions.h"
+#include "Layout/CLightWidgetLayoutCell.h"
+#include "Layout/CTableLayoutCell.h"
+#include "Layout/CWidgetLayoutCell.h"
+#include "Layout/ELayoutType.h"
+#include "Layout/IGroupLayoutCell.h"
+
+#include <cmath>
+#include <cstring>
+#include <new>
 
 namespace Corvel::AppEngine
 {
+
+namespace
+{
+
+template <class T>
+const T& TopOr(const std::deque<T>& stack, const T& base)
+{
+    return stack.empty() ? base : stack.back();
+}
+
+template <class T>
+void PopIfAny(std::deque<T>& stack)
+{
+    if (!stack.empty())
+        stack.pop_back();
+}
+
+std::int32_t RoundHalfAway(double value)
+{
+    return static_cast<std::int32_t>(std::lround(value));
+}
+
+std::int32_t ReadCellLayoutType(const Containers::IConstNamedAttributes& attributes)
+{
+    if (Containers::GetAttributeEquals(attributes, "layout_type", "row"))
+        return Layout::kLayoutRow;
+    if (Containers::GetAttributeEquals(attributes, "layout_type", "layer_stack"))
+        return Layout::kLayoutStack;
+    return Layout::kLayoutColumn;
+}
+
+// The setting that makes a size the widget takes by itself the cell's own.
+void EnableResize(GUI::CLightWidgetLayoutCell& cell)
+{
+    cell.SetResizeEnabled(true);
+}
+void EnableResize(GUI::CWidgetLayoutCell& cell)
+{
+    cell.SetFollowAsFixedSize(true);
+}
+
+template <class Factory>
+bool RegisterGUIAction(CSkinModelFactory& factory, const char* name)
+{
+    auto* created = new (std::nothrow) Factory;
+    return created != nullptr && factory.RegisterGUIActionType(name, created, true);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- state records
 
 CSkinUIElementsHandler::CFontState::CFontState() : font(Graphics::GetGlobalFontManager())
 {
@@ -35,8 +117,537 @@ CSkinUIElementsHandler::CHandlerState::CHandlerState() : textColor(GUI::GetSyste
 {
 }
 
+bool CSkinUIElementsHandler::CStackDepths::AllEmpty() const
+{
+    return containers == 0 && tables == 0 && viewers3D == 0 && explicitContexts == 0 && effectiveContexts == 0 &&
+           fonts == 0 && escapements == 0 && textColors == 0 && menus == 0 && openLists == 0;
+}
+
+// ---------------------------------------------------------------- life cycle
+
 CSkinUIElementsHandler::CSkinUIElementsHandler() = default;
 
-CSkinUIElementsHandler::~CSkinUIElementsHandler() = default;
+CSkinUIElementsHandler::~CSkinUIElementsHandler()
+{
+    Destroy();
+}
+
+bool CSkinUIElementsHandler::Init(Core::IMessageLog* log, CSkinParser* parser, ISkinUI* skinUI,
+                                  GUI::IResourcesManager* resources, ISkinUI* parentSkinUI)
+{
+    m_TopLevel = false;
+    m_NestedBuild = false;
+    m_Scaling = 1.0;
+    m_pParser = parser;
+    m_Viewers3D.clear();
+    m_OpenLists.clear();
+    m_CustomWidgetParsers.clear();
+    m_RootCells.clear();
+    m_pLog = log;
+    m_pResources = resources;
+
+    m_pModelFactory.reset();
+    m_pModelFactory.reset(new (std::nothrow)
+                              CSkinModelFactory(log, parser, skinUI != nullptr ? &skinUI->GetSkinModel() : nullptr));
+
+    m_pSkinUI = skinUI;
+    m_pParentSkinUI = parentSkinUI;
+    m_UpdateParentOnFinish = true;
+    m_BaseState = CHandlerState();
+    m_Insertion3D = 0;
+    m_pCurrentSkinWidget = nullptr;
+    m_ScratchAttributes.Clear();
+    if (m_pModelFactory == nullptr)
+        return false;
+
+    // A sub-skin's identifiers live in the enclosing skin's model.
+    if (parentSkinUI != nullptr)
+        m_pModelFactory->SetTargetModel(&parentSkinUI->GetSkinModel());
+    ClearStacks();
+    const bool actions = RegisterGUIActionTypes();
+    return RegisterElements() && actions;
+}
+
+bool CSkinUIElementsHandler::RegisterGUIActionTypes()
+{
+    using namespace GUIActions;
+    CSkinModelFactory& factory = *m_pModelFactory;
+    bool ok = RegisterGUIAction<CLaunchFileOpenDialogActionFactory>(factory, "DisplayFileOpenDialog");
+    ok = RegisterGUIAction<CLaunchFileSaveDialogActionFactory>(factory, "DisplayFileSaveDialog") && ok;
+    ok = RegisterGUIAction<CLaunchFolderSelectDialogActionFactory>(factory, "DisplayFolderSelectDialog") && ok;
+    ok = RegisterGUIAction<CShowMessageBoxActionFactory>(factory, "DisplayMessageBox") && ok;
+    ok = RegisterGUIAction<COpenURLActionFactory>(factory, "OpenUrl") && ok;
+    ok = RegisterGUIAction<COpenDirectoryActionFactory>(factory, "OpenDirectory") && ok;
+    ok = RegisterGUIAction<CLaunchObjectLoadDialogActionFactory>(factory, "DisplayObjectLoadDialog") && ok;
+    ok = RegisterGUIAction<CLaunchObjectSaveDialogActionFactory>(factory, "DisplayObjectSaveDialog") && ok;
+    ok = RegisterGUIAction<CLoadObjectActionFactory>(factory, "LoadObject") && ok;
+    ok = RegisterGUIAction<CSaveObjectActionFactory>(factory, "SaveObject") && ok;
+    return ok;
+}
+
+bool CSkinUIElementsHandler::RegisterElements()
+{
+    if (m_pParser == nullptr || m_pModelFactory == nullptr)
+        return false;
+    using Start = Core::TArgReturnCommand<CSkinUIElementsHandler, bool, const Attributes&>;
+    using End = Core::TReturnCommand<CSkinUIElementsHandler, bool>;
+    m_pModelFactory->RegisterModelTags();
+    bool ok = true;
+    for (const CElementEntry& entry : GetElementTable())
+    {
+        ok = m_pParser->RegisterElementStart(entry.name, new (std::nothrow) Start(this, entry.start)) && ok;
+        if (entry.end != nullptr)
+            ok = m_pParser->RegisterElementEnd(entry.name, new (std::nothrow) End(this, entry.end)) && ok;
+    }
+    return RegisterCustomWidgets() && ok;
+}
+
+bool CSkinUIElementsHandler::RegisterCustomWidgets()
+{
+    using Start = Core::TArgReturnCommand<CCustomWidgetParser, bool, const Attributes&>;
+    using End = Core::TReturnCommand<CSkinUIElementsHandler, bool>;
+    bool ok = true;
+    for (const std::unique_ptr<CCustomWidgetParser>& parser : m_CustomWidgetParsers)
+    {
+        const char* name = parser->GetName();
+        // The parser would replace the handler of a taken name: a custom widget never
+        // takes the place of a built-in or model element.
+        if (name == nullptr || *name == '\0' || m_pParser->HasElementStart(name))
+            continue;
+        ok = m_pParser->RegisterElementStart(name, new (std::nothrow) Start(parser.get(), &CCustomWidgetParser::Parse)) &&
+             ok;
+        ok = m_pParser->RegisterElementEnd(name, new (std::nothrow) End(this, &CSkinUIElementsHandler::EndWidget)) && ok;
+    }
+    return ok;
+}
+
+void CSkinUIElementsHandler::AddCustomWidgetParser(CCustomWidgetParser* parser)
+{
+    if (parser != nullptr)
+        m_CustomWidgetParsers.emplace_back(parser);
+}
+
+void CSkinUIElementsHandler::AddPostOpenCommand(Core::TIReturnCommand<bool>* command)
+{
+    if (command != nullptr)
+        m_PostOpenCommands.emplace_back(command);
+}
+
+void CSkinUIElementsHandler::ClearStacks()
+{
+    m_Containers.clear();
+    m_Tables.clear();
+    m_ExplicitContexts.clear();
+    m_EffectiveContexts.clear();
+    m_Fonts.clear();
+    m_FontEscapements.clear();
+    m_TextColors.clear();
+    m_Menus.clear();
+    m_PostOpenCommands.clear();
+    if (m_pModelFactory != nullptr)
+        m_pModelFactory->Clean();
+}
+
+void CSkinUIElementsHandler::Destroy()
+{
+    ClearStacks();
+    m_CustomWidgetParsers.clear();
+    m_RootCells.clear();
+    m_ScratchAttributes.Clear();
+    m_BaseState = CHandlerState();
+    m_pModelFactory.reset();
+    m_Viewers3D.clear();
+    m_OpenLists.clear();
+}
+
+void CSkinUIElementsHandler::RestoreState(const CHandlerState& state)
+{
+    m_BaseState = state;
+    if (auto* group = dynamic_cast<Layout::IGroupLayoutCell*>(state.cell))
+        group->SetInsertAfter(state.insertAfter);
+    if (state.table != nullptr)
+        state.table->SetCurrentRow(state.row);
+    m_EffectiveContexts.push_back(state.effectiveContext);
+    m_Insertion3D = state.insertion3D;
+}
+
+CSkinUIElementsHandler::CHandlerState CSkinUIElementsHandler::SaveState() const
+{
+    CHandlerState state = m_BaseState;
+    // Positions are read now: the build moved them on.
+    if (auto* group = dynamic_cast<Layout::IGroupLayoutCell*>(state.cell))
+        state.insertAfter = group->GetInsertAfter();
+    if (state.table != nullptr)
+        state.row = state.table->GetCurrentRow();
+    state.effectiveContext = GetEffectiveContext();
+    state.insertion3D = m_Insertion3D;
+    return state;
+}
+
+bool CSkinUIElementsHandler::ReadSkinRootAttributes(const Attributes& attributes)
+{
+    if (m_pModelFactory == nullptr || m_pSkinUI == nullptr)
+        return false;
+    const bool result = m_pModelFactory->ReadModelAttributes(attributes, m_NestedBuild);
+    ISkinWidgetOpenList& root = m_pSkinUI->GetRootOpenList();
+    root.SetActive(false);
+    if (!m_NestedBuild)
+        m_OpenLists.push_back(&root);
+    if (m_pParentSkinUI != nullptr)
+        m_pSkinUI->SetRefreshPriority(m_pParentSkinUI->GetRefreshPriority());
+    return result;
+}
+
+bool CSkinUIElementsHandler::FinishSkin()
+{
+    m_pCurrentSkinWidget = nullptr;
+    if (m_pModelFactory == nullptr || m_pSkinUI == nullptr)
+        return false;
+    bool ok = m_pModelFactory->Build();
+
+    m_pModelFactory->LogInfo("Executing Post Open Commands");
+    for (const std::unique_ptr<Core::TIReturnCommand<bool>>& command : m_PostOpenCommands)
+        ok = command->Execute() && ok;
+    m_PostOpenCommands.clear();
+
+    if (!m_NestedBuild)
+    {
+        if (m_BaseState.cell != nullptr)
+            m_BaseState.cell->SetLayoutEnabled(true, m_UpdateParentOnFinish);
+        for (Layout::ILayoutCell* cell : m_RootCells)
+            if (cell != m_BaseState.cell)
+                cell->SetLayoutEnabled(true, true);
+        m_RootCells.clear();
+        PopIfAny(m_OpenLists);
+    }
+
+    m_pModelFactory->LogInfo("Building widgets...");
+    if (!m_NestedBuild)
+        m_pSkinUI->OpenWidgets(m_BaseState.openList);
+    return ok;
+}
+
+// ---------------------------------------------------------------- current values
+
+Layout::ILayoutCell* CSkinUIElementsHandler::GetCurrentContainer() const
+{
+    return TopOr(m_Containers, m_BaseState.cell);
+}
+
+Layout::CTableLayoutCell* CSkinUIElementsHandler::GetCurrentTable() const
+{
+    return TopOr(m_Tables, m_BaseState.table);
+}
+
+const CSkinUIElementsHandler::CWidgetContext& CSkinUIElementsHandler::GetExplicitContext() const
+{
+    return TopOr(m_ExplicitContexts, m_BaseState.explicitContext);
+}
+
+const CSkinUIElementsHandler::CWidgetContext& CSkinUIElementsHandler::GetEffectiveContext() const
+{
+    return TopOr(m_EffectiveContexts, m_BaseState.effectiveContext);
+}
+
+GUI::OpenGL::CGUI3DObjectViewer* CSkinUIElementsHandler::GetCurrentViewer3D() const
+{
+    return TopOr(m_Viewers3D, m_BaseState.viewer3D);
+}
+
+const CSkinUIElementsHandler::CFontState& CSkinUIElementsHandler::GetCurrentFont() const
+{
+    return TopOr(m_Fonts, m_BaseState.font);
+}
+
+double CSkinUIElementsHandler::GetCurrentFontEscapement() const
+{
+    return TopOr(m_FontEscapements, m_BaseState.fontEscapement);
+}
+
+std::uint32_t CSkinUIElementsHandler::GetCurrentTextColor() const
+{
+    return TopOr(m_TextColors, m_BaseState.textColor);
+}
+
+ISkinWidgetOpenList* CSkinUIElementsHandler::GetCurrentOpenList() const
+{
+    return TopOr(m_OpenLists, m_BaseState.openList);
+}
+
+double CSkinUIElementsHandler::GetScaleInForce() const
+{
+    if (const Layout::ILayoutCell* container = GetCurrentContainer())
+        return container->GetEffectiveScaling();
+    return m_pSkinUI != nullptr ? m_pSkinUI->GetScaleFactor() : 1.0;
+}
+
+CSkinUIElementsHandler::CStackDepths CSkinUIElementsHandler::GetStackDepths() const
+{
+    return {m_Containers.size(),        m_Tables.size(),          m_Viewers3D.size(), m_ExplicitContexts.size(),
+            m_EffectiveContexts.size(), m_Fonts.size(),           m_FontEscapements.size(),
+            m_TextColors.size(),        m_Menus.size(),           m_OpenLists.size()};
+}
+
+// ---------------------------------------------------------------- framework
+
+bool CSkinUIElementsHandler::AddLayoutCell(Layout::ILayoutCell* cell, const Attributes& attributes)
+{
+    Layout::ILayoutCell* current = GetCurrentContainer();
+    bool result = true;
+    bool owned = false;
+    if (current != nullptr && cell != nullptr)
+    {
+        const bool root = current == m_BaseState.cell;
+        if (auto* group = dynamic_cast<Layout::IGroupLayoutCell*>(current))
+        {
+            // A cell the skin UI takes as a root cell has one owner only: the skin UI.
+            Layout::ILayoutOptions* item = group->InsertCell(cell, Layout::CLayoutOptions(), root ? 0 : 1);
+            owned = !root && item != nullptr;
+            const CCellReaders& readers = GetCellReaders();
+            if (readers.readItem != nullptr)
+                result = (this->*readers.readItem)(item, attributes);
+        }
+        else
+        {
+            result = false;
+        }
+    }
+    // Cells at the root, and any that no group took, are the skin UI's to destroy.
+    if (cell != nullptr && m_pSkinUI != nullptr && !owned)
+        m_pSkinUI->AddRootCell(cell);
+    if (cell != nullptr && current == nullptr)
+    {
+        if (m_pSkinUI != nullptr)
+            cell->SetScaling(cell->GetScaling() * m_pSkinUI->GetScaleFactor());
+        m_RootCells.push_back(cell);
+    }
+    m_Containers.push_back(cell);
+    return result;
+}
+
+void CSkinUIElementsHandler::PopElementState()
+{
+    PopIfAny(m_Fonts);
+    PopIfAny(m_FontEscapements);
+    PopIfAny(m_TextColors);
+    PopIfAny(m_Containers);
+}
+
+void CSkinUIElementsHandler::PushWidgetContext(const CWidgetContext& explicitContext,
+                                               const CWidgetContext& effectiveContext)
+{
+    m_ExplicitContexts.push_back(explicitContext);
+    m_EffectiveContexts.push_back(effectiveContext);
+}
+
+void CSkinUIElementsHandler::PopWidgetContext()
+{
+    if (m_ExplicitContexts.empty())
+        return;
+    const CWidgetContext closed = m_ExplicitContexts.back();
+    m_ExplicitContexts.pop_back();
+    if (m_EffectiveContexts.empty())
+        return;
+    const CWidgetContext closedEffective = m_EffectiveContexts.back();
+    m_EffectiveContexts.pop_back();
+    if (m_EffectiveContexts.empty())
+        return;
+
+    // What the closed element created becomes the last creation of its parent's level.
+    CWidgetContext& parent = m_ExplicitContexts.empty() ? m_BaseState.explicitContext : m_ExplicitContexts.back();
+    CWidgetContext& parentEffective = m_EffectiveContexts.back();
+    if (closed.widget != nullptr)
+    {
+        if (closed.widget != parent.widget)
+            parentEffective.widget = closed.widget;
+        else if (closedEffective.widget != nullptr)
+            parentEffective.widget = closedEffective.widget;
+    }
+    if (closed.widget != nullptr && closed.lightWidget != nullptr)
+    {
+        if (closed.lightWidget != parent.lightWidget)
+            parentEffective.lightWidget = closed.lightWidget;
+        if (closed.widget == parent.widget && closed.tooltip != nullptr && !m_ExplicitContexts.empty())
+            parent.tooltip = closed.tooltip;
+    }
+    if (closed.window != nullptr)
+    {
+        if (closed.window != parent.window)
+            parentEffective.window = closed.window;
+        else if (closedEffective.window != nullptr)
+            parentEffective.window = closedEffective.window;
+    }
+}
+
+bool CSkinUIElementsHandler::EndWidget()
+{
+    PopWidgetContext();
+    PopElementState();
+    return true;
+}
+
+bool CSkinUIElementsHandler::EndWindow()
+{
+    if (!m_NestedBuild)
+        PopIfAny(m_OpenLists);
+    PopWidgetContext();
+    PopElementState();
+    PopWidgetContext();
+    PopElementState();
+    return true;
+}
+
+template <class Cell, class Widget>
+Layout::ILayoutCell* CSkinUIElementsHandler::CreateLayoutCellFor(Widget* widget, const Attributes& attributes,
+                                                                 bool autoSize, bool fitWidth, bool fitHeight)
+{
+    const std::int32_t margin = Containers::GetIntAttribute(attributes, "margin", 0);
+    const std::int32_t hMargin = Containers::GetIntAttribute(attributes, "h_margin", margin);
+    const std::int32_t vMargin = Containers::GetIntAttribute(attributes, "v_margin", margin);
+    const std::int32_t spacing = Containers::GetIntAttribute(attributes, "spacing", 0);
+    auto* cell = new (std::nothrow) Cell(widget, hMargin, vMargin, spacing, ReadCellLayoutType(attributes));
+    if (cell == nullptr)
+        return nullptr;
+
+    if (autoSize)
+    {
+        if (Containers::GetDoubleAttribute(attributes, "width", -1.0) == -1.0)
+            cell->SetHorizontalFit(true);
+        if (Containers::GetDoubleAttribute(attributes, "height", -1.0) == -1.0)
+            cell->SetVerticalFit(true);
+    }
+    if ((fitWidth || fitHeight) && widget != nullptr)
+    {
+        // Back from the widget's pixels to skin units at the element's scale.
+        const double scale = GetScaleInForce() * m_Scaling;
+        const Core::C2DSize size = widget->GetSize();
+        if (fitWidth)
+            cell->SetPreferredWidth(scale > 0.0 ? RoundHalfAway(size.width / scale) : 0);
+        if (fitHeight)
+            cell->SetPreferredHeight(scale > 0.0 ? RoundHalfAway(size.height / scale) : 0);
+    }
+    if (Containers::IsAttributeTrue(attributes, "enable_resize"))
+        EnableResize(*cell);
+
+    bool ok = true;
+    const CCellReaders& readers = GetCellReaders();
+    if (readers.readGroup != nullptr)
+        ok = (this->*readers.readGroup)(*cell, attributes);
+    ok = AddLayoutCell(cell, attributes) && ok;
+
+    const char* id = attributes.GetValue("id");
+    if (ok && id != nullptr && *id != '\0')
+    {
+        using CVisibleParam = TParamPropertyWrapper<Cell, bool>;
+        ok = ExposeProperty(
+            *m_pModelFactory, PropertyPath(id, "visible"),
+            [cell] { return new (std::nothrow) CVisibleParam(cell, &Cell::GetWidgetVisible, &Cell::SetWidgetVisible); },
+            [&](DataModel::Objects::CParamInfo& info)
+            {
+                MakeSwitchPropertyInfo(info, "Hide;Show", cell->GetWidgetVisible());
+                return m_pModelFactory->ReadObjectMetadataFor(info, attributes, "visible");
+            });
+    }
+    return ok ? cell : nullptr;
+}
+
+Layout::ILayoutCell* CSkinUIElementsHandler::CreateWidgetLayoutCell(GUI::IWidget* widget, const Attributes& attributes,
+                                                                    bool autoSize, bool fitWidth, bool fitHeight)
+{
+    return CreateLayoutCellFor<GUI::CWidgetLayoutCell>(widget, attributes, autoSize, fitWidth, fitHeight);
+}
+
+Layout::ILayoutCell* CSkinUIElementsHandler::CreateLightWidgetLayoutCell(GUI::ILightWidget* widget,
+                                                                         const Attributes& attributes, bool autoSize,
+                                                                         bool fitWidth, bool fitHeight)
+{
+    return CreateLayoutCellFor<GUI::CLightWidgetLayoutCell>(widget, attributes, autoSize, fitWidth, fitHeight);
+}
+
+void CSkinUIElementsHandler::PushNativeWidgetContext(GUI::IWidget* widget, GUI::ILightWidget* hosted, bool openGL)
+{
+    CWidgetContext explicitContext;
+    explicitContext.window = GetExplicitContext().window;
+    explicitContext.widget = widget;
+    explicitContext.lightWidget = hosted;
+    explicitContext.openGL = openGL;
+    CWidgetContext effective = GetEffectiveContext();
+    effective.widget = nullptr;
+    effective.lightWidget = nullptr;
+    PushWidgetContext(explicitContext, effective);
+}
+
+bool CSkinUIElementsHandler::AttachWidgetAdapter(GUI::ICreatableWidget* widget, GUI::ILightWidget* hosted,
+                                                 const Attributes& attributes, bool autoSize, bool fitWidth,
+                                                 bool fitHeight, bool queueOpen, bool positionConversion)
+{
+    // The landed cells place their widget through the layout origin: there is no
+    // light widget parent or position conversion to set on them.
+    (void)positionConversion;
+    Layout::ILayoutCell* cell = CreateWidgetLayoutCell(widget, attributes, autoSize, fitWidth, fitHeight);
+    if (queueOpen && widget != nullptr && widget->GetNativeObject() == nullptr)
+        QueueOpenWidget(widget);
+    PushNativeWidgetContext(widget, hosted,
+                            Containers::IsAttributeTrue(attributes, "opengl") || m_BaseState.explicitContext.openGL);
+    return cell != nullptr;
+}
+
+bool CSkinUIElementsHandler::AttachNativeWidget(GUI::ICreatableWidget* widget, const Attributes& attributes,
+                                                bool autoSize, bool fitWidth, bool fitHeight, bool queueOpen,
+                                                bool positionConversion)
+{
+    (void)positionConversion;
+    Layout::ILayoutCell* cell = CreateWidgetLayoutCell(widget, attributes, autoSize, fitWidth, fitHeight);
+    if (queueOpen && widget != nullptr && widget->GetNativeObject() == nullptr)
+    {
+        QueueOpenWidget(widget);
+        if (m_pSkinUI != nullptr)
+            m_pSkinUI->AddNativeWidget(widget);
+    }
+    PushNativeWidgetContext(widget, nullptr, false);
+    return cell != nullptr;
+}
+
+ISkinWidgetOpenList* CSkinUIElementsHandler::GetQueueOpenList() const
+{
+    if (ISkinWidgetOpenList* list = GetCurrentOpenList())
+        return list;
+    return m_pSkinUI != nullptr ? &m_pSkinUI->GetRootOpenList() : nullptr;
+}
+
+void CSkinUIElementsHandler::QueueOpenWidget(GUI::ICreatableWidget* widget)
+{
+    ISkinWidgetOpenList* list = GetQueueOpenList();
+    if (m_NestedBuild || widget == nullptr || list == nullptr)
+        return;
+    const CWidgetContext& container = GetExplicitContext();
+    GUI::IWidget* reference = GetEffectiveContext().widget;
+    Core::TIReturnCommand<bool>* command = nullptr;
+    if (container.lightWidget != nullptr)
+        command = new (std::nothrow) TOpenWidgetCommand<GUI::ILightWidget>(widget, container.lightWidget, reference);
+    else if (container.widget != nullptr)
+        command = new (std::nothrow) TOpenWidgetCommand<GUI::IWidget>(widget, container.widget, reference);
+    else if (container.window != nullptr)
+        command = new (std::nothrow) TOpenWidgetCommand<GUI::IWindow>(widget, container.window, reference);
+    if (command != nullptr)
+        list->AddCommand(command);
+}
+
+void CSkinUIElementsHandler::QueueOpenWindow(GUI::IChildCreate* window)
+{
+    ISkinWidgetOpenList* list = GetQueueOpenList();
+    if (m_NestedBuild || window == nullptr || list == nullptr)
+        return;
+    const CWidgetContext& container = GetExplicitContext();
+    Core::TIReturnCommand<bool>* command = nullptr;
+    if (container.lightWidget != nullptr)
+        command = new (std::nothrow) TOpenWindowCommand<GUI::ILightWidget>(window, container.lightWidget);
+    else if (container.widget != nullptr)
+        command = new (std::nothrow) TOpenWindowCommand<GUI::IWidget>(window, container.widget);
+    else if (container.window != nullptr)
+        command = new (std::nothrow) TOpenWindowCommand<GUI::IWindow>(window, container.window);
+    if (command != nullptr)
+        list->AddCommand(command);
+}
 
 } // namespace Corvel::AppEngine

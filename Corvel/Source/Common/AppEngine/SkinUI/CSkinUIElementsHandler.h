@@ -191,6 +191,15 @@ public:
     // The vocabulary of the parse pass, in registration order.
     static const std::vector<CElementEntry>& GetElementTable();
 
+    // The readers of a new cell's layout attributes that the framework calls; a
+    // null reader leaves those attributes unread.
+    struct CCellReaders
+    {
+        bool (CSkinUIElementsHandler::*readItem)(Layout::ILayoutOptions*, const Attributes&);
+        bool (CSkinUIElementsHandler::*readGroup)(Layout::IGroupLayoutCell&, const Attributes&);
+    };
+    static const CCellReaders& GetCellReaders();
+
     // ---------------------------------------------------------------- framework
 
     bool AddLayoutCell(Layout::ILayoutCell* cell, const Attributes& attributes);
@@ -208,6 +217,8 @@ public:
                              bool autoSize, bool fitWidth, bool fitHeight, bool queueOpen, bool positionConversion);
     bool AttachNativeWidget(GUI::ICreatableWidget* widget, const Attributes& attributes, bool autoSize,
                             bool fitWidth, bool fitHeight, bool queueOpen, bool positionConversion);
+    // The list the openings of a window's content go into, until its EndWindow.
+    void PushOpenList(ISkinWidgetOpenList* list) { m_OpenLists.push_back(list); }
     void QueueOpenWidget(GUI::ICreatableWidget* widget);
     void QueueOpenWindow(GUI::IChildCreate* window);
 
@@ -246,8 +257,10 @@ public:
     void SetTopLevel(bool topLevel) { m_TopLevel = topLevel; }
     double GetScaling() const { return m_Scaling; }
     void SetScaling(double scaling) { m_Scaling = scaling; }
-    // True while building into an existing skin (a collection item).
-    bool IsNestedBuild() const;
+    // True while building into an existing skin (a collection item); given to the
+    // model factory by ReadSkinRootAttributes.
+    bool IsNestedBuild() const { return m_NestedBuild; }
+    void SetNestedBuild(bool nested) { m_NestedBuild = nested; }
 
     // ---------------------------------------------------------------- lookups
 
@@ -344,9 +357,14 @@ private:
     template <class Cell, class Widget>
     Layout::ILayoutCell* CreateLayoutCellFor(Widget* widget, const Attributes& attributes, bool autoSize,
                                              bool fitWidth, bool fitHeight);
+    bool ExposeCellVisibility(Layout::ILayoutCell& cell, const Attributes& attributes);
+    void PushNativeWidgetContext(GUI::IWidget* widget, GUI::ILightWidget* hosted, bool openGL);
+    ISkinWidgetOpenList* GetQueueOpenList() const;
+    bool RegisterGUIActionTypes();
     bool RegisterCustomWidgets();
 
     bool m_TopLevel = false;
+    bool m_NestedBuild = false;
     double m_Scaling = 1.0;
     CSkinParser* m_pParser = nullptr;
 

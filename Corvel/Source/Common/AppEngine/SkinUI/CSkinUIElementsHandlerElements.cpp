@@ -21,4 +21,14 @@ const std::vector<CSkinUIElementsHandler::CElementEntry>& CSkinUIElementsHandler
     return table;
 }
 
+// The layout readers of new cells; each goes in once it exists.
+const CSkinUIElementsHandler::CCellReaders& CSkinUIElementsHandler::GetCellReaders()
+{
+    static const CCellReaders readers = {
+        nullptr, // ReadLayoutItemAttributes
+        nullptr, // ReadGroupCellAttributes
+    };
+    return readers;
+}
+
 } // namespace Corvel::AppEngine
