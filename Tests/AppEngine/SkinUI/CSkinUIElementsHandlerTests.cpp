@@ -2,6 +2,7 @@
 
 #include "AppEngine/CSkinModelFactory.h"
 #include "AppEngine/CSkinParser.h"
+#include "AppEngine/TConnectCommand.h"
 #include "AppEngine/SkinUI/CCustomWidgetParser.h"
 #include "Core/CMemMessageLog.h"
 #include "Core/CNamedAttributes.h"
@@ -480,6 +481,40 @@ TEST_F(HandlerTest, TheRootAttributesDeactivateAndPushTheRootOpenListAndFinishOp
     // Nothing runs twice.
     EXPECT_TRUE(h.FinishSkin());
     EXPECT_EQ(ran.size(), 2u);
+}
+
+// Receives the action a deferred connection finds.
+struct SActionTarget
+{
+    void SetAction(DataModel::Objects::IConstAction* found) { action = found; }
+    DataModel::Objects::IConstAction* action = nullptr;
+};
+
+TEST_F(HandlerTest, ADeferredConnectionToAStringWhereAnActionIsExpectedFailsTheBuild)
+{
+    skinUI.model.AddString("s", new DataModel::Objects::CCaptureString("text"), nullptr, 1);
+    skinUI.model.AddAction("go", new DataModel::Objects::CAction(nullptr), nullptr, 1);
+    struct SCase
+    {
+        const char* identifier;
+        bool built;
+        const char* message;
+    };
+    for (const SCase& c : {SCase{"go", true, nullptr},
+                           SCase{"s", false, "s: Unknown action identifier (wrong object type)."}})
+    {
+        SCOPED_TRACE(c.identifier);
+        skinUI.log.Clear();
+        SActionTarget target;
+        CSkinModelFactory& factory = handler.GetModelFactory();
+        factory.GetLinkCommands().emplace_back(new TConnectCommand<SActionTarget, DataModel::Objects::IConstAction>(
+            factory.GetLookupDictionary(), &target, &SActionTarget::SetAction, c.identifier, true));
+        ASSERT_TRUE(handler.ReadSkinRootAttributes(none));
+        EXPECT_EQ(handler.FinishSkin(), c.built);
+        EXPECT_EQ(target.action != nullptr, c.built);
+        EXPECT_EQ(Messages(skinUI.log, 0),
+                  c.message != nullptr ? std::vector<std::string>{c.message} : std::vector<std::string>{});
+    }
 }
 
 TEST_F(HandlerTest, ANestedBuildNeitherPushesNorOpensTheRootOpenList)
