@@ -4,6 +4,8 @@
 #include "AppEngine/CSkinParser.h"
 #include "AppEngine/TConnectCommand.h"
 #include "AppEngine/SkinUI/CCustomWidgetParser.h"
+#include "AppEngine/SkinUI/CGUISkinData.h"
+#include "AppEngine/SkinUI/CWidgetOpenList.h"
 #include "Core/CMemMessageLog.h"
 #include "Core/CNamedAttributes.h"
 #include "DataModel/CAction.h"
@@ -661,6 +663,54 @@ TEST_F(HandlerTest, EveryStackIsEmptyAfterTheLastEndTagOfAFiveHundredElementSkin
     for (const std::unique_ptr<CTestOpenList>& list : windowLists)
         EXPECT_EQ(list->Size(), 2u);
     EXPECT_EQ(skinUI.openWidgetsCalls, 1);
+}
+
+TEST(CSkinUIElementsHandlerOverSkinData, ABuiltSkinOpensItsNativeWidgetsOnceInSkinOrderWhenStartedAndClearsCleanly)
+{
+    Journal journal;
+    CoreUtilities::CMemMessageLog log;
+    CGUISkinData data(nullptr, nullptr, nullptr, nullptr, &log);
+    CSkinParser parser(&log);
+    CTestLightWidget rootLight;
+    {
+        CSkinUIElementsHandler handler;
+        ASSERT_TRUE(handler.Init(&log, &parser, &data, nullptr, nullptr));
+        parser.RegisterElementStart("SKIN", new CLambdaStart([&](const Attributes& a) {
+                                        const bool ok = handler.ReadSkinRootAttributes(a);
+                                        handler.PushWidgetContext({nullptr, nullptr, &rootLight, nullptr, false}, {});
+                                        return handler.AddLayoutCell(NewGroup(), a) && ok;
+                                    }));
+        parser.RegisterElementEnd("SKIN", new CLambdaEnd([&] {
+                                      handler.PopWidgetContext();
+                                      handler.PopElementState();
+                                      return handler.FinishSkin();
+                                  }));
+        parser.RegisterElementStart("NATIVE", new CLambdaStart([&](const Attributes& a) {
+                                        auto* widget = new CJournalWidget(journal, a.GetValue("name"));
+                                        return handler.AttachNativeWidget(widget, a, true, false, false, true, false);
+                                    }));
+        parser.RegisterElementEnd("NATIVE", new CLambdaEnd([&] { return handler.EndWidget(); }));
+        parser.RegisterElementStart("GROUP", new CLambdaStart([&](const Attributes& a) {
+                                        return handler.AddLayoutCell(NewGroup(), a);
+                                    }));
+        parser.RegisterElementEnd("GROUP", new CLambdaEnd([&] {
+                                      handler.PopElementState();
+                                      return true;
+                                  }));
+        ASSERT_TRUE(parser.ParseString(
+            R"(<SKIN><NATIVE name="a"/><GROUP><NATIVE name="b"/></GROUP><NATIVE name="c"/></SKIN>)"));
+        EXPECT_TRUE(handler.GetStackDepths().AllEmpty());
+    }
+    CWidgetOpenList& openings = data.GetOpenList();
+    EXPECT_EQ(openings.GetEntryCount(), 3);
+    EXPECT_FALSE(openings.Execute()) << "nothing opens before the skin starts";
+    EXPECT_TRUE(journal.empty());
+    openings.SetActive(true);
+    EXPECT_TRUE(openings.Execute());
+    EXPECT_TRUE(openings.Execute());
+    EXPECT_EQ(journal, (Journal{"a in light", "a to back", "b in light", "b above a", "c in light", "c above b"}));
+    // The root cell holds the widgets' cells; clearing takes cells, then widgets.
+    data.Clear();
 }
 
 } // namespace
