@@ -3,6 +3,7 @@
 // journal shared by siblings so that the order across widgets shows.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "GUI/CWidget.h"
@@ -13,8 +14,8 @@ namespace Corvel::Test
 class CJournalWidget : public GUI::CWidget
 {
 public:
-    CJournalWidget(std::vector<std::string>& journal, std::string name, bool creates = true)
-        : m_Journal(journal), m_Name(std::move(name)), creates(creates)
+    CJournalWidget(std::vector<std::string>& journal, std::string name, bool succeeds = true)
+        : creates(succeeds), m_Journal(journal), m_Name(std::move(name))
     {
     }
 

@@ -35,6 +35,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 namespace Corvel::AppEngine
 {
@@ -617,35 +618,40 @@ ISkinWidgetOpenList* CSkinUIElementsHandler::GetQueueOpenList() const
 
 void CSkinUIElementsHandler::QueueOpenWidget(GUI::ICreatableWidget* widget)
 {
-    ISkinWidgetOpenList* list = GetQueueOpenList();
-    if (m_NestedBuild || widget == nullptr || list == nullptr)
+    if (widget == nullptr)
         return;
-    const CWidgetContext& container = GetExplicitContext();
     GUI::IWidget* reference = GetEffectiveContext().widget;
-    Core::TIReturnCommand<bool>* command = nullptr;
-    if (container.lightWidget != nullptr)
-        command = new (std::nothrow) TOpenWidgetCommand<GUI::ILightWidget>(widget, container.lightWidget, reference);
-    else if (container.widget != nullptr)
-        command = new (std::nothrow) TOpenWidgetCommand<GUI::IWidget>(widget, container.widget, reference);
-    else if (container.window != nullptr)
-        command = new (std::nothrow) TOpenWidgetCommand<GUI::IWindow>(widget, container.window, reference);
-    if (command != nullptr)
-        list->AddCommand(command);
+    QueueOpenCommand([&](auto* container) -> Core::TIReturnCommand<bool>* {
+        using Container = std::remove_pointer_t<decltype(container)>;
+        return new (std::nothrow) TOpenWidgetCommand<Container>(widget, container, reference);
+    });
 }
 
 void CSkinUIElementsHandler::QueueOpenWindow(GUI::IChildCreate* window)
 {
-    ISkinWidgetOpenList* list = GetQueueOpenList();
-    if (m_NestedBuild || window == nullptr || list == nullptr)
+    if (window == nullptr)
         return;
+    QueueOpenCommand([&](auto* container) -> Core::TIReturnCommand<bool>* {
+        using Container = std::remove_pointer_t<decltype(container)>;
+        return new (std::nothrow) TOpenWindowCommand<Container>(window, container);
+    });
+}
+
+template <class Make>
+void CSkinUIElementsHandler::QueueOpenCommand(Make make)
+{
+    ISkinWidgetOpenList* list = GetQueueOpenList();
+    if (m_NestedBuild || list == nullptr)
+        return;
+    // The innermost container that is there: the light widget, the native widget, the window.
     const CWidgetContext& container = GetExplicitContext();
     Core::TIReturnCommand<bool>* command = nullptr;
     if (container.lightWidget != nullptr)
-        command = new (std::nothrow) TOpenWindowCommand<GUI::ILightWidget>(window, container.lightWidget);
+        command = make(container.lightWidget);
     else if (container.widget != nullptr)
-        command = new (std::nothrow) TOpenWindowCommand<GUI::IWidget>(window, container.widget);
+        command = make(container.widget);
     else if (container.window != nullptr)
-        command = new (std::nothrow) TOpenWindowCommand<GUI::IWindow>(window, container.window);
+        command = make(container.window);
     if (command != nullptr)
         list->AddCommand(command);
 }

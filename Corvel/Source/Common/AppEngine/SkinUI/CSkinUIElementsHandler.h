@@ -360,6 +360,7 @@ private:
     bool ExposeCellVisibility(Layout::ILayoutCell& cell, const Attributes& attributes);
     void PushNativeWidgetContext(GUI::IWidget* widget, GUI::ILightWidget* hosted, bool openGL);
     ISkinWidgetOpenList* GetQueueOpenList() const;
+    template <class Make> void QueueOpenCommand(Make make);
     bool RegisterGUIActionTypes();
     bool RegisterCustomWidgets();
 
