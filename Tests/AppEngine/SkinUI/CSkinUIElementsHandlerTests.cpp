@@ -534,7 +534,7 @@ TEST_F(HandlerTest, InitRegistersTheGUIActionTypes)
 {
     for (const char* name : {"DisplayFileOpenDialog", "DisplayFileSaveDialog", "DisplayFolderSelectDialog",
                              "DisplayMessageBox", "OpenUrl", "OpenDirectory", "DisplayObjectLoadDialog",
-                             "DisplayObjectSaveDialog", "LoadObject", "SaveObject"})
+                             "DisplayObjectSaveDialog", "CopyObject", "PasteObject", "LoadObject", "SaveObject"})
     {
         SCOPED_TRACE(name);
         EXPECT_NE(handler.GetModelFactory().FindActionType(name), nullptr);

@@ -3,6 +3,7 @@
 #include "AppEngine/CSkinModelFactory.h"
 #include "AppEngine/CSkinParser.h"
 #include "AppEngine/ExposedPropertyWrappers.h"
+#include "AppEngine/GUIActions/CCopyObjectAction.h"
 #include "AppEngine/GUIActions/CLaunchFileOpenDialogAction.h"
 #include "AppEngine/GUIActions/CLaunchFileSaveDialogAction.h"
 #include "AppEngine/GUIActions/CLaunchFolderSelectDialogAction.h"
@@ -11,6 +12,7 @@
 #include "AppEngine/GUIActions/CLoadObjectAction.h"
 #include "AppEngine/GUIActions/COpenDirectoryAction.h"
 #include "AppEngine/GUIActions/COpenURLAction.h"
+#include "AppEngine/GUIActions/CPasteObjectAction.h"
 #include "AppEngine/GUIActions/CSaveObjectAction.h"
 #include "AppEngine/GUIActions/CShowMessageBoxAction.h"
 #include "AppEngine/ModelTagRegistration.h"
@@ -181,6 +183,8 @@ bool CSkinUIElementsHandler::RegisterGUIActionTypes()
     ok = RegisterGUIAction<COpenDirectoryActionFactory>(factory, "OpenDirectory") && ok;
     ok = RegisterGUIAction<CLaunchObjectLoadDialogActionFactory>(factory, "DisplayObjectLoadDialog") && ok;
     ok = RegisterGUIAction<CLaunchObjectSaveDialogActionFactory>(factory, "DisplayObjectSaveDialog") && ok;
+    ok = RegisterGUIAction<CCopyObjectActionFactory>(factory, "CopyObject") && ok;
+    ok = RegisterGUIAction<CPasteObjectActionFactory>(factory, "PasteObject") && ok;
     ok = RegisterGUIAction<CLoadObjectActionFactory>(factory, "LoadObject") && ok;
     ok = RegisterGUIAction<CSaveObjectActionFactory>(factory, "SaveObject") && ok;
     return ok;
