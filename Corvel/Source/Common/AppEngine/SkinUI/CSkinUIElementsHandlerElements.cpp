@@ -9,6 +9,7 @@ const std::vector<CSkinUIElementsHandler::CElementEntry>& CSkinUIElementsHandler
 {
     static const std::vector<CElementEntry> table = {
         // Layout elements and fonts.
+        {"LOAD_FONT", &CSkinUIElementsHandler::StartLoadFont, nullptr},
 
         // Text and image elements.
 
