@@ -1,10 +1,13 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace Corvel::Test {
 
@@ -40,9 +43,15 @@ inline std::string WriteRenamedFontFile(const std::string& folder)
         replace("DejaVu Sans Mono", kRenamedFontFamily, wide);
         replace("DejaVuSansMono", "CorvelTestMono", wide);
     }
+    // Tests in other processes may share the folder and be reading the file: it is
+    // replaced whole, never seen half written.
     const std::string path = folder + "/CorvelTestMono.ttf";
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    const std::string partial = path + "." + std::to_string(::getpid());
+    {
+        std::ofstream out(partial, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    std::rename(partial.c_str(), path.c_str());
     return path;
 }
 
