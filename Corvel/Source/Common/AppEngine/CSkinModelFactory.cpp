@@ -5,6 +5,7 @@
 #include "AppEngine/CCustomActionConnect.h"
 #include "AppEngine/CCustomActionWrapper.h"
 #include "AppEngine/CLinkAppModel.h"
+#include "AppEngine/CLoadURLAction.h"
 #include "AppEngine/CSequenceAction.h"
 #include "AppEngine/CSkinCollectionBase.h"
 #include "AppEngine/CSkinParser.h"
@@ -96,6 +97,12 @@ CSkinModelFactory::CSkinModelFactory(Core::IMessageLog* log, CSkinParser* parser
     {
         sequence->SetMessageLog(m_pLog);
         m_BuiltInActionTypes.Add("Sequence", sequence, true, this);
+    }
+    auto* loadURL = new (std::nothrow) ModelActions::CLoadURLActionFactory;
+    if (loadURL != nullptr)
+    {
+        loadURL->SetMessageLog(m_pLog);
+        m_BuiltInActionTypes.Add("LoadURL", loadURL, true, this);
     }
     RegisterModelTags();
 }

@@ -1,0 +1,378 @@
+#include "AppEngine/CLoadURLTransfer.h"
+
+#include "System/CScopedLock.h"
+
+#include <httplib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <regex>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace Corvel::AppEngine::ModelActions
+{
+
+namespace
+{
+
+// The regular expression engine recurses per character: a bound keeps a hostile URL
+// from exhausting the worker's stack. Servers refuse longer request lines anyway.
+constexpr std::size_t kMaxURLLength = 8192;
+
+const std::regex* GetURLExpression()
+{
+    static const std::regex* expression = []() -> const std::regex*
+    {
+        try
+        {
+            return new std::regex(
+                R"((?:(https?):)?(?://(?:\[([\d:]+)\]|([^:/?#]+))(?::(\d+))?)?([^?#]*)(\?[^#]*)?(?:#.*)?)",
+                std::regex::ECMAScript);
+        }
+        catch (...)
+        {
+            return nullptr;
+        }
+    }();
+    return expression;
+}
+
+} // namespace
+
+std::string CLoadURLTransfer::FixScheme(const char* url)
+{
+    std::string fixed(url != nullptr ? url : "");
+    if (fixed.find("://") == std::string::npos)
+        fixed.insert(0, "http://");
+    return fixed;
+}
+
+bool CLoadURLTransfer::SplitURL(const std::string& url, SURLParts& parts)
+{
+    const std::regex* expression = GetURLExpression();
+    if (expression == nullptr || url.size() > kMaxURLLength)
+        return false;
+    try
+    {
+        std::smatch match;
+        if (!std::regex_match(url, match, *expression))
+            return false;
+        const std::string host = match[2].matched ? "[" + match[2].str() + "]" : match[3].str();
+        // "ftp://host" reads as a path without host: no scheme but ours gets this far.
+        if (host.empty() || host == "[]")
+            return false;
+        parts.scheme = match[1].length() != 0 ? match[1].str() : std::string("http");
+        parts.base = parts.scheme + "://" + host;
+        if (match[4].length() != 0)
+            parts.base += ":" + match[4].str();
+        parts.pathAndQuery = match[5].length() != 0 ? match[5].str() : std::string("/");
+        parts.pathAndQuery += match[6].str();
+        return true;
+    }
+    catch (...)
+    {
+        return false;
+    }
+}
+
+std::string CLoadURLTransfer::ResolveLocation(const std::string& from, const std::string& location)
+{
+    if (location.find("://") != std::string::npos)
+        return location;
+    SURLParts parts;
+    if (!SplitURL(from, parts))
+        return location;
+    if (location.compare(0, 2, "//") == 0)
+        return parts.scheme + ":" + location;
+    if (!location.empty() && location[0] == '/')
+        return parts.base + location;
+    // Relative to the folder of the path that answered.
+    std::string folder = parts.pathAndQuery.substr(0, parts.pathAndQuery.find('?'));
+    folder.erase(folder.rfind('/') + 1);
+    return parts.base + folder + location;
+}
+
+void CLoadURLTransfer::SplitTimeout(double seconds, long& wholeSeconds, long& microseconds)
+{
+    // Not a number, zero or less would make every connect fail at once.
+    if (!(seconds > 0) || seconds > 1e9)
+        seconds = 300;
+    wholeSeconds = static_cast<long>(std::floor(seconds));
+    microseconds = std::lround((seconds - static_cast<double>(wholeSeconds)) * 1e6);
+    if (microseconds >= 1000000)
+    {
+        ++wholeSeconds;
+        microseconds -= 1000000;
+    }
+}
+
+CLoadURLTransfer::~CLoadURLTransfer()
+{
+    CloseSockets();
+    if (m_pFile != nullptr)
+        std::fclose(m_pFile);
+}
+
+void CLoadURLTransfer::Prepare(const std::string& url, const std::string& filePath)
+{
+    System::CScopedLock lock(m_Lock);
+    m_URL = url;
+    m_FilePath = filePath;
+    m_Status = 0;
+    m_Headers.clear();
+    m_Body.clear();
+    m_ResponseURL = url;
+    m_Received = 0;
+    m_Total = 0;
+    m_UpdateAllowed = true;
+    m_Running.store(true);
+}
+
+void CLoadURLTransfer::Run(const SSettings& settings, ILoadURLTransferListener& listener)
+{
+    std::string url;
+    std::string filePath;
+    {
+        System::CScopedLock lock(m_Lock);
+        url = m_URL;
+        filePath = m_FilePath;
+        m_KeepBody = settings.keepBody;
+    }
+    // A file that cannot be opened only loses the copy; the request still runs.
+    if (!filePath.empty())
+        m_pFile = std::fopen(filePath.c_str(), "wb");
+
+    bool answered = false;
+    std::string followed;
+    try
+    {
+        for (int hop = 0; m_Running.load(); ++hop)
+        {
+            SURLParts parts;
+            if (!SplitURL(url, parts))
+                break;
+            std::string redirect;
+            if (!RunOne(parts, settings, listener, redirect))
+                break;
+            if (redirect.empty())
+            {
+                answered = true;
+                break;
+            }
+            if (hop >= kMaxRedirects)
+                break;
+            const std::string next = ResolveLocation(url, redirect);
+            SURLParts nextParts;
+            // A page fetched over TLS never sends its client on to plain text.
+            if (!SplitURL(next, nextParts) || (parts.scheme == "https" && nextParts.scheme != "https"))
+                break;
+            followed = redirect;
+            url = next;
+        }
+    }
+    catch (...)
+    {
+        answered = false;
+    }
+    if (m_pFile != nullptr)
+    {
+        std::fclose(m_pFile);
+        m_pFile = nullptr;
+    }
+    System::CScopedLock lock(m_Lock);
+    if (answered)
+        m_ResponseURL = followed;
+    else
+        m_Status = 1;
+}
+
+bool CLoadURLTransfer::RunOne(const SURLParts& parts, const SSettings& settings, ILoadURLTransferListener& listener,
+                              std::string& redirect)
+{
+    bool ok = false;
+    {
+        httplib::Client client(parts.base);
+        if (!client.is_valid())
+            return false;
+        // Redirects are followed here, hop by hop, so that none leaves TLS.
+        client.set_follow_location(false);
+        long seconds = 0;
+        long microseconds = 0;
+        SplitTimeout(settings.timeoutSeconds, seconds, microseconds);
+        client.set_connection_timeout(seconds, microseconds);
+        client.set_read_timeout(kReadTimeoutSeconds, 0);
+        client.enable_server_certificate_verification(true);
+        if (!settings.caPath.empty())
+            client.set_ca_cert_path(settings.caPath);
+        client.set_socket_options([this](int socket) { OnSocketCreated(socket); });
+
+        m_Redirecting = false;
+        const httplib::Headers headers{{"User-Agent", "Corvel-HttpClient"}};
+        httplib::Result result = client.Get(
+            parts.pathAndQuery, headers,
+            [&](const httplib::Response& response)
+            {
+                if (!m_Running.load())
+                    return false;
+                if (settings.followRedirects && response.status > 300 && response.status < 400 &&
+                    response.has_header("Location"))
+                {
+                    redirect = response.get_header_value("Location");
+                    m_Redirecting = true;
+                    return true;
+                }
+                std::string text;
+                if (settings.keepHeaders)
+                {
+                    // The client's table is sorted by name without regard to case.
+                    for (const auto& [name, value] : response.headers)
+                        text.append(name).append("=").append(value).append("\r\n");
+                }
+                return OnResponse(response.status, std::move(text), listener);
+            },
+            [&](const char* data, std::size_t length)
+            {
+                if (!m_Running.load())
+                    return false;
+                return m_Redirecting || OnContent(data, length, listener);
+            },
+            [&](std::uint64_t received, std::uint64_t total)
+            {
+                if (!m_Running.load())
+                    return false;
+                return m_Redirecting || OnProgress(received, total, listener);
+            });
+        ok = static_cast<bool>(result);
+    }
+    CloseSockets();
+    return ok;
+}
+
+void CLoadURLTransfer::Stop()
+{
+    m_Running.store(false);
+    System::CScopedLock lock(m_Lock);
+    for (int socket : m_Sockets)
+        ::shutdown(socket, SHUT_RDWR);
+}
+
+bool CLoadURLTransfer::OnSocketCreated(int socket)
+{
+    const int copy = ::dup(socket);
+    if (copy < 0)
+        return false;
+    System::CScopedLock lock(m_Lock);
+    m_Sockets.push_back(copy);
+    // Stop came between the check of the flag and this socket: it would miss it.
+    if (!m_Running.load())
+        ::shutdown(copy, SHUT_RDWR);
+    return true;
+}
+
+void CLoadURLTransfer::CloseSockets()
+{
+    System::CScopedLock lock(m_Lock);
+    for (int socket : m_Sockets)
+        ::close(socket);
+    m_Sockets.clear();
+}
+
+bool CLoadURLTransfer::OnResponse(int status, std::string headers, ILoadURLTransferListener& listener)
+{
+    {
+        System::CScopedLock lock(m_Lock);
+        m_Status = status;
+        m_Headers = std::move(headers);
+    }
+    listener.OnResponse();
+    return m_Running.load();
+}
+
+bool CLoadURLTransfer::OnContent(const char* data, std::size_t length, ILoadURLTransferListener& listener)
+{
+    bool keep = false;
+    {
+        System::CScopedLock lock(m_Lock);
+        keep = m_KeepBody;
+        if (keep && m_Body.size() < kMaxKeptBody)
+        {
+            try
+            {
+                m_Body.append(data, std::min(length, kMaxKeptBody - m_Body.size()));
+            }
+            catch (...)
+            {
+                return false;
+            }
+        }
+    }
+    if (m_pFile != nullptr && std::fwrite(data, 1, length, m_pFile) != length)
+    {
+        // A full disk ends the copy, not the request.
+        std::fclose(m_pFile);
+        m_pFile = nullptr;
+    }
+    if (keep)
+        listener.OnBodyPiece();
+    return m_Running.load();
+}
+
+bool CLoadURLTransfer::OnProgress(std::uint64_t received, std::uint64_t total, ILoadURLTransferListener& listener)
+{
+    {
+        System::CScopedLock lock(m_Lock);
+        m_Received = received;
+        m_Total = total;
+    }
+    listener.OnProgress();
+    return m_Running.load();
+}
+
+int CLoadURLTransfer::GetStatus()
+{
+    System::CScopedLock lock(m_Lock);
+    return m_Status;
+}
+
+std::string CLoadURLTransfer::GetHeaders()
+{
+    System::CScopedLock lock(m_Lock);
+    return m_Headers;
+}
+
+std::string CLoadURLTransfer::GetBody()
+{
+    System::CScopedLock lock(m_Lock);
+    return m_Body;
+}
+
+std::string CLoadURLTransfer::GetResponseURL()
+{
+    System::CScopedLock lock(m_Lock);
+    return m_ResponseURL;
+}
+
+void CLoadURLTransfer::GetProgress(std::uint64_t& received, std::uint64_t& total)
+{
+    System::CScopedLock lock(m_Lock);
+    received = m_Received;
+    total = m_Total;
+}
+
+bool CLoadURLTransfer::TakeUpdateAllowed()
+{
+    System::CScopedLock lock(m_Lock);
+    const bool allowed = m_UpdateAllowed;
+    m_UpdateAllowed = false;
+    return allowed;
+}
+
+void CLoadURLTransfer::AllowUpdate()
+{
+    System::CScopedLock lock(m_Lock);
+    m_UpdateAllowed = true;
+}
+
+} // namespace Corvel::AppEngine::ModelActions
