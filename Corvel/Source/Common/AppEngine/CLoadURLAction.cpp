@@ -44,13 +44,19 @@ CLoadURLAction::CLoadURLAction(const Containers::IConstNamedAttributes& attribut
 
 CLoadURLAction::~CLoadURLAction()
 {
+    StopWork();
+    delete m_pInvoker;
+}
+
+void CLoadURLAction::StopWork()
+{
+    // The client breaks its connection first, so the join never waits out a time-out.
     m_Transfer.Stop();
     JoinWorker();
     if (m_pInvoker != nullptr)
     {
         m_pInvoker->SetAccepting(false);
         m_pInvoker->CancelAll();
-        delete m_pInvoker;
     }
 }
 
@@ -120,13 +126,7 @@ bool CLoadURLAction::Connect(IAppModelConnect& model)
 
 void CLoadURLAction::Disconnect()
 {
-    m_Transfer.Stop();
-    JoinWorker();
-    if (m_pInvoker != nullptr)
-    {
-        m_pInvoker->SetAccepting(false);
-        m_pInvoker->CancelAll();
-    }
+    StopWork();
     // Objects whose gesture this run opened are still alive here: close them.
     if (m_RunOpen)
         CloseRun();
@@ -305,12 +305,10 @@ void CLoadURLAction::Complete()
             const std::string headers = m_Transfer.GetHeaders();
             m_pHeadersString->SetValue(headers.c_str());
         }
-        PublishBody();
     }
-    else if (!m_PostSteps)
-    {
-        PublishBody();
-    }
+    // Publications during the run are spaced out, and an inline run makes none: the
+    // last pieces are shown here.
+    PublishBody();
     m_Transfer.Stop();
     if (m_pResponseURLString != nullptr)
     {
@@ -345,7 +343,6 @@ void CLoadURLAction::FinishOpenRun()
     if (m_pInvoker != nullptr)
         m_pInvoker->CancelAll();
     PublishStatus();
-    PublishBody();
     Complete();
 }
 

@@ -81,6 +81,8 @@ private:
     void FinishOpenRun();
     void CloseRun();
     void JoinWorker();
+    // Ends the exchange and withdraws its queued steps; no new step is accepted.
+    void StopWork();
     Core::ICapture* GetCapture(int which) const;
     std::string GetFilePath() const;
 

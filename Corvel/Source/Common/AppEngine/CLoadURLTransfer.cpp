@@ -127,6 +127,7 @@ void CLoadURLTransfer::Prepare(const std::string& url, const std::string& filePa
     m_Received = 0;
     m_Total = 0;
     m_UpdateAllowed = true;
+    m_LastTaken = {};
     m_Running.store(true);
 }
 
@@ -142,7 +143,12 @@ void CLoadURLTransfer::Run(const SSettings& settings, ILoadURLTransferListener& 
     }
     // A file that cannot be opened only loses the copy; the request still runs.
     if (!filePath.empty())
+    {
         m_pFile = std::fopen(filePath.c_str(), "wb");
+        // The body comes in pieces of a few KiB: one write each would dominate the copy.
+        if (m_pFile != nullptr)
+            std::setvbuf(m_pFile, nullptr, _IOFBF, 1u << 20);
+    }
 
     bool answered = false;
     std::string followed;
@@ -363,10 +369,13 @@ void CLoadURLTransfer::GetProgress(std::uint64_t& received, std::uint64_t& total
 
 bool CLoadURLTransfer::TakeUpdateAllowed()
 {
+    const auto now = std::chrono::steady_clock::now();
     System::CScopedLock lock(m_Lock);
-    const bool allowed = m_UpdateAllowed;
+    if (!m_UpdateAllowed || now - m_LastTaken < kPublicationInterval)
+        return false;
     m_UpdateAllowed = false;
-    return allowed;
+    m_LastTaken = now;
+    return true;
 }
 
 void CLoadURLTransfer::AllowUpdate()

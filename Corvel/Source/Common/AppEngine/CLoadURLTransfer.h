@@ -3,6 +3,7 @@
 #include "System/CCriticalSection.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdint>
 #include <string>
@@ -51,6 +52,9 @@ public:
     static constexpr std::size_t kMaxKeptBody = 16u << 20;
     // Redirects followed for one request, as the client library's own limit.
     static constexpr int kMaxRedirects = 20;
+    // Publications of the body are at least this far apart: a fast download would
+    // otherwise wake the model's thread for nearly every piece.
+    static constexpr std::chrono::milliseconds kPublicationInterval{10};
     // Waiting for data is bounded separately from connecting.
     static constexpr int kReadTimeoutSeconds = 5;
 
@@ -84,7 +88,8 @@ public:
     std::string GetBody();
     std::string GetResponseURL();
     void GetProgress(std::uint64_t& received, std::uint64_t& total);
-    // Clears the update-allowed flag and says whether it was set.
+    // Clears the update-allowed flag and says whether it was set; also false, leaving
+    // the flag, within kPublicationInterval of the last take.
     bool TakeUpdateAllowed();
     void AllowUpdate();
 
@@ -110,6 +115,7 @@ private:
     std::uint64_t m_Received = 0;
     std::uint64_t m_Total = 0;
     bool m_UpdateAllowed = true;
+    std::chrono::steady_clock::time_point m_LastTaken{};
     bool m_KeepBody = false;
     // The current request answered with a redirect that is followed: its body is not ours.
     bool m_Redirecting = false;  // worker only
