@@ -1,5 +1,6 @@
 #include "System/CSortedDirectoryWalker.h"
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,22 @@ TEST(CSortedDirectoryWalker, AFolderThatCannotBeReadHasNoEntries)
 {
     CSortedDirectoryWalker walker("/corvel/no/such/folder", 1);
     EXPECT_TRUE(walker.IsEnd());
+    walker.First();
+    EXPECT_TRUE(walker.IsEnd());
+    EXPECT_EQ(walker.GetCurrent(), nullptr);
+}
+
+TEST(CSortedDirectoryWalker, AClearedKeepReadingFlagLeavesTheWalkerEmpty)
+{
+    CTemporaryFolder folder;
+    for (const char* name : {"a.wav", "b.wav"})
+        folder.MakeFile(name);
+    std::atomic<bool> keepReading{true};
+    CSortedDirectoryWalker walker(folder.Path().c_str(), 1);
+    walker.SetKeepReading(&keepReading);
+    EXPECT_EQ(Names(walker), (std::vector<std::string>{".", "..", "a.wav", "b.wav"}));
+
+    keepReading = false;
     walker.First();
     EXPECT_TRUE(walker.IsEnd());
     EXPECT_EQ(walker.GetCurrent(), nullptr);

@@ -88,7 +88,14 @@ void CSortedDirectoryWalker::First()
     {
         CDirectoryWalker walker(m_Path.GetString());
         for (walker.First(); !walker.IsEnd(); walker.Next())
+        {
+            if (m_pKeepReading != nullptr && !m_pKeepReading->load(std::memory_order_relaxed))
+            {
+                m_Entries.clear();
+                return;
+            }
             m_Entries.push_back(SEntry{Core::CCharString(walker.GetCurrent()), walker.IsCurrentDirectory()});
+        }
         const int sortMode = m_SortMode;
         StableMergeSort(m_Entries, [sortMode](const SEntry& x, const SEntry& y) {
             return ComesBefore(x.name.GetString(), y.name.GetString(), sortMode);

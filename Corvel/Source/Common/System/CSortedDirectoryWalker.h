@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <vector>
 
 #include "Containers/IConstValueIterator.h"
@@ -24,6 +25,9 @@ public:
     // The current entry's name; null at the end.
     const char* GetCurrent() const override;
     bool IsCurrentDirectory() const;
+    // A huge folder takes long to read: once the flag reads false, First stops reading
+    // and leaves the walker empty. Not owned; null (the default) reads to the end.
+    void SetKeepReading(const std::atomic<bool>* keepReading) { m_pKeepReading = keepReading; }
 
 private:
     struct SEntry
@@ -36,6 +40,7 @@ private:
     size_t m_Cursor;
     Core::CCharString m_Path;
     int m_SortMode;
+    const std::atomic<bool>* m_pKeepReading = nullptr;
 };
 
 } // namespace Corvel::System
