@@ -38,6 +38,7 @@
 #include "DataModel/TArgEventProvider.h"
 #include "Serialization/CMemDataObject.h"
 #include "Tests/DataModel/PartialStreamView.h"
+#include "Tests/Support/CCountedCollection.h"
 #include "Tests/Support/CLambdaCommand.h"
 #include "Tests/Support/CManualThreadInvoker.h"
 
@@ -1151,28 +1152,7 @@ TEST(CSkinModel, OneChainPerWatchedObjectAndEveryWayOfDroppingItReleasesIt)
     EXPECT_EQ(m.inner.Outstanding(), 0);
 }
 
-// A collection whose count the test changes.
-class CCountedCollection : public DataModel::ICollection
-{
-public:
-    std::int32_t GetCount() const override { return m_Count; }
-    void SetCount(std::int32_t count) override
-    {
-        m_Count = count;
-        m_Changed.Notify();
-    }
-    const DataModel::Objects::IConstParamInfo* GetCountInfo() const override { return nullptr; }
-    Core::TIArgEventProvider<int>& GetCountWillChangeEvent() const override { return m_WillChange; }
-    Core::IEventProvider& GetCountChangedEvent() const override { return m_Changed; }
-    DataModel::ICollectionItem* GetItem(int) const override { return nullptr; }
-    bool PreCompile() override { return true; }
-    void Disconnect() override {}
-
-private:
-    std::int32_t m_Count = 0;
-    mutable Core::TArgEventProvider<int> m_WillChange;
-    mutable Core::CEventProvider m_Changed;
-};
+using Corvel::Test::CCountedCollection;
 
 TEST(CSkinModel, AWritableCollectionSignalsItsCountAndAReadOnlyOneDoesNot)
 {

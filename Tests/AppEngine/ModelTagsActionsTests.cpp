@@ -347,8 +347,8 @@ TEST(ModelTagsActions, AnUnknownActionTypeStillRecordsPersistence)
 {
     // Outside MODEL no build runs, so the recorded set is still there to read.
     SActionModel m;
-    EXPECT_FALSE(m.parser.ParseString(R"(<ACTION id="scan" type="ScanDirectory" persistent="true"/>)"));
-    EXPECT_EQ(m.Errors(), Messages{"0:ScanDirectory: unkown action type"}) << m.Log();
+    EXPECT_FALSE(m.parser.ParseString(R"(<ACTION id="scan" type="NotAnActionType" persistent="true"/>)"));
+    EXPECT_EQ(m.Errors(), Messages{"0:NotAnActionType: unkown action type"}) << m.Log();
     EXPECT_TRUE(m.factory.GetPersistentObjects().IsRequired("scan"));
 }
 

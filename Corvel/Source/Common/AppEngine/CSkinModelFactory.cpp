@@ -6,6 +6,7 @@
 #include "AppEngine/CCustomActionWrapper.h"
 #include "AppEngine/CLinkAppModel.h"
 #include "AppEngine/CLoadURLAction.h"
+#include "AppEngine/CScanDirectoryAction.h"
 #include "AppEngine/CSequenceAction.h"
 #include "AppEngine/CSkinCollectionBase.h"
 #include "AppEngine/CSkinParser.h"
@@ -91,19 +92,17 @@ CSkinModelFactory::CSkinModelFactory(Core::IMessageLog* log, CSkinParser* parser
     m_Variables.SetValue("_PARAM_MAX_INT_", text);
     m_Variables.SetValue("_TSKML_VERSION_", "2.7.4");
 
-    // The other model action types join here as they are built.
-    auto* sequence = new (std::nothrow) ModelActions::CSequenceActionFactory;
-    if (sequence != nullptr)
+    // The model action types; each entry owns its factory.
+    const auto addBuiltIn = [this](const char* name, ICustomActionFactory* factory)
     {
-        sequence->SetMessageLog(m_pLog);
-        m_BuiltInActionTypes.Add("Sequence", sequence, true, this);
-    }
-    auto* loadURL = new (std::nothrow) ModelActions::CLoadURLActionFactory;
-    if (loadURL != nullptr)
-    {
-        loadURL->SetMessageLog(m_pLog);
-        m_BuiltInActionTypes.Add("LoadURL", loadURL, true, this);
-    }
+        if (factory == nullptr)
+            return;
+        factory->SetMessageLog(m_pLog);
+        m_BuiltInActionTypes.Add(name, factory, true, this);
+    };
+    addBuiltIn("ScanDirectory", new (std::nothrow) ModelActions::CScanDirectoryActionFactory);
+    addBuiltIn("Sequence", new (std::nothrow) ModelActions::CSequenceActionFactory);
+    addBuiltIn("LoadURL", new (std::nothrow) ModelActions::CLoadURLActionFactory);
     RegisterModelTags();
 }
 

@@ -7,6 +7,7 @@
 #include "DataModel/ICaptureCustomProperty.h"
 #include "DataModel/ICaptureSurface.h"
 #include "DataModel/IConstAction.h"
+#include "DataModel/ICollection.h"
 #include "DataModel/IConstCollection.h"
 #include "DataModel/IConstParamInfo.h"
 #include "DataModel/IConstStringInfo.h"
@@ -131,6 +132,13 @@ struct TLookupKind<Core::IEventProvider>
 {
     static const char* GetInterfaceID() { return LookupKinds::kEventProviderID; }
     static const char* GetKindWord() { return "event"; }
+};
+
+template <>
+struct TLookupKind<DataModel::ICollection>
+{
+    static const char* GetInterfaceID() { return DataModel::ModelInterfaceIDs::kCollection; }
+    static const char* GetKindWord() { return "collection"; }
 };
 
 template <>
