@@ -130,6 +130,23 @@ TEST_F(CPCAMapTests, SynthesizeAtASamplePositionGivesThatSample)
     }
 }
 
+// Samples in general position: those at the bounds sit on the map's border, where the
+// position that x and y give back differs from the sample's by rounding.
+TEST_F(CPCAMapTests, SynthesizeAtEverySamplesOwnPositionGivesThatSample)
+{
+    const std::vector<std::vector<double>> samples = {
+        {0.1, 0.9, 0.3}, {0.7, 0.2, 0.5}, {0.4, 0.4, 0.95}, {0.85, 0.6, 0.05}, {0.25, 0.15, 0.6}};
+    Build(samples);
+    const Eigen::MatrixXd normalized = analysis.GetNormalizedProjection();
+    for (int sample = 0; sample < 5; ++sample)
+    {
+        double values[3] = {0, 0, 0};
+        EXPECT_EQ(map.Synthesize(values, normalized(sample, 2), normalized(sample, 1)), sample);
+        for (int column = 0; column < 3; ++column)
+            EXPECT_NEAR(values[column], samples[sample][column], 1e-12) << "sample " << sample;
+    }
+}
+
 // The box map's triangles all meet in the centre sample; halfway between it and a
 // corner sample the two weigh the same and the triangle's first point wins.
 TEST_F(CPCAMapTests, EqualWeightsFavourTheTrianglesFirstPoint)

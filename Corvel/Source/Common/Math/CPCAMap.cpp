@@ -23,6 +23,15 @@ void BlendCorner(Eigen::MatrixXd& points, Eigen::Index corner, Eigen::Index a, E
         points(corner, j) = wA * points(a, j) + wB * points(b, j);
 }
 
+// A barycentric weight of a position inside the triangle. Positions on the border of the
+// map (a sample at a bound, x or y at 0 or 1) come out of the arithmetic a rounding error
+// outside it: they count as inside.
+bool IsWeight(double weight)
+{
+    constexpr double kRounding = 1e-9;
+    return weight >= -kRounding && weight <= 1.0 + kRounding;
+}
+
 } // namespace
 
 CPCAMap::CPCAMap(CPCAnalysis& analysis) noexcept
@@ -124,15 +133,15 @@ std::int32_t CPCAMap::Synthesize(double* values, double x, double y) const noexc
         if (det == 0.0)
             continue; // a flat triangle contains no position
         const double wa = ((xc - xb) * (targetY - yc) + (yb - yc) * (targetX - xc)) / det;
-        if (!(wa >= 0.0 && wa <= 1.0))
+        if (!IsWeight(wa))
             continue;
         const double wb = ((targetY - yc) * (xa - xc) + (yc - ya) * (targetX - xc)) / det;
-        if (!(wb >= 0.0 && wb <= 1.0))
+        if (!IsWeight(wb))
             continue;
         double wc = 1.0 - (wa + wb);
         if (std::fabs(wc) < 1e-6)
             wc = 0.0;
-        if (!(wc >= 0.0 && wc <= 1.0))
+        if (!IsWeight(wc))
             continue;
 
         for (Eigen::Index j = 0; j < n - 2; ++j)
