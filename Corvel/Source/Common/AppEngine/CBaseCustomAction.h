@@ -2,6 +2,10 @@
 
 #include "AppEngine/FindTypedObject.h"
 #include "AppEngine/ICustomAction.h"
+#include "Core/CCharString.h"
+#include "Core/CStringTokenizer.h"
+
+#include <vector>
 
 namespace Corvel::AppEngine
 {
@@ -31,6 +35,26 @@ protected:
         if (found == nullptr)
             ReportWrongObjectType(identifier, kindWord);
         return found;
+    }
+
+    // One entry per piece of the ';'-separated list, appended in list order: the piece's
+    // object, or null when the check failed. Pieces are not trimmed, so an empty piece is
+    // looked up too and fails. True when every piece resolved.
+    template <class T>
+    bool ResolveObjectList(IAppModelConnect& model, const Core::CCharString& identifiers, const char* kindWord,
+                           std::vector<T*>& objects)
+    {
+        bool allResolved = true;
+        if (identifiers.IsEmpty())
+            return allResolved;
+        Core::CStringTokenizer pieces(identifiers, ';');
+        for (pieces.First(); !pieces.IsEnd(); pieces.Next())
+        {
+            T* object = ResolveObject<T>(model, pieces.GetToken().GetString(), kindWord);
+            allResolved = allResolved && object != nullptr;
+            objects.push_back(object);
+        }
+        return allResolved;
     }
 
 private:

@@ -6,6 +6,9 @@
 #include "AppEngine/CCustomActionWrapper.h"
 #include "AppEngine/CLinkAppModel.h"
 #include "AppEngine/CLoadURLAction.h"
+#include "AppEngine/CPCAnalyzeAction.h"
+#include "AppEngine/CPCProjectAction.h"
+#include "AppEngine/CPCSynthesizeAction.h"
 #include "AppEngine/CScanDirectoryAction.h"
 #include "AppEngine/CSequenceAction.h"
 #include "AppEngine/CSkinCollectionBase.h"
@@ -100,6 +103,9 @@ CSkinModelFactory::CSkinModelFactory(Core::IMessageLog* log, CSkinParser* parser
         factory->SetMessageLog(m_pLog);
         m_BuiltInActionTypes.Add(name, factory, true, this);
     };
+    addBuiltIn("PCAnalyze", new (std::nothrow) ModelActions::CPCAnalyzeActionFactory);
+    addBuiltIn("PCSynthesize", new (std::nothrow) ModelActions::CPCSynthesizeActionFactory);
+    addBuiltIn("PCProject", new (std::nothrow) ModelActions::CPCProjectActionFactory);
     addBuiltIn("ScanDirectory", new (std::nothrow) ModelActions::CScanDirectoryActionFactory);
     addBuiltIn("Sequence", new (std::nothrow) ModelActions::CSequenceActionFactory);
     addBuiltIn("LoadURL", new (std::nothrow) ModelActions::CLoadURLActionFactory);

@@ -391,6 +391,12 @@ bool IsObjectReadOnly(const IConstObjectInfo& info)
     return ReadParamItem(info, "read_only", readOnly) && readOnly > 0.0;
 }
 
+bool IsObjectLocked(const IConstObjectInfo& info)
+{
+    double locked = 0.0;
+    return ReadParamItem(info, "locked", locked) && locked != 0.0;
+}
+
 TICaptureObject<double, Objects::IConstParamInfo>* GetLockedMetadataParam(
     const Runtime::IClonableNamedObjectsFactory* metadata)
 {

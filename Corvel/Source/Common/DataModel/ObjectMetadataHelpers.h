@@ -57,6 +57,8 @@ bool IsObjectPersistent(const IConstObjectInfo& info);
 bool IsObjectReference(const IConstObjectInfo& info);
 // True when the metadata holds "read_only" above 0.
 bool IsObjectReadOnly(const IConstObjectInfo& info);
+// True when the metadata holds "locked" at any value but 0.
+bool IsObjectLocked(const IConstObjectInfo& info);
 
 // A new writable accessor of the "locked" item, or null; give it back through the set's
 // DestroyObject under the writable parameter identifier.
