@@ -156,6 +156,25 @@ INSTANTIATE_TEST_SUITE_P(
                       SAttributeCase{R"(<Other><Params><A/></Params></Other>)", 0.5},
                       SAttributeCase{R"(<P><Params/></P>)", 0.5}, SAttributeCase{R"(<P/>)", 0.5}));
 
+TEST(CPCAnalyzeAction, EachVariableReadsItsAttributeOnTheFirstElementOfItsPath)
+{
+    SPCActionsModel m;
+    m.folder.MakeFile("p/one.xml", R"(<P x="1"><G a="2" b="3"/><G a="9" c="9"/><H a="4"/></P>)");
+    std::string params;
+    for (int k = 0; k < 6; ++k)
+        params += "<PARAM id=\"q" + std::to_string(k) + R"(" min="0" max="10" default="5"/>)";
+    ASSERT_TRUE(m.Build(params + R"(<PROPERTY id="map"/><ACTION id="analyze" type="PCAnalyze" property_id="map" )"
+                                 R"(param_ids="q0;q1;q2;q3;q4;q5" param_paths="x;G/b;G/a;H/a;G/a;G/c" root_path=")" +
+                        m.folder / "p" + "\"/>"))
+        << m.Log();
+    m.Run("analyze");
+    const Eigen::MatrixXd& samples = m.Analysis("map")->GetAnalysis().GetSamples();
+    ASSERT_EQ(samples.rows(), 1);
+    const double expected[] = {0.1, 0.3, 0.2, 0.4, 0.2, 0.5};
+    for (int k = 0; k < 6; ++k)
+        EXPECT_DOUBLE_EQ(samples(0, k), expected[k]) << "variable " << k;
+}
+
 TEST(CPCAnalyzeAction, CollectionOfFilesKeepsOnlyTheFilesUsedInTheirOrder)
 {
     SPCActionsModel m;

@@ -1,7 +1,6 @@
 #include "AppEngine/CPCAnalyzeAction.h"
 
 #include "AppEngine/ParamPositions.h"
-#include "Core/CClassicLocaleScope.h"
 #include "Core/CStringTokenizer.h"
 #include "Core/StringHelpers.h"
 #include "DataModel/ICollectionItem.h"
@@ -12,12 +11,16 @@
 
 #include <tinyxml2.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <new>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace Corvel::AppEngine::ModelActions
 {
@@ -40,9 +43,17 @@ template <class T> T* ItemField(const DataModel::ICollection& collection, int in
 double LeadingNumber(const char* text)
 {
     double value = 0.0;
-    if (Core::ParseDouble(text, value) == 0 || !std::isfinite(value))
-        return 0.0;
-    return value;
+    // The plain decimal numbers presets hold, without the C library's locale work; what
+    // it does not take (signs, spaces, hexadecimal) goes the general way.
+    const char* end = text + std::strlen(text);
+    const std::from_chars_result plain = std::from_chars(text, end, value);
+    if (plain.ec != std::errc() || plain.ptr == text || *plain.ptr == 'x' || *plain.ptr == 'X')
+    {
+        value = 0.0;
+        if (Core::ParseDouble(text, value) == 0)
+            return 0.0;
+    }
+    return std::isfinite(value) ? value : 0.0;
 }
 
 Core::CCharString Adopt(char* text)
@@ -50,34 +61,51 @@ Core::CCharString Adopt(char* text)
     return text != nullptr ? Core::CCharString(text, true) : Core::CCharString();
 }
 
-// The element names and the attribute name of each piece of "param_paths".
-using VariablePaths = std::vector<std::vector<std::string>>;
-
-VariablePaths SplitVariablePaths(const Core::CCharString& paramPaths)
+// The variables whose attributes sit on one element, reached from the root element
+// through the first child of each name in turn.
+struct SElementVariables
 {
-    VariablePaths paths;
-    if (paramPaths.IsEmpty())
-        return paths;
-    Core::CStringTokenizer pieces(paramPaths, ';');
-    for (pieces.First(); !pieces.IsEnd(); pieces.Next())
+    struct SHash
     {
-        std::vector<std::string>& names = paths.emplace_back();
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+    };
+
+    std::vector<std::string> elements;
+    // Attribute name → the variables that read it.
+    std::unordered_map<std::string, std::vector<std::size_t>, SHash, std::equal_to<>> variables;
+};
+
+// The pieces of "param_paths" grouped by element, so that a file's element is found
+// once and its attributes read in one pass however many variables it holds.
+std::vector<SElementVariables> GroupVariablePaths(const Core::CCharString& paramPaths, std::size_t& count)
+{
+    std::vector<SElementVariables> groups;
+    count = 0;
+    if (paramPaths.IsEmpty())
+        return groups;
+    Core::CStringTokenizer pieces(paramPaths, ';');
+    for (pieces.First(); !pieces.IsEnd(); pieces.Next(), ++count)
+    {
+        std::vector<std::string> names;
         const Core::CCharString piece(pieces.GetToken());
         Core::CStringTokenizer parts(piece, '/');
         for (parts.First(); !parts.IsEnd(); parts.Next())
             names.emplace_back(parts.GetToken().GetString());
+        if (names.empty())
+            continue; // no attribute: the variable takes its default
+        const std::string attribute = names.back();
+        names.pop_back();
+        auto group = std::find_if(groups.begin(), groups.end(),
+                                  [&](const SElementVariables& g) { return g.elements == names; });
+        if (group == groups.end())
+        {
+            groups.emplace_back().elements = std::move(names);
+            group = groups.end() - 1;
+        }
+        group->variables[attribute].push_back(count);
     }
-    return paths;
-}
-
-// The attribute at the end of the path, or null when an element on the way is missing.
-const char* FindAttribute(const tinyxml2::XMLElement* element, const std::vector<std::string>& names)
-{
-    if (names.empty())
-        return nullptr;
-    for (std::size_t i = 0; i + 1 < names.size() && element != nullptr; ++i)
-        element = element->FirstChildElement(names[i].c_str());
-    return element != nullptr ? element->Attribute(names.back().c_str()) : nullptr;
+    return groups;
 }
 
 } // namespace
@@ -85,8 +113,14 @@ const char* FindAttribute(const tinyxml2::XMLElement* element, const std::vector
 // What one run reads every file with.
 struct SPCAnalyzeRun
 {
-    VariablePaths variablePaths;
+    std::vector<SElementVariables> groups;
+    std::size_t variablePaths = 0;
+    // Per file: each variable's attribute text, null when the file lacks it.
+    std::vector<const char*> attributes;
     tinyxml2::XMLDocument document;
+    // The value sets one after the other; the matrix is filled once at the end, rather
+    // than grown by a row per file.
+    std::vector<double> samples;
 };
 
 void CPCAnalyzeAction::Execute()
@@ -108,7 +142,7 @@ void CPCAnalyzeAction::Execute()
         }
 
         SPCAnalyzeRun run;
-        run.variablePaths = SplitVariablePaths(m_ParamPaths);
+        run.groups = GroupVariablePaths(m_ParamPaths, run.variablePaths);
         if (m_pIOFilesCollection != nullptr)
         {
             const int count = m_pIOFilesCollection->GetCount();
@@ -128,6 +162,15 @@ void CPCAnalyzeAction::Execute()
                 ProcessFolder(run, m_RootPaths[r], Core::CCharString());
         }
 
+        const auto variables = static_cast<Eigen::Index>(m_Params.size());
+        if (variables > 0 && !run.samples.empty())
+        {
+            const auto rows = static_cast<Eigen::Index>(run.samples.size()) / variables;
+            analysis.GetSamples() =
+                Eigen::Map<const Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>>(
+                    run.samples.data(), rows, variables);
+            analysis.SetDirty(true);
+        }
         m_Analysis.Recompute();
         m_pProperty->SetValue(m_Analysis);
 
@@ -207,10 +250,10 @@ bool CPCAnalyzeAction::MatchesWildcards(const Core::CCharString& path) const
 
 void CPCAnalyzeAction::ProcessFile(SPCAnalyzeRun& run, const Core::CCharString* root, const Core::CCharString& path)
 {
-    if (!MatchesWildcards(path) || run.variablePaths.empty())
+    if (!MatchesWildcards(path) || run.variablePaths == 0)
         return;
     // A value set needs one value per variable: a file could add nothing.
-    const std::size_t pieces = run.variablePaths.size();
+    const std::size_t pieces = run.variablePaths;
     if (pieces != m_Params.size())
         return;
 
@@ -237,11 +280,30 @@ void CPCAnalyzeAction::ProcessFile(SPCAnalyzeRun& run, const Core::CCharString* 
     if (rootElement == nullptr)
         return;
 
+    run.attributes.assign(pieces, nullptr);
+    for (const SElementVariables& group : run.groups)
+    {
+        const tinyxml2::XMLElement* element = rootElement;
+        for (std::size_t i = 0; i < group.elements.size() && element != nullptr; ++i)
+            element = element->FirstChildElement(group.elements[i].c_str());
+        if (element == nullptr)
+            continue;
+        for (const tinyxml2::XMLAttribute* attribute = element->FirstAttribute(); attribute != nullptr;
+             attribute = attribute->Next())
+        {
+            const auto found = group.variables.find(std::string_view(attribute->Name()));
+            if (found == group.variables.end())
+                continue;
+            for (const std::size_t k : found->second)
+                run.attributes[k] = attribute->Value();
+        }
+    }
+
     m_Values.resize(pieces);
     for (std::size_t k = 0; k < pieces; ++k)
     {
         const IConstParam* param = m_Params[k];
-        const char* attribute = FindAttribute(rootElement, run.variablePaths[k]);
+        const char* attribute = run.attributes[k];
         double value = 0.0;
         if (attribute != nullptr)
             value = LeadingNumber(attribute);
@@ -251,7 +313,7 @@ void CPCAnalyzeAction::ProcessFile(SPCAnalyzeRun& run, const Core::CCharString* 
             value = ParamValueToPosition(param->GetInfo(), value);
         m_Values[k] = value;
     }
-    m_Analysis.GetAnalysis().AddSample(m_Values.data());
+    run.samples.insert(run.samples.end(), m_Values.begin(), m_Values.end());
     m_Names.push_back(Adopt(System::GetFileNameWithoutExtension(path.GetString())));
     if (m_pCurrentFilePathString != nullptr)
         m_FullPaths.push_back(fullPath);
@@ -264,16 +326,23 @@ void CPCAnalyzeAction::WriteResultsString(const Eigen::MatrixXd& projection)
     const Eigen::Index columns = projection.cols();
     if (columns >= 2 && projection.rows() >= 1)
     {
-        const Core::CClassicLocaleScope classic;
+        // Fixed notation with 20 decimals, never the process locale's decimal comma.
         char number[400];
+        const auto append = [&](double value)
+        {
+            const std::to_chars_result written =
+                std::to_chars(number, number + sizeof number, value, std::chars_format::fixed, 20);
+            text.append(number, written.ec == std::errc() ? written.ptr : number);
+        };
         for (Eigen::Index row = 0; row < projection.rows(); ++row)
         {
             if (static_cast<std::size_t>(row) < m_Names.size())
                 text += m_Names[static_cast<std::size_t>(row)].GetString();
-            std::snprintf(number, sizeof number, ";%.20f", projection(row, columns - 1));
-            text += number;
-            std::snprintf(number, sizeof number, ";%.20f\n", projection(row, columns - 2));
-            text += number;
+            text += ';';
+            append(projection(row, columns - 1));
+            text += ';';
+            append(projection(row, columns - 2));
+            text += '\n';
         }
     }
     m_pResultsString->BeginCapture();
