@@ -13,6 +13,7 @@
 #include "Core/ICommand.h"
 #include "DataModel/ICaptureCurve.h"
 #include "DataModel/ICaptureSurface.h"
+#include "DataModel/IConstAction.h"
 #include "DataModel/ModelInterfaceIDs.h"
 #include "Tests/AppEngine/CustomActionTestSupport.h"
 
@@ -34,6 +35,20 @@ struct SModelTagsModel
     }
 
     bool Parse(const std::string& body) { return parser.ParseString(("<MODEL>" + body + "</MODEL>").c_str()); }
+    // Parses the body and enables the model, as a loaded skin is.
+    bool Build(const std::string& body)
+    {
+        const bool parsed = Parse(body);
+        model.SetEnabled(true);
+        return parsed;
+    }
+    // Executes the model action of that identifier.
+    void Run(const char* actionId)
+    {
+        auto* action = Find<DataModel::Objects::IConstAction>(actionId, DataModel::ModelInterfaceIDs::kConstAction);
+        ASSERT_NE(action, nullptr) << actionId << " in " << Log();
+        action->Execute();
+    }
 
     template <class T> T* Find(const char* name, const char* interfaceID)
     {

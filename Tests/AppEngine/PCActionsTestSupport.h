@@ -2,7 +2,6 @@
 
 #include "AppEngine/CPCADataPropertyValue.h"
 #include "Core/TCommand.h"
-#include "DataModel/IConstAction.h"
 #include "DataModel/ICaptureCustomProperty.h"
 #include "Tests/AppEngine/ModelTagsTestSupport.h"
 #include "Tests/System/TemporaryFolder.h"
@@ -22,18 +21,6 @@ namespace Corvel::AppEngine::Test
 // A skin model whose MODEL part the test writes, with a folder of the test's own.
 struct SPCActionsModel : SModelTagsModel
 {
-    bool Build(const std::string& body)
-    {
-        const bool parsed = Parse(body);
-        model.SetEnabled(true);
-        return parsed;
-    }
-    void Run(const char* actionId)
-    {
-        auto* action = Find<DataModel::Objects::IConstAction>(actionId, DataModel::ModelInterfaceIDs::kConstAction);
-        ASSERT_NE(action, nullptr) << actionId << " in " << Log();
-        action->Execute();
-    }
     DataModel::Objects::ICaptureCustomProperty* Property(const char* id)
     {
         return Find<DataModel::Objects::ICaptureCustomProperty>(id, DataModel::ModelInterfaceIDs::kCustomProperty);

@@ -221,19 +221,6 @@ struct SGUIActionModel : AppEngine::Test::SModelTagsModel
         std::filesystem::remove_all(folder, ignored);
         std::filesystem::create_directories(folder, ignored);
     }
-    // Parses the body and enables the model, as a loaded skin is.
-    bool Build(const std::string& body)
-    {
-        const bool parsed = Parse(body);
-        model.SetEnabled(true);
-        return parsed;
-    }
-    void Run(const char* actionId)
-    {
-        auto* action = Find<DataModel::Objects::IConstAction>(actionId, DataModel::ModelInterfaceIDs::kConstAction);
-        ASSERT_NE(action, nullptr) << actionId << " in " << Log();
-        action->Execute();
-    }
     // The skin's action itself, which runs also while its model action is disabled.
     ICustomAction* CustomAction(const char* actionId)
     {
