@@ -1,5 +1,6 @@
 #include "AppEngine/CPCAnalyzeAction.h"
 
+#include "Core/CNamedAttributes.h"
 #include "DataModel/ICollectionItem.h"
 #include "Tests/AppEngine/PCActionsTestSupport.h"
 #include "Tests/Support/CLambdaCommand.h"
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -296,6 +298,44 @@ TEST(CPCAnalyzeAction, ResultsCollectionAndCurrentFileSeeEverySetUsed)
         EXPECT_EQ(seen[static_cast<std::size_t>(i)], root + "/" + name + ".xml");
     }
     EXPECT_EQ(seen.size(), 5u);
+}
+
+// A connection of the pre-parse pass: it finds nothing and records what it was asked for.
+class CRecordingConnection : public AppEngine::IAppModelConnect
+{
+public:
+    Runtime::IDynamicObject* GetObject(const char* identifier) override
+    {
+        asked.emplace_back(identifier);
+        return nullptr;
+    }
+    System::IThreadInvoker* GetThreadInvoker() override { return nullptr; }
+    System::ITimerProvider* GetTimerProvider() override { return nullptr; }
+
+    std::vector<std::string> asked;
+};
+
+TEST(CPCAnalyzeAction, ConnectAsksForTheItemFieldsOfCollectionsItDidNotFind)
+{
+    Containers::CNamedAttributes attributes;
+    for (const auto& [name, value] :
+         std::vector<std::pair<const char*, const char*>>{{"property_id", "map"},
+                                                          {"results_string_id", "results"},
+                                                          {"wildcards_string_id", "pattern"},
+                                                          {"accuracy_param_id", "accuracy"},
+                                                          {"current_file_path_string_id", "current"},
+                                                          {"param_ids", "a;b"},
+                                                          {"io_files_collection_id", "files"},
+                                                          {"results_collection_id", "points"}})
+        attributes.SetValue(name, value);
+    AppEngine::ModelActions::CPCAnalyzeActionFactory factory;
+    std::unique_ptr<AppEngine::ICustomAction> action(factory.Create(attributes));
+    ASSERT_NE(action, nullptr);
+    CRecordingConnection connection;
+    EXPECT_FALSE(action->Connect(connection));
+    EXPECT_EQ(connection.asked,
+              (std::vector<std::string>{"map", "results", "pattern", "accuracy", "current", "a", "b", "files",
+                                        "files[].path", "points", "points[].name", "points[].x", "points[].y"}));
 }
 
 TEST(CPCAnalyzeAction, ConnectReportsWhatItCannotFindAndNeedsTheProperty)

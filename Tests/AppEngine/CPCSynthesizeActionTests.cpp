@@ -1,11 +1,14 @@
 #include "AppEngine/CPCSynthesizeAction.h"
 
+#include "AppEngine/CLinkAppModel.h"
+#include "Core/CNamedAttributes.h"
 #include "Tests/AppEngine/PCActionsTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -182,6 +185,33 @@ TEST_F(CPCSynthesizeActionTest, DragOfXAndYTogetherIsOneGesture)
         EXPECT_EQ(counter->begun, 1);
         EXPECT_EQ(counter->ended, 1);
     }
+}
+
+TEST_F(CPCSynthesizeActionTest, DisconnectStopsFollowingTheDragsOfXAndY)
+{
+    Build("");
+    Containers::CNamedAttributes attributes;
+    for (const auto& [name, value] : std::vector<std::pair<const char*, const char*>>{
+             {"property_id", "map"}, {"x_param_id", "x"}, {"y_param_id", "y"}, {"param_ids", "p0"}})
+        attributes.SetValue(name, value);
+    AppEngine::ModelActions::CPCSynthesizeActionFactory factory;
+    std::unique_ptr<AppEngine::ICustomAction> action(factory.Create(attributes));
+    ASSERT_NE(action, nullptr);
+    AppEngine::CLinkAppModel link(M().model);
+    ASSERT_TRUE(action->Connect(link));
+    CGestureCounter p0(*M().Param("p0"));
+    M().Param("x")->BeginCapture();
+    M().Param("x")->EndCapture();
+    EXPECT_EQ(p0.begun, 1);
+    EXPECT_EQ(p0.ended, 1);
+
+    action->Disconnect();
+    M().Param("x")->BeginCapture();
+    M().Param("y")->BeginCapture();
+    EXPECT_EQ(p0.begun, 1) << "no listener is left on x or y";
+    EXPECT_FALSE(M().Param("p0")->IsCaptured());
+    M().Param("x")->EndCapture();
+    M().Param("y")->EndCapture();
 }
 
 TEST_F(CPCSynthesizeActionTest, WithoutAnAnalysisNothingIsWritten)
