@@ -2,6 +2,9 @@
 
 #include "AppEngine/ICustomActionFactory.h"
 
+#include <memory>
+#include <new>
+
 namespace Corvel::AppEngine
 {
 
@@ -18,6 +21,21 @@ public:
 
 protected:
     Core::IMessageLog* GetMessageLog() const { return m_pLog; }
+
+    // A new action of class A, given its settings by fill(A&); null when memory runs out.
+    template <class A, class Fill> static A* MakeAction(Fill&& fill)
+    {
+        try
+        {
+            std::unique_ptr<A> action(new A());
+            fill(*action);
+            return action.release();
+        }
+        catch (const std::bad_alloc&)
+        {
+            return nullptr;
+        }
+    }
 
 private:
     Core::IMessageLog* m_pLog = nullptr;

@@ -460,29 +460,24 @@ ICustomActionFactory* CPCAnalyzeActionFactory::Clone() const
 
 ICustomAction* CPCAnalyzeActionFactory::Create(const Containers::IConstNamedAttributes& attributes)
 {
-    try
-    {
-        std::unique_ptr<CPCAnalyzeAction> action(new CPCAnalyzeAction());
-        action->m_WildcardsStringId = attributes.GetValue("wildcards_string_id");
-        action->m_Wildcards = attributes.GetValue("wildcards");
-        System::NormalizePath(action->m_Wildcards);
-        action->m_IOFilesCollectionId = attributes.GetValue("io_files_collection_id");
-        action->m_ParamPaths = attributes.GetValue("param_paths");
-        action->m_ParamIds = attributes.GetValue("param_ids");
-        Core::CCharString roots(attributes.GetValue("root_path"));
-        System::NormalizePath(roots);
-        System::SplitStringList(action->m_RootPaths, roots.GetString(), ';');
-        action->m_ResultsCollectionId = attributes.GetValue("results_collection_id");
-        action->m_PropertyId = attributes.GetValue("property_id");
-        action->m_ResultsStringId = attributes.GetValue("results_string_id");
-        action->m_AccuracyParamId = attributes.GetValue("accuracy_param_id");
-        action->m_CurrentFilePathStringId = attributes.GetValue("current_file_path_string_id");
-        return action.release();
-    }
-    catch (const std::bad_alloc&)
-    {
-        return nullptr;
-    }
+    return MakeAction<CPCAnalyzeAction>(
+        [&](CPCAnalyzeAction& action)
+        {
+            action.m_WildcardsStringId = attributes.GetValue("wildcards_string_id");
+            action.m_Wildcards = attributes.GetValue("wildcards");
+            System::NormalizePath(action.m_Wildcards);
+            action.m_IOFilesCollectionId = attributes.GetValue("io_files_collection_id");
+            action.m_ParamPaths = attributes.GetValue("param_paths");
+            action.m_ParamIds = attributes.GetValue("param_ids");
+            Core::CCharString roots(attributes.GetValue("root_path"));
+            System::NormalizePath(roots);
+            System::SplitStringList(action.m_RootPaths, roots.GetString(), ';');
+            action.m_ResultsCollectionId = attributes.GetValue("results_collection_id");
+            action.m_PropertyId = attributes.GetValue("property_id");
+            action.m_ResultsStringId = attributes.GetValue("results_string_id");
+            action.m_AccuracyParamId = attributes.GetValue("accuracy_param_id");
+            action.m_CurrentFilePathStringId = attributes.GetValue("current_file_path_string_id");
+        });
 }
 
 } // namespace Corvel::AppEngine::ModelActions

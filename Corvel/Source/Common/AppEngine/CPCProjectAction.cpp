@@ -80,19 +80,14 @@ ICustomActionFactory* CPCProjectActionFactory::Clone() const
 
 ICustomAction* CPCProjectActionFactory::Create(const Containers::IConstNamedAttributes& attributes)
 {
-    try
-    {
-        std::unique_ptr<CPCProjectAction> action(new CPCProjectAction());
-        action->m_PropertyId = attributes.GetValue("property_id");
-        action->m_ParamIds = attributes.GetValue("param_ids");
-        action->m_XParamId = attributes.GetValue("x_param_id");
-        action->m_YParamId = attributes.GetValue("y_param_id");
-        return action.release();
-    }
-    catch (const std::bad_alloc&)
-    {
-        return nullptr;
-    }
+    return MakeAction<CPCProjectAction>(
+        [&](CPCProjectAction& action)
+        {
+            action.m_PropertyId = attributes.GetValue("property_id");
+            action.m_ParamIds = attributes.GetValue("param_ids");
+            action.m_XParamId = attributes.GetValue("x_param_id");
+            action.m_YParamId = attributes.GetValue("y_param_id");
+        });
 }
 
 } // namespace Corvel::AppEngine::ModelActions

@@ -176,23 +176,18 @@ ICustomActionFactory* CPCSynthesizeActionFactory::Clone() const
 
 ICustomAction* CPCSynthesizeActionFactory::Create(const Containers::IConstNamedAttributes& attributes)
 {
-    try
-    {
-        std::unique_ptr<CPCSynthesizeAction> action(new CPCSynthesizeAction());
-        action->m_PropertyId = attributes.GetValue("property_id");
-        action->m_XParamId = attributes.GetValue("x_param_id");
-        action->m_YParamId = attributes.GetValue("y_param_id");
-        action->m_ParamIds = attributes.GetValue("param_ids");
-        action->m_ClosestItemParamId = attributes.GetValue("closest_item_param_id");
-        // Exactly "true": the attribute turns on what is off by default.
-        const char* ignoreLocked = attributes.GetValue("ignore_locked_params");
-        action->m_IgnoreLockedParams = ignoreLocked != nullptr && std::strcmp(ignoreLocked, "true") == 0;
-        return action.release();
-    }
-    catch (const std::bad_alloc&)
-    {
-        return nullptr;
-    }
+    return MakeAction<CPCSynthesizeAction>(
+        [&](CPCSynthesizeAction& action)
+        {
+            action.m_PropertyId = attributes.GetValue("property_id");
+            action.m_XParamId = attributes.GetValue("x_param_id");
+            action.m_YParamId = attributes.GetValue("y_param_id");
+            action.m_ParamIds = attributes.GetValue("param_ids");
+            action.m_ClosestItemParamId = attributes.GetValue("closest_item_param_id");
+            // Exactly "true": the attribute turns on what is off by default.
+            const char* ignoreLocked = attributes.GetValue("ignore_locked_params");
+            action.m_IgnoreLockedParams = ignoreLocked != nullptr && std::strcmp(ignoreLocked, "true") == 0;
+        });
 }
 
 } // namespace Corvel::AppEngine::ModelActions
