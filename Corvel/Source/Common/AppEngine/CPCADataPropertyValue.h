@@ -20,7 +20,7 @@ public:
     // Stored values beyond these are refused: they come from presets and the clipboard,
     // and the analysis costs the square of the variables.
     static constexpr std::int64_t kMaxVariables = 1024;
-    static constexpr std::int64_t kMaxElements = std::int64_t{1} << 24;
+    static constexpr std::int64_t kMaxElements = std::int64_t{1} << 22;
 
     CPCADataPropertyValue();
     CPCADataPropertyValue(const CPCADataPropertyValue& other);
