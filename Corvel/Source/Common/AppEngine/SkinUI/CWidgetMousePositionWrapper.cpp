@@ -8,7 +8,10 @@ namespace Corvel::AppEngine
 
 CWidgetMousePositionWrapper::CWidgetMousePositionWrapper(GUI::IWidgetBase& widget, double divisor)
     // A zero scale would make every position infinite: it counts as 1 too.
-    : m_Widget(widget), m_Divisor(divisor > 0.0 ? divisor : 1.0)
+    : m_Widget(widget),
+      m_pLight(dynamic_cast<GUI::ILightWidget*>(&widget)),
+      m_pNative(m_pLight == nullptr ? dynamic_cast<GUI::IWidget*>(&widget) : nullptr),
+      m_Divisor(divisor > 0.0 ? divisor : 1.0)
 {
     m_Widget.GetMouseMoveEvent().Connect(m_MoveCommand);
 }
@@ -25,11 +28,10 @@ double CWidgetMousePositionWrapper::GetScreenY() const { return GetOrigin().y + 
 
 Core::C2DPoint CWidgetMousePositionWrapper::GetOrigin() const
 {
-    // Light widgets and native widgets each know their place on the screen.
-    if (auto* light = dynamic_cast<GUI::ILightWidget*>(&m_Widget))
-        return light->GetScreenPosition();
-    if (auto* native = dynamic_cast<GUI::IWidget*>(&m_Widget))
-        return native->GetScreenPosition();
+    if (m_pLight != nullptr)
+        return m_pLight->GetScreenPosition();
+    if (m_pNative != nullptr)
+        return m_pNative->GetScreenPosition();
     return Core::C2DPoint(0, 0);
 }
 

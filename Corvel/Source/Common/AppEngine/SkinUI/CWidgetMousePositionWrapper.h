@@ -7,8 +7,10 @@
 
 namespace Corvel::GUI
 {
+class ILightWidget;
+class IWidget;
 class IWidgetBase;
-}
+} // namespace Corvel::GUI
 
 namespace Corvel::AppEngine
 {
@@ -38,6 +40,9 @@ private:
     Core::C2DPoint GetOrigin() const;
 
     GUI::IWidgetBase& m_Widget;
+    // What knows the widget's place on the screen, found once: moves are frequent.
+    GUI::ILightWidget* m_pLight;
+    GUI::IWidget* m_pNative;
     double m_Divisor;
     Core::C2DPoint m_Position{0, 0};
     Core::CEventProvider m_XChanged;
