@@ -28,17 +28,22 @@ double CWidgetMousePositionWrapper::GetScreenY() const { return GetOrigin().y + 
 
 Core::C2DPoint CWidgetMousePositionWrapper::GetOrigin() const
 {
-    if (m_pLight != nullptr)
-        return m_pLight->GetScreenPosition();
-    if (m_pNative != nullptr)
-        return m_pNative->GetScreenPosition();
-    return Core::C2DPoint(0, 0);
+    if (!m_OriginKnown)
+    {
+        if (m_pLight != nullptr)
+            m_Origin = m_pLight->GetScreenPosition();
+        else if (m_pNative != nullptr)
+            m_Origin = m_pNative->GetScreenPosition();
+        m_OriginKnown = true;
+    }
+    return m_Origin;
 }
 
 void CWidgetMousePositionWrapper::OnMouseMove(const Core::C2DPoint& position)
 {
     const Core::C2DPoint previous = m_Position;
     m_Position = position;
+    m_OriginKnown = false;
     if (position.x != previous.x)
         m_XChanged.Notify();
     if (position.y != previous.y)

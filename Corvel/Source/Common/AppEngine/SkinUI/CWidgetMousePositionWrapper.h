@@ -45,6 +45,10 @@ private:
     GUI::IWidget* m_pNative;
     double m_Divisor;
     Core::C2DPoint m_Position{0, 0};
+    // The origin as found for the last move: asking the native view is the costly part,
+    // and the two screen objects read it for the same move.
+    mutable Core::C2DPoint m_Origin{0, 0};
+    mutable bool m_OriginKnown = false;
     Core::CEventProvider m_XChanged;
     Core::CEventProvider m_YChanged;
     Core::TArgCommand<CWidgetMousePositionWrapper, const Core::C2DPoint&> m_MoveCommand{
