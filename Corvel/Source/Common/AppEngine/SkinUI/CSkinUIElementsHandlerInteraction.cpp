@@ -99,15 +99,12 @@ bool CSkinUIElementsHandler::ApplyWidgetInteraction(GUI::IWidgetBase& widget, co
     }
 
     // The drag source and drop target bindings come with drag and drop; until then the
-    // drag image has no user.
+    // drag image has no user and nothing here can fail before the exposed objects.
     (void)dragImage;
-    const bool ok = true;
 
     const char* id = attributes.GetValue("id");
     if (Core::IsEmptyString(id))
-        return ok;
-    if (!ok)
-        return false;
+        return true;
 
     ISkinModel* model = factory.GetModel();
     const auto path = [id](const char* property) { return PropertyPath(id, property); };
