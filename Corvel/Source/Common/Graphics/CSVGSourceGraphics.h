@@ -30,6 +30,8 @@ public:
     void SetCurrentColor(const Core::CColor& color);
     // Red + green * 256 + blue * 65536.
     std::uint32_t GetCurrentColor() const;
+    // The same colour as a colour value, for those who edit it by component.
+    Core::CColor GetCurrentColorValue() const { return Core::CColor::FromRGB(GetCurrentColor()); }
     // Rebuilds the picture at its own size and takes that size, scaled, plus the margins.
     void FitToImage();
 

@@ -10,8 +10,21 @@ const std::vector<CSkinUIElementsHandler::CElementEntry>& CSkinUIElementsHandler
     static const std::vector<CElementEntry> table = {
         // Layout elements and fonts.
         {"LOAD_FONT", &CSkinUIElementsHandler::StartLoadFont, nullptr},
+        {"COLUMN", &CSkinUIElementsHandler::StartColumn, &CSkinUIElementsHandler::EndGroupCell},
+        {"ROW", &CSkinUIElementsHandler::StartRow, &CSkinUIElementsHandler::EndGroupCell},
+        {"LAYER_STACK", &CSkinUIElementsHandler::StartLayerStack, &CSkinUIElementsHandler::EndGroupCell},
+        {"CELL", &CSkinUIElementsHandler::StartCell, &CSkinUIElementsHandler::EndGroupCell},
+        {"TABLE", &CSkinUIElementsHandler::StartTable, &CSkinUIElementsHandler::EndTable},
+        {"TABLE_ROW", &CSkinUIElementsHandler::StartTableRow, &CSkinUIElementsHandler::EndTableRow},
+        {"IMAGE_GROUP_BOX", &CSkinUIElementsHandler::StartImageGroupBox, &CSkinUIElementsHandler::EndWidget},
+        {"WIDGET", &CSkinUIElementsHandler::StartWidget, &CSkinUIElementsHandler::EndWidget},
 
         // Text and image elements.
+        {"TEXT", &CSkinUIElementsHandler::StartText, &CSkinUIElementsHandler::EndWidget},
+        {"TEXT_FIELD", &CSkinUIElementsHandler::StartTextField, &CSkinUIElementsHandler::EndWidget},
+        {"TEXT_EDIT_BOX", &CSkinUIElementsHandler::StartTextEditBox, &CSkinUIElementsHandler::EndWidget},
+        {"IMAGE", &CSkinUIElementsHandler::StartImage, &CSkinUIElementsHandler::EndWidget},
+        {"svg", &CSkinUIElementsHandler::StartSvg, &CSkinUIElementsHandler::EndSvg},
 
         // Windows and sub-skins.
 
@@ -26,8 +39,8 @@ const std::vector<CSkinUIElementsHandler::CElementEntry>& CSkinUIElementsHandler
 const CSkinUIElementsHandler::CCellReaders& CSkinUIElementsHandler::GetCellReaders()
 {
     static const CCellReaders readers = {
-        nullptr, // ReadLayoutItemAttributes
-        nullptr, // ReadGroupCellAttributes
+        &CSkinUIElementsHandler::ReadLayoutItemAttributes,
+        &CSkinUIElementsHandler::ReadGroupCellAttributes,
     };
     return readers;
 }

@@ -1,0 +1,323 @@
+#include "AppEngine/SkinUI/CSkinUIElementsHandler.h"
+
+#include "AppEngine/CSkinModelFactory.h"
+#include "AppEngine/CSkinParser.h"
+#include "AppEngine/CSkinParserToXmlString.h"
+#include "AppEngine/ExposedPropertyWrappers.h"
+#include "AppEngine/IParsedTemplate.h"
+#include "AppEngine/IParsedTemplateInstance.h"
+#include "AppEngine/SkinUI/ISkinUI.h"
+#include "AppEngine/TConnectCommand.h"
+#include "Core/CNamedAttributes.h"
+#include "Core/NamedAttributesHelpers.h"
+#include "Core/StringHelpers.h"
+#include "Core/TCommand.h"
+#include "DataModel/CStringControl.h"
+#include "DataModel/CStringViewer.h"
+#include "DataModel/GUIWidgets/CGUIStringEditableViewer.h"
+#include "DataModel/GUIWidgets/CGUIStringViewer.h"
+#include "DataModel/GUIWidgets/CGUISysStringEditBox.h"
+#include "GUI/CBitmapLightWidget.h"
+#include "GUI/CGraphicsLightWidget.h"
+#include "GUI/CTextEditBoxBase.h"
+#include "GUI/CTextLightWidget.h"
+#include "Graphics/CImageGraphics.h"
+#include "Graphics/CSVGSourceGraphics.h"
+#include "Graphics/CTextDrawer.h"
+
+#include <memory>
+#include <new>
+#include <string>
+
+namespace Corvel::AppEngine
+{
+
+namespace
+{
+
+using Containers::GetColorAttribute;
+using Containers::GetDoubleAttribute;
+using Containers::IsAttributeTrue;
+
+std::int32_t RoundAway(double value)
+{
+    return static_cast<std::int32_t>(value < 0.0 ? value - 0.5 : value + 0.5);
+}
+
+// A copy of the attributes without the names given.
+Containers::CNamedAttributes CopyWithout(const Containers::IConstNamedAttributes& attributes, const char* first,
+                                         const char* second)
+{
+    Containers::CNamedAttributes copy(attributes);
+    copy.RemoveValue(first);
+    copy.RemoveValue(second);
+    return copy;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- bindings
+
+void CSkinUIElementsHandler::ConnectStringViewer(const char* attributeName, DataModel::Controls::CStringViewer& viewer,
+                                                 const Attributes& attributes, const char* prefix)
+{
+    using Viewer = DataModel::Controls::CStringViewer;
+    const std::string name = std::string(prefix != nullptr ? prefix : "") + attributeName;
+    const char* identifier = attributes.GetValue(name.c_str());
+    // Without an identifier there is nothing to bind.
+    if (identifier == nullptr)
+        return;
+    CSkinModelFactory& factory = GetModelFactory();
+    if (auto* command = new (std::nothrow) TConnectCommand<Viewer, LookupKinds::IConstString>(
+            factory.GetLookupDictionary(), &viewer, &Viewer::Connect, identifier, true))
+        factory.GetLinkCommands().emplace_back(command);
+    if (m_pSkinUI != nullptr)
+        if (auto* disconnect = new (std::nothrow) Core::TCommand<Core::IDisconnect>(&viewer, &Core::IDisconnect::Disconnect))
+            m_pSkinUI->AddDisconnectCommand(disconnect);
+}
+
+void CSkinUIElementsHandler::ConnectStringControl(const char* attributeName,
+                                                  DataModel::Controls::CStringControl& control,
+                                                  const Attributes& attributes, const char* prefix)
+{
+    using Control = DataModel::Controls::CStringControl;
+    const std::string name = std::string(prefix != nullptr ? prefix : "") + attributeName;
+    const char* identifier = attributes.GetValue(name.c_str());
+    if (identifier == nullptr)
+        return;
+    CSkinModelFactory& factory = GetModelFactory();
+    if (auto* command = new (std::nothrow) TConnectCommand<Control, LookupKinds::IString>(
+            factory.GetLookupDictionary(), &control, &Control::Connect, identifier, true))
+        factory.GetLinkCommands().emplace_back(command);
+    if (m_pSkinUI != nullptr)
+        if (auto* disconnect = new (std::nothrow) Core::TCommand<Core::IDisconnect>(&control, &Core::IDisconnect::Disconnect))
+            m_pSkinUI->AddDisconnectCommand(disconnect);
+}
+
+// ---------------------------------------------------------------- texts
+
+CSkinUIElementsHandler::CTextSizeGiven CSkinUIElementsHandler::ApplyTextSize(Graphics::CTextDrawer& drawer,
+                                                                             const Attributes& attributes)
+{
+    const double width = GetDoubleAttribute(attributes, "width", -1.0);
+    const double height = GetDoubleAttribute(attributes, "height", -1.0);
+    const bool autoWidth = Core::IsEmptyString(attributes.GetValue("width"));
+    const bool autoHeight = Core::IsEmptyString(attributes.GetValue("height"));
+    if (autoWidth)
+    {
+        // A text without a width is one line as long as it needs.
+        Graphics::CTextLayout layout = drawer.GetTextLayout();
+        layout.flags = static_cast<std::uint8_t>(layout.flags & ~2u);
+        drawer.SetTextLayout(layout);
+    }
+    // The drawer measures its text box while it fits both ways.
+    drawer.SetAutoSize(true, true);
+    Core::C2DSize size = drawer.GetSize();
+    drawer.SetAutoSize(autoWidth, autoHeight);
+
+    const CTextSizeGiven given{width != -1.0, height != -1.0};
+    const double scale = GetScaleInForce() * m_Scaling;
+    if (given.height)
+        size.height = RoundAway(height * scale);
+    if (given.width)
+        size.width = RoundAway(width * scale);
+    drawer.SetSize(size);
+    return given;
+}
+
+bool CSkinUIElementsHandler::StartText(const Attributes& attributes)
+{
+    PushInheritedStyle(attributes, false);
+    GUI::ILightWidget* widget = nullptr;
+    Graphics::CTextDrawer* drawer = nullptr;
+    if (Core::IsEmptyString(attributes.GetValue("string_id")))
+    {
+        auto* text = new (std::nothrow) GUI::LightWidgets::CTextLightWidget(true, false);
+        if (text != nullptr)
+        {
+            const char* value = attributes.GetValue("value");
+            text->text.SetValue(value != nullptr ? value : "");
+            drawer = &text->GetDrawer();
+        }
+        widget = text;
+    }
+    else
+    {
+        auto* viewer = new (std::nothrow) DataModel::GUIWidgets::CGUIStringViewer(nullptr, true, false);
+        if (viewer != nullptr)
+        {
+            ConnectStringViewer("string_id", viewer->GetViewer(), attributes, "");
+            drawer = &viewer->GetDrawer();
+        }
+        widget = viewer;
+    }
+    if (widget == nullptr)
+        return false;
+    const bool ok = SetUpTextDrawer(*drawer, attributes);
+    const CTextSizeGiven given = ApplyTextSize(*drawer, attributes);
+    return AttachWidget(widget, attributes, false, false, given.width, given.height, true) && ok;
+}
+
+bool CSkinUIElementsHandler::StartTextField(const Attributes& attributes)
+{
+    PushInheritedStyle(attributes, false);
+    auto* field = new (std::nothrow) DataModel::GUIWidgets::CGUIStringEditableViewer(nullptr, true, false);
+    if (field == nullptr)
+        return false;
+    ConnectStringControl("string_id", field->GetControl(), attributes, "");
+    const bool ok = SetUpTextDrawer(field->GetDrawer(), attributes);
+    const CTextSizeGiven given = ApplyTextSize(field->GetDrawer(), attributes);
+    const bool attached = AttachWidget(field, attributes, true, false, given.width, given.height, true);
+    // The skin's gestures include the edits made in the field.
+    if (m_pSkinUI != nullptr)
+        m_pSkinUI->AddCapture(&field->GetControl());
+    return attached && ok;
+}
+
+bool CSkinUIElementsHandler::StartTextEditBox(const Attributes& attributes)
+{
+    PushInheritedStyle(attributes, false);
+    auto* box = new (std::nothrow) DataModel::GUIWidgets::CGUISysStringEditBox();
+    if (box == nullptr)
+        return false;
+    ConnectStringControl("string_id", box->GetStringControl(), attributes, "");
+    const bool ok = ReadTextEditBoxAttributes(*box, attributes);
+    if (m_pSkinUI != nullptr)
+        m_pSkinUI->AddCapture(&box->GetStringControl());
+    return ok;
+}
+
+bool CSkinUIElementsHandler::ReadTextEditBoxAttributes(GUI::Widgets::CTextEditBoxBase& box,
+                                                       const Attributes& attributes)
+{
+    box.SetTextColor(Core::CColor::FromRGB(GetCurrentTextColor()));
+    box.SetBackgroundColor(GetColorAttribute(attributes, "background_color", box.GetBackgroundColor()));
+    // The background colour also colours editing unless the skin gives an editing colour.
+    box.SetEditBackgroundColor(GetColorAttribute(attributes, "background_color", box.GetEditBackgroundColor()));
+    box.SetEditBackgroundColor(GetColorAttribute(attributes, "background_edit_color", box.GetEditBackgroundColor()));
+    box.SetBordered(!Containers::IsAttributeFalse(attributes, "show_edges"));
+    box.SetFont(GetCurrentFont().font);
+    box.SetFlag(IsAttributeTrue(attributes, "change_on_type"));
+    bool ok = NativeWidgetAttributes(box, attributes, true);
+    ApplySizeAttributes(box, attributes);
+    // The element's scale, taken before its own cell becomes the container.
+    const double scale = m_Scaling * GetScaleInForce();
+    ok = AttachNativeWidget(&box, attributes, false, true, true, true, true) && ok;
+    const char* id = attributes.GetValue("id");
+    return ExposeFont(GetModelFactory(), id, attributes, box, scale) && ok;
+}
+
+// ---------------------------------------------------------------- images
+
+bool CSkinUIElementsHandler::StartImage(const Attributes& attributes)
+{
+    PushInheritedStyle(attributes, false);
+    auto* widget = new (std::nothrow) GUI::LightWidgets::CBitmapLightWidget();
+    if (widget == nullptr)
+        return false;
+    Graphics::CImageGraphics& image = widget->GetImage();
+    static const char* const kName[] = {"image"};
+    const CImageWithMask found = LoadImageWithMasks(attributes, kName, 1);
+    if (found.image != nullptr)
+        image.SetImage(found.image, found.mouseMask);
+    const bool repeat = IsAttributeTrue(attributes, "repeat");
+    int mode = Graphics::CImageGraphics::kDrawNormal;
+    if (repeat)
+        mode = Graphics::CImageGraphics::kDrawTile;
+    if (IsAttributeTrue(attributes, "stretch"))
+        mode = Graphics::CImageGraphics::kDrawStretch;
+    image.SetDrawMode(mode);
+    image.FitToImage();
+    ApplySizeAttributes(image, attributes);
+    return AttachWidget(widget, attributes, false, repeat, true, true, true);
+}
+
+// ---------------------------------------------------------------- inline pictures
+
+bool CSkinUIElementsHandler::StartSvg(const Attributes& attributes)
+{
+    if (m_pParser != nullptr)
+        m_pParser->StartRecordingContent(this);
+    m_ScratchAttributes.Assign(attributes);
+    return true;
+}
+
+bool CSkinUIElementsHandler::EndSvg()
+{
+    void* caller = nullptr;
+    std::unique_ptr<IParsedTemplate> content(m_pParser != nullptr ? m_pParser->StopRecordingContent(caller)
+                                                                   : nullptr);
+    if (content == nullptr)
+    {
+        m_ScratchAttributes.Clear();
+        return false;
+    }
+    std::string markup;
+    {
+        CSkinParserToXmlString writer(m_pLog);
+        std::unique_ptr<IParsedTemplateInstance> instance(
+            content->CreateInstance(Containers::CNamedAttributes(), &writer));
+        if (instance != nullptr)
+            instance->Continue();
+        if (const char* text = writer.GetXmlText())
+            markup = text;
+    }
+    content.reset();
+    if (markup.empty())
+    {
+        m_ScratchAttributes.Clear();
+        return false;
+    }
+
+    const Containers::CNamedAttributes stored(m_ScratchAttributes);
+    m_ScratchAttributes.Clear();
+    // The element's size is the widget's, not the picture's.
+    const Containers::CNamedAttributes root = CopyWithout(stored, "width", "height");
+    PushInheritedStyle(stored, false);
+
+    auto* graphics = new (std::nothrow) Graphics::CSVGSourceGraphics();
+    auto* widget = graphics != nullptr ? new (std::nothrow) GUI::LightWidgets::CGraphicsLightWidget(graphics, 1)
+                                       : nullptr;
+    if (widget == nullptr)
+    {
+        delete graphics;
+        PopElementState();
+        return false;
+    }
+    const double scale = GetScaleInForce() * m_Scaling;
+    graphics->SetSource(markup.c_str(), root);
+    graphics->SetScale(scale);
+    graphics->FitToImage();
+    graphics->SetCurrentColor(
+        GetColorAttribute(stored, "currentcolor", Core::CColor::FromRGB(GetCurrentTextColor())));
+    const double margin = GetDoubleAttribute(stored, "margin", 0.0);
+    graphics->SetHorizontalMargin(GetDoubleAttribute(stored, "h_margin", margin) * scale);
+    graphics->SetVerticalMargin(GetDoubleAttribute(stored, "v_margin", margin) * scale);
+    ApplySizeAttributes(*graphics, stored);
+
+    bool result = AttachWidget(widget, stored, false, false, true, true, true);
+    PopWidgetContext();
+    PopElementState();
+
+    const char* id = stored.GetValue("id");
+    if (Core::IsEmptyString(id))
+        return result;
+    using SVG = Graphics::CSVGSourceGraphics;
+    CSkinModelFactory& factory = GetModelFactory();
+    result = ExposeProperty(factory, PropertyPath(id, "innerSVG"),
+                            [&] {
+                                return new (std::nothrow) TStringPropertyWrapper<SVG>(graphics, &SVG::GetSourceText,
+                                                                           &SVG::SetSourceText);
+                            },
+                            [&](DataModel::Objects::CStringInfo& info) {
+                                info.SetDefaultText(graphics->GetSourceText());
+                                return true;
+                            }) &&
+             result;
+    result = ExposeColorProperty(PropertyPath(id, "currentcolor").c_str(), stored, *graphics,
+                                 &SVG::GetCurrentColorValue, &SVG::SetCurrentColor) &&
+             result;
+    return result;
+}
+
+} // namespace Corvel::AppEngine

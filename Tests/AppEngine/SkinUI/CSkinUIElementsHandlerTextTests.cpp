@@ -1,0 +1,251 @@
+#include "AppEngine/SkinUI/CSkinUIElementsHandler.h"
+
+#include "DataModel/GUIWidgets/CGUISysStringEditBox.h"
+#include "GUI/CBitmapLightWidget.h"
+#include "GUI/CGraphicsLightWidget.h"
+#include "GUI/CTextLightWidget.h"
+#include "Graphics/CSVGSourceGraphics.h"
+#include "Graphics/CTextDrawer.h"
+#include "Graphics/CairoDrawSurface.h"
+#include "Tests/AppEngine/SkinUI/ElementsFixture.h"
+#include "Tests/GUI/TestPictures.h"
+
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <string>
+
+namespace Corvel::AppEngine
+{
+namespace
+{
+
+using Test::CElementsFixture;
+using Test::PixelAt;
+
+class TextImageElementsTest : public CElementsFixture
+{
+protected:
+    // The root's tree drawn at scale 1 over white.
+    cairo_surface_t* Draw()
+    {
+        LayOut();
+        cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 400, 200);
+        cairo_t* cr = cairo_create(target);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_paint(cr);
+        {
+            Graphics::CairoDrawSurface surface(cr);
+            root.GetRecursiveGraphics()->Draw(surface);
+        }
+        cairo_destroy(cr);
+        cairo_surface_flush(target);
+        return target;
+    }
+
+    static int CountInk(cairo_surface_t* surface, const Core::C2DRectangle& box)
+    {
+        int ink = 0;
+        for (int y = box.y; y < box.y + box.height; ++y)
+            for (int x = box.x; x < box.x + box.width; ++x)
+                ink += (PixelAt(surface, x, y) & 0xFF) < 128;
+        return ink;
+    }
+};
+
+// Four pixels wide: two red columns, then two blue.
+bool WriteHalvesPNG(const std::string& path)
+{
+    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 4, 4);
+    cairo_t* cr = cairo_create(image);
+    cairo_set_source_rgb(cr, 1, 0, 0);
+    cairo_rectangle(cr, 0, 0, 2, 4);
+    cairo_fill(cr);
+    cairo_set_source_rgb(cr, 0, 0, 1);
+    cairo_rectangle(cr, 2, 0, 2, 4);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    const bool written = cairo_surface_write_to_png(image, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(image);
+    return written;
+}
+
+TEST_F(TextImageElementsTest, AFixedTextDrawsItsGlyphsInABoxItMeasures)
+{
+    ASSERT_TRUE(Build("<TEXT value=\"Gain\" text_color=\"#000000\"/><TEXT value=\"\" string_id=\"\"/>"));
+    auto* text = WidgetAt<GUI::LightWidgets::CTextLightWidget>(0);
+    ASSERT_NE(text, nullptr);
+    EXPECT_STREQ(text->text.GetValue(), "Gain");
+    EXPECT_NE(WidgetAt<GUI::LightWidgets::CTextLightWidget>(1), nullptr) << "an empty string_id binds nothing";
+    const Core::C2DSize size = text->GetSize();
+    EXPECT_GT(size.width, 6);
+    EXPECT_GT(size.height, 6);
+    cairo_surface_t* picture = Draw();
+    cairo_surface_write_to_png(picture, Corvel::Test::PicturePath("TextImageElements_gain.png").c_str());
+    const Core::C2DPoint at = text->GetPosition();
+    EXPECT_GT(CountInk(picture, Core::C2DRectangle(at.x, at.y, size.width, size.height)), 20);
+    cairo_surface_destroy(picture);
+}
+
+struct SBreakCase
+{
+    const char* attributes;
+    bool wordBreak;
+};
+
+TEST_F(TextImageElementsTest, WithoutAWidthATextNeverBreaksWords)
+{
+    const SBreakCase cases[] = {
+        {"word_break=\"true\"", false},
+        {"word_break=\"true\" width=\"\"", false},
+        {"word_break=\"true\" width=\"30\"", true},
+        {"width=\"30\"", false},
+    };
+    for (const SBreakCase& c : cases)
+    {
+        SCOPED_TRACE(c.attributes);
+        skin.Clear();
+        ASSERT_TRUE(Build(std::string("<TEXT value=\"Gain and drive\" ") + c.attributes + "/>"));
+        auto* text = WidgetAt<GUI::LightWidgets::CTextLightWidget>(0);
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ((text->GetDrawer().GetTextLayout().flags & 2) != 0, c.wordBreak);
+    }
+}
+
+TEST_F(TextImageElementsTest, AGivenTextSizeIsScaledAndTheOtherMeasured)
+{
+    ASSERT_TRUE(Build("<TEXT value=\"Gain\"/><ROW scaling=\"2\"><TEXT value=\"Gain\" width=\"30\"/></ROW>"));
+    auto* measured = WidgetAt<GUI::LightWidgets::CTextLightWidget>(0);
+    auto* sized = WidgetAt<GUI::LightWidgets::CTextLightWidget>(1);
+    ASSERT_NE(measured, nullptr);
+    ASSERT_NE(sized, nullptr);
+    const Core::C2DSize natural = measured->GetDrawer().GetSize();
+    EXPECT_EQ(sized->GetDrawer().GetSize().width, 60);
+    // The font grows with the scale, and the measured height with it.
+    EXPECT_NEAR(sized->GetDrawer().GetSize().height, 2 * natural.height, 3);
+}
+
+struct SImageCase
+{
+    const char* attributes;
+    // At x = 6 and x = 10 of a 40-wide image of red-red-blue-blue columns.
+    std::uint32_t at6;
+    std::uint32_t at10;
+};
+
+TEST_F(TextImageElementsTest, AnImageTilesWithRepeatAndStretchesWithStretchEvenWhenBothAreSet)
+{
+    ASSERT_TRUE(WriteHalvesPNG(Corvel::Test::PicturePath("TextImageElements_halves.png")));
+    const SImageCase cases[] = {
+        {"repeat=\"true\"", 0x0000FF, 0x0000FF},
+        {"stretch=\"1\"", 0xFF0000, 0xFF0000},
+        {"repeat=\"1\" stretch=\"true\"", 0xFF0000, 0xFF0000},
+        {"", 0xFFFFFF, 0xFFFFFF},
+    };
+    for (const SImageCase& c : cases)
+    {
+        SCOPED_TRACE(c.attributes);
+        skin.Clear();
+        ASSERT_TRUE(Build(std::string("<IMAGE image=\"TextImageElements_halves.png\" width=\"40\" height=\"4\" ") +
+                          c.attributes + "/>"));
+        auto* image = WidgetAt<GUI::LightWidgets::CBitmapLightWidget>(0);
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->GetSize(), Core::C2DSize(40, 4));
+        cairo_surface_t* picture = Draw();
+        const Core::C2DPoint at = image->GetPosition();
+        EXPECT_EQ(PixelAt(picture, at.x + 6, at.y + 2), c.at6);
+        EXPECT_EQ(PixelAt(picture, at.x + 10, at.y + 2), c.at10);
+        cairo_surface_destroy(picture);
+    }
+}
+
+constexpr const char* kCircle = "<svg id=\"pic\" width=\"20\" height=\"20\" viewBox=\"0 0 20 20\" "
+                                "currentcolor=\"#FF0000\"><circle cx=\"10\" cy=\"10\" r=\"9\" "
+                                "fill=\"currentcolor\"/></svg>";
+
+TEST_F(TextImageElementsTest, AnSvgsSizeSizesTheWidgetButStaysOutOfThePicture)
+{
+    ASSERT_TRUE(Build(std::string("<ROW scaling=\"2\">") + kCircle + "</ROW>"));
+    EXPECT_EQ(Depths(), kBalanced);
+    auto* widget = WidgetAt<GUI::LightWidgets::CGraphicsLightWidget>(0);
+    ASSERT_NE(widget, nullptr);
+    auto* svg = dynamic_cast<Graphics::CSVGSourceGraphics*>(widget->GetGraphics());
+    ASSERT_NE(svg, nullptr);
+    EXPECT_EQ(svg->GetSize(), Core::C2DSize(40, 40));
+    EXPECT_EQ(svg->GetCurrentColor(), 0x0000FFu);
+    cairo_surface_t* picture = Draw();
+    // The picture's root takes its size from the widget once: a second "width" would
+    // make the document unreadable.
+    const std::string document = svg->GetDocumentText();
+    const std::string rootTag = document.substr(0, document.find('>'));
+    EXPECT_NE(rootTag.find("viewBox"), std::string::npos) << document;
+    EXPECT_EQ(rootTag.find(" width="), rootTag.rfind(" width=")) << document;
+    EXPECT_EQ(rootTag.find(" height="), rootTag.rfind(" height=")) << document;
+    const Core::C2DPoint at = widget->GetPosition();
+    EXPECT_EQ(PixelAt(picture, at.x + 20, at.y + 20), 0xFF0000u);
+    cairo_surface_destroy(picture);
+}
+
+TEST_F(TextImageElementsTest, WritingTheInnerMarkupOrTheCurrentColourRedraws)
+{
+    Require("pic.innerSVG");
+    Require("pic.currentcolor.b");
+    ASSERT_TRUE(Build(kCircle));
+    auto* widget = WidgetAt<GUI::LightWidgets::CGraphicsLightWidget>(0);
+    ASSERT_NE(widget, nullptr);
+    auto* inner = Find<LookupKinds::IString>("pic.innerSVG");
+    LookupKinds::IParam* blue = Param("pic.currentcolor.b");
+    ASSERT_NE(inner, nullptr);
+    ASSERT_NE(blue, nullptr);
+    EXPECT_NE(std::string(inner->GetValue()).find("<circle"), std::string::npos);
+
+    cairo_surface_t* before = Draw();
+    const Core::C2DPoint at = widget->GetPosition();
+    EXPECT_EQ(PixelAt(before, at.x + 1, at.y + 1), 0xFFFFFFu) << "outside the circle";
+    cairo_surface_destroy(before);
+
+    inner->SetValue("<rect x=\"0\" y=\"0\" width=\"20\" height=\"20\" fill=\"currentcolor\"/>");
+    blue->SetValue(1.0);
+    cairo_surface_t* after = Draw();
+    EXPECT_EQ(PixelAt(after, at.x + 1, at.y + 1), 0xFF00FFu) << "a square in red and blue";
+    cairo_surface_destroy(after);
+}
+
+TEST_F(TextImageElementsTest, AnSvgWithoutContentBuildsNothingAndFails)
+{
+    EXPECT_FALSE(Build("<svg width=\"20\"></svg>"));
+    EXPECT_TRUE(Widgets().empty());
+    EXPECT_EQ(Depths(), kBalanced);
+}
+
+struct SEditColourCase
+{
+    const char* attributes;
+    Core::CColor background;
+    Core::CColor editing;
+};
+
+TEST_F(TextImageElementsTest, AnEditBoxsBackgroundColourAlsoColoursEditing)
+{
+    const SEditColourCase cases[] = {
+        {"background_color=\"#102030\"", {16, 32, 48}, {16, 32, 48}},
+        {"background_color=\"#102030\" background_edit_color=\"#FFFFFF\"", {16, 32, 48}, {255, 255, 255}},
+    };
+    for (const SEditColourCase& c : cases)
+    {
+        SCOPED_TRACE(c.attributes);
+        skin.Clear();
+        ASSERT_TRUE(Build(std::string("<TEXT_EDIT_BOX width=\"60\" height=\"20\" ") + c.attributes + "/>"));
+        auto* box = dynamic_cast<DataModel::GUIWidgets::CGUISysStringEditBox*>(LastWidget());
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->GetBackgroundColor().GetRGB(), c.background.GetRGB());
+        EXPECT_EQ(box->GetEditBackgroundColor().GetRGB(), c.editing.GetRGB());
+        EXPECT_EQ(box->GetSize(), Core::C2DSize(60, 20));
+        EXPECT_EQ(Depths(), kBalanced);
+    }
+}
+
+} // namespace
+} // namespace Corvel::AppEngine
