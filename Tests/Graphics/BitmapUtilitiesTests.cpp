@@ -91,3 +91,22 @@ TEST(BitmapUtilities, ResampleMaskAndAlphaFollowTheirArithmetic)
     EXPECT_EQ(Word(*masked, 0, 0), 100u << 24 | (255u * 100 / 255) << 16);
     EXPECT_EQ(Word(*masked, 7, 0), 100u << 24 | (0x80u * 100 / 255));
 }
+
+TEST(BitmapUtilities, AResampledPictureKeepsItsOwnTransparencyUpToItsEdges)
+{
+    CDIBBitmap card(C2DSize(8, 4), 32);
+    PaintCard(card);
+    for (double scale : {2.0, 1.5, 3.0})
+    {
+        SCOPED_TRACE(scale);
+        std::unique_ptr<ISharedBitmap> scaled(ResampleBitmap(card, scale));
+        const C2DSize size = scaled->GetSize();
+        ASSERT_GT(size.width, 0);
+        // The opaque half stays opaque on its outer edges, the translucent half keeps its alpha.
+        for (int y : {0, size.height - 1})
+        {
+            EXPECT_EQ(Word(*scaled, 0, y), 0xFFFF0000u) << "row " << y;
+            EXPECT_EQ(Word(*scaled, size.width - 1, y) >> 24, 0x80u) << "row " << y;
+        }
+    }
+}

@@ -47,7 +47,7 @@ void CopyBitmapInto(const IBitmap& source, IBitmap& target)
     if (surface == nullptr)
         return;
     const Core::C2DSize size = source.GetSize();
-    surface->GetSource().SetBitmap(source, 0, 0, kExtendNone, kFilterBilinear);
+    surface->GetSource().SetBitmap(source, 0, 0, kExtendPad, kFilterBilinear);
     surface->GetPath().Rectangle(0, 0, size.width, size.height);
     surface->Paint();
 }
@@ -65,7 +65,8 @@ ISharedBitmap* ResampleBitmap(const IBitmap& source, double scale)
     {
         surface->GetTransform().Scale(static_cast<double>(scaled.width) / size.width,
                                       static_cast<double>(scaled.height) / size.height);
-        surface->GetSource().SetBitmap(source, 0, 0, kExtendNone, kFilterBilinear);
+        // Padded, so that the filter does not fade an opaque picture's rim into nothing.
+        surface->GetSource().SetBitmap(source, 0, 0, kExtendPad, kFilterBilinear);
         surface->GetPath().Clear();
         surface->GetPath().Rectangle(0, 0, size.width, size.height);
         surface->ClipWithPath();
