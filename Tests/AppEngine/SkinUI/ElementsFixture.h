@@ -13,7 +13,7 @@
 #include "GUI/CGraphicsLightWidget.h"
 #include "GUI/CResourcesManager.h"
 #include "GUI/ILightWidgetIterator.h"
-#include "Graphics/C2DEmptyGraphics.h"
+#include "Graphics/CColorDrawer.h"
 #include "Layout/CGroupLayoutCell.h"
 #include "Layout/ELayoutType.h"
 #include "Tests/GUI/TestPictures.h"
@@ -41,13 +41,19 @@ public:
     }
 };
 
-class CElementsFixture : public ::testing::Test
+// Base is the test's own fixture (an X server of its own, for instance); the root is a
+// white rectangle of 400 x 200.
+template <class Base>
+class TElementsFixture : public Base
 {
 protected:
     using Attributes = Containers::IConstNamedAttributes;
 
     void SetUp() override
     {
+        Base::SetUp();
+        if (this->IsSkipped() || this->HasFatalFailure())
+            return;
         root.SetSize(Core::C2DSize(400, 200));
         ASSERT_TRUE(handler.Init(&log, &parser, &skin, &resources, nullptr));
         ASSERT_TRUE(handler.RegisterElements());
@@ -59,7 +65,11 @@ protected:
         handler.RestoreState(state);
     }
 
-    void TearDown() override { skin.Clear(); }
+    void TearDown() override
+    {
+        skin.Clear();
+        Base::TearDown();
+    }
 
     // Builds the markup inside "SKIN"; false when an element failed.
     // Files are named relative to the tests' picture folder.
@@ -119,7 +129,7 @@ protected:
     void LayOut() { column.Layout(Layout::CLayoutOrigin(0, 0)); }
 
     CListedColumn column;
-    GUI::LightWidgets::CGraphicsLightWidget root{new Graphics::C2DEmptyGraphics(), 1};
+    GUI::LightWidgets::CGraphicsLightWidget root{new Graphics::CColorDrawer(Core::CColor(255, 255, 255), false), 1};
     GUI::CResourcesManager resources;
     CoreUtilities::CMemMessageLog log;
     AppEngine::CGUISkinData skin{nullptr, nullptr, nullptr, nullptr, &log};
@@ -151,5 +161,7 @@ private:
         std::function<bool()> m_Body;
     };
 };
+
+using CElementsFixture = TElementsFixture<::testing::Test>;
 
 } // namespace Corvel::Test

@@ -110,12 +110,17 @@ CSkinUIElementsHandler::CTextSizeGiven CSkinUIElementsHandler::ApplyTextSize(Gra
         layout.flags = static_cast<std::uint8_t>(layout.flags & ~2u);
         drawer.SetTextLayout(layout);
     }
-    // The drawer measures its text box while it fits both ways.
-    drawer.SetAutoSize(true, true);
+    const CTextSizeGiven given{width != -1.0, height != -1.0};
     Core::C2DSize size = drawer.GetSize();
+    // The drawer measures its text box while it fits both ways; a text whose box the
+    // skin gives whole is measured where it is drawn.
+    if (!given.width || !given.height)
+    {
+        drawer.SetAutoSize(true, true);
+        size = drawer.GetSize();
+    }
     drawer.SetAutoSize(autoWidth, autoHeight);
 
-    const CTextSizeGiven given{width != -1.0, height != -1.0};
     const double scale = GetScaleInForce() * m_Scaling;
     if (given.height)
         size.height = RoundAway(height * scale);
