@@ -1,5 +1,10 @@
 #include "AppEngine/SkinUI/CSkinUIElementsHandler.h"
 
+#include "AppEngine/CSkinModelFactory.h"
+#include "DataModel/CCaptureString.h"
+#include "DataModel/GUIWidgets/CGUIImageGroupBox.h"
+#include "DataModel/GUIWidgets/CGUIStringEditableViewer.h"
+#include "DataModel/GUIWidgets/CGUIStringViewer.h"
 #include "DataModel/GUIWidgets/CGUISysStringEditBox.h"
 #include "GUI/CBitmapLightWidget.h"
 #include "GUI/CGraphicsLightWidget.h"
@@ -244,6 +249,68 @@ TEST_F(TextImageElementsTest, AnEditBoxsBackgroundColourAlsoColoursEditing)
         EXPECT_EQ(box->GetEditBackgroundColor().GetRGB(), c.editing.GetRGB());
         EXPECT_EQ(box->GetSize(), Core::C2DSize(60, 20));
         EXPECT_EQ(Depths(), kBalanced);
+    }
+}
+
+TEST_F(TextImageElementsTest, BoundTextsFollowTheirStringAndAFieldWritesIt)
+{
+    auto* string = new DataModel::Objects::CCaptureString("Drive");
+    ASSERT_TRUE(skin.GetModel().AddString("s", string, nullptr, 1));
+    ASSERT_TRUE(Build("<TEXT string_id=\"s\"/><TEXT_FIELD string_id=\"s\" width=\"40\"/>"));
+    auto* viewer = WidgetAt<DataModel::GUIWidgets::CGUIStringViewer>(0);
+    auto* field = WidgetAt<DataModel::GUIWidgets::CGUIStringEditableViewer>(1);
+    ASSERT_NE(viewer, nullptr);
+    ASSERT_NE(field, nullptr);
+    // Bound when the model links its objects.
+    for (const auto& command : handler.GetModelFactory().GetLinkCommands())
+        EXPECT_TRUE(command->Execute());
+    EXPECT_EQ(field->GetControl().GetControlledObject(), string);
+    EXPECT_TRUE(field->IsMouseSensitive());
+    field->GetControl().SetValue("Gain");
+    EXPECT_STREQ(string->GetValue(), "Gain");
+    EXPECT_STREQ(viewer->GetViewer().GetValue(), "Gain");
+}
+
+TEST_F(TextImageElementsTest, AnUnknownStringFailsTheLinkWithTheLookupsMessage)
+{
+    ASSERT_TRUE(Build("<TEXT string_id=\"nope\"/>"));
+    ASSERT_EQ(handler.GetModelFactory().GetLinkCommands().size(), 1u);
+    EXPECT_FALSE(handler.GetModelFactory().GetLinkCommands().front()->Execute());
+    EXPECT_FALSE(Errors().empty());
+}
+
+struct SFrameCase
+{
+    const char* part;
+    Core::C2DPoint painted;
+    std::uint32_t colour;
+    Core::C2DPoint blank;
+};
+
+TEST_F(TextImageElementsTest, AnImageGroupBoxPutsEachPartInItsPlaceAndStretchesItsMiddleOnRequest)
+{
+    ASSERT_TRUE(WriteHalvesPNG(Corvel::Test::PicturePath("TextImageElements_part.png")));
+    // Parts are 4 x 4: red columns 0 and 1, blue 2 and 3.
+    const SFrameCase cases[] = {
+        {"_top_left", {1, 1}, 0xFF0000, {28, 18}},
+        {"_bottom_right", {29, 18}, 0x0000FF, {1, 1}},
+        {"_top_right", {29, 1}, 0x0000FF, {1, 18}},
+    };
+    for (const SFrameCase& c : cases)
+    {
+        SCOPED_TRACE(c.part);
+        skin.Clear();
+        ASSERT_TRUE(Build(std::string("<IMAGE_GROUP_BOX width=\"30\" height=\"20\" stretch=\"true\" image") +
+                          c.part + "=\"TextImageElements_part.png\"/>"));
+        auto* box = WidgetAt<DataModel::GUIWidgets::CGUIImageGroupBox>(0);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->GetBoxGraphics().GetMiddleMode(), 2);
+        EXPECT_EQ(box->GetBoxGraphics().GetSize(), Core::C2DSize(30, 20));
+        cairo_surface_t* picture = Draw();
+        const Core::C2DPoint at = box->GetPosition();
+        EXPECT_EQ(PixelAt(picture, at.x + c.painted.x, at.y + c.painted.y), c.colour);
+        EXPECT_EQ(PixelAt(picture, at.x + c.blank.x, at.y + c.blank.y), 0xFFFFFFu);
+        cairo_surface_destroy(picture);
     }
 }
 

@@ -96,6 +96,47 @@ void MakeNamedIntegerInfo(CParamInfo& info, const char* name, double min, double
     info.SetName(name);
 }
 
+// An integer enumeration of the host, read and written through its accessors, with the
+// element's metadata under the property's name.
+template <class Host>
+bool ExposeEnumProperty(CSkinModelFactory& factory, const Containers::IConstNamedAttributes& attributes,
+                        const char* id, const char* property, const char* name, const char* texts, Host* host,
+                        std::int32_t (Host::*get)() const, void (Host::*set)(std::int32_t))
+{
+    return ExposeProperty(
+        factory, PropertyPath(id, property), [&] { return new (std::nothrow) TParam<Host, std::int32_t>(host, get, set); },
+        [&](CParamInfo& info) {
+            MakeEnumPropertyInfo(info, name, texts, static_cast<double>(std::count(texts, texts + std::strlen(texts), ';')),
+                                 (host->*get)());
+            return factory.ReadObjectMetadataFor(info, attributes, property);
+        });
+}
+
+// An integer of the host whose range the element's min and max attributes give (-100 to
+// 100 by default), with the element's settings under the property's name.
+template <class Host>
+bool ExposeRangedInteger(CSkinModelFactory& factory, const Containers::IConstNamedAttributes& attributes,
+                         const char* id, const char* property, const char* name, const char* minName,
+                         const char* maxName, Host* host, std::int32_t (Host::*get)() const,
+                         void (Host::*set)(std::int32_t))
+{
+    return ExposeProperty(
+        factory, PropertyPath(id, property), [&] { return new (std::nothrow) TParam<Host, std::int32_t>(host, get, set); },
+        [&](CParamInfo& info) {
+            MakeNamedIntegerInfo(info, name, GetIntAttribute(attributes, minName, -100),
+                                 GetIntAttribute(attributes, maxName, 100), (host->*get)());
+            return factory.ReadParamInfo(info, attributes, property);
+        });
+}
+
+// A group made while its container's layout is off (a skin being built) waits with it,
+// so that filling it does not lay it out again at every child.
+void FollowContainerLayout(Layout::ILayoutCell& cell, const Layout::ILayoutCell* container)
+{
+    if (container != nullptr && !container->IsLayoutEnabled())
+        cell.SetLayoutEnabled(false, false);
+}
+
 std::int32_t RoundAway(double value)
 {
     return static_cast<std::int32_t>(value < 0.0 ? value - 0.5 : value + 0.5);
@@ -124,6 +165,7 @@ bool CSkinUIElementsHandler::StartGroupCell(const Attributes& attributes, std::i
     const bool ok = ReadGroupCellAttributes(*cell, attributes);
     cell->SetHorizontalFit(Core::IsEmptyString(attributes.GetValue("width")));
     cell->SetVerticalFit(Core::IsEmptyString(attributes.GetValue("height")));
+    FollowContainerLayout(*cell, GetCurrentContainer());
     return AddLayoutCell(cell, attributes) && ok;
 }
 
@@ -186,6 +228,7 @@ bool CSkinUIElementsHandler::StartTable(const Attributes& attributes)
     table->SetHorizontalFit(width == -1);
     table->SetVerticalFit(height == -1);
     table->SetPreferredSize(Core::C2DSize(width, height));
+    FollowContainerLayout(*table, GetCurrentContainer());
     return AddLayoutCell(table, attributes) && ok;
 }
 
@@ -336,59 +379,16 @@ bool CSkinUIElementsHandler::ReadLayoutCellAttributes(Layout::ILayoutCell& cell,
     using Group = Layout::IGroupLayoutCell;
     const auto path = [id](const char* property) { return PropertyPath(id, property); };
 
-    if (group != nullptr)
-    {
-        struct SMargin
-        {
-            const char* property;
-            const char* name;
-            const char* min;
-            const char* max;
-            std::int32_t (Group::*get)() const;
-            void (Group::*set)(std::int32_t);
-        };
-        static constexpr SMargin kMargins[] = {
-            {"h_margin", "H Margin", "min_h_margin", "max_h_margin", &Group::GetHMargin, &Group::SetHMargin},
-            {"v_margin", "V Margin", "min_v_margin", "max_v_margin", &Group::GetVMargin, &Group::SetVMargin},
-        };
-        for (const SMargin& margin : kMargins)
-        {
-            if (!ExposeProperty(
-                    factory, path(margin.property),
-                    [&] { return new (std::nothrow) TParam<Group, std::int32_t>(group, margin.get, margin.set); },
-                    [&](CParamInfo& info) {
-                        MakeNamedIntegerInfo(info, margin.name, GetIntAttribute(attributes, margin.min, -100),
-                                             GetIntAttribute(attributes, margin.max, 100), (group->*margin.get)());
-                        return factory.ReadParamInfo(info, attributes, margin.property);
-                    }))
-                return false;
-        }
-        struct SAlign
-        {
-            const char* property;
-            const char* name;
-            const char* texts;
-            std::int32_t (Group::*get)() const;
-            void (Group::*set)(std::int32_t);
-        };
-        static constexpr SAlign kAligns[] = {
-            {"internal_h_align", "Internal H-Align", "left;center;right", &Group::GetInternalHAlign,
-             &Group::SetInternalHAlign},
-            {"internal_v_align", "Internal V-Align", "top;center;bottom", &Group::GetInternalVAlign,
-             &Group::SetInternalVAlign},
-        };
-        for (const SAlign& align : kAligns)
-        {
-            if (!ExposeProperty(
-                    factory, path(align.property),
-                    [&] { return new (std::nothrow) TParam<Group, std::int32_t>(group, align.get, align.set); },
-                    [&](CParamInfo& info) {
-                        MakeEnumPropertyInfo(info, align.name, align.texts, 2, (group->*align.get)());
-                        return factory.ReadObjectMetadataFor(info, attributes, align.property);
-                    }))
-                return false;
-        }
-    }
+    if (group != nullptr &&
+        !(ExposeRangedInteger(factory, attributes, id, "h_margin", "H Margin", "min_h_margin", "max_h_margin", group,
+                              &Group::GetHMargin, &Group::SetHMargin) &&
+          ExposeRangedInteger(factory, attributes, id, "v_margin", "V Margin", "min_v_margin", "max_v_margin", group,
+                              &Group::GetVMargin, &Group::SetVMargin) &&
+          ExposeEnumProperty(factory, attributes, id, "internal_h_align", "Internal H-Align", "left;center;right",
+                             group, &Group::GetInternalHAlign, &Group::SetInternalHAlign) &&
+          ExposeEnumProperty(factory, attributes, id, "internal_v_align", "Internal V-Align", "top;center;bottom",
+                             group, &Group::GetInternalVAlign, &Group::SetInternalVAlign)))
+        return false;
 
     if (!ExposeProperty(
             factory, path("display"),
@@ -549,27 +549,10 @@ bool CSkinUIElementsHandler::ReadGroupCellAttributes(Layout::IGroupLayoutCell& c
         return ok;
     CSkinModelFactory& factory = GetModelFactory();
     using Group = Layout::CGroupLayoutCell;
-    return ExposeProperty(factory, PropertyPath(id, "layout_type"),
-                          [&] {
-                              return new (std::nothrow)
-                                  TParam<Group, std::int32_t>(group, &Group::GetLayoutType, &Group::SetLayoutType);
-                          },
-                          [&](CParamInfo& info) {
-                              MakeEnumPropertyInfo(info, "Layout", "horizontal;vertical;stack", 2,
-                                                   group->GetLayoutType());
-                              return factory.ReadObjectMetadataFor(info, attributes, "layout_type");
-                          }) &&
-           ExposeProperty(factory, PropertyPath(id, "spacing"),
-                          [&] {
-                              return new (std::nothrow)
-                                  TParam<Group, std::int32_t>(group, &Group::GetSpacing, &Group::SetSpacing);
-                          },
-                          [&](CParamInfo& info) {
-                              MakeNamedIntegerInfo(info, "Spacing", GetIntAttribute(attributes, "min_spacing", -100),
-                                                   GetIntAttribute(attributes, "max_spacing", 100),
-                                                   group->GetSpacing());
-                              return factory.ReadParamInfo(info, attributes, "spacing");
-                          }) &&
+    return ExposeEnumProperty(factory, attributes, id, "layout_type", "Layout", "horizontal;vertical;stack", group,
+                              &Group::GetLayoutType, &Group::SetLayoutType) &&
+           ExposeRangedInteger(factory, attributes, id, "spacing", "Spacing", "min_spacing", "max_spacing", group,
+                               &Group::GetSpacing, &Group::SetSpacing) &&
            ExposeProperty(factory, PropertyPath(id, "reflow"),
                           [&] {
                               return new (std::nothrow)
@@ -604,24 +587,10 @@ bool CSkinUIElementsHandler::ReadLayoutItemAttributes(Layout::ILayoutOptions* it
         return true;
     CSkinModelFactory& factory = GetModelFactory();
     using Options = Layout::ILayoutOptions;
-    return ExposeProperty(factory, PropertyPath(id, "h_align"),
-                          [&] {
-                              return new (std::nothrow)
-                                  TParam<Options, std::int32_t>(item, &Options::GetHAlign, &Options::SetHAlign);
-                          },
-                          [&](CParamInfo& info) {
-                              MakeEnumPropertyInfo(info, "H Align", "left;center;right", 2, item->GetHAlign());
-                              return factory.ReadObjectMetadataFor(info, attributes, "h_align");
-                          }) &&
-           ExposeProperty(factory, PropertyPath(id, "v_align"),
-                          [&] {
-                              return new (std::nothrow)
-                                  TParam<Options, std::int32_t>(item, &Options::GetVAlign, &Options::SetVAlign);
-                          },
-                          [&](CParamInfo& info) {
-                              MakeEnumPropertyInfo(info, "V Align", "top;center;bottom", 2, item->GetVAlign());
-                              return factory.ReadObjectMetadataFor(info, attributes, "v_align");
-                          }) &&
+    return ExposeEnumProperty(factory, attributes, id, "h_align", "H Align", "left;center;right", item,
+                              &Options::GetHAlign, &Options::SetHAlign) &&
+           ExposeEnumProperty(factory, attributes, id, "v_align", "V Align", "top;center;bottom", item,
+                              &Options::GetVAlign, &Options::SetVAlign) &&
            ExposeProperty(factory, PropertyPath(id, "flex"),
                           [&] {
                               return new (std::nothrow)

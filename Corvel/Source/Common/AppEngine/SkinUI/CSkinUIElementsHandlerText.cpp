@@ -54,6 +54,27 @@ Containers::CNamedAttributes CopyWithout(const Containers::IConstNamedAttributes
     return copy;
 }
 
+// Binds the target to the string its attribute names once the model links its objects,
+// and unbinds it when the skin is disconnected. Without an identifier there is nothing to
+// bind.
+template <class Kind, class Target>
+void QueueStringConnection(CSkinModelFactory& factory, ISkinUI* skinUI, Target& target,
+                           const Containers::IConstNamedAttributes& attributes, const char* attributeName,
+                           const char* prefix)
+{
+    const std::string name = std::string(prefix != nullptr ? prefix : "") + attributeName;
+    const char* identifier = attributes.GetValue(name.c_str());
+    if (identifier == nullptr)
+        return;
+    if (auto* command = new (std::nothrow)
+            TConnectCommand<Target, Kind>(factory.GetLookupDictionary(), &target, &Target::Connect, identifier, true))
+        factory.GetLinkCommands().emplace_back(command);
+    if (skinUI != nullptr)
+        if (auto* disconnect =
+                new (std::nothrow) Core::TCommand<Core::IDisconnect>(&target, &Core::IDisconnect::Disconnect))
+            skinUI->AddDisconnectCommand(disconnect);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- bindings
@@ -61,37 +82,16 @@ Containers::CNamedAttributes CopyWithout(const Containers::IConstNamedAttributes
 void CSkinUIElementsHandler::ConnectStringViewer(const char* attributeName, DataModel::Controls::CStringViewer& viewer,
                                                  const Attributes& attributes, const char* prefix)
 {
-    using Viewer = DataModel::Controls::CStringViewer;
-    const std::string name = std::string(prefix != nullptr ? prefix : "") + attributeName;
-    const char* identifier = attributes.GetValue(name.c_str());
-    // Without an identifier there is nothing to bind.
-    if (identifier == nullptr)
-        return;
-    CSkinModelFactory& factory = GetModelFactory();
-    if (auto* command = new (std::nothrow) TConnectCommand<Viewer, LookupKinds::IConstString>(
-            factory.GetLookupDictionary(), &viewer, &Viewer::Connect, identifier, true))
-        factory.GetLinkCommands().emplace_back(command);
-    if (m_pSkinUI != nullptr)
-        if (auto* disconnect = new (std::nothrow) Core::TCommand<Core::IDisconnect>(&viewer, &Core::IDisconnect::Disconnect))
-            m_pSkinUI->AddDisconnectCommand(disconnect);
+    QueueStringConnection<LookupKinds::IConstString>(GetModelFactory(), m_pSkinUI, viewer, attributes,
+                                                     attributeName, prefix);
 }
 
 void CSkinUIElementsHandler::ConnectStringControl(const char* attributeName,
                                                   DataModel::Controls::CStringControl& control,
                                                   const Attributes& attributes, const char* prefix)
 {
-    using Control = DataModel::Controls::CStringControl;
-    const std::string name = std::string(prefix != nullptr ? prefix : "") + attributeName;
-    const char* identifier = attributes.GetValue(name.c_str());
-    if (identifier == nullptr)
-        return;
-    CSkinModelFactory& factory = GetModelFactory();
-    if (auto* command = new (std::nothrow) TConnectCommand<Control, LookupKinds::IString>(
-            factory.GetLookupDictionary(), &control, &Control::Connect, identifier, true))
-        factory.GetLinkCommands().emplace_back(command);
-    if (m_pSkinUI != nullptr)
-        if (auto* disconnect = new (std::nothrow) Core::TCommand<Core::IDisconnect>(&control, &Core::IDisconnect::Disconnect))
-            m_pSkinUI->AddDisconnectCommand(disconnect);
+    QueueStringConnection<LookupKinds::IString>(GetModelFactory(), m_pSkinUI, control, attributes, attributeName,
+                                                prefix);
 }
 
 // ---------------------------------------------------------------- texts

@@ -1,0 +1,332 @@
+// Text and image elements of a skin. Building: a TABLE of 100 rows holding 500 TEXT and 500
+// IMAGE elements parsed and built by the element handler, then cleared, against the same
+// light widgets, layout cells and picture resources made and destroyed by hand. Goal: at
+// most 3x. Drawing: 200 TEXT widgets built from a skin, drawn at scale 2 through the
+// drawing surface, against the same 200 texts laid out once by Pango and shown with plain
+// pango-cairo calls per frame over the same pixels. Goal: at most 1.3x.
+
+#include "AppEngine/CSkinParser.h"
+#include "AppEngine/SkinUI/CGUISkinData.h"
+#include "AppEngine/SkinUI/CSkinUIElementsHandler.h"
+#include "Bench/Support/PairedTimes.h"
+#include "Core/CMemMessageLog.h"
+#include "Core/TIArgReturnCommand.h"
+#include "Core/TIReturnCommand.h"
+#include "GUI/CBitmapLightWidget.h"
+#include "GUI/CGraphicsLightWidget.h"
+#include "GUI/CResourcesManager.h"
+#include "GUI/CTextLightWidget.h"
+#include "GUI/ILightWidgetIterator.h"
+#include "Graphics/CColorDrawer.h"
+#include "Graphics/CFontManager.h"
+#include "Graphics/CSharedFont.h"
+#include "Graphics/CairoDrawSurface.h"
+#include "Graphics/IGraphicResourcesManager.h"
+#include "Layout/CGroupLayoutCell.h"
+#include "Layout/CLayoutOptions.h"
+#include "Layout/CLightWidgetLayoutCell.h"
+#include "Layout/CTableLayoutCell.h"
+#include "Layout/ELayoutType.h"
+
+#include <benchmark/benchmark.h>
+#include <cairo.h>
+#include <pango/pangocairo.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace Corvel;
+using Corvel::Bench::CPairedTimes;
+
+namespace
+{
+
+constexpr int kRows = 100;
+constexpr int kPerRow = 5;
+constexpr int kTexts = 200;
+constexpr int kTextWidth = 40;
+constexpr int kTextHeight = 16;
+
+std::string PicturePath()
+{
+    return (std::filesystem::temp_directory_path() / "SkinElementsBench_picture.png").string();
+}
+
+bool WritePicture(const std::string& path)
+{
+    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 16, 16);
+    cairo_t* cr = cairo_create(image);
+    cairo_set_source_rgb(cr, 0.9, 0.3, 0.1);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    const bool written = cairo_surface_write_to_png(image, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(image);
+    return written;
+}
+
+class CStart : public AppEngine::CSkinParser::StartCommand
+{
+public:
+    bool Execute(const Containers::IConstNamedAttributes&) override { return true; }
+};
+
+class CEnd : public AppEngine::CSkinParser::EndCommand
+{
+public:
+    bool Execute() override { return true; }
+};
+
+// A handler building into a white root light widget and a root column, as a collection
+// item builds into its base state.
+struct SSkinBuild
+{
+    SSkinBuild()
+    {
+        root.SetSize(Core::C2DSize(1000, 2000));
+        handler.Init(&log, &parser, &skin, &resources, nullptr);
+        handler.RegisterElements();
+        parser.RegisterElementStart("SKIN", new CStart());
+        parser.RegisterElementEnd("SKIN", new CEnd());
+        AppEngine::CSkinUIElementsHandler::CHandlerState state;
+        state.cell = &column;
+        state.explicitContext.lightWidget = &root;
+        handler.RestoreState(state);
+    }
+    ~SSkinBuild() { skin.Clear(); }
+
+    bool Build(const std::string& skinText, const std::string& folder)
+    {
+        parser.SetRootPath(folder.c_str());
+        return parser.ParseString(skinText.c_str());
+    }
+
+    Layout::CGroupLayoutCell column{0, 0, 0, 0, 0, Layout::kLayoutColumn};
+    GUI::LightWidgets::CGraphicsLightWidget root{new Graphics::CColorDrawer(Core::CColor(255, 255, 255), false), 1};
+    GUI::CResourcesManager resources;
+    CoreUtilities::CMemMessageLog log;
+    AppEngine::CGUISkinData skin{nullptr, nullptr, nullptr, nullptr, &log};
+    AppEngine::CSkinParser parser{&log};
+    AppEngine::CSkinUIElementsHandler handler;
+};
+
+std::string TableSkin(const std::string& picture)
+{
+    std::string text = "<SKIN><TABLE spacing=\"2\">";
+    for (int row = 0; row < kRows; ++row)
+    {
+        text += "<TABLE_ROW>";
+        for (int i = 0; i < kPerRow; ++i)
+            text += "<TEXT value=\"Gain " + std::to_string(row * kPerRow + i) +
+                    "\" width=\"40\" height=\"16\" text_color=\"#202830\"/><IMAGE image=\"" + picture + "\"/>";
+        text += "</TABLE_ROW>";
+    }
+    return text + "</TABLE></SKIN>";
+}
+
+int CountChildren(GUI::ILightWidget& widget)
+{
+    int count = 0;
+    std::unique_ptr<GUI::ILightWidgetIterator> it(widget.CreateChildIterator());
+    for (it->First(); !it->IsDone(); it->Next())
+        ++count;
+    return count;
+}
+
+// The same widgets and cells as the TABLE skin, made and destroyed by hand.
+void BuildTableByHand(GUI::ILightWidget& root, Layout::IGroupLayoutCell& column,
+                      Graphics::IGraphicResourcesManager& pictures, const std::string& path,
+                      const Graphics::CSharedFont& font)
+{
+    auto* table = new Layout::CTableLayoutCell(0, 0, 0, 0, 2, 2);
+    column.InsertCell(table, Layout::CLayoutOptions(), 1);
+    for (int row = 0; row < kRows; ++row)
+    {
+        table->AddRow(Layout::CTableLayoutCell::CRowSettings());
+        for (int i = 0; i < kPerRow; ++i)
+        {
+            auto* text = new GUI::LightWidgets::CTextLightWidget(true, false);
+            text->text.SetValue(("Gain " + std::to_string(row * kPerRow + i)).c_str());
+            Graphics::CTextDrawer& drawer = text->GetDrawer();
+            drawer.SetFont(font);
+            drawer.SetTextColor(Core::CColor(0x20, 0x28, 0x30));
+            drawer.SetSize(Core::C2DSize(kTextWidth, kTextHeight));
+            root.AddChild(text, 1, nullptr);
+            table->InsertCell(new GUI::CLightWidgetLayoutCell(text, 0, 0, 0, Layout::kLayoutColumn),
+                              Layout::CLayoutOptions(), 1);
+
+            auto* image = new GUI::LightWidgets::CBitmapLightWidget();
+            image->GetImage().SetImage(pictures.CreateImageResource(path.c_str(), 1.0), nullptr);
+            image->GetImage().FitToImage();
+            root.AddChild(image, 1, nullptr);
+            table->InsertCell(new GUI::CLightWidgetLayoutCell(image, 0, 0, 0, Layout::kLayoutColumn),
+                              Layout::CLayoutOptions(), 1);
+        }
+    }
+    // Cells first: they refer to the widgets.
+    column.RemoveCell(table, true);
+    root.RemoveAllChildren();
+}
+
+void BM_BuildTableOfTextsAndImages(benchmark::State& state)
+{
+    const std::string path = PicturePath();
+    if (!WritePicture(path))
+    {
+        state.SkipWithError("no picture");
+        return;
+    }
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    const std::string skinText = TableSkin(std::filesystem::path(path).filename().string());
+    SSkinBuild build;
+    // Warm both sides' caches (the picture, the fonts) before timing.
+    if (!build.Build(skinText, folder))
+    {
+        state.SkipWithError("the skin did not build");
+        return;
+    }
+    build.skin.Clear();
+
+    Layout::CGroupLayoutCell column(0, 0, 0, 0, 0, Layout::kLayoutColumn);
+    GUI::LightWidgets::CGraphicsLightWidget root(new Graphics::CColorDrawer(Core::CColor(255, 255, 255), false), 1);
+    GUI::CResourcesManager resources;
+    const Graphics::CSharedFont font(Graphics::GetGlobalFontManager());
+
+    CPairedTimes times("by_hand", 1);
+    times.Run(
+        state,
+        [&] {
+            build.Build(skinText, folder);
+            build.skin.Clear();
+        },
+        [&] { BuildTableByHand(root, column, resources.GetGraphicResourcesManager(), path, font); });
+    // What one build made, so that a build that stops early cannot pass for a fast one.
+    build.Build(skinText, folder);
+    state.counters["widgets"] = CountChildren(build.root);
+    build.skin.Clear();
+}
+BENCHMARK(BM_BuildTableOfTextsAndImages)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+std::string TextsSkin()
+{
+    std::string text = "<SKIN><COLUMN>";
+    for (int row = 0; row < kTexts / 10; ++row)
+    {
+        text += "<ROW>";
+        for (int i = 0; i < 10; ++i)
+            text += "<TEXT value=\"Gain " + std::to_string(row * 10 + i) +
+                    "\" width=\"40\" height=\"16\" font_face=\"DejaVu Sans\" font_size=\"10\" "
+                    "font_quality=\"anti_alias\" text_color=\"#202830\"/>";
+        text += "</ROW>";
+    }
+    return text + "</COLUMN></SKIN>";
+}
+
+// The texts as a good engineer would show them with Pango: laid out once, each centred in
+// its 40 x 16 box and shown per frame.
+class CPangoTexts
+{
+public:
+    CPangoTexts()
+    {
+        cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+        cairo_t* cr = cairo_create(scratch);
+        m_Context = pango_cairo_create_context(cr);
+        pango_cairo_context_set_resolution(m_Context, 72);
+        cairo_font_options_t* options = cairo_font_options_create();
+        cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+        pango_cairo_context_set_font_options(m_Context, options);
+        cairo_font_options_destroy(options);
+        cairo_destroy(cr);
+        cairo_surface_destroy(scratch);
+        PangoFontDescription* description = pango_font_description_from_string("DejaVu Sans");
+        pango_font_description_set_size(description, 10 * PANGO_SCALE);
+        for (int i = 0; i < kTexts; ++i)
+        {
+            PangoLayout* layout = pango_layout_new(m_Context);
+            pango_layout_set_font_description(layout, description);
+            pango_layout_set_text(layout, ("Gain " + std::to_string(i)).c_str(), -1);
+            int width = 0, height = 0;
+            pango_layout_get_pixel_size(layout, &width, &height);
+            m_Texts.push_back({layout, (kTextWidth - width) / 2.0, (kTextHeight - height) / 2.0});
+        }
+        pango_font_description_free(description);
+    }
+    ~CPangoTexts()
+    {
+        for (const SText& text : m_Texts)
+            g_object_unref(text.layout);
+        g_object_unref(m_Context);
+    }
+    CPangoTexts(const CPangoTexts&) = delete;
+    CPangoTexts& operator=(const CPangoTexts&) = delete;
+
+    void Draw(cairo_t* cr) const
+    {
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_paint(cr);
+        cairo_set_source_rgb(cr, 0x20 / 255.0, 0x28 / 255.0, 0x30 / 255.0);
+        for (int i = 0; i < kTexts; ++i)
+        {
+            const SText& text = m_Texts[i];
+            cairo_save(cr);
+            cairo_rectangle(cr, (i % 10) * kTextWidth, (i / 10) * kTextHeight, kTextWidth, kTextHeight);
+            cairo_clip(cr);
+            cairo_move_to(cr, (i % 10) * kTextWidth + text.x, (i / 10) * kTextHeight + text.y);
+            pango_cairo_show_layout(cr, text.layout);
+            cairo_restore(cr);
+        }
+    }
+
+private:
+    struct SText
+    {
+        PangoLayout* layout;
+        double x, y;
+    };
+    PangoContext* m_Context = nullptr;
+    std::vector<SText> m_Texts;
+};
+
+void BM_DrawTextsAtScaleTwo(benchmark::State& state)
+{
+    constexpr int kWidth = 10 * kTextWidth, kHeight = (kTexts / 10) * kTextHeight;
+    SSkinBuild build;
+    build.root.SetSize(Core::C2DSize(kWidth, kHeight));
+    if (!build.Build(TextsSkin(), std::filesystem::temp_directory_path().string()))
+    {
+        state.SkipWithError("the skin did not build");
+        return;
+    }
+    build.column.Layout(Layout::CLayoutOrigin(0, 0));
+    const CPangoTexts pango;
+
+    cairo_surface_t* ours = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 2 * kWidth, 2 * kHeight);
+    cairo_surface_t* theirs = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 2 * kWidth, 2 * kHeight);
+    cairo_surface_set_device_scale(ours, 2, 2);
+    cairo_surface_set_device_scale(theirs, 2, 2);
+    CPairedTimes times("pango", 4);
+    times.Run(
+        state,
+        [&] {
+            cairo_t* cr = cairo_create(ours);
+            {
+                Graphics::CairoDrawSurface surface(cr);
+                build.root.GetRecursiveGraphics()->Draw(surface);
+            }
+            cairo_destroy(cr);
+            cairo_surface_flush(ours);
+        },
+        [&] {
+            cairo_t* cr = cairo_create(theirs);
+            pango.Draw(cr);
+            cairo_destroy(cr);
+            cairo_surface_flush(theirs);
+        });
+    cairo_surface_destroy(ours);
+    cairo_surface_destroy(theirs);
+}
+BENCHMARK(BM_DrawTextsAtScaleTwo)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+} // namespace
