@@ -5,18 +5,11 @@
 // drawing surface, against the same 200 texts laid out once by Pango and shown with plain
 // pango-cairo calls per frame over the same pixels. Goal: at most 1.3x.
 
-#include "AppEngine/CSkinParser.h"
-#include "AppEngine/SkinUI/CGUISkinData.h"
-#include "AppEngine/SkinUI/CSkinUIElementsHandler.h"
 #include "Bench/Support/PairedTimes.h"
-#include "Core/CMemMessageLog.h"
-#include "Core/TIArgReturnCommand.h"
-#include "Core/TIReturnCommand.h"
 #include "GUI/CBitmapLightWidget.h"
 #include "GUI/CGraphicsLightWidget.h"
 #include "GUI/CResourcesManager.h"
 #include "GUI/CTextLightWidget.h"
-#include "GUI/ILightWidgetIterator.h"
 #include "Graphics/CColorDrawer.h"
 #include "Graphics/CFontManager.h"
 #include "Graphics/CSharedFont.h"
@@ -27,6 +20,8 @@
 #include "Layout/CLightWidgetLayoutCell.h"
 #include "Layout/CTableLayoutCell.h"
 #include "Layout/ELayoutType.h"
+#include "Tests/AppEngine/SkinUI/CSkinBuild.h"
+#include "Tests/AppEngine/SkinUI/EndToEndScene.h"
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>
@@ -54,66 +49,9 @@ std::string PicturePath()
     return (std::filesystem::temp_directory_path() / "SkinElementsBench_picture.png").string();
 }
 
-bool WritePicture(const std::string& path)
-{
-    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 16, 16);
-    cairo_t* cr = cairo_create(image);
-    cairo_set_source_rgb(cr, 0.9, 0.3, 0.1);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    const bool written = cairo_surface_write_to_png(image, path.c_str()) == CAIRO_STATUS_SUCCESS;
-    cairo_surface_destroy(image);
-    return written;
-}
-
-class CStart : public AppEngine::CSkinParser::StartCommand
-{
-public:
-    bool Execute(const Containers::IConstNamedAttributes&) override { return true; }
-};
-
-class CEnd : public AppEngine::CSkinParser::EndCommand
-{
-public:
-    bool Execute() override { return true; }
-};
-
-// A handler building into a white root light widget and a root column, as a collection
-// item builds into its base state.
-struct SSkinBuild
-{
-    SSkinBuild()
-    {
-        root.SetSize(Core::C2DSize(1000, 2000));
-        handler.Init(&log, &parser, &skin, &resources, nullptr);
-        handler.RegisterElements();
-        parser.RegisterElementStart("SKIN", new CStart());
-        parser.RegisterElementEnd("SKIN", new CEnd());
-        AppEngine::CSkinUIElementsHandler::CHandlerState state;
-        state.cell = &column;
-        state.explicitContext.lightWidget = &root;
-        handler.RestoreState(state);
-    }
-    ~SSkinBuild() { skin.Clear(); }
-
-    bool Build(const std::string& skinText, const std::string& folder)
-    {
-        parser.SetRootPath(folder.c_str());
-        return parser.ParseString(skinText.c_str());
-    }
-
-    Layout::CGroupLayoutCell column{0, 0, 0, 0, 0, Layout::kLayoutColumn};
-    GUI::LightWidgets::CGraphicsLightWidget root{new Graphics::CColorDrawer(Core::CColor(255, 255, 255), false), 1};
-    GUI::CResourcesManager resources;
-    CoreUtilities::CMemMessageLog log;
-    AppEngine::CGUISkinData skin{nullptr, nullptr, nullptr, nullptr, &log};
-    AppEngine::CSkinParser parser{&log};
-    AppEngine::CSkinUIElementsHandler handler;
-};
-
 std::string TableSkin(const std::string& picture)
 {
-    std::string text = "<SKIN><TABLE spacing=\"2\">";
+    std::string text = "<TABLE spacing=\"2\">";
     for (int row = 0; row < kRows; ++row)
     {
         text += "<TABLE_ROW>";
@@ -122,16 +60,7 @@ std::string TableSkin(const std::string& picture)
                     "\" width=\"40\" height=\"16\" text_color=\"#202830\"/><IMAGE image=\"" + picture + "\"/>";
         text += "</TABLE_ROW>";
     }
-    return text + "</TABLE></SKIN>";
-}
-
-int CountChildren(GUI::ILightWidget& widget)
-{
-    int count = 0;
-    std::unique_ptr<GUI::ILightWidgetIterator> it(widget.CreateChildIterator());
-    for (it->First(); !it->IsDone(); it->Next())
-        ++count;
-    return count;
+    return text + "</TABLE>";
 }
 
 // The same widgets and cells as the TABLE skin, made and destroyed by hand.
@@ -139,8 +68,11 @@ void BuildTableByHand(GUI::ILightWidget& root, Layout::IGroupLayoutCell& column,
                       Graphics::IGraphicResourcesManager& pictures, const std::string& path,
                       const Graphics::CSharedFont& font)
 {
+    // The table is laid out once, when it is full.
     auto* table = new Layout::CTableLayoutCell(0, 0, 0, 0, 2, 2);
-    column.InsertCell(table, Layout::CLayoutOptions(), 1);
+    table->SetLayoutEnabled(false, false);
+    // Each widget goes after the one before, as the skin puts them.
+    GUI::ILightWidget* last = nullptr;
     for (int row = 0; row < kRows; ++row)
     {
         table->AddRow(Layout::CTableLayoutCell::CRowSettings());
@@ -152,18 +84,22 @@ void BuildTableByHand(GUI::ILightWidget& root, Layout::IGroupLayoutCell& column,
             drawer.SetFont(font);
             drawer.SetTextColor(Core::CColor(0x20, 0x28, 0x30));
             drawer.SetSize(Core::C2DSize(kTextWidth, kTextHeight));
-            root.AddChild(text, 1, nullptr);
+            root.AddChild(text, 1, last);
+            last = text;
             table->InsertCell(new GUI::CLightWidgetLayoutCell(text, 0, 0, 0, Layout::kLayoutColumn),
                               Layout::CLayoutOptions(), 1);
 
             auto* image = new GUI::LightWidgets::CBitmapLightWidget();
             image->GetImage().SetImage(pictures.CreateImageResource(path.c_str(), 1.0), nullptr);
             image->GetImage().FitToImage();
-            root.AddChild(image, 1, nullptr);
+            root.AddChild(image, 1, last);
+            last = image;
             table->InsertCell(new GUI::CLightWidgetLayoutCell(image, 0, 0, 0, Layout::kLayoutColumn),
                               Layout::CLayoutOptions(), 1);
         }
     }
+    column.InsertCell(table, Layout::CLayoutOptions(), 1);
+    table->SetLayoutEnabled(true, true);
     // Cells first: they refer to the widgets.
     column.RemoveCell(table, true);
     root.RemoveAllChildren();
@@ -172,16 +108,16 @@ void BuildTableByHand(GUI::ILightWidget& root, Layout::IGroupLayoutCell& column,
 void BM_BuildTableOfTextsAndImages(benchmark::State& state)
 {
     const std::string path = PicturePath();
-    if (!WritePicture(path))
+    if (!Test::WriteScenePicture(path))
     {
         state.SkipWithError("no picture");
         return;
     }
     const std::string folder = std::filesystem::path(path).parent_path().string();
     const std::string skinText = TableSkin(std::filesystem::path(path).filename().string());
-    SSkinBuild build;
+    Test::CSkinBuild build;
     // Warm both sides' caches (the picture, the fonts) before timing.
-    if (!build.Build(skinText, folder))
+    if (!build.ready || !build.Build(skinText, folder))
     {
         state.SkipWithError("the skin did not build");
         return;
@@ -203,14 +139,14 @@ void BM_BuildTableOfTextsAndImages(benchmark::State& state)
         [&] { BuildTableByHand(root, column, resources.GetGraphicResourcesManager(), path, font); });
     // What one build made, so that a build that stops early cannot pass for a fast one.
     build.Build(skinText, folder);
-    state.counters["widgets"] = CountChildren(build.root);
+    state.counters["widgets"] = static_cast<double>(build.Widgets().size());
     build.skin.Clear();
 }
 BENCHMARK(BM_BuildTableOfTextsAndImages)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 std::string TextsSkin()
 {
-    std::string text = "<SKIN><COLUMN>";
+    std::string text = "<COLUMN>";
     for (int row = 0; row < kTexts / 10; ++row)
     {
         text += "<ROW>";
@@ -220,7 +156,7 @@ std::string TextsSkin()
                     "font_quality=\"anti_alias\" text_color=\"#202830\"/>";
         text += "</ROW>";
     }
-    return text + "</COLUMN></SKIN>";
+    return text + "</COLUMN>";
 }
 
 // The texts as a good engineer would show them with Pango: laid out once, each centred in
@@ -292,14 +228,14 @@ private:
 void BM_DrawTextsAtScaleTwo(benchmark::State& state)
 {
     constexpr int kWidth = 10 * kTextWidth, kHeight = (kTexts / 10) * kTextHeight;
-    SSkinBuild build;
+    Test::CSkinBuild build;
     build.root.SetSize(Core::C2DSize(kWidth, kHeight));
-    if (!build.Build(TextsSkin(), std::filesystem::temp_directory_path().string()))
+    if (!build.ready || !build.Build(TextsSkin(), std::filesystem::temp_directory_path().string()))
     {
         state.SkipWithError("the skin did not build");
         return;
     }
-    build.column.Layout(Layout::CLayoutOrigin(0, 0));
+    build.LayOut();
     const CPangoTexts pango;
 
     cairo_surface_t* ours = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 2 * kWidth, 2 * kHeight);

@@ -18,7 +18,7 @@ namespace Corvel::AppEngine
 namespace
 {
 
-using Test::CElementsFixture;
+using Corvel::Test::CElementsFixture;
 
 class LayoutElementsTest : public CElementsFixture
 {

@@ -27,8 +27,8 @@ namespace Corvel::AppEngine
 namespace
 {
 
-using Test::CElementsFixture;
-using Test::PixelAt;
+using Corvel::Test::CElementsFixture;
+using Corvel::Test::PixelAt;
 
 class TextImageElementsTest : public CElementsFixture
 {
