@@ -370,17 +370,20 @@ TEST(CWorkerThreadsPool, TriggeringNeverWaitsForWorkersGoingToSleep)
     std::vector<std::unique_ptr<IPoolWorkerTask>> tasks;
     for (int i = 0; i < 4; ++i)
         tasks.emplace_back(pool.AddTask(&work, 0));
-    const auto switches = [] {
-        rusage usage{};
-        getrusage(RUSAGE_THREAD, &usage);
-        return usage.ru_nvcsw;
+    const auto usage = [] {
+        rusage now{};
+        getrusage(RUSAGE_THREAD, &now);
+        return now;
     };
     long waits = 0;
     for (int round = 0; round < 200000; ++round)
     {
-        const long before = switches();
+        const rusage before = usage();
         tasks[static_cast<std::size_t>(round % 4)]->Trigger();
-        waits += switches() - before;
+        const rusage after = usage();
+        // A page read back from disk on a crowded machine sleeps too, but not on a worker.
+        if (after.ru_majflt == before.ru_majflt)
+            waits += after.ru_nvcsw - before.ru_nvcsw;
     }
 #if defined(__SANITIZE_THREAD__)
     // The thread sanitizer's runtime takes locks of its own inside every post.
