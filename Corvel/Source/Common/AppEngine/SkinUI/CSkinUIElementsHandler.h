@@ -26,6 +26,11 @@ class I2DSize;
 class ISharedImageResource;
 } // namespace Corvel::Graphics
 
+namespace Corvel::System
+{
+class ITimerProvider;
+}
+
 namespace Corvel::GUI
 {
 class CMenuBase;
@@ -61,9 +66,18 @@ class ITableLayoutRow;
 
 namespace Corvel::DataModel::Controls
 {
+class CParamControl;
+class CParamViewer;
 class CStringControl;
 class CStringViewer;
+class IParamViewerConfig;
 } // namespace Corvel::DataModel::Controls
+
+namespace Corvel::DataModel::GUIWidgets
+{
+class CPushableImageWidgetGraphics;
+class CPushableWidgetState;
+} // namespace Corvel::DataModel::GUIWidgets
 
 namespace Corvel::AppEngine
 {
@@ -349,6 +363,44 @@ public:
     static bool ExposeFont(CSkinModelFactory& factory, const char* id, const Attributes& attributes, Host& host,
                            double scale);
 
+    // ---------------------------------------------------------------- parameter widgets
+
+    bool StartImageParamButton(const Attributes& attributes);
+    bool StartInvisibleParamButton(const Attributes& attributes);
+    bool StartImageParamToggleSwitch(const Attributes& attributes);
+    bool StartInvisibleParamToggleSwitch(const Attributes& attributes);
+    bool StartImageParamSlider(const Attributes& attributes);
+    bool StartInvisibleParamSlider(const Attributes& attributes);
+    bool StartImageParamKnob(const Attributes& attributes);
+    bool StartInvisibleParamKnob(const Attributes& attributes);
+    bool StartImageParamMenuButton(const Attributes& attributes);
+    bool StartInvisibleParamMenuButton(const Attributes& attributes);
+    bool StartImageParamMeter(const Attributes& attributes);
+    bool StartImageParamLinearMeter(const Attributes& attributes);
+    // An absent or empty binding attribute binds nothing and reports nothing.
+    void ConnectParamControl(const char* attributeName, DataModel::Controls::CParamControl& control,
+                             const Attributes& attributes, const char* prefix);
+    void ConnectParamViewer(const char* attributeName, DataModel::Controls::CParamViewer& viewer,
+                            const Attributes& attributes, const char* prefix);
+    bool ReadParamViewerConfig(DataModel::Controls::IParamViewerConfig& config, const Attributes& attributes,
+                               const char* prefix);
+    bool ReadParamControlOptions(DataModel::Controls::CParamControl& control, const Attributes& attributes,
+                                 const char* prefix);
+    bool ReadParamViewerOptions(DataModel::Controls::CParamViewer& viewer, const Attributes& attributes);
+    bool ExposePushedState(DataModel::GUIWidgets::CPushableWidgetState& state, const Attributes& attributes);
+    bool ReadButtonImages(DataModel::GUIWidgets::CPushableImageWidgetGraphics& graphics,
+                          const Attributes& attributes);
+    // A length in skin units at the element scale, halves away from zero; -1 stays -1.
+    std::int32_t ReadScaledLength(const Attributes& attributes, const char* name, std::int32_t defaultValue) const;
+
+    // ---------------------------------------------------------------- pads and joystick
+
+    bool StartXYZParamScratchPad(const Attributes& attributes);
+    bool StartXYZImageParamJoystick(const Attributes& attributes);
+    bool StartXYZParamClickPad(const Attributes& attributes);
+    bool StartXYParamPad(const Attributes& attributes);
+    bool StartXYZoomSelectPad(const Attributes& attributes);
+
 private:
     template <class T> using TStack = std::deque<T>;
 
@@ -403,6 +455,27 @@ private:
     // ---------------------------------------------------------------- interaction properties (private)
 
     // ---------------------------------------------------------------- fonts (private)
+
+    // ---------------------------------------------------------------- parameter widgets (private)
+
+    template <class Control, class Object>
+    void QueueConnect(const char* attributeName, Control& control, const Attributes& attributes, const char* prefix);
+    template <class Knob>
+    bool StartParamKnob(const Attributes& attributes, bool image);
+    template <class Button>
+    bool StartParamButton(const Attributes& attributes, bool image);
+    template <class Switch>
+    bool StartParamToggleSwitch(const Attributes& attributes, bool image);
+    template <class Menu>
+    bool StartParamMenuButton(const Attributes& attributes, bool image);
+    // Keeps the stacks matched for EndWidget when a widget could not be made.
+    bool AbandonWidget(const Attributes& attributes);
+    System::ITimerProvider* GetModelTimers() const;
+
+    // ---------------------------------------------------------------- pads and joystick (private)
+
+    template <class Pad>
+    bool StartXYZPad(const Attributes& attributes, std::int32_t kind);
 };
 
 } // namespace Corvel::AppEngine

@@ -29,6 +29,13 @@ const std::vector<CSkinUIElementsHandler::CElementEntry>& CSkinUIElementsHandler
         // Windows and sub-skins.
 
         // Parameter, display and action widgets.
+        {"IMAGE_PARAM_BUTTON", &CSkinUIElementsHandler::StartImageParamButton, &CSkinUIElementsHandler::EndWidget},
+        {"IMAGE_PARAM_TOGGLE_SWITCH", &CSkinUIElementsHandler::StartImageParamToggleSwitch,
+         &CSkinUIElementsHandler::EndWidget},
+        {"IMAGE_PARAM_KNOB", &CSkinUIElementsHandler::StartImageParamKnob, &CSkinUIElementsHandler::EndWidget},
+        {"IMAGE_PARAM_MENU_BUTTON", &CSkinUIElementsHandler::StartImageParamMenuButton,
+         &CSkinUIElementsHandler::EndWidget},
+        {"IMAGE_PARAM_METER", &CSkinUIElementsHandler::StartImageParamMeter, &CSkinUIElementsHandler::EndWidget},
 
         // Menus, 3D views and collections.
     };

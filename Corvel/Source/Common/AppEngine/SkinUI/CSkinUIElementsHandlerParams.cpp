@@ -1,0 +1,516 @@
+#include "AppEngine/SkinUI/CSkinUIElementsHandler.h"
+
+#include "AppEngine/CSkinModelFactory.h"
+#include "AppEngine/ExposedPropertyWrappers.h"
+#include "AppEngine/ISkinModel.h"
+#include "AppEngine/SkinUI/ISkinUI.h"
+#include "AppEngine/TConnectCommand.h"
+#include "Core/NamedAttributesHelpers.h"
+#include "Core/StringHelpers.h"
+#include "Core/TCommand.h"
+#include "DataModel/CParamControl.h"
+#include "DataModel/CParamViewer.h"
+#include "DataModel/IDisconnect.h"
+#include "DataModel/ResponseCurves.h"
+#include "DataModel/GUIWidgets/CGUIImageParamButton.h"
+#include "DataModel/GUIWidgets/CGUIImageParamDropDownList.h"
+#include "DataModel/GUIWidgets/CGUIImageParamKnob.h"
+#include "DataModel/GUIWidgets/CGUIImageParamLinearMeter.h"
+#include "DataModel/GUIWidgets/CGUIImageParamMeter.h"
+#include "DataModel/GUIWidgets/CGUIImageParamToggleSwitch.h"
+#include "DataModel/GUIWidgets/CGUIInvisibleParamButton.h"
+#include "DataModel/GUIWidgets/CGUIInvisibleParamDropDownList.h"
+#include "DataModel/GUIWidgets/CGUIInvisibleParamKnob.h"
+#include "DataModel/GUIWidgets/CGUIInvisibleParamLinearSlider.h"
+#include "DataModel/GUIWidgets/CGUIInvisibleParamToggleSwitch.h"
+#include "DataModel/GUIWidgets/CPushableImageWidgetGraphics.h"
+#include "DataModel/GUIWidgets/CPushableWidgetState.h"
+#include "DataModel/GUIWidgets/CSkinLinearParamSlider.h"
+
+#include <climits>
+#include <cmath>
+#include <new>
+#include <string>
+#include <type_traits>
+
+namespace Corvel::AppEngine
+{
+
+namespace
+{
+
+using namespace DataModel::GUIWidgets;
+using DataModel::Controls::CParamControl;
+using DataModel::Controls::CParamViewer;
+using DataModel::Controls::IParamViewerConfig;
+
+// The state suffixes of widget images, in the order the images are read.
+struct CStateImage
+{
+    const char* suffix;
+    int state;
+};
+constexpr CStateImage kButtonStates[] = {
+    {nullptr, PushableWidget::kStateNormal},       {"_disabled", PushableWidget::kStateDisabled},
+    {"_hover", PushableWidget::kStateMouseOver},   {"_focus", PushableWidget::kStateFocused},
+    {"_pushed", PushableWidget::kStatePushed},
+};
+
+constexpr CStateImage kMeterStates[] = {
+    {nullptr, InactiveWidget::kStateActive},
+    {"_disabled", InactiveWidget::kStateInactive},
+};
+
+// Each state's picture, named from the base, the optional part and the state suffix;
+// a state whose picture is not found keeps none.
+template <std::size_t kCount, class Set>
+void LoadStateImages(CSkinUIElementsHandler& handler, const Containers::IConstNamedAttributes& attributes,
+                     const char* base, const char* part, const CStateImage (&states)[kCount], Set set)
+{
+    for (const CStateImage& entry : states)
+    {
+        const char* components[3] = {base, nullptr, nullptr};
+        std::int32_t count = 1;
+        if (part != nullptr)
+            components[count++] = part;
+        if (entry.suffix != nullptr)
+            components[count++] = entry.suffix;
+        const CSkinUIElementsHandler::CImageWithMask loaded = handler.LoadImageWithMasks(attributes, components, count);
+        if (loaded.image != nullptr)
+            set(entry.state, loaded);
+        else
+            delete loaded.mouseMask;
+    }
+}
+
+std::string Prefixed(const char* prefix, const char* name)
+{
+    return std::string(prefix != nullptr ? prefix : "") + name;
+}
+
+// "ctrl" picks the Control key; anything else the default modifier.
+int ReadResetModifier(const Containers::IConstNamedAttributes& attributes)
+{
+    return Containers::GetAttributeEquals(attributes, "reset_modifier_key", "ctrl") ? 3 : 0;
+}
+
+// Only the exact text "true" reverses the wheel.
+bool ReadReverseWheel(const Containers::IConstNamedAttributes& attributes)
+{
+    return Containers::GetAttributeEquals(attributes, "reverse_mouse_wheel", "true");
+}
+
+unsigned int ReadWheelDelay(const Containers::IConstNamedAttributes& attributes)
+{
+    const int delay = Containers::GetIntAttribute(attributes, "mouse_wheel_end_capture_delay_ms", 200);
+    return delay < 0 ? 0u : static_cast<unsigned int>(delay);
+}
+
+bool IsHorizontal(const Containers::IConstNamedAttributes& attributes, const char* name)
+{
+    return Containers::GetAttributeEquals(attributes, name, "horizontal");
+}
+
+const char* IdOf(const Containers::IConstNamedAttributes& attributes)
+{
+    const char* id = attributes.GetValue("id");
+    return Core::IsEmptyString(id) ? nullptr : id;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- shared operations
+
+std::int32_t CSkinUIElementsHandler::ReadScaledLength(const Attributes& attributes, const char* name,
+                                                      std::int32_t defaultValue) const
+{
+    const std::int32_t length = Containers::GetIntAttribute(attributes, name, defaultValue);
+    if (length == -1)
+        return -1;
+    return static_cast<std::int32_t>(std::lround(length * GetScaleInForce() * m_Scaling));
+}
+
+System::ITimerProvider* CSkinUIElementsHandler::GetModelTimers() const
+{
+    ISkinModel* model = m_pModelFactory != nullptr ? m_pModelFactory->GetModel() : nullptr;
+    return model != nullptr ? model->GetTimerProvider() : nullptr;
+}
+
+bool CSkinUIElementsHandler::AbandonWidget(const Attributes& attributes)
+{
+    AddLayoutCell(nullptr, attributes);
+    PushWidgetContext(GetExplicitContext(), GetEffectiveContext());
+    return false;
+}
+
+template <class Control, class Object>
+void CSkinUIElementsHandler::QueueConnect(const char* attributeName, Control& control, const Attributes& attributes,
+                                          const char* prefix)
+{
+    const std::string name = Prefixed(prefix, attributeName);
+    const char* identifier = attributes.GetValue(name.c_str());
+    // An element left unbound is a skin's choice, not a fault: nothing to link.
+    if (Core::IsEmptyString(identifier) || m_pModelFactory == nullptr)
+        return;
+    using Command = TConnectCommand<Core::TIConnect<Object>, Object>;
+    auto* command = new (std::nothrow) Command(m_pModelFactory->GetLookupDictionary(), &control,
+                                               &Core::TIConnect<Object>::Connect, identifier, true);
+    if (command == nullptr)
+        return;
+    m_pModelFactory->GetLinkCommands().emplace_back(command);
+    if (m_pSkinUI != nullptr)
+        m_pSkinUI->AddDisconnectCommand(new (std::nothrow) Core::TCommand<Core::IDisconnect>(
+            &control, &Core::IDisconnect::Disconnect));
+}
+
+void CSkinUIElementsHandler::ConnectParamControl(const char* attributeName, CParamControl& control,
+                                                 const Attributes& attributes, const char* prefix)
+{
+    QueueConnect<CParamControl, CParamControl::ControlledObject>(attributeName, control, attributes, prefix);
+}
+
+void CSkinUIElementsHandler::ConnectParamViewer(const char* attributeName, CParamViewer& viewer,
+                                                const Attributes& attributes, const char* prefix)
+{
+    QueueConnect<CParamViewer, CParamViewer::ViewedObject>(attributeName, viewer, attributes, prefix);
+}
+
+bool CSkinUIElementsHandler::ReadParamViewerConfig(IParamViewerConfig& config, const Attributes& attributes,
+                                                   const char* prefix)
+{
+    const auto attribute = [prefix](const char* name) { return Prefixed(prefix, name); };
+    const std::int32_t positions = Containers::GetIntAttribute(attributes, attribute("positions_count").c_str(), -1);
+    if (positions != -1)
+        config.SetStepsCount(positions);
+    config.SetValueCurve(
+        DataModel::Objects::GetResponseCurveIndex(attributes.GetValue(attribute("response_curve").c_str())));
+    bool ok = m_pModelFactory->ExposeReverseState(config, attributes, prefix);
+    config.SetZoom(Containers::GetDoubleAttribute(attributes, attribute("zoom").c_str(), 1.0));
+    config.SetZoomOffset(Containers::GetDoubleAttribute(attributes, attribute("offset").c_str(), 0.0));
+    config.SetZoomSteps(Containers::IsAttributeTrue(attributes, attribute("enable_positions_zoom").c_str()));
+    config.SetZoomStepsBase(
+        Containers::GetIntAttribute(attributes, attribute("positions_zoom_base_factor").c_str(), 1));
+    config.SetZoomStepsMax(Containers::GetIntAttribute(attributes, attribute("max_positions_zoom").c_str(), -1));
+    config.SetLogarithmic(Containers::GetAttributeEquals(attributes, attribute("scale").c_str(), "log"));
+    config.SetUseParamMapper(!Containers::IsAttributeFalse(attributes, attribute("use_parameter_curve").c_str()));
+
+    const char* id = IdOf(attributes);
+    if (id == nullptr)
+        return ok;
+    CSkinModelFactory& factory = *m_pModelFactory;
+    const std::string p = prefix != nullptr ? prefix : "";
+
+    using CCountParam = TParamPropertyWrapper<IParamViewerConfig, std::int32_t>;
+    ok = ExposeProperty(
+             factory, PropertyPath(id, (p + "positions_count").c_str()),
+             [&] {
+                 return new (std::nothrow)
+                     CCountParam(&config, &IParamViewerConfig::GetStepsCount, &IParamViewerConfig::SetStepsCount);
+             },
+             [&](DataModel::Objects::CParamInfo& info) {
+                 MakeIntegerPropertyInfo(info, 0.0, INT_MAX, config.GetStepsCount(), nullptr);
+                 return factory.ReadParamInfo(info, attributes, (p + "positions_count").c_str());
+             }) &&
+         ok;
+
+    using CRealParam = TParamPropertyWrapper<IParamViewerConfig, double>;
+    const double maxZoom = Containers::GetDoubleAttribute(attributes, attribute("max_zoom").c_str(), 10.0);
+    ok = ExposeProperty(
+             factory, PropertyPath(id, (p + "zoom").c_str()),
+             [&] {
+                 return new (std::nothrow) CRealParam(&config, &IParamViewerConfig::GetZoom,
+                                                      &IParamViewerConfig::SetZoom, &config.GetZoomChangedEvent());
+             },
+             [&](DataModel::Objects::CParamInfo& info) {
+                 info.SetValueType(DataModel::Objects::kParamReal);
+                 info.SetMinValue(1.0);
+                 info.SetMaxValue(maxZoom);
+                 info.SetDefaultValue(config.GetZoom());
+                 return factory.ReadParamInfo(info, attributes, (p + "zoom").c_str());
+             }) &&
+         ok;
+    ok = ExposeProperty(
+             factory, PropertyPath(id, (p + "offset").c_str()),
+             [&] {
+                 return new (std::nothrow)
+                     CRealParam(&config, &IParamViewerConfig::GetZoomOffset, &IParamViewerConfig::SetZoomOffset,
+                                &config.GetZoomOffsetChangedEvent());
+             },
+             [&](DataModel::Objects::CParamInfo& info) {
+                 info.SetValueType(DataModel::Objects::kParamReal);
+                 info.SetMinValue(0.0);
+                 info.SetMaxValue(1.0);
+                 info.SetDefaultValue(config.GetZoomOffset());
+                 return factory.ReadObjectMetadataFor(info, attributes, (p + "offset").c_str());
+             }) &&
+         ok;
+    return ok;
+}
+
+bool CSkinUIElementsHandler::ReadParamControlOptions(CParamControl& control, const Attributes& attributes,
+                                                     const char* prefix)
+{
+    bool ok = ReadParamViewerConfig(control, attributes, prefix);
+    const std::string p = prefix != nullptr ? prefix : "";
+    const std::int32_t fineRatio = Containers::GetIntAttribute(attributes, (p + "fine_ratio").c_str(), 10);
+    control.SetFineFactor(fineRatio < 1 ? 1 : fineRatio);
+
+    if (const char* id = IdOf(attributes))
+    {
+        using CValueParam = TParamPropertyWrapper<CParamControl, double>;
+        ok = ExposeProperty(
+                 *m_pModelFactory, PropertyPath(id, (p + "value").c_str()),
+                 [&] {
+                     return new (std::nothrow)
+                         CValueParam(&control, &CParamControl::GetPosition, &CParamControl::SetPosition,
+                                     &control.GetPositionChangedEvent(), static_cast<Core::ICapture*>(&control));
+                 },
+                 [&](DataModel::Objects::CParamInfo& info) {
+                     info.SetValueType(DataModel::Objects::kParamReal);
+                     info.SetMinValue(0.0);
+                     info.SetMaxValue(1.0);
+                     info.SetDefaultValue(control.GetPosition());
+                     return m_pModelFactory->ReadObjectMetadataFor(info, attributes, (p + "value").c_str());
+                 }) &&
+             ok;
+    }
+    // The skin's gesture follows every control's.
+    if (m_pSkinUI != nullptr)
+        m_pSkinUI->AddCapture(&control);
+    return ok;
+}
+
+bool CSkinUIElementsHandler::ReadParamViewerOptions(CParamViewer& viewer, const Attributes& attributes)
+{
+    bool ok = ReadParamViewerConfig(viewer, attributes, nullptr);
+    if (const char* id = IdOf(attributes))
+    {
+        using CValueParam = TConstParamPropertyWrapper<CParamViewer, double>;
+        ok = ExposeProperty(
+                 *m_pModelFactory, PropertyPath(id, "value"),
+                 [&] {
+                     return new (std::nothrow)
+                         CValueParam(&viewer, &CParamViewer::GetPosition, &viewer.GetPositionChangedEvent(),
+                                     static_cast<Core::IConstCapture*>(&viewer));
+                 },
+                 [&](DataModel::Objects::CParamInfo& info) {
+                     info.SetValueType(DataModel::Objects::kParamReal);
+                     info.SetMinValue(0.0);
+                     info.SetMaxValue(1.0);
+                     info.SetDefaultValue(viewer.GetPosition());
+                     return true;
+                 }) &&
+             ok;
+    }
+    return ok;
+}
+
+bool CSkinUIElementsHandler::ExposePushedState(CPushableWidgetState& state, const Attributes& attributes)
+{
+    const char* id = IdOf(attributes);
+    if (id == nullptr)
+        return true;
+    using CPushedParam = TConstParamPropertyWrapper<CPushableWidgetState, bool>;
+    return ExposeProperty(
+        *m_pModelFactory, PropertyPath(id, "pushed"),
+        [&] {
+            return new (std::nothrow)
+                CPushedParam(&state, &CPushableWidgetState::IsPushed, &state.GetPushedChangedEvent());
+        },
+        [&](DataModel::Objects::CParamInfo& info) {
+            MakeSwitchPropertyInfo(info, "up;down", state.IsPushed());
+            info.SetName("Pushed");
+            return true;
+        });
+}
+
+bool CSkinUIElementsHandler::ReadButtonImages(CPushableImageWidgetGraphics& graphics, const Attributes& attributes)
+{
+    LoadStateImages(*this, attributes, "image", nullptr, kButtonStates,
+                    [&](int state, const CImageWithMask& loaded) {
+                        graphics.SetStateImage(state, loaded.image, loaded.mouseMask);
+                    });
+    graphics.FitToImages();
+    return true;
+}
+
+// ---------------------------------------------------------------- knobs and buttons
+
+template <class Knob>
+bool CSkinUIElementsHandler::StartParamKnob(const Attributes& attributes, bool image)
+{
+    PushInheritedStyle(attributes, false);
+    auto* knob = new (std::nothrow) Knob(nullptr, GetModelTimers());
+    if (knob == nullptr)
+        return AbandonWidget(attributes);
+    CParamControl& control = knob->GetControl();
+    const bool fineEdit = !Containers::IsAttributeFalse(attributes, "fine_edit_dialog_enabled");
+    knob->GetMouseControl().SetFineEditDialogEnabled(fineEdit);
+    knob->GetKeyboardControl().SetFineEditDialogEnabled(fineEdit);
+    ConnectParamControl("param_id", control, attributes, nullptr);
+    if constexpr (std::is_same_v<Knob, CGUIImageParamKnob>)
+        knob->GetKnobGraphics().SetImagesCount(Containers::GetIntAttribute(attributes, "images_count", 2));
+    bool ok = ReadParamControlOptions(control, attributes, nullptr);
+    ok = m_pModelFactory->ExposeEnabledState(knob->GetKeyboardControl(), attributes, "default_keys_") && ok;
+    const std::int32_t pixelRange = ReadScaledLength(attributes, "pixel_range", -1);
+    if (pixelRange != -1)
+        knob->SetPixelRange(pixelRange);
+    knob->GetMouseControl().SetResetModifierKey(ReadResetModifier(attributes));
+    knob->GetMouseControl().SetReverseMouseWheel(ReadReverseWheel(attributes));
+    knob->GetMouseControl().SetWheelEndCaptureDelay(ReadWheelDelay(attributes));
+    knob->SetOrientation(IsHorizontal(attributes, "orientation"));
+    if constexpr (std::is_same_v<Knob, CGUIImageParamKnob>)
+    {
+        CParamKnobGraphics& graphics = knob->GetKnobGraphics();
+        graphics.SetImageOrientation(!IsHorizontal(attributes, "image_orientation"));
+        LoadStateImages(*this, attributes, "image", nullptr, kButtonStates,
+                        [&](int state, const CImageWithMask& loaded) {
+                            graphics.SetImage(state, loaded.image, loaded.mouseMask);
+                        });
+        graphics.UpdateSize();
+    }
+    else
+    {
+        ApplySizeAttributes(*knob->GetGraphics(), attributes);
+    }
+    ok = ExposePushedState(knob->GetPushableState(), attributes) && ok;
+    return AttachWidget(knob, attributes, true, !image, true, true, true) && ok;
+}
+
+bool CSkinUIElementsHandler::StartImageParamKnob(const Attributes& attributes)
+{
+    return StartParamKnob<CGUIImageParamKnob>(attributes, true);
+}
+
+template <class Button>
+bool CSkinUIElementsHandler::StartParamButton(const Attributes& attributes, bool image)
+{
+    PushInheritedStyle(attributes, false);
+    auto* button = new (std::nothrow) Button(nullptr);
+    if (button == nullptr)
+        return AbandonWidget(attributes);
+    CParamControl& control = button->GetControl();
+    ConnectParamControl("param_id", control, attributes, nullptr);
+    if constexpr (std::is_same_v<Button, CGUIImageParamButton>)
+    {
+        CParamKnobGraphics& graphics = button->GetButtonGraphics();
+        graphics.SetImagesCount(Containers::GetIntAttribute(attributes, "images_count", 2));
+        graphics.SetImageOrientation(!IsHorizontal(attributes, "image_orientation"));
+    }
+    button->SetLoop(!Containers::IsAttributeFalse(attributes, "loop"));
+    if constexpr (std::is_same_v<Button, CGUIImageParamButton>)
+        button->GetUserControl().SetResetModifierKey(ReadResetModifier(attributes));
+    bool ok = ReadParamControlOptions(control, attributes, nullptr);
+    ok = m_pModelFactory->ExposeEnabledState(button->GetUserControl(), attributes, "default_keys_") && ok;
+    if constexpr (std::is_same_v<Button, CGUIImageParamButton>)
+    {
+        CParamKnobGraphics& graphics = button->GetButtonGraphics();
+        LoadStateImages(*this, attributes, "image", nullptr, kButtonStates,
+                        [&](int state, const CImageWithMask& loaded) {
+                            graphics.SetImage(state, loaded.image, loaded.mouseMask);
+                        });
+        graphics.UpdateSize();
+    }
+    else
+    {
+        ApplySizeAttributes(*button->GetGraphics(), attributes);
+    }
+    ok = ExposePushedState(button->GetPushableState(), attributes) && ok;
+    if (const char* id = IdOf(attributes))
+    {
+        using CLoopParam = TParamPropertyWrapper<Button, bool>;
+        ok = ExposeProperty(
+                 *m_pModelFactory, PropertyPath(id, "loop"),
+                 [&] { return new (std::nothrow) CLoopParam(button, &Button::GetLoop, &Button::SetLoop); },
+                 [&](DataModel::Objects::CParamInfo& info) {
+                     MakeSwitchPropertyInfo(info, "false;true", button->GetLoop());
+                     info.SetName("Loop");
+                     return m_pModelFactory->ReadObjectMetadataFor(info, attributes, "loop");
+                 }) &&
+             ok;
+    }
+    return AttachWidget(button, attributes, true, !image, true, true, true) && ok;
+}
+
+bool CSkinUIElementsHandler::StartImageParamButton(const Attributes& attributes)
+{
+    return StartParamButton<CGUIImageParamButton>(attributes, true);
+}
+
+template <class Switch>
+bool CSkinUIElementsHandler::StartParamToggleSwitch(const Attributes& attributes, bool image)
+{
+    PushInheritedStyle(attributes, false);
+    auto* toggle = new (std::nothrow) Switch(nullptr);
+    if (toggle == nullptr)
+        return AbandonWidget(attributes);
+    CParamControl& control = toggle->GetControl();
+    bool ok = ReadParamControlOptions(control, attributes, nullptr);
+    ok = m_pModelFactory->ExposeEnabledState(toggle->GetUserControl(), attributes, "default_keys_") && ok;
+    ConnectParamControl("param_id", control, attributes, nullptr);
+    if constexpr (std::is_same_v<Switch, CGUIImageParamToggleSwitch>)
+        ok = ReadButtonImages(toggle->GetSwitchGraphics(), attributes) && ok;
+    else
+        ApplySizeAttributes(*toggle->GetGraphics(), attributes);
+    ok = ExposePushedState(toggle->GetPushableState(), attributes) && ok;
+    return AttachWidget(toggle, attributes, true, !image, true, true, true) && ok;
+}
+
+bool CSkinUIElementsHandler::StartImageParamToggleSwitch(const Attributes& attributes)
+{
+    return StartParamToggleSwitch<CGUIImageParamToggleSwitch>(attributes, true);
+}
+
+// ---------------------------------------------------------------- menu buttons
+
+template <class Menu>
+bool CSkinUIElementsHandler::StartParamMenuButton(const Attributes& attributes, bool image)
+{
+    PushInheritedStyle(attributes, false);
+    auto* menu = new (std::nothrow) Menu(nullptr, GetModelTimers());
+    if (menu == nullptr)
+        return AbandonWidget(attributes);
+    CParamControl& control = menu->GetControl();
+    bool ok = ReadParamControlOptions(control, attributes, nullptr);
+    ok = m_pModelFactory->ExposeEnabledState(menu->GetMenuUserControl(), attributes, "default_keys_") && ok;
+    ok = m_pModelFactory->ReadStringInfo(menu->GetMenuAction().GetTextViewer().GetDataToText(), attributes,
+                                         nullptr) &&
+         ok;
+    menu->GetMenuUserControl().SetReverseMouseWheel(ReadReverseWheel(attributes));
+    menu->GetMenuUserControl().SetWheelEndCaptureDelay(ReadWheelDelay(attributes));
+    ConnectParamControl("param_id", control, attributes, nullptr);
+    if constexpr (std::is_same_v<Menu, CGUIImageParamDropDownList>)
+        ok = ReadButtonImages(menu->GetButtonGraphics(), attributes) && ok;
+    else
+        ApplySizeAttributes(*menu->GetGraphics(), attributes);
+    ok = ExposePushedState(menu->GetPushableState(), attributes) && ok;
+    return AttachWidget(menu, attributes, true, !image, true, true, true) && ok;
+}
+
+bool CSkinUIElementsHandler::StartImageParamMenuButton(const Attributes& attributes)
+{
+    return StartParamMenuButton<CGUIImageParamDropDownList>(attributes, true);
+}
+
+// ---------------------------------------------------------------- meters
+
+bool CSkinUIElementsHandler::StartImageParamMeter(const Attributes& attributes)
+{
+    PushInheritedStyle(attributes, false);
+    auto* meter = new (std::nothrow) CGUIImageParamMeter(nullptr);
+    if (meter == nullptr)
+        return AbandonWidget(attributes);
+    ConnectParamViewer("param_id", meter->GetViewer(), attributes, nullptr);
+    CGUIImageParamMeterGraphics& graphics = meter->GetMeterGraphics();
+    graphics.SetImagesCount(Containers::GetIntAttribute(attributes, "images_count", 2));
+    graphics.SetImageOrientation(!IsHorizontal(attributes, "image_orientation"));
+    bool ok = ReadParamViewerOptions(meter->GetViewer(), attributes);
+    LoadStateImages(*this, attributes, "image", nullptr, kMeterStates,
+                    [&](int state, const CImageWithMask& loaded) {
+                        graphics.SetImage(state, loaded.image, loaded.mouseMask);
+                    });
+    graphics.UpdateSize();
+    return AttachWidget(meter, attributes, false, false, true, true, true) && ok;
+}
+
+} // namespace Corvel::AppEngine

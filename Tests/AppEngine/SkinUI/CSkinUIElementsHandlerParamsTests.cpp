@@ -1,0 +1,348 @@
+#include <gtest/gtest.h>
+
+#include "AppEngine/SkinUI/CSkinUIElementsHandler.h"
+#include "DataModel/GUIWidgets/CGUIImageParamButton.h"
+#include "DataModel/GUIWidgets/CGUIImageParamDropDownList.h"
+#include "DataModel/GUIWidgets/CGUIImageParamKnob.h"
+#include "DataModel/GUIWidgets/CGUIImageParamMeter.h"
+#include "DataModel/GUIWidgets/CGUIImageParamToggleSwitch.h"
+#include "GUI/ILightWidgetIterator.h"
+#include "Tests/AppEngine/SkinUI/AttributesFixture.h"
+#include "Tests/DataModel/GUIWidgets/EditingEvents.h"
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Corvel::AppEngine
+{
+namespace
+{
+
+using namespace DataModel::GUIWidgets;
+using Corvel::Test::SAttributesFixture;
+using Attributes = Containers::IConstNamedAttributes;
+
+class CLambdaStart : public CSkinParser::StartCommand
+{
+public:
+    explicit CLambdaStart(std::function<bool(const Attributes&)> body) : m_Body(std::move(body)) {}
+    bool Execute(const Attributes& attributes) override { return m_Body(attributes); }
+
+private:
+    std::function<bool(const Attributes&)> m_Body;
+};
+
+class CLambdaEnd : public CSkinParser::EndCommand
+{
+public:
+    explicit CLambdaEnd(std::function<bool()> body) : m_Body(std::move(body)) {}
+    bool Execute() override { return m_Body(); }
+
+private:
+    std::function<bool()> m_Body;
+};
+
+constexpr const char* kGain = R"(<PARAM id="gain" min="-24" max="24" default="0"/>)";
+constexpr const char* kWide = R"(<PARAM id="wide" min="-300" max="300" default="0"/>)";
+
+// A skin parsed into the fixture's light widget: its model, then its elements, with every
+// object the skin could name required, as a load without pre-parse does.
+struct SParamSkin : SAttributesFixture
+{
+    explicit SParamSkin(double containerScale = 1.0) : SAttributesFixture(containerScale)
+    {
+        parser.RegisterElementStart(
+            "SKIN", new CLambdaStart([this](const Attributes& a) { return handler.ReadSkinRootAttributes(a); }));
+        parser.RegisterElementEnd("SKIN", new CLambdaEnd([this] { return handler.FinishSkin(); }));
+        Require({"*"});
+    }
+    bool Load(const std::string& elements, const char* model = kGain)
+    {
+        // The model's elements stand in the skin itself: a MODEL element would build the
+        // model once more at its end.
+        const std::string text = std::string("<SKIN>") + model + elements + "</SKIN>";
+        return parser.ParseString(text.c_str());
+    }
+    template <class Widget> Widget* Last()
+    {
+        std::unique_ptr<GUI::ILightWidgetIterator> iterator(root.CreateChildIterator());
+        GUI::ILightWidget* last = nullptr;
+        for (iterator->First(); !iterator->IsDone(); iterator->Next())
+            last = iterator->Current();
+        return dynamic_cast<Widget*>(last);
+    }
+    ISkinModel::ICaptureParam& Gain() { return *Param("gain"); }
+};
+
+// Empty files standing for pictures: only their names and existence count.
+struct SPictureFolder
+{
+    explicit SPictureFolder(std::initializer_list<const char*> names)
+    {
+        const char* root = std::getenv("CORVEL_TEST_TMP");
+        path = std::filesystem::path(root != nullptr ? root : "/tmp") /
+               ("params-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+        std::filesystem::create_directories(path);
+        for (const char* name : names)
+            std::ofstream(path / name) << "x";
+    }
+    ~SPictureFolder() { std::filesystem::remove_all(path); }
+    std::string File(const char* name) const { return (path / name).string(); }
+    std::filesystem::path path;
+};
+
+TEST(SkinParamWidgets, AKnobBindsItsParameterWhenTheModelLinks)
+{
+    SParamSkin skin;
+    ASSERT_TRUE(skin.Load(R"(<IMAGE_PARAM_KNOB param_id="gain" images_count="9"/>)"))
+        << ::testing::PrintToString(skin.Messages(0));
+    auto* knob = skin.Last<CGUIImageParamKnob>();
+    ASSERT_NE(knob, nullptr);
+    EXPECT_EQ(knob->GetControl().GetControlledObject(), &skin.Gain());
+    skin.Gain().SetValue(12.0);
+    EXPECT_DOUBLE_EQ(knob->GetControl().GetPosition(), 0.75);
+}
+
+// An element left unbound is legal: it must neither fail the load nor report a thing.
+TEST(SkinParamWidgets, AnAbsentOrEmptyBindingQueuesNothingAndLogsNothing)
+{
+    const char* const elements[] = {
+        R"(<IMAGE_PARAM_KNOB/>)",
+        R"(<IMAGE_PARAM_KNOB param_id=""/>)",
+        R"(<IMAGE_PARAM_BUTTON/>)",
+        R"(<IMAGE_PARAM_TOGGLE_SWITCH param_id=""/>)",
+        R"(<IMAGE_PARAM_MENU_BUTTON/>)",
+        R"(<IMAGE_PARAM_METER param_id=""/>)",
+    };
+    for (const char* element : elements)
+    {
+        SParamSkin skin;
+        EXPECT_TRUE(skin.Load(element)) << element;
+        EXPECT_EQ(skin.Messages(0), std::vector<std::string>{}) << element;
+        EXPECT_NE(skin.Last<GUI::ILightWidget>(), nullptr) << element;
+    }
+}
+
+TEST(SkinParamWidgets, AnUnknownIdentifierFailsTheLoadAndStillBuildsTheWidget)
+{
+    SParamSkin skin;
+    EXPECT_FALSE(skin.Load(R"(<IMAGE_PARAM_KNOB param_id="nope"/>)"));
+    EXPECT_EQ(skin.Messages(0), std::vector<std::string>{"nope: Unknown identifier (object does not exist)."});
+    auto* knob = skin.Last<CGUIImageParamKnob>();
+    ASSERT_NE(knob, nullptr);
+    EXPECT_EQ(knob->GetControl().GetControlledObject(), nullptr);
+}
+
+TEST(SkinParamWidgets, KnobOptionsFeedTheControlAndTheMouse)
+{
+    struct SCase
+    {
+        const char* attributes;
+        double containerScale;
+        std::int32_t fineFactor;
+        double pixelRange;
+        int resetModifier;
+        bool wheelReversed;
+        bool defaultKeys;
+        bool fineEditDialog;
+    };
+    const SCase cases[] = {
+        {"", 1.0, 10, 60, 0, false, true, true},
+        {R"(fine_ratio="0")", 1.0, 1, 60, 0, false, true, true},
+        {R"(fine_ratio="4")", 1.0, 4, 60, 0, false, true, true},
+        {R"(pixel_range="100")", 1.5, 10, 150, 0, false, true, true},
+        {R"(pixel_range="100" scaling="2")", 1.0, 10, 200, 0, false, true, true},
+        {R"(pixel_range="-1")", 2.0, 10, 60, 0, false, true, true},
+        {R"(reset_modifier_key="ctrl")", 1.0, 10, 60, 3, false, true, true},
+        {R"(reset_modifier_key="alt")", 1.0, 10, 60, 0, false, true, true},
+        {R"(reverse_mouse_wheel="1")", 1.0, 10, 60, 0, false, true, true},
+        {R"(reverse_mouse_wheel="true")", 1.0, 10, 60, 0, true, true, true},
+        {R"(default_keys_enabled="0")", 1.0, 10, 60, 0, false, false, true},
+        {R"(fine_edit_dialog_enabled="false")", 1.0, 10, 60, 0, false, true, false},
+    };
+    for (const SCase& c : cases)
+    {
+        SParamSkin skin(c.containerScale);
+        // One frame per unit: a wheel step moves one unit.
+        ASSERT_TRUE(skin.Load(std::string(R"(<IMAGE_PARAM_KNOB param_id="wide" images_count="601" )") +
+                                  c.attributes + "/>",
+                              kWide))
+            << c.attributes;
+        auto* knob = skin.Last<CGUIImageParamKnob>();
+        ASSERT_NE(knob, nullptr);
+        EXPECT_EQ(knob->GetControl().GetFineFactor(), c.fineFactor) << c.attributes;
+        EXPECT_DOUBLE_EQ(knob->GetMouseControl().GetPixelRange(), c.pixelRange) << c.attributes;
+        EXPECT_DOUBLE_EQ(knob->GetKeyboardControl().GetPixelRange(), c.pixelRange) << c.attributes;
+        EXPECT_EQ(knob->GetKeyboardControl().IsEnabled(), c.defaultKeys) << c.attributes;
+        EXPECT_EQ(knob->GetMouseControl().IsFineEditDialogEnabled(), c.fineEditDialog) << c.attributes;
+        EXPECT_EQ(knob->GetKeyboardControl().IsFineEditDialogEnabled(), c.fineEditDialog) << c.attributes;
+
+        // One wheel step up moves the stepped value one step up, down when reversed.
+        knob->GetMouseControl().OnMouseWheel(Corvel::Test::CWheelStep(1));
+        EXPECT_DOUBLE_EQ(skin.Param("wide")->GetValue(), c.wheelReversed ? -1.0 : 1.0) << c.attributes;
+    }
+}
+
+TEST(SkinParamWidgets, TheResetModifierReachesButtonsAsTheirCode)
+{
+    const std::pair<const char*, int> cases[] = {{"", 0}, {R"(reset_modifier_key="ctrl")", 3},
+                                                 {R"(reset_modifier_key="Ctrl")", 0}};
+    for (const auto& [attributes, code] : cases)
+    {
+        SParamSkin skin;
+        ASSERT_TRUE(skin.Load(std::string("<IMAGE_PARAM_BUTTON ") + attributes + "/>"));
+        auto* button = skin.Last<CGUIImageParamButton>();
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->GetUserControl().GetResetModifierKey(), code) << attributes;
+    }
+}
+
+TEST(SkinParamWidgets, ViewerOptionsConfigureTheControlsMapping)
+{
+    SParamSkin skin;
+    ASSERT_TRUE(skin.Load(R"(<IMAGE_PARAM_KNOB param_id="gain" positions_count="5" reverse="1" zoom="2" offset="0.5"
+                              enable_positions_zoom="1" positions_zoom_base_factor="3" max_positions_zoom="7"/>)"));
+    auto* knob = skin.Last<CGUIImageParamKnob>();
+    ASSERT_NE(knob, nullptr);
+    const DataModel::Controls::CParamControl& control = knob->GetControl();
+    EXPECT_EQ(control.GetStepsCount(), 5);
+    EXPECT_TRUE(control.IsReverse());
+    EXPECT_DOUBLE_EQ(control.GetZoom(), 2.0);
+    EXPECT_DOUBLE_EQ(control.GetZoomOffset(), 0.5);
+    EXPECT_TRUE(control.GetZoomSteps());
+}
+
+TEST(SkinParamWidgets, TheZoomObjectRangesFromOneToMaxZoomUnlessTheSkinOverridesIt)
+{
+    const std::pair<const char*, double> cases[] = {
+        {"", 10.0}, {R"(max_zoom="4")", 4.0}, {R"(max_zoom="4" zoom.max="3")", 3.0}};
+    for (const auto& [attributes, maximum] : cases)
+    {
+        SParamSkin skin;
+        ASSERT_TRUE(skin.Load(std::string(R"(<IMAGE_PARAM_KNOB id="k" param_id="gain" )") + attributes + "/>"));
+        ISkinModel::ICaptureParam* zoom = skin.Param("k.zoom");
+        ASSERT_NE(zoom, nullptr) << attributes;
+        EXPECT_DOUBLE_EQ(zoom->GetInfo().GetMinValue(), 1.0) << attributes;
+        EXPECT_DOUBLE_EQ(zoom->GetInfo().GetMaxValue(), maximum) << attributes;
+        zoom->SetValue(3.0);
+        EXPECT_DOUBLE_EQ(skin.Last<CGUIImageParamKnob>()->GetControl().GetZoom(), 3.0);
+    }
+}
+
+TEST(SkinParamWidgets, AKnobsValueObjectSetsItsPositionWhileAMetersOnlyReads)
+{
+    SParamSkin skin;
+    ASSERT_TRUE(skin.Load(R"(<IMAGE_PARAM_KNOB id="k" param_id="gain" images_count="9"/>)"
+                          R"(<IMAGE_PARAM_METER id="m" param_id="gain" images_count="9"/>)"));
+    ISkinModel::ICaptureParam* knobValue = skin.Param("k.value");
+    ASSERT_NE(knobValue, nullptr);
+    knobValue->SetValue(1.5);
+    EXPECT_DOUBLE_EQ(skin.Gain().GetValue(), 24.0);
+    EXPECT_DOUBLE_EQ(knobValue->GetValue(), 1.0);
+    knobValue->SetValue(0.25);
+    EXPECT_DOUBLE_EQ(skin.Gain().GetValue(), -12.0);
+
+    EXPECT_EQ(skin.Param("m.value"), nullptr);
+    ISkinModel::IConstCaptureParam* meterValue = skin.ConstParam("m.value");
+    ASSERT_NE(meterValue, nullptr);
+    EXPECT_DOUBLE_EQ(meterValue->GetValue(), 0.25);
+}
+
+TEST(SkinParamWidgets, AKnobWithoutIdExposesNothingButStillBindsAndReadsItsOptions)
+{
+    SParamSkin skin;
+    ASSERT_TRUE(skin.Load(R"(<IMAGE_PARAM_KNOB param_id="gain" fine_ratio="3"/>)"));
+    EXPECT_EQ(skin.Object(".value"), nullptr);
+    EXPECT_EQ(skin.Object(".pushed"), nullptr);
+    auto* knob = skin.Last<CGUIImageParamKnob>();
+    ASSERT_NE(knob, nullptr);
+    EXPECT_EQ(knob->GetControl().GetControlledObject(), &skin.Gain());
+    EXPECT_EQ(knob->GetControl().GetFineFactor(), 3);
+}
+
+TEST(SkinParamWidgets, ButtonsExposeAReadOnlyPushedStateAndAWritableLoop)
+{
+    const std::pair<const char*, bool> cases[] = {{"", true}, {R"(loop="false")", false}, {R"(loop="0")", false},
+                                                  {R"(loop="no")", true}};
+    for (const auto& [attributes, loop] : cases)
+    {
+        SParamSkin skin;
+        ASSERT_TRUE(skin.Load(std::string(R"(<IMAGE_PARAM_BUTTON id="b" param_id="gain" )") + attributes + "/>"));
+        auto* button = skin.Last<CGUIImageParamButton>();
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->GetLoop(), loop) << attributes;
+
+        EXPECT_EQ(skin.Param("b.pushed"), nullptr) << "read-only";
+        ISkinModel::IConstCaptureParam* pushed = skin.ConstParam("b.pushed");
+        ASSERT_NE(pushed, nullptr);
+        EXPECT_STREQ(pushed->GetInfo().GetName(), "Pushed");
+        EXPECT_DOUBLE_EQ(pushed->GetValue(), 0.0);
+        button->GetPushableState().SetPushed(true);
+        EXPECT_DOUBLE_EQ(pushed->GetValue(), 1.0);
+
+        ISkinModel::ICaptureParam* loopObject = skin.Param("b.loop");
+        ASSERT_NE(loopObject, nullptr);
+        EXPECT_STREQ(loopObject->GetInfo().GetName(), "Loop");
+        EXPECT_DOUBLE_EQ(loopObject->GetValue(), loop ? 1.0 : 0.0);
+        loopObject->SetValue(loop ? 0.0 : 1.0);
+        EXPECT_EQ(button->GetLoop(), !loop);
+    }
+}
+
+TEST(SkinParamWidgets, StateImagesComeFromTheNamedFileOrAFileBesideItWithTheStateSuffix)
+{
+    // Requested in the order normal, disabled, hover, focus, pushed.
+    struct SCase
+    {
+        const char* attributes;
+        const char* hover;
+        const char* pushed;
+    };
+    const SCase cases[] = {
+        {R"(image="knob.png")", "knob_hover.png", "knob.png"},
+        {R"(image="knob.png" image_hover="other.png")", "other.png", "knob.png"},
+        {R"(image="knob.png" image_pushed="other.png")", "knob_hover.png", "other.png"},
+    };
+    for (const SCase& c : cases)
+    {
+        SPictureFolder folder({"knob.png", "knob_hover.png", "other.png"});
+        SParamSkin skin;
+        skin.parser.SetRootPath((folder.path.string() + "/").c_str());
+        ASSERT_TRUE(skin.Load(std::string("<IMAGE_PARAM_KNOB ") + c.attributes + "/>"));
+        std::vector<std::string> requested;
+        for (const auto& request : skin.resources.requests)
+            if (request.kind == "image" || request.kind == "masked image")
+                requested.push_back(request.name);
+        ASSERT_EQ(requested.size(), 5u) << c.attributes;
+        EXPECT_EQ(requested[0], folder.File("knob.png")) << c.attributes;
+        EXPECT_EQ(requested[2], folder.File(c.hover)) << c.attributes;
+        EXPECT_EQ(requested[4], folder.File(c.pushed)) << c.attributes;
+    }
+}
+
+TEST(SkinParamWidgets, AMenuButtonWritesItsCaptionWithTheSkinsTemplateAndFormat)
+{
+    SParamSkin skin;
+    ASSERT_TRUE(skin.Load(R"(<IMAGE_PARAM_MENU_BUTTON param_id="gain" content="Gain {value}" value_format=".1"/>)"));
+    auto* menu = skin.Last<CGUIImageParamDropDownList>();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_STREQ(menu->GetMenuAction().GetTextViewer().GetDataToText().GetTemplate(), "Gain {value}");
+    EXPECT_EQ(menu->GetControl().GetControlledObject(), &skin.Gain());
+}
+
+TEST(SkinParamWidgets, AMeterTakesItsFramesCountAndBindsReadOnly)
+{
+    SParamSkin skin;
+    ASSERT_TRUE(skin.Load(R"(<IMAGE_PARAM_METER param_id="gain" images_count="9"/>)"));
+    auto* meter = skin.Last<CGUIImageParamMeter>();
+    ASSERT_NE(meter, nullptr);
+    EXPECT_EQ(meter->GetMeterGraphics().GetImagesCount(), 9);
+    EXPECT_EQ(meter->GetViewer().GetViewedObject(), skin.ConstParam("gain"));
+}
+
+} // namespace
+} // namespace Corvel::AppEngine
