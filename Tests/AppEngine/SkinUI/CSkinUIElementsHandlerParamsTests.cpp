@@ -6,10 +6,16 @@
 #include "DataModel/GUIWidgets/CGUIImageParamKnob.h"
 #include "DataModel/GUIWidgets/CGUIImageParamMeter.h"
 #include "DataModel/GUIWidgets/CGUIImageParamToggleSwitch.h"
+#include "GUI/CResourcesManager.h"
 #include "GUI/ILightWidgetIterator.h"
+#include "Graphics/CBitmap.h"
+#include "Graphics/IDrawSurface.h"
 #include "Tests/AppEngine/SkinUI/AttributesFixture.h"
 #include "Tests/DataModel/GUIWidgets/EditingEvents.h"
 
+#include <cairo.h>
+
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -76,7 +82,43 @@ struct SParamSkin : SAttributesFixture
         return dynamic_cast<Widget*>(last);
     }
     ISkinModel::ICaptureParam& Gain() { return *Param("gain"); }
+    // Real pictures in place of the recorded stand-ins.
+    void UseResources(GUI::IResourcesManager& pictures)
+    {
+        handler.Init(&log, &parser, &skinData, &pictures, nullptr);
+        CSkinUIElementsHandler::CHandlerState state;
+        state.cell = &rootCell;
+        state.explicitContext.lightWidget = &root;
+        handler.RestoreState(state);
+    }
+    // The grey level at a point of the root drawn with its children.
+    int GreyAt(Core::C2DPoint point)
+    {
+        Graphics::CDIBBitmap bitmap(root.GetSize(), 32);
+        std::unique_ptr<Graphics::IDrawSurface> surface(bitmap.CreateDrawSurface());
+        root.GetRecursiveGraphics()->Draw(*surface);
+        surface.reset();
+        const auto* pixels = static_cast<const std::uint32_t*>(bitmap.GetPixels());
+        return static_cast<int>(pixels[point.y * root.GetSize().width + point.x] & 0xFFu);
+    }
 };
+
+// Frames of 40 x 40 stacked, frame k grey 20 k + 40.
+void WriteGreyStrip(const std::string& path, int frames)
+{
+    cairo_surface_t* strip = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 40, 40 * frames);
+    cairo_t* cr = cairo_create(strip);
+    for (int k = 0; k < frames; ++k)
+    {
+        const double grey = (20 * k + 40) / 255.0;
+        cairo_set_source_rgb(cr, grey, grey, grey);
+        cairo_rectangle(cr, 0, 40 * k, 40, 40);
+        cairo_fill(cr);
+    }
+    cairo_destroy(cr);
+    cairo_surface_write_to_png(strip, path.c_str());
+    cairo_surface_destroy(strip);
+}
 
 // Empty files standing for pictures: only their names and existence count.
 struct SPictureFolder
@@ -108,6 +150,30 @@ TEST(SkinParamWidgets, AKnobBindsItsParameterWhenTheModelLinks)
 }
 
 // An element left unbound is legal: it must neither fail the load nor report a thing.
+TEST(SkinParamWidgets, AKnobShowsTheFrameOfItsValueAndAnUpwardDragMovesItOverItsPixelRange)
+{
+    SPictureFolder folder({});
+    WriteGreyStrip(folder.File("strip9.png"), 9);
+    GUI::CResourcesManager pictures;
+    SParamSkin skin;
+    skin.UseResources(pictures);
+    skin.parser.SetRootPath((folder.path.string() + "/").c_str());
+    ASSERT_TRUE(skin.Load(R"(<IMAGE_PARAM_KNOB param_id="gain" image="strip9.png" images_count="9" pixel_range="100"/>)"))
+        << ::testing::PrintToString(skin.Messages(0));
+    auto* knob = skin.Last<CGUIImageParamKnob>();
+    ASSERT_NE(knob, nullptr);
+    EXPECT_EQ(knob->GetSize(), Core::C2DSize(40, 40)) << "one frame of the strip";
+    const Core::C2DPoint centre(knob->GetPosition().x + 20, knob->GetPosition().y + 20);
+    EXPECT_EQ(skin.GreyAt(centre), 120) << "0 dB is the middle frame";
+
+    GUI::IMouseTarget& mouse = *knob->GetMouseTarget();
+    mouse.OnLeftButtonDown(Corvel::Test::CPointerEvent(Core::C2DPoint(20, 30), true));
+    mouse.OnMouseDrag(Corvel::Test::CPointerEvent(Core::C2DPoint(20, 5), true));
+    mouse.OnLeftButtonUp(Corvel::Test::CPointerEvent(Core::C2DPoint(20, 5)));
+    EXPECT_DOUBLE_EQ(skin.Gain().GetValue(), 12.0);
+    EXPECT_EQ(skin.GreyAt(centre), 160);
+}
+
 TEST(SkinParamWidgets, AnAbsentOrEmptyBindingQueuesNothingAndLogsNothing)
 {
     const char* const elements[] = {

@@ -474,8 +474,12 @@ private:
 
     // ---------------------------------------------------------------- pads and joystick (private)
 
+    // Binds each axis whose binding attribute exists; false when none does.
+    bool BindPadAxes(DataModel::Controls::CParamControl* const* axes, const char* const* prefixes,
+                     std::int32_t count, const Attributes& attributes);
+    void WarnUnboundPad(const char* axes);
     template <class Pad>
-    bool StartXYZPad(const Attributes& attributes, std::int32_t kind);
+    void ReadPadMouseOptions(Pad& pad, const Attributes& attributes);
 };
 
 } // namespace Corvel::AppEngine

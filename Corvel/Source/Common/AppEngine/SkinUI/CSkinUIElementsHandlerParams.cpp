@@ -4,6 +4,7 @@
 #include "AppEngine/ExposedPropertyWrappers.h"
 #include "AppEngine/ISkinModel.h"
 #include "AppEngine/SkinUI/ISkinUI.h"
+#include "AppEngine/SkinUI/ParamWidgetAttributes.h"
 #include "AppEngine/TConnectCommand.h"
 #include "Core/NamedAttributesHelpers.h"
 #include "Core/StringHelpers.h"
@@ -43,79 +44,7 @@ using namespace DataModel::GUIWidgets;
 using DataModel::Controls::CParamControl;
 using DataModel::Controls::CParamViewer;
 using DataModel::Controls::IParamViewerConfig;
-
-// The state suffixes of widget images, in the order the images are read.
-struct CStateImage
-{
-    const char* suffix;
-    int state;
-};
-constexpr CStateImage kButtonStates[] = {
-    {nullptr, PushableWidget::kStateNormal},       {"_disabled", PushableWidget::kStateDisabled},
-    {"_hover", PushableWidget::kStateMouseOver},   {"_focus", PushableWidget::kStateFocused},
-    {"_pushed", PushableWidget::kStatePushed},
-};
-
-constexpr CStateImage kMeterStates[] = {
-    {nullptr, InactiveWidget::kStateActive},
-    {"_disabled", InactiveWidget::kStateInactive},
-};
-
-// Each state's picture, named from the base, the optional part and the state suffix;
-// a state whose picture is not found keeps none.
-template <std::size_t kCount, class Set>
-void LoadStateImages(CSkinUIElementsHandler& handler, const Containers::IConstNamedAttributes& attributes,
-                     const char* base, const char* part, const CStateImage (&states)[kCount], Set set)
-{
-    for (const CStateImage& entry : states)
-    {
-        const char* components[3] = {base, nullptr, nullptr};
-        std::int32_t count = 1;
-        if (part != nullptr)
-            components[count++] = part;
-        if (entry.suffix != nullptr)
-            components[count++] = entry.suffix;
-        const CSkinUIElementsHandler::CImageWithMask loaded = handler.LoadImageWithMasks(attributes, components, count);
-        if (loaded.image != nullptr)
-            set(entry.state, loaded);
-        else
-            delete loaded.mouseMask;
-    }
-}
-
-std::string Prefixed(const char* prefix, const char* name)
-{
-    return std::string(prefix != nullptr ? prefix : "") + name;
-}
-
-// "ctrl" picks the Control key; anything else the default modifier.
-int ReadResetModifier(const Containers::IConstNamedAttributes& attributes)
-{
-    return Containers::GetAttributeEquals(attributes, "reset_modifier_key", "ctrl") ? 3 : 0;
-}
-
-// Only the exact text "true" reverses the wheel.
-bool ReadReverseWheel(const Containers::IConstNamedAttributes& attributes)
-{
-    return Containers::GetAttributeEquals(attributes, "reverse_mouse_wheel", "true");
-}
-
-unsigned int ReadWheelDelay(const Containers::IConstNamedAttributes& attributes)
-{
-    const int delay = Containers::GetIntAttribute(attributes, "mouse_wheel_end_capture_delay_ms", 200);
-    return delay < 0 ? 0u : static_cast<unsigned int>(delay);
-}
-
-bool IsHorizontal(const Containers::IConstNamedAttributes& attributes, const char* name)
-{
-    return Containers::GetAttributeEquals(attributes, name, "horizontal");
-}
-
-const char* IdOf(const Containers::IConstNamedAttributes& attributes)
-{
-    const char* id = attributes.GetValue("id");
-    return Core::IsEmptyString(id) ? nullptr : id;
-}
+using namespace ParamWidgetAttributes;
 
 } // namespace
 
