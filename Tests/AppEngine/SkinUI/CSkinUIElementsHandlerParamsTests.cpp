@@ -2,25 +2,23 @@
 
 #include "AppEngine/SkinUI/CSkinUIElementsHandler.h"
 #include "DataModel/GUIWidgets/CGUIImageParamButton.h"
+#include "DataModel/GUIWidgets/CGUIImageParamLinearMeter.h"
+#include "DataModel/GUIWidgets/CGUIInvisibleParamButton.h"
+#include "DataModel/GUIWidgets/CGUIInvisibleParamDropDownList.h"
+#include "DataModel/GUIWidgets/CGUIInvisibleParamKnob.h"
+#include "DataModel/GUIWidgets/CGUIInvisibleParamLinearSlider.h"
+#include "DataModel/GUIWidgets/CGUIInvisibleParamToggleSwitch.h"
+#include "DataModel/GUIWidgets/CSkinLinearParamSlider.h"
 #include "DataModel/GUIWidgets/CGUIImageParamDropDownList.h"
 #include "DataModel/GUIWidgets/CGUIImageParamKnob.h"
 #include "DataModel/GUIWidgets/CGUIImageParamMeter.h"
 #include "DataModel/GUIWidgets/CGUIImageParamToggleSwitch.h"
 #include "GUI/CResourcesManager.h"
-#include "GUI/ILightWidgetIterator.h"
-#include "Graphics/CBitmap.h"
-#include "Graphics/IDrawSurface.h"
-#include "Tests/AppEngine/SkinUI/AttributesFixture.h"
+#include "Tests/AppEngine/SkinUI/ParamSkinFixture.h"
 #include "Tests/DataModel/GUIWidgets/EditingEvents.h"
 
-#include <cairo.h>
-
-#include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <functional>
-#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Corvel::AppEngine
@@ -29,113 +27,11 @@ namespace
 {
 
 using namespace DataModel::GUIWidgets;
-using Corvel::Test::SAttributesFixture;
-using Attributes = Containers::IConstNamedAttributes;
-
-class CLambdaStart : public CSkinParser::StartCommand
-{
-public:
-    explicit CLambdaStart(std::function<bool(const Attributes&)> body) : m_Body(std::move(body)) {}
-    bool Execute(const Attributes& attributes) override { return m_Body(attributes); }
-
-private:
-    std::function<bool(const Attributes&)> m_Body;
-};
-
-class CLambdaEnd : public CSkinParser::EndCommand
-{
-public:
-    explicit CLambdaEnd(std::function<bool()> body) : m_Body(std::move(body)) {}
-    bool Execute() override { return m_Body(); }
-
-private:
-    std::function<bool()> m_Body;
-};
-
-constexpr const char* kGain = R"(<PARAM id="gain" min="-24" max="24" default="0"/>)";
-constexpr const char* kWide = R"(<PARAM id="wide" min="-300" max="300" default="0"/>)";
-
-// A skin parsed into the fixture's light widget: its model, then its elements, with every
-// object the skin could name required, as a load without pre-parse does.
-struct SParamSkin : SAttributesFixture
-{
-    explicit SParamSkin(double containerScale = 1.0) : SAttributesFixture(containerScale)
-    {
-        parser.RegisterElementStart(
-            "SKIN", new CLambdaStart([this](const Attributes& a) { return handler.ReadSkinRootAttributes(a); }));
-        parser.RegisterElementEnd("SKIN", new CLambdaEnd([this] { return handler.FinishSkin(); }));
-        Require({"*"});
-    }
-    bool Load(const std::string& elements, const char* model = kGain)
-    {
-        // The model's elements stand in the skin itself: a MODEL element would build the
-        // model once more at its end.
-        const std::string text = std::string("<SKIN>") + model + elements + "</SKIN>";
-        return parser.ParseString(text.c_str());
-    }
-    template <class Widget> Widget* Last()
-    {
-        std::unique_ptr<GUI::ILightWidgetIterator> iterator(root.CreateChildIterator());
-        GUI::ILightWidget* last = nullptr;
-        for (iterator->First(); !iterator->IsDone(); iterator->Next())
-            last = iterator->Current();
-        return dynamic_cast<Widget*>(last);
-    }
-    ISkinModel::ICaptureParam& Gain() { return *Param("gain"); }
-    // Real pictures in place of the recorded stand-ins.
-    void UseResources(GUI::IResourcesManager& pictures)
-    {
-        handler.Init(&log, &parser, &skinData, &pictures, nullptr);
-        CSkinUIElementsHandler::CHandlerState state;
-        state.cell = &rootCell;
-        state.explicitContext.lightWidget = &root;
-        handler.RestoreState(state);
-    }
-    // The grey level at a point of the root drawn with its children.
-    int GreyAt(Core::C2DPoint point)
-    {
-        Graphics::CDIBBitmap bitmap(root.GetSize(), 32);
-        std::unique_ptr<Graphics::IDrawSurface> surface(bitmap.CreateDrawSurface());
-        root.GetRecursiveGraphics()->Draw(*surface);
-        surface.reset();
-        const auto* pixels = static_cast<const std::uint32_t*>(bitmap.GetPixels());
-        return static_cast<int>(pixels[point.y * root.GetSize().width + point.x] & 0xFFu);
-    }
-};
-
-// Frames of 40 x 40 stacked, frame k grey 20 k + 40.
-void WriteGreyStrip(const std::string& path, int frames)
-{
-    cairo_surface_t* strip = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 40, 40 * frames);
-    cairo_t* cr = cairo_create(strip);
-    for (int k = 0; k < frames; ++k)
-    {
-        const double grey = (20 * k + 40) / 255.0;
-        cairo_set_source_rgb(cr, grey, grey, grey);
-        cairo_rectangle(cr, 0, 40 * k, 40, 40);
-        cairo_fill(cr);
-    }
-    cairo_destroy(cr);
-    cairo_surface_write_to_png(strip, path.c_str());
-    cairo_surface_destroy(strip);
-}
-
-// Empty files standing for pictures: only their names and existence count.
-struct SPictureFolder
-{
-    explicit SPictureFolder(std::initializer_list<const char*> names)
-    {
-        const char* root = std::getenv("CORVEL_TEST_TMP");
-        path = std::filesystem::path(root != nullptr ? root : "/tmp") /
-               ("params-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
-        std::filesystem::create_directories(path);
-        for (const char* name : names)
-            std::ofstream(path / name) << "x";
-    }
-    ~SPictureFolder() { std::filesystem::remove_all(path); }
-    std::string File(const char* name) const { return (path / name).string(); }
-    std::filesystem::path path;
-};
+using Corvel::Test::kGain;
+using Corvel::Test::kWide;
+using Corvel::Test::SParamSkin;
+using Corvel::Test::SPictureFolder;
+using Corvel::Test::WriteGreyStrip;
 
 TEST(SkinParamWidgets, AKnobBindsItsParameterWhenTheModelLinks)
 {
@@ -408,6 +304,90 @@ TEST(SkinParamWidgets, AMeterTakesItsFramesCountAndBindsReadOnly)
     ASSERT_NE(meter, nullptr);
     EXPECT_EQ(meter->GetMeterGraphics().GetImagesCount(), 9);
     EXPECT_EQ(meter->GetViewer().GetViewedObject(), skin.ConstParam("gain"));
+}
+
+template <class Widget>
+DataModel::Controls::CParamControl* ControlOf(GUI::ILightWidget* widget)
+{
+    auto* typed = dynamic_cast<Widget*>(widget);
+    return typed != nullptr ? &typed->GetControl() : nullptr;
+}
+
+TEST(SkinParamWidgets, InvisibleElementsTakeTheirSizeAtTheElementScaleAndBind)
+{
+    struct SCase
+    {
+        const char* element;
+        DataModel::Controls::CParamControl* (*control)(GUI::ILightWidget*);
+    };
+    const SCase cases[] = {
+        {"INVISIBLE_PARAM_KNOB", &ControlOf<CGUIInvisibleParamKnob>},
+        {"INVISIBLE_PARAM_BUTTON", &ControlOf<CGUIInvisibleParamButton>},
+        {"INVISIBLE_PARAM_TOGGLE_SWITCH", &ControlOf<CGUIInvisibleParamToggleSwitch>},
+        {"INVISIBLE_PARAM_SLIDER", &ControlOf<CGUIInvisibleParamLinearSlider>},
+        {"INVISIBLE_PARAM_MENU_BUTTON", &ControlOf<CGUIInvisibleParamDropDownList>},
+    };
+    for (const SCase& c : cases)
+    {
+        SParamSkin skin(2.0);
+        ASSERT_TRUE(skin.Load(std::string("<") + c.element + R"( param_id="gain" width="30" height="20"/>)"))
+            << c.element << ::testing::PrintToString(skin.Messages(0));
+        GUI::ILightWidget* widget = skin.Last<GUI::ILightWidget>();
+        ASSERT_NE(widget, nullptr) << c.element;
+        EXPECT_EQ(widget->GetSize(), Core::C2DSize(60, 40)) << c.element;
+        DataModel::Controls::CParamControl* control = c.control(widget);
+        ASSERT_NE(control, nullptr) << c.element;
+        EXPECT_EQ(control->GetControlledObject(), &skin.Gain()) << c.element;
+    }
+}
+
+TEST(SkinParamWidgets, SliderLengthsScaleWhileItsPositionsCountIsSetEvenWhenAbsent)
+{
+    struct SCase
+    {
+        const char* attributes;
+        int stepsCount;
+        int marginBefore;
+        int marginAfter;
+        double pixelRange;
+    };
+    // At an element scale of 2; without pictures the track has no length of its own.
+    const SCase cases[] = {
+        {"", -1, 0, 0, -1},
+        {R"(positions_count="5" margin_before="3" margin_after="2")", 5, 6, 4, -1},
+        {R"(pixel_range="40")", -1, 0, 0, 80},
+    };
+    for (const SCase& c : cases)
+    {
+        SParamSkin skin(2.0);
+        ASSERT_TRUE(skin.Load(std::string(R"(<IMAGE_PARAM_SLIDER param_id="gain" )") + c.attributes + "/>"))
+            << c.attributes;
+        auto* slider = skin.Last<CSkinLinearParamSlider>();
+        ASSERT_NE(slider, nullptr);
+        EXPECT_EQ(slider->GetControl().GetStepsCount(), c.stepsCount) << c.attributes;
+        EXPECT_EQ(slider->GetSliderGraphics().GetTrack().GetStartMargin(), c.marginBefore) << c.attributes;
+        EXPECT_EQ(slider->GetSliderGraphics().GetTrack().GetEndMargin(), c.marginAfter) << c.attributes;
+        if (c.pixelRange != -1)
+            EXPECT_DOUBLE_EQ(slider->GetMouseControl().GetPixelRange(), c.pixelRange) << c.attributes;
+        EXPECT_EQ(slider->GetControl().GetControlledObject(), &skin.Gain());
+    }
+}
+
+TEST(SkinParamWidgets, ALinearMeterBindsReadOnlyAndExposesAReadOnlyValue)
+{
+    SParamSkin skin(1.5);
+    ASSERT_TRUE(skin.Load(R"(<IMAGE_PARAM_LINEAR_METER id="m" param_id="gain" orientation="horizontal"
+                              margin_before="2" margin_after="4"/>)"));
+    auto* meter = skin.Last<CGUIImageParamLinearMeter>();
+    ASSERT_NE(meter, nullptr);
+    EXPECT_EQ(meter->GetViewer().GetViewedObject(), skin.ConstParam("gain"));
+    EXPECT_TRUE(meter->GetMeterGraphics().GetTrack().IsHorizontal());
+    EXPECT_EQ(meter->GetMeterGraphics().GetTrack().GetStartMargin(), 3);
+    EXPECT_EQ(meter->GetMeterGraphics().GetTrack().GetEndMargin(), 6);
+    EXPECT_EQ(skin.Param("m.value"), nullptr);
+    skin.Gain().SetValue(24.0);
+    ASSERT_NE(skin.ConstParam("m.value"), nullptr);
+    EXPECT_DOUBLE_EQ(skin.ConstParam("m.value")->GetValue(), 1.0);
 }
 
 } // namespace

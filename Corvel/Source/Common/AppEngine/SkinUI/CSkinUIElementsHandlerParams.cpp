@@ -442,4 +442,136 @@ bool CSkinUIElementsHandler::StartImageParamMeter(const Attributes& attributes)
     return AttachWidget(meter, attributes, false, false, true, true, true) && ok;
 }
 
+bool CSkinUIElementsHandler::StartInvisibleParamKnob(const Attributes& attributes)
+{
+    return StartParamKnob<CGUIInvisibleParamKnob>(attributes, false);
+}
+
+bool CSkinUIElementsHandler::StartInvisibleParamButton(const Attributes& attributes)
+{
+    return StartParamButton<CGUIInvisibleParamButton>(attributes, false);
+}
+
+bool CSkinUIElementsHandler::StartInvisibleParamToggleSwitch(const Attributes& attributes)
+{
+    return StartParamToggleSwitch<CGUIInvisibleParamToggleSwitch>(attributes, false);
+}
+
+bool CSkinUIElementsHandler::StartInvisibleParamMenuButton(const Attributes& attributes)
+{
+    return StartParamMenuButton<CGUIInvisibleParamDropDownList>(attributes, false);
+}
+
+// ---------------------------------------------------------------- sliders and linear meters
+
+namespace
+{
+
+constexpr CStateImage kSliderStates[] = {
+    {nullptr, GUI::kWidgetStateNormal},
+    {"_disabled", GUI::kWidgetStateDisabled},
+    {"_hover", GUI::kWidgetStateMouseOver},
+    {"_focus", GUI::kWidgetStateFocused},
+};
+
+// Track, selected track and thumb pictures, then the layout they make.
+template <class Graphics, std::size_t kCount>
+void LoadTrackImages(CSkinUIElementsHandler& handler, const Containers::IConstNamedAttributes& attributes,
+                     Graphics& graphics, const CStateImage (&states)[kCount])
+{
+    using CImageWithMask = CSkinUIElementsHandler::CImageWithMask;
+    LoadStateImages(handler, attributes, "image", nullptr, states, [&](int state, const CImageWithMask& loaded) {
+        graphics.GetTrack().GetEmptyCatalog().SetImage(state, loaded.image, loaded.mouseMask);
+    });
+    LoadStateImages(handler, attributes, "image", "_selected", states, [&](int state, const CImageWithMask& loaded) {
+        graphics.GetTrack().GetFilledCatalog().SetImage(state, loaded.image, loaded.mouseMask);
+    });
+    LoadStateImages(handler, attributes, "thumb_image", nullptr, states,
+                    [&](int state, const CImageWithMask& loaded) {
+                        graphics.GetThumb().GetCatalog().SetImage(state, loaded.image, loaded.mouseMask);
+                    });
+    graphics.GetTrack().FitToImages();
+    graphics.GetThumb().FitToImages();
+    graphics.SetSize(graphics.GetNaturalSize());
+}
+
+} // namespace
+
+bool CSkinUIElementsHandler::StartImageParamSlider(const Attributes& attributes)
+{
+    PushInheritedStyle(attributes, false);
+    auto* slider = new (std::nothrow) CSkinLinearParamSlider(nullptr, GetModelTimers());
+    if (slider == nullptr)
+        return AbandonWidget(attributes);
+    CParamControl& control = slider->GetControl();
+    slider->GetMouseControl().SetWheelEndCaptureDelay(ReadWheelDelay(attributes));
+    const bool fineEdit = !Containers::IsAttributeFalse(attributes, "fine_edit_dialog_enabled");
+    slider->GetMouseControl().SetFineEditDialogEnabled(fineEdit);
+    slider->GetKeyboardControl().SetFineEditDialogEnabled(fineEdit);
+    ConnectParamControl("param_id", control, attributes, nullptr);
+    // Set even when absent, so that the control options start from a continuous slider.
+    control.SetStepsCount(Containers::GetIntAttribute(attributes, "positions_count", -1));
+    slider->SetOrientation(IsHorizontal(attributes, "orientation"));
+    slider->GetMouseControl().SetResetModifierKey(ReadResetModifier(attributes));
+    slider->GetMouseControl().SetReverseMouseWheel(ReadReverseWheel(attributes));
+    bool ok = m_pModelFactory->ExposeEnabledState(slider->GetKeyboardControl(), attributes, "default_keys_");
+    ok = ReadParamControlOptions(control, attributes, nullptr) && ok;
+    CSkinParamLinearSliderGraphics& graphics = slider->GetSliderGraphics();
+    graphics.GetTrack().SetStartMargin(ReadScaledLength(attributes, "margin_before", 0));
+    graphics.GetTrack().SetEndMargin(ReadScaledLength(attributes, "margin_after", 0));
+    graphics.SetTrackCenter(Containers::GetIntAttribute(attributes, "h_center", -1),
+                            Containers::GetIntAttribute(attributes, "v_center", -1));
+    graphics.SetThumbCenter(ReadScaledLength(attributes, "thumb_h_center", -1),
+                            ReadScaledLength(attributes, "thumb_v_center", -1));
+    LoadTrackImages(*this, attributes, graphics, kSliderStates);
+    ApplySizeAttributes(graphics, attributes);
+    const std::int32_t pixelRange = ReadScaledLength(attributes, "pixel_range", -1);
+    if (pixelRange != -1)
+        slider->SetPixelRange(pixelRange);
+    ok = ExposePushedState(slider->GetPushableState(), attributes) && ok;
+    return AttachWidget(slider, attributes, true, false, true, true, true) && ok;
+}
+
+bool CSkinUIElementsHandler::StartInvisibleParamSlider(const Attributes& attributes)
+{
+    PushInheritedStyle(attributes, false);
+    auto* slider = new (std::nothrow) CGUIInvisibleParamLinearSlider(nullptr, GetModelTimers());
+    if (slider == nullptr)
+        return AbandonWidget(attributes);
+    CParamControl& control = slider->GetControl();
+    const bool fineEdit = !Containers::IsAttributeFalse(attributes, "fine_edit_dialog_enabled");
+    slider->GetMouseControl().SetFineEditDialogEnabled(fineEdit);
+    slider->GetKeyboardControl().SetFineEditDialogEnabled(fineEdit);
+    ConnectParamControl("param_id", control, attributes, nullptr);
+    slider->SetOrientation(IsHorizontal(attributes, "orientation"));
+    slider->GetMouseControl().SetResetModifierKey(ReadResetModifier(attributes));
+    slider->GetMouseControl().SetReverseMouseWheel(ReadReverseWheel(attributes));
+    slider->GetMouseControl().SetWheelEndCaptureDelay(ReadWheelDelay(attributes));
+    bool ok = ReadParamControlOptions(control, attributes, nullptr);
+    ok = m_pModelFactory->ExposeEnabledState(slider->GetKeyboardControl(), attributes, "default_keys_") && ok;
+    ApplySizeAttributes(*slider->GetGraphics(), attributes);
+    const std::int32_t pixelRange = ReadScaledLength(attributes, "pixel_range", -1);
+    if (pixelRange != -1)
+        slider->SetPixelRange(pixelRange);
+    ok = ExposePushedState(slider->GetPushableState(), attributes) && ok;
+    return AttachWidget(slider, attributes, true, true, true, true, true) && ok;
+}
+
+bool CSkinUIElementsHandler::StartImageParamLinearMeter(const Attributes& attributes)
+{
+    PushInheritedStyle(attributes, false);
+    auto* meter = new (std::nothrow) CGUIImageParamLinearMeter(nullptr);
+    if (meter == nullptr)
+        return AbandonWidget(attributes);
+    ConnectParamViewer("param_id", meter->GetViewer(), attributes, nullptr);
+    CGUIImageParamLinearMeterGraphics& graphics = meter->GetMeterGraphics();
+    graphics.GetTrack().SetHorizontal(IsHorizontal(attributes, "orientation"));
+    const bool ok = ReadParamViewerOptions(meter->GetViewer(), attributes);
+    graphics.GetTrack().SetStartMargin(ReadScaledLength(attributes, "margin_before", 0));
+    graphics.GetTrack().SetEndMargin(ReadScaledLength(attributes, "margin_after", 0));
+    LoadTrackImages(*this, attributes, graphics, kMeterStates);
+    ApplySizeAttributes(graphics, attributes);
+    return AttachWidget(meter, attributes, false, false, true, true, true) && ok;
+}
+
 } // namespace Corvel::AppEngine
