@@ -8,6 +8,7 @@
 #include "Graphics/CBitmap.h"
 #include "Graphics/IDrawSurface.h"
 #include "Tests/AppEngine/SkinUI/AttributesFixture.h"
+#include "Tests/AppEngine/SkinUI/ParserLambdaCommands.h"
 
 #include <cairo.h>
 
@@ -15,7 +16,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -27,26 +27,6 @@ namespace Corvel::Test
 
 using AttributeSet = Containers::IConstNamedAttributes;
 
-class CParamSkinStart : public AppEngine::CSkinParser::StartCommand
-{
-public:
-    explicit CParamSkinStart(std::function<bool(const AttributeSet&)> body) : m_Body(std::move(body)) {}
-    bool Execute(const AttributeSet& attributes) override { return m_Body(attributes); }
-
-private:
-    std::function<bool(const AttributeSet&)> m_Body;
-};
-
-class CParamSkinEnd : public AppEngine::CSkinParser::EndCommand
-{
-public:
-    explicit CParamSkinEnd(std::function<bool()> body) : m_Body(std::move(body)) {}
-    bool Execute() override { return m_Body(); }
-
-private:
-    std::function<bool()> m_Body;
-};
-
 constexpr const char* kGain = R"(<PARAM id="gain" min="-24" max="24" default="0"/>)";
 constexpr const char* kWide = R"(<PARAM id="wide" min="-300" max="300" default="0"/>)";
 
@@ -56,10 +36,10 @@ struct SParamSkin : SAttributesFixture
 {
     explicit SParamSkin(double containerScale = 1.0) : SAttributesFixture(containerScale)
     {
-        parser.RegisterElementStart("SKIN", new CParamSkinStart([this](const AttributeSet& a) {
+        parser.RegisterElementStart("SKIN", new CParserStart([this](const AttributeSet& a) {
                                         return handler.ReadSkinRootAttributes(a);
                                     }));
-        parser.RegisterElementEnd("SKIN", new CParamSkinEnd([this] { return handler.FinishSkin(); }));
+        parser.RegisterElementEnd("SKIN", new CParserEnd([this] { return handler.FinishSkin(); }));
         Require({"*"});
     }
     // The model's elements stand in the skin itself: a MODEL element would build the model

@@ -477,9 +477,12 @@ private:
     // Binds each axis whose binding attribute exists; false when none does.
     bool BindPadAxes(DataModel::Controls::CParamControl* const* axes, const char* const* prefixes,
                      std::int32_t count, const Attributes& attributes);
+    // Unbound axes are disabled, bound ones expose their enable state.
+    bool ExposeAxesEnabledStates(DataModel::Controls::CParamControl* const* axes, const char* const* prefixes,
+                                 std::int32_t count, const Attributes& attributes);
+    bool ReadAxesControlOptions(DataModel::Controls::CParamControl* const* axes, const char* const* prefixes,
+                                std::int32_t count, const Attributes& attributes);
     void WarnUnboundPad(const char* axes);
-    template <class Pad>
-    void ReadPadMouseOptions(Pad& pad, const Attributes& attributes);
 };
 
 } // namespace Corvel::AppEngine

@@ -56,12 +56,27 @@ void CSkinUIElementsHandler::WarnUnboundPad(const char* axes)
                                  axes + ")");
 }
 
-template <class Pad>
-void CSkinUIElementsHandler::ReadPadMouseOptions(Pad& pad, const Attributes& attributes)
+bool CSkinUIElementsHandler::ExposeAxesEnabledStates(CParamControl* const* axes, const char* const* prefixes,
+                                                     std::int32_t count, const Attributes& attributes)
 {
-    pad.GetMouseControl().SetResetModifierKey(ReadResetModifier(attributes));
-    pad.GetMouseControl().SetReverseMouseWheel(ReadReverseWheel(attributes));
-    pad.GetMouseControl().SetWheelEndCaptureDelay(ReadWheelDelay(attributes));
+    bool ok = true;
+    for (std::int32_t axis = 0; axis < count; ++axis)
+    {
+        if (HasBinding(attributes, prefixes[axis]))
+            ok = m_pModelFactory->ExposeEnabledState(*axes[axis], attributes, prefixes[axis]) && ok;
+        else
+            axes[axis]->SetEnabled(false);
+    }
+    return ok;
+}
+
+bool CSkinUIElementsHandler::ReadAxesControlOptions(CParamControl* const* axes, const char* const* prefixes,
+                                                    std::int32_t count, const Attributes& attributes)
+{
+    bool ok = true;
+    for (std::int32_t axis = 0; axis < count; ++axis)
+        ok = ReadParamControlOptions(*axes[axis], attributes, prefixes[axis]) && ok;
+    return ok;
 }
 
 bool CSkinUIElementsHandler::StartXYZImageParamJoystick(const Attributes& attributes)
@@ -72,22 +87,14 @@ bool CSkinUIElementsHandler::StartXYZImageParamJoystick(const Attributes& attrib
         return AbandonWidget(attributes);
     CParamControl* const axes[] = {&joystick->GetXControl(), &joystick->GetYControl(), &joystick->GetZControl()};
     const bool bound = BindPadAxes(axes, kXYZ, 3, attributes);
-    bool ok = true;
-    for (int axis = 0; axis < 3; ++axis)
-    {
-        if (HasBinding(attributes, kXYZ[axis]))
-            ok = m_pModelFactory->ExposeEnabledState(*axes[axis], attributes, kXYZ[axis]) && ok;
-        else
-            axes[axis]->SetEnabled(false);
-    }
+    bool ok = ExposeAxesEnabledStates(axes, kXYZ, 3, attributes);
     if (!HasBinding(attributes, "z_"))
         joystick->SetZEnabled(false);
-    ReadPadMouseOptions(*joystick, attributes);
+    ReadMouseOptions(joystick->GetMouseControl(), attributes);
     ok = m_pModelFactory->ExposeEnabledState(joystick->GetKeyboardControl(), attributes, "default_keys_") && ok;
     if (!bound)
         WarnUnboundPad("x, y or z");
-    for (int axis = 0; axis < 3; ++axis)
-        ok = ReadParamControlOptions(*axes[axis], attributes, kXYZ[axis]) && ok;
+    ok = ReadAxesControlOptions(axes, kXYZ, 3, attributes) && ok;
 
     CImageJoystickGraphics& graphics = joystick->GetJoystickGraphics();
     LoadStateImages(*this, attributes, "thumb_image", nullptr, kButtonStates,
@@ -113,12 +120,11 @@ bool CSkinUIElementsHandler::StartXYZParamScratchPad(const Attributes& attribute
     CParamControl* const axes[] = {&pad->GetXControl(), &pad->GetYControl(), &pad->GetZControl()};
     // Unbound axes stay enabled: they write to nothing.
     const bool bound = BindPadAxes(axes, kXYZ, 3, attributes);
-    ReadPadMouseOptions(*pad, attributes);
+    ReadMouseOptions(pad->GetMouseControl(), attributes);
     bool ok = m_pModelFactory->ExposeEnabledState(pad->GetKeyboardControl(), attributes, "default_keys_");
     if (!bound)
         WarnUnboundPad("x, y or z");
-    for (int axis = 0; axis < 3; ++axis)
-        ok = ReadParamControlOptions(*axes[axis], attributes, kXYZ[axis]) && ok;
+    ok = ReadAxesControlOptions(axes, kXYZ, 3, attributes) && ok;
 
     using CRangeParam = TParamPropertyWrapper<CParamScratchPad, int>;
     struct SRangeAxis
@@ -162,20 +168,12 @@ bool CSkinUIElementsHandler::StartXYZParamClickPad(const Attributes& attributes)
         return AbandonWidget(attributes);
     CParamControl* const axes[] = {&pad->GetXControl(), &pad->GetYControl(), &pad->GetZControl()};
     const bool bound = BindPadAxes(axes, kXYZ, 3, attributes);
-    bool ok = true;
-    for (int axis = 0; axis < 3; ++axis)
-    {
-        if (HasBinding(attributes, kXYZ[axis]))
-            ok = m_pModelFactory->ExposeEnabledState(*axes[axis], attributes, kXYZ[axis]) && ok;
-        else
-            axes[axis]->SetEnabled(false);
-    }
-    ReadPadMouseOptions(*pad, attributes);
+    bool ok = ExposeAxesEnabledStates(axes, kXYZ, 3, attributes);
+    ReadMouseOptions(pad->GetMouseControl(), attributes);
     ok = m_pModelFactory->ExposeEnabledState(pad->GetKeyboardControl(), attributes, "default_keys_") && ok;
     if (!bound)
         WarnUnboundPad("x, y or z");
-    for (int axis = 0; axis < 3; ++axis)
-        ok = ReadParamControlOptions(*axes[axis], attributes, kXYZ[axis]) && ok;
+    ok = ReadAxesControlOptions(axes, kXYZ, 3, attributes) && ok;
     ApplySizeAttributes(pad->GetEmptyGraphics(), attributes);
     ok = ExposePushedState(pad->GetPushableState(), attributes) && ok;
     return AttachWidget(pad, attributes, true, true, true, true, true) && ok;
@@ -190,9 +188,7 @@ bool CSkinUIElementsHandler::StartXYParamPad(const Attributes& attributes)
     CParamControl* const axes[] = {&pad->GetXControl(), &pad->GetYControl()};
     if (!BindPadAxes(axes, kXYZ, 2, attributes))
         WarnUnboundPad("x or y");
-    bool ok = true;
-    for (int axis = 0; axis < 2; ++axis)
-        ok = ReadParamControlOptions(*axes[axis], attributes, kXYZ[axis]) && ok;
+    const bool ok = ReadAxesControlOptions(axes, kXYZ, 2, attributes);
     ApplySizeAttributes(*pad->GetGraphics(), attributes);
     return AttachWidget(pad, attributes, true, true, true, true, true) && ok;
 }
@@ -212,9 +208,7 @@ bool CSkinUIElementsHandler::StartXYZoomSelectPad(const Attributes& attributes)
     graphics.GetOutline().SetColor(
         Containers::GetColorAttribute(attributes, "color", Core::CColor(255, 255, 255)));
     selector->GetMouseControl().SetResetModifier(ReadResetModifier(attributes));
-    bool ok = true;
-    for (int axis = 0; axis < 6; ++axis)
-        ok = ReadParamControlOptions(*axes[axis], attributes, prefixes[axis]) && ok;
+    const bool ok = ReadAxesControlOptions(axes, prefixes, 6, attributes);
     ApplySizeAttributes(graphics, attributes);
     return AttachWidget(selector, attributes, true, true, true, true, true) && ok;
 }

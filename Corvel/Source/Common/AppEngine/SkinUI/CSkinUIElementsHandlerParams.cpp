@@ -48,6 +48,22 @@ using namespace ParamWidgetAttributes;
 
 } // namespace
 
+namespace
+{
+
+// One film strip per button state; the graphics then take the size of one frame.
+void LoadFilmStrips(CSkinUIElementsHandler& handler, const Containers::IConstNamedAttributes& attributes,
+                    CParamKnobGraphics& graphics)
+{
+    LoadStateImages(handler, attributes, "image", nullptr, kButtonStates,
+                    [&](int state, const CSkinUIElementsHandler::CImageWithMask& loaded) {
+                        graphics.SetImage(state, loaded.image, loaded.mouseMask);
+                    });
+    graphics.UpdateSize();
+}
+
+} // namespace
+
 // ---------------------------------------------------------------- shared operations
 
 std::int32_t CSkinUIElementsHandler::ReadScaledLength(const Attributes& attributes, const char* name,
@@ -273,9 +289,7 @@ bool CSkinUIElementsHandler::StartParamKnob(const Attributes& attributes, bool i
     if (knob == nullptr)
         return AbandonWidget(attributes);
     CParamControl& control = knob->GetControl();
-    const bool fineEdit = !Containers::IsAttributeFalse(attributes, "fine_edit_dialog_enabled");
-    knob->GetMouseControl().SetFineEditDialogEnabled(fineEdit);
-    knob->GetKeyboardControl().SetFineEditDialogEnabled(fineEdit);
+    ReadFineEditDialog(*knob, attributes);
     ConnectParamControl("param_id", control, attributes, nullptr);
     if constexpr (std::is_same_v<Knob, CGUIImageParamKnob>)
         knob->GetKnobGraphics().SetImagesCount(Containers::GetIntAttribute(attributes, "images_count", 2));
@@ -284,19 +298,12 @@ bool CSkinUIElementsHandler::StartParamKnob(const Attributes& attributes, bool i
     const std::int32_t pixelRange = ReadScaledLength(attributes, "pixel_range", -1);
     if (pixelRange != -1)
         knob->SetPixelRange(pixelRange);
-    knob->GetMouseControl().SetResetModifierKey(ReadResetModifier(attributes));
-    knob->GetMouseControl().SetReverseMouseWheel(ReadReverseWheel(attributes));
-    knob->GetMouseControl().SetWheelEndCaptureDelay(ReadWheelDelay(attributes));
+    ReadMouseOptions(knob->GetMouseControl(), attributes);
     knob->SetOrientation(IsHorizontal(attributes, "orientation"));
     if constexpr (std::is_same_v<Knob, CGUIImageParamKnob>)
     {
-        CParamKnobGraphics& graphics = knob->GetKnobGraphics();
-        graphics.SetImageOrientation(!IsHorizontal(attributes, "image_orientation"));
-        LoadStateImages(*this, attributes, "image", nullptr, kButtonStates,
-                        [&](int state, const CImageWithMask& loaded) {
-                            graphics.SetImage(state, loaded.image, loaded.mouseMask);
-                        });
-        graphics.UpdateSize();
+        knob->GetKnobGraphics().SetImageOrientation(!IsHorizontal(attributes, "image_orientation"));
+        LoadFilmStrips(*this, attributes, knob->GetKnobGraphics());
     }
     else
     {
@@ -333,12 +340,7 @@ bool CSkinUIElementsHandler::StartParamButton(const Attributes& attributes, bool
     ok = m_pModelFactory->ExposeEnabledState(button->GetUserControl(), attributes, "default_keys_") && ok;
     if constexpr (std::is_same_v<Button, CGUIImageParamButton>)
     {
-        CParamKnobGraphics& graphics = button->GetButtonGraphics();
-        LoadStateImages(*this, attributes, "image", nullptr, kButtonStates,
-                        [&](int state, const CImageWithMask& loaded) {
-                            graphics.SetImage(state, loaded.image, loaded.mouseMask);
-                        });
-        graphics.UpdateSize();
+        LoadFilmStrips(*this, attributes, button->GetButtonGraphics());
     }
     else
     {
@@ -504,16 +506,12 @@ bool CSkinUIElementsHandler::StartImageParamSlider(const Attributes& attributes)
     if (slider == nullptr)
         return AbandonWidget(attributes);
     CParamControl& control = slider->GetControl();
-    slider->GetMouseControl().SetWheelEndCaptureDelay(ReadWheelDelay(attributes));
-    const bool fineEdit = !Containers::IsAttributeFalse(attributes, "fine_edit_dialog_enabled");
-    slider->GetMouseControl().SetFineEditDialogEnabled(fineEdit);
-    slider->GetKeyboardControl().SetFineEditDialogEnabled(fineEdit);
+    ReadFineEditDialog(*slider, attributes);
     ConnectParamControl("param_id", control, attributes, nullptr);
     // Set even when absent, so that the control options start from a continuous slider.
     control.SetStepsCount(Containers::GetIntAttribute(attributes, "positions_count", -1));
     slider->SetOrientation(IsHorizontal(attributes, "orientation"));
-    slider->GetMouseControl().SetResetModifierKey(ReadResetModifier(attributes));
-    slider->GetMouseControl().SetReverseMouseWheel(ReadReverseWheel(attributes));
+    ReadMouseOptions(slider->GetMouseControl(), attributes);
     bool ok = m_pModelFactory->ExposeEnabledState(slider->GetKeyboardControl(), attributes, "default_keys_");
     ok = ReadParamControlOptions(control, attributes, nullptr) && ok;
     CSkinParamLinearSliderGraphics& graphics = slider->GetSliderGraphics();
@@ -539,14 +537,10 @@ bool CSkinUIElementsHandler::StartInvisibleParamSlider(const Attributes& attribu
     if (slider == nullptr)
         return AbandonWidget(attributes);
     CParamControl& control = slider->GetControl();
-    const bool fineEdit = !Containers::IsAttributeFalse(attributes, "fine_edit_dialog_enabled");
-    slider->GetMouseControl().SetFineEditDialogEnabled(fineEdit);
-    slider->GetKeyboardControl().SetFineEditDialogEnabled(fineEdit);
+    ReadFineEditDialog(*slider, attributes);
     ConnectParamControl("param_id", control, attributes, nullptr);
     slider->SetOrientation(IsHorizontal(attributes, "orientation"));
-    slider->GetMouseControl().SetResetModifierKey(ReadResetModifier(attributes));
-    slider->GetMouseControl().SetReverseMouseWheel(ReadReverseWheel(attributes));
-    slider->GetMouseControl().SetWheelEndCaptureDelay(ReadWheelDelay(attributes));
+    ReadMouseOptions(slider->GetMouseControl(), attributes);
     bool ok = ReadParamControlOptions(control, attributes, nullptr);
     ok = m_pModelFactory->ExposeEnabledState(slider->GetKeyboardControl(), attributes, "default_keys_") && ok;
     ApplySizeAttributes(*slider->GetGraphics(), attributes);

@@ -86,6 +86,24 @@ inline bool IsHorizontal(const Containers::IConstNamedAttributes& attributes, co
     return Containers::GetAttributeEquals(attributes, name, "horizontal");
 }
 
+// The reset modifier, the wheel's direction and the delay that ends a wheel gesture.
+template <class Mouse>
+void ReadMouseOptions(Mouse& mouse, const Containers::IConstNamedAttributes& attributes)
+{
+    mouse.SetResetModifierKey(ReadResetModifier(attributes));
+    mouse.SetReverseMouseWheel(ReadReverseWheel(attributes));
+    mouse.SetWheelEndCaptureDelay(ReadWheelDelay(attributes));
+}
+
+// The fine-edit dialog, which the mouse and the keys both open, is on unless switched off.
+template <class Widget>
+void ReadFineEditDialog(Widget& widget, const Containers::IConstNamedAttributes& attributes)
+{
+    const bool enabled = !Containers::IsAttributeFalse(attributes, "fine_edit_dialog_enabled");
+    widget.GetMouseControl().SetFineEditDialogEnabled(enabled);
+    widget.GetKeyboardControl().SetFineEditDialogEnabled(enabled);
+}
+
 // Null for an absent or empty "id".
 inline const char* IdOf(const Containers::IConstNamedAttributes& attributes)
 {
