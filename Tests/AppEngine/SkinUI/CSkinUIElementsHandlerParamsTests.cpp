@@ -390,5 +390,51 @@ TEST(SkinParamWidgets, ALinearMeterBindsReadOnlyAndExposesAReadOnlyValue)
     EXPECT_DOUBLE_EQ(skin.ConstParam("m.value")->GetValue(), 1.0);
 }
 
+// Values a skin may carry by mistake or on purpose: each builds a widget that draws and
+// takes a drag and the wheel without harm.
+TEST(SkinParamWidgets, HostileOptionValuesBuildWidgetsThatDrawAndTakeInput)
+{
+    const char* const cases[] = {
+        R"(<IMAGE_PARAM_KNOB param_id="gain" image="strip9.png" images_count="0"/>)",
+        R"(<IMAGE_PARAM_KNOB param_id="gain" image="strip9.png" images_count="-5"/>)",
+        R"(<IMAGE_PARAM_KNOB param_id="gain" image="strip9.png" images_count="99999999999"/>)",
+        R"(<IMAGE_PARAM_KNOB param_id="gain" image="strip9.png" pixel_range="0"/>)",
+        R"(<IMAGE_PARAM_KNOB param_id="gain" image="strip9.png" pixel_range="-40"/>)",
+        R"(<IMAGE_PARAM_KNOB param_id="gain" image="strip9.png" positions_count="-7" fine_ratio="-3"/>)",
+        R"(<IMAGE_PARAM_KNOB param_id="gain" image="strip9.png" zoom="-2" offset="7" max_zoom="nan"/>)",
+        R"(<IMAGE_PARAM_KNOB param_id="gain" image="strip9.png" positions_zoom_base_factor="-1"
+                            enable_positions_zoom="true" max_positions_zoom="0"/>)",
+        R"(<IMAGE_PARAM_KNOB param_id="gain" image="strip9.png" mouse_wheel_end_capture_delay_ms="-1"/>)",
+        R"(<IMAGE_PARAM_BUTTON param_id="gain" image="strip9.png" images_count="-1"/>)",
+        R"(<IMAGE_PARAM_METER param_id="gain" image="strip9.png" images_count="0"/>)",
+        R"(<IMAGE_PARAM_SLIDER param_id="gain" image="strip9.png" thumb_image="strip9.png" margin_before="-50"
+                              margin_after="99999" pixel_range="0"/>)",
+        R"(<XYZ_PARAM_SCRATCH_PAD x_param_id="gain" x_pixel_range="0" y_pixel_range="-3" width="-5"/>)",
+        R"(<XYZ_IMAGE_PARAM_JOYSTICK x_param_id="gain" thumb_image="strip9.png" margin="-30" thumb_width="-9"
+                                    width="20" height="20"/>)",
+    };
+    SPictureFolder folder({});
+    WriteGreyStrip(folder.File("strip9.png"), 9);
+    GUI::CResourcesManager pictures;
+    for (const char* element : cases)
+    {
+        SParamSkin skin;
+        skin.UseResources(pictures);
+        skin.parser.SetRootPath((folder.path.string() + "/").c_str());
+        EXPECT_TRUE(skin.Load(element)) << element << ::testing::PrintToString(skin.Messages(0));
+        GUI::ILightWidget* widget = skin.Last<GUI::ILightWidget>();
+        ASSERT_NE(widget, nullptr) << element;
+        skin.ColourAt(Core::C2DPoint(1, 1));
+        GUI::IMouseTarget& mouse = *widget->GetMouseTarget();
+        mouse.OnLeftButtonDown(Corvel::Test::CPointerEvent(Core::C2DPoint(2, 2), true));
+        mouse.OnMouseDrag(Corvel::Test::CPointerEvent(Core::C2DPoint(2, -40), true));
+        mouse.OnLeftButtonUp(Corvel::Test::CPointerEvent(Core::C2DPoint(2, -40)));
+        mouse.OnMouseWheel(Corvel::Test::CWheelStep(3));
+        const double value = skin.Gain().GetValue();
+        EXPECT_TRUE(value >= -24.0 && value <= 24.0) << element << ": " << value;
+        skin.ColourAt(Core::C2DPoint(1, 1));
+    }
+}
+
 } // namespace
 } // namespace Corvel::AppEngine
