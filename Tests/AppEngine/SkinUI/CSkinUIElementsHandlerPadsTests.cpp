@@ -93,7 +93,7 @@ TEST(SkinPads, APadBoundToNothingWarnsWithTheSkinsPathAndIsStillBuilt)
     };
     for (const SCase& c : cases)
     {
-        SPictureFolder folder({});
+        SPictureFolder folder;
         const std::string path = folder.File("skin.xml");
         SParamSkin skin;
         EXPECT_TRUE(skin.LoadFile(path, std::string("<") + c.element + "/>")) << c.element;

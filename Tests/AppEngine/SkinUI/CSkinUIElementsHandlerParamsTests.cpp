@@ -48,7 +48,7 @@ TEST(SkinParamWidgets, AKnobBindsItsParameterWhenTheModelLinks)
 // An element left unbound is legal: it must neither fail the load nor report a thing.
 TEST(SkinParamWidgets, AKnobShowsTheFrameOfItsValueAndAnUpwardDragMovesItOverItsPixelRange)
 {
-    SPictureFolder folder({});
+    SPictureFolder folder;
     WriteGreyStrip(folder.File("strip9.png"), 9);
     GUI::CResourcesManager pictures;
     SParamSkin skin;
@@ -413,7 +413,7 @@ TEST(SkinParamWidgets, HostileOptionValuesBuildWidgetsThatDrawAndTakeInput)
         R"(<XYZ_IMAGE_PARAM_JOYSTICK x_param_id="gain" thumb_image="strip9.png" margin="-30" thumb_width="-9"
                                     width="20" height="20"/>)",
     };
-    SPictureFolder folder({});
+    SPictureFolder folder;
     WriteGreyStrip(folder.File("strip9.png"), 9);
     GUI::CResourcesManager pictures;
     for (const char* element : cases)

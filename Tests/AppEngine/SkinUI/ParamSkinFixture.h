@@ -109,6 +109,7 @@ inline void WriteGreyStrip(const std::string& path, int frames)
 // Empty files standing for pictures: only their names and existence count.
 struct SPictureFolder
 {
+    SPictureFolder() : SPictureFolder(std::initializer_list<const char*>{}) {}
     explicit SPictureFolder(std::initializer_list<const char*> names)
     {
         const char* root = std::getenv("CORVEL_TEST_TMP");
