@@ -46,11 +46,6 @@ using DataModel::Controls::CParamViewer;
 using DataModel::Controls::IParamViewerConfig;
 using namespace ParamWidgetAttributes;
 
-} // namespace
-
-namespace
-{
-
 // One film strip per button state; the graphics then take the size of one frame.
 void LoadFilmStrips(CSkinUIElementsHandler& handler, const Containers::IConstNamedAttributes& attributes,
                     CParamKnobGraphics& graphics)
