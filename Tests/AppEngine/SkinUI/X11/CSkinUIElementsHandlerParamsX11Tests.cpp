@@ -3,9 +3,7 @@
 #include "Tests/AppEngine/SkinUI/ParamSkinFixture.h"
 #include "Tests/AppEngine/SkinUI/X11/CAdapterWindow.h"
 #include "Tests/GUI/TestPictures.h"
-#include "Tests/GUI/X11/CLayerDisplayTest.h"
-#include "X11/LayerLoop.h"
-#include "X11/XTestInput.h"
+#include "X11/CLayerInputTest.h"
 
 #include <gtest/gtest.h>
 
@@ -31,16 +29,15 @@ namespace
 
 // A skin's knob over a 9-frame strip (frame k grey 20 k + 40) on "gain", -24 to 24 dB, in a
 // 200 x 100 window at (100, 100) of the suite's own X server.
-class SkinKnobX11 : public CT::CLayerDisplayTest
+class SkinKnobX11 : public CT::CLayerInputTest
 {
 protected:
     void SetUp() override
     {
-        CT::CLayerDisplayTest::SetUp();
+        CT::CLayerInputTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        m_Input = XOpenDisplay(m_Server.GetDisplayName().c_str());
-        ASSERT_NE(m_Input, nullptr);
+        GUI::EnsureActivationPolicy();
         CT::WriteGreyStrip(m_Folder.File("strip9.png"), 9);
         m_Skin.UseResources(m_Pictures);
         m_Skin.parser.SetRootPath((m_Folder.path.string() + "/").c_str());
@@ -55,15 +52,13 @@ protected:
     void TearDown() override
     {
         m_Window.reset();
-        if (m_Input != nullptr)
-            XCloseDisplay(m_Input);
-        CT::CLayerDisplayTest::TearDown();
+        CT::CLayerInputTest::TearDown();
     }
 
     void Pump()
     {
         XSync(m_Input, False);
-        CT::DrainLayer();
+        Drain();
     }
 
     // The grey of the knob's centre in the window's picture.
@@ -77,7 +72,6 @@ protected:
         return static_cast<int>(CT::PixelAt(backing, at.x + 20, at.y + 20) & 0xFFu);
     }
 
-    Display* m_Input = nullptr;
     CT::SPictureFolder m_Folder;
     GUI::CResourcesManager m_Pictures;
     CT::SParamSkin m_Skin;
@@ -89,8 +83,6 @@ protected:
 
 TEST_F(SkinKnobX11, AnUpwardDragOfAQuarterOfThePixelRangeRaisesTheValueTwoFramesAndTheWheelOneMore)
 {
-    if (!CT::HasXTest(m_Input))
-        GTEST_SKIP() << "no XTest";
     EXPECT_EQ(CentreGrey(), 120);
 
     const int x = 100 + m_Knob->GetPosition().x + 20;
