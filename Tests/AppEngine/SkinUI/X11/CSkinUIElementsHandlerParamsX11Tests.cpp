@@ -15,15 +15,6 @@
 using namespace Corvel;
 namespace CT = Corvel::Test;
 
-// cairo keeps a record of each X connection it drew on past the finished device, and
-// fontconfig links its caches by encoded offsets: the leak checker cannot follow either.
-// Weak, so that another file of the suite may define the suite's list.
-extern "C" __attribute__((weak)) const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\n"
-           "leak:libcairo.so\n";
-}
-
 namespace
 {
 

@@ -18,11 +18,14 @@
 #include <algorithm>
 #include <string>
 
-// For the whole suite: fontconfig links its patterns by encoded offsets, which the leak
-// checker cannot follow, and the font libraries fill their caches under locks of their own.
+// For the whole suite (no other file of it defines these): fontconfig links its patterns
+// by encoded offsets and cairo keeps a record of each X connection it drew on past the
+// finished device, which the leak checker cannot follow; the font libraries fill their
+// caches under locks of their own.
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:libfontconfig.so\n";
+    return "leak:libfontconfig.so\n"
+           "leak:libcairo.so\n";
 }
 
 extern "C" const char* __tsan_default_suppressions()
