@@ -59,7 +59,8 @@ struct WindowState
     std::string title;
     id contentView = nullptr;    // retained
     id firstResponder = nullptr; // not retained: a view of the content tree
-    id pressedView = nullptr;    // retained from a press to its release
+    id pressedView = nullptr;    // retained from a press until every button it got is up
+    unsigned long heldButtons = 0; // bits of the button numbers whose presses it got
     id parent = nullptr;         // not retained
     id defaultButton = nullptr;  // not retained: kept only while it is in the content tree
     std::vector<id> children;    // not retained
@@ -589,6 +590,7 @@ void DetachFromParent(id self, WindowState& state)
 
 void ReleasePressed(WindowState& state)
 {
+    state.heldButtons = 0;
     if (state.pressedView != nullptr) {
         id view = state.pressedView;
         state.pressedView = nullptr;
@@ -992,6 +994,13 @@ bool PressDefaultButton(WindowState& state, const NativeEventRecord& record)
     return true;
 }
 
+// Button numbers past the word share its last bit.
+unsigned long ButtonBit(long buttonNumber)
+{
+    constexpr long kLast = sizeof(unsigned long) * 8 - 1;
+    return 1ul << (buttonNumber < 0 || buttonNumber > kLast ? kLast : buttonNumber);
+}
+
 void SendEvent(id self, SEL, id event)
 {
     WindowState* state = State(self);
@@ -1015,13 +1024,23 @@ void SendEvent(id self, SEL, id event)
     case NSEventTypeLeftMouseDown:
     case NSEventTypeRightMouseDown:
     case NSEventTypeOtherMouseDown: {
-        id hit = HitView(*state, record->locationInWindow);
-        ReleasePressed(*state);
-        if (hit != nullptr) {
-            state->pressedView = hit;
-            objc_msgSend(hit, Sel("retain"));
+        // A press while another button is held joins that press: its release, and the first
+        // button's, go to the same view.
+        if (state->heldButtons == 0 || state->pressedView == nullptr) {
+            id hit = HitView(*state, record->locationInWindow);
+            ReleasePressed(*state);
+            if (hit != nullptr) {
+                state->pressedView = hit;
+                objc_msgSend(hit, Sel("retain"));
+            }
         }
-        SendToView(hit, selector, event);
+        id pressed = state->pressedView;
+        if (pressed == nullptr)
+            return;
+        state->heldButtons |= ButtonBit(record->buttonNumber);
+        objc_msgSend(pressed, Sel("retain"));
+        SendToView(pressed, selector, event);
+        objc_msgSend(pressed, Sel("release"));
         return;
     }
     case NSEventTypeLeftMouseUp:
@@ -1038,8 +1057,11 @@ void SendEvent(id self, SEL, id event)
         SendToView(pressed, selector, event);
         const bool released = record->type == NSEventTypeLeftMouseUp || record->type == NSEventTypeRightMouseUp ||
                               record->type == NSEventTypeOtherMouseUp;
-        if (released && State(self) == state && state->pressedView == pressed)
-            ReleasePressed(*state);
+        if (released && State(self) == state && state->pressedView == pressed) {
+            state->heldButtons &= ~ButtonBit(record->buttonNumber);
+            if (state->heldButtons == 0)
+                ReleasePressed(*state);
+        }
         objc_msgSend(pressed, Sel("release"));
         return;
     }
@@ -1149,8 +1171,12 @@ void HandleX(id window, WindowState& state, XEvent& event)
         // A click makes the window key, as the platform's windows take the focus on one.
         if (event.type == ButtonPress && !state.key)
             MakeKeyWindow(window, nullptr);
-        if (event.type == ButtonPress)
+        if (event.type == ButtonPress) {
             NativeUIToolTipDismiss();
+            // Presses whose release went elsewhere (a menu's grab, a drag session) are no
+            // longer held once the server says so.
+            state.heldButtons &= NativeUIHeldButtonsOfXState(event.xbutton.state);
+        }
         NativeEventRecord record;
         const CGPoint location = NativeUIWindowPointOfXPoint(window, event.xbutton.x, event.xbutton.y);
         if (NativeUITranslateXButton(event.xbutton.button, event.xbutton.state, event.type == ButtonPress,

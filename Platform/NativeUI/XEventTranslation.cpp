@@ -213,7 +213,14 @@ long CNativeClickCounter::Press(unsigned button, unsigned long timeMs)
         m_Count = 1;
     m_Button = button;
     m_Time = timeMs;
+    if (button < kKeptButtons)
+        m_PressCounts[button] = m_Count;
     return m_Count;
+}
+
+long CNativeClickCounter::Release(unsigned button) const
+{
+    return button < kKeptButtons ? m_PressCounts[button] : m_Count;
 }
 
 bool NativeUITranslateXButton(unsigned button, unsigned state, bool press, unsigned long timeMs, CGPoint location,
@@ -252,8 +259,20 @@ bool NativeUITranslateXButton(unsigned button, unsigned state, bool press, unsig
         record.buttonNumber = button == 2 ? 2 : static_cast<long>(button) - 5;
         break;
     }
-    record.clickCount = press ? clicks.Press(button, timeMs) : clicks.Current();
+    record.clickCount = press ? clicks.Press(button, timeMs) : clicks.Release(button);
     return true;
+}
+
+unsigned long NativeUIHeldButtonsOfXState(unsigned state)
+{
+    unsigned long held = 0;
+    if (state & kXButton1Mask)
+        held |= 1ul << 0;
+    if (state & kXButton3Mask)
+        held |= 1ul << 1;
+    if (state & kXButton2Mask)
+        held |= 1ul << 2;
+    return held;
 }
 
 NativeEventRecord NativeUITranslateXMotion(unsigned state, unsigned long timeMs, CGPoint location)

@@ -31,17 +31,21 @@ NativeEventRecord NativeUITranslateXKey(std::uint32_t keysym, unsigned state, bo
                                         unsigned long timeMs, CGPoint location);
 
 // Counts presses of one button within 500 ms of the previous one as one multiple click.
+// A release carries the count of its own button's press, also when another button was
+// pressed in between.
 class CNativeClickCounter
 {
 public:
     static constexpr unsigned long kIntervalMs = 500;
     long Press(unsigned button, unsigned long timeMs);
-    long Current() const { return m_Count; }
+    long Release(unsigned button) const;
 
 private:
+    static constexpr unsigned kKeptButtons = 16;
     unsigned m_Button = 0;
     unsigned long m_Time = 0;
     long m_Count = 0;
+    long m_PressCounts[kKeptButtons] = {};
 };
 
 // A button press or release. Buttons 4 and 5 are the wheel (one step up or down), 6 and 7
@@ -49,6 +53,10 @@ private:
 // for its releases). Buttons 1, 3 and 2 are the left, right and other button.
 bool NativeUITranslateXButton(unsigned button, unsigned state, bool press, unsigned long timeMs, CGPoint location,
                               CNativeClickCounter& clicks, NativeEventRecord& record);
+
+// The platform's button numbers (left 0, right 1, other 2) of the buttons an X state holds,
+// as bits (1 << number). X's state does not hold the side buttons.
+unsigned long NativeUIHeldButtonsOfXState(unsigned state);
 
 // Pointer motion: dragged with the left, right or other button held, else moved.
 NativeEventRecord NativeUITranslateXMotion(unsigned state, unsigned long timeMs, CGPoint location);

@@ -59,6 +59,7 @@ struct Received
     CGPoint location;
     unsigned long flags;
     std::string characters;
+    long button;
 };
 std::vector<std::pair<id, Received>> g_Received;
 
@@ -66,7 +67,9 @@ void Record(id self, SEL selector, id event)
 {
     const NativeEventRecord* record = NativeUIGetEventRecord(event);
     ASSERT_NE(record, nullptr);
-    g_Received.push_back({self, {sel_getName(selector), record->locationInWindow, record->modifierFlags, record->characters}});
+    g_Received.push_back({self,
+                          {sel_getName(selector), record->locationInWindow, record->modifierFlags,
+                           record->characters, record->buttonNumber}});
 }
 
 Class RecordingViewClass()
@@ -74,7 +77,8 @@ Class RecordingViewClass()
     static Class cls = [] {
         Class view = objc_allocateClassPair(NativeUIViewClass(), "WindowTestsRecordingView", 0);
         for (const char* name : {"mouseDown:", "mouseUp:", "mouseDragged:", "mouseMoved:", "rightMouseDown:",
-                                 "scrollWheel:", "keyDown:", "keyUp:", "flagsChanged:"})
+                                 "rightMouseUp:", "otherMouseDown:", "otherMouseUp:", "scrollWheel:", "keyDown:",
+                                 "keyUp:", "flagsChanged:"})
             class_addMethod(view, Sel(name), reinterpret_cast<IMP>(&Record), "v@:@");
         objc_registerClassPair(view);
         return view;
@@ -151,6 +155,22 @@ protected:
     {
         objc_msgSend<void, id>(window, Sel("makeKeyAndOrderFront:"), nullptr);
         ASSERT_TRUE(PumpUntil([&] { return IsMapped(window) && HasFocus(window); }));
+    }
+
+    // A key window whose top-left is at root (0, 100), split into a left and a right view
+    // (halves in the content view's bottom-up system).
+    id ShowSplitWindow(id& left, id& right)
+    {
+        id window = MakeWindow(CGRect{{0, 500}, {300, 200}});
+        id content = objc_msgSend<id>(window, Sel("contentView"));
+        left = MakeView(CGRect{{0, 0}, {150, 200}});
+        right = MakeView(CGRect{{150, 0}, {150, 200}});
+        objc_msgSend<void, id>(content, Sel("addSubview:"), left);
+        objc_msgSend<void, id>(content, Sel("addSubview:"), right);
+        objc_msgSend(left, Sel("release"));
+        objc_msgSend(right, Sel("release"));
+        ShowKey(window);
+        return window;
     }
 
     std::vector<Atom> AtomsOf(id window, const char* property)
@@ -339,17 +359,8 @@ TEST_F(NativeWindowX11, TheCloseButtonAsksTheWindowAndOnlyClosableWindowsClose)
 
 TEST_F(NativeWindowX11, PressesGoToTheHitViewDragsAndReleaseToThePressedOneKeysToTheFirstResponder)
 {
-    id window = MakeWindow(CGRect{{0, 500}, {300, 200}});
-    id content = objc_msgSend<id>(window, Sel("contentView"));
-    // Left half and right half, in the content view's bottom-up system.
-    id left = MakeView(CGRect{{0, 0}, {150, 200}});
-    id right = MakeView(CGRect{{150, 0}, {150, 200}});
-    objc_msgSend<void, id>(content, Sel("addSubview:"), left);
-    objc_msgSend<void, id>(content, Sel("addSubview:"), right);
-    objc_msgSend(left, Sel("release"));
-    objc_msgSend(right, Sel("release"));
-    ShowKey(window);
-    // The window's top-left is at root (0, 100).
+    id left = nullptr, right = nullptr;
+    id window = ShowSplitWindow(left, right);
     using namespace Corvel::Test;
     ASSERT_TRUE(MovePointer(m_Input, 40, 130));
     ASSERT_TRUE(PressButton(m_Input, 1, true));
@@ -386,6 +397,81 @@ TEST_F(NativeWindowX11, PressesGoToTheHitViewDragsAndReleaseToThePressedOneKeysT
     id stranger = MakeView(CGRect{{0, 0}, {10, 10}});
     EXPECT_EQ((objc_msgSend<BOOL, id>(window, Sel("makeFirstResponder:"), stranger)), NO);
     objc_msgSend(stranger, Sel("release"));
+}
+
+// The presses and releases a view received, in order, as "selector button".
+std::vector<std::string> ButtonsReceivedBy(id view)
+{
+    std::vector<std::string> found;
+    for (const Received& what : ReceivedBy(view))
+        if (what.selector.find("ouseDown:") != std::string::npos || what.selector.find("ouseUp:") != std::string::npos)
+            found.push_back(what.selector + " " + std::to_string(what.button));
+    return found;
+}
+
+TEST_F(NativeWindowX11, ASecondButtonPressedAndReleasedWhileTheFirstIsHeldLeavesTheFirstsDragAndReleaseToThePressedView)
+{
+    id left = nullptr, right = nullptr;
+    ShowSplitWindow(left, right);
+    using namespace Corvel::Test;
+    struct Chord
+    {
+        unsigned second;       // the X button pressed and released while the first is held
+        int secondX;           // where the pointer is meanwhile
+        const char* down;      // what the pressed view hears of it
+        const char* up;
+    } chords[] = {
+        {3, 40, "rightMouseDown: 1", "rightMouseUp: 1"},
+        {2, 250, "otherMouseDown: 2", "otherMouseUp: 2"},
+    };
+    for (const Chord& chord : chords) {
+        g_Received.clear();
+        ASSERT_TRUE(MovePointer(m_Input, 40, 130));
+        ASSERT_TRUE(PressButton(m_Input, 1, true));
+        ASSERT_TRUE(MovePointer(m_Input, chord.secondX, 135));
+        ASSERT_TRUE(PressButton(m_Input, chord.second, true));
+        ASSERT_TRUE(PressButton(m_Input, chord.second, false));
+        ASSERT_TRUE(PumpUntil([&] { return ButtonsReceivedBy(left).size() >= 3; }));
+        const std::size_t dragsBefore = ReceivedBy(left, "mouseDragged:").size();
+        ASSERT_TRUE(MovePointer(m_Input, 260, 140));
+        ASSERT_TRUE(PressButton(m_Input, 1, false));
+        ASSERT_TRUE(PumpUntil([&] { return !ReceivedBy(left, "mouseUp:").empty(); }))
+            << "the first button's release is lost after button " << chord.second;
+        const std::vector<std::string> expected = {"mouseDown: 0", chord.down, chord.up, "mouseUp: 0"};
+        EXPECT_EQ(ButtonsReceivedBy(left), expected) << "button " << chord.second;
+        EXPECT_GT(ReceivedBy(left, "mouseDragged:").size(), dragsBefore) << "the first button still drags";
+        EXPECT_TRUE(ReceivedBy(right).empty()) << "button " << chord.second;
+    }
+
+    // With every button up the next press goes to the view it hits.
+    g_Received.clear();
+    ASSERT_TRUE(ClickButton(m_Input, 3));
+    ASSERT_TRUE(PumpUntil([&] { return !ReceivedBy(right, "rightMouseUp:").empty(); }));
+    EXPECT_TRUE(ReceivedBy(left).empty());
+}
+
+TEST_F(NativeWindowX11, APressWhoseReleaseWentElsewhereLeavesTheNextPressToTheViewItHits)
+{
+    struct CCapture : INativePointerCapture
+    {
+        void HandlePointerEvent(const XEvent&) override {}
+    } capture;
+    id left = nullptr, right = nullptr;
+    ShowSplitWindow(left, right);
+    using namespace Corvel::Test;
+    ASSERT_TRUE(MovePointer(m_Input, 40, 130));
+    ASSERT_TRUE(PressButton(m_Input, 1, true));
+    ASSERT_TRUE(PumpUntil([&] { return !ReceivedBy(left, "mouseDown:").empty(); }));
+    // A drag session takes the release, as it does when the press starts one.
+    NativeUISetPointerCapture(&capture);
+    ASSERT_TRUE(PressButton(m_Input, 1, false));
+    Drain();
+    NativeUISetPointerCapture(nullptr);
+    ASSERT_TRUE(MovePointer(m_Input, 250, 130));
+    ASSERT_TRUE(ClickButton(m_Input, 1));
+    ASSERT_TRUE(PumpUntil([&] { return !ReceivedBy(right, "mouseUp:").empty(); }));
+    EXPECT_EQ(ReceivedBy(right, "mouseDown:").size(), 1u);
+    EXPECT_EQ(ReceivedBy(left, "mouseDown:").size(), 1u);
 }
 
 TEST_F(NativeWindowX11, APointerCaptureTakesThePointerEventsFromTheViews)

@@ -48,6 +48,43 @@ TEST(XEventTranslation, PressesOfOneButtonWithin500MsCountAsOneMultipleClick)
     }
 }
 
+TEST(XEventTranslation, AReleaseCarriesItsOwnButtonsCountWhenAnotherButtonWasPressedMeanwhile)
+{
+    CNativeClickCounter clicks;
+    NativeEventRecord record;
+    // A double click's second press, then the right button pressed and released while it is held.
+    ASSERT_TRUE(NativeUITranslateXButton(1, 0, true, 1000, CGPoint{0, 0}, clicks, record));
+    ASSERT_TRUE(NativeUITranslateXButton(1, kXButton1Mask, false, 1050, CGPoint{0, 0}, clicks, record));
+    ASSERT_TRUE(NativeUITranslateXButton(1, 0, true, 1200, CGPoint{0, 0}, clicks, record));
+    ASSERT_EQ(record.clickCount, 2);
+    ASSERT_TRUE(NativeUITranslateXButton(3, kXButton1Mask, true, 1250, CGPoint{0, 0}, clicks, record));
+    ASSERT_EQ(record.clickCount, 1);
+    ASSERT_TRUE(
+        NativeUITranslateXButton(3, kXButton1Mask | kXButton3Mask, false, 1300, CGPoint{0, 0}, clicks, record));
+    EXPECT_EQ(record.clickCount, 1);
+    ASSERT_TRUE(NativeUITranslateXButton(1, kXButton1Mask, false, 1350, CGPoint{0, 0}, clicks, record));
+    EXPECT_EQ(record.type, NSEventTypeLeftMouseUp);
+    EXPECT_EQ(record.clickCount, 2);
+}
+
+TEST(XEventTranslation, TheHeldButtonsOfAStateAreThePlatformsButtonNumbers)
+{
+    struct Case
+    {
+        unsigned state;
+        unsigned long held;
+    } cases[] = {
+        {0, 0},
+        {kXButton1Mask, 1ul << 0},
+        {kXButton3Mask, 1ul << 1},
+        {kXButton2Mask, 1ul << 2},
+        {kXButton1Mask | kXButton3Mask | kXShiftMask, (1ul << 0) | (1ul << 1)},
+        {kXShiftMask | kXControlMask | kXMod4Mask, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(NativeUIHeldButtonsOfXState(c.state), c.held) << "state " << c.state;
+}
+
 TEST(XEventTranslation, ButtonsAndMotionGiveThePlatformsEventTypes)
 {
     struct Case
