@@ -107,10 +107,8 @@ TEST_F(CSkinUIInteractionX11, ThePointerAndTheKeyboardOfTheServerReachTheElement
     EXPECT_TRUE(CT::PumpLayerUntil([&] { return Value("k.mouse_down") == 3.0; }));
     ASSERT_TRUE(CT::PressButton(m_Input, 3, false));
     EXPECT_TRUE(CT::PumpLayerUntil([&] { return Value("k.mouse_down") == 1.0; }));
-    // The first button's release after such a chord does not reach the view yet (the layer's
-    // X translation), so the state's return to 0 is proven offscreen.
     ASSERT_TRUE(CT::PressButton(m_Input, 1, false));
-    Pump();
+    EXPECT_TRUE(CT::PumpLayerUntil([&] { return Value("k.mouse_down") == 0.0; })) << Value("k.mouse_down");
     ASSERT_TRUE(CT::PumpLayerUntil([&] { return m_Skin->widget.HasFocus(); }));
 
     Core::IEventProvider* pressed = m_Skin->Event("k.key_pressed");
