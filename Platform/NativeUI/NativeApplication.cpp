@@ -120,6 +120,8 @@ Class ApplicationClass()
 
 } // namespace
 
+double NSAppKitVersionNumber = 2299.0;
+
 id NativeUIApplication()
 {
     static id const application = [] {

@@ -11,6 +11,10 @@ namespace NativeUI {
 constexpr long NSModalResponseStop = -1000;
 constexpr long NSModalResponseAbort = -1001;
 
+// The AppKit release this layer stands for (floor 2299: past every threshold the framework
+// tells releases apart by). A plain variable, as the platform's, so tests can set another.
+extern double NSAppKitVersionNumber;
+
 // The shared application object (made on first use, with the root class's main-thread send).
 id NativeUIApplication();
 // The window of the innermost modal session, or null.

@@ -1,0 +1,414 @@
+#include "AppEngine/SkinUI/CGUISkinWidget.h"
+
+#include "AppEngine/CSkinModelFactory.h"
+#include "AppEngine/IMessageBoxSink.h"
+#include "AppEngine/ISkinModelExposure.h"
+#include "AppEngine/MessageBoxes.h"
+#include "Graphics/CColorDrawer.h"
+#include "Graphics/CairoDrawSurface.h"
+#include "Platform/NativeUI/NativeApplication.h"
+
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace Corvel;
+using Corvel::AppEngine::CGUISkinWidget;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A folder of its own for the skin files of one test, removed with it.
+class CGUISkinWidgetTest : public ::testing::Test
+{
+protected:
+    CGUISkinWidgetTest()
+    {
+        std::string pattern = (fs::temp_directory_path() / "skinwidget-XXXXXX").string();
+        if (const char* made = ::mkdtemp(pattern.data()))
+            m_Folder = made;
+    }
+    ~CGUISkinWidgetTest() override
+    {
+        std::error_code error;
+        if (!m_Folder.empty())
+            fs::remove_all(m_Folder, error);
+    }
+
+    std::string Write(const std::string& name, const std::string& text) const
+    {
+        const fs::path path = m_Folder / name;
+        std::ofstream(path) << text;
+        return path.string();
+    }
+    static std::string Read(const fs::path& path)
+    {
+        std::ifstream file(path);
+        std::stringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+    static int Count(const std::string& text, const std::string& part)
+    {
+        int count = 0;
+        for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+            ++count;
+        return count;
+    }
+    const fs::path& Folder() const { return m_Folder; }
+
+private:
+    fs::path m_Folder;
+};
+
+Core::C2DSize RootSize(CGUISkinWidget& widget)
+{
+    return widget.GetRootLightWidget()->GetSize();
+}
+
+// The skin's background colour as drawn, 0xAARRGGBB.
+std::uint32_t BackgroundPixel(CGUISkinWidget& widget, int x, int y)
+{
+    const Core::C2DSize size = RootSize(widget);
+    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size.width, size.height);
+    cairo_t* cairo = cairo_create(image);
+    {
+        std::unique_ptr<Graphics::IDrawSurface> surface(Graphics::NewCairoDrawSurface(cairo));
+        widget.GetRootLightWidget()->GetRecursiveGraphics()->Draw(*surface);
+    }
+    cairo_surface_flush(image);
+    const auto* row = cairo_image_surface_get_data(image) + y * cairo_image_surface_get_stride(image);
+    const std::uint32_t pixel = reinterpret_cast<const std::uint32_t*>(row)[x];
+    cairo_destroy(cairo);
+    cairo_surface_destroy(image);
+    return pixel;
+}
+
+template <class T>
+T* FindObject(CGUISkinWidget& widget, const char* identifier)
+{
+    const auto* dictionary =
+        dynamic_cast<const AppEngine::IConstAppObjectsDictionary*>(&widget.GetSkinData().GetSkinModel().GetObjects());
+    return dictionary != nullptr ? AppEngine::FindTypedObject<T>(*dictionary, identifier, false) : nullptr;
+}
+
+bool IsRequired(CGUISkinWidget& widget, const char* identifier)
+{
+    return widget.GetSkinData().GetSkinModel().GetRequiredObjects()->IsRequired(identifier);
+}
+
+class CScriptedAlerts : public AppEngine::IMessageBoxSink
+{
+public:
+    CScriptedAlerts() : m_Previous(AppEngine::SetMessageBoxSink(this)) {}
+    ~CScriptedAlerts() override { AppEngine::SetMessageBoxSink(m_Previous); }
+
+    void ShowErrorMessageBox(void*, const char* text, const char* title) override { Add(text, title); }
+    void ShowWarningMessageBox(void*, const char* text, const char* title) override { Add(text, title); }
+    void ShowInformationMessageBox(void*, const char* text, const char* title) override { Add(text, title); }
+
+    std::vector<std::pair<std::string, std::string>> shown;
+
+private:
+    void Add(const char* text, const char* title) { shown.emplace_back(title, text); }
+    AppEngine::IMessageBoxSink* m_Previous;
+};
+
+const char kGainSkin[] = R"(<SKIN background_color="#202020" width="200" height="80" show_info="true" log_file_path="load.log">
+  <PARAM id="gain" min="-24" max="24" default="0" persistent="true"/>
+</SKIN>)";
+
+} // namespace
+
+TEST_F(CGUISkinWidgetTest, ASkinFileLoadsAndItsReportGoesBesideIt)
+{
+    const std::string path = Write("skin.xml", kGainSkin);
+    CGUISkinWidget widget;
+    ASSERT_TRUE(widget.LoadSkinFile(path.c_str(), 1.0));
+    EXPECT_EQ(RootSize(widget), Core::C2DSize(200, 80));
+    EXPECT_EQ(BackgroundPixel(widget, 2, 2), 0xFF202020u);
+    EXPECT_NE(widget.GetSkinData().GetSkinModel().GetObjects().GetObject("gain"), nullptr);
+
+    const std::string report = Read(Folder() / "load.log");
+    for (const char* line : {"Parsing the skin...", "Linking objects...", "Building widgets..."})
+        EXPECT_NE(report.find(line), std::string::npos) << line;
+    EXPECT_TRUE(widget.IsLoaded(path.c_str(), 1.0));
+}
+
+TEST_F(CGUISkinWidgetTest, TheSkinScaleMultipliesTheRootSize)
+{
+    const std::string path = Write("skin.xml", kGainSkin);
+    CGUISkinWidget widget;
+    ASSERT_TRUE(widget.LoadSkinFile(path.c_str(), 2.0));
+    EXPECT_EQ(RootSize(widget), Core::C2DSize(400, 160));
+    EXPECT_TRUE(widget.IsLoaded(path.c_str(), 2.0));
+    EXPECT_FALSE(widget.IsLoaded(path.c_str(), 1.0));
+    EXPECT_FALSE(widget.IsLoaded((path + "x").c_str(), 2.0));
+}
+
+TEST_F(CGUISkinWidgetTest, AnUnknownIdentifierFailsTheLoadEmptiesTheWidgetAndIsReported)
+{
+    const std::string path = Write("skin.xml", R"(<SKIN width="20" height="20" log_file_path="load.log"
+        right_click_action="nope" show_messages="true"/>)");
+    CScriptedAlerts alerts;
+    CGUISkinWidget widget;
+    EXPECT_FALSE(widget.LoadSkinFile(path.c_str(), 1.0));
+    EXPECT_FALSE(widget.IsLoaded(path.c_str(), 1.0));
+    EXPECT_EQ(widget.GetSkinData().GetSkinModel().GetObjects().GetObject("corvelUI.widget"), nullptr);
+    EXPECT_NE(Read(Folder() / "load.log").find("nope: Unknown identifier (object does not exist)."),
+              std::string::npos);
+    ASSERT_EQ(alerts.shown.size(), 1u);
+    EXPECT_EQ(alerts.shown[0].first, "TSKML Loading Error");
+    EXPECT_NE(alerts.shown[0].second.find("- error: nope: Unknown identifier (object does not exist)."),
+              std::string::npos);
+}
+
+TEST_F(CGUISkinWidgetTest, WithShowMessagesOffNothingIsShownButTheReportIsWritten)
+{
+    const std::string path = Write("skin.xml", R"(<SKIN right_click_action="nope" show_messages="false"
+        log_file_path="load.log"/>)");
+    CScriptedAlerts alerts;
+    CGUISkinWidget widget;
+    EXPECT_FALSE(widget.LoadSkinFile(path.c_str(), 1.0));
+    EXPECT_TRUE(alerts.shown.empty());
+    EXPECT_NE(Read(Folder() / "load.log").find("nope:"), std::string::npos);
+}
+
+TEST_F(CGUISkinWidgetTest, TheReportIsWrittenOnlyInsideTheSkinOrUserDataFolder)
+{
+    fs::create_directory(Folder() / "skin");
+    fs::create_directory(Folder() / "data");
+    fs::create_symlink(Folder() / "outside.log", Folder() / "skin" / "link.log");
+    struct Case
+    {
+        const char* attribute;
+        const char* written; // relative to the test folder, null when refused
+    };
+    const Case cases[] = {
+        {"load.log", "skin/load.log"},
+        {"sub/../inner.log", "skin/inner.log"},
+        {"../outside.log", nullptr},
+        {"ROOT/outside.log", nullptr},
+        {"link.log", nullptr},
+        {"DATA/user.log", "data/user.log"},
+    };
+    for (const Case& c : cases)
+    {
+        std::string attribute = c.attribute;
+        if (attribute.rfind("DATA/", 0) == 0)
+            attribute = (Folder() / "data" / attribute.substr(5)).string();
+        if (attribute.rfind("ROOT/", 0) == 0)
+            attribute = (Folder() / attribute.substr(5)).string();
+        const std::string path = (Folder() / "skin" / "skin.xml").string();
+        std::ofstream(path) << "<SKIN show_info=\"true\" log_file_path=\"" << attribute << "\"/>";
+        CScriptedAlerts alerts;
+        CGUISkinWidget widget;
+        widget.SetUserDataFolder((Folder() / "data").c_str());
+        EXPECT_TRUE(widget.LoadSkinFile(path.c_str(), 1.0)) << c.attribute;
+        if (c.written != nullptr)
+        {
+            EXPECT_TRUE(fs::exists(Folder() / c.written)) << c.attribute;
+            EXPECT_TRUE(alerts.shown.size() == 1 && alerts.shown[0].first == "TSKML Info") << c.attribute;
+        }
+        else
+        {
+            EXPECT_FALSE(fs::exists(Folder() / "outside.log")) << c.attribute;
+            ASSERT_EQ(alerts.shown.size(), 1u) << c.attribute;
+            EXPECT_EQ(alerts.shown[0].first, "TSKML Warning") << c.attribute;
+            EXPECT_NE(alerts.shown[0].second.find("log_file_path"), std::string::npos) << c.attribute;
+        }
+    }
+}
+
+TEST_F(CGUISkinWidgetTest, AModelInsideTheSkinIsBuiltOnceByTheSkin)
+{
+    const std::string path = Write("skin.xml", R"(<SKIN show_info="true" log_file_path="load.log">
+        <MODEL><PARAM id="a" persistent="true"/></MODEL></SKIN>)");
+    CGUISkinWidget widget;
+    ASSERT_TRUE(widget.LoadSkinFile(path.c_str(), 1.0));
+    EXPECT_EQ(Count(Read(Folder() / "load.log"), "Linking objects..."), 1);
+    EXPECT_NE(widget.GetSkinData().GetSkinModel().GetObjects().GetObject("a"), nullptr);
+}
+
+TEST_F(CGUISkinWidgetTest, APreParseAheadIsNotRunAgainByTheLoad)
+{
+    const std::string path = Write("skin.xml", R"(<SKIN show_info="true" log_file_path="load.log">
+        <IMAGE_PARAM_KNOB param_id="gain"/><PARAM id="gain"/></SKIN>)");
+    CGUISkinWidget widget;
+    AppEngine::ISkinModelExposure* required = widget.PreParse(path.c_str());
+    ASSERT_NE(required, nullptr);
+    EXPECT_TRUE(required->IsRequired("gain"));
+    ASSERT_TRUE(widget.LoadSkinFile(path.c_str(), 1.0));
+    const std::string report = Read(Folder() / "load.log");
+    EXPECT_NE(report.find("Parsing the skin..."), std::string::npos);
+    EXPECT_EQ(report.find("Pre-Parsing the model..."), std::string::npos);
+
+    // The flag is spent: the next load pre-parses again.
+    widget.UnloadSkin();
+    ASSERT_TRUE(widget.LoadSkinFile(path.c_str(), 1.0));
+    EXPECT_NE(Read(Folder() / "load.log").find("Pre-Parsing the model..."), std::string::npos);
+}
+
+TEST_F(CGUISkinWidgetTest, ALoadFromTextLeavesTheNextLoadItsOwnPreParse)
+{
+    const std::string path = Write("skin.xml", R"(<SKIN show_info="true" log_file_path="load.log">
+        <IMAGE_PARAM_KNOB param_id="second"/><PARAM id="second"/></SKIN>)");
+    CGUISkinWidget widget;
+    ASSERT_TRUE(widget.LoadSkin(R"(<SKIN><IMAGE_PARAM_KNOB param_id="first"/><PARAM id="first"/></SKIN>)", false, 1.0));
+    EXPECT_NE(widget.GetSkinData().GetSkinModel().GetObjects().GetObject("first"), nullptr);
+    widget.UnloadSkin();
+    ASSERT_TRUE(widget.LoadSkinFile(path.c_str(), 1.0));
+    EXPECT_NE(Read(Folder() / "load.log").find("Pre-Parsing the model..."), std::string::npos);
+    EXPECT_NE(widget.GetSkinData().GetSkinModel().GetObjects().GetObject("second"), nullptr);
+}
+
+TEST_F(CGUISkinWidgetTest, TheElementsMarkWhatTheyReferTo)
+{
+    struct Case
+    {
+        const char* element;
+        std::vector<const char*> required;
+        std::vector<const char*> notRequired;
+    };
+    const Case cases[] = {
+        {R"(<IMAGE drag_source_ids="a;b"/>)", {"a", "b"}, {"a;b", "alive"}},
+        {R"(<IMAGE_PARAM_KNOB param_id="a;b"/>)", {"a;b"}, {"a", "b"}},
+        {R"(<WIDGET drop_target_ids=""/>)", {"alive"}, {}},
+        {R"(<WIDGET drop_target_ids="t" dropped_file_name_string_ids="n" dropped_file_path_string_ids="p"/>)",
+         {"t", "alive", "n", "p"}, {}},
+        {R"(<WIDGET dropped_file_name_string_ids="n"/>)", {}, {"n", "alive"}},
+        {R"(<TEXT string_id="s"/>)", {"s"}, {}},
+        {R"(<XY_PARAM_PAD x_param_id="x" y_param_id="y" z_param_id="z"/>)", {"x", "y", "z"}, {}},
+        {R"(<XY_ZOOM_SELECT_PAD x_zoom_param_id="zx" y_offset_param_id="oy"/>)", {"zx", "oy"}, {}},
+        {R"(<GRID x_param_info_id="gx" z_param_info_id="gz"/>)", {"gx", "gz"}, {}},
+        {R"(<RULER param_info_id="r"/>)", {"r"}, {}},
+        {R"(<XY_CURVES_GRAPH x_curve_id="cx" y_curve_id="cy"/>)", {"cx", "cy"}, {}},
+        {R"(<CURVE_GRAPH curve_id="c"/>)", {"c"}, {}},
+        {R"(<COLOR_SURFACE_3D surface_id="f"/>)", {"f"}, {}},
+        {R"(<SYSTEM_ACTION_BUTTON action_id="a1" action="a2" right_click_action_id="a3"/>)", {"a1", "a2", "a3"}, {}},
+        {R"(<MENU_ITEM action_id="m" checked_param_id="c"/>)", {"m", "c"}, {}},
+        {R"(<FILE_SELECT_MENU file_path_string_id="p" file_name_string_id="n" drop_target_ids=""/>)", {"p", "n"},
+         {"alive"}},
+        {R"(<VIEW_3D id="v" persistent_viewpoint="true"/>)", {"v.transform.tx", "v.transform.rz"}, {}},
+        {R"(<VIEW_3D id="" persistent_viewpoint="true"/>)", {}, {".transform.tx"}},
+        {R"(<VIEW_3D id="v"/>)", {}, {"v.transform.tx"}},
+        {R"(<CANVAS requires="q;r"/>)", {"q", "r"}, {}},
+        {R"(<GL_OBJECT_3D requires="g"/>)", {"g"}, {}},
+        {R"(<ROW><IMAGE_PARAM_SLIDER param_id="inner"/></ROW>)", {"inner"}, {}},
+    };
+    for (const Case& c : cases)
+    {
+        CGUISkinWidget widget;
+        const std::string skin = std::string("<SKIN>") + c.element + "</SKIN>";
+        ASSERT_TRUE(widget.GetLoader().PreParseString(skin.c_str())) << c.element;
+        for (const char* identifier : c.required)
+            EXPECT_TRUE(IsRequired(widget, identifier)) << c.element << " " << identifier;
+        for (const char* identifier : c.notRequired)
+            EXPECT_FALSE(IsRequired(widget, identifier)) << c.element << " " << identifier;
+    }
+}
+
+TEST_F(CGUISkinWidgetTest, ASkinBuildsOnlyTheParametersItUses)
+{
+    std::string skin = "<SKIN>";
+    for (int index = 0; index < 40; ++index)
+        skin += "<PARAM id=\"p" + std::to_string(index) + "\"/>";
+    skin += R"(<IMAGE_PARAM_KNOB param_id="p3"/><PARAM_TEXT param_id="p17"/><IMAGE_PARAM_SLIDER param_id="p39"/></SKIN>)";
+    CGUISkinWidget widget;
+    ASSERT_TRUE(widget.LoadSkin(skin.c_str(), false, 1.0));
+    std::vector<std::string> built;
+    for (int index = 0; index < 40; ++index)
+    {
+        const std::string name = "p" + std::to_string(index);
+        if (widget.GetSkinData().GetSkinModel().GetObjects().GetObject(name.c_str()) != nullptr)
+            built.push_back(name);
+    }
+    EXPECT_EQ(built, (std::vector<std::string>{"p3", "p17", "p39"}));
+}
+
+TEST_F(CGUISkinWidgetTest, TheSkinElementSetsTheWidgetsSettings)
+{
+    struct Case
+    {
+        const char* attributes;
+        double opacity;
+        std::int32_t priority;
+    };
+    const Case cases[] = {
+        {R"(window.opacity="50%")", 0.5, 0},  {R"(window.opacity="2")", 1.0, 0},
+        {R"(window.opacity="-1")", 0.0, 0},   {R"(window.opacity="0.25")", 0.25, 0},
+        {R"(window.opacity="")", 1.0, 0},     {R"(refresh_priority="low")", 1.0, 0},
+        {R"(refresh_priority="normal")", 1.0, 1}, {R"(refresh_priority="high")", 1.0, 2},
+    };
+    for (const Case& c : cases)
+    {
+        CGUISkinWidget widget;
+        const std::string skin = std::string("<SKIN ") + c.attributes + "/>";
+        ASSERT_TRUE(widget.LoadSkin(skin.c_str(), false, 1.0)) << c.attributes;
+        EXPECT_DOUBLE_EQ(widget.GetWindowOpacity(), c.opacity) << c.attributes;
+        EXPECT_EQ(widget.GetSkinData().GetRefreshPriority(), c.priority) << c.attributes;
+    }
+}
+
+TEST_F(CGUISkinWidgetTest, TheWindowObjectsAreExposedWhenTheSkinNamesThem)
+{
+    CGUISkinWidget widget;
+    ASSERT_TRUE(widget.LoadSkin(R"(<SKIN window.opacity="40%"><REQUIRED_OBJECTS object_ids="window.opacity;window.loaded"/></SKIN>)",
+                                false, 1.0));
+    auto* opacity = FindObject<AppEngine::ISkinModel::ICaptureParam>(widget, "window.opacity");
+    auto* loaded = FindObject<AppEngine::ISkinModel::IConstCaptureParam>(widget, "window.loaded");
+    ASSERT_NE(opacity, nullptr);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_DOUBLE_EQ(opacity->GetValue(), 0.4);
+    EXPECT_DOUBLE_EQ(opacity->GetInfo().GetDefaultValue(), 0.4);
+    EXPECT_DOUBLE_EQ(loaded->GetValue(), 0.0);
+    opacity->SetValue(0.75);
+    EXPECT_DOUBLE_EQ(widget.GetWindowOpacity(), 0.75);
+
+    CGUISkinWidget other;
+    ASSERT_TRUE(other.LoadSkin(R"(<SKIN><REQUIRED_OBJECTS object_ids="window.opacity"/></SKIN>)", false, 1.0));
+    auto* defaulted = FindObject<AppEngine::ISkinModel::ICaptureParam>(other, "window.opacity");
+    ASSERT_NE(defaulted, nullptr);
+    EXPECT_DOUBLE_EQ(defaulted->GetInfo().GetDefaultValue(), 1.0);
+}
+
+TEST_F(CGUISkinWidgetTest, ASkinWithoutColourIsBlackAndATransparentOneShowsNothing)
+{
+    CGUISkinWidget black;
+    ASSERT_TRUE(black.LoadSkin(R"(<SKIN width="10" height="10"/>)", false, 1.0));
+    EXPECT_EQ(BackgroundPixel(black, 5, 5), 0xFF000000u);
+    CGUISkinWidget transparent;
+    ASSERT_TRUE(transparent.LoadSkin(R"(<SKIN width="10" height="10" transparent="true"/>)", false, 1.0));
+    EXPECT_EQ(BackgroundPixel(transparent, 5, 5), 0u);
+}
+
+TEST_F(CGUISkinWidgetTest, TheBufferingDefineFollowsTheAppKitRelease)
+{
+    const double saved = NativeUI::NSAppKitVersionNumber;
+    struct Case
+    {
+        double release;
+        const char* define;
+    };
+    for (const Case& c : {Case{1342.0, "true"}, Case{1343.0, "false"}, Case{2299.0, "false"}})
+    {
+        NativeUI::NSAppKitVersionNumber = c.release;
+        CGUISkinWidget widget;
+        ASSERT_TRUE(widget.LoadSkin(
+            R"(<SKIN><PARAM id="b" persistent="true" name="$_blend_mode_requires_buffering_$"/></SKIN>)", false, 1.0));
+        auto* param = FindObject<AppEngine::ISkinModel::ICaptureParam>(widget, "b");
+        ASSERT_NE(param, nullptr);
+        EXPECT_STREQ(param->GetObjectInfo().GetName(), c.define) << c.release;
+    }
+    NativeUI::NSAppKitVersionNumber = saved;
+}
