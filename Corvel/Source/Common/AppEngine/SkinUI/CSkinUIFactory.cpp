@@ -223,6 +223,7 @@ bool CSkinUIFactory::StartSkin(const Attributes& attributes)
         return false;
 
     bool result = m_Handler.ReadSkinRootAttributes(attributes);
+    m_Handler.PushInheritedStyle(attributes, m_Handler.IsTopLevel());
 
     if (attributes.GetValue("show_info") != nullptr)
         widget->SetShowInfo(Containers::IsAttributeTrue(attributes, "show_info"));
@@ -310,7 +311,6 @@ bool CSkinUIFactory::ReadBackground(const Attributes& attributes, bool& resizabl
 
 bool CSkinUIFactory::AttachRoot(const Attributes& attributes, bool resizable, bool hasRightClickAction)
 {
-    (void)hasRightClickAction;
     ISkinWidget* widget = m_Handler.GetCurrentSkinWidget() != nullptr ? m_Handler.GetCurrentSkinWidget() : m_pWidget;
     GUI::IWidget* native = widget->GetNativeWidget();
     GUI::ILightWidget* root = widget->GetRootLightWidget();
@@ -343,11 +343,18 @@ bool CSkinUIFactory::AttachRoot(const Attributes& attributes, bool resizable, bo
     {
         native->SetSize(pixels);
         root->SetSize(pixels);
+        ok = m_Handler.NativeWidgetAttributes(*native, attributes, hasRightClickAction) && ok;
         ok = m_Handler.AttachWidgetAdapter(creatable, root, attributes, resizable, true, true, false, false) && ok;
+    }
+    else if (root != nullptr)
+    {
+        root->SetSize(pixels);
+        ok = m_Handler.AttachWidget(root, attributes, hasRightClickAction, resizable, true, true, false) && ok;
     }
     else if (native != nullptr)
     {
         native->SetSize(pixels);
+        ok = m_Handler.NativeWidgetAttributes(*native, attributes, hasRightClickAction) && ok;
         ok = m_Handler.AttachNativeWidget(creatable, attributes, resizable, true, true, false, false) && ok;
     }
     else
