@@ -1,6 +1,10 @@
 #include "AppEngine/SkinUI/CGUISkinWidget.h"
 
 #include "Core/CEventProvider.h"
+#include "DataModel/GUIWidgets/CGUIImageParamKnob.h"
+#include "GUI/ILightWidgetIterator.h"
+#include "Tests/DataModel/GUIWidgets/EditingEvents.h"
+#include "Tests/GUI/LightWidgetFakes.h"
 #include "Platform/NativeUI/NativeDisplay.h"
 #include "Platform/NativeUI/NativeWindow.h"
 #include "Serialization/IHistoryManager.h"
@@ -8,6 +12,7 @@
 #include "Tests/Support/FontLibrarySuppressions.h"
 #include "Tests/GUI/X11/CLayerDisplayTest.h"
 #include "X11/LayerLoop.h"
+#include "X11/XTestInput.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +20,13 @@
 #include <X11/Xlib.h>
 #include <cairo.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
 
 // The suite's only definitions of these: a skin's text style starts from the system font.
 extern "C" const char* __lsan_default_suppressions()
@@ -216,4 +226,178 @@ TEST_F(CGUISkinWidgetX11, AGestureThatChangedTheSkinIsOneUndoStep)
         EXPECT_EQ(history.steps, c.steps) << c.name;
     }
     m_Widget->SetHistoryManager(nullptr);
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// strip9.png (9 frames of 40 x 40 stacked downwards, frame k grey 20 k + 40) and a skin
+// with one knob on "gain" and its text, in a folder of their own.
+class CKnobSkinX11 : public CGUISkinWidgetX11
+{
+protected:
+    void SetUp() override
+    {
+        CGUISkinWidgetX11::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        std::string pattern = (fs::temp_directory_path() / "knobskin-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        m_Folder = pattern;
+        cairo_surface_t* strip = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 40, 360);
+        cairo_t* cairo = cairo_create(strip);
+        for (int frame = 0; frame < 9; ++frame)
+        {
+            const double grey = (20.0 * frame + 40.0) / 255.0;
+            cairo_set_source_rgb(cairo, grey, grey, grey);
+            cairo_rectangle(cairo, 0, 40 * frame, 40, 40);
+            cairo_fill(cairo);
+        }
+        cairo_destroy(cairo);
+        ASSERT_EQ(cairo_surface_write_to_png(strip, (m_Folder / "strip9.png").c_str()), CAIRO_STATUS_SUCCESS);
+        cairo_surface_destroy(strip);
+        m_SkinPath = (m_Folder / "skin.xml").string();
+        std::ofstream(m_SkinPath) << R"(<SKIN background_color="#202020" width="200" height="80" show_info="true"
+    show_messages="false" log_file_path="load.log">
+  <PARAM id="gain" min="-24" max="24" default="0" persistent="true"/>
+  <IMAGE_PARAM_KNOB param_id="gain" image="strip9.png" images_count="9" pixel_range="100"/>
+  <PARAM_TEXT param_id="gain"/>
+</SKIN>)";
+    }
+    void TearDown() override
+    {
+        CGUISkinWidgetX11::TearDown();
+        std::error_code error;
+        if (!m_Folder.empty())
+            fs::remove_all(m_Folder, error);
+    }
+
+    DataModel::GUIWidgets::CGUIImageParamKnob* Knob()
+    {
+        std::unique_ptr<GUI::ILightWidgetIterator> children(m_Widget->GetRootLightWidget()->CreateChildIterator());
+        for (children->First(); !children->IsDone(); children->Next())
+            if (auto* knob = dynamic_cast<DataModel::GUIWidgets::CGUIImageParamKnob*>(children->Current()))
+                return knob;
+        return nullptr;
+    }
+    // The knob's centre in the view.
+    Core::C2DPoint Centre()
+    {
+        const Core::C2DPoint at = Knob()->GetPosition();
+        const Core::C2DSize size = Knob()->GetSize();
+        return Core::C2DPoint(at.x + size.width / 2, at.y + size.height / 2);
+    }
+    std::uint32_t Pixel(int x, int y)
+    {
+        CT::DrainLayer();
+        cairo_surface_t* backing = NativeUI::NativeUIWindowBacking(m_Window);
+        cairo_surface_flush(backing);
+        return CT::PixelAt(backing, x, y) & 0xFFFFFFu;
+    }
+    static std::uint32_t Grey(int level) { return std::uint32_t(level) * 0x010101u; }
+
+    fs::path m_Folder;
+    std::string m_SkinPath;
+    CCountingHistory m_History;
+};
+
+} // namespace
+
+TEST_F(CKnobSkinX11, AKnobSkinLoadsDrawsAndTurnsOneDragIntoOneUndoStep)
+{
+    m_Widget->SetHistoryManager(&m_History);
+    ASSERT_TRUE(m_Widget->LoadSkinFile(m_SkinPath.c_str(), 1.0));
+    const std::string report = [&] {
+        std::ifstream file(m_Folder / "load.log");
+        return std::string(std::istreambuf_iterator<char>(file), {});
+    }();
+    for (const char* line : {"Parsing the skin...", "Linking objects...", "Building widgets..."})
+        EXPECT_NE(report.find(line), std::string::npos) << line;
+    EXPECT_EQ(report.find("error"), std::string::npos) << report;
+
+    Open(Core::C2DSize(200, 80));
+    ASSERT_NE(Knob(), nullptr);
+    const Core::C2DPoint centre = Centre();
+    EXPECT_EQ(Pixel(2, 2), 0x202020u);
+    EXPECT_EQ(Pixel(centre.x, centre.y), Grey(120));
+
+    // A click without movement changes nothing and records nothing.
+    GUI::IMouseTarget* mouse = m_Widget->GetMouseTarget();
+    mouse->OnLeftButtonDown(CT::CPointerEvent(centre, true));
+    mouse->OnLeftButtonUp(CT::CPointerEvent(centre));
+    EXPECT_EQ(m_History.steps, 0);
+
+    // 25 px up over a range of 100 px is a quarter of the range.
+    mouse->OnLeftButtonDown(CT::CPointerEvent(centre, true));
+    for (int step = 1; step <= 25; ++step)
+        mouse->OnMouseDrag(CT::CPointerEvent(Core::C2DPoint(centre.x, centre.y - step), true));
+    mouse->OnLeftButtonUp(CT::CPointerEvent(Core::C2DPoint(centre.x, centre.y - 25)));
+    EXPECT_DOUBLE_EQ(Gain()->GetValue(), 12.0);
+    EXPECT_EQ(m_History.steps, 1);
+    EXPECT_EQ(Pixel(centre.x, centre.y), Grey(160));
+    cairo_surface_write_to_png(NativeUI::NativeUIWindowBacking(m_Window),
+                               CT::PicturePath("CKnobSkinX11_dragged.png").c_str());
+
+    // A wheel step ends its edit a while later, on the skin's timers.
+    mouse->OnMouseWheel(CT::CWheelStep(1));
+    EXPECT_DOUBLE_EQ(Gain()->GetValue(), 18.0);
+    EXPECT_EQ(m_History.steps, 1);
+    const auto wheeled = std::chrono::steady_clock::now();
+    EXPECT_TRUE(CT::PumpLayerUntil([&] { return m_History.steps == 2; }));
+    EXPECT_GE(std::chrono::steady_clock::now() - wheeled, std::chrono::milliseconds(190));
+    m_Widget->SetHistoryManager(nullptr);
+}
+
+TEST_F(CKnobSkinX11, AnUnknownParameterFailsTheLoadAndLeavesTheWidgetEmpty)
+{
+    std::string text;
+    {
+        std::ifstream file(m_SkinPath);
+        text.assign(std::istreambuf_iterator<char>(file), {});
+    }
+    const std::string knob = R"(param_id="gain" image=)";
+    text.replace(text.find(knob), knob.size(), R"(param_id="nope" image=)");
+    std::ofstream(m_SkinPath) << text;
+    EXPECT_FALSE(m_Widget->LoadSkinFile(m_SkinPath.c_str(), 1.0));
+    EXPECT_EQ(Knob(), nullptr);
+    std::ifstream file(m_Folder / "load.log");
+    const std::string report(std::istreambuf_iterator<char>(file), {});
+    EXPECT_NE(report.find("nope: Unknown identifier (object does not exist)."), std::string::npos) << report;
+}
+
+TEST_F(CKnobSkinX11, UnderTheServerARealDragTurnsTheKnob)
+{
+    Display* input = XOpenDisplay(m_Server.GetDisplayName().c_str());
+    ASSERT_NE(input, nullptr);
+    if (!CT::HasXTest(input))
+    {
+        XCloseDisplay(input);
+        GTEST_SKIP() << "no XTest";
+    }
+    ASSERT_TRUE(m_Widget->LoadSkinFile(m_SkinPath.c_str(), 1.0));
+    Open(Core::C2DSize(200, 80));
+    ASSERT_NE(Knob(), nullptr);
+    const Core::C2DPoint centre = Centre();
+    // The window's content starts at (100, 100) of the screen.
+    const int x = 100 + centre.x;
+    const int y = 100 + centre.y;
+    ASSERT_TRUE(CT::MovePointer(input, x, y));
+    CT::DrainLayer();
+    ASSERT_TRUE(CT::PressButton(input, 1, true));
+    CT::DrainLayer();
+    for (int step = 1; step <= 25; ++step)
+    {
+        ASSERT_TRUE(CT::MovePointer(input, x, y - step));
+        XSync(input, False);
+        CT::DrainLayer();
+    }
+    ASSERT_TRUE(CT::PressButton(input, 1, false));
+    XSync(input, False);
+    EXPECT_TRUE(CT::PumpLayerUntil([&] { return Gain()->GetValue() == 12.0; })) << Gain()->GetValue();
+    CT::DrainLayer();
+    EXPECT_EQ(CT::ProbeWindowPixel(input, NativeUI::NativeUIWindowXID(m_Window), centre.x, centre.y),
+              long(Grey(160)));
+    CT::SaveWindowPNG(input, NativeUI::NativeUIWindowXID(m_Window), CT::PicturePath("CKnobSkinX11_xtest.png"));
+    XCloseDisplay(input);
 }
