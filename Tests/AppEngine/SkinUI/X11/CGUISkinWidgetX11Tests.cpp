@@ -7,7 +7,9 @@
 #include "Tests/GUI/LightWidgetFakes.h"
 #include "Platform/NativeUI/NativeDisplay.h"
 #include "Platform/NativeUI/NativeWindow.h"
+#include "Serialization/CMemDataObject.h"
 #include "Serialization/IHistoryManager.h"
+#include "Tests/Support/MemoryStreamHelpers.h"
 #include "Tests/GUI/TestPictures.h"
 #include "Tests/Support/FontLibrarySuppressions.h"
 #include "Tests/GUI/X11/CLayerDisplayTest.h"
@@ -152,8 +154,14 @@ TEST_F(CGUISkinWidgetX11, AtDeviceScaleTwoTheViewKeepsItsSizeOverADoubleBacking)
 
 TEST_F(CGUISkinWidgetX11, TheWindowOpacityIsNeverZeroAndReadsBackAsSet)
 {
-    ASSERT_TRUE(m_Widget->LoadSkin(kGainSkin, false, 1.0));
+    ASSERT_TRUE(m_Widget->LoadSkin(R"(<SKIN width="200" height="80"><REQUIRED_OBJECTS object_ids="window.opacity"/></SKIN>)",
+                                   false, 1.0));
     Open(Core::C2DSize(200, 80));
+    const auto* dictionary = dynamic_cast<const AppEngine::IConstAppObjectsDictionary*>(
+        &m_Widget->GetSkinData().GetSkinModel().GetObjects());
+    ASSERT_NE(dictionary, nullptr);
+    auto* object = AppEngine::FindTypedObject<AppEngine::ISkinModel::ICaptureParam>(*dictionary, "window.opacity", false);
+    ASSERT_NE(object, nullptr);
     struct Case
     {
         double opacity;
@@ -164,6 +172,7 @@ TEST_F(CGUISkinWidgetX11, TheWindowOpacityIsNeverZeroAndReadsBackAsSet)
         m_Widget->SetWindowOpacity(c.opacity);
         EXPECT_NEAR(Alpha(), c.alpha, 1e-4) << c.opacity;
         EXPECT_DOUBLE_EQ(m_Widget->GetWindowOpacity(), c.opacity);
+        EXPECT_DOUBLE_EQ(object->GetValue(), c.opacity);
     }
 
     // The server sees it on our own top-level window.
@@ -226,6 +235,52 @@ TEST_F(CGUISkinWidgetX11, AGestureThatChangedTheSkinIsOneUndoStep)
         EXPECT_EQ(history.steps, c.steps) << c.name;
     }
     m_Widget->SetHistoryManager(nullptr);
+}
+
+TEST_F(CGUISkinWidgetX11, ThePersistentValuesTravelInTheSerializedState)
+{
+    ASSERT_TRUE(m_Widget->LoadSkin(kGainSkin, false, 1.0));
+    Open(Core::C2DSize(200, 80));
+    Gain()->SetValue(7.0);
+    Serialization::CMemDataObject saved;
+    ASSERT_TRUE(m_Widget->Serialize(saved));
+    std::int32_t version = 0;
+    EXPECT_TRUE(saved.ReadInt32("version", version));
+    EXPECT_EQ(version, 2);
+
+    CGUISkinWidget restored;
+    ASSERT_TRUE(restored.DeSerialize(saved));
+    ASSERT_TRUE(restored.LoadSkin(kGainSkin, false, 1.0));
+    const auto* dictionary = dynamic_cast<const AppEngine::IConstAppObjectsDictionary*>(
+        &restored.GetSkinData().GetSkinModel().GetObjects());
+    ASSERT_NE(dictionary, nullptr);
+    auto* gain = AppEngine::FindTypedObject<AppEngine::ISkinModel::ICaptureParam>(*dictionary, "gain", false);
+    ASSERT_NE(gain, nullptr);
+    EXPECT_DOUBLE_EQ(gain->GetValue(), 7.0);
+}
+
+TEST_F(CGUISkinWidgetX11, AStateWithoutValuesEmptiesTheStoredOneUnlessItIsPartial)
+{
+    struct Case
+    {
+        const char* name;
+        bool partial;
+        double gainAfterReload;
+    };
+    for (const Case& c : {Case{"complete", false, 0.0}, Case{"partial", true, 5.0}})
+    {
+        ASSERT_TRUE(m_Widget->LoadSkin(kGainSkin, false, 1.0));
+        if (m_Window == nullptr)
+            Open(Core::C2DSize(200, 80));
+        Gain()->SetValue(5.0);
+        m_Widget->UnloadSkin();
+        std::unique_ptr<Serialization::CMemDataObject> empty(c.partial ? new CT::CPartialMemStream
+                                                                       : new Serialization::CMemDataObject);
+        ASSERT_TRUE(m_Widget->DeSerialize(*empty));
+        ASSERT_TRUE(m_Widget->LoadSkin(kGainSkin, false, 1.0));
+        EXPECT_DOUBLE_EQ(Gain()->GetValue(), c.gainAfterReload) << c.name;
+        m_Widget->UnloadSkin();
+    }
 }
 
 namespace {

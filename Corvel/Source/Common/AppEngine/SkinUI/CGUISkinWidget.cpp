@@ -354,7 +354,12 @@ bool CGUISkinWidget::Serialize(Serialization::IWriteDataStream& stream) const
 
 bool CGUISkinWidget::ReadStateInto(const Serialization::IReadDataStream& stream, CModelState& state)
 {
-    if (!stream.ReadObject("state", state))
+    // An undo snapshot holds part of the values: the others keep what the running skin has.
+    // Without a running skin there is nothing live, and the stored values are the ones to keep.
+    const bool partial = stream.IsPartial();
+    if (partial && IsViewOpen() && m_SkinData.IsWindowLoaded())
+        m_SkinData.GetSkinModel().SaveStateTo(state, stream.GetContext(), false);
+    if (!stream.ReadObject("state", state) && !partial)
         state.Clear();
     return true;
 }
