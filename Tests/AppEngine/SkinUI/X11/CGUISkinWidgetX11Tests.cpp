@@ -12,6 +12,7 @@
 #include "Tests/Support/MemoryStreamHelpers.h"
 #include "Tests/GUI/TestPictures.h"
 #include "Tests/Support/FontLibrarySuppressions.h"
+#include "Tests/Support/GreyStripPicture.h"
 #include "Tests/GUI/X11/CLayerDisplayTest.h"
 #include "X11/LayerLoop.h"
 #include "X11/XTestInput.h"
@@ -300,18 +301,7 @@ protected:
         std::string pattern = (fs::temp_directory_path() / "knobskin-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         m_Folder = pattern;
-        cairo_surface_t* strip = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 40, 360);
-        cairo_t* cairo = cairo_create(strip);
-        for (int frame = 0; frame < 9; ++frame)
-        {
-            const double grey = (20.0 * frame + 40.0) / 255.0;
-            cairo_set_source_rgb(cairo, grey, grey, grey);
-            cairo_rectangle(cairo, 0, 40 * frame, 40, 40);
-            cairo_fill(cairo);
-        }
-        cairo_destroy(cairo);
-        ASSERT_EQ(cairo_surface_write_to_png(strip, (m_Folder / "strip9.png").c_str()), CAIRO_STATUS_SUCCESS);
-        cairo_surface_destroy(strip);
+        ASSERT_TRUE(CT::WriteGreyStrip((m_Folder / "strip9.png").string(), 9, 40));
         m_SkinPath = (m_Folder / "skin.xml").string();
         std::ofstream(m_SkinPath) << R"(<SKIN background_color="#202020" width="200" height="80" show_info="true"
     show_messages="false" log_file_path="load.log">
