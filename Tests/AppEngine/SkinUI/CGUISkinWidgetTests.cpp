@@ -7,6 +7,8 @@
 #include "Graphics/CColorDrawer.h"
 #include "Graphics/CairoDrawSurface.h"
 #include "Platform/NativeUI/NativeApplication.h"
+#include "Tests/AppEngine/SkinUI/DrawnPixel.h"
+#include "Tests/AppEngine/SkinUI/FindSkinObject.h"
 
 #include <gtest/gtest.h>
 
@@ -76,30 +78,17 @@ Core::C2DSize RootSize(CGUISkinWidget& widget)
     return widget.GetRootLightWidget()->GetSize();
 }
 
-// The skin's background colour as drawn, 0xAARRGGBB.
+// The skin's picture at a point, 0xAARRGGBB.
 std::uint32_t BackgroundPixel(CGUISkinWidget& widget, int x, int y)
 {
     const Core::C2DSize size = RootSize(widget);
-    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size.width, size.height);
-    cairo_t* cairo = cairo_create(image);
-    {
-        std::unique_ptr<Graphics::IDrawSurface> surface(Graphics::NewCairoDrawSurface(cairo));
-        widget.GetRootLightWidget()->GetRecursiveGraphics()->Draw(*surface);
-    }
-    cairo_surface_flush(image);
-    const auto* row = cairo_image_surface_get_data(image) + y * cairo_image_surface_get_stride(image);
-    const std::uint32_t pixel = reinterpret_cast<const std::uint32_t*>(row)[x];
-    cairo_destroy(cairo);
-    cairo_surface_destroy(image);
-    return pixel;
+    return Corvel::Test::DrawnPixel(*widget.GetRootLightWidget(), size.width, size.height, x, y);
 }
 
 template <class T>
 T* FindObject(CGUISkinWidget& widget, const char* identifier)
 {
-    const auto* dictionary =
-        dynamic_cast<const AppEngine::IConstAppObjectsDictionary*>(&widget.GetSkinData().GetSkinModel().GetObjects());
-    return dictionary != nullptr ? AppEngine::FindTypedObject<T>(*dictionary, identifier, false) : nullptr;
+    return Corvel::Test::FindSkinObject<T>(widget.GetSkinData().GetSkinModel(), identifier);
 }
 
 bool IsRequired(CGUISkinWidget& widget, const char* identifier)

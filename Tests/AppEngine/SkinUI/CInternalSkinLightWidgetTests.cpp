@@ -4,6 +4,7 @@
 #include "Graphics/CColorDrawer.h"
 #include "Graphics/CairoDrawSurface.h"
 #include "Tests/AppEngine/SkinUI/CClickEvent.h"
+#include "Tests/AppEngine/SkinUI/DrawnPixel.h"
 #include "Tests/GUI/FakeInputEvents.h"
 #include "Tests/Support/CLambdaCommand.h"
 
@@ -18,26 +19,7 @@ using namespace Corvel;
 namespace CT = Corvel::Test;
 using Corvel::AppEngine::CInternalSkinLightWidget;
 
-namespace {
-
-// The widget's recursive drawing into a fresh transparent image; the pixel at (x, y).
-std::uint32_t DrawnPixel(GUI::CLightWidget& widget, int width, int height, int x, int y)
-{
-    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    cairo_t* cairo = cairo_create(image);
-    {
-        std::unique_ptr<Graphics::IDrawSurface> surface(Graphics::NewCairoDrawSurface(cairo));
-        widget.GetRecursiveGraphics()->Draw(*surface);
-    }
-    cairo_surface_flush(image);
-    const auto* row = cairo_image_surface_get_data(image) + y * cairo_image_surface_get_stride(image);
-    const std::uint32_t pixel = reinterpret_cast<const std::uint32_t*>(row)[x];
-    cairo_destroy(cairo);
-    cairo_surface_destroy(image);
-    return pixel;
-}
-
-} // namespace
+using Corvel::Test::DrawnPixel;
 
 TEST(CInternalSkinLightWidget, ItShowsItsBackgroundAndNothingWithoutOne)
 {

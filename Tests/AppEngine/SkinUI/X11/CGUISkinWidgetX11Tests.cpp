@@ -10,6 +10,7 @@
 #include "Serialization/CMemDataObject.h"
 #include "Serialization/IHistoryManager.h"
 #include "Tests/Support/MemoryStreamHelpers.h"
+#include "Tests/AppEngine/SkinUI/FindSkinObject.h"
 #include "Tests/GUI/TestPictures.h"
 #include "Tests/Support/FontLibrarySuppressions.h"
 #include "Tests/Support/GreyStripPicture.h"
@@ -112,11 +113,7 @@ protected:
 
     AppEngine::ISkinModel::ICaptureParam* Gain()
     {
-        const auto* dictionary = dynamic_cast<const AppEngine::IConstAppObjectsDictionary*>(
-            &m_Widget->GetSkinData().GetSkinModel().GetObjects());
-        return dictionary != nullptr
-                   ? AppEngine::FindTypedObject<AppEngine::ISkinModel::ICaptureParam>(*dictionary, "gain", false)
-                   : nullptr;
+        return CT::FindSkinObject<AppEngine::ISkinModel::ICaptureParam>(m_Widget->GetSkinData().GetSkinModel(), "gain");
     }
 
     std::unique_ptr<CGUISkinWidget> m_Widget = std::make_unique<CGUISkinWidget>();
@@ -158,10 +155,8 @@ TEST_F(CGUISkinWidgetX11, TheWindowOpacityIsNeverZeroAndReadsBackAsSet)
     ASSERT_TRUE(m_Widget->LoadSkin(R"(<SKIN width="200" height="80"><REQUIRED_OBJECTS object_ids="window.opacity"/></SKIN>)",
                                    false, 1.0));
     Open(Core::C2DSize(200, 80));
-    const auto* dictionary = dynamic_cast<const AppEngine::IConstAppObjectsDictionary*>(
-        &m_Widget->GetSkinData().GetSkinModel().GetObjects());
-    ASSERT_NE(dictionary, nullptr);
-    auto* object = AppEngine::FindTypedObject<AppEngine::ISkinModel::ICaptureParam>(*dictionary, "window.opacity", false);
+    auto* object = CT::FindSkinObject<AppEngine::ISkinModel::ICaptureParam>(m_Widget->GetSkinData().GetSkinModel(),
+                                                                             "window.opacity");
     ASSERT_NE(object, nullptr);
     struct Case
     {
@@ -252,10 +247,7 @@ TEST_F(CGUISkinWidgetX11, ThePersistentValuesTravelInTheSerializedState)
     CGUISkinWidget restored;
     ASSERT_TRUE(restored.DeSerialize(saved));
     ASSERT_TRUE(restored.LoadSkin(kGainSkin, false, 1.0));
-    const auto* dictionary = dynamic_cast<const AppEngine::IConstAppObjectsDictionary*>(
-        &restored.GetSkinData().GetSkinModel().GetObjects());
-    ASSERT_NE(dictionary, nullptr);
-    auto* gain = AppEngine::FindTypedObject<AppEngine::ISkinModel::ICaptureParam>(*dictionary, "gain", false);
+    auto* gain = CT::FindSkinObject<AppEngine::ISkinModel::ICaptureParam>(restored.GetSkinData().GetSkinModel(), "gain");
     ASSERT_NE(gain, nullptr);
     EXPECT_DOUBLE_EQ(gain->GetValue(), 7.0);
 }
