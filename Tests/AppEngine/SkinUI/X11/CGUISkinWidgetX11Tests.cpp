@@ -12,6 +12,7 @@
 #include "Tests/Support/MemoryStreamHelpers.h"
 #include "Tests/AppEngine/SkinUI/FindSkinObject.h"
 #include "Tests/GUI/TestPictures.h"
+#include "Tests/Support/CEventCounter.h"
 #include "Tests/Support/FontLibrarySuppressions.h"
 #include "Tests/Support/GreyStripPicture.h"
 #include "Tests/GUI/X11/CLayerDisplayTest.h"
@@ -31,6 +32,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 
 // The suite's only definitions of these: a skin's text style starts from the system font.
 extern "C" const char* __lsan_default_suppressions()
@@ -274,6 +276,26 @@ TEST_F(CGUISkinWidgetX11, AStateWithoutValuesEmptiesTheStoredOneUnlessItIsPartia
         EXPECT_DOUBLE_EQ(Gain()->GetValue(), c.gainAfterReload) << c.name;
         m_Widget->UnloadSkin();
     }
+}
+
+TEST_F(CGUISkinWidgetX11, AChangeOfTheSkinIsAnnouncedOnTheMainThreadAndCounted)
+{
+    ASSERT_TRUE(m_Widget->LoadSkin(kGainSkin, false, 1.0));
+    Open(Core::C2DSize(200, 80));
+    CT::CEventCounter changes(m_Widget->GetChangeEvent());
+    Gain()->SetValue(3.0);
+    EXPECT_EQ(changes.Count(), 1);
+    EXPECT_EQ(m_Widget->GetChangeCounter(), 1);
+
+    // From another thread the announcement waits for the main loop.
+    std::thread([&] { m_Widget->GetNotifyCommand().Execute(); }).join();
+    EXPECT_EQ(changes.Count(), 1);
+    EXPECT_TRUE(CT::PumpLayerUntil([&] { return changes.Count() == 2; }));
+
+    // A gesture starts counting again.
+    m_Widget->GetSkinUI().BeginCapture();
+    EXPECT_EQ(m_Widget->GetChangeCounter(), 0);
+    m_Widget->GetSkinUI().EndCapture();
 }
 
 namespace {
