@@ -381,6 +381,45 @@ TEST_F(CGUISkinWidgetTest, ASkinWithoutColourIsBlackAndATransparentOneShowsNothi
     EXPECT_EQ(BackgroundPixel(transparent, 5, 5), 0u);
 }
 
+TEST_F(CGUISkinWidgetTest, ABackgroundPictureGivesItsSizeOrFillsTheGivenOne)
+{
+    // A 30 x 20 picture: red, with a blue last column that shows where it repeats.
+    cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 30, 20);
+    cairo_t* cairo = cairo_create(picture);
+    cairo_set_source_rgb(cairo, 1, 0, 0);
+    cairo_paint(cairo);
+    cairo_set_source_rgb(cairo, 0, 0, 1);
+    cairo_rectangle(cairo, 29, 0, 1, 20);
+    cairo_fill(cairo);
+    cairo_destroy(cairo);
+    ASSERT_EQ(cairo_surface_write_to_png(picture, (Folder() / "back.png").c_str()), CAIRO_STATUS_SUCCESS);
+    cairo_surface_destroy(picture);
+
+    struct Case
+    {
+        const char* attributes;
+        double scale;
+        Core::C2DSize size;
+        int x, y;
+        std::uint32_t pixel;
+    };
+    const Case cases[] = {
+        {"", 1.0, {30, 20}, 5, 5, 0xFFFF0000u},
+        {"", 2.0, {60, 40}, 10, 10, 0xFFFF0000u},
+        {R"(repeat="true" width="100" height="50")", 1.0, {100, 50}, 59, 45, 0xFF0000FFu},
+        {R"(stretch="true" width="90" height="40")", 1.0, {90, 40}, 45, 20, 0xFFFF0000u},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string path =
+            Write("skin.xml", std::string(R"(<SKIN background_image="back.png" )") + c.attributes + "/>");
+        CGUISkinWidget widget;
+        ASSERT_TRUE(widget.LoadSkinFile(path.c_str(), c.scale)) << c.attributes;
+        EXPECT_EQ(RootSize(widget), c.size) << c.attributes << " at " << c.scale;
+        EXPECT_EQ(BackgroundPixel(widget, c.x, c.y), c.pixel) << c.attributes << " at " << c.scale;
+    }
+}
+
 TEST_F(CGUISkinWidgetTest, TheBufferingDefineFollowsTheAppKitRelease)
 {
     const double saved = NativeUI::NSAppKitVersionNumber;

@@ -16,6 +16,8 @@
 #include "DataModel/CParamValueToText.h"
 #include "Graphics/C2DEmptyGraphics.h"
 #include "Graphics/CColorDrawer.h"
+#include "Graphics/CImageGraphics.h"
+#include "Graphics/ISharedImageResource.h"
 #include "GUI/ICreatableWidget.h"
 #include "GUI/ILightWidget.h"
 #include "GUI/IWidget.h"
@@ -264,10 +266,11 @@ bool CSkinUIFactory::StartSkin(const Attributes& attributes)
     }
 
     bool resizable = true;
-    result = ReadBackground(attributes, resizable) && result;
+    Core::C2DSize defaultSize(0, 0);
+    result = ReadBackground(attributes, resizable, defaultSize) && result;
     if (m_Handler.GetBaseState().cell != nullptr)
         m_Handler.GetBaseState().cell->SetLayoutEnabled(false, false);
-    result = AttachRoot(attributes, resizable, hasRightClickAction) && result;
+    result = AttachRoot(attributes, resizable, hasRightClickAction, defaultSize) && result;
 
     double opacity = 1.0;
     const char* opacityText = attributes.GetValue("window.opacity");
@@ -281,20 +284,50 @@ bool CSkinUIFactory::StartSkin(const Attributes& attributes)
     return result;
 }
 
-bool CSkinUIFactory::ReadBackground(const Attributes& attributes, bool& resizable)
+bool CSkinUIFactory::ReadBackground(const Attributes& attributes, bool& resizable, Core::C2DSize& defaultSize)
 {
     ISkinWidget* widget = m_Handler.GetCurrentSkinWidget() != nullptr ? m_Handler.GetCurrentSkinWidget() : m_pWidget;
     ISkinUI* skinUI = m_Handler.GetSkinUI();
+    static const char* const kImage[] = {"background_image"};
+    const CSkinUIElementsHandler::CImageWithMask picture = m_Handler.LoadImageWithMasks(attributes, kImage, 1);
     const char* color = attributes.GetValue("background_color");
     const bool noColor = color == nullptr || *color == '\0';
     Graphics::I2DGraphics* background = nullptr;
-    if (noColor && (Containers::IsAttributeTrue(attributes, "transparent") || m_Handler.GetBaseState().cell != nullptr))
+    resizable = true;
+    if (picture.image != nullptr)
+    {
+        auto* image = new (std::nothrow) Graphics::CImageGraphics;
+        if (image == nullptr)
+        {
+            delete picture.image;
+            delete picture.mouseMask;
+            return false;
+        }
+        image->SetImage(picture.image, picture.mouseMask);
+        const bool repeat = Containers::IsAttributeTrue(attributes, "repeat");
+        const bool stretch = Containers::IsAttributeTrue(attributes, "stretch");
+        if (repeat)
+            image->SetDrawMode(Graphics::CImageGraphics::kDrawTile);
+        else if (stretch)
+            image->SetDrawMode(Graphics::CImageGraphics::kDrawStretch);
+        resizable = repeat || stretch;
+        if (!repeat)
+        {
+            // The picture is made at the root's scale; the size is in skin units.
+            const double scale = RootScale();
+            const Core::C2DSize pixels = image->GetImageSize();
+            if (scale > 0.0)
+                defaultSize = Core::C2DSize(RoundHalfAway(pixels.width / scale), RoundHalfAway(pixels.height / scale));
+        }
+        background = image;
+    }
+    else if (noColor &&
+             (Containers::IsAttributeTrue(attributes, "transparent") || m_Handler.GetBaseState().cell != nullptr))
         background = new (std::nothrow) Graphics::C2DEmptyGraphics;
     else
         background = new (std::nothrow)
             Graphics::CColorDrawer(Containers::GetColorAttribute(attributes, "background_color", Core::CColor(0, 0, 0)),
                                    true);
-    resizable = true;
     if (background == nullptr)
         return false;
     // The skin model destroys the background with the skin; the widget only shows it.
@@ -309,7 +342,8 @@ bool CSkinUIFactory::ReadBackground(const Attributes& attributes, bool& resizabl
     return true;
 }
 
-bool CSkinUIFactory::AttachRoot(const Attributes& attributes, bool resizable, bool hasRightClickAction)
+bool CSkinUIFactory::AttachRoot(const Attributes& attributes, bool resizable, bool hasRightClickAction,
+                                const Core::C2DSize& defaultSize)
 {
     ISkinWidget* widget = m_Handler.GetCurrentSkinWidget() != nullptr ? m_Handler.GetCurrentSkinWidget() : m_pWidget;
     GUI::IWidget* native = widget->GetNativeWidget();
@@ -321,7 +355,7 @@ bool CSkinUIFactory::AttachRoot(const Attributes& attributes, bool resizable, bo
     double height = -1.0;
     bool ok = m_pParser->ReadNumberAttribute(attributes, "width", width);
     ok = m_pParser->ReadNumberAttribute(attributes, "height", height) && ok;
-    Core::C2DSize size(0, 0);
+    Core::C2DSize size = defaultSize;
     Graphics::I2DSize* target = root != nullptr ? static_cast<Graphics::I2DSize*>(root)
                                                 : static_cast<Graphics::I2DSize*>(native);
     if (target != nullptr && (width != -1.0 || height != -1.0))

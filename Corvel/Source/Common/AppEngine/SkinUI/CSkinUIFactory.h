@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AppEngine/SkinUI/CSkinUIElementsHandler.h"
+#include "Core/C2DSize.h"
 
 namespace Corvel::Core
 {
@@ -59,8 +60,11 @@ private:
     bool PreParseStartSkin(const CSkinUIElementsHandler::Attributes& attributes);
     bool StartSkin(const CSkinUIElementsHandler::Attributes& attributes);
     bool EndSkin();
-    bool ReadBackground(const CSkinUIElementsHandler::Attributes& attributes, bool& resizable);
-    bool AttachRoot(const CSkinUIElementsHandler::Attributes& attributes, bool resizable, bool hasRightClickAction);
+    // The size the background gives the root (skin units; (0, 0) but for a picture at its own size).
+    bool ReadBackground(const CSkinUIElementsHandler::Attributes& attributes, bool& resizable,
+                        Core::C2DSize& defaultSize);
+    bool AttachRoot(const CSkinUIElementsHandler::Attributes& attributes, bool resizable, bool hasRightClickAction,
+                    const Core::C2DSize& defaultSize);
     bool ExposeWindowObjects(const CSkinUIElementsHandler::Attributes& attributes, double opacity);
 
     Core::IMessageLog* m_pLog;
