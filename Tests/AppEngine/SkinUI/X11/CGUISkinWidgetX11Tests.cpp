@@ -34,16 +34,17 @@
 #include <string>
 #include <thread>
 
-// The suite's only definitions of these: a skin's text style starts from the system font.
-extern "C" const char* __lsan_default_suppressions()
+// A skin's text style starts from the system font. Weak: other files of the suite may bring
+// the same lists.
+extern "C" __attribute__((weak)) const char* __lsan_default_suppressions()
 {
     // Fontconfig links its process-wide caches by encoded offsets the checker cannot follow;
-    // cairo keeps a record of each X connection it has drawn on.
+    // cairo keeps a record of each X connection it has drawn on, which outlives its device.
     return "leak:libfontconfig.so\n"
            "leak:libcairo.so\n";
 }
 
-extern "C" const char* __tsan_default_suppressions()
+extern "C" __attribute__((weak)) const char* __tsan_default_suppressions()
 {
     return Corvel::Test::kFontLibraryRaceSuppressions;
 }
@@ -455,8 +456,11 @@ TEST_F(CKnobSkinX11, UnderTheServerARealDragTurnsTheKnob)
     XSync(input, False);
     EXPECT_TRUE(CT::PumpLayerUntil([&] { return Gain()->GetValue() == 12.0; })) << Gain()->GetValue();
     CT::DrainLayer();
-    EXPECT_EQ(CT::ProbeWindowPixel(input, NativeUI::NativeUIWindowXID(m_Window), centre.x, centre.y),
-              long(Grey(160)));
-    CT::SaveWindowPNG(input, NativeUI::NativeUIWindowXID(m_Window), CT::PicturePath("CKnobSkinX11_xtest.png"));
+    // Read back from the server through the layer's own connection, which finishes its
+    // drawing device when it closes.
+    Display* layer = Platform::CX11Display::Get();
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(CT::ProbeWindowPixel(layer, NativeUI::NativeUIWindowXID(m_Window), centre.x, centre.y), long(Grey(160)));
+    CT::SaveWindowPNG(layer, NativeUI::NativeUIWindowXID(m_Window), CT::PicturePath("CKnobSkinX11_xtest.png"));
     XCloseDisplay(input);
 }
