@@ -219,6 +219,38 @@ TEST_F(CGUISkinWidgetTest, TheReportIsWrittenOnlyInsideTheSkinOrUserDataFolder)
     }
 }
 
+TEST_F(CGUISkinWidgetTest, TheReportFlagsReadOnlyTheirOwnWords)
+{
+    struct Case
+    {
+        const char* attributes;
+        const char* title; // of the one alert shown, null for none
+    };
+    // A report path outside the skin's folder is the warning of these skins.
+    const Case cases[] = {
+        {R"(log_file_path="/nowhere/x.log" show_warnings="no")", "TSKML Warning"},
+        {R"(log_file_path="/nowhere/x.log" show_warnings="false")", nullptr},
+        {R"(log_file_path="/nowhere/x.log" show_warnings="0")", nullptr},
+        {R"(show_info="yes")", nullptr},
+        {R"(show_info="1")", "TSKML Info"},
+        {R"(show_info="true" show_messages="0")", nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string path = Write("skin.xml", std::string("<SKIN ") + c.attributes + "/>");
+        CScriptedAlerts alerts;
+        CGUISkinWidget widget;
+        ASSERT_TRUE(widget.LoadSkinFile(path.c_str(), 1.0)) << c.attributes;
+        if (c.title == nullptr)
+            EXPECT_TRUE(alerts.shown.empty()) << c.attributes;
+        else
+        {
+            ASSERT_EQ(alerts.shown.size(), 1u) << c.attributes;
+            EXPECT_EQ(alerts.shown[0].first, c.title) << c.attributes;
+        }
+    }
+}
+
 TEST_F(CGUISkinWidgetTest, AModelInsideTheSkinIsBuiltOnceByTheSkin)
 {
     const std::string path = Write("skin.xml", R"(<SKIN show_info="true" log_file_path="load.log">
@@ -304,6 +336,23 @@ TEST_F(CGUISkinWidgetTest, TheElementsMarkWhatTheyReferTo)
             EXPECT_TRUE(IsRequired(widget, identifier)) << c.element << " " << identifier;
         for (const char* identifier : c.notRequired)
             EXPECT_FALSE(IsRequired(widget, identifier)) << c.element << " " << identifier;
+    }
+}
+
+TEST_F(CGUISkinWidgetTest, ThePreParseNamesTheRootScaleInTwentyDigits)
+{
+    struct Case
+    {
+        double scale;
+        const char* text;
+    };
+    for (const Case& c : {Case{1.0, "1"}, Case{2.0, "2"}, Case{1.5, "1.5"}, Case{1.1, "1.1000000000000000888"}})
+    {
+        CGUISkinWidget widget;
+        widget.GetSkinData().SetScaleFactor(c.scale);
+        ASSERT_TRUE(widget.GetLoader().PreParseString(
+            R"(<SKIN><REQUIRED_OBJECTS object_ids="scale$PIXEL_SCALE_FACTOR$"/></SKIN>)"));
+        EXPECT_TRUE(IsRequired(widget, (std::string("scale") + c.text).c_str())) << c.scale;
     }
 }
 
