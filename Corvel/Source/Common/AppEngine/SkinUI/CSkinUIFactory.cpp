@@ -18,6 +18,7 @@
 #include "Graphics/CColorDrawer.h"
 #include "Graphics/CImageGraphics.h"
 #include "Graphics/ISharedImageResource.h"
+#include "GUI/CGraphicsLightWidget.h"
 #include "GUI/ICreatableWidget.h"
 #include "GUI/ILightWidget.h"
 #include "GUI/IWidget.h"
@@ -373,6 +374,8 @@ bool CSkinUIFactory::AttachRoot(const Attributes& attributes, bool resizable, bo
     m_ExtraElementState = false;
     m_ExtraWidgetContext = false;
     auto* creatable = dynamic_cast<GUI::ICreatableWidget*>(native);
+    const bool nativeRoot = Containers::IsAttributeFalse(attributes, "light_mode") ||
+                            Containers::IsAttributeTrue(attributes, "system_widget") || root != nullptr;
     if (native != nullptr && root != nullptr)
     {
         native->SetSize(pixels);
@@ -385,11 +388,30 @@ bool CSkinUIFactory::AttachRoot(const Attributes& attributes, bool resizable, bo
         root->SetSize(pixels);
         ok = m_Handler.AttachWidget(root, attributes, hasRightClickAction, resizable, true, true, false) && ok;
     }
-    else if (native != nullptr)
+    else if (native != nullptr && nativeRoot)
     {
         native->SetSize(pixels);
         ok = m_Handler.NativeWidgetAttributes(*native, attributes, hasRightClickAction) && ok;
         ok = m_Handler.AttachNativeWidget(creatable, attributes, resizable, true, true, false, false) && ok;
+    }
+    else if (native != nullptr)
+    {
+        // A light skin in a bare native widget: the native widget takes the whole space and a
+        // transparent light widget of the skin's size carries the SKIN element's attributes.
+        m_ExtraElementState = true;
+        m_ExtraWidgetContext = true;
+        const Containers::CNamedAttributes none;
+        ok = m_Handler.AttachNativeWidget(creatable, none, true, true, true, false, false) && ok;
+        auto* drawer = new (std::nothrow) Graphics::C2DEmptyGraphics;
+        GUI::ILightWidget* light =
+            drawer != nullptr ? new (std::nothrow) GUI::LightWidgets::CGraphicsLightWidget(drawer, 1) : nullptr;
+        if (light == nullptr)
+        {
+            delete drawer;
+            return false;
+        }
+        light->SetSize(pixels);
+        ok = m_Handler.AttachWidget(light, attributes, hasRightClickAction, resizable, true, true, true) && ok;
     }
     else
     {

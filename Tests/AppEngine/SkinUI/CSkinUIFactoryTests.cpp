@@ -1,0 +1,90 @@
+#include "AppEngine/SkinUI/CSkinUIFactory.h"
+
+#include "AppEngine/CSkinParser.h"
+#include "AppEngine/SkinUI/CGUISkinData.h"
+#include "AppEngine/SkinUI/ISkinWidget.h"
+#include "Core/CMemMessageLog.h"
+#include "GUI/CWidget.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace Corvel;
+using Corvel::AppEngine::CSkinUIFactory;
+
+namespace {
+
+class CPlainWidget : public GUI::CWidget
+{
+public:
+    bool CreateInWidget(GUI::IWidget* parent) override { return CreateViewInWidget(parent); }
+};
+
+// A widget that receives a skin with a native part only, as a host's own view would.
+class CNativeOnlySkinWidget : public AppEngine::ISkinWidget
+{
+public:
+    GUI::IWidget* GetNativeWidget() override { return &native; }
+    GUI::ILightWidget* GetRootLightWidget() override { return nullptr; }
+    void SetAuthor(const char*) override {}
+    void SetComment(const char*) override {}
+    void SetName(const char*) override {}
+    void SetLanguageVersion(const char*) override {}
+    void SetEngineVersion(const char*) override {}
+    void SetShowInfo(bool) override {}
+    void SetShowWarnings(bool) override {}
+    void SetShowMessages(bool) override {}
+    void SetLogFilePath(const char*) override {}
+    AppEngine::ISkinUI& GetSkinUI() override { return data; }
+    const AppEngine::ISkinUI& GetSkinUI() const override { return data; }
+    void SetRefreshPriority(std::int32_t) override {}
+    bool IsWindowLoaded() const override { return data.IsWindowLoaded(); }
+    Core::IEventProvider& GetWindowLoadedEvent() override { return data.GetWindowLoadedEvent(); }
+    void SetBackground(Graphics::I2DGraphics* drawable) override { background = drawable; }
+    void SetWindowOpacity(double) override {}
+    double GetWindowOpacity() const override { return 1.0; }
+    void SetRightClickAction(DataModel::Objects::IConstAction*, std::int32_t) override {}
+    void SetRightClickAction(DataModel::Objects::IConstAction*) override {}
+    DataModel::Objects::IConstAction* GetRightClickAction() override { return nullptr; }
+
+    CoreUtilities::CMemMessageLog log;
+    AppEngine::CGUISkinData data{nullptr, nullptr, nullptr, nullptr, &log};
+    CPlainWidget native;
+    Graphics::I2DGraphics* background = nullptr;
+};
+
+} // namespace
+
+TEST(CSkinUIFactory, ALightSkinInABareNativeWidgetGetsATransparentRootAndTheEndUnwindsIt)
+{
+    struct Case
+    {
+        const char* attributes;
+        int queuedOpenings; // the transparent root's adapter waits for the native view
+    };
+    const Case cases[] = {
+        {"", 1},
+        {R"(light_mode="false")", 0},
+        {R"(system_widget="true")", 0},
+    };
+    for (const Case& c : cases)
+    {
+        CNativeOnlySkinWidget widget;
+        AppEngine::CSkinParser parser(&widget.log);
+        CSkinUIFactory loader(&widget.log, &parser, &widget, nullptr, nullptr);
+        const std::string skin = std::string(R"(<SKIN width="30" height="20" )") + c.attributes + "/>";
+        ASSERT_TRUE(loader.LoadFromString(skin.c_str(), nullptr)) << c.attributes;
+        EXPECT_EQ(widget.log.CountMessages(0), 0u) << c.attributes;
+        EXPECT_EQ(widget.native.GetSize(), Core::C2DSize(30, 20)) << c.attributes;
+        EXPECT_NE(widget.background, nullptr) << c.attributes;
+        EXPECT_EQ(widget.data.GetOpenList().GetEntryCount(), c.queuedOpenings) << c.attributes;
+        const auto depths = loader.GetHandler().GetStackDepths();
+        EXPECT_EQ(depths.containers, 0u) << c.attributes;
+        EXPECT_EQ(depths.explicitContexts, 0u) << c.attributes;
+        EXPECT_EQ(depths.fonts, 0u) << c.attributes;
+        EXPECT_EQ(depths.openLists, 0u) << c.attributes;
+        widget.SetBackground(nullptr);
+        widget.data.Clear();
+    }
+}
