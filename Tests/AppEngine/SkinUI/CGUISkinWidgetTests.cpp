@@ -4,6 +4,7 @@
 #include "AppEngine/IMessageBoxSink.h"
 #include "AppEngine/ISkinModelExposure.h"
 #include "AppEngine/MessageBoxes.h"
+#include "GUI/ILightWidgetIterator.h"
 #include "Graphics/CColorDrawer.h"
 #include "Graphics/CairoDrawSurface.h"
 #include "Platform/NativeUI/NativeApplication.h"
@@ -147,19 +148,29 @@ TEST_F(CGUISkinWidgetTest, TheSkinScaleMultipliesTheRootSize)
 
 TEST_F(CGUISkinWidgetTest, AnUnknownIdentifierFailsTheLoadEmptiesTheWidgetAndIsReported)
 {
-    const std::string path = Write("skin.xml", R"(<SKIN width="20" height="20" log_file_path="load.log"
-        right_click_action="nope" show_messages="true"/>)");
-    CScriptedAlerts alerts;
-    CGUISkinWidget widget;
-    EXPECT_FALSE(widget.LoadSkinFile(path.c_str(), 1.0));
-    EXPECT_FALSE(widget.IsLoaded(path.c_str(), 1.0));
-    EXPECT_EQ(widget.GetSkinData().GetSkinModel().GetObjects().GetObject("corvelUI.widget"), nullptr);
-    EXPECT_NE(Read(Folder() / "load.log").find("nope: Unknown identifier (object does not exist)."),
-              std::string::npos);
-    ASSERT_EQ(alerts.shown.size(), 1u);
-    EXPECT_EQ(alerts.shown[0].first, "TSKML Loading Error");
-    EXPECT_NE(alerts.shown[0].second.find("- error: nope: Unknown identifier (object does not exist)."),
-              std::string::npos);
+    for (const char* skin : {R"(<SKIN width="20" height="20" log_file_path="load.log" right_click_action="nope"
+                                show_messages="true"/>)",
+                             R"(<SKIN width="20" height="20" log_file_path="load.log" show_messages="true">
+                                <IMAGE_PARAM_KNOB param_id="nope" images_count="9"/></SKIN>)"})
+    {
+        const std::string path = Write("skin.xml", skin);
+        CScriptedAlerts alerts;
+        CGUISkinWidget widget;
+        EXPECT_FALSE(widget.LoadSkinFile(path.c_str(), 1.0)) << skin;
+        EXPECT_FALSE(widget.IsLoaded(path.c_str(), 1.0)) << skin;
+        EXPECT_EQ(widget.GetSkinData().GetSkinModel().GetObjects().GetObject("corvelUI.widget"), nullptr) << skin;
+        std::unique_ptr<GUI::ILightWidgetIterator> children(widget.GetRootLightWidget()->CreateChildIterator());
+        children->First();
+        EXPECT_TRUE(children->IsDone()) << skin;
+        EXPECT_NE(Read(Folder() / "load.log").find("nope: Unknown identifier (object does not exist)."),
+                  std::string::npos)
+            << skin;
+        ASSERT_EQ(alerts.shown.size(), 1u) << skin;
+        EXPECT_EQ(alerts.shown[0].first, "TSKML Loading Error");
+        EXPECT_NE(alerts.shown[0].second.find("- error: nope: Unknown identifier (object does not exist)."),
+                  std::string::npos)
+            << skin;
+    }
 }
 
 TEST_F(CGUISkinWidgetTest, WithShowMessagesOffNothingIsShownButTheReportIsWritten)
