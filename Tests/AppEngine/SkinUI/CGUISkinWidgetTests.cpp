@@ -291,6 +291,18 @@ TEST_F(CGUISkinWidgetTest, APreParseAheadIsNotRunAgainByTheLoad)
     EXPECT_NE(Read(Folder() / "load.log").find("Pre-Parsing the model..."), std::string::npos);
 }
 
+TEST_F(CGUISkinWidgetTest, AnUnloadAfterAPreParseLeavesTheNextLoadItsOwnPreParse)
+{
+    const std::string path = Write("skin.xml", R"(<SKIN show_info="true" log_file_path="load.log">
+        <IMAGE_PARAM_KNOB param_id="gain" images_count="9"/><PARAM id="gain"/></SKIN>)");
+    CGUISkinWidget widget;
+    ASSERT_NE(widget.PreParse(path.c_str()), nullptr);
+    widget.UnloadSkin();
+    EXPECT_TRUE(widget.LoadSkinFile(path.c_str(), 1.0));
+    EXPECT_NE(Read(Folder() / "load.log").find("Pre-Parsing the model..."), std::string::npos);
+    EXPECT_NE(FindObject<AppEngine::ISkinModel::ICaptureParam>(widget, "gain"), nullptr);
+}
+
 TEST_F(CGUISkinWidgetTest, ALoadFromTextLeavesTheNextLoadItsOwnPreParse)
 {
     const std::string path = Write("skin.xml", R"(<SKIN show_info="true" log_file_path="load.log">

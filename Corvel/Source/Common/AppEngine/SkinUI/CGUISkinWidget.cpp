@@ -153,6 +153,8 @@ void CGUISkinWidget::ClearSkin()
     GetHeld().SetRightClickAction(nullptr, 0);
     m_SkinData.Clear();
     m_InvokerSerializer.Clear();
+    // Clearing took the required marks too: a pre-parse done before is void.
+    m_Loader.DiscardPreParse();
 }
 
 void CGUISkinWidget::UnloadSkin()

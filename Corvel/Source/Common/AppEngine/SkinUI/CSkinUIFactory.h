@@ -44,6 +44,9 @@ public:
     bool PreParseFile(const char* path);
     bool PreParseString(const char* text);
     bool IsPreParsed() const { return m_PreParsed; }
+    // For when the marks of a pre-parse are gone with the skin model they were made in: the
+    // next load runs its own pre-parse.
+    void DiscardPreParse() { m_PreParsed = false; }
     // The handler's insertion state back to defaults, after every load.
     void Reset();
 
