@@ -1,10 +1,11 @@
 // Loading a skin of 200 parameters, 100 film-strip knobs and 100 parameter texts into a
 // skin widget (pre-parse, parse, model build, widgets, first draw at scale 2) against a
 // bare Xerces-C SAX read of the same skin as preprocessed markup, with a handler that does
-// nothing. Goals: the load at most 20x the read, the pre-parse at most 30 % of the load.
-// The pre-parse alone is measured on its own entry.
+// nothing. Goals: the load at most 20x the read ("x_sax"), the pre-parse at most 30 % of
+// the load ("preparse_share").
 
 #include "AppEngine/CSkinParserToXmlString.h"
+#include "Bench/Support/PairedTimes.h"
 #include "AppEngine/SkinUI/CGUISkinWidget.h"
 #include "Core/CMemMessageLog.h"
 #include "GUI/ILightWidgetIterator.h"
@@ -19,11 +20,13 @@
 #include <xercesc/sax2/XMLReaderFactory.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -103,67 +106,77 @@ int CountWidgets(AppEngine::CGUISkinWidget& widget)
     return count;
 }
 
-void BM_SkinWidgetLoad(benchmark::State& state)
-{
-    const std::string path = Skin().SkinPath();
-    AppEngine::CGUISkinWidget widget;
-    for (auto _ : state)
-    {
-        if (!widget.LoadSkinFile(path.c_str(), 2.0))
-            state.SkipWithError("the skin did not load");
-        DrawOnce(widget);
-        state.PauseTiming();
-        if (CountWidgets(widget) < 100)
-            state.SkipWithError("the knobs were not built");
-        widget.UnloadSkin();
-        state.ResumeTiming();
-    }
-}
-
-void BM_SkinWidgetPreParse(benchmark::State& state)
-{
-    const std::string path = Skin().SkinPath();
-    AppEngine::CGUISkinWidget widget;
-    for (auto _ : state)
-    {
-        if (widget.PreParse(path.c_str()) == nullptr)
-            state.SkipWithError("the skin did not pre-parse");
-        state.PauseTiming();
-        widget.UnloadSkin();
-        state.ResumeTiming();
-    }
-}
-
-// The yardstick: the preprocessed skin held in memory, read by Xerces-C's SAX reader.
-void BM_XercesSaxOfPreprocessedSkin(benchmark::State& state)
+// The preprocessed skin held in memory, for the yardstick.
+std::string PreprocessedSkin()
 {
     CoreUtilities::CMemMessageLog log;
     AppEngine::CSkinParserToXmlString writer(&log);
     writer.SetRootName("SKIN");
-    if (!writer.ParseFile(Skin().SkinPath().c_str()))
+    return writer.ParseFile(Skin().SkinPath().c_str()) ? std::string(writer.GetXmlText()) : std::string();
+}
+
+double Milliseconds(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Each iteration times, in turn, the yardstick's read, the whole load with the first draw
+// and the pre-parse alone, so that what drifts on a shared machine hits all three alike;
+// the unloads between them are not timed. Reports the medians and their ratios.
+void BM_SkinWidgetLoadAgainstSaxRead(benchmark::State& state)
+{
+    const std::string path = Skin().SkinPath();
+    const std::string text = PreprocessedSkin();
+    if (text.empty())
     {
         state.SkipWithError("the skin did not preprocess");
         return;
     }
-    const std::string text = writer.GetXmlText();
     xercesc::XMLPlatformUtils::Initialize();
     {
         xercesc::DefaultHandler handler;
+        AppEngine::CGUISkinWidget widget;
+        std::vector<double> sax, load, preParse;
         for (auto _ : state)
         {
-            xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(text.data()), text.size(), "skin");
-            std::unique_ptr<xercesc::SAX2XMLReader> reader(xercesc::XMLReaderFactory::createXMLReader());
-            reader->setContentHandler(&handler);
-            reader->setErrorHandler(&handler);
-            reader->parse(source);
-            benchmark::DoNotOptimize(reader.get());
+            auto start = std::chrono::steady_clock::now();
+            {
+                xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(text.data()), text.size(), "skin");
+                std::unique_ptr<xercesc::SAX2XMLReader> reader(xercesc::XMLReaderFactory::createXMLReader());
+                reader->setContentHandler(&handler);
+                reader->setErrorHandler(&handler);
+                reader->parse(source);
+                benchmark::DoNotOptimize(reader.get());
+            }
+            sax.push_back(Milliseconds(start));
+
+            start = std::chrono::steady_clock::now();
+            const bool loaded = widget.LoadSkinFile(path.c_str(), 2.0);
+            DrawOnce(widget);
+            load.push_back(Milliseconds(start));
+            if (!loaded || CountWidgets(widget) < 100)
+                state.SkipWithError("the skin did not load its knobs");
+            widget.UnloadSkin();
+
+            start = std::chrono::steady_clock::now();
+            const bool preParsed = widget.PreParse(path.c_str()) != nullptr;
+            preParse.push_back(Milliseconds(start));
+            if (!preParsed)
+                state.SkipWithError("the skin did not pre-parse");
+            widget.UnloadSkin();
         }
+        const double saxMs = Bench::Median(sax);
+        const double loadMs = Bench::Median(load);
+        const double preParseMs = Bench::Median(preParse);
+        state.counters["load_ms"] = loadMs;
+        state.counters["preparse_ms"] = preParseMs;
+        state.counters["sax_ms"] = saxMs;
+        state.counters["x_sax"] = saxMs > 0.0 ? loadMs / saxMs : 0.0;
+        state.counters["preparse_share"] = loadMs > 0.0 ? preParseMs / loadMs : 0.0;
     }
     xercesc::XMLPlatformUtils::Terminate();
 }
 
 } // namespace
 
-BENCHMARK(BM_SkinWidgetLoad)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);
-BENCHMARK(BM_SkinWidgetPreParse)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);
-BENCHMARK(BM_XercesSaxOfPreprocessedSkin)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SkinWidgetLoadAgainstSaxRead)->Unit(benchmark::kMillisecond)->Iterations(200);
