@@ -313,15 +313,20 @@ void CGUISkinWidget::OnNativeWindowChanged(const GUI::IEvent& event)
 
 void CGUISkinWidget::OnNotify()
 {
-    if (!IsViewOpen())
-        return;
     if (GetThreadInvoker().IsCurrentThread())
     {
-        m_ChangeEvent.Notify();
+        RaiseChangeEvent();
         return;
     }
-    if (auto* raise = new (std::nothrow) Core::TCommand<Core::CEventProvider>(&m_ChangeEvent, &Core::CEventProvider::Notify))
+    // The view is looked at on the main thread only.
+    if (auto* raise = new (std::nothrow) Core::TCommand<CGUISkinWidget>(this, &CGUISkinWidget::RaiseChangeEvent))
         GetThreadInvoker().Post(raise, 1);
+}
+
+void CGUISkinWidget::RaiseChangeEvent()
+{
+    if (IsViewOpen())
+        m_ChangeEvent.Notify();
 }
 
 void CGUISkinWidget::OnChangeCount()

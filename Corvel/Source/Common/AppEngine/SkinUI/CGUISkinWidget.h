@@ -127,6 +127,7 @@ private:
     void* GetRootWindow();
     bool IsViewOpen();
     void OnNotify();
+    void RaiseChangeEvent();
     void OnChangeCount();
     void OnChangeReset();
     void OnEditCommit();
