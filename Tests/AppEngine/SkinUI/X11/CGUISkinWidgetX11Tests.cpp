@@ -13,6 +13,7 @@
 #include "Tests/AppEngine/SkinUI/FindSkinObject.h"
 #include "Tests/GUI/TestPictures.h"
 #include "Tests/Support/CEventCounter.h"
+#include "Tests/Support/CLambdaCommand.h"
 #include "Tests/Support/FontLibrarySuppressions.h"
 #include "Tests/Support/GreyStripPicture.h"
 #include "Tests/GUI/X11/CLayerDisplayTest.h"
@@ -297,6 +298,33 @@ TEST_F(CGUISkinWidgetX11, AChangeOfTheSkinIsAnnouncedOnTheMainThreadAndCounted)
     m_Widget->GetSkinUI().BeginCapture();
     EXPECT_EQ(m_Widget->GetChangeCounter(), 0);
     m_Widget->GetSkinUI().EndCapture();
+}
+
+TEST_F(CGUISkinWidgetX11, TheSkinsTimersRunOnTheMainThreadWhateverTimesThem)
+{
+    ASSERT_TRUE(m_Widget->LoadSkin(R"(<SKIN width="20" height="20" refresh_priority="normal"/>)", false, 1.0));
+    Open(Core::C2DSize(20, 20));
+    ASSERT_TRUE(m_Widget->IsWindowLoaded());
+    const std::thread::id main = std::this_thread::get_id();
+    int ticks = 0;
+    int elsewhere = 0;
+    CT::CLambdaCommand tick([&] {
+        ++ticks;
+        if (std::this_thread::get_id() != main)
+            ++elsewhere;
+    });
+    System::ITimerProvider* timers = m_Widget->GetSkinData().GetSkinModel().GetTimerProvider();
+    ASSERT_NE(timers, nullptr);
+    timers->AddTimer(10, &tick);
+    // Ticked by the widget's timer thread, then, at the low priority, by the main run loop.
+    for (std::int32_t priority : {1, 0, 2})
+    {
+        m_Widget->SetRefreshPriority(priority);
+        const int before = ticks;
+        EXPECT_TRUE(CT::PumpLayerUntil([&] { return ticks >= before + 3; })) << priority;
+    }
+    timers->RemoveTimer(&tick, false);
+    EXPECT_EQ(elsewhere, 0);
 }
 
 namespace {
