@@ -14,7 +14,6 @@
 #include "Tests/GUI/TestPictures.h"
 #include "Tests/Support/CEventCounter.h"
 #include "Tests/Support/CLambdaCommand.h"
-#include "Tests/Support/FontLibrarySuppressions.h"
 #include "Tests/Support/GreyStripPicture.h"
 #include "Tests/GUI/X11/CLayerDisplayTest.h"
 #include "X11/LayerLoop.h"
@@ -34,21 +33,6 @@
 #include <memory>
 #include <string>
 #include <thread>
-
-// A skin's text style starts from the system font. Weak: other files of the suite may bring
-// the same lists.
-extern "C" __attribute__((weak)) const char* __lsan_default_suppressions()
-{
-    // Fontconfig links its process-wide caches by encoded offsets the checker cannot follow;
-    // cairo keeps a record of each X connection it has drawn on, which outlives its device.
-    return "leak:libfontconfig.so\n"
-           "leak:libcairo.so\n";
-}
-
-extern "C" __attribute__((weak)) const char* __tsan_default_suppressions()
-{
-    return Corvel::Test::kFontLibraryRaceSuppressions;
-}
 
 using namespace Corvel;
 namespace CT = Corvel::Test;
