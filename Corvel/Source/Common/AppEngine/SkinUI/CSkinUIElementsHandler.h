@@ -68,6 +68,7 @@ namespace Corvel::DataModel::Controls
 {
 class CParamControl;
 class CParamViewer;
+class CActionControl;
 class CStringControl;
 class CStringViewer;
 class IParamViewerConfig;
@@ -400,6 +401,13 @@ public:
     bool StartXYZParamClickPad(const Attributes& attributes);
     bool StartXYParamPad(const Attributes& attributes);
     bool StartXYZoomSelectPad(const Attributes& attributes);
+    // ---------------------------------------------------------------- action buttons and system controls
+
+    // The binding "action_id" reads "<prefix>action" when present, else "<prefix>action_id";
+    // any other binding reads the attribute of its name. An absent or empty identifier binds
+    // nothing and reports nothing.
+    void ConnectActionControl(const char* bindingName, DataModel::Controls::CActionControl& control,
+                              const Attributes& attributes, const char* prefix);
 
 private:
     template <class T> using TStack = std::deque<T>;
