@@ -16,7 +16,8 @@
 namespace Corvel::Core
 {
 class IMessageLog;
-}
+template <class T> class TIConstValue;
+} // namespace Corvel::Core
 
 namespace Corvel::Graphics
 {
@@ -69,6 +70,8 @@ namespace Corvel::DataModel::Controls
 class CParamControl;
 class CParamViewer;
 class CActionControl;
+class CParamTextControl;
+class CParamTextViewer;
 class CStringControl;
 class CStringViewer;
 class IParamViewerConfig;
@@ -401,6 +404,19 @@ public:
     bool StartXYZParamClickPad(const Attributes& attributes);
     bool StartXYParamPad(const Attributes& attributes);
     bool StartXYZoomSelectPad(const Attributes& attributes);
+    // ---------------------------------------------------------------- parameter texts and tooltips
+
+    bool StartParamText(const Attributes& attributes);
+    bool StartParamTextEditBox(const Attributes& attributes);
+    bool StartParamTextControl(const Attributes& attributes);
+    bool StartParamTooltip(const Attributes& attributes);
+    bool StartTooltip(const Attributes& attributes);
+    // An absent or empty identifier binds nothing and reports nothing.
+    void ConnectParamTextViewer(const char* attributeName, DataModel::Controls::CParamTextViewer& viewer,
+                                const Attributes& attributes, const char* prefix);
+    void ConnectParamTextControl(const char* attributeName, DataModel::Controls::CParamTextControl& control,
+                                 const Attributes& attributes, const char* prefix);
+
     // ---------------------------------------------------------------- action buttons and system controls
 
     // The binding "action_id" reads "<prefix>action" when present, else "<prefix>action_id";
@@ -461,6 +477,11 @@ private:
     // ---------------------------------------------------------------- common widget attributes (private)
 
     // ---------------------------------------------------------------- interaction properties (private)
+
+    // ---------------------------------------------------------------- parameter texts and tooltips (private)
+
+    // Shows the text (owned) in the tooltip of the widget context, or in a new one.
+    bool AttachTooltip(Core::TIConstValue<const char*>* text, const Attributes& attributes);
 
     // ---------------------------------------------------------------- fonts (private)
 

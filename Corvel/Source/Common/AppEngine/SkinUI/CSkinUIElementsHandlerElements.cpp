@@ -54,6 +54,7 @@ const std::vector<CSkinUIElementsHandler::CElementEntry>& CSkinUIElementsHandler
         {"XYZ_PARAM_CLICK_PAD", &CSkinUIElementsHandler::StartXYZParamClickPad, &CSkinUIElementsHandler::EndWidget},
         {"XY_PARAM_PAD", &CSkinUIElementsHandler::StartXYParamPad, &CSkinUIElementsHandler::EndWidget},
         {"XY_ZOOM_SELECT_PAD", &CSkinUIElementsHandler::StartXYZoomSelectPad, &CSkinUIElementsHandler::EndWidget},
+        {"PARAM_TOOLTIP", &CSkinUIElementsHandler::StartParamTooltip, nullptr},
 
         // Menus, 3D views and collections.
     };
