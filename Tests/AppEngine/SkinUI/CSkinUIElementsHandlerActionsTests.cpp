@@ -8,6 +8,13 @@
 #include "Core/CNamedAttributes.h"
 #include "DataModel/CAction.h"
 #include "DataModel/CActionControl.h"
+#include "DataModel/GUIWidgets/CGUIImageActionButton.h"
+#include "GUI/ILightWidgetIterator.h"
+#include "Tests/AppEngine/SkinUI/AttributesFixture.h"
+#include "Tests/Support/CLambdaCommand.h"
+
+#include <functional>
+#include <memory>
 
 #include <string>
 #include <vector>
@@ -103,6 +110,145 @@ TEST_F(ActionsTest, AnActionBindingPrefersActionOverActionIdAndSkipsAnAbsentOrEm
         skinData.Disconnect();
         EXPECT_EQ(control.GetAction(), nullptr) << "the skin's disconnect lets the action go";
     }
+}
+
+using CSkinAttributes = Containers::IConstNamedAttributes;
+
+class CLambdaStart : public CSkinParser::StartCommand
+{
+public:
+    explicit CLambdaStart(std::function<bool(const CSkinAttributes&)> body) : m_Body(std::move(body)) {}
+    bool Execute(const CSkinAttributes& attributes) override { return m_Body(attributes); }
+
+private:
+    std::function<bool(const CSkinAttributes&)> m_Body;
+};
+
+class CLambdaEnd : public CSkinParser::EndCommand
+{
+public:
+    explicit CLambdaEnd(std::function<bool()> body) : m_Body(std::move(body)) {}
+    bool Execute() override { return m_Body(); }
+
+private:
+    std::function<bool()> m_Body;
+};
+
+// A skin parsed into the fixture's light widget, whose model holds the actions "go" and
+// "menu" that count their runs, with every object the skin could name required.
+struct SActionSkin : Corvel::Test::SAttributesFixture
+{
+    SActionSkin()
+    {
+        parser.RegisterElementStart(
+            "SKIN", new CLambdaStart([this](const CSkinAttributes& a) { return handler.ReadSkinRootAttributes(a); }));
+        parser.RegisterElementEnd("SKIN", new CLambdaEnd([this] { return handler.FinishSkin(); }));
+        Require({"*"});
+        // Owned by the model: the skin's controls let them go before it deletes them.
+        skinData.GetModel().AddAction(
+            "go", new DataModel::Objects::CAction(new Corvel::Test::CLambdaCommand([this] { ++goRuns; })), nullptr, 1);
+        skinData.GetModel().AddAction(
+            "menu", new DataModel::Objects::CAction(new Corvel::Test::CLambdaCommand([this] { ++menuRuns; })),
+            nullptr, 1);
+    }
+    bool Load(const std::string& elements)
+    {
+        return parser.ParseString(("<SKIN>" + elements + "</SKIN>").c_str());
+    }
+    template <class Widget> Widget* Last()
+    {
+        std::unique_ptr<GUI::ILightWidgetIterator> iterator(root.CreateChildIterator());
+        GUI::ILightWidget* last = nullptr;
+        for (iterator->First(); !iterator->IsDone(); iterator->Next())
+            last = iterator->Current();
+        return dynamic_cast<Widget*>(last);
+    }
+
+    int goRuns = 0;
+    int menuRuns = 0;
+};
+
+using DataModel::GUIWidgets::CGUIImageActionButton;
+
+struct SClickCase
+{
+    const char* name;
+    const char* element;
+    int button; // 0 left, 1 right
+    int goOnPress, goOnRelease, menuOnRelease;
+};
+
+TEST(SkinActionButtons, AnImageActionButtonRunsItsActionsOnReleaseOrOnPressWhenAsked)
+{
+    const SClickCase cases[] = {
+        {"a left click runs the main action on release",
+         R"(<IMAGE_ACTION_BUTTON action_id="go" right_click_action_id="menu"/>)", 0, 0, 1, 0},
+        {"a right click runs the right-click action", R"(<IMAGE_ACTION_BUTTON action_id="go" right_click_action_id="menu"/>)",
+         1, 0, 0, 1},
+        {"execute_on_mouse_down runs it on the press", R"(<IMAGE_ACTION_BUTTON action="go" execute_on_mouse_down="1"/>)", 0,
+         1, 1, 0},
+        {"execute_on_mouse_down false keeps the release", R"(<IMAGE_ACTION_BUTTON action="go" execute_on_mouse_down="false"/>)",
+         0, 0, 1, 0},
+        {"action beats action_id", R"(<IMAGE_ACTION_BUTTON action="go" action_id="menu"/>)", 0, 0, 1, 0},
+    };
+    for (const SClickCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SActionSkin skin;
+        ASSERT_TRUE(skin.Load(c.element)) << ::testing::PrintToString(skin.Messages(0));
+        auto* button = skin.Last<CGUIImageActionButton>();
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(button->IsEnabled()) << "linked to an enabled action";
+        button->GetUserControl().SetPushed(true, true, c.button);
+        EXPECT_EQ(skin.goRuns, c.goOnPress);
+        EXPECT_TRUE(skin.skinData.IsCaptured()) << "the press is a gesture of the skin";
+        button->GetUserControl().SetPushed(false, true, c.button);
+        EXPECT_EQ(skin.goRuns, c.goOnRelease);
+        EXPECT_EQ(skin.menuRuns, c.menuOnRelease);
+        EXPECT_FALSE(skin.skinData.IsCaptured());
+    }
+}
+
+TEST(SkinActionButtons, AnActionButtonWithoutActionStaysDisabledAndReportsNothing)
+{
+    SActionSkin skin;
+    ASSERT_TRUE(skin.Load(R"(<IMAGE_ACTION_BUTTON right_click_action_id="menu"/>)"));
+    EXPECT_TRUE(skin.Messages(0).empty());
+    auto* button = skin.Last<CGUIImageActionButton>();
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->GetActionControl().GetAction(), nullptr);
+    EXPECT_FALSE(button->IsEnabled());
+}
+
+TEST(SkinActionButtons, AnUnknownActionFailsTheLoadAndLeavesTheButtonDisabled)
+{
+    SActionSkin skin;
+    EXPECT_FALSE(skin.Load(R"(<IMAGE_ACTION_BUTTON action="nope"/>)"));
+    EXPECT_EQ(skin.Messages(0), std::vector<std::string>{"nope: Unknown identifier (object does not exist)."});
+    auto* button = skin.Last<CGUIImageActionButton>();
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(button->IsEnabled());
+}
+
+TEST(SkinActionButtons, AnActionButtonExposesItsPushedStateAndItsDefaultKeys)
+{
+    SActionSkin skin;
+    ASSERT_TRUE(skin.Load(R"(<IMAGE_ACTION_BUTTON id="b" action="go" default_keys_enabled="false"/>)"));
+    auto* button = skin.Last<CGUIImageActionButton>();
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(button->GetUserControl().IsEnabled()) << "default_keys_enabled false switches the keys off";
+    ISkinModel::ICaptureParam* keys = skin.Param("b.default_keys_enabled");
+    ASSERT_NE(keys, nullptr);
+    EXPECT_EQ(keys->GetValue(), 0.0);
+    keys->SetValue(1.0);
+    EXPECT_TRUE(button->GetUserControl().IsEnabled());
+    ISkinModel::IConstCaptureParam* pushed = skin.ConstParam("b.pushed");
+    ASSERT_NE(pushed, nullptr);
+    button->GetUserControl().SetPushed(true, false, 0);
+    EXPECT_EQ(pushed->GetValue(), 1.0);
+    button->GetUserControl().SetPushed(false, false, 0);
+    EXPECT_EQ(pushed->GetValue(), 0.0);
+    EXPECT_EQ(skin.goRuns, 0) << "released outside, nothing runs";
 }
 
 } // namespace

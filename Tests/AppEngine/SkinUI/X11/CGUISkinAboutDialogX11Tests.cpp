@@ -8,7 +8,14 @@
 #include "System/COSXTimerProvider.h"
 #include "Tests/Support/CLambdaCommand.h"
 #include "Tests/GUI/X11/CLayerDisplayTest.h"
+#include "Platform/NativeUI/NativeWindow.h"
 #include "X11/LayerLoop.h"
+#include "X11/XTestInput.h"
+#include "GUI/ILightWidgetIterator.h"
+#include <memory>
+
+#include <X11/Xlib.h>
+#include <cairo.h>
 
 #include <gtest/gtest.h>
 
@@ -48,6 +55,18 @@ protected:
         std::error_code error;
         if (!m_Folder.empty())
             fs::remove_all(m_Folder, error);
+    }
+
+    // A plain picture of the given size beside the skin.
+    void WritePicture(const char* name, int width, int height) const
+    {
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+        cairo_t* cr = cairo_create(surface);
+        cairo_set_source_rgb(cr, 0.8, 0.2, 0.2);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_write_to_png(surface, (m_Folder / name).string().c_str());
+        cairo_surface_destroy(surface);
     }
 
     std::string Write(const std::string& text) const
@@ -188,6 +207,65 @@ TEST_F(CGUISkinAboutDialogX11, TheSkinsCloseWindowActionEndsTheModalRunAfterTheE
     timers.RemoveTimer(&tick, false);
     EXPECT_EQ(ticks >= 3, true) << "the modal run lasted until the action ran";
     EXPECT_TRUE(createdAfterAction) << "the window stays while the event that ran the action is handled";
+    EXPECT_FALSE(dialog.IsCreated());
+    EXPECT_FALSE(dialog.IsModalRunning());
+}
+
+TEST_F(CGUISkinAboutDialogX11, AClickOnAButtonBoundToCloseWindowEndsTheModalRunAfterTheClick)
+{
+    Display* input = XOpenDisplay(m_Server.GetDisplayName().c_str());
+    ASSERT_NE(input, nullptr);
+    if (!CT::HasXTest(input))
+    {
+        XCloseDisplay(input);
+        GTEST_SKIP() << "no XTest";
+    }
+    WritePicture("button.png", 40, 20);
+    AppEngine::CGUISkinAboutDialog dialog(
+        Write(R"(<SKIN width="120" height="60"><IMAGE_ACTION_BUTTON action="CloseWindow" image="button.png"/></SKIN>)")
+            .c_str(),
+        1.0);
+    Describe(dialog);
+    ASSERT_TRUE(dialog.CreateWithNativeParent(nullptr));
+    const unsigned long xid = NativeUI::NativeUIWindowXID(static_cast<NativeUI::id>(dialog.GetNativeObject()));
+    ASSERT_NE(xid, 0u);
+    // The centre of the skin's only widget, the button.
+    std::unique_ptr<GUI::ILightWidgetIterator> children(
+        dialog.GetSkinWidget().GetRootLightWidget()->CreateChildIterator());
+    children->First();
+    ASSERT_FALSE(children->IsDone());
+    GUI::ILightWidget* button = children->Current();
+    ASSERT_TRUE(button->IsEnabled()) << "bound to the enabled CloseWindow action";
+    const int centreX = button->GetPosition().x + button->GetSize().width / 2;
+    const int centreY = button->GetPosition().y + button->GetSize().height / 2;
+
+    // Clicks the button once the window shows, and gives up after about two seconds.
+    int ticks = 0;
+    bool clicked = false;
+    bool gaveUp = false;
+    CT::CLambdaCommand tick([&] {
+        ++ticks;
+        if (ticks == 20)
+        {
+            int x = 0, y = 0;
+            ::Window child = 0;
+            XTranslateCoordinates(input, xid, DefaultRootWindow(input), centreX, centreY, &x, &y, &child);
+            clicked = CT::MovePointer(input, x, y) && CT::ClickButton(input, 1);
+            XSync(input, False);
+        }
+        else if (ticks == 400 && dialog.IsCreated())
+        {
+            gaveUp = true;
+            dialog.DestroyNativeObject();
+        }
+    });
+    GUI::COSXTimerProvider timers(&Platform::CThreadRunLoop::GetMain());
+    timers.AddTimer(5, &tick);
+    dialog.RunModal();
+    timers.RemoveTimer(&tick, false);
+    XCloseDisplay(input);
+    EXPECT_TRUE(clicked);
+    EXPECT_FALSE(gaveUp) << "the click closed the window";
     EXPECT_FALSE(dialog.IsCreated());
     EXPECT_FALSE(dialog.IsModalRunning());
 }

@@ -419,6 +419,7 @@ public:
 
     // ---------------------------------------------------------------- action buttons and system controls
 
+    bool StartImageActionButton(const Attributes& attributes);
     // The binding "action_id" reads "<prefix>action" when present, else "<prefix>action_id";
     // any other binding reads the attribute of its name. An absent or empty identifier binds
     // nothing and reports nothing.

@@ -55,6 +55,7 @@ const std::vector<CSkinUIElementsHandler::CElementEntry>& CSkinUIElementsHandler
         {"XY_PARAM_PAD", &CSkinUIElementsHandler::StartXYParamPad, &CSkinUIElementsHandler::EndWidget},
         {"XY_ZOOM_SELECT_PAD", &CSkinUIElementsHandler::StartXYZoomSelectPad, &CSkinUIElementsHandler::EndWidget},
         {"PARAM_TOOLTIP", &CSkinUIElementsHandler::StartParamTooltip, nullptr},
+        {"IMAGE_ACTION_BUTTON", &CSkinUIElementsHandler::StartImageActionButton, &CSkinUIElementsHandler::EndWidget},
 
         // Menus, 3D views and collections.
     };
