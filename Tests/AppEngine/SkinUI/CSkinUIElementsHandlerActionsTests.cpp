@@ -8,13 +8,17 @@
 #include "Core/CNamedAttributes.h"
 #include "DataModel/CAction.h"
 #include "DataModel/CActionControl.h"
+#include "DataModel/CCaptureParam.h"
 #include "DataModel/GUIWidgets/CGUIImageActionButton.h"
-#include "GUI/ILightWidgetIterator.h"
-#include "Tests/AppEngine/SkinUI/AttributesFixture.h"
+#include "DataModel/GUIWidgets/CGUIInvisibleActionButton.h"
+#include "DataModel/GUIWidgets/CGUISysActionButton.h"
+#include "DataModel/GUIWidgets/CGUISysParamCheckBox.h"
+#include "DataModel/GUIWidgets/CGUISysParamDropDownList.h"
+#include "GUI/CDefaultButtonManager.h"
+#include "Tests/GUI/TestWindow.h"
+#include "Tests/AppEngine/SkinUI/ParsedSkinFixture.h"
 #include "Tests/Support/CLambdaCommand.h"
 
-#include <functional>
-#include <memory>
 
 #include <string>
 #include <vector>
@@ -112,38 +116,11 @@ TEST_F(ActionsTest, AnActionBindingPrefersActionOverActionIdAndSkipsAnAbsentOrEm
     }
 }
 
-using CSkinAttributes = Containers::IConstNamedAttributes;
-
-class CLambdaStart : public CSkinParser::StartCommand
-{
-public:
-    explicit CLambdaStart(std::function<bool(const CSkinAttributes&)> body) : m_Body(std::move(body)) {}
-    bool Execute(const CSkinAttributes& attributes) override { return m_Body(attributes); }
-
-private:
-    std::function<bool(const CSkinAttributes&)> m_Body;
-};
-
-class CLambdaEnd : public CSkinParser::EndCommand
-{
-public:
-    explicit CLambdaEnd(std::function<bool()> body) : m_Body(std::move(body)) {}
-    bool Execute() override { return m_Body(); }
-
-private:
-    std::function<bool()> m_Body;
-};
-
-// A skin parsed into the fixture's light widget, whose model holds the actions "go" and
-// "menu" that count their runs, with every object the skin could name required.
-struct SActionSkin : Corvel::Test::SAttributesFixture
+// A parsed skin whose model holds the actions "go" and "menu" that count their runs.
+struct SActionSkin : Corvel::Test::SParsedSkin
 {
     SActionSkin()
     {
-        parser.RegisterElementStart(
-            "SKIN", new CLambdaStart([this](const CSkinAttributes& a) { return handler.ReadSkinRootAttributes(a); }));
-        parser.RegisterElementEnd("SKIN", new CLambdaEnd([this] { return handler.FinishSkin(); }));
-        Require({"*"});
         // Owned by the model: the skin's controls let them go before it deletes them.
         skinData.GetModel().AddAction(
             "go", new DataModel::Objects::CAction(new Corvel::Test::CLambdaCommand([this] { ++goRuns; })), nullptr, 1);
@@ -151,24 +128,13 @@ struct SActionSkin : Corvel::Test::SAttributesFixture
             "menu", new DataModel::Objects::CAction(new Corvel::Test::CLambdaCommand([this] { ++menuRuns; })),
             nullptr, 1);
     }
-    bool Load(const std::string& elements)
-    {
-        return parser.ParseString(("<SKIN>" + elements + "</SKIN>").c_str());
-    }
-    template <class Widget> Widget* Last()
-    {
-        std::unique_ptr<GUI::ILightWidgetIterator> iterator(root.CreateChildIterator());
-        GUI::ILightWidget* last = nullptr;
-        for (iterator->First(); !iterator->IsDone(); iterator->Next())
-            last = iterator->Current();
-        return dynamic_cast<Widget*>(last);
-    }
 
     int goRuns = 0;
     int menuRuns = 0;
 };
 
 using DataModel::GUIWidgets::CGUIImageActionButton;
+using Corvel::Test::Attributes;
 
 struct SClickCase
 {
@@ -249,6 +215,136 @@ TEST(SkinActionButtons, AnActionButtonExposesItsPushedStateAndItsDefaultKeys)
     button->GetUserControl().SetPushed(false, false, 0);
     EXPECT_EQ(pushed->GetValue(), 0.0);
     EXPECT_EQ(skin.goRuns, 0) << "released outside, nothing runs";
+}
+
+TEST(SkinActionButtons, AnInvisibleActionButtonTakesItsSizeFromTheSkinAtTheElementScale)
+{
+    const struct
+    {
+        double containerScale;
+        const char* element;
+        Core::C2DSize size;
+    } cases[] = {
+        {1.0, R"(<INVISIBLE_ACTION_BUTTON action="go" width="30" height="12"/>)", Core::C2DSize(30, 12)},
+        {2.0, R"(<INVISIBLE_ACTION_BUTTON action="go" width="30" height="12"/>)", Core::C2DSize(60, 24)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.element);
+        SActionSkin skin;
+        skin.rootCell.SetScaling(c.containerScale);
+        ASSERT_TRUE(skin.Load(c.element)) << ::testing::PrintToString(skin.Messages(0));
+        auto* button = skin.Last<DataModel::GUIWidgets::CGUIInvisibleActionButton>();
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->GetSize(), c.size);
+        button->GetUserControl().SetPushed(true, true, 0);
+        button->GetUserControl().SetPushed(false, true, 0);
+        EXPECT_EQ(skin.goRuns, 1);
+    }
+}
+
+// Builds one native control element outside the parser and hands back the control.
+template <class Control>
+Control* BuildNative(SActionSkin& skin, bool (AppEngine::CSkinUIElementsHandler::*start)(const Containers::IConstNamedAttributes&),
+                     const Containers::IConstNamedAttributes& attributes, bool* result = nullptr)
+{
+    const bool ok = (skin.handler.*start)(attributes);
+    if (result != nullptr)
+        *result = ok;
+    auto* control = dynamic_cast<Control*>(skin.handler.GetExplicitContext().widget);
+    skin.handler.EndWidget();
+    return control;
+}
+
+bool Link(SActionSkin& skin)
+{
+    Containers::CNamedAttributes none;
+    return skin.handler.ReadSkinRootAttributes(none) && skin.handler.FinishSkin();
+}
+
+TEST(SkinSystemControls, OfTwoDefaultSystemActionButtonsInOneWindowTheLaterOneIsTheDefault)
+{
+    using DataModel::GUIWidgets::CGUISysActionButton;
+    SActionSkin skin;
+    Corvel::Test::CTestWindow window;
+    skin.handler.PushWidgetContext({&window, nullptr, nullptr, nullptr, false}, {});
+    auto* first = BuildNative<CGUISysActionButton>(
+        skin, &AppEngine::CSkinUIElementsHandler::StartSystemActionButton, Attributes({{"action", "go"}, {"default_button", "true"}}));
+    auto* plain = BuildNative<CGUISysActionButton>(skin, &AppEngine::CSkinUIElementsHandler::StartSystemActionButton,
+                                                   Attributes({{"action", "menu"}}));
+    auto* second = BuildNative<CGUISysActionButton>(
+        skin, &AppEngine::CSkinUIElementsHandler::StartSystemActionButton, Attributes({{"action", "go"}, {"default_button", "1"}}));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(plain, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(window.GetDefaultButtonManager().GetDefaultButton(), second);
+    EXPECT_TRUE(second->IsDefault());
+    EXPECT_FALSE(first->IsDefault());
+    EXPECT_FALSE(plain->IsDefault());
+    EXPECT_FALSE(second->IsEnabled()) << "disabled until linked";
+    EXPECT_TRUE(Link(skin));
+    EXPECT_TRUE(second->IsEnabled());
+    plain->OnClicked();
+    EXPECT_EQ(skin.menuRuns, 1);
+    skin.handler.PopWidgetContext();
+    // The buttons go with the skin before the window's manager.
+    skin.skinData.Clear();
+}
+
+TEST(SkinSystemControls, ADefaultSystemActionButtonOutsideAWindowIsMarkedDefaultItself)
+{
+    using DataModel::GUIWidgets::CGUISysActionButton;
+    SActionSkin skin;
+    auto* button = BuildNative<CGUISysActionButton>(skin, &AppEngine::CSkinUIElementsHandler::StartSystemActionButton,
+                                                    Attributes({{"action_id", "go"}, {"default_button", "true"}}));
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->IsDefault());
+    EXPECT_TRUE(Link(skin));
+    EXPECT_EQ(skin.Messages(0), std::vector<std::string>{});
+}
+
+TEST(SkinSystemControls, ASystemCheckboxBindsItsParameterAndTakesTheButtonStyleWhenAsked)
+{
+    using DataModel::GUIWidgets::CGUISysParamCheckBox;
+    for (const char* style : {"1", "true", "false", static_cast<const char*>(nullptr)})
+    {
+        SCOPED_TRACE(style != nullptr ? style : "absent");
+        SActionSkin skin;
+        auto* gain = new DataModel::Objects::CCaptureParam;
+        gain->GetInfo().SetMaxValue(1.0);
+        skin.skinData.GetModel().AddParam("on", gain, nullptr, 1);
+        Containers::CNamedAttributes attributes = Attributes({{"param_id", "on"}, {"width", "50"}});
+        if (style != nullptr)
+            attributes.SetValue("button_style", style);
+        bool ok = false;
+        auto* box = BuildNative<CGUISysParamCheckBox>(skin, &AppEngine::CSkinUIElementsHandler::StartSystemParamCheckbox,
+                                                      attributes, &ok);
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(box->IsPushButtonStyle(), style != nullptr && std::string(style) != "false");
+        EXPECT_EQ(box->GetSize().width, 50);
+        EXPECT_TRUE(Link(skin));
+        EXPECT_EQ(box->GetParamControl().GetControlledObject(), gain);
+    }
+}
+
+TEST(SkinSystemControls, ASystemDropDownListBindsItsParameterTwiceAndExposesItsFont)
+{
+    using DataModel::GUIWidgets::CGUISysParamDropDownList;
+    SActionSkin skin;
+    auto* mode = new DataModel::Objects::CCaptureParam;
+    mode->GetInfo().SetMaxValue(2.0);
+    skin.skinData.GetModel().AddParam("mode", mode, nullptr, 1);
+    auto* list = BuildNative<CGUISysParamDropDownList>(
+        skin, &AppEngine::CSkinUIElementsHandler::StartSystemParamDropdownList,
+        Attributes({{"id", "list"}, {"param_id", "mode"}, {"font_size", "14"}}));
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(Link(skin)) << ::testing::PrintToString(skin.Messages(0));
+    EXPECT_EQ(list->GetParamControl().GetControlledObject(), mode);
+    EXPECT_EQ(list->GetTextViewer().GetViewedObject(), mode);
+    ISkinModel::ICaptureParam* size = skin.Param("list.font_size");
+    ASSERT_NE(size, nullptr);
+    EXPECT_EQ(size->GetValue(), 14.0);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "AppEngine/CSkinModelFactory.h"
 #include "AppEngine/SkinUI/CWidgetOpenList.h"
 #include "DataModel/CCaptureParam.h"
+#include "DataModel/CCaptureString.h"
 #include "GUI/CTooltipBase.h"
 #include "Tests/AppEngine/SkinUI/AttributesFixture.h"
 #include "Tests/AppEngine/SkinUI/OpenCommandFakes.h"
@@ -145,8 +146,8 @@ TEST(SkinTooltips, AParamTooltipShowsItsParametersTextOnceLinkedAndReportsAnUnkn
 {
     const STextCase cases[] = {
         {"the descriptor's own format", Attributes({{"param_id", "gain"}}), true, "12.00", {}},
-        {"a template and a format", Attributes({{"param_id", "gain"}, {"content", "Gain {value}"}, {"value_format", "%.1f"}}),
-         true, "Gain 12.0", {}},
+        {"a template and a format", Attributes({{"param_id", "gain"}, {"content", "Gain {value}"}, {"value_format", ".3"}}),
+         true, "Gain 12.000", {}},
         {"an unknown parameter fails the load", Attributes({{"param_id", "nope"}}), false, "",
          {"nope: Unknown identifier (object does not exist)."}},
     };
@@ -164,6 +165,38 @@ TEST(SkinTooltips, AParamTooltipShowsItsParametersTextOnceLinkedAndReportsAnUnkn
         ASSERT_NE(f.LevelTooltip(), nullptr);
         ASSERT_EQ(f.LevelTooltip()->GetAreaCount(), 1u);
         EXPECT_STREQ(f.LevelTooltip()->GetArea(0)->text.Get()->GetValue(), c.text);
+    }
+}
+
+TEST(SkinTooltips, ATooltipShowsItsStringObjectBeforeItsFixedText)
+{
+    const struct
+    {
+        const char* name;
+        Containers::CNamedAttributes attributes;
+        const char* shown;
+    } cases[] = {
+        {"the string object wins", Attributes({{"string_id", "hint"}, {"text", "fixed"}}), "from the model"},
+        {"a fixed text", Attributes({{"text", "fixed"}}), "fixed"},
+        {"neither shows nothing", Attributes({}), ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        STooltipFixture f;
+        f.skinData.GetModel().AddString("hint", new DataModel::Objects::CCaptureString("from the model"), nullptr, 1);
+        f.Knob({Attributes({{"param_id", "gain"}})});
+        // The second widget's tooltip shares the first one's, whose areas show their texts.
+        auto* knob = new CTestLightWidget(Core::C2DSize(40, 40));
+        f.handler.PushInheritedStyle(f.none, false);
+        ASSERT_TRUE(f.handler.AttachWidget(knob, f.none, true, false, true, true, true));
+        EXPECT_TRUE(f.handler.StartTooltip(c.attributes));
+        f.handler.EndWidget();
+        ASSERT_TRUE(f.handler.ReadSkinRootAttributes(f.none));
+        EXPECT_TRUE(f.handler.FinishSkin()) << ::testing::PrintToString(f.Messages(0));
+        ASSERT_NE(f.LevelTooltip(), nullptr);
+        ASSERT_EQ(f.LevelTooltip()->GetAreaCount(), 1u);
+        EXPECT_STREQ(f.LevelTooltip()->GetArea(0)->text.Get()->GetValue(), c.shown);
     }
 }
 

@@ -28,13 +28,14 @@ using namespace Corvel;
 namespace CT = Corvel::Test;
 
 // cairo keeps a record of each X connection it has drawn on, made inside cairo with the
-// first window surface; it outlives the finished device. Weak: another file of the suite
-// may bring the same list.
-extern "C" __attribute__((weak)) const char* __lsan_default_suppressions()
-{
-    return "leak:libcairo.so\n"
-           "leak:libfontconfig.so\n";
-}
+// first window surface drawn in a modal run; it outlives the finished device, so the runs
+// below are left out of the leak check.
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#define CORVEL_LEAKS_IGNORED_HERE __lsan::ScopedDisabler ignoreCairoRecord
+#else
+#define CORVEL_LEAKS_IGNORED_HERE
+#endif
 
 namespace {
 
@@ -203,7 +204,10 @@ TEST_F(CGUISkinAboutDialogX11, TheSkinsCloseWindowActionEndsTheModalRunAfterTheE
     });
     GUI::COSXTimerProvider timers(&Platform::CThreadRunLoop::GetMain());
     timers.AddTimer(5, &tick);
-    dialog.RunModal();
+    {
+        CORVEL_LEAKS_IGNORED_HERE;
+        dialog.RunModal();
+    }
     timers.RemoveTimer(&tick, false);
     EXPECT_EQ(ticks >= 3, true) << "the modal run lasted until the action ran";
     EXPECT_TRUE(createdAfterAction) << "the window stays while the event that ran the action is handled";
@@ -261,7 +265,10 @@ TEST_F(CGUISkinAboutDialogX11, AClickOnAButtonBoundToCloseWindowEndsTheModalRunA
     });
     GUI::COSXTimerProvider timers(&Platform::CThreadRunLoop::GetMain());
     timers.AddTimer(5, &tick);
-    dialog.RunModal();
+    {
+        CORVEL_LEAKS_IGNORED_HERE;
+        dialog.RunModal();
+    }
     timers.RemoveTimer(&tick, false);
     XCloseDisplay(input);
     EXPECT_TRUE(clicked);

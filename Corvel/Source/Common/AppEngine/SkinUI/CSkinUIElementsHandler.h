@@ -420,6 +420,10 @@ public:
     // ---------------------------------------------------------------- action buttons and system controls
 
     bool StartImageActionButton(const Attributes& attributes);
+    bool StartInvisibleActionButton(const Attributes& attributes);
+    bool StartSystemParamCheckbox(const Attributes& attributes);
+    bool StartSystemParamDropdownList(const Attributes& attributes);
+    bool StartSystemActionButton(const Attributes& attributes);
     // The binding "action_id" reads "<prefix>action" when present, else "<prefix>action_id";
     // any other binding reads the attribute of its name. An absent or empty identifier binds
     // nothing and reports nothing.
@@ -479,11 +483,6 @@ private:
 
     // ---------------------------------------------------------------- interaction properties (private)
 
-    // ---------------------------------------------------------------- parameter texts and tooltips (private)
-
-    // Shows the text (owned) in the tooltip of the widget context, or in a new one.
-    bool AttachTooltip(Core::TIConstValue<const char*>* text, const Attributes& attributes);
-
     // ---------------------------------------------------------------- fonts (private)
 
     // ---------------------------------------------------------------- parameter widgets (private)
@@ -513,6 +512,18 @@ private:
     bool ReadAxesControlOptions(DataModel::Controls::CParamControl* const* axes, const char* const* prefixes,
                                 std::int32_t count, const Attributes& attributes);
     void WarnUnboundPad(const char* axes);
+    template <class Pad>
+    bool StartXYZPad(const Attributes& attributes, std::int32_t kind);
+
+    // ---------------------------------------------------------------- parameter texts and tooltips (private)
+
+    // Shows the text (owned) in the tooltip of the widget context, or in a new one.
+    bool AttachTooltip(Core::TIConstValue<const char*>* text, const Attributes& attributes);
+
+    // ---------------------------------------------------------------- action buttons and system controls (private)
+
+    template <class Button>
+    bool StartActionButton(const Attributes& attributes, bool image);
 };
 
 } // namespace Corvel::AppEngine

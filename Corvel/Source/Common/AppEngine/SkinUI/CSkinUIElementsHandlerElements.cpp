@@ -54,8 +54,18 @@ const std::vector<CSkinUIElementsHandler::CElementEntry>& CSkinUIElementsHandler
         {"XYZ_PARAM_CLICK_PAD", &CSkinUIElementsHandler::StartXYZParamClickPad, &CSkinUIElementsHandler::EndWidget},
         {"XY_PARAM_PAD", &CSkinUIElementsHandler::StartXYParamPad, &CSkinUIElementsHandler::EndWidget},
         {"XY_ZOOM_SELECT_PAD", &CSkinUIElementsHandler::StartXYZoomSelectPad, &CSkinUIElementsHandler::EndWidget},
+        {"PARAM_TEXT", &CSkinUIElementsHandler::StartParamText, &CSkinUIElementsHandler::EndWidget},
+        {"PARAM_TEXT_EDIT_BOX", &CSkinUIElementsHandler::StartParamTextEditBox, &CSkinUIElementsHandler::EndWidget},
+        {"PARAM_TEXT_CONTROL", &CSkinUIElementsHandler::StartParamTextControl, &CSkinUIElementsHandler::EndWidget},
         {"PARAM_TOOLTIP", &CSkinUIElementsHandler::StartParamTooltip, nullptr},
+        {"TOOLTIP", &CSkinUIElementsHandler::StartTooltip, nullptr},
         {"IMAGE_ACTION_BUTTON", &CSkinUIElementsHandler::StartImageActionButton, &CSkinUIElementsHandler::EndWidget},
+        {"INVISIBLE_ACTION_BUTTON", &CSkinUIElementsHandler::StartInvisibleActionButton,
+         &CSkinUIElementsHandler::EndWidget},
+        {"SYSTEM_PARAM_CHECKBOX", &CSkinUIElementsHandler::StartSystemParamCheckbox, &CSkinUIElementsHandler::EndWidget},
+        {"SYSTEM_PARAM_DROPDOWN_LIST", &CSkinUIElementsHandler::StartSystemParamDropdownList,
+         &CSkinUIElementsHandler::EndWidget},
+        {"SYSTEM_ACTION_BUTTON", &CSkinUIElementsHandler::StartSystemActionButton, &CSkinUIElementsHandler::EndWidget},
 
         // Menus, 3D views and collections.
     };

@@ -3,7 +3,9 @@
 #include "AppEngine/CSkinModelFactory.h"
 #include "AppEngine/SkinUI/ISkinUI.h"
 #include "Core/NamedAttributesHelpers.h"
+#include "DataModel/CCaptureText.h"
 #include "DataModel/CParamTextViewer.h"
+#include "DataModel/CStringViewer.h"
 #include "DataModel/IDisconnect.h"
 #include "GUI/CTooltipBase.h"
 
@@ -62,6 +64,23 @@ bool CSkinUIElementsHandler::StartParamTooltip(const Attributes& attributes)
     ConnectParamTextViewer("param_id", *viewer, attributes, nullptr);
     const bool ok = GetModelFactory().ReadStringInfo(viewer->GetDataToText(), attributes, nullptr);
     return AttachTooltip(viewer, attributes) && ok;
+}
+
+bool CSkinUIElementsHandler::StartTooltip(const Attributes& attributes)
+{
+    Core::TIConstValue<const char*>* text = nullptr;
+    if (attributes.GetValue("string_id") != nullptr)
+    {
+        auto* viewer = new (std::nothrow) DataModel::Controls::CStringViewer;
+        if (viewer != nullptr)
+            ConnectStringViewer("string_id", *viewer, attributes, nullptr);
+        text = viewer;
+    }
+    else
+    {
+        text = new (std::nothrow) DataModel::CCaptureText(attributes.GetValue("text"));
+    }
+    return AttachTooltip(text, attributes);
 }
 
 } // namespace Corvel::AppEngine
