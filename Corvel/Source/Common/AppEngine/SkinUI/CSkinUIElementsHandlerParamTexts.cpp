@@ -68,9 +68,8 @@ bool CSkinUIElementsHandler::StartParamTextControl(const Attributes& attributes)
 {
     using DataModel::GUIWidgets::CGUIParamTextControl;
     PushInheritedStyle(attributes, false);
-    ISkinModel* model = GetModelFactory().GetModel();
-    auto* text = new (std::nothrow)
-        CGUIParamTextControl(nullptr, model != nullptr ? model->GetTimerProvider() : nullptr, true, false);
+    // The model's timers end a wheel gesture after its delay.
+    auto* text = new (std::nothrow) CGUIParamTextControl(nullptr, GetModelTimers(), true, false);
     if (text == nullptr)
         return AbandonWidget(attributes);
     const bool fineEdit = !Containers::IsAttributeFalse(attributes, "fine_edit_dialog_enabled");
