@@ -8,7 +8,10 @@
 #include <X11/Xlib.h>
 #include <cairo.h>
 
+#include "GUI/CGraphicsLightWidget.h"
+#include "GUI/CLightWidgetAdapter.h"
 #include "GUI/CWidgetAdapter.h"
+#include "Graphics/CColorDrawer.h"
 #include "Graphics/CairoDrawSurface.h"
 #include "Graphics/IDrawPath.h"
 #include "Platform/NativeUI/NativeDisplay.h"
@@ -310,4 +313,26 @@ TEST_F(CWidgetX11, WidgetPointsConvertToAndFromTheScreenAndTheWidgetKnowsItsWind
     CRecordingWidget unmade(false);
     EXPECT_EQ(WidgetPointToScreen(unmade, C2DPoint(3, 4)), C2DPoint(3, 4));
     EXPECT_FALSE(IsWidgetInKeyWindow(unmade));
+}
+
+TEST_F(CWidgetX11, AWidgetMadeInALightWidgetTakesItsViewInTheNativeWidgetThatHostsTheLightWidget)
+{
+    ASSERT_NE(MakeWindow(100, 100, C2DSize(120, 80), 1.0), nullptr);
+    GUI::LightWidgets::CGraphicsLightWidget root(new Graphics::CColorDrawer(Core::CColor(40, 40, 40), false), 1);
+    root.SetSize(C2DSize(120, 80));
+    GUI::CLightWidgetAdapter host(&root, 0);
+    ASSERT_TRUE(host.Create(ContentView()));
+    CRecordingWidget child;
+    child.SetSize(C2DSize(30, 20));
+
+    EXPECT_TRUE(child.CreateInObject(&root));
+    ASSERT_TRUE(child.IsCreated());
+    EXPECT_EQ(objc_msgSend<id>(static_cast<id>(child.GetNativeObject()), Sel("superview")),
+              static_cast<id>(host.GetNativeObject()));
+
+    GUI::LightWidgets::CGraphicsLightWidget unhosted(new Graphics::CColorDrawer(Core::CColor(0, 0, 0), false), 1);
+    CRecordingWidget orphan;
+    EXPECT_FALSE(orphan.CreateInObject(&unhosted)) << "a light widget outside any native widget has no view to give";
+    EXPECT_FALSE(orphan.IsCreated());
+    child.DestroyNativeObject();
 }

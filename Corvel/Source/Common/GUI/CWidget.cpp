@@ -9,6 +9,7 @@
 #include "GUI/COSXOpenEvent.h"
 #include "GUI/COSXPositionEvent.h"
 #include "GUI/COSXSizeEvent.h"
+#include "GUI/ILightWidget.h"
 #include "GUI/IWindow.h"
 #include "GUI/OSXGUIUtils.h"
 #include "Graphics/CairoGlue.h"
@@ -131,10 +132,13 @@ void CWidget::SetMode(int mode)
 
 bool CWidget::CreateInObject(IObject* parent)
 {
-    IWidget* widget = dynamic_cast<IWidget*>(parent);
-    if (widget == nullptr)
-        return false;
-    return CreateInWidget(widget);
+    if (IWidget* widget = dynamic_cast<IWidget*>(parent))
+        return CreateInWidget(widget);
+    // A light widget has no view of its own: the native widget it lies in takes the view.
+    if (ILightWidget* light = dynamic_cast<ILightWidget*>(parent))
+        if (IWidget* host = light->GetNativeParent())
+            return CreateInWidget(host);
+    return false;
 }
 
 bool CWidget::CreateInWindow(IWindow* parent)

@@ -11,8 +11,6 @@
 #include "Platform/NativeUI/NativeWindow.h"
 #include "X11/LayerLoop.h"
 #include "X11/XTestInput.h"
-#include "GUI/ILightWidgetIterator.h"
-#include <memory>
 
 #include <X11/Xlib.h>
 #include <cairo.h>
@@ -224,55 +222,51 @@ TEST_F(CGUISkinAboutDialogX11, AClickOnAButtonBoundToCloseWindowEndsTheModalRunA
         XCloseDisplay(input);
         GTEST_SKIP() << "no XTest";
     }
-    WritePicture("button.png", 40, 20);
-    AppEngine::CGUISkinAboutDialog dialog(
-        Write(R"(<SKIN width="120" height="60"><IMAGE_ACTION_BUTTON action="CloseWindow" image="button.png"/></SKIN>)")
-            .c_str(),
-        1.0);
-    Describe(dialog);
-    ASSERT_TRUE(dialog.CreateWithNativeParent(nullptr));
-    const unsigned long xid = NativeUI::NativeUIWindowXID(static_cast<NativeUI::id>(dialog.GetNativeObject()));
-    ASSERT_NE(xid, 0u);
-    // The centre of the skin's only widget, the button.
-    std::unique_ptr<GUI::ILightWidgetIterator> children(
-        dialog.GetSkinWidget().GetRootLightWidget()->CreateChildIterator());
-    children->First();
-    ASSERT_FALSE(children->IsDone());
-    GUI::ILightWidget* button = children->Current();
-    ASSERT_TRUE(button->IsEnabled()) << "bound to the enabled CloseWindow action";
-    const int centreX = button->GetPosition().x + button->GetSize().width / 2;
-    const int centreY = button->GetPosition().y + button->GetSize().height / 2;
-
-    // Clicks the button once the window shows, and gives up after about two seconds.
-    int ticks = 0;
-    bool clicked = false;
-    bool gaveUp = false;
-    CT::CLambdaCommand tick([&] {
-        ++ticks;
-        if (ticks == 20)
-        {
-            int x = 0, y = 0;
-            ::Window child = 0;
-            XTranslateCoordinates(input, xid, DefaultRootWindow(input), centreX, centreY, &x, &y, &child);
-            clicked = CT::MovePointer(input, x, y) && CT::ClickButton(input, 1);
-            XSync(input, False);
-        }
-        else if (ticks == 400 && dialog.IsCreated())
-        {
-            gaveUp = true;
-            dialog.DestroyNativeObject();
-        }
-    });
-    GUI::COSXTimerProvider timers(&Platform::CThreadRunLoop::GetMain());
-    timers.AddTimer(5, &tick);
+    WritePicture("button.png", 120, 60);
+    // One button as large as the skin, so wherever the layout puts it, (60, 30) is on it.
+    const char* const skins[] = {
+        R"(<SKIN width="120" height="60"><IMAGE_ACTION_BUTTON action="CloseWindow" image="button.png"/></SKIN>)",
+        R"(<SKIN width="120" height="60"><SYSTEM_ACTION_BUTTON action="CloseWindow" width="120" height="60"/></SKIN>)",
+    };
+    for (const char* skin : skins)
     {
-        CORVEL_LEAKS_IGNORED_HERE;
-        dialog.RunModal();
+        SCOPED_TRACE(skin);
+        AppEngine::CGUISkinAboutDialog dialog(Write(skin).c_str(), 1.0);
+        Describe(dialog);
+        ASSERT_TRUE(dialog.CreateWithNativeParent(nullptr));
+        const unsigned long xid = NativeUI::NativeUIWindowXID(static_cast<NativeUI::id>(dialog.GetNativeObject()));
+        ASSERT_NE(xid, 0u);
+        // Clicks the button once the window shows, and gives up after about two seconds.
+        int ticks = 0;
+        bool clicked = false;
+        bool gaveUp = false;
+        CT::CLambdaCommand tick([&] {
+            ++ticks;
+            if (ticks == 20)
+            {
+                int x = 0, y = 0;
+                ::Window child = 0;
+                XTranslateCoordinates(input, xid, DefaultRootWindow(input), 60, 30, &x, &y, &child);
+                clicked = CT::MovePointer(input, x, y) && CT::ClickButton(input, 1);
+                XSync(input, False);
+            }
+            else if (ticks == 400 && dialog.IsCreated())
+            {
+                gaveUp = true;
+                dialog.DestroyNativeObject();
+            }
+        });
+        GUI::COSXTimerProvider timers(&Platform::CThreadRunLoop::GetMain());
+        timers.AddTimer(5, &tick);
+        {
+            CORVEL_LEAKS_IGNORED_HERE;
+            dialog.RunModal();
+        }
+        timers.RemoveTimer(&tick, false);
+        EXPECT_TRUE(clicked);
+        EXPECT_FALSE(gaveUp) << "the click closed the window";
+        EXPECT_FALSE(dialog.IsCreated());
+        EXPECT_FALSE(dialog.IsModalRunning());
     }
-    timers.RemoveTimer(&tick, false);
     XCloseDisplay(input);
-    EXPECT_TRUE(clicked);
-    EXPECT_FALSE(gaveUp) << "the click closed the window";
-    EXPECT_FALSE(dialog.IsCreated());
-    EXPECT_FALSE(dialog.IsModalRunning());
 }
