@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <utility>
 
 namespace Corvel::DataModel::Objects {
 
@@ -20,6 +21,27 @@ namespace Corvel::DataModel::Objects {
 // triggers it has returned before the operation starts. The run counts as one capture
 // of the capture object, when one is given. Single-threaded apart from the invoker:
 // execute and destroy on the invoker's thread.
+// One queued run of an asynchronous action; nothing when the action has gone.
+template <class Wrapper>
+class TAsyncActionRun : public Core::ICommand
+{
+public:
+    TAsyncActionRun(Wrapper* owner, std::shared_ptr<bool> alive, bool began)
+        : m_pOwner(owner), m_Alive(std::move(alive)), m_Began(began)
+    {
+    }
+    void Execute() override
+    {
+        if (*m_Alive)
+            m_pOwner->RunQueued(m_Began, m_Alive);
+    }
+
+private:
+    Wrapper* m_pOwner;
+    std::shared_ptr<bool> m_Alive;
+    bool m_Began;
+};
+
 template <class Host>
 class TConstAsyncActionWrapper : public virtual IAction
 {
@@ -86,37 +108,30 @@ public:
     {
         if (m_pInvoker == nullptr || m_pHost == nullptr || m_Execute == nullptr)
             return;
-        auto* run = new (std::nothrow) CRun(*this);
+        const bool capture = m_pCapture != nullptr;
+        auto* run = new (std::nothrow) TAsyncActionRun<TConstAsyncActionWrapper>(this, m_pAlive, capture);
         if (run == nullptr)
             return;
         if (m_RunCount++ == 0)
             m_RunningChangedEvent.Notify();
-        if (m_pCapture != nullptr)
+        if (capture)
             m_pCapture->BeginCapture();
-        run->captured = m_pCapture != nullptr;
         if (!m_pInvoker->Post(run, 1))
-            Finish(run->captured);
+            Finish(capture);
     }
 
 private:
-    class CRun : public Core::ICommand
-    {
-    public:
-        explicit CRun(TConstAsyncActionWrapper& owner) : wrapper(owner), alive(owner.m_pAlive) {}
-        void Execute() override
-        {
-            if (!*alive)
-                return;
-            (wrapper.m_pHost->*wrapper.m_Execute)();
-            // The operation may have destroyed its own action.
-            if (*alive)
-                wrapper.Finish(captured);
-        }
+    template <class Wrapper>
+    friend class TAsyncActionRun;
 
-        TConstAsyncActionWrapper& wrapper;
-        std::shared_ptr<bool> alive;
-        bool captured = false;
-    };
+    // The queued half of Execute, run on the invoker's thread.
+    void RunQueued(bool began, const std::shared_ptr<bool>& alive)
+    {
+        (m_pHost->*m_Execute)();
+        // The operation may have destroyed its own action.
+        if (*alive)
+            Finish(began);
+    }
 
     void Finish(bool captured)
     {

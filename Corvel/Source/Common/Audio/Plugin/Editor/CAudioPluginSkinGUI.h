@@ -27,14 +27,10 @@ class ISkinModel;
 class ISkinModelExposure;
 } // namespace Corvel::AppEngine
 
-namespace Corvel::Audio::MIDI
-{
-class CConstMIDICCMessageTimerProxy;
-}
-
 namespace Corvel::Audio::Plugin
 {
 
+class CConstMIDICCMessageTimerProxy;
 class CPluginEditor;
 class IAudioPlugin;
 class IPluginEditor;
@@ -197,6 +193,8 @@ public:
     void SetZoomPercent(double value);
     double GetZoomPercent() const { return m_Zoom * 100.0; }
     void SetSkinFileFromSkin(const char* path);
+    // The factory of "LoadPresetFile" actions over this editor (owned by the caller), or null.
+    AppEngine::ICustomActionFactory* CreateLoadPresetActionFactory();
 
     // ---- Editor commands (the bodies of the actions) ----
     void LoadPreset();
@@ -254,8 +252,6 @@ public:
     DataModel::Objects::IAction* GetRedoAction() { return m_pRedoAction.get(); }
 
 private:
-    // The editor's undo and redo: run the history manager's operation on the main thread.
-    class CHistoryAction;
     class CStateDeSerializer;
 
     // Editor object
@@ -267,6 +263,9 @@ private:
     void OnViewSizeChanged();
     void OnReloadRequested();
     void Detach();
+    void AddHistoryStep();
+    // The skin's LoadURL responses may go to the skin's folder and the user data folder.
+    void SetSkinAllowedFolders();
     void UpdateEnabledStates();
     System::IThreadInvoker* GetMainThreadInvoker();
     System::ITimerProvider* GetTimerProvider();
@@ -322,7 +321,7 @@ private:
     Serialization::CMemDataObject m_PresetSettingsWindowState;
     Serialization::CMemDataObject m_GlobalSettingsWindowState;
     std::vector<std::unique_ptr<Core::ICommand>> m_ExposedObjects;
-    std::unique_ptr<MIDI::CConstMIDICCMessageTimerProxy> m_pControllerMessageProxy;
+    std::unique_ptr<CConstMIDICCMessageTimerProxy> m_pControllerMessageProxy;
     Core::TCommand<CAudioPluginSkinGUI> m_RefreshPresetInfoCommand{this, &CAudioPluginSkinGUI::RefreshPresetInfo};
     std::unique_ptr<System::CTimerCommandAdapter> m_pPresetInfoRefresher;
     Core::CEventProvider m_PresetNameChangedEvent;

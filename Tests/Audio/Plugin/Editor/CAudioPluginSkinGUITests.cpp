@@ -1,0 +1,227 @@
+#include "Audio/Plugin/Editor/CAudioPluginSkinGUI.h"
+
+#include "Core/CNamedAttributes.h"
+#include "Serialization/CMemDataObject.h"
+#include "Tests/Audio/Plugin/Editor/EditorFolders.h"
+#include "Tests/Support/MemoryStreamHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace Corvel;
+namespace CT = Corvel::Test;
+using Audio::Plugin::CAudioPluginSkinGUI;
+
+namespace
+{
+
+std::string ReadText(const Serialization::IReadDataStream& stream, const char* name)
+{
+    char* text = nullptr;
+    if (!stream.ReadString(name, text))
+        return "<absent>";
+    const std::string result = text != nullptr ? text : "";
+    delete[] text;
+    return result;
+}
+
+// The skin widget's part of the record: its version and whether it holds a state.
+struct CSkinRecord : Serialization::IDeSerialize
+{
+    struct CAnything : Serialization::IDeSerialize
+    {
+        bool DeSerialize(const Serialization::IReadDataStream&) override { return true; }
+    };
+    bool DeSerialize(const Serialization::IReadDataStream& stream) override
+    {
+        stream.ReadInt32("version", version);
+        CAnything state;
+        hasState = stream.ReadObject("state", state);
+        return true;
+    }
+    std::int32_t version = 0;
+    bool hasState = false;
+};
+
+// An editor over temporary folders, not open: restores apply at once.
+class CAudioPluginSkinGUITest : public ::testing::Test
+{
+protected:
+    void SetUp() override { Connect(*m_Editor, m_Folders); }
+
+    static void Connect(CAudioPluginSkinGUI& editor, CT::CEditorFolders& folders)
+    {
+        const Audio::Plugin::CGUIConnections connections = folders.Connections();
+        editor.SetConnections(&connections);
+    }
+
+    CT::CEditorFolders m_Folders;
+    std::unique_ptr<CAudioPluginSkinGUI> m_Editor = std::make_unique<CAudioPluginSkinGUI>();
+};
+
+} // namespace
+
+TEST_F(CAudioPluginSkinGUITest, TheRecordHoldsItsValuesAndAPresetCarriesNoZoom)
+{
+    Containers::CNamedAttributes preset;
+    preset.SetValue("ApplicativeContext", "Preset");
+    struct Case
+    {
+        const char* name;
+        Containers::INamedAttributes* context;
+        bool zoomWritten;
+    };
+    for (const Case& c : {Case{"session", nullptr, true}, Case{"preset", &preset, false}})
+    {
+        Serialization::CMemDataObject record(c.context);
+        ASSERT_TRUE(m_Editor->SaveState(record)) << c.name;
+        std::int32_t version = 0;
+        bool useDefault = false;
+        bool changed = true;
+        EXPECT_TRUE(record.ReadInt32("version", version) && version == 1) << c.name;
+        EXPECT_TRUE(record.ReadBool("useDefault", useDefault) && useDefault) << c.name;
+        EXPECT_FALSE(record.HasValue("skinFile")) << c.name << ": the global skin is not named";
+        EXPECT_EQ(record.HasValue("skinZoom"), c.zoomWritten) << c.name;
+        EXPECT_TRUE(record.ReadBool("changedSincePresetLoaded", changed) && !changed) << c.name;
+        CSkinRecord skin;
+        ASSERT_TRUE(record.ReadObject("skin", skin)) << c.name;
+        EXPECT_EQ(skin.version, 2) << c.name;
+        EXPECT_TRUE(skin.hasState) << c.name;
+    }
+}
+
+TEST_F(CAudioPluginSkinGUITest, AUserSkinTravelsAsAPlaceholderAndIsFoundAfterTheFolderMoved)
+{
+    const std::string relative = "Mine/mine.xml";
+    CT::CEditorFolders::Write(m_Folders.UserSkins() + relative, CT::kProbeSkin);
+    m_Editor->SetSkinFile((m_Folders.UserSkins() + relative).c_str());
+    ASSERT_FALSE(m_Editor->IsUsingGlobalSkin());
+    Serialization::CMemDataObject record;
+    ASSERT_TRUE(m_Editor->SaveState(record));
+    EXPECT_EQ(ReadText(record, "skinFile"), "%USER_SKINS_PATH%/" + relative);
+
+    CT::CEditorFolders elsewhere("moved");
+    CT::CEditorFolders::Write(elsewhere.UserSkins() + relative, CT::kProbeSkin);
+    CAudioPluginSkinGUI other;
+    Connect(other, elsewhere);
+    EXPECT_TRUE(other.DeSerializeFrom(record));
+    EXPECT_FALSE(other.IsUsingGlobalSkin());
+    EXPECT_EQ(other.GetSkinFilePath(), elsewhere.UserSkins() + relative);
+}
+
+TEST_F(CAudioPluginSkinGUITest, ASkinFileOutsideTheSkinsFoldersGivesTheGlobalSkin)
+{
+    const std::string outside = m_Folders.Root() + "/elsewhere/evil.xml";
+    const std::string chosen = m_Folders.Root() + "/chosen/global.xml";
+    const std::string user = m_Folders.UserSkins() + "mine.xml";
+    const std::string factory = m_Folders.FactorySkins() + "dark.xml";
+    for (const std::string& path : {outside, chosen, user, factory})
+        CT::CEditorFolders::Write(path, CT::kProbeSkin);
+    m_Folders.Settings().SetSkinFile(chosen.c_str());
+    struct Case
+    {
+        std::string skinFile;
+        bool undoStep;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {outside, false, chosen},
+        {"%USER_SKINS_PATH%/../../elsewhere/evil.xml", false, chosen},
+        {"%FACTORY_SKINS_PATH%/../../../elsewhere/evil.xml", false, chosen},
+        {outside, true, outside},
+        {chosen, false, chosen},
+        {"%USER_SKINS_PATH%/mine.xml", false, user},
+        {"%FACTORY_SKINS_PATH%/dark.xml", false, factory},
+    };
+    for (const Case& c : cases)
+    {
+        std::unique_ptr<Serialization::CMemDataObject> record =
+            c.undoStep ? std::make_unique<CT::CPartialMemStream>() : std::make_unique<Serialization::CMemDataObject>();
+        record->WriteInt32("version", 1);
+        record->WriteBool("useDefault", false);
+        record->WriteString("skinFile", c.skinFile.c_str());
+        CAudioPluginSkinGUI editor;
+        Connect(editor, m_Folders);
+        EXPECT_TRUE(editor.DeSerializeFrom(*record));
+        EXPECT_EQ(editor.GetSkinFilePath(), c.shown) << c.skinFile << (c.undoStep ? " (undo step)" : "");
+        EXPECT_EQ(editor.IsUsingGlobalSkin(), c.shown == chosen && c.skinFile != chosen) << c.skinFile;
+    }
+}
+
+TEST_F(CAudioPluginSkinGUITest, ARestoredZoomStaysInsideTheSkinsRange)
+{
+    struct Case
+    {
+        double stored;
+        double zoom;
+    };
+    for (const Case& c : {Case{1.25, 1.25}, Case{50.0, 2.0}, Case{0.0, 0.7}, Case{-3.0, 0.7},
+                          Case{std::numeric_limits<double>::quiet_NaN(), 1.0}})
+    {
+        CAudioPluginSkinGUI editor;
+        Connect(editor, m_Folders);
+        Serialization::CMemDataObject record;
+        record.WriteInt32("version", 1);
+        record.WriteBool("useDefault", true);
+        record.WriteDouble("skinZoom", c.stored);
+        editor.DeSerializeFrom(record);
+        EXPECT_DOUBLE_EQ(editor.GetZoom(), c.zoom) << c.stored;
+    }
+}
+
+TEST_F(CAudioPluginSkinGUITest, TheChangedFlagIsReadOnlyFromVersionOneOn)
+{
+    struct Case
+    {
+        std::int32_t version;
+        bool flagWritten;
+        bool changed;
+    };
+    for (const Case& c : {Case{0, false, true}, Case{0, true, true}, Case{1, true, false}})
+    {
+        CAudioPluginSkinGUI editor;
+        Connect(editor, m_Folders);
+        editor.SetChanged(true);
+        Serialization::CMemDataObject record;
+        if (c.version > 0)
+            record.WriteInt32("version", c.version);
+        record.WriteBool("useDefault", true);
+        if (c.flagWritten)
+            record.WriteBool("changedSincePresetLoaded", false);
+        editor.DeSerializeFrom(record);
+        EXPECT_EQ(editor.IsChanged(), c.changed) << c.version << " " << c.flagWritten;
+    }
+}
+
+TEST_F(CAudioPluginSkinGUITest, TheSkinsFoldersListTheirSkinsByNameOneLevelDeep)
+{
+    const std::string user = m_Folders.UserSkins();
+    for (const char* file : {"clean.xml", "LOUD.XML", "notes.txt", "Solo/only.xml", "Pair/a.xml", "Pair/b.xml",
+                             "Empty/readme.txt", "Deep/x/y.xml"})
+        CT::CEditorFolders::Write(user + file, CT::kProbeSkin);
+    CAudioPluginSkinGUI::SkinFolder top("User");
+    EXPECT_EQ(CAudioPluginSkinGUI::ScanSkinsFolder(user.c_str(), top, true), 4);
+
+    std::vector<std::string> files;
+    for (std::int32_t i = 0; i < top.GetItems().GetCount(); ++i)
+        files.push_back(std::string(top.GetItems().GetAt(i).name) + "=" + top.GetItems().GetAt(i).path.GetString());
+    // Byte order: capitals first.
+    EXPECT_EQ(files, (std::vector<std::string>{"Solo=" + user + "Solo/only.xml", "Clean=" + user + "clean.xml"}));
+    ASSERT_EQ(top.GetSubFolders().GetCount(), 1);
+    const auto& pair = top.GetSubFolders().GetAt(0);
+    EXPECT_STREQ(pair.GetName(), "Pair");
+    ASSERT_EQ(pair.GetItems().GetCount(), 2);
+    EXPECT_STREQ(pair.GetItems().GetAt(0).name, "A");
+    EXPECT_STREQ(pair.GetItems().GetAt(1).name, "B");
+
+    // Without sub-folders a folder is taken as a file, and listed only by its extension.
+    CT::CEditorFolders::Write(user + "Bundle.xml/inner.xml", CT::kProbeSkin);
+    CAudioPluginSkinGUI::SkinFolder flat("Factory");
+    EXPECT_EQ(CAudioPluginSkinGUI::ScanSkinsFolder(user.c_str(), flat, false), 2);
+    EXPECT_STREQ(flat.GetItems().GetAt(0).name, "Bundle");
+}
