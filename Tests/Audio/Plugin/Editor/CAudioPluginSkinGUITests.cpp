@@ -1,5 +1,12 @@
 #include "Audio/Plugin/Editor/CAudioPluginSkinGUI.h"
 
+#include "Audio/DSP/CFilterProductInfo.h"
+#include "Audio/Plugin/CAudioPluginFromCore.h"
+#include "Audio/Plugin/CAudioPluginInternals.h"
+#include "Audio/Plugin/CAudioPluginOptions.h"
+#include "Audio/Plugin/CPackageInfo.h"
+#include "PluginsFilters/ProductPluginSetup.h"
+
 #include "Core/CNamedAttributes.h"
 #include "Serialization/CMemDataObject.h"
 #include "Tests/Audio/Plugin/Editor/EditorFolders.h"
@@ -224,4 +231,29 @@ TEST_F(CAudioPluginSkinGUITest, TheSkinsFoldersListTheirSkinsByNameOneLevelDeep)
     CAudioPluginSkinGUI::SkinFolder flat("Factory");
     EXPECT_EQ(CAudioPluginSkinGUI::ScanSkinsFolder(user.c_str(), flat, false), 2);
     EXPECT_STREQ(flat.GetItems().GetAt(0).name, "Bundle");
+}
+
+TEST_F(CAudioPluginSkinGUITest, TheEditorOfAHostedPluginHasOnlyItsInformationIOAndParameters)
+{
+    CT::CHomeScope home(m_Folders.Root() + "/home");
+    Audio::Plugin::CAudioPluginSetup setup;
+    ASSERT_TRUE(PluginsFilters::InitProductPluginSetup(setup));
+    Audio::Plugin::CAudioPluginFromCore plugin(new Audio::Plugin::CAudioPluginInternals(setup, "TEST"));
+
+    CAudioPluginSkinGUI* editor = CAudioPluginSkinGUI::CreateForPlugin(&plugin, 1.5);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_NE(editor->GetPluginEditor(), nullptr);
+    EXPECT_DOUBLE_EQ(editor->GetHostScale(), 1.5);
+    const Audio::Plugin::CGUIConnections& links = editor->GetConnections();
+    EXPECT_EQ(links.GetProductInfo(), &plugin.GetProductInfo());
+    EXPECT_EQ(links.GetIOInfo(), &plugin.GetAudioProcessor().GetIOConfigurations());
+    EXPECT_EQ(links.GetInputParams(), &plugin.GetAudioProcessor().GetParameters());
+    EXPECT_EQ(links.GetPresetsManager(), nullptr);
+    EXPECT_EQ(links.GetHistoryManager(), nullptr);
+    EXPECT_EQ(links.GetModel(), nullptr);
+    EXPECT_EQ(links.GetFilePaths(), nullptr);
+    EXPECT_EQ(links.GetDefaultSettings(), nullptr);
+    editor->SetPlugin(nullptr);
+    EXPECT_EQ(editor->GetConnections().GetProductInfo(), nullptr);
+    CAudioPluginSkinGUI::DestroyForPlugin(editor);
 }

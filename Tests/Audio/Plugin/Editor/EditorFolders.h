@@ -97,4 +97,30 @@ private:
     std::unique_ptr<Audio::Plugin::CAudioPluginDefaultSettings> m_pSettings;
 };
 
+// HOME in a folder of the test's own for as long as it lives: a plug-in core keeps its
+// user folders there.
+class CHomeScope
+{
+public:
+    explicit CHomeScope(const std::string& home)
+    {
+        if (const char* saved = std::getenv("HOME"))
+            m_Saved = saved;
+        std::filesystem::create_directories(home);
+        setenv("HOME", home.c_str(), 1);
+    }
+    ~CHomeScope()
+    {
+        if (m_Saved.empty())
+            unsetenv("HOME");
+        else
+            setenv("HOME", m_Saved.c_str(), 1);
+    }
+    CHomeScope(const CHomeScope&) = delete;
+    CHomeScope& operator=(const CHomeScope&) = delete;
+
+private:
+    std::string m_Saved;
+};
+
 } // namespace Corvel::Test

@@ -10,6 +10,7 @@
 #include "Platform/NativeUI/NativeWindow.h"
 #include "Serialization/CMemDataObject.h"
 #include "Tests/Audio/Plugin/Editor/EditorFolders.h"
+#include "Tests/Audio/Plugin/Editor/X11/EditorWindows.h"
 #include "Tests/GUI/X11/CLayerDisplayTest.h"
 #include "Tests/Support/FontLibrarySuppressions.h"
 #include "X11/LayerLoop.h"
@@ -105,22 +106,11 @@ protected:
         if (m_Editor != nullptr)
             m_Editor->GetSkinWidget().GetWindowLoadedEvent().DisconnectAll(&m_LoadedCommand);
         m_Editor.reset();
-        for (NativeUI::id window : m_Windows)
-            NativeUI::objc_msgSend(window, NativeUI::sel_registerName("release"));
+        m_Windows.Release();
         CT::CLayerDisplayTest::TearDown();
     }
 
-    // The content view of a new window.
-    void* NewParent()
-    {
-        using namespace NativeUI;
-        NativeUI::id window =
-            NativeUICreateWindow(NativeUIWindowClass(), CGRect{{100.0, 100.0}, {400.0, 300.0}}, NSWindowStyleMaskTitled);
-        m_Windows.push_back(window);
-        objc_msgSend<void, id>(window, sel_registerName("makeKeyAndOrderFront:"), nullptr);
-        CT::DrainLayer();
-        return objc_msgSend<id>(window, sel_registerName("contentView"));
-    }
+    void* NewParent() { return m_Windows.NewParent(); }
 
     AppEngine::ISkinModel::ICaptureParam* Probe()
     {
@@ -139,7 +129,7 @@ protected:
 
     CT::CEditorFolders m_Folders;
     std::unique_ptr<CAudioPluginSkinGUI> m_Editor;
-    std::vector<NativeUI::id> m_Windows;
+    CT::CEditorWindows m_Windows;
     int m_Loads = 0;
     Core::TCommand<CAudioPluginSkinGUIX11> m_LoadedCommand{this, &CAudioPluginSkinGUIX11::OnWindowLoaded};
 };
@@ -290,4 +280,21 @@ TEST_F(CAudioPluginSkinGUIX11, RestoringTheCurrentStateReloadsNothing)
     CT::DrainLayer();
     EXPECT_EQ(m_Loads, 1);
     EXPECT_EQ(Probe(), probe);
+}
+
+TEST_F(CAudioPluginSkinGUIX11, AnOpenSkinKeepsFollowingThePluginAfterAPresetLoadOrSave)
+{
+    ASSERT_TRUE(m_Editor->Open(NewParent()));
+    AppEngine::ISkinModel& model = m_Editor->GetSkinWidget().GetSkinData().GetSkinModel();
+    m_Editor->OnPresetLoaded();
+    EXPECT_TRUE(model.IsEnabled());
+    std::thread host([&] { m_Editor->OnPresetLoaded(); });
+    host.join();
+    CT::DrainLayer();
+    EXPECT_TRUE(model.IsEnabled());
+    m_Editor->OnPresetSaved();
+    EXPECT_TRUE(model.IsEnabled());
+    m_Editor->Close();
+    m_Editor->OnPresetSaved();
+    EXPECT_FALSE(model.IsEnabled()) << "a closed skin stays stopped";
 }

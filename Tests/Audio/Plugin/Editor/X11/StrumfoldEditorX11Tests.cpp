@@ -14,6 +14,7 @@
 #include "Tests/Audio/Plugin/Editor/EditorFolders.h"
 #include "Tests/Audio/Plugin/InternalsTestSupport.h"
 #include "Tests/GUI/LightWidgetFakes.h"
+#include "Tests/Audio/Plugin/Editor/X11/EditorWindows.h"
 #include "Tests/GUI/X11/CLayerDisplayTest.h"
 #include "X11/LayerLoop.h"
 
@@ -42,9 +43,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         // The core's own user folders go to a temporary home.
-        if (const char* home = std::getenv("HOME"))
-            m_SavedHome = home;
-        setenv("HOME", (m_Folders.Root() + "/home").c_str(), 1);
+        m_pHome = std::make_unique<CT::CHomeScope>(m_Folders.Root() + "/home");
 
         Audio::Plugin::CAudioPluginSetup setup;
         ASSERT_TRUE(PluginsFilters::InitProductPluginSetup(setup));
@@ -80,12 +79,8 @@ protected:
             m_pInternals->GetHistoryManager().GetStateSavedEvent().DisconnectAll(&m_StepCommand);
         }
         m_pInternals.reset();
-        for (NativeUI::id window : m_Windows)
-            NativeUI::objc_msgSend(window, NativeUI::sel_registerName("release"));
-        if (m_SavedHome.empty())
-            unsetenv("HOME");
-        else
-            setenv("HOME", m_SavedHome.c_str(), 1);
+        m_Windows.Release();
+        m_pHome.reset();
         CT::CLayerDisplayTest::TearDown();
     }
 
@@ -112,16 +107,7 @@ protected:
         CT::CEditorFolders::Write(m_Folders.DefaultSkin(), skin.c_str());
     }
 
-    void* NewParent()
-    {
-        using namespace NativeUI;
-        NativeUI::id window =
-            NativeUICreateWindow(NativeUIWindowClass(), CGRect{{100.0, 100.0}, {400.0, 300.0}}, NSWindowStyleMaskTitled);
-        m_Windows.push_back(window);
-        objc_msgSend<void, id>(window, sel_registerName("makeKeyAndOrderFront:"), nullptr);
-        CT::DrainLayer();
-        return objc_msgSend<id>(window, sel_registerName("contentView"));
-    }
+    void* NewParent() { return m_Windows.NewParent(); }
 
     DataModel::GUIWidgets::CGUIImageParamKnob* Knob()
     {
@@ -137,14 +123,14 @@ protected:
     void OnStep() { ++m_Steps; }
 
     CT::CEditorFolders m_Folders;
-    std::string m_SavedHome;
+    std::unique_ptr<CT::CHomeScope> m_pHome;
     std::unique_ptr<Audio::Plugin::CAudioPluginInternals> m_pInternals;
     Audio::Plugin::TestSupport::CHostInputAdapters m_Inputs;
     Audio::Plugin::TestSupport::CHostOutputAdapters m_Outputs;
     std::vector<Audio::Plugin::TestSupport::CHostParamAdapter*> m_OutputObjects;
     CAudioPluginSkinGUI* m_pEditor = nullptr;
     std::int32_t m_VolumeIndex = -1;
-    std::vector<NativeUI::id> m_Windows;
+    CT::CEditorWindows m_Windows;
     int m_Steps = 0;
     Core::TCommand<CStrumfoldEditorX11> m_StepCommand{this, &CStrumfoldEditorX11::OnStep};
 };

@@ -501,6 +501,7 @@ CAudioPluginSkinGUI* CAudioPluginSkinGUI::CreateForPlugin(IAudioPlugin* plugin, 
         return nullptr;
     CAudioPluginSkinGUI& editor = hosted->editor;
     editor.m_pPluginEditor = &hosted->adapter;
+    editor.m_pHostedAllocation = hosted;
     editor.m_ExposeForHostedPlugin = true;
     editor.SetScaleFactor(scale);
     editor.SetPlugin(plugin);
@@ -509,11 +510,10 @@ CAudioPluginSkinGUI* CAudioPluginSkinGUI::CreateForPlugin(IAudioPlugin* plugin, 
 
 void CAudioPluginSkinGUI::DestroyForPlugin(CAudioPluginSkinGUI* editor)
 {
-    if (editor == nullptr || editor->m_pPluginEditor == nullptr)
+    if (editor == nullptr || editor->m_pHostedAllocation == nullptr)
         return;
     editor->SetConnections(nullptr);
-    // The editor is the first member of its allocation.
-    delete reinterpret_cast<SHostedEditor*>(editor);
+    delete static_cast<SHostedEditor*>(editor->m_pHostedAllocation);
 }
 
 IPluginEditor* CAudioPluginSkinGUI::GetPluginEditor()

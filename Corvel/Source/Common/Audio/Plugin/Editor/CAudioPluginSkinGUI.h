@@ -283,6 +283,8 @@ private:
                      const Serialization::ISerialize& skin) const;
     void TakeStateSnapshot();
     void OnApplyTempState(CTempState* state);
+    // At once on the main thread or without a view, else posted there.
+    void RunOnMainThread(void (CAudioPluginSkinGUI::*operation)());
     Core::CCharString MakePortableSkinPath(const char* path) const;
     Core::CCharString MakeFullSkinPath(const char* path) const;
     static bool IsPresetDocument(const Containers::INamedAttributes* context);
@@ -348,6 +350,7 @@ private:
                                                                            &CAudioPluginSkinGUI::OnApplyTempState};
     // Set by CreateForPlugin.
     CPluginEditor* m_pPluginEditor = nullptr;
+    void* m_pHostedAllocation = nullptr;
     IAudioPlugin* m_pPlugin = nullptr;
 };
 

@@ -293,17 +293,21 @@ void CAudioPluginSkinGUI::ApplyTempState(CTempState* state)
 
 // ---------------------------------------------------------------- preset notifications
 
-void CAudioPluginSkinGUI::OnPresetLoaded()
+void CAudioPluginSkinGUI::RunOnMainThread(void (CAudioPluginSkinGUI::*operation)())
 {
     System::CScopedLock lock(m_Lock);
     if (!HasView() || IsOnMainThread())
     {
-        ApplyPresetLoaded();
+        (this->*operation)();
         return;
     }
-    auto* command = new (std::nothrow) Core::TCommand<CAudioPluginSkinGUI>(this, &CAudioPluginSkinGUI::ApplyPresetLoaded);
-    if (command != nullptr)
+    if (auto* command = new (std::nothrow) Core::TCommand<CAudioPluginSkinGUI>(this, operation))
         GetMainThreadInvoker()->Post(command, 1);
+}
+
+void CAudioPluginSkinGUI::OnPresetLoaded()
+{
+    RunOnMainThread(&CAudioPluginSkinGUI::ApplyPresetLoaded);
 }
 
 void CAudioPluginSkinGUI::ApplyPresetLoaded()
@@ -319,15 +323,7 @@ void CAudioPluginSkinGUI::ApplyPresetLoaded()
 
 void CAudioPluginSkinGUI::OnPresetSaved()
 {
-    System::CScopedLock lock(m_Lock);
-    if (!HasView() || IsOnMainThread())
-    {
-        ApplyPresetSaved();
-        return;
-    }
-    auto* command = new (std::nothrow) Core::TCommand<CAudioPluginSkinGUI>(this, &CAudioPluginSkinGUI::ApplyPresetSaved);
-    if (command != nullptr)
-        GetMainThreadInvoker()->Post(command, 1);
+    RunOnMainThread(&CAudioPluginSkinGUI::ApplyPresetSaved);
 }
 
 void CAudioPluginSkinGUI::ApplyPresetSaved()
