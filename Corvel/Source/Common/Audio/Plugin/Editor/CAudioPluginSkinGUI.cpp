@@ -11,6 +11,7 @@
 #include "Audio/Plugin/IPresetsManager.h"
 #include "Audio/Plugin/Interfaces/IAudioPlugin.h"
 #include "Audio/Plugin/Interfaces/IAudioProcessor.h"
+#include "Audio/Plugin/PluginFolders.h"
 #include "GUI/CWidgetBase.h"
 #include "GUI/NativePlatform.h"
 #include "GUI/OSXGUIUtils.h"
@@ -90,6 +91,7 @@ CAudioPluginSkinGUI::SActions::SActions(CAudioPluginSkinGUI& editor)
 
 CAudioPluginSkinGUI::CAudioPluginSkinGUI() : m_Actions(*this)
 {
+    m_DataFolder = Adopt(GetPluginDataFolderPath());
     m_pPresetInfoRefresher = std::unique_ptr<System::CTimerCommandAdapter>(new (std::nothrow)
         System::CTimerCommandAdapter(&m_SkinWidget.GetTimerProvider(), &m_RefreshPresetInfoCommand, 0));
     m_SkinWidget.GetChangeEvent().Connect(m_SkinChangedCommand);
@@ -226,7 +228,6 @@ void CAudioPluginSkinGUI::SetConnections(const IPluginGUIConnections* connection
     {
         // A skin's load report may also go to the plug-in's user data folder.
         m_SkinWidget.SetUserDataFolder(paths->GetUserFolderPath());
-        m_DataFolder = paths->GetComponentFolderPath();
     }
     if (m_Connections.GetDefaultSettings() != nullptr)
         m_SkinFilePath = GetGlobalOrDefaultSkin();
