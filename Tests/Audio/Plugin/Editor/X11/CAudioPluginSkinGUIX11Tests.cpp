@@ -298,3 +298,37 @@ TEST_F(CAudioPluginSkinGUIX11, AnOpenSkinKeepsFollowingThePluginAfterAPresetLoad
     m_Editor->OnPresetSaved();
     EXPECT_FALSE(model.IsEnabled()) << "a closed skin stays stopped";
 }
+
+TEST_F(CAudioPluginSkinGUIX11, ASaveOnAnotherThreadWritesWhatTheMainThreadLastChose)
+{
+    const std::string mine = m_Folders.UserSkins() + "mine.xml";
+    CT::CEditorFolders::Write(mine, CT::kProbeSkin);
+    ASSERT_TRUE(m_Editor->Open(NewParent()));
+    struct Case
+    {
+        const char* name;
+        void (*change)(CAudioPluginSkinGUI& editor, const std::string& mine);
+        bool useDefault;
+        double zoom;
+    };
+    const Case cases[] = {
+        {"preset skin named", [](CAudioPluginSkinGUI& e, const std::string& m) { e.SetSkinFile(m.c_str()); }, false, 1.0},
+        {"global skin again", [](CAudioPluginSkinGUI& e, const std::string&) { e.UseGlobalSkin(); }, true, 1.0},
+        {"preset skin picked", [](CAudioPluginSkinGUI& e, const std::string& m) { e.SelectSkinFile(m.c_str()); }, false,
+         1.0},
+        {"zoomed", [](CAudioPluginSkinGUI& e, const std::string&) { e.SetZoom(1.5); }, false, 1.5},
+    };
+    for (const Case& c : cases)
+    {
+        c.change(*m_Editor, mine);
+        Serialization::CMemDataObject saved;
+        std::thread host([&] { EXPECT_TRUE(m_Editor->SaveState(saved)); });
+        host.join();
+        bool useDefault = !c.useDefault;
+        double zoom = 0.0;
+        EXPECT_TRUE(saved.ReadBool("useDefault", useDefault) && useDefault == c.useDefault) << c.name;
+        EXPECT_TRUE(saved.ReadDouble("skinZoom", zoom) && zoom == c.zoom) << c.name;
+        EXPECT_EQ(saved.HasValue("skinFile"), !c.useDefault) << c.name;
+        CT::DrainLayer();
+    }
+}

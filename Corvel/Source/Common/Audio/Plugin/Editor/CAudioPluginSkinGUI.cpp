@@ -404,6 +404,7 @@ void CAudioPluginSkinGUI::SetChanged(bool changed)
     if (changed == m_ChangedSincePresetLoaded)
         return;
     m_ChangedSincePresetLoaded = changed;
+    TakeValuesSnapshot();
     m_ChangedEvent.Notify();
 }
 

@@ -282,6 +282,8 @@ private:
     void WriteRecord(Serialization::IWriteDataStream& stream, const SSkinValues& values,
                      const Serialization::ISerialize& skin) const;
     void TakeStateSnapshot();
+    // The editor values alone, after a change that left the skin as it was.
+    void TakeValuesSnapshot();
     void OnApplyTempState(CTempState* state);
     // At once on the main thread or without a view, else posted there.
     void RunOnMainThread(void (CAudioPluginSkinGUI::*operation)());

@@ -120,6 +120,7 @@ bool CAudioPluginSkinGUI::SetZoom(double zoom)
     if (zoom == m_Zoom)
         return false;
     m_Zoom = zoom;
+    TakeValuesSnapshot();
     RequestSkinReload();
     return true;
 }
@@ -154,6 +155,7 @@ bool CAudioPluginSkinGUI::LoadSkin()
         if (!loaded)
         {
             AppEngine::ShowErrorMessageBox(m_pParentView, kDefaultFailedText, kErrorTitle);
+            TakeStateSnapshot();
             return false;
         }
     }
@@ -166,6 +168,7 @@ bool CAudioPluginSkinGUI::LoadSkin()
             settings->Save();
         }
     }
+    TakeStateSnapshot();
     return true;
 }
 
@@ -268,6 +271,7 @@ void CAudioPluginSkinGUI::SetSkinFile(const char* path)
         return;
     m_SkinFilePath = path;
     m_UseGlobalSkin = false;
+    TakeValuesSnapshot();
     SetChanged(true);
     if (Serialization::IHistoryManager* history = m_Connections.GetHistoryManager())
         history->SaveState();
@@ -294,11 +298,13 @@ void CAudioPluginSkinGUI::ChooseSkinForPreset()
         if (m_SkinFilePath == previousPath)
         {
             m_UseGlobalSkin = previousGlobal;
+            TakeValuesSnapshot();
             return;
         }
         m_SkinFilePath = previousPath;
         const bool loaded = LoadSkin();
         m_UseGlobalSkin = loaded ? false : previousGlobal;
+        TakeValuesSnapshot();
         if (!loaded)
             return;
     }
@@ -316,7 +322,10 @@ void CAudioPluginSkinGUI::UseGlobalSkin()
     const Core::CCharString previous = m_SkinFilePath;
     m_SkinFilePath = GetGlobalOrDefaultSkin();
     if (m_SkinFilePath == previous)
+    {
+        TakeValuesSnapshot();
         return;
+    }
     LoadSkin();
     SetChanged(true);
     Serialization::IHistoryManager* history = m_Connections.GetHistoryManager();
@@ -331,6 +340,7 @@ void CAudioPluginSkinGUI::SaveAsGlobalSkin()
         return;
     SetChanged(!m_UseGlobalSkin);
     m_UseGlobalSkin = true;
+    TakeValuesSnapshot();
     if (Adopt(settings->GetSkinFile()) != m_SkinFilePath)
     {
         settings->SetSkinFile(m_SkinFilePath);

@@ -165,6 +165,12 @@ void CAudioPluginSkinGUI::TakeStateSnapshot()
     m_SkinWidget.Serialize(m_SnapshotSkin);
 }
 
+void CAudioPluginSkinGUI::TakeValuesSnapshot()
+{
+    System::CScopedLock lock(m_Lock);
+    m_SnapshotValues = GetLiveValues();
+}
+
 void CAudioPluginSkinGUI::ParseSkinValues(const Serialization::IReadDataStream& stream, SSkinValues& values) const
 {
     const bool incremental = stream.IsPartial();
