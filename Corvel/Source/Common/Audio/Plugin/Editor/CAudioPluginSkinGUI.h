@@ -5,12 +5,14 @@
 #include "Audio/Plugin/CGUIConnections.h"
 #include "Audio/Plugin/ICustomPluginGUI.h"
 #include "Audio/Plugin/IPluginGUI.h"
+#include "Audio/Plugin/IPresetsManager.h"
 #include "Core/CCharString.h"
 #include "Core/CEventProvider.h"
 #include "Core/CNamedAttributes.h"
 #include "Core/Folder.h"
 #include "Core/TArgCommand.h"
 #include "Core/TCommand.h"
+#include "Core/TIReturnCommand.h"
 #include "DataModel/TActionWrapper.h"
 #include "DataModel/TConstAsyncActionWrapper.h"
 #include "Serialization/CMemDataObject.h"
@@ -26,6 +28,11 @@ namespace Corvel::AppEngine
 class ISkinModel;
 class ISkinModelExposure;
 } // namespace Corvel::AppEngine
+
+namespace Corvel::GUI
+{
+class IMenu;
+}
 
 namespace Corvel::Audio::Plugin
 {
@@ -218,6 +225,27 @@ public:
     void OpenControlOutputSettings();
     void ClearUseGlobalInput();
     void ClearUseGlobalOutput();
+    // A preset file loaded as one edit of the skin; the changed flag clears only when
+    // it loaded. False without a presets manager or when the load failed.
+    bool LoadPresetAsOneEdit(const char* path, const char* context);
+    void LoadPresetFromMenu(IPreset* preset);
+    // -1 disabled, 0 all channels, 1 to 16 one channel.
+    void SetProgramChangeChannel(std::int32_t channel);
+    // The clipboard type under which instances of one product exchange presets.
+    Core::CCharString GetPresetClipboardType() const;
+
+    // ---- Editor menus ----
+    void BuildMainMenu(GUI::IMenu& menu);
+    void BuildPresetsMenu(GUI::IMenu& menu);
+    // The preset entries added (sub-menus included in the count of their own caller).
+    std::int32_t AddPresetFolderItems(GUI::IMenu& menu, const IPresetsManager::PresetsFolder& folder,
+                                      IPresetsManager::Presets& presets, std::int32_t bank, std::int32_t program,
+                                      std::int32_t currentIndex, bool newBankPerSubFolder);
+    std::int32_t AddPresetFolderSubMenu(GUI::IMenu& menu, const IPresetsManager::PresetsFolder& folder,
+                                        IPresetsManager::Presets& presets, std::int32_t bank, std::int32_t program,
+                                        std::int32_t currentIndex);
+    // The skin entries added at every depth.
+    std::int32_t AddSkinsToMenu(GUI::IMenu& menu, const Containers::IFolder<SkinFile>& folder);
 
     using AsyncAction = DataModel::Objects::TConstAsyncActionWrapper<CAudioPluginSkinGUI>;
     using PlainAction = DataModel::Objects::TActionWrapper<CAudioPluginSkinGUI>;
@@ -290,6 +318,8 @@ private:
     Core::CCharString MakePortableSkinPath(const char* path) const;
     Core::CCharString MakeFullSkinPath(const char* path) const;
     static bool IsPresetDocument(const Containers::INamedAttributes* context);
+    // Editor commands: the load between the skin's capture brackets.
+    bool ApplyPreset(Core::TIReturnCommand<bool>& load);
 
     Core::TCommand<CAudioPluginSkinGUI> m_SkinChangeCommand{this, &CAudioPluginSkinGUI::NotifySkinChange};
     bool m_UseGlobalSkin = true;
