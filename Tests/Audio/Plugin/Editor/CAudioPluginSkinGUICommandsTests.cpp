@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Audio/Plugin/CMIDIController.h"
 #include "Audio/Plugin/Editor/CAudioPluginSkinGUI.h"
 #include "System/CClipboard.h"
 #include "Tests/Audio/Plugin/Editor/EditorCommandsFixture.h"
@@ -233,6 +234,49 @@ TEST_F(CEditorCommands, ProgramChangeChannelReachesThePreferencesOnlyInTheApplic
         EXPECT_EQ(defaults.programChangeChannel, c.storedChannel);
         EXPECT_EQ(defaults.saves, c.preferenceWrites);
     }
+}
+
+TEST_F(CEditorCommands, UsingTheGlobalControlSettingsCopiesBothSidesAndSetsBothFlags)
+{
+    Audio::Plugin::CMIDIController controller(3, 2);
+    CCountingHistory history;
+    links.SetMIDIController(&controller);
+    links.SetHistoryManager(&history);
+    Connect();
+    useGlobalInput.value = false;
+    useGlobalOutput.value = true;
+    editor.UseGlobalControlSettings();
+    EXPECT_EQ(defaults.inputReads, 1);
+    EXPECT_EQ(defaults.outputReads, 1);
+    EXPECT_TRUE(useGlobalInput.value);
+    EXPECT_TRUE(useGlobalOutput.value);
+    EXPECT_EQ(history.steps, 1);
+    editor.SetConnections(nullptr); // before the links go
+}
+
+TEST_F(CEditorCommands, SavingAsGlobalControlSettingsSkipsTheSidesThatFollowTheGlobalOnes)
+{
+    Audio::Plugin::CMIDIController controller(3, 2);
+    links.SetMIDIController(&controller);
+    Connect();
+    struct SCase
+    {
+        bool inputFollowsGlobal;
+        bool outputFollowsGlobal;
+        int inputWrites;
+        int outputWrites;
+    } cases[] = {{false, false, 1, 1}, {true, false, 0, 1}, {false, true, 1, 0}, {true, true, 0, 0}};
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.inputFollowsGlobal) + std::to_string(c.outputFollowsGlobal));
+        defaults.inputWrites = defaults.outputWrites = defaults.saves = 0;
+        useGlobalInput.value = c.inputFollowsGlobal;
+        useGlobalOutput.value = c.outputFollowsGlobal;
+        editor.SaveAsGlobalControlSettings();
+        EXPECT_EQ(defaults.inputWrites, c.inputWrites);
+        EXPECT_EQ(defaults.outputWrites, c.outputWrites);
+        EXPECT_EQ(defaults.saves, 1) << "the preferences file is written";
+    }
+    editor.SetConnections(nullptr); // before the links go
 }
 
 TEST_F(CEditorCommands, TakingThePresetOffTheGlobalControlSettingsClearsItsFlag)
