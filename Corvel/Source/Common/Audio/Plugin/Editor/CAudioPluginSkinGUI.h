@@ -320,6 +320,8 @@ private:
     static bool IsPresetDocument(const Containers::INamedAttributes* context);
     // Editor commands: the load between the skin's capture brackets.
     bool ApplyPreset(Core::TIReturnCommand<bool>& load);
+    // The next or the previous preset of the presets manager, applied as above.
+    void ApplyPresetStep(bool (IPresetsManager::*select)());
 
     Core::TCommand<CAudioPluginSkinGUI> m_SkinChangeCommand{this, &CAudioPluginSkinGUI::NotifySkinChange};
     bool m_UseGlobalSkin = true;

@@ -132,21 +132,16 @@ void CAudioPluginSkinGUI::LoadPreset()
                                  kLoadPresetError);
 }
 
-void CAudioPluginSkinGUI::LoadNextPreset()
-{
-    IPresetsManager* presets = m_Connections.GetPresetsManager();
-    if (presets == nullptr)
-        return;
-    TPresetLoad load([presets] { return presets->SelectNextPreset(); });
-    ApplyPreset(load);
-}
+void CAudioPluginSkinGUI::LoadNextPreset() { ApplyPresetStep(&IPresetsManager::SelectNextPreset); }
 
-void CAudioPluginSkinGUI::LoadPreviousPreset()
+void CAudioPluginSkinGUI::LoadPreviousPreset() { ApplyPresetStep(&IPresetsManager::SelectPreviousPreset); }
+
+void CAudioPluginSkinGUI::ApplyPresetStep(bool (IPresetsManager::*select)())
 {
     IPresetsManager* presets = m_Connections.GetPresetsManager();
     if (presets == nullptr)
         return;
-    TPresetLoad load([presets] { return presets->SelectPreviousPreset(); });
+    TPresetLoad load([presets, select] { return (presets->*select)(); });
     ApplyPreset(load);
 }
 
