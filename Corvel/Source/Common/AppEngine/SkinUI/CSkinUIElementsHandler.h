@@ -67,13 +67,16 @@ class ITableLayoutRow;
 
 namespace Corvel::DataModel::Controls
 {
+class CCurveViewer;
 class CParamControl;
 class CParamViewer;
 class CActionControl;
 class CParamTextControl;
 class CParamTextViewer;
+class CParamViewerConfig;
 class CStringControl;
 class CStringViewer;
+class CSurfaceViewer;
 class IParamViewerConfig;
 } // namespace Corvel::DataModel::Controls
 
@@ -429,6 +432,31 @@ public:
     // nothing and reports nothing.
     void ConnectActionControl(const char* bindingName, DataModel::Controls::CActionControl& control,
                               const Attributes& attributes, const char* prefix);
+
+    // ---------------------------------------------------------------- display elements
+
+    bool StartRuler(const Attributes& attributes);
+    bool StartColorScale(const Attributes& attributes);
+    bool StartGrid(const Attributes& attributes);
+    bool StartCurveGraph(const Attributes& attributes);
+    bool StartXYCurvesGraph(const Attributes& attributes);
+    bool StartCurveGrid(const Attributes& attributes);
+    bool StartCurveXScale(const Attributes& attributes);
+    bool StartCurveYScale(const Attributes& attributes);
+    bool StartCurveOverTimeColorMap(const Attributes& attributes);
+    bool StartSurfaceColormap2DPlot(const Attributes& attributes);
+    // Bound when the model links; an absent or empty attribute binds nothing.
+    void ConnectParamInfo(const char* attributeName, DataModel::Controls::CParamViewerConfig& config,
+                          const Attributes& attributes, const char* prefix);
+    void ConnectCurveViewer(const char* attributeName, DataModel::Controls::CCurveViewer& viewer,
+                            const Attributes& attributes, const char* prefix);
+    void ConnectSurfaceViewer(const char* attributeName, DataModel::Controls::CSurfaceViewer& viewer,
+                              const Attributes& attributes, const char* prefix);
+    // Both axes under the prefix, then the unprefixed orientation and its object.
+    bool ReadCurveViewerAxes(DataModel::Controls::CCurveViewer& viewer, const Attributes& attributes,
+                             const char* prefix);
+    bool ReadSurfaceViewerAxes(DataModel::Controls::CSurfaceViewer& viewer, const Attributes& attributes,
+                               const char* prefix);
 
 private:
     template <class T> using TStack = std::deque<T>;

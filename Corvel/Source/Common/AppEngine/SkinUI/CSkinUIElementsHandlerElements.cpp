@@ -67,6 +67,20 @@ const std::vector<CSkinUIElementsHandler::CElementEntry>& CSkinUIElementsHandler
          &CSkinUIElementsHandler::EndWidget},
         {"SYSTEM_ACTION_BUTTON", &CSkinUIElementsHandler::StartSystemActionButton, &CSkinUIElementsHandler::EndWidget},
 
+        // Display elements.
+        {"RULER", &CSkinUIElementsHandler::StartRuler, &CSkinUIElementsHandler::EndWidget},
+        {"COLOR_SCALE", &CSkinUIElementsHandler::StartColorScale, &CSkinUIElementsHandler::EndWidget},
+        {"GRID", &CSkinUIElementsHandler::StartGrid, &CSkinUIElementsHandler::EndWidget},
+        {"CURVE_GRAPH", &CSkinUIElementsHandler::StartCurveGraph, &CSkinUIElementsHandler::EndWidget},
+        {"XY_CURVES_GRAPH", &CSkinUIElementsHandler::StartXYCurvesGraph, &CSkinUIElementsHandler::EndWidget},
+        {"CURVE_GRID", &CSkinUIElementsHandler::StartCurveGrid, &CSkinUIElementsHandler::EndWidget},
+        {"CURVE_XSCALE", &CSkinUIElementsHandler::StartCurveXScale, &CSkinUIElementsHandler::EndWidget},
+        {"CURVE_YSCALE", &CSkinUIElementsHandler::StartCurveYScale, &CSkinUIElementsHandler::EndWidget},
+        {"CURVE_OVER_TIME_COLOR_MAP", &CSkinUIElementsHandler::StartCurveOverTimeColorMap,
+         &CSkinUIElementsHandler::EndWidget},
+        {"SURFACE_COLORMAP_2DPLOT", &CSkinUIElementsHandler::StartSurfaceColormap2DPlot,
+         &CSkinUIElementsHandler::EndWidget},
+
         // Menus, 3D views and collections.
     };
     return table;

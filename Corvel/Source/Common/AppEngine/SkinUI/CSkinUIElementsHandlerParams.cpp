@@ -11,8 +11,10 @@
 #include "Core/TCommand.h"
 #include "DataModel/CParamControl.h"
 #include "DataModel/CParamViewer.h"
+#include "DataModel/CSurfaceViewer.h"
 #include "DataModel/IDisconnect.h"
 #include "DataModel/ResponseCurves.h"
+#include "DataModel/GUIWidgets/CCurveViewer.h"
 #include "DataModel/GUIWidgets/CGUIImageParamButton.h"
 #include "DataModel/GUIWidgets/CGUIImageParamDropDownList.h"
 #include "DataModel/GUIWidgets/CGUIImageParamKnob.h"
@@ -102,6 +104,14 @@ void CSkinUIElementsHandler::QueueConnect(const char* attributeName, Control& co
         m_pSkinUI->AddDisconnectCommand(new (std::nothrow) Core::TCommand<Core::IDisconnect>(
             &control, &Core::IDisconnect::Disconnect));
 }
+
+// The display elements bind their curve and surface viewers through it too.
+template void CSkinUIElementsHandler::QueueConnect<DataModel::Controls::CCurveViewer,
+                                                   DataModel::Controls::ICurveViewer::ViewedCurve>(
+    const char*, DataModel::Controls::CCurveViewer&, const Attributes&, const char*);
+template void CSkinUIElementsHandler::QueueConnect<DataModel::Controls::CSurfaceViewer,
+                                                   DataModel::Controls::CSurfaceViewer::ViewedObject>(
+    const char*, DataModel::Controls::CSurfaceViewer&, const Attributes&, const char*);
 
 void CSkinUIElementsHandler::ConnectParamControl(const char* attributeName, CParamControl& control,
                                                  const Attributes& attributes, const char* prefix)

@@ -39,13 +39,16 @@ public:
     void SetColor(const Core::CColor& color);
     // Stored only: lines are drawn solid.
     void SetPenStyle(int style);
+    int GetPenStyle() const { return m_PenStyle; }
     void SetGraphStyle(int style);
+    int GetGraphStyle() const { return m_GraphStyle; }
     // Curve samples per pixel on a continuous x axis.
     void SetSampleRate(float rate);
     void SetAntiAlias(bool antiAlias);
     bool IsAntiAlias() const;
     // The surface's antialias mode while anti-aliasing is on; mode 0 causes no redraw.
     void SetAntiAliasMode(int mode);
+    int GetAntiAliasMode() const { return m_AntiAliasMode; }
     void SetLineWidth(double width);
 
     // How far a zoomed axis reaches beyond the rectangle, in pixels.

@@ -41,10 +41,13 @@ public:
     void SetFont(const Graphics::IFont& font);
     const Graphics::IFont& GetFont() const;
     void SetOrientation(int orientation);
+    int GetOrientation() const { return m_Orientation; }
     // Pixels kept free at both ends of the axis.
     void SetMargin(int margin);
+    int GetMargin() const { return m_Margin; }
     // Labels centred on their positions instead of starting at them.
     void SetCentered(bool centered);
+    bool IsCentered() const { return m_Centered; }
     // The height of one label, the width kept.
     void FitHeightToText();
 
