@@ -144,7 +144,7 @@ TEST(SkinDisplayElements, ARulerAlignsItsLabelsByOrientationUnlessTheSkinSaysOth
     }
 }
 
-TEST(SkinDisplayElements, ARulerFollowsItsParameterDescriptionAndExposesOneSetOfFontObjects)
+TEST(SkinDisplayElements, ARulerFollowsItsParameterDescriptionAndExposesOneSetOfFontAndColourObjects)
 {
     SParamSkin skin;
     ASSERT_TRUE(skin.Load(R"(<RULER id="r" param_info_id="gain.info" color="#FF0000" content="{value} dB"/>)",
@@ -160,6 +160,16 @@ TEST(SkinDisplayElements, ARulerFollowsItsParameterDescriptionAndExposesOneSetOf
     ASSERT_NE(size, nullptr);
     size->SetValue(30.0);
     EXPECT_DOUBLE_EQ(ruler->GetRulerGraphics().GetFont().GetDescription().GetSize(), 30.0);
+
+    AppEngine::ISkinModel::ICaptureParam* green = skin.Param("r.text_color.g");
+    ASSERT_NE(green, nullptr);
+    EXPECT_DOUBLE_EQ(skin.Param("r.text_color.r")->GetValue(), 1.0);
+    CorvelTest::RedrawRecorder redraws;
+    ruler->GetRulerGraphics().GetRedrawEvent().Connect(redraws);
+    green->SetValue(1.0);
+    ruler->GetRulerGraphics().GetRedrawEvent().DisconnectAll(&redraws);
+    EXPECT_FALSE(redraws.areas.empty()) << "the ruler redraws its labels in the new colour";
+    EXPECT_EQ(ruler->GetRulerGraphics().GetTextColor().GetRGB(), Core::CColor(255, 255, 0).GetRGB());
 }
 
 TEST(SkinDisplayElements, CurveScalesKeepTheirMarginUnscaledAndIgnoreMargin)

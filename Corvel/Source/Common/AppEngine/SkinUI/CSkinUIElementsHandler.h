@@ -15,6 +15,7 @@
 
 namespace Corvel::Core
 {
+class IDisconnect;
 class IMessageLog;
 template <class T> class TIConstValue;
 } // namespace Corvel::Core
@@ -552,6 +553,12 @@ private:
 
     template <class Button>
     bool StartActionButton(const Attributes& attributes, bool image);
+
+    // ---------------------------------------------------------------- display elements (private)
+
+    // Runs the command (owned, may be null) when the model links and the target's
+    // Disconnect when the skin unloads: what every deferred binding queues.
+    void QueueLinkCommand(Core::TIReturnCommand<bool>* command, Core::IDisconnect& target);
 };
 
 } // namespace Corvel::AppEngine

@@ -13,6 +13,7 @@
 #include "Core/StringHelpers.h"
 #include "DataModel/CParamInfo.h"
 #include "DataModel/CParamValueToText.h"
+#include "DataModel/GUIWidgets/CGUIRulerGraphics.h"
 #include "DataModel/TCaptureValueSubStructWrapper.h"
 #include "GUI/CCursor.h"
 #include "GUI/CLightWidgetAdapter.h"
@@ -453,6 +454,10 @@ bool CSkinUIElementsHandler::ExposeColorProperty(const char* prefix, const Attri
 template bool CSkinUIElementsHandler::ExposeColorProperty<Graphics::CTextDrawer>(
     const char*, const Attributes&, Graphics::CTextDrawer&, Core::CColor (Graphics::CTextDrawer::*)() const,
     void (Graphics::CTextDrawer::*)(const Core::CColor&));
+template bool CSkinUIElementsHandler::ExposeColorProperty<DataModel::GUIWidgets::CGUIRulerGraphics>(
+    const char*, const Attributes&, DataModel::GUIWidgets::CGUIRulerGraphics&,
+    Core::CColor (DataModel::GUIWidgets::CGUIRulerGraphics::*)() const,
+    void (DataModel::GUIWidgets::CGUIRulerGraphics::*)(const Core::CColor&));
 template bool CSkinUIElementsHandler::ExposeColorProperty<Graphics::CColorDrawer>(
     const char*, const Attributes&, Graphics::CColorDrawer&, Core::CColor (Graphics::CColorDrawer::*)() const,
     void (Graphics::CColorDrawer::*)(const Core::CColor&));

@@ -199,14 +199,19 @@ void CSkinUIElementsHandler::ConnectParamInfo(const char* attributeName, CParamV
     const char* identifier = attributes.GetValue(Prefixed(prefix, attributeName).c_str());
     if (Core::IsEmptyString(identifier) || m_pModelFactory == nullptr)
         return;
-    auto* command = new (std::nothrow)
-        CParamInfoConnectCommand(m_pModelFactory->GetLookupDictionary(), &config, identifier);
+    QueueLinkCommand(new (std::nothrow) CParamInfoConnectCommand(m_pModelFactory->GetLookupDictionary(),
+                                                                 &config, identifier),
+                     config);
+}
+
+void CSkinUIElementsHandler::QueueLinkCommand(Core::TIReturnCommand<bool>* command, Core::IDisconnect& target)
+{
     if (command == nullptr)
         return;
     m_pModelFactory->GetLinkCommands().emplace_back(command);
     if (m_pSkinUI != nullptr)
         m_pSkinUI->AddDisconnectCommand(
-            new (std::nothrow) Core::TCommand<Core::IDisconnect>(&config, &Core::IDisconnect::Disconnect));
+            new (std::nothrow) Core::TCommand<Core::IDisconnect>(&target, &Core::IDisconnect::Disconnect));
 }
 
 void CSkinUIElementsHandler::ConnectCurveViewer(const char* attributeName, CCurveViewer& viewer,
@@ -255,7 +260,8 @@ bool CSkinUIElementsHandler::StartRuler(const Attributes& attributes)
 
     CGUIRulerGraphics& graphics = ruler->GetRulerGraphics();
     Graphics::CTextDrawer& labels = graphics.GetTextDrawer();
-    // The ruler's own font objects stand for the labels': the drawer exposes none.
+    // The ruler's own font and colour objects stand for the labels', since only the ruler
+    // redraws on their change: the drawer exposes none.
     Containers::CNamedAttributes anonymous;
     anonymous.CopyFrom(attributes);
     anonymous.RemoveValue("id");
@@ -285,7 +291,12 @@ bool CSkinUIElementsHandler::StartRuler(const Attributes& attributes)
     ApplySizeAttributes(graphics, attributes);
     const double elementScale = m_Scaling * GetScaleInForce();
     ok = AttachWidget(ruler, attributes, false, false, true, true, true) && ok;
-    return ExposeFont(GetModelFactory(), IdOf(attributes), attributes, graphics, elementScale) && ok;
+    ok = ExposeFont(GetModelFactory(), IdOf(attributes), attributes, graphics, elementScale) && ok;
+    if (const char* id = IdOf(attributes))
+        ok = ExposeColorProperty(PropertyPath(id, "text_color").c_str(), attributes, graphics,
+                                 &CGUIRulerGraphics::GetTextColor, &CGUIRulerGraphics::SetTextColor) &&
+             ok;
+    return ok;
 }
 
 bool CSkinUIElementsHandler::StartColorScale(const Attributes& attributes)

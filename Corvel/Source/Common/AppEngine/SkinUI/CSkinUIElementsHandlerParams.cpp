@@ -95,14 +95,9 @@ void CSkinUIElementsHandler::QueueConnect(const char* attributeName, Control& co
     if (Core::IsEmptyString(identifier) || m_pModelFactory == nullptr)
         return;
     using Command = TConnectCommand<Core::TIConnect<Object>, Object>;
-    auto* command = new (std::nothrow) Command(m_pModelFactory->GetLookupDictionary(), &control,
-                                               &Core::TIConnect<Object>::Connect, identifier, true);
-    if (command == nullptr)
-        return;
-    m_pModelFactory->GetLinkCommands().emplace_back(command);
-    if (m_pSkinUI != nullptr)
-        m_pSkinUI->AddDisconnectCommand(new (std::nothrow) Core::TCommand<Core::IDisconnect>(
-            &control, &Core::IDisconnect::Disconnect));
+    QueueLinkCommand(new (std::nothrow) Command(m_pModelFactory->GetLookupDictionary(), &control,
+                                                &Core::TIConnect<Object>::Connect, identifier, true),
+                     control);
 }
 
 // The display elements bind their curve and surface viewers through it too.

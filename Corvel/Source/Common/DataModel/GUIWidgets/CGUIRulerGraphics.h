@@ -38,6 +38,7 @@ public:
 
     // Compared on the three components.
     void SetTextColor(const Core::CColor& color);
+    Core::CColor GetTextColor() const { return m_TextDrawer.GetTextColor(); }
     void SetFont(const Graphics::IFont& font);
     const Graphics::IFont& GetFont() const;
     void SetOrientation(int orientation);
