@@ -15,9 +15,11 @@
 #include "DataModel/ICaptureSurface.h"
 #include "Graphics/DrawSurfaceTypes.h"
 #include "Math/TFunction.h"
+#include "Tests/AppEngine/SkinUI/CSkinBuild.h"
 #include "Tests/AppEngine/SkinUI/ParamSkinFixture.h"
 #include "Tests/Graphics/DrawerFakes.h"
 
+#include <filesystem>
 #include <string>
 
 namespace Corvel::AppEngine
@@ -347,6 +349,20 @@ TEST(SkinDisplayElements, ElementsWithoutIdAddNoObjects)
                                  ".paused", ".font_size", ".x_curve.orientation"})
             EXPECT_EQ(skin.Object(name), nullptr) << element << " " << name;
     }
+}
+
+TEST(SkinDisplayElements, OnlyTheObjectsTheSkinNamesAreMade)
+{
+    Corvel::Test::CSkinBuild build;
+    ASSERT_TRUE(build.ready);
+    build.skin.GetSkinModel().GetRequiredObjects()->Require("g.anti_alias");
+    ASSERT_TRUE(build.Build(R"(<CURVE_GRAPH id="g"/><GRID id="h" x_param_info_id="nothing"/>)",
+                            std::filesystem::temp_directory_path().string()));
+    auto& objects = build.skin.GetSkinModel().GetObjects();
+    EXPECT_NE(objects.GetObject("g.anti_alias"), nullptr);
+    for (const char* name : {"g.x_extra_pixels", "g.y_extra_pixels", "g.orientation", "g.x_zoom",
+                             "h.x_subdiv_count", "h.x_extra_pixels"})
+        EXPECT_EQ(objects.GetObject(name), nullptr) << name;
 }
 
 TEST(SkinDisplayElements, ACurveOverTimeColorMapStartsPausedOnRequestAndExposesItsPausedState)
