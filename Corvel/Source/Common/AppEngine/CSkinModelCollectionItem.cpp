@@ -29,32 +29,39 @@ void CSkinModelCollectionItem::Disconnect()
         return;
     m_Disconnected = true;
     if (m_pParent != nullptr)
-    {
-        const Runtime::IConstDynamicObjectsDictionary& objects = m_Model.GetObjects();
-        std::vector<std::string> names;
-        const std::unique_ptr<Containers::IConstValueIterator<const char*>> iterator(
-            objects.NewNameIterator());
-        if (iterator)
-            for (iterator->First(); !iterator->IsEnd(); iterator->Next())
-                names.emplace_back(iterator->GetCurrent());
-        Runtime::IDynamicObjectsDictionary& parentObjects = m_pParent->GetObjects();
-        for (const std::string& name : names)
-        {
-            // Only this item's own object: another may have taken the name since.
-            if (parentObjects.GetObject(name.c_str()) == objects.GetObject(name.c_str()))
-                m_pParent->RemoveObject(name.c_str());
-        }
-    }
+        RemoveObjectsFromParent(*m_pParent, m_Model);
     m_Model.Clear();
 }
 
 Runtime::IDynamicObject* CSkinModelCollectionItem::FindObject(const char* relativeID) const
 {
-    std::string path = m_Model.GetName();
+    return FindItemObject(m_Model, relativeID);
+}
+
+void CSkinModelCollectionItem::RemoveObjectsFromParent(ISkinModel& parent, const CSkinModel& model)
+{
+    const Runtime::IConstDynamicObjectsDictionary& objects = model.GetObjects();
+    std::vector<std::string> names;
+    const std::unique_ptr<Containers::IConstValueIterator<const char*>> iterator(objects.NewNameIterator());
+    if (iterator)
+        for (iterator->First(); !iterator->IsEnd(); iterator->Next())
+            names.emplace_back(iterator->GetCurrent());
+    Runtime::IDynamicObjectsDictionary& parentObjects = parent.GetObjects();
+    for (const std::string& name : names)
+    {
+        // Only this item's own object: another may have taken the name since.
+        if (parentObjects.GetObject(name.c_str()) == objects.GetObject(name.c_str()))
+            parent.RemoveObject(name.c_str());
+    }
+}
+
+Runtime::IDynamicObject* CSkinModelCollectionItem::FindItemObject(const CSkinModel& model, const char* relativeID)
+{
+    std::string path = model.GetName();
     if (!path.empty())
         path += ".";
     path += relativeID != nullptr ? relativeID : "";
-    return m_Model.GetObjects().GetObject(path.c_str());
+    return model.GetObjects().GetObject(path.c_str());
 }
 
 } // namespace Corvel::AppEngine

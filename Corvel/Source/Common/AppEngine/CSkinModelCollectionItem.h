@@ -25,6 +25,12 @@ public:
 
     CSkinModel& GetModel() { return m_Model; }
 
+    // Takes the objects of an item's model out of the parent model, where they are
+    // still the ones registered there.
+    static void RemoveObjectsFromParent(ISkinModel& parent, const CSkinModel& model);
+    // The object of an item's model named after the model, "." and the relative identifier.
+    static Runtime::IDynamicObject* FindItemObject(const CSkinModel& model, const char* relativeID);
+
 private:
     ISkinModel* m_pParent;
     CSkinModel m_Model;

@@ -115,15 +115,6 @@ void QueuePreCompile(CSkinModelFactory& factory, CSkinCollectionBase* collection
     factory.AddCollectionToPreCompile(collection);
 }
 
-// What the start of a COLLECTION or FOREACH hands to its end.
-struct SPendingCollections
-{
-    CSkinCollection* collection = nullptr;
-    int collectionFlags = CSkinParser::kContextPaths;
-    CForEachSkinCollection* forEach = nullptr;
-    int forEachFlags = CSkinParser::kContextPaths;
-};
-
 // The ".count" parameter of a COLLECTION: its metadata also ranks it before the
 // other persistent values, so that the items exist when their values are loaded.
 bool AddPersistencePriority(Objects::CParamInfo& info)
@@ -145,164 +136,163 @@ bool AddPersistencePriority(Objects::CParamInfo& info)
     return true;
 }
 
+bool StartModelCollection(CSkinModelFactory& factory, CPendingCollections& pending,
+                          const IConstNamedAttributes& attributes)
+{
+    pending.collection = nullptr;
+    const char* id = attributes.GetValue("id");
+    if (IsEmpty(id))
+    {
+        factory.LogError("Cannot create collection, id field is empty.");
+        return false;
+    }
+    ISkinModel* model = factory.GetModel();
+    if (model == nullptr)
+        return false;
+    pending.collectionFlags = ReadContextFlags(attributes);
+    auto* collection = new (std::nothrow) CSkinCollection(id);
+    if (collection == nullptr)
+        return false;
+    if (const char* itemName = attributes.GetValue("item_name"))
+        collection->SetItemName(itemName);
+    // The model owns it from here, entered or not.
+    model->AddCollection(id, collection, nullptr, 1);
+    pending.collection = collection;
+    pending.forEach = nullptr;
+
+    const std::string countPath = PropertyPath(id, "count");
+    if (Containers::IsAttributeTrue(attributes, "persistent"))
+        factory.RequirePersistent(id);
+    if (!factory.IsPreParsed() && Containers::IsAttributeTrue(attributes, "exposed"))
+    {
+        if (ISkinModelExposure* exposed = factory.GetExposedPaths())
+        {
+            exposed->Require(id);
+            exposed->Require(countPath.c_str());
+        }
+    }
+
+    const std::int32_t count = Containers::GetIntAttribute(attributes, "count", 0);
+    // Negative limits mean none, as for the collection itself; the first count and
+    // the ".count" range then agree with what the collection accepts later.
+    const std::int32_t minCount = std::max(Containers::GetIntAttribute(attributes, "min_count", 0), 0);
+    std::int32_t maxCount = Containers::GetIntAttribute(attributes, "max_count", INT_MAX);
+    if (maxCount < 0)
+        maxCount = INT_MAX;
+    collection->SetCountLimits(minCount, maxCount);
+    const std::int32_t initial = std::min(std::max(count, minCount), maxCount);
+
+    using CCountParam = TParamPropertyWrapper<CSkinCollection, std::int32_t>;
+    CCountParam* created = nullptr;
+    const bool result = ExposeProperty(
+        factory, countPath,
+        [&]
+        {
+            created = new (std::nothrow)
+                CCountParam(collection, &CSkinCollection::GetCount, &CSkinCollection::SetCount,
+                            &collection->GetCountChangedEvent());
+            return created;
+        },
+        [&](Objects::CParamInfo& info)
+        {
+            MakeIntegerPropertyInfo(info, minCount, maxCount, initial, nullptr);
+            const bool read = factory.ReadParamInfo(info, attributes, "count");
+            return AddPersistencePriority(info) && read;
+        });
+    if (result && created != nullptr)
+        collection->SetCountInfo(&created->GetInfo());
+
+    QueuePreCompile(factory, collection);
+    if (auto* command = new (std::nothrow) CCollectionCountCommand(collection, initial, factory))
+        factory.GetCollectionCountCommands().emplace_back(command);
+    return result;
+}
+
+bool StartModelForEach(CSkinModelFactory& factory, CPendingCollections& pending,
+                       const IConstNamedAttributes& attributes)
+{
+    pending.forEach = nullptr;
+    const char* sources = attributes.GetValue("collection_id");
+    if (sources == nullptr)
+    {
+        factory.LogError("Cannot create \"foreach\" collection, collection_id field is empty.");
+        return false;
+    }
+    ISkinModel* model = factory.GetModel();
+    if (model == nullptr)
+        return false;
+    pending.forEachFlags = ReadContextFlags(attributes);
+    const char* id = ValueOrEmpty(attributes.GetValue("id"));
+    auto* collection = new (std::nothrow) CForEachSkinCollection(id);
+    if (collection == nullptr)
+        return false;
+    if (const char* itemName = attributes.GetValue("item_name"))
+        collection->SetItemName(itemName);
+    if (!IsEmpty(id))
+        model->AddConstCollection(id, collection, nullptr, 1);
+    else
+        model->AddDisconnectable(collection, 1);
+    pending.forEach = collection;
+    pending.collection = nullptr;
+
+    bool result = true;
+    if (!IsEmpty(id))
+    {
+        const std::string countPath = PropertyPath(id, "count");
+        if (Containers::IsAttributeTrue(attributes, "exposed"))
+            if (ISkinModelExposure* exposed = factory.GetExposedPaths())
+                exposed->Require(countPath.c_str());
+        using CCountParam = TConstParamPropertyWrapper<CForEachSkinCollection, std::int32_t>;
+        result = ExposeProperty(
+            factory, countPath,
+            [&]
+            {
+                return new (std::nothrow) CCountParam(collection, &CForEachSkinCollection::GetCount,
+                                                      &collection->GetCountChangedEvent());
+            },
+            [&](Objects::CParamInfo& info)
+            {
+                MakeIntegerPropertyInfo(info, 0.0, INT_MAX, collection->GetCount(), nullptr);
+                return true;
+            });
+    }
+
+    using CSourceCommand =
+        TConnectByRefWithIdCommand<CForEachSkinCollection, DataModel::IConstCollection>;
+    for (const std::string& source : SplitList(sources))
+    {
+        if (auto* command = new (std::nothrow)
+                CSourceCommand(factory.GetLookupDictionary(), collection,
+                               &CForEachSkinCollection::ConnectSource, source.c_str(), nullptr))
+            factory.GetPreLinkCommands().emplace_back(command);
+    }
+    QueuePreCompile(factory, collection);
+    return result;
+}
+
 class CCollectionStart : public CSkinParser::StartCommand
 {
 public:
-    CCollectionStart(CSkinModelFactory& factory, std::shared_ptr<SPendingCollections> pending, bool forEach)
+    CCollectionStart(CSkinModelFactory& factory, std::shared_ptr<CPendingCollections> pending, bool forEach)
         : m_Factory(factory), m_pPending(std::move(pending)), m_ForEach(forEach)
     {
     }
 
     bool Execute(const IConstNamedAttributes& attributes) override
     {
-        // The content is recorded whatever follows: the end tag expects it.
-        if (CSkinParser* parser = m_Factory.GetParser())
-            parser->StartRecordingContent(m_pPending.get());
-        return m_ForEach ? StartForEach(attributes) : StartCollection(attributes);
+        return StartPendingCollection(m_Factory, *m_pPending, attributes, m_ForEach);
     }
 
 private:
-    bool StartCollection(const IConstNamedAttributes& attributes)
-    {
-        m_pPending->collection = nullptr;
-        const char* id = attributes.GetValue("id");
-        if (IsEmpty(id))
-        {
-            m_Factory.LogError("Cannot create collection, id field is empty.");
-            return false;
-        }
-        ISkinModel* model = m_Factory.GetModel();
-        if (model == nullptr)
-            return false;
-        m_pPending->collectionFlags = ReadContextFlags(attributes);
-        auto* collection = new (std::nothrow) CSkinCollection(id);
-        if (collection == nullptr)
-            return false;
-        if (const char* itemName = attributes.GetValue("item_name"))
-            collection->SetItemName(itemName);
-        // The model owns it from here, entered or not.
-        model->AddCollection(id, collection, nullptr, 1);
-        m_pPending->collection = collection;
-        m_pPending->forEach = nullptr;
-
-        const std::string countPath = PropertyPath(id, "count");
-        if (Containers::IsAttributeTrue(attributes, "persistent"))
-            m_Factory.RequirePersistent(id);
-        if (!m_Factory.IsPreParsed() && Containers::IsAttributeTrue(attributes, "exposed"))
-        {
-            if (ISkinModelExposure* exposed = m_Factory.GetExposedPaths())
-            {
-                exposed->Require(id);
-                exposed->Require(countPath.c_str());
-            }
-        }
-
-        const std::int32_t count = Containers::GetIntAttribute(attributes, "count", 0);
-        // Negative limits mean none, as for the collection itself; the first count and
-        // the ".count" range then agree with what the collection accepts later.
-        const std::int32_t minCount = std::max(Containers::GetIntAttribute(attributes, "min_count", 0), 0);
-        std::int32_t maxCount = Containers::GetIntAttribute(attributes, "max_count", INT_MAX);
-        if (maxCount < 0)
-            maxCount = INT_MAX;
-        collection->SetCountLimits(minCount, maxCount);
-        const std::int32_t initial = std::min(std::max(count, minCount), maxCount);
-
-        using CCountParam = TParamPropertyWrapper<CSkinCollection, std::int32_t>;
-        CCountParam* created = nullptr;
-        const bool result = ExposeProperty(
-            m_Factory, countPath,
-            [&]
-            {
-                created = new (std::nothrow)
-                    CCountParam(collection, &CSkinCollection::GetCount, &CSkinCollection::SetCount,
-                                &collection->GetCountChangedEvent());
-                return created;
-            },
-            [&](Objects::CParamInfo& info)
-            {
-                MakeIntegerPropertyInfo(info, minCount, maxCount, initial, nullptr);
-                const bool read = m_Factory.ReadParamInfo(info, attributes, "count");
-                return AddPersistencePriority(info) && read;
-            });
-        if (result && created != nullptr)
-            collection->SetCountInfo(&created->GetInfo());
-
-        QueuePreCompile(m_Factory, collection);
-        if (auto* command = new (std::nothrow) CCollectionCountCommand(collection, initial, m_Factory))
-            m_Factory.GetCollectionCountCommands().emplace_back(command);
-        return result;
-    }
-
-    bool StartForEach(const IConstNamedAttributes& attributes)
-    {
-        m_pPending->forEach = nullptr;
-        const char* sources = attributes.GetValue("collection_id");
-        if (sources == nullptr)
-        {
-            m_Factory.LogError("Cannot create \"foreach\" collection, collection_id field is empty.");
-            return false;
-        }
-        ISkinModel* model = m_Factory.GetModel();
-        if (model == nullptr)
-            return false;
-        m_pPending->forEachFlags = ReadContextFlags(attributes);
-        const char* id = ValueOrEmpty(attributes.GetValue("id"));
-        auto* collection = new (std::nothrow) CForEachSkinCollection(id);
-        if (collection == nullptr)
-            return false;
-        if (const char* itemName = attributes.GetValue("item_name"))
-            collection->SetItemName(itemName);
-        if (!IsEmpty(id))
-            model->AddConstCollection(id, collection, nullptr, 1);
-        else
-            model->AddDisconnectable(collection, 1);
-        m_pPending->forEach = collection;
-        m_pPending->collection = nullptr;
-
-        bool result = true;
-        if (!IsEmpty(id))
-        {
-            const std::string countPath = PropertyPath(id, "count");
-            if (Containers::IsAttributeTrue(attributes, "exposed"))
-                if (ISkinModelExposure* exposed = m_Factory.GetExposedPaths())
-                    exposed->Require(countPath.c_str());
-            using CCountParam = TConstParamPropertyWrapper<CForEachSkinCollection, std::int32_t>;
-            result = ExposeProperty(
-                m_Factory, countPath,
-                [&]
-                {
-                    return new (std::nothrow) CCountParam(collection, &CForEachSkinCollection::GetCount,
-                                                          &collection->GetCountChangedEvent());
-                },
-                [&](Objects::CParamInfo& info)
-                {
-                    MakeIntegerPropertyInfo(info, 0.0, INT_MAX, collection->GetCount(), nullptr);
-                    return true;
-                });
-        }
-
-        using CSourceCommand =
-            TConnectByRefWithIdCommand<CForEachSkinCollection, DataModel::IConstCollection>;
-        for (const std::string& source : SplitList(sources))
-        {
-            if (auto* command = new (std::nothrow)
-                    CSourceCommand(m_Factory.GetLookupDictionary(), collection,
-                                   &CForEachSkinCollection::ConnectSource, source.c_str(), nullptr))
-                m_Factory.GetPreLinkCommands().emplace_back(command);
-        }
-        QueuePreCompile(m_Factory, collection);
-        return result;
-    }
-
     CSkinModelFactory& m_Factory;
-    std::shared_ptr<SPendingCollections> m_pPending;
+    std::shared_ptr<CPendingCollections> m_pPending;
     bool m_ForEach;
 };
 
 class CCollectionEnd : public CSkinParser::EndCommand
 {
 public:
-    CCollectionEnd(CSkinModelFactory& factory, std::shared_ptr<SPendingCollections> pending, bool forEach)
+    CCollectionEnd(CSkinModelFactory& factory, std::shared_ptr<CPendingCollections> pending, bool forEach)
         : m_Factory(factory), m_pPending(std::move(pending)), m_ForEach(forEach)
     {
     }
@@ -314,14 +304,8 @@ public:
             return false;
         void* caller = nullptr;
         std::unique_ptr<IParsedTemplate> content(parser->StopRecordingContent(caller));
-        CSkinCollectionBase* collection = m_ForEach
-                                              ? static_cast<CSkinCollectionBase*>(m_pPending->forEach)
-                                              : static_cast<CSkinCollectionBase*>(m_pPending->collection);
-        const int flags = m_ForEach ? m_pPending->forEachFlags : m_pPending->collectionFlags;
-        if (m_ForEach)
-            m_pPending->forEach = nullptr;
-        else
-            m_pPending->collection = nullptr;
+        int flags = CSkinParser::kContextPaths;
+        CSkinCollectionBase* collection = TakePendingCollection(*m_pPending, m_ForEach, flags);
         if (!content || collection == nullptr)
             return true;
 
@@ -338,7 +322,7 @@ public:
 
 private:
     CSkinModelFactory& m_Factory;
-    std::shared_ptr<SPendingCollections> m_pPending;
+    std::shared_ptr<CPendingCollections> m_pPending;
     bool m_ForEach;
 };
 
@@ -528,10 +512,38 @@ const SModelTag kTags[] = {
 
 } // namespace
 
+bool StartPendingCollection(CSkinModelFactory& factory, CPendingCollections& pending,
+                            const IConstNamedAttributes& attributes, bool forEach)
+{
+    // The content is recorded whatever follows: the end tag expects it.
+    if (CSkinParser* parser = factory.GetParser())
+        parser->StartRecordingContent(&pending);
+    return forEach ? StartModelForEach(factory, pending, attributes)
+                   : StartModelCollection(factory, pending, attributes);
+}
+
+CSkinCollectionBase* TakePendingCollection(CPendingCollections& pending, bool forEach, int& contextFlags)
+{
+    CSkinCollectionBase* collection = nullptr;
+    if (forEach)
+    {
+        collection = pending.forEach;
+        contextFlags = pending.forEachFlags;
+        pending.forEach = nullptr;
+    }
+    else
+    {
+        collection = pending.collection;
+        contextFlags = pending.collectionFlags;
+        pending.collection = nullptr;
+    }
+    return collection;
+}
+
 void RegisterCollectionTags(CSkinModelFactory& factory, CSkinParser& parser)
 {
     RegisterModelTagHandlers(factory, parser, kTags, sizeof(kTags) / sizeof(kTags[0]));
-    auto pending = std::make_shared<SPendingCollections>();
+    auto pending = std::make_shared<CPendingCollections>();
     for (const bool forEach : {false, true})
     {
         const char* name = forEach ? "FOREACH" : "COLLECTION";

@@ -72,6 +72,7 @@ public:
     ISkinModel& GetSkinModel() override { return m_SkinModel; }
     const ISkinModel& GetSkinModel() const override { return m_SkinModel; }
     CSkinModel& GetModel() { return m_SkinModel; }
+    const CSkinModel& GetModel() const { return m_SkinModel; }
     System::IThreadInvoker* GetMainThreadInvoker() const override { return m_pMainThreadInvoker; }
     void SetMainThreadInvoker(System::IThreadInvoker* invoker) override { m_pMainThreadInvoker = invoker; }
 

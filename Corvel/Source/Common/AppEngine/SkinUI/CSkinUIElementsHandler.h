@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AppEngine/FindTypedObject.h"
+#include "AppEngine/ModelTagsCollections.h"
 #include "Core/CCharString.h"
 #include "Core/CColor.h"
 #include "Core/CNamedAttributes.h"
@@ -459,6 +460,15 @@ public:
     bool ReadSurfaceViewerAxes(DataModel::Controls::CSurfaceViewer& viewer, const Attributes& attributes,
                                const char* prefix);
 
+    // ---------------------------------------------------------------- collections
+
+    bool StartCollection(const Attributes& attributes);
+    bool EndCollection();
+    bool StartForEach(const Attributes& attributes);
+    bool EndForEach();
+    // The insertion context in force now: the state an element's content would start from.
+    CHandlerState SnapshotElementState() const;
+
 private:
     template <class T> using TStack = std::deque<T>;
 
@@ -559,6 +569,13 @@ private:
     // Runs the command (owned, may be null) when the model links and the target's
     // Disconnect when the skin unloads: what every deferred binding queues.
     void QueueLinkCommand(Core::TIReturnCommand<bool>* command, Core::IDisconnect& target);
+
+    // ---------------------------------------------------------------- collections (private)
+
+    bool EndCollectionElement(bool forEach);
+
+    // The collection between a COLLECTION or FOREACH start and its end.
+    CPendingCollections m_PendingCollections;
 };
 
 } // namespace Corvel::AppEngine

@@ -82,6 +82,8 @@ const std::vector<CSkinUIElementsHandler::CElementEntry>& CSkinUIElementsHandler
          &CSkinUIElementsHandler::EndWidget},
 
         // Menus, 3D views and collections.
+        {"COLLECTION", &CSkinUIElementsHandler::StartCollection, &CSkinUIElementsHandler::EndCollection},
+        {"FOREACH", &CSkinUIElementsHandler::StartForEach, &CSkinUIElementsHandler::EndForEach},
     };
     return table;
 }
