@@ -544,7 +544,10 @@ TEST_F(HandlerTest, InitRegistersTheGUIActionTypes)
 class CCountingWidgetParser : public CCustomWidgetParser
 {
 public:
-    using CCustomWidgetParser::CCustomWidgetParser;
+    CCountingWidgetParser(CSkinUIElementsHandler* handler, const char* name)
+        : CCustomWidgetParser(handler, name, nullptr, false)
+    {
+    }
     bool Parse(const Attributes&) override
     {
         ++parsed;

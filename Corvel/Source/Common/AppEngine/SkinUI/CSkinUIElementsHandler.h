@@ -469,6 +469,12 @@ public:
     // The insertion context in force now: the state an element's content would start from.
     CHandlerState SnapshotElementState() const;
 
+    // ---------------------------------------------------------------- custom widgets
+
+    // The pre-parse starts of the custom widget elements, after the built-in names and in
+    // the order the parsers were added; a taken name keeps its handler.
+    bool RegisterCustomWidgetPreParseElements();
+
 private:
     template <class T> using TStack = std::deque<T>;
 
