@@ -15,7 +15,7 @@
 #include "Graphics/IAdaptedDrawSurface.h"
 #include "Platform/CoreGraphics/CoreGraphics.h"
 #include "Tests/AppEngine/SkinUI/CClickEvent.h"
-#include "Tests/AppEngine/SkinUI/ElementsFixture.h"
+#include "Tests/AppEngine/SkinUI/LinkedElementsFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,7 @@ namespace Corvel::AppEngine
 namespace
 {
 
-using Corvel::Test::CElementsFixture;
+using Corvel::Test::CLinkedElementsFixture;
 
 // What the fake widgets of one test did.
 struct SJournal
@@ -159,18 +159,9 @@ private:
     int& m_Destroyed;
 };
 
-class CustomWidgetElementTest : public CElementsFixture
+class CustomWidgetElementTest : public CLinkedElementsFixture
 {
 protected:
-    void SetUp() override
-    {
-        CElementsFixture::SetUp();
-        parser.RegisterElementStart("SKIN", new AppEngine::Test::CLambdaStart([this](const Containers::IConstNamedAttributes& a) {
-                                        return handler.ReadSkinRootAttributes(a);
-                                    }));
-        parser.RegisterElementEnd("SKIN", new AppEngine::Test::CLambdaEnd([this] { return handler.FinishSkin(); }));
-    }
-
     // Registers the element "FAKE" with the fixture's factory, not owned.
     void AddFake()
     {

@@ -4,7 +4,7 @@
 #include "Core/CNamedAttributes.h"
 #include "DataModel/ICollection.h"
 #include "GUI/CTextLightWidget.h"
-#include "Tests/AppEngine/SkinUI/ElementsFixture.h"
+#include "Tests/AppEngine/SkinUI/LinkedElementsFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -18,21 +18,11 @@ namespace Corvel::AppEngine
 namespace
 {
 
-using Corvel::Test::CElementsFixture;
+using Corvel::Test::CLinkedElementsFixture;
 
-// The skin's root runs the model build, which sets the first counts of the collections.
-class CollectionElementsTest : public CElementsFixture
+class CollectionElementsTest : public CLinkedElementsFixture
 {
 protected:
-    void SetUp() override
-    {
-        CElementsFixture::SetUp();
-        parser.RegisterElementStart("SKIN", new AppEngine::Test::CLambdaStart([this](const Containers::IConstNamedAttributes& a) {
-                                        return handler.ReadSkinRootAttributes(a);
-                                    }));
-        parser.RegisterElementEnd("SKIN", new AppEngine::Test::CLambdaEnd([this] { return handler.FinishSkin(); }));
-    }
-
     // The texts of the root's widgets from top to bottom, once laid out.
     std::vector<std::string> Texts()
     {

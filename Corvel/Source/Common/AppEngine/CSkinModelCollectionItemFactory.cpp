@@ -21,70 +21,11 @@ CSkinModelCollectionItemFactory::CSkinModelCollectionItemFactory(ISkinModel* par
 {
 }
 
-CSkinModelCollectionItemFactory::~CSkinModelCollectionItemFactory()
-{
-    // Every item lets go of the others before any of them is destroyed.
-    for (DataModel::ICollectionItem* item : m_Items)
-        if (item != nullptr)
-            item->Disconnect();
-    for (DataModel::ICollectionItem* item : m_Items)
-        delete item;
-}
+CSkinModelCollectionItemFactory::~CSkinModelCollectionItemFactory() = default;
 
 void CSkinModelCollectionItemFactory::AddActionTypes(const CActionTypeRegistry& source)
 {
     m_ActionTypes.AddClonesOf(source);
-}
-
-void CSkinModelCollectionItemFactory::Grow(std::int32_t delta)
-{
-    if (delta < 1)
-        return;
-    m_Items.resize(m_Items.size() + static_cast<std::size_t>(delta), nullptr);
-}
-
-void CSkinModelCollectionItemFactory::Shrink(std::int32_t delta)
-{
-    if (delta >= 0)
-        return;
-    const std::size_t drop =
-        std::min(m_Items.size(), static_cast<std::size_t>(-static_cast<std::int64_t>(delta)));
-    // A slot still holding an item when it is dropped would leak it.
-    for (std::size_t index = m_Items.size() - drop; index < m_Items.size(); ++index)
-    {
-        if (m_Items[index] != nullptr)
-            m_Items[index]->Disconnect();
-        delete m_Items[index];
-    }
-    m_Items.resize(m_Items.size() - drop);
-}
-
-DataModel::ICollectionItem* CSkinModelCollectionItemFactory::TakeItem(std::int32_t index)
-{
-    if (index < 0 || index >= GetCount())
-        return nullptr;
-    DataModel::ICollectionItem* item = m_Items[static_cast<std::size_t>(index)];
-    m_Items[static_cast<std::size_t>(index)] = nullptr;
-    return item;
-}
-
-DataModel::ICollectionItem* CSkinModelCollectionItemFactory::GetItem(std::int32_t index) const
-{
-    if (index < 0 || index >= GetCount())
-        return nullptr;
-    return m_Items[static_cast<std::size_t>(index)];
-}
-
-bool CSkinModelCollectionItemFactory::CreateItem(std::int32_t index, const char* itemName,
-                                                 const Containers::IConstNamedAttributes& attributes)
-{
-    return BuildItem(index, itemName, attributes, false);
-}
-
-bool CSkinModelCollectionItemFactory::CreatePreCompileItem(
-    std::int32_t index, const char* itemName, const Containers::IConstNamedAttributes& attributes)
-{
-    return BuildItem(index, itemName, attributes, true);
 }
 
 bool CSkinModelCollectionItemFactory::BuildItem(std::int32_t index, const char* itemName,
@@ -126,14 +67,7 @@ bool CSkinModelCollectionItemFactory::BuildItem(std::int32_t index, const char* 
         }
     }
 
-    // The slot is normally empty; an item still there is replaced, not leaked.
-    DataModel::ICollectionItem*& slot = m_Items[static_cast<std::size_t>(index)];
-    if (slot != nullptr)
-    {
-        slot->Disconnect();
-        delete slot;
-    }
-    slot = item;
+    StoreItem(index, item);
     return result;
 }
 

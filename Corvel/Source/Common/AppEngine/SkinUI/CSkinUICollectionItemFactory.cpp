@@ -24,15 +24,7 @@ CSkinUICollectionItemFactory::CSkinUICollectionItemFactory(ISkinUI* owner, IPars
 {
 }
 
-CSkinUICollectionItemFactory::~CSkinUICollectionItemFactory()
-{
-    // Every item lets go of the others before any of them is destroyed.
-    for (DataModel::ICollectionItem* item : m_Items)
-        if (item != nullptr)
-            item->Disconnect();
-    for (DataModel::ICollectionItem* item : m_Items)
-        delete item;
-}
+CSkinUICollectionItemFactory::~CSkinUICollectionItemFactory() = default;
 
 void CSkinUICollectionItemFactory::AddActionTypes(const CActionTypeRegistry& source)
 {
@@ -67,7 +59,7 @@ void CSkinUICollectionItemFactory::Grow(std::int32_t delta)
 {
     if (delta < 1)
         return;
-    m_Items.resize(m_Items.size() + static_cast<std::size_t>(delta), nullptr);
+    CSkinCollectionItemFactoryBase::Grow(delta);
     // A new state starts as the last one until the item before it has been built.
     const CHandlerState last = m_LayoutStates.empty() ? CHandlerState() : m_LayoutStates.back();
     m_LayoutStates.resize(m_LayoutStates.size() + static_cast<std::size_t>(delta), last);
@@ -75,46 +67,10 @@ void CSkinUICollectionItemFactory::Grow(std::int32_t delta)
 
 void CSkinUICollectionItemFactory::Shrink(std::int32_t delta)
 {
-    if (delta >= 0)
-        return;
-    const std::size_t drop = std::min(m_Items.size(), static_cast<std::size_t>(-static_cast<std::int64_t>(delta)));
-    // A slot still holding an item when it is dropped would leak it.
-    for (std::size_t index = m_Items.size() - drop; index < m_Items.size(); ++index)
-    {
-        if (m_Items[index] != nullptr)
-            m_Items[index]->Disconnect();
-        delete m_Items[index];
-    }
-    m_Items.resize(m_Items.size() - drop);
-    m_LayoutStates.resize(m_LayoutStates.size() - std::min(m_LayoutStates.size(), drop));
-}
-
-DataModel::ICollectionItem* CSkinUICollectionItemFactory::TakeItem(std::int32_t index)
-{
-    if (index < 0 || index >= GetCount())
-        return nullptr;
-    DataModel::ICollectionItem* item = m_Items[static_cast<std::size_t>(index)];
-    m_Items[static_cast<std::size_t>(index)] = nullptr;
-    return item;
-}
-
-DataModel::ICollectionItem* CSkinUICollectionItemFactory::GetItem(std::int32_t index) const
-{
-    if (index < 0 || index >= GetCount())
-        return nullptr;
-    return m_Items[static_cast<std::size_t>(index)];
-}
-
-bool CSkinUICollectionItemFactory::CreateItem(std::int32_t index, const char* itemName,
-                                              const Containers::IConstNamedAttributes& attributes)
-{
-    return BuildItem(index, itemName, attributes, false);
-}
-
-bool CSkinUICollectionItemFactory::CreatePreCompileItem(std::int32_t index, const char* itemName,
-                                                        const Containers::IConstNamedAttributes& attributes)
-{
-    return BuildItem(index, itemName, attributes, true);
+    const std::size_t before = static_cast<std::size_t>(GetCount());
+    CSkinCollectionItemFactoryBase::Shrink(delta);
+    const std::size_t dropped = before - static_cast<std::size_t>(GetCount());
+    m_LayoutStates.resize(m_LayoutStates.size() - std::min(m_LayoutStates.size(), dropped));
 }
 
 bool CSkinUICollectionItemFactory::BuildItem(std::int32_t index, const char* itemName,
@@ -156,14 +112,7 @@ bool CSkinUICollectionItemFactory::BuildItem(std::int32_t index, const char* ite
         result = started && finished && log.CountMessages(0) == 0;
     }
 
-    // The slot is normally empty; an item still there is replaced, not leaked.
-    DataModel::ICollectionItem*& slot = m_Items[static_cast<std::size_t>(index)];
-    if (slot != nullptr)
-    {
-        slot->Disconnect();
-        delete slot;
-    }
-    slot = item;
+    StoreItem(index, item);
     return result;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "AppEngine/CActionTypeRegistry.h"
-#include "AppEngine/ISkinCollectionItemFactory.h"
+#include "AppEngine/CSkinCollectionItemFactoryBase.h"
 #include "AppEngine/SkinUI/CSkinUIElementsHandler.h"
 
 #include <memory>
@@ -27,7 +27,7 @@ class ISkinUI;
 // Builds the items of a user-interface collection: each item is a complete build of
 // the recorded content by its own parser, log and element handler into a sub-skin of
 // the owner, starting from the insertion state in which the item before it ended.
-class CSkinUICollectionItemFactory : public ISkinCollectionItemFactory
+class CSkinUICollectionItemFactory : public CSkinCollectionItemFactoryBase
 {
 public:
     using CHandlerState = CSkinUIElementsHandler::CHandlerState;
@@ -43,25 +43,17 @@ public:
     // Owned clones of the source's action types, offered to every item build.
     void AddActionTypes(const CActionTypeRegistry& source);
 
-    std::int32_t GetCount() const override { return static_cast<std::int32_t>(m_Items.size()); }
     // Holds the re-layout of the items' cell until EndUpdate.
     void BeginUpdate() override;
     void Grow(std::int32_t delta) override;
-    bool CreateItem(std::int32_t index, const char* itemName,
-                    const Containers::IConstNamedAttributes& attributes) override;
-    bool CreatePreCompileItem(std::int32_t index, const char* itemName,
-                              const Containers::IConstNamedAttributes& attributes) override;
-    DataModel::ICollectionItem* TakeItem(std::int32_t index) override;
-    DataModel::ICollectionItem* GetItem(std::int32_t index) const override;
     void Shrink(std::int32_t delta) override;
     void EndUpdate(bool refresh) override;
     ISkinModel* GetModel() const override;
 
 private:
     bool BuildItem(std::int32_t index, const char* itemName, const Containers::IConstNamedAttributes& attributes,
-                   bool itemBuild);
+                   bool itemBuild) override;
 
-    std::vector<DataModel::ICollectionItem*> m_Items;
     // One more than the items: entry i is where item i starts.
     std::vector<CHandlerState> m_LayoutStates;
     ISkinUI* m_pOwner;

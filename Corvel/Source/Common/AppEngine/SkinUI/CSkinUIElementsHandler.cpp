@@ -209,21 +209,7 @@ bool CSkinUIElementsHandler::RegisterElements()
 
 bool CSkinUIElementsHandler::RegisterCustomWidgets()
 {
-    using Start = Core::TArgReturnCommand<CCustomWidgetParser, bool, const Attributes&>;
-    using End = Core::TReturnCommand<CSkinUIElementsHandler, bool>;
-    bool ok = true;
-    for (const std::unique_ptr<CCustomWidgetParser>& parser : m_CustomWidgetParsers)
-    {
-        const char* name = parser->GetName();
-        // The parser would replace the handler of a taken name: a custom widget never
-        // takes the place of a built-in or model element.
-        if (name == nullptr || *name == '\0' || m_pParser->HasElementStart(name))
-            continue;
-        ok = m_pParser->RegisterElementStart(name, new (std::nothrow) Start(parser.get(), &CCustomWidgetParser::Parse)) &&
-             ok;
-        ok = m_pParser->RegisterElementEnd(name, new (std::nothrow) End(this, &CSkinUIElementsHandler::EndWidget)) && ok;
-    }
-    return ok;
+    return RegisterCustomWidgetElements(false);
 }
 
 void CSkinUIElementsHandler::AddCustomWidgetParser(CCustomWidgetParser* parser)

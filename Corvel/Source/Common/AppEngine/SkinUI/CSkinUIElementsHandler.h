@@ -576,6 +576,11 @@ private:
     // Disconnect when the skin unloads: what every deferred binding queues.
     void QueueLinkCommand(Core::TIReturnCommand<bool>* command, Core::IDisconnect& target);
 
+    // ---------------------------------------------------------------- custom widgets (private)
+
+    // The starts of one pass (and, for the parse pass, the ends) of the custom widget elements.
+    bool RegisterCustomWidgetElements(bool preParse);
+
     // ---------------------------------------------------------------- collections (private)
 
     bool EndCollectionElement(bool forEach);
