@@ -76,6 +76,7 @@ public:
         m_Journal.logWhileConnecting = m_pLog;
         m_Journal.notifier = model.GetNotifier();
         m_Journal.currentWidgetFound = model.GetObject("corvelUI.current_widget") != nullptr;
+        model.GetObject("volume");
         return spec.connects;
     }
     void Disconnect() override { ++m_Journal.disconnects; }
@@ -341,6 +342,26 @@ TEST_F(CustomWidgetElementTest, ASizeChangeTakesThePreferredSizeAndKeepsTheCurre
     widget->spec.height = -1;
     journal.notifier->SizeChanged();
     EXPECT_EQ(wrapper->GetGraphics()->GetSize(), Core::C2DSize(60, 40));
+}
+
+TEST_F(CustomWidgetElementTest, ThePreParsePassRequiresWhatTheWidgetAsksForAndLogsNothing)
+{
+    handler.AddCustomWidgetParser(new CCustomWidgetParser(&handler, "FAKE", &factory, false));
+    parser.ClearHandlers();
+    parser.RegisterElementStart("SKIN", new AppEngine::Test::CLambdaStart([](const auto&) { return true; }));
+    ASSERT_TRUE(handler.RegisterCustomWidgetPreParseElements());
+    ISkinModelExposure* required = handler.GetModelFactory().GetRequiredObjects();
+    ASSERT_NE(required, nullptr);
+    ASSERT_FALSE(required->IsRequired("volume"));
+
+    EXPECT_TRUE(Build("<FAKE/>"));
+    EXPECT_TRUE(required->IsRequired("volume"));
+    EXPECT_EQ(journal.connects, 1);
+    EXPECT_EQ(journal.logWhileConnecting, nullptr);
+    EXPECT_EQ(journal.disconnects, 1);
+    EXPECT_EQ(journal.destroyed, 1);
+    EXPECT_EQ(Widgets().size(), 0u) << "the pre-parse pass attaches nothing";
+    EXPECT_FALSE(Build(R"(<FAKE refuse="1"/>)"));
 }
 
 TEST(CustomWidgetParser, DestroysItsFactoryOnlyWhenItOwnsIt)
