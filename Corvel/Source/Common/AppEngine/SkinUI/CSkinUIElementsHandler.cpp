@@ -234,6 +234,8 @@ void CSkinUIElementsHandler::ClearStacks()
     m_FontEscapements.clear();
     m_TextColors.clear();
     m_Menus.clear();
+    m_MenuItems.clear();
+    m_pCurrentPopupMenu = nullptr;
     m_PostOpenCommands.clear();
     if (m_pModelFactory != nullptr)
         m_pModelFactory->Clean();

@@ -92,6 +92,7 @@ namespace Corvel::AppEngine
 {
 
 class CCustomWidgetParser;
+class CPopupMenuWidget;
 class CSkinModelFactory;
 class CSkinParser;
 class ISkinUI;
@@ -475,6 +476,17 @@ public:
     // the order the parsers were added; a taken name keeps its handler.
     bool RegisterCustomWidgetPreParseElements();
 
+    // ---------------------------------------------------------------- menus
+
+    // One entry of a menu, added when the model links (then its action and parameter exist).
+    class CMenuItemConnect;
+    bool StartPopupMenu(const Attributes& attributes);
+    bool EndPopupMenu();
+    bool StartMenuItem(const Attributes& attributes);
+    bool EndMenuItem();
+    bool StartMenuSeparator(const Attributes& attributes);
+    bool StartFileSelectMenu(const Attributes& attributes);
+
 private:
     template <class T> using TStack = std::deque<T>;
 
@@ -587,6 +599,18 @@ private:
 
     // The collection between a COLLECTION or FOREACH start and its end.
     CPendingCollections m_PendingCollections;
+
+    // ---------------------------------------------------------------- menus (private)
+
+    // Gives the menu widget its parent and capture and hands it to the model; exposes
+    // "<id>.Popup" and, when asked, "<id>.item_selected".
+    bool SetUpPopupMenuWidget(CPopupMenuWidget& menu, const Attributes& attributes, bool exposeItemSelected);
+    // Records an entry under the current menu or enclosing entry; null (after the error)
+    // outside of any menu.
+    CMenuItemConnect* QueueMenuItem(const Attributes& attributes, bool separator);
+
+    CPopupMenuWidget* m_pCurrentPopupMenu = nullptr;
+    std::vector<CMenuItemConnect*> m_MenuItems;
 };
 
 } // namespace Corvel::AppEngine

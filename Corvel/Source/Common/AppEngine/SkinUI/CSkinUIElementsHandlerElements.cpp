@@ -84,6 +84,10 @@ const std::vector<CSkinUIElementsHandler::CElementEntry>& CSkinUIElementsHandler
         // Menus, 3D views and collections.
         {"COLLECTION", &CSkinUIElementsHandler::StartCollection, &CSkinUIElementsHandler::EndCollection},
         {"FOREACH", &CSkinUIElementsHandler::StartForEach, &CSkinUIElementsHandler::EndForEach},
+        {"POPUP_MENU", &CSkinUIElementsHandler::StartPopupMenu, &CSkinUIElementsHandler::EndPopupMenu},
+        {"MENU_ITEM", &CSkinUIElementsHandler::StartMenuItem, &CSkinUIElementsHandler::EndMenuItem},
+        {"FILE_SELECT_MENU", &CSkinUIElementsHandler::StartFileSelectMenu, &CSkinUIElementsHandler::EndMenuItem},
+        {"MENU_SEPARATOR", &CSkinUIElementsHandler::StartMenuSeparator, nullptr},
     };
     return table;
 }
