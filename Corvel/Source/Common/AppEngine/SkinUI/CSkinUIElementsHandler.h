@@ -611,6 +611,12 @@ private:
 
     CPopupMenuWidget* m_pCurrentPopupMenu = nullptr;
     std::vector<CMenuItemConnect*> m_MenuItems;
+
+    // ---------------------------------------------------------------- drag and drop (private)
+
+    // Steps of ApplyWidgetInteraction: each makes nothing without its ids attribute.
+    bool SetUpDragSource(GUI::IWidgetBase& widget, const Attributes& attributes, Graphics::I2DGraphics* dragImage);
+    bool SetUpDropTarget(GUI::IWidgetBase& widget, const Attributes& attributes);
 };
 
 } // namespace Corvel::AppEngine

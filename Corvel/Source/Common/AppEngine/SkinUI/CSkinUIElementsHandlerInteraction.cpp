@@ -98,13 +98,12 @@ bool CSkinUIElementsHandler::ApplyWidgetInteraction(GUI::IWidgetBase& widget, co
         widget.SetOpacity(opacity);
     }
 
-    // The drag source and drop target bindings come with drag and drop; until then the
-    // drag image has no user and nothing here can fail before the exposed objects.
-    (void)dragImage;
+    bool dragDrop = SetUpDragSource(widget, attributes, dragImage);
+    dragDrop = SetUpDropTarget(widget, attributes) && dragDrop;
 
     const char* id = attributes.GetValue("id");
     if (Core::IsEmptyString(id))
-        return true;
+        return dragDrop;
 
     ISkinModel* model = factory.GetModel();
     const auto path = [id](const char* property) { return PropertyPath(id, property); };
@@ -278,7 +277,7 @@ bool CSkinUIElementsHandler::ApplyWidgetInteraction(GUI::IWidgetBase& widget, co
             }))
         return false;
 
-    return ExposeProperty(
+    return dragDrop && ExposeProperty(
         factory, path("opacity"),
         [&] {
             return new (std::nothrow) TParamPropertyWrapper<GUI::IWidgetBase, float>(
