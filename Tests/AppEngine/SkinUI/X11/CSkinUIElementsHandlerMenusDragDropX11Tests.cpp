@@ -1,0 +1,192 @@
+#include "AppEngine/SkinUI/CSkinUIElementsHandler.h"
+#include "DataModel/IConstAction.h"
+#include "DataModel/ModelInterfaceIDs.h"
+#include "GUI/ILightWidgetIterator.h"
+#include "GUI/IMouseEvent.h"
+#include "Platform/NativeUI/NativeDragging.h"
+#include "Platform/NativeUI/NativeMenu.h"
+#include "Tests/AppEngine/SkinUI/ParamSkinFixture.h"
+#include "Tests/AppEngine/SkinUI/X11/CAdapterWindow.h"
+#include "Tests/GUI/TestPictures.h"
+#include "Tests/Support/CEventCounter.h"
+#include "X11/CLayerInputTest.h"
+#include "X11/MenuClicks.h"
+#include "X11/WindowQueries.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+using namespace Corvel;
+namespace CT = Corvel::Test;
+
+namespace
+{
+
+constexpr const char* kTwoParams = R"(<PARAM id="gain" min="-24" max="24" default="0"/>)"
+                                   R"(<PARAM id="wide" min="-24" max="24" default="0"/>)";
+
+class CMenuOpened : public NativeUI::INativeMenuTrackingHook
+{
+public:
+    explicit CMenuOpened(std::function<void(NativeUI::id, unsigned long)> answer) : m_Answer(std::move(answer))
+    {
+        NativeUI::NativeUISetMenuTrackingHook(this);
+    }
+    ~CMenuOpened() override { NativeUI::NativeUISetMenuTrackingHook(nullptr); }
+    CMenuOpened(const CMenuOpened&) = delete;
+    CMenuOpened& operator=(const CMenuOpened&) = delete;
+    void MenuOpened(NativeUI::id menu, unsigned long window) override
+    {
+        ++opened;
+        m_Answer(menu, window);
+    }
+    int opened = 0;
+
+private:
+    std::function<void(NativeUI::id, unsigned long)> m_Answer;
+};
+
+// Runs an action when the button comes up over the widget, as an action button would.
+struct CReleaseRuns : Core::TIArgCommand<const GUI::IMouseEvent&>
+{
+    explicit CReleaseRuns(DataModel::Objects::IConstAction* action) : m_pAction(action) {}
+    void Execute(const GUI::IMouseEvent& event) override
+    {
+        if (!const_cast<GUI::IMouseEvent&>(event).IsAnyButtonDown())
+            m_pAction->Execute();
+    }
+    DataModel::Objects::IConstAction* m_pAction;
+};
+
+// A skin under the suite's own X server, in a 200 x 100 window at (100, 100).
+class SkinWidgetsX11 : public CT::CLayerInputTest
+{
+protected:
+    // The window first: a light tree registers the drag sources of its widgets with its
+    // host only for widgets that join it once it is hosted.
+    bool Show(const std::string& elements)
+    {
+        m_Window = std::make_unique<CT::CAdapterWindow>(m_Skin.root, Core::C2DSize(200, 100));
+        if (!m_Window->IsReady() || !m_Skin.Load(elements, kTwoParams))
+            return false;
+        Pump();
+        return true;
+    }
+
+    void TearDown() override
+    {
+        m_Window.reset();
+        CT::CLayerInputTest::TearDown();
+    }
+
+    // A few passes: a drag's session reads the pointer after its own window moved.
+    void Pump()
+    {
+        for (int pass = 0; pass < 5; ++pass)
+        {
+            XSync(m_Input, False);
+            Drain();
+        }
+    }
+
+    GUI::ILightWidget* WidgetAt(std::size_t index)
+    {
+        std::unique_ptr<GUI::ILightWidgetIterator> it(m_Skin.root.CreateChildIterator());
+        std::size_t i = 0;
+        for (it->First(); !it->IsDone(); it->Next(), ++i)
+            if (i == index)
+                return it->Current();
+        return nullptr;
+    }
+
+    // The centre of a 40 x 40 widget on the screen.
+    static int ScreenX(GUI::ILightWidget& widget) { return 100 + widget.GetPosition().x + 20; }
+    static int ScreenY(GUI::ILightWidget& widget) { return 100 + widget.GetPosition().y + 20; }
+
+    CT::SParamSkin m_Skin;
+    std::unique_ptr<CT::CAdapterWindow> m_Window;
+};
+
+TEST_F(SkinWidgetsX11, AClickPopsThePopupMenuAsAnOverrideRedirectWindowAndAClickOnAnEntryRunsItsActionOnce)
+{
+    ASSERT_TRUE(Show(R"(<INVISIBLE_PARAM_KNOB param_id="wide" width="40" height="40"/>)"
+                     R"(<POPUP_MENU id="menu"><MENU_ITEM action_id="gain.ResetValue"/>)"
+                     R"(<MENU_ITEM name="Other"/></POPUP_MENU>)"))
+        << ::testing::PrintToString(m_Skin.Messages(0));
+    GUI::ILightWidget* knob = WidgetAt(0);
+    ASSERT_NE(knob, nullptr);
+    auto* popup = m_Skin.Find<DataModel::Objects::IConstAction>("menu.Popup", DataModel::ModelInterfaceIDs::kConstAction);
+    ASSERT_NE(popup, nullptr);
+    CReleaseRuns handler(popup);
+    knob->GetMouseButtonEvent().Connect(handler);
+    CT::CEventCounter selected(*m_Skin.Event("menu.item_selected"));
+    m_Skin.Gain().SetValue(12.0);
+    CT::CEventCounter changes(m_Skin.Gain().GetValueChangedEvent());
+
+    bool overrideRedirect = false;
+    CMenuOpened opened([&](NativeUI::id menu, unsigned long window) {
+        XWindowAttributes attributes{};
+        ASSERT_NE(XGetWindowAttributes(m_Input, window, &attributes), 0);
+        overrideRedirect = attributes.override_redirect != 0;
+        EXPECT_TRUE(CT::SaveWindowPNG(m_Input, window, CT::PicturePath("SkinWidgetsX11_popup.png")));
+        EXPECT_TRUE(CT::ClickMenuItem(m_Input, menu, 0));
+    });
+    ASSERT_TRUE(CT::MovePointer(m_Input, ScreenX(*knob), ScreenY(*knob)));
+    Pump();
+    ASSERT_TRUE(CT::ClickButton(m_Input, 1));
+    Pump();
+
+    EXPECT_EQ(opened.opened, 1);
+    EXPECT_TRUE(overrideRedirect);
+    EXPECT_DOUBLE_EQ(m_Skin.Gain().GetValue(), 0.0);
+    EXPECT_EQ(changes.Count(), 1) << "the entry's action ran once";
+    EXPECT_EQ(selected.Count(), 1);
+    EXPECT_FALSE(m_Skin.skinData.IsCaptured());
+    EXPECT_FALSE(NativeUI::NativeUIIsTrackingMenu());
+}
+
+// A knob's own drag turns it, so the drag starts from a text over the same parameter; the
+// value travels as text.
+TEST_F(SkinWidgetsX11, AParameterDraggedOntoAKnobCopiesItsValueToTheKnobsParameter)
+{
+    ASSERT_TRUE(Show(R"(<ROW><TEXT value="Gain" width="40" height="40" drag_source_ids="gain" )"
+                     R"(drag_operations="copy" drag_applicative_types="system::text"/>)"
+                     R"(<INVISIBLE_PARAM_KNOB id="to" param_id="wide" width="40" height="40" drop_target_ids="wide" )"
+                     R"(drop_applicative_types="system::text"/></ROW>)"))
+        << ::testing::PrintToString(m_Skin.Messages(0));
+    GUI::ILightWidget* from = WidgetAt(0);
+    GUI::ILightWidget* to = WidgetAt(1);
+    ASSERT_NE(from, nullptr);
+    ASSERT_NE(to, nullptr);
+    ASSERT_NE(ScreenX(*from), ScreenX(*to));
+    m_Skin.Gain().SetValue(-6.0);
+
+    ASSERT_TRUE(CT::MovePointer(m_Input, ScreenX(*from), ScreenY(*from)));
+    Pump();
+    ASSERT_TRUE(CT::PressButton(m_Input, 1, true));
+    Pump();
+    const int steps = 6;
+    for (int step = 1; step <= steps; ++step)
+    {
+        ASSERT_TRUE(CT::MovePointer(m_Input, ScreenX(*from) + (ScreenX(*to) - ScreenX(*from)) * step / steps,
+                                    ScreenY(*from)));
+        Pump();
+    }
+    EXPECT_NE(NativeUI::NativeUICurrentDraggingSession(), nullptr);
+    EXPECT_EQ(m_Skin.ConstParam("to.dropping")->GetValue(), 1.0);
+    EXPECT_EQ(m_Skin.ConstParam("to.drop_operation")->GetValue(), 1.0);
+    ASSERT_TRUE(CT::PressButton(m_Input, 1, false));
+    Pump();
+
+    EXPECT_EQ(NativeUI::NativeUICurrentDraggingSession(), nullptr);
+    EXPECT_DOUBLE_EQ(m_Skin.Param("wide")->GetValue(), -6.0);
+    EXPECT_DOUBLE_EQ(m_Skin.Gain().GetValue(), -6.0) << "a copy leaves the source";
+    EXPECT_FALSE(m_Skin.skinData.IsCaptured());
+}
+
+} // namespace
