@@ -608,6 +608,8 @@ private:
     // Records an entry under the current menu or enclosing entry; null (after the error)
     // outside of any menu.
     CMenuItemConnect* QueueMenuItem(const Attributes& attributes, bool separator);
+    // Owned by the model factory from here on, run when the model links; false for null.
+    bool QueueLinkCommand(Core::TIReturnCommand<bool>* command);
 
     CPopupMenuWidget* m_pCurrentPopupMenu = nullptr;
     std::vector<CMenuItemConnect*> m_MenuItems;

@@ -57,9 +57,18 @@ const char* Text(const char* text)
     return text != nullptr ? text : "";
 }
 
-void ReportUnusable(CSkinModelFactory& factory, const char* identifier, const char* what)
+// The object an identifier names when it offers the interface; a missing object and one
+// without the interface are reported (the refusal follows the identifier).
+Runtime::IDynamicObject* FindUsableObject(CSkinModelFactory& factory, const IConstAppObjectsDictionary& dictionary,
+                                          const char* identifier, const char* interfaceID, const char* refusal)
 {
-    factory.LogError(std::string(identifier) + what);
+    Runtime::IDynamicObject* object = FindTypedObject<Runtime::IDynamicObject>(dictionary, identifier, true);
+    if (object == nullptr)
+        return nullptr;
+    if (object->GetInterface(interfaceID) != nullptr)
+        return object;
+    factory.LogError(std::string(identifier) + refusal);
+    return nullptr;
 }
 
 // Resets a moved object to its default, as one gesture and without notifications.
@@ -100,182 +109,169 @@ private:
     ISkinModel* m_pModel;
 };
 
-class CDragSourcesConnect : public Core::TIReturnCommand<bool>
+// Binds each usable object of a ";"-separated identifier list, at link time; the widget
+// takes the drag source or drop target once all are bound.
+class CObjectsConnect : public Core::TIReturnCommand<bool>
+{
+public:
+    bool Execute() override
+    {
+        const IConstAppObjectsDictionary* dictionary = m_Factory.GetLookupDictionary();
+        ISkinModel* model = m_Factory.GetModel();
+        if (dictionary == nullptr || model == nullptr)
+            return false;
+        bool result = true;
+        for (std::size_t i = 0; i < m_Ids.size(); ++i)
+        {
+            const char* id = m_Ids[i].GetString();
+            if (*id == '\0')
+                continue;
+            Runtime::IDynamicObject* object = FindUsableObject(m_Factory, *dictionary, id, m_InterfaceID, m_Refusal);
+            result = object != nullptr && Bind(i, *object, *model, *dictionary) && result;
+        }
+        return Attach() && result;
+    }
+
+protected:
+    CObjectsConnect(CSkinModelFactory& factory, const char* ids, const char* interfaceID, const char* refusal)
+        : m_Factory(factory), m_Ids(SplitItems(ids, ';')), m_InterfaceID(interfaceID), m_Refusal(refusal)
+    {
+    }
+    // False when the object could not be bound completely.
+    virtual bool Bind(std::size_t index, Runtime::IDynamicObject& object, ISkinModel& model,
+                      const IConstAppObjectsDictionary& dictionary) = 0;
+    virtual bool Attach() = 0;
+
+private:
+    CSkinModelFactory& m_Factory;
+    Items m_Ids;
+    const char* m_InterfaceID;
+    const char* m_Refusal;
+};
+
+class CDragSourcesConnect : public CObjectsConnect
 {
 public:
     CDragSourcesConnect(CModelDragSourceCapture& source, CSkinModelFactory& factory, GUI::IWidgetBase& widget,
                         const Attributes& attributes, bool resetOnMove)
-        : m_Source(source), m_Factory(factory), m_Widget(widget), m_Ids(Text(attributes.GetValue("drag_source_ids"))),
-          m_Types(Text(attributes.GetValue("drag_applicative_types"))),
+        : CObjectsConnect(factory, attributes.GetValue("drag_source_ids"), IDs::kValueSerialize,
+                          ": cannot use as drag source, object is not serializable."),
+          m_Source(source), m_Widget(widget), m_Types(SplitItems(attributes.GetValue("drag_applicative_types"), ';')),
           m_Context(Text(attributes.GetValue("drag_context"))), m_ResetOnMove(resetOnMove)
     {
     }
 
-    bool Execute() override
-    {
-        const IConstAppObjectsDictionary* dictionary = m_Factory.GetLookupDictionary();
-        ISkinModel* model = m_Factory.GetModel();
-        if (dictionary == nullptr || model == nullptr)
-            return false;
-        const Items ids = SplitItems(m_Ids.GetString(), ';');
-        const Items types = SplitItems(m_Types.GetString(), ';');
-        bool result = true;
-        for (std::size_t i = 0; i < ids.size(); ++i)
-        {
-            const char* id = ids[i].GetString();
-            if (*id == '\0')
-                continue;
-            Runtime::IDynamicObject* object = FindTypedObject<Runtime::IDynamicObject>(*dictionary, id, true);
-            if (object == nullptr)
-            {
-                result = false;
-                continue;
-            }
-            if (object->GetInterface(IDs::kValueSerialize) == nullptr)
-            {
-                ReportUnusable(m_Factory, id, ": cannot use as drag source, object is not serializable.");
-                result = false;
-                continue;
-            }
-            auto* provider = new (std::nothrow) CObjectDataProvider();
-            if (provider == nullptr)
-                return false;
-            model->AddDisconnectable(provider, 1);
-            provider->SetContext(m_Context.GetString());
-            if (const char* type = ItemAt(types, i))
-                provider->SetApplicativeType(type);
-            provider->SetObject(object);
-            result = !Core::IsEmptyString(provider->GetTypeName()) && m_Source.AddProvider(provider) && result;
-            if (m_ResetOnMove)
-            {
-                auto* cleanup = new (std::nothrow) CCleanupCb(object, model);
-                if (cleanup == nullptr)
-                    return false;
-                model->AdoptObject(cleanup);
-                m_Source.AddMovedCommand(cleanup);
-            }
-        }
-        return m_Widget.AddDragSource(&m_Source) && result;
-    }
-
 private:
+    bool Bind(std::size_t index, Runtime::IDynamicObject& object, ISkinModel& model,
+              const IConstAppObjectsDictionary&) override
+    {
+        auto* provider = new (std::nothrow) CObjectDataProvider();
+        if (provider == nullptr)
+            return false;
+        model.AddDisconnectable(provider, 1);
+        provider->SetContext(m_Context.GetString());
+        if (const char* type = ItemAt(m_Types, index))
+            provider->SetApplicativeType(type);
+        provider->SetObject(&object);
+        bool result = !Core::IsEmptyString(provider->GetTypeName()) && m_Source.AddProvider(provider);
+        if (m_ResetOnMove)
+        {
+            auto* cleanup = new (std::nothrow) CCleanupCb(&object, &model);
+            if (cleanup == nullptr)
+                return false;
+            model.AdoptObject(cleanup);
+            m_Source.AddMovedCommand(cleanup);
+        }
+        return result;
+    }
+    bool Attach() override { return m_Widget.AddDragSource(&m_Source); }
+
     CModelDragSourceCapture& m_Source;
-    CSkinModelFactory& m_Factory;
     GUI::IWidgetBase& m_Widget;
-    Core::CCharString m_Ids;
-    Core::CCharString m_Types;
+    Items m_Types;
     Core::CCharString m_Context;
     bool m_ResetOnMove;
 };
 
-class CDropTargetsConnect : public Core::TIReturnCommand<bool>
+class CDropTargetsConnect : public CObjectsConnect
 {
 public:
     CDropTargetsConnect(CModelDropTargetCapture& target, CSkinModelFactory& factory, GUI::IWidgetBase& widget,
                         const Attributes& attributes)
-        : m_Target(target), m_Factory(factory), m_Widget(widget), m_Context(Text(attributes.GetValue("drop_context"))),
-          m_Types(Text(attributes.GetValue("drop_applicative_types"))),
-          m_Ids(Text(attributes.GetValue("drop_target_ids"))),
-          m_FileTypes(Text(attributes.GetValue("drop_file_types"))),
-          m_PathIds(Text(attributes.GetValue("dropped_file_path_string_ids"))),
-          m_NameIds(Text(attributes.GetValue("dropped_file_name_string_ids"))),
-          m_Roots(Text(attributes.GetValue("dropped_file_root_paths")))
+        : CObjectsConnect(factory, attributes.GetValue("drop_target_ids"), IDs::kValueDeSerialize,
+                          ": cannot use as drop target, object is not deserializable."),
+          m_Target(target), m_Widget(widget), m_Context(Text(attributes.GetValue("drop_context"))),
+          m_Types(SplitItems(attributes.GetValue("drop_applicative_types"), ';')),
+          m_FileTypes(SplitItems(attributes.GetValue("drop_file_types"), ';')),
+          m_PathIds(SplitItems(attributes.GetValue("dropped_file_path_string_ids"), ';')),
+          m_NameIds(SplitItems(attributes.GetValue("dropped_file_name_string_ids"), ';')),
+          m_Roots(SplitItems(attributes.GetValue("dropped_file_root_paths"), ';'))
     {
-    }
-
-    bool Execute() override
-    {
-        const IConstAppObjectsDictionary* dictionary = m_Factory.GetLookupDictionary();
-        ISkinModel* model = m_Factory.GetModel();
-        if (dictionary == nullptr || model == nullptr)
-            return false;
-        const Items ids = SplitItems(m_Ids.GetString(), ';');
-        const Items types = SplitItems(m_Types.GetString(), ';');
-        const Items fileTypes = SplitItems(m_FileTypes.GetString(), ';');
-        const Items names = SplitItems(m_NameIds.GetString(), ';');
-        const Items paths = SplitItems(m_PathIds.GetString(), ';');
-        const Items roots = SplitItems(m_Roots.GetString(), ';');
-        bool result = true;
-        for (std::size_t i = 0; i < ids.size(); ++i)
-        {
-            const char* id = ids[i].GetString();
-            if (*id == '\0')
-                continue;
-            Runtime::IDynamicObject* object = FindTypedObject<Runtime::IDynamicObject>(*dictionary, id, true);
-            if (object == nullptr)
-            {
-                result = false;
-                continue;
-            }
-            if (object->GetInterface(IDs::kValueDeSerialize) == nullptr)
-            {
-                ReportUnusable(m_Factory, id, ": cannot use as drop target, object is not deserializable.");
-                result = false;
-                continue;
-            }
-            const char* type = ItemAt(types, i);
-            const bool fileDrop = type != nullptr && std::strcmp(type, ObjectData::kFilePathApplicativeType) == 0;
-            LookupKinds::IParam* alive = FindTypedObject<LookupKinds::IParam>(*dictionary, "alive", true);
-
-            if (!fileDrop)
-            {
-                auto* receiver = new (std::nothrow) GUIActions::CObjectDataReceiver();
-                if (receiver == nullptr)
-                    return false;
-                model->AddDisconnectable(receiver, 1);
-                receiver->SetContext(m_Context.GetString());
-                if (type != nullptr)
-                    receiver->SetApplicativeType(type);
-                receiver->SetObject(object);
-                receiver->SetAliveParam(alive);
-                result = m_Target.AddReceiver(receiver, GUI::kDragDropCopy | GUI::kDragDropMove) && result;
-            }
-
-            const char* fileTypesItem = ItemAt(fileTypes, i);
-            if (fileDrop || !Core::IsEmptyString(fileTypesItem))
-            {
-                auto* receiver = new (std::nothrow) CObjectFileDataReceiver();
-                if (receiver == nullptr)
-                    return false;
-                model->AdoptObject(receiver);
-                GUIActions::CObjectFileLoader& loader = receiver->GetLoader();
-                if (type != nullptr)
-                    loader.SetApplicativeType(type);
-                loader.SetAliveParam(alive);
-                loader.SetObject(object);
-                receiver->SetFileTypes(Text(fileTypesItem));
-                const char* nameId = ItemAt(names, i);
-                if (!Core::IsEmptyString(nameId))
-                {
-                    LookupKinds::IString* name = CSkinUIElementsHandler::FindString(*dictionary, nameId, true);
-                    receiver->SetFileNameString(name);
-                    result = name != nullptr && result;
-                }
-                const char* pathId = ItemAt(paths, i);
-                if (!Core::IsEmptyString(pathId))
-                {
-                    LookupKinds::IString* path = CSkinUIElementsHandler::FindString(*dictionary, pathId, true);
-                    receiver->SetFilePathString(path);
-                    result = path != nullptr && result;
-                }
-                receiver->SetRootFolders(Text(ItemAt(roots, i)));
-                result = m_Target.AddReceiver(receiver, GUI::kDragDropCopy) && result;
-            }
-        }
-        return m_Widget.AddDropTarget(&m_Target) && result;
     }
 
 private:
+    bool Bind(std::size_t index, Runtime::IDynamicObject& object, ISkinModel& model,
+              const IConstAppObjectsDictionary& dictionary) override
+    {
+        const char* type = ItemAt(m_Types, index);
+        const bool fileDrop = type != nullptr && std::strcmp(type, ObjectData::kFilePathApplicativeType) == 0;
+        LookupKinds::IParam* alive = FindTypedObject<LookupKinds::IParam>(dictionary, "alive", true);
+        bool result = true;
+
+        if (!fileDrop)
+        {
+            auto* receiver = new (std::nothrow) GUIActions::CObjectDataReceiver();
+            if (receiver == nullptr)
+                return false;
+            model.AddDisconnectable(receiver, 1);
+            receiver->SetContext(m_Context.GetString());
+            if (type != nullptr)
+                receiver->SetApplicativeType(type);
+            receiver->SetObject(&object);
+            receiver->SetAliveParam(alive);
+            result = m_Target.AddReceiver(receiver, GUI::kDragDropCopy | GUI::kDragDropMove);
+        }
+
+        const char* fileTypes = ItemAt(m_FileTypes, index);
+        if (!fileDrop && Core::IsEmptyString(fileTypes))
+            return result;
+        auto* receiver = new (std::nothrow) CObjectFileDataReceiver();
+        if (receiver == nullptr)
+            return false;
+        model.AdoptObject(receiver);
+        GUIActions::CObjectFileLoader& loader = receiver->GetLoader();
+        if (type != nullptr)
+            loader.SetApplicativeType(type);
+        loader.SetAliveParam(alive);
+        loader.SetObject(&object);
+        receiver->SetFileTypes(Text(fileTypes));
+        const char* nameId = ItemAt(m_NameIds, index);
+        if (!Core::IsEmptyString(nameId))
+        {
+            LookupKinds::IString* name = CSkinUIElementsHandler::FindString(dictionary, nameId, true);
+            receiver->SetFileNameString(name);
+            result = name != nullptr && result;
+        }
+        const char* pathId = ItemAt(m_PathIds, index);
+        if (!Core::IsEmptyString(pathId))
+        {
+            LookupKinds::IString* path = CSkinUIElementsHandler::FindString(dictionary, pathId, true);
+            receiver->SetFilePathString(path);
+            result = path != nullptr && result;
+        }
+        receiver->SetRootFolders(Text(ItemAt(m_Roots, index)));
+        return m_Target.AddReceiver(receiver, GUI::kDragDropCopy) && result;
+    }
+    bool Attach() override { return m_Widget.AddDropTarget(&m_Target); }
+
     CModelDropTargetCapture& m_Target;
-    CSkinModelFactory& m_Factory;
     GUI::IWidgetBase& m_Widget;
     Core::CCharString m_Context;
-    Core::CCharString m_Types;
-    Core::CCharString m_Ids;
-    Core::CCharString m_FileTypes;
-    Core::CCharString m_PathIds;
-    Core::CCharString m_NameIds;
-    Core::CCharString m_Roots;
+    Items m_Types;
+    Items m_FileTypes;
+    Items m_PathIds;
+    Items m_NameIds;
+    Items m_Roots;
 };
 
 void MakeFlagInfo(DataModel::Objects::CParamInfo& info)
@@ -311,6 +307,20 @@ bool ExposeProgressOf(CSkinModelFactory& factory, const char* id, Host& host, co
     return flagOk && operationOk;
 }
 
+// Made, kept by the model and followed by the skin UI for its gestures; null without a model.
+template <class Capture>
+Capture* NewModelCapture(CSkinModelFactory& factory, ISkinUI* skinUI)
+{
+    ISkinModel* model = factory.GetModel();
+    auto* capture = model != nullptr ? new (std::nothrow) Capture() : nullptr;
+    if (capture == nullptr)
+        return nullptr;
+    model->AdoptObject(capture);
+    if (skinUI != nullptr)
+        skinUI->AddCapture(capture);
+    return capture;
+}
+
 } // namespace
 
 bool CSkinUIElementsHandler::SetUpDragSource(GUI::IWidgetBase& widget, const Attributes& attributes,
@@ -319,11 +329,9 @@ bool CSkinUIElementsHandler::SetUpDragSource(GUI::IWidgetBase& widget, const Att
     if (Core::IsEmptyString(attributes.GetValue("drag_source_ids")))
         return true;
     CSkinModelFactory& factory = GetModelFactory();
-    ISkinModel* model = factory.GetModel();
-    auto* source = model != nullptr ? new (std::nothrow) CModelDragSourceCapture() : nullptr;
+    auto* source = NewModelCapture<CModelDragSourceCapture>(factory, m_pSkinUI);
     if (source == nullptr)
         return false;
-    model->AdoptObject(source);
 
     if (const char* operations = attributes.GetValue("drag_operations"))
     {
@@ -341,14 +349,10 @@ bool CSkinUIElementsHandler::SetUpDragSource(GUI::IWidgetBase& widget, const Att
         source->SetAllowedOperations(allowed);
     }
     source->SetDragImage(dragImage);
-    if (m_pSkinUI != nullptr)
-        m_pSkinUI->AddCapture(source);
 
     const bool resetOnMove = !Containers::IsAttributeFalse(attributes, "reset_drag_source_on_move");
-    auto* connect = new (std::nothrow) CDragSourcesConnect(*source, factory, widget, attributes, resetOnMove);
-    if (connect == nullptr)
+    if (!QueueLinkCommand(new (std::nothrow) CDragSourcesConnect(*source, factory, widget, attributes, resetOnMove)))
         return false;
-    factory.GetLinkCommands().emplace_back(connect);
 
     const char* id = attributes.GetValue("id");
     if (Core::IsEmptyString(id))
@@ -365,18 +369,12 @@ bool CSkinUIElementsHandler::SetUpDropTarget(GUI::IWidgetBase& widget, const Att
     if (attributes.GetValue("drop_target_ids") == nullptr)
         return true;
     CSkinModelFactory& factory = GetModelFactory();
-    ISkinModel* model = factory.GetModel();
-    auto* target = model != nullptr ? new (std::nothrow) CModelDropTargetCapture() : nullptr;
+    auto* target = NewModelCapture<CModelDropTargetCapture>(factory, m_pSkinUI);
     if (target == nullptr)
         return false;
-    model->AdoptObject(target);
-    if (m_pSkinUI != nullptr)
-        m_pSkinUI->AddCapture(target);
 
-    auto* connect = new (std::nothrow) CDropTargetsConnect(*target, factory, widget, attributes);
-    if (connect == nullptr)
+    if (!QueueLinkCommand(new (std::nothrow) CDropTargetsConnect(*target, factory, widget, attributes)))
         return false;
-    factory.GetLinkCommands().emplace_back(connect);
 
     const char* id = attributes.GetValue("id");
     if (Core::IsEmptyString(id))
@@ -388,7 +386,7 @@ bool CSkinUIElementsHandler::SetUpDropTarget(GUI::IWidgetBase& widget, const Att
          ok;
     const std::string dropped = PropertyPath(id, "dropped");
     if (IsObjectRequired(factory, dropped.c_str()))
-        ok = model->AddEventProvider(dropped.c_str(), &target->GetDroppedEvent(), nullptr, 0) && ok;
+        ok = factory.GetModel()->AddEventProvider(dropped.c_str(), &target->GetDroppedEvent(), nullptr, 0) && ok;
     return ok;
 }
 

@@ -79,15 +79,6 @@ private:
     CDirectoryMenuBuilder* m_pBuilder;
 };
 
-// Queued to run when the model links; false when it could not be made.
-bool QueueLink(CSkinModelFactory& factory, Core::TIReturnCommand<bool>* command)
-{
-    if (command == nullptr)
-        return false;
-    factory.GetLinkCommands().emplace_back(command);
-    return true;
-}
-
 } // namespace
 
 class CSkinUIElementsHandler::CMenuItemConnect : public Core::TIReturnCommand<bool>
@@ -183,6 +174,14 @@ bool CSkinUIElementsHandler::CMenuItemConnect::Execute()
     return ok;
 }
 
+bool CSkinUIElementsHandler::QueueLinkCommand(Core::TIReturnCommand<bool>* command)
+{
+    if (command == nullptr)
+        return false;
+    GetModelFactory().GetLinkCommands().emplace_back(command);
+    return true;
+}
+
 bool CSkinUIElementsHandler::SetUpPopupMenuWidget(CPopupMenuWidget& menu, const Attributes& attributes,
                                                   bool exposeItemSelected)
 {
@@ -255,7 +254,7 @@ CSkinUIElementsHandler::CMenuItemConnect* CSkinUIElementsHandler::QueueMenuItem(
     }
     auto* item = new (std::nothrow) CMenuItemConnect(
         GetModelFactory(), parent == nullptr ? &m_pCurrentPopupMenu->GetMenu() : nullptr, parent);
-    if (item == nullptr || !QueueLink(GetModelFactory(), item))
+    if (item == nullptr || !QueueLinkCommand(item))
         return nullptr;
     item->m_Name = attributes.GetValue("name");
     item->m_ActionId = attributes.GetValue("action_id");
@@ -328,15 +327,15 @@ bool CSkinUIElementsHandler::StartFileSelectMenu(const Attributes& attributes)
     using Strings = TConnectCommand<CDirectoryMenuBuilder, CDirectoryMenuBuilder::FilePathString>;
     using RootIndex = TConnectCommand<CDirectoryMenuBuilder, CDirectoryMenuBuilder::RootIndexParam>;
     if (const char* path = attributes.GetValue("file_path_string_id"))
-        ok = QueueLink(factory, new (std::nothrow) Strings(dictionary, builder, &CDirectoryMenuBuilder::SetFilePathString,
+        ok = QueueLinkCommand(new (std::nothrow) Strings(dictionary, builder, &CDirectoryMenuBuilder::SetFilePathString,
                                                            path, true)) &&
              ok;
     if (const char* name = attributes.GetValue("file_name_string_id"))
-        ok = QueueLink(factory, new (std::nothrow) Strings(dictionary, builder, &CDirectoryMenuBuilder::SetFileNameString,
+        ok = QueueLinkCommand(new (std::nothrow) Strings(dictionary, builder, &CDirectoryMenuBuilder::SetFileNameString,
                                                            name, true)) &&
              ok;
     if (const char* root = attributes.GetValue("root_path_index_param_id"))
-        ok = QueueLink(factory, new (std::nothrow) RootIndex(dictionary, builder,
+        ok = QueueLinkCommand(new (std::nothrow) RootIndex(dictionary, builder,
                                                              &CDirectoryMenuBuilder::SetRootIndexParam, root, true)) &&
              ok;
 
@@ -380,7 +379,7 @@ bool CSkinUIElementsHandler::StartFileSelectMenu(const Attributes& attributes)
 
     // Nested entries become the builder's own items, around the files.
     auto* container = new (std::nothrow) CMenuItemConnect(factory, nullptr, nullptr);
-    if (container == nullptr || !QueueLink(factory, container))
+    if (container == nullptr || !QueueLinkCommand(container))
         return false;
     container->SetSubMenu(&builder->m_RecordedMenu, false);
     container->m_HasChildren = true;
