@@ -6,6 +6,8 @@
 #include "AppEngine/CSkinModelFactory.h"
 #include "AppEngine/CSkinParser.h"
 #include "AppEngine/ExposedPropertyWrappers.h"
+#include "AppEngine/ISkinModel.h"
+#include "AppEngine/SkinUI/CRecursiveWidgetGraphics.h"
 #include "AppEngine/SkinUI/ISkinUI.h"
 #include "AppEngine/SkinUI/ISkinWidget.h"
 #include "Core/FormatNumber.h"
@@ -17,6 +19,7 @@
 #include "DataModel/TCaptureValueSubStructWrapper.h"
 #include "GUI/CCursor.h"
 #include "GUI/CLightWidgetAdapter.h"
+#include "GUI/CWidgetBase.h"
 #include "GUI/ILightWidget.h"
 #include "GUI/IResourcesManager.h"
 #include "GUI/IWidget.h"
@@ -258,7 +261,18 @@ bool CSkinUIElementsHandler::AttachWidget(GUI::ILightWidget* widget, const Attri
 bool CSkinUIElementsHandler::NativeWidgetAttributes(GUI::IWidget& widget, const Attributes& attributes,
                                                     bool mouseSensitiveByDefault)
 {
-    return ApplyWidgetInteraction(widget, attributes, mouseSensitiveByDefault, nullptr);
+    // A dragged native widget shows itself with its views; the model keeps the picture.
+    Graphics::I2DGraphics* dragImage = nullptr;
+    ISkinModel* model = GetModelFactory().GetModel();
+    auto* base = dynamic_cast<GUI::CWidgetBase*>(&widget);
+    if (attributes.GetValue("drag_source_ids") != nullptr && base != nullptr && model != nullptr)
+    {
+        auto* graphics = new (std::nothrow) CRecursiveWidgetGraphics(*base);
+        if (graphics != nullptr)
+            model->AdoptObject(graphics);
+        dragImage = graphics;
+    }
+    return ApplyWidgetInteraction(widget, attributes, mouseSensitiveByDefault, dragImage);
 }
 
 CSkinUIElementsHandler::CImageWithMask CSkinUIElementsHandler::LoadImageWithMasks(const Attributes& attributes,
