@@ -296,5 +296,52 @@ TEST(SkinDragDrop, DragAndDropEnabledAreReadOnlyForElementsWithAnId)
     }
 }
 
+TEST(SkinDragDrop, EachSourceObjectTravelsUnderItsOwnApplicativeType)
+{
+    SDragSkin skin;
+    ASSERT_TRUE(skin.Load(R"(<INVISIBLE_PARAM_KNOB param_id="gain" width="40" height="40" drag_source_ids="gain;wide" )"
+                          R"(drag_applicative_types="system::text"/>)",
+                          kTwoParams))
+        << ::testing::PrintToString(skin.Messages(0));
+    GUI::CDragDropSourceBase* source = skin.SourceOf(0);
+    ASSERT_NE(source, nullptr);
+    const std::vector<std::string> types = Corvel::Test::CollectTypes(source->GetTypes());
+    ASSERT_EQ(types.size(), 2u) << ::testing::PrintToString(types);
+    EXPECT_EQ(std::count(types.begin(), types.end(), "public.utf8-plain-text"), 1) << "gain as text";
+}
+
+TEST(SkinDragDrop, AnEmptyTargetListStillFiresDroppedButReceivesNothing)
+{
+    SDragSkin skin;
+    ASSERT_TRUE(skin.Load(R"(<INVISIBLE_PARAM_KNOB id="k" param_id="gain" width="40" height="40" drop_target_ids=""/>)"))
+        << ::testing::PrintToString(skin.Messages(0));
+    GUI::CDragDropTargetBase* target = skin.TargetOf(0);
+    ASSERT_NE(target, nullptr);
+    Corvel::Test::CEventCounter dropped(*skin.Event("k.dropped"));
+    Corvel::Test::CDragMouseEvent event(Core::C2DPoint(2, 2));
+    System::IClipboard& data = DroppedFile("/tmp/dropped/x.wav");
+    EXPECT_EQ(target->OnPerformDrop(&data, event, kDragDropCopy), kDragDropNone);
+    EXPECT_EQ(dropped.Count(), 1);
+}
+
+TEST(SkinDragDrop, ADroppedFileThatDoesNotLoadPerformsNoOperationAndLeavesTheStrings)
+{
+    Corvel::Test::SPictureFolder folder;
+    const std::string bad = (folder.path / "bad.wav").string();
+    std::ofstream(bad) << "not an object file";
+    SDragSkin skin;
+    ASSERT_TRUE(skin.Load(R"(<INVISIBLE_PARAM_KNOB param_id="gain" width="40" height="40" drop_target_ids="gain" )"
+                          R"(drop_file_types="*.wav" dropped_file_name_string_ids="name"/>)",
+                          R"(<PARAM id="gain" min="-24" max="24" default="0"/><STRING id="name" default="none"/>)"))
+        << ::testing::PrintToString(skin.Messages(0));
+    GUI::CDragDropTargetBase* target = skin.TargetOf(0);
+    ASSERT_NE(target, nullptr);
+    Corvel::Test::CDragMouseEvent event(Core::C2DPoint(2, 2));
+    System::IClipboard& data = DroppedFile(bad);
+    EXPECT_EQ(target->OnPerformDrop(&data, event, kDragDropCopy), kDragDropNone);
+    EXPECT_EQ(skin.Text("name"), "none");
+    EXPECT_DOUBLE_EQ(skin.Value("gain"), 0.0);
+}
+
 } // namespace
 } // namespace Corvel::AppEngine
