@@ -277,7 +277,7 @@ bool CSkinUIElementsHandler::ApplyWidgetInteraction(GUI::IWidgetBase& widget, co
             }))
         return false;
 
-    return dragDrop && ExposeProperty(
+    const bool opacity = ExposeProperty(
         factory, path("opacity"),
         [&] {
             return new (std::nothrow) TParamPropertyWrapper<GUI::IWidgetBase, float>(
@@ -288,6 +288,7 @@ bool CSkinUIElementsHandler::ApplyWidgetInteraction(GUI::IWidgetBase& widget, co
             MakeRange(info, DataModel::Objects::kParamReal, 0.0, 1.0, widget.GetOpacity());
             return metadata("opacity")(info);
         });
+    return opacity && dragDrop;
 }
 
 } // namespace Corvel::AppEngine
