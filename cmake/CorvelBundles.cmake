@@ -127,3 +127,23 @@ function(corvel_add_au_bundle name)
   add_custom_command(TARGET ${name} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${plist_source} ${bundle}/Contents/Info.plist)
 endfunction()
+
+# The product's resources (skins, About skin and their art) as project sources, copied
+# into the bundle's data folder, "Contents/Resources/<name> data", where the plug-in looks
+# for them. A target of its own, so a changed skin is copied without relinking the module.
+function(corvel_add_bundle_data name source)
+  get_target_property(bundle ${name} CORVEL_BUNDLE_DIR)
+  set(data "${bundle}/Contents/Resources/${name} data")
+  file(GLOB_RECURSE files CONFIGURE_DEPENDS RELATIVE ${source} ${source}/*)
+  set(outputs)
+  foreach(file ${files})
+    add_custom_command(OUTPUT "${data}/${file}"
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different "${source}/${file}" "${data}/${file}"
+      DEPENDS "${source}/${file}"
+      VERBATIM)
+    list(APPEND outputs "${data}/${file}")
+  endforeach()
+  add_custom_target(${name}Data DEPENDS ${outputs})
+  add_dependencies(${name} ${name}Data)
+  set_target_properties(${name} PROPERTIES CORVEL_BUNDLE_DATA_DIR "${data}")
+endfunction()
