@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -134,11 +135,16 @@ protected:
                 continue;
             bool added = false;
             if (object.kind == kAction)
-                added = model.AddAction(object.identifier, new DataModel::Objects::CAction(nullptr), m_Required, 1);
+            {
+                auto* action = new DataModel::Objects::CAction(nullptr);
+                m_EditorObjects[object.identifier] = action;
+                added = model.AddAction(object.identifier, action, m_Required, 1);
+            }
             else
             {
                 auto* text = new DataModel::Objects::CCaptureString;
                 text->SetValue(object.identifier);
+                m_EditorObjects[object.identifier] = text;
                 added = model.AddConstString(object.identifier, text, m_Required, 1);
             }
             if (!added)
@@ -154,6 +160,8 @@ protected:
     AppEngine::CGUISkinWidget m_Widget;
     AppEngine::ISkinModelExposure* m_Required = nullptr;
     std::vector<DataModel::Objects::CCaptureParam*> m_Inputs;
+    // The stand-ins by identifier, owned by the skin's model.
+    std::map<std::string, const void*> m_EditorObjects;
 };
 
 } // namespace Corvel::Test

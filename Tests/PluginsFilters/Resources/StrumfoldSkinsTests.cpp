@@ -4,9 +4,11 @@
 
 #include "Tests/PluginsFilters/Resources/StrumfoldSkinFixture.h"
 
+#include "DataModel/GUIWidgets/CGUIImageActionButton.h"
 #include "DataModel/GUIWidgets/CGUIImageParamButton.h"
 #include "DataModel/GUIWidgets/CGUIImageParamDropDownList.h"
 #include "DataModel/GUIWidgets/CGUIImageParamKnob.h"
+#include "DataModel/GUIWidgets/CGUIStringViewer.h"
 #include "DataModel/IConstParamInfo.h"
 #include "Graphics/CairoDrawSurface.h"
 #include "Platform/NativeUI/NativeMenu.h"
@@ -230,4 +232,32 @@ TEST_F(CStrumfoldSkinTest, ThePickupToMenuListsEveryModelWithTheCurrentOneChecke
         EXPECT_EQ(reader.checked, std::vector<long>{static_cast<long>(c.current)});
         EXPECT_DOUBLE_EQ(param->GetValue(), c.choice < 0 ? c.current : double(c.choice));
     }
+}
+
+TEST_F(CStrumfoldSkinTest, ThePresetBarShowsThePresetsNameBetweenPreviousAndNextAndOpensThePresetsMenu)
+{
+    ASSERT_TRUE(Load(kDefaultSkin, 1.0));
+    using namespace DataModel::GUIWidgets;
+    std::map<int, const void*> buttonsByPosition;
+    std::vector<CGUIStringViewer*> names;
+    ForEachLightWidget(*m_Widget.GetRootLightWidget(), [&](GUI::ILightWidget& widget) {
+        auto* button = dynamic_cast<CGUIImageActionButton*>(&widget);
+        if (button != nullptr && dynamic_cast<CGUIImageParamDropDownList*>(&widget) == nullptr)
+            buttonsByPosition[widget.GetPosition().x] = button->GetActionControl().GetAction();
+        if (auto* viewer = dynamic_cast<CGUIStringViewer*>(&widget))
+            names.push_back(viewer);
+    });
+
+    std::vector<const void*> actions;
+    for (const auto& [x, action] : buttonsByPosition)
+        actions.push_back(action);
+    EXPECT_EQ(actions, (std::vector<const void*>{m_EditorObjects["PreviousPreset"], m_EditorObjects["NextPreset"],
+                                                 m_EditorObjects["OpenPresetsMenu"]}));
+    ASSERT_EQ(names.size(), 1u);
+    // The stand-in holds its own identifier as its text.
+    EXPECT_STREQ(names[0]->GetViewer().GetValue(), "current_preset.name");
+    ASSERT_EQ(buttonsByPosition.size(), 3u);
+    const int x = names[0]->GetPosition().x;
+    EXPECT_LT(buttonsByPosition.begin()->first, x);
+    EXPECT_GT(std::next(buttonsByPosition.begin())->first, x);
 }

@@ -6,6 +6,9 @@
 #include "AppEngine/ISkinModelExposure.h"
 #include "AppEngine/SkinUI/CGUISkinAboutDialog.h"
 #include "DataModel/CProductInfo.h"
+#include "DataModel/GUIWidgets/CGUIImageActionButton.h"
+#include "DataModel/IConstAction.h"
+#include "DataModel/ModelInterfaceIDs.h"
 #include "GUI/CTextLightWidget.h"
 #include "PluginsFilters/StrumfoldProduct.h"
 #include "Audio/DSP/CFilterProductInfo.h"
@@ -104,6 +107,16 @@ TEST_F(StrumfoldAboutSkinX11, TheAboutWindowIsTitledAfterTheProductAndShowsItsVe
             dialog.GetSkinWidget().GetSkinUI().GetSkinModel().GetRequiredObjects();
         ASSERT_NE(required, nullptr);
         EXPECT_TRUE(required->IsRequired("CloseWindow"));
+        Runtime::IDynamicObject* close =
+            dialog.GetSkinWidget().GetSkinUI().GetSkinModel().GetObjects().GetObject("CloseWindow");
+        ASSERT_NE(close, nullptr);
+        std::vector<DataModel::Objects::IConstAction*> buttons;
+        CT::ForEachLightWidget(*dialog.GetSkinWidget().GetRootLightWidget(), [&](GUI::ILightWidget& widget) {
+            if (auto* button = dynamic_cast<DataModel::GUIWidgets::CGUIImageActionButton*>(&widget))
+                buttons.push_back(button->GetActionControl().GetAction());
+        });
+        EXPECT_EQ(buttons, std::vector<DataModel::Objects::IConstAction*>{static_cast<DataModel::Objects::IConstAction*>(
+                               close->GetInterface(DataModel::ModelInterfaceIDs::kConstAction))});
 
         if (c.scale == 1.0)
         {
