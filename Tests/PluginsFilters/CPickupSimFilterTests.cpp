@@ -9,6 +9,7 @@
 #include "DataModel/CParamInfo.h"
 #include "PluginsFilters/StockPickupModels.h"
 #include "Tests/Support/CountingAllocator.h"
+#include "Tests/Support/ParamValueText.h"
 
 #include <gtest/gtest.h>
 
@@ -37,15 +38,6 @@ using Corvel::DataModel::Objects::kParamReal;
 constexpr std::int32_t kHostedCount = 22;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
-
-std::string Text(const IConstParamInfo& info, double value)
-{
-    char* text = nullptr;
-    info.GetValueToText()->ValueToText(text, value);
-    std::string result = text != nullptr ? text : "";
-    delete[] text;
-    return result;
-}
 
 IAudioProcessor& Processor(CPickupSimFilter& filter)
 {
@@ -140,12 +132,12 @@ TEST(CPickupSimFilter, DescribesItsFourParameters)
         EXPECT_EQ(info.GetMinValue(), 0.0);
         EXPECT_EQ(info.GetMaxValue(), rows[i].maximum);
         EXPECT_EQ(info.GetDefaultValue(), rows[i].defaultValue);
-        EXPECT_EQ(Text(info, rows[i].sample), rows[i].shown);
+        EXPECT_EQ(Corvel::Test::ParamValueText(info, rows[i].sample), rows[i].shown);
         EXPECT_EQ(info.GetMetadata(), nullptr);
     }
-    EXPECT_EQ(Text(infos.GetAt(0), 0), "Single Hot");
-    EXPECT_EQ(Text(infos.GetAt(0), 27), "E-Custom");
-    EXPECT_EQ(Text(infos.GetAt(0), 28), "AC-Custom");
+    EXPECT_EQ(Corvel::Test::ParamValueText(infos.GetAt(0), 0), "Single Hot");
+    EXPECT_EQ(Corvel::Test::ParamValueText(infos.GetAt(0), 27), "E-Custom");
+    EXPECT_EQ(Corvel::Test::ParamValueText(infos.GetAt(0), 28), "AC-Custom");
     EXPECT_STREQ(filter.GetProductInfo().GetName(), "Pickup Sim");
     EXPECT_STREQ(filter.GetProductInfo().GetVersion(), "1.1");
     EXPECT_STREQ(filter.GetProductInfo().GetVendor(), "Ferrand Audio");

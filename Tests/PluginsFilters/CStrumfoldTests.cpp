@@ -7,6 +7,7 @@
 #include "DataModel/ModelInterfaceIDs.h"
 #include "DataModel/ObjectMetadataHelpers.h"
 #include "Tests/Audio/DSP/TestAudioBuffers.h"
+#include "Tests/Support/ParamValueText.h"
 
 #include <gtest/gtest.h>
 
@@ -31,15 +32,6 @@ using TestSupport::CTestAudioBuffers;
 constexpr double kTwoPi = 6.283185307179586;
 constexpr double kRate = 48000.0;
 constexpr std::int32_t kBlock = 512;
-
-std::string Text(const IConstParamInfo& info, double value)
-{
-    char* text = nullptr;
-    info.GetValueToText()->ValueToText(text, value);
-    std::string result = text != nullptr ? text : "";
-    delete[] text;
-    return result;
-}
 
 void Prepare(IFilter& filter, std::int32_t channels = 1)
 {
@@ -161,7 +153,7 @@ TEST(CStrumfold, ReportsTheFourteenHostParameters)
         EXPECT_EQ(info.GetMinValue(), row.minimum);
         EXPECT_EQ(info.GetMaxValue(), row.maximum);
         EXPECT_EQ(info.GetDefaultValue(), row.defaultValue);
-        EXPECT_EQ(Text(info, row.sample), row.shown);
+        EXPECT_EQ(Corvel::Test::ParamValueText(info, row.sample), row.shown);
 
         auto* locked = Corvel::DataModel::GetLockedMetadataParam(info.GetMetadata());
         ASSERT_NE(locked, nullptr) << "every host parameter can be locked";
@@ -169,16 +161,16 @@ TEST(CStrumfold, ReportsTheFourteenHostParameters)
         EXPECT_STREQ(locked->GetInfo().GetName(), "Locked");
         EXPECT_EQ(locked->GetInfo().GetValueType(), kParamBoolean);
         EXPECT_STREQ(locked->GetInfo().GetComment(), "If true, item is Locked when loading presets");
-        EXPECT_EQ(Text(locked->GetInfo(), 1.0), "On");
+        EXPECT_EQ(Corvel::Test::ParamValueText(locked->GetInfo(), 1.0), "On");
         EXPECT_TRUE(info.GetMetadata()->DestroyObject(locked, Corvel::DataModel::ModelInterfaceIDs::kParam));
     }
     // The enumerations' full item lists.
     const char* const from[] = {"Humbucker", "Single Coil", "Single Coil (Bright)", "Piezo"};
     for (std::int32_t v = 0; v < 4; ++v)
-        EXPECT_EQ(Text(infos.GetAt(CStrumfold::kPickupFrom), v), from[v]);
-    EXPECT_EQ(Text(infos.GetAt(CStrumfold::kPickupTo), 0), "Single Hot");
-    EXPECT_EQ(Text(infos.GetAt(CStrumfold::kPickupTo), 26), "AC Small");
-    EXPECT_EQ(Text(infos.GetAt(CStrumfold::kPickupTo), 28), "AC-Custom");
+        EXPECT_EQ(Corvel::Test::ParamValueText(infos.GetAt(CStrumfold::kPickupFrom), v), from[v]);
+    EXPECT_EQ(Corvel::Test::ParamValueText(infos.GetAt(CStrumfold::kPickupTo), 0), "Single Hot");
+    EXPECT_EQ(Corvel::Test::ParamValueText(infos.GetAt(CStrumfold::kPickupTo), 26), "AC Small");
+    EXPECT_EQ(Corvel::Test::ParamValueText(infos.GetAt(CStrumfold::kPickupTo), 28), "AC-Custom");
 }
 
 TEST(CStrumfold, DescribesItselfAndOffersMonoAndStereo)

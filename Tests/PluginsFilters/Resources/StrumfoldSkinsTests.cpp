@@ -14,6 +14,7 @@
 #include "Platform/NativeUI/NativeMenu.h"
 #include "Platform/NativeUI/NativeString.h"
 #include "Tests/Support/FontLibrarySuppressions.h"
+#include "Tests/Support/ParamValueText.h"
 
 #include <cairo.h>
 
@@ -41,15 +42,6 @@ using DataModel::Objects::IConstParamInfo;
 namespace {
 
 const std::string kDefaultSkin = StrumfoldResource("Skins/default.xml");
-
-std::string Text(const IConstParamInfo& info, double value)
-{
-    char* text = nullptr;
-    info.GetValueToText()->ValueToText(text, value);
-    std::string result = text != nullptr ? text : "";
-    delete[] text;
-    return result;
-}
 
 // The skin's root drawn into a picture of its own size, kept under the tests' folder.
 void SavePicture(AppEngine::CGUISkinWidget& widget, const std::string& name)
@@ -228,7 +220,7 @@ TEST_F(CStrumfoldSkinTest, ThePickupToMenuListsEveryModelWithTheCurrentOneChecke
         menu->GetMenuAction().Execute();
         ASSERT_EQ(reader.titles.size(), static_cast<std::size_t>(names));
         for (int i = 0; i < names; ++i)
-            EXPECT_EQ(reader.titles[i], Text(info, info.GetMinValue() + i)) << i;
+            EXPECT_EQ(reader.titles[i], ParamValueText(info, info.GetMinValue() + i)) << i;
         EXPECT_EQ(reader.checked, std::vector<long>{static_cast<long>(c.current)});
         EXPECT_DOUBLE_EQ(param->GetValue(), c.choice < 0 ? c.current : double(c.choice));
     }
