@@ -13,9 +13,8 @@
 #include "DataModel/CAction.h"
 #include "DataModel/CCaptureParam.h"
 #include "DataModel/CCaptureString.h"
-#include "GUI/ILightWidget.h"
-#include "GUI/ILightWidgetIterator.h"
 #include "PluginsFilters/CStrumfold.h"
+#include "Tests/PluginsFilters/Resources/StrumfoldSkinControls.h"
 
 #include <gtest/gtest.h>
 
@@ -62,19 +61,6 @@ public:
     std::vector<std::string> paths;
 };
 
-// Every light widget below the root, depth first.
-inline void ForEachLightWidget(GUI::ILightWidget& root, const std::function<void(GUI::ILightWidget&)>& visit)
-{
-    std::unique_ptr<GUI::ILightWidgetIterator> children(root.CreateChildIterator());
-    if (children == nullptr)
-        return;
-    for (children->First(); !children->IsDone(); children->Next())
-    {
-        visit(*children->Current());
-        ForEachLightWidget(*children->Current(), visit);
-    }
-}
-
 class CStrumfoldSkinTest : public ::testing::Test
 {
 protected:
@@ -86,6 +72,7 @@ protected:
         EStandIn kind;
     };
     static constexpr SEditorObject kEditorObjects[] = {
+        {"OpenMenu", kAction},
         {"PreviousPreset", kAction},
         {"NextPreset", kAction},
         {"OpenPresetsMenu", kAction},

@@ -5,9 +5,7 @@
 #include "Tests/PluginsFilters/Resources/StrumfoldSkinFixture.h"
 
 #include "DataModel/GUIWidgets/CGUIImageActionButton.h"
-#include "DataModel/GUIWidgets/CGUIImageParamButton.h"
 #include "DataModel/GUIWidgets/CGUIImageParamDropDownList.h"
-#include "DataModel/GUIWidgets/CGUIImageParamKnob.h"
 #include "DataModel/GUIWidgets/CGUIStringViewer.h"
 #include "DataModel/IConstParamInfo.h"
 #include "Graphics/CairoDrawSurface.h"
@@ -59,20 +57,6 @@ void SavePicture(AppEngine::CGUISkinWidget& widget, const std::string& name)
     cairo_surface_write_to_png(image, (std::string(folder ? folder : "/tmp") + "/" + name).c_str());
     cairo_destroy(cairo);
     cairo_surface_destroy(image);
-}
-
-// The parameter a light widget of the factory skin edits, and what kind of control it is.
-enum EControl { kNone, kKnob, kSwitch, kMenu };
-std::pair<EControl, const void*> ControlOf(GUI::ILightWidget& widget)
-{
-    using namespace DataModel::GUIWidgets;
-    if (auto* knob = dynamic_cast<CGUIImageParamKnob*>(&widget))
-        return {kKnob, knob->GetControl().GetControlledObject()};
-    if (auto* button = dynamic_cast<CGUIImageParamButton*>(&widget))
-        return {kSwitch, button->GetControl().GetControlledObject()};
-    if (auto* menu = dynamic_cast<CGUIImageParamDropDownList*>(&widget))
-        return {kMenu, menu->GetControl().GetControlledObject()};
-    return {kNone, nullptr};
 }
 
 // Records the items of the menu that tracking opens, then chooses one (or none).
@@ -226,7 +210,7 @@ TEST_F(CStrumfoldSkinTest, ThePickupToMenuListsEveryModelWithTheCurrentOneChecke
     }
 }
 
-TEST_F(CStrumfoldSkinTest, ThePresetBarShowsThePresetsNameBetweenPreviousAndNextAndOpensThePresetsMenu)
+TEST_F(CStrumfoldSkinTest, ThePresetBarShowsThePresetsNameBetweenPreviousAndNextAndOpensThePresetsMenuAndARightClickTheMainMenu)
 {
     ASSERT_TRUE(Load(kDefaultSkin, 1.0));
     using namespace DataModel::GUIWidgets;
@@ -252,4 +236,5 @@ TEST_F(CStrumfoldSkinTest, ThePresetBarShowsThePresetsNameBetweenPreviousAndNext
     const int x = names[0]->GetPosition().x;
     EXPECT_LT(buttonsByPosition.begin()->first, x);
     EXPECT_GT(std::next(buttonsByPosition.begin())->first, x);
+    EXPECT_EQ(m_Widget.GetRightClickAction(), m_EditorObjects["OpenMenu"]) << "a right click opens the main menu";
 }
