@@ -1,0 +1,244 @@
+// Opening the product's editor on its factory skin in a window of device scale 2, from the
+// pre-parse to the first drawn frame (the editor's own objects and the plug-in's proxies
+// included), against loading the same skin at the same scales into a bare skin widget whose
+// model holds a plain parameter for each "dsp." input the skin names and a stand-in for each
+// editor object. Goal: at most 1.5x ("x_bare_widget"). A second run opens a skin that names
+// 3 of the 15 inputs and counts the "dsp." objects the editor made: exactly 3 ("dsp_objects").
+
+#include "AppEngine/ISkinModel.h"
+#include "AppEngine/ISkinModelExposure.h"
+#include "AppEngine/SkinUI/CGUISkinWidget.h"
+#include "Audio/DSP/CFilterProductInfo.h"
+#include "Audio/Plugin/CAudioPluginFilePathsBase.h"
+#include "Audio/Plugin/CAudioPluginOptions.h"
+#include "Audio/Plugin/CPackageInfo.h"
+#include "Audio/Plugin/CAudioPluginInternalsBase.h"
+#include "Audio/Plugin/Editor/CAudioPluginSkinGUI.h"
+#include "Audio/Plugin/TAudioPluginConfig.h"
+#include "Bench/Support/PairedTimes.h"
+#include "DataModel/CAction.h"
+#include "DataModel/CCaptureParam.h"
+#include "DataModel/CCaptureString.h"
+#include "GUI/OSXRuntimeBridge.h"
+#include "Graphics/CairoDrawSurface.h"
+#include "Platform/NativeUI/NativeDisplay.h"
+#include "Platform/NativeUI/NativeWindow.h"
+#include "PluginsFilters/ProductPluginSetup.h"
+#include "Tests/Audio/Plugin/InternalsTestSupport.h"
+#include "X11/CXvfbServer.h"
+#include "X11/LayerLoop.h"
+
+#include <benchmark/benchmark.h>
+#include <cairo.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+using namespace Corvel;
+namespace fs = std::filesystem;
+using Audio::Plugin::CAudioPluginSkinGUI;
+
+namespace {
+
+class CBenchFilePaths : public Audio::Plugin::CAudioPluginFilePathsBase
+{
+public:
+    explicit CBenchFilePaths(const std::string& root)
+    {
+        SetResourcesRoot((root + "/res").c_str());
+        SetUserFolder((root + "/user").c_str(), true);
+        SetPreferencesFolder((root + "/prefs").c_str());
+    }
+};
+
+class CProductInternals : public Audio::Plugin::CAudioPluginInternalsBase
+{
+public:
+    using CAudioPluginInternalsBase::CAudioPluginInternalsBase;
+    ~CProductInternals() override { Shutdown(); }
+};
+
+// The product's resources in a folder of the run's own, with a skin of three inputs beside.
+class CResources
+{
+public:
+    CResources()
+    {
+        const char* folder = std::getenv("TMPDIR");
+        m_Root = fs::path(folder && *folder ? folder : "/tmp") / ("corvel-editor-bench-" + std::to_string(::getpid()));
+        fs::create_directories(m_Root);
+        fs::copy(CORVEL_STRUMFOLD_RESOURCES, m_Root / "res", fs::copy_options::recursive);
+        std::ofstream(m_Root / "res" / "Skins" / "three.xml") << R"(<SKIN width="300" height="100" show_messages="false">
+  <ROW><IMAGE_PARAM_KNOB param_id="dsp.input4" image="default/knob.svg" images_count="41"/>
+  <IMAGE_PARAM_KNOB param_id="dsp.input8" image="default/knob.svg" images_count="41"/>
+  <PARAM_TEXT param_id="dsp.input12"/></ROW>
+</SKIN>)";
+    }
+    ~CResources()
+    {
+        std::error_code error;
+        fs::remove_all(m_Root, error);
+    }
+    std::string Root() const { return m_Root.string(); }
+    std::string Skin(const char* name) const { return (m_Root / "res" / "Skins" / name).string(); }
+
+private:
+    fs::path m_Root;
+};
+
+// The root's whole picture, as the first frame of an opened view draws it.
+void DrawOnce(AppEngine::CGUISkinWidget& widget)
+{
+    const Core::C2DSize size = widget.GetRootLightWidget()->GetSize();
+    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size.width, size.height);
+    cairo_t* cairo = cairo_create(image);
+    {
+        std::unique_ptr<Graphics::IDrawSurface> surface(Graphics::NewCairoDrawSurface(cairo));
+        widget.GetRootLightWidget()->GetRecursiveGraphics()->Draw(*surface);
+    }
+    cairo_surface_flush(image);
+    benchmark::DoNotOptimize(cairo_image_surface_get_data(image));
+    cairo_destroy(cairo);
+    cairo_surface_destroy(image);
+}
+
+// The plug-in core over the product's chain, its editor opened in a window of backing
+// scale 2.
+class CEditorRig
+{
+public:
+    explicit CEditorRig(const CResources& resources) : m_Settings(resources.Root())
+    {
+        Audio::Plugin::CAudioPluginSetup setup;
+        if (!PluginsFilters::InitProductPluginSetup(setup))
+            return;
+        setup.customGUI = new CAudioPluginSkinGUI;
+        m_pInternals = std::make_unique<CProductInternals>(setup, "TEST", m_Settings);
+        Audio::Plugin::TestSupport::BuildHostAdapters(*m_pInternals, m_Inputs, m_Outputs, m_OutputObjects);
+        m_pInternals->ConnectHostAdapters(&m_Inputs, &m_Outputs, nullptr, nullptr);
+        m_pEditor = dynamic_cast<CAudioPluginSkinGUI*>(m_pInternals->GetEditor());
+        if (m_pEditor == nullptr)
+            return;
+        m_pEditor->SetConnections(&m_pInternals->GetConnections());
+        using namespace NativeUI;
+        m_Window = NativeUICreateWindow(NativeUIWindowClass(), CGRect{{0, 0}, {720, 320}}, NSWindowStyleMaskTitled);
+        objc_msgSend<void, id>(m_Window, sel_registerName("makeKeyAndOrderFront:"), nullptr);
+        Test::DrainLayer();
+        m_Open = m_pEditor->Open(objc_msgSend<id>(m_Window, sel_registerName("contentView")));
+    }
+    ~CEditorRig()
+    {
+        m_pInternals.reset();
+        if (m_Window != nullptr)
+            NativeUI::objc_msgSend(m_Window, NativeUI::sel_registerName("release"));
+    }
+    bool IsOpen() const { return m_Open; }
+    CAudioPluginSkinGUI& Editor() { return *m_pEditor; }
+    const Audio::Plugin::CGUIConnections& Connections() const { return m_pInternals->GetConnections(); }
+
+    // The whole load of the skin file into the open editor, and its first frame.
+    bool Open(const std::string& skin)
+    {
+        m_pEditor->SetSkinFile(skin.c_str());
+        m_pEditor->SetForceReload();
+        const bool loaded = m_pEditor->LoadSkin();
+        DrawOnce(m_pEditor->GetSkinWidget());
+        return loaded;
+    }
+
+private:
+    Audio::Plugin::TAudioPluginConfig<CBenchFilePaths> m_Settings;
+    Audio::Plugin::TestSupport::CHostInputAdapters m_Inputs;
+    Audio::Plugin::TestSupport::CHostOutputAdapters m_Outputs;
+    std::vector<Audio::Plugin::TestSupport::CHostParamAdapter*> m_OutputObjects;
+    std::unique_ptr<CProductInternals> m_pInternals;
+    CAudioPluginSkinGUI* m_pEditor = nullptr;
+    NativeUI::id m_Window = nullptr;
+    bool m_Open = false;
+};
+
+// The yardstick: the same skin at the same scales into a bare skin widget, with a plain
+// parameter per "dsp." input the skin names (the plug-in's descriptors) and stand-ins for
+// the editor's objects.
+bool LoadBare(AppEngine::CGUISkinWidget& widget, const std::string& skin,
+              const Audio::Plugin::IPluginGUIConnections::InputParams& params, double scale)
+{
+    widget.UnloadSkin();
+    AppEngine::ISkinModelExposure* required = widget.PreParse(skin.c_str());
+    if (required == nullptr)
+        return false;
+    AppEngine::ISkinModel& model = widget.GetSkinData().GetSkinModel();
+    for (std::int32_t n = 0; n < params.GetCount(); ++n)
+    {
+        const std::string id = "dsp.input" + std::to_string(n);
+        if (!required->IsRequired(id.c_str()))
+            continue;
+        auto* param = new DataModel::Objects::CCaptureParam;
+        param->GetInfo().CopyFrom(params.GetAt(n).GetInfo());
+        param->SetValue(params.GetAt(n).GetValue());
+        model.AddParam(id.c_str(), param, required, 1);
+    }
+    for (const char* action : {"OpenMenu", "PreviousPreset", "NextPreset", "OpenPresetsMenu"})
+        model.AddAction(action, new DataModel::Objects::CAction(nullptr), required, 1);
+    model.AddConstString("current_preset.name", new DataModel::Objects::CCaptureString, required, 1);
+    widget.SetDeviceScale(2.0);
+    const bool loaded = widget.LoadSkinFile(skin.c_str(), scale);
+    DrawOnce(widget);
+    return loaded;
+}
+
+int CountInputObjects(CAudioPluginSkinGUI& editor, std::int32_t inputs)
+{
+    Runtime::IDynamicObjectsDictionary& objects = editor.GetSkinWidget().GetSkinData().GetSkinModel().GetObjects();
+    int count = 0;
+    for (std::int32_t n = 0; n < inputs; ++n)
+        count += objects.GetObject(("dsp.input" + std::to_string(n)).c_str()) != nullptr;
+    return count;
+}
+
+void BM_EditorOpensTheFactorySkinAgainstABareSkinWidget(benchmark::State& state)
+{
+    Test::CXvfbServer server;
+    if (!server.Start())
+    {
+        state.SkipWithError(Test::CXvfbServer::GetSkipMessage());
+        return;
+    }
+    server.Export();
+    GUI::EnsureActivationPolicy();
+    NativeUI::NativeUISetBackingScaleOverride(2.0);
+    {
+        const CResources resources;
+        CEditorRig rig(resources);
+        if (!rig.IsOpen())
+        {
+            state.SkipWithError("the editor did not open");
+            return;
+        }
+        const std::string skin = resources.Skin("default.xml");
+        const auto& params = *rig.Connections().GetInputParams();
+        AppEngine::CGUISkinWidget bare;
+        bool ok = true;
+        Bench::CPairedTimes times("bare_widget", 1);
+        times.Run(
+            state, [&] { ok = rig.Open(skin) && ok; },
+            [&] { ok = LoadBare(bare, skin, params, rig.Editor().GetZoom() * rig.Editor().GetHostScale()) && ok; });
+        if (!ok)
+            state.SkipWithError("a load failed");
+
+        if (!rig.Open(resources.Skin("three.xml")))
+            state.SkipWithError("the three-input skin did not load");
+        state.counters["dsp_objects"] = CountInputObjects(rig.Editor(), params.GetCount());
+        state.counters["inputs"] = params.GetCount();
+    }
+    NativeUI::NativeUISetBackingScaleOverride(0);
+}
+BENCHMARK(BM_EditorOpensTheFactorySkinAgainstABareSkinWidget)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+} // namespace
