@@ -6,14 +6,13 @@
 
 #include "AppEngine/CSkinParserToXmlString.h"
 #include "Bench/Support/PairedTimes.h"
+#include "Bench/Support/SkinFirstFrame.h"
 #include "AppEngine/SkinUI/CGUISkinWidget.h"
 #include "Core/CMemMessageLog.h"
 #include "GUI/ILightWidgetIterator.h"
-#include "Graphics/CairoDrawSurface.h"
 #include "Tests/Support/GreyStripPicture.h"
 
 #include <benchmark/benchmark.h>
-#include <cairo.h>
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/sax2/DefaultHandler.hpp>
 #include <xercesc/sax2/SAX2XMLReader.hpp>
@@ -81,22 +80,6 @@ const CSkinFolder& Skin()
     return folder;
 }
 
-// The root's whole picture, as the first frame of an opened view draws it.
-void DrawOnce(AppEngine::CGUISkinWidget& widget)
-{
-    const Core::C2DSize size = widget.GetRootLightWidget()->GetSize();
-    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size.width, size.height);
-    cairo_t* cairo = cairo_create(image);
-    {
-        std::unique_ptr<Graphics::IDrawSurface> surface(Graphics::NewCairoDrawSurface(cairo));
-        widget.GetRootLightWidget()->GetRecursiveGraphics()->Draw(*surface);
-    }
-    cairo_surface_flush(image);
-    benchmark::DoNotOptimize(cairo_image_surface_get_data(image));
-    cairo_destroy(cairo);
-    cairo_surface_destroy(image);
-}
-
 int CountWidgets(AppEngine::CGUISkinWidget& widget)
 {
     std::unique_ptr<GUI::ILightWidgetIterator> children(widget.GetRootLightWidget()->CreateChildIterator());
@@ -152,7 +135,7 @@ void BM_SkinWidgetLoadAgainstSaxRead(benchmark::State& state)
 
             start = std::chrono::steady_clock::now();
             const bool loaded = widget.LoadSkinFile(path.c_str(), 2.0);
-            DrawOnce(widget);
+            Bench::DrawSkinFirstFrame(widget);
             load.push_back(Milliseconds(start));
             if (!loaded || CountWidgets(widget) < 100)
                 state.SkipWithError("the skin did not load its knobs");

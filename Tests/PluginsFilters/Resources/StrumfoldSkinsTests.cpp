@@ -9,8 +9,6 @@
 #include "DataModel/GUIWidgets/CGUIStringViewer.h"
 #include "DataModel/IConstParamInfo.h"
 #include "Graphics/CairoDrawSurface.h"
-#include "Platform/NativeUI/NativeMenu.h"
-#include "Platform/NativeUI/NativeString.h"
 #include "Tests/Support/FontLibrarySuppressions.h"
 #include "Tests/Support/ParamValueText.h"
 
@@ -58,36 +56,6 @@ void SavePicture(AppEngine::CGUISkinWidget& widget, const std::string& name)
     cairo_destroy(cairo);
     cairo_surface_destroy(image);
 }
-
-// Records the items of the menu that tracking opens, then chooses one (or none).
-class CMenuReader : public NativeUI::INativeMenuTrackingHook
-{
-public:
-    explicit CMenuReader(long choice) : m_Choice(choice) { NativeUI::NativeUISetMenuTrackingHook(this); }
-    ~CMenuReader() override { NativeUI::NativeUISetMenuTrackingHook(nullptr); }
-
-    void MenuOpened(NativeUI::id menu, unsigned long) override
-    {
-        using namespace NativeUI;
-        const long count = objc_msgSend<long>(menu, sel_registerName("numberOfItems"));
-        for (long i = 0; i < count; ++i)
-        {
-            id item = objc_msgSend<id, long>(menu, sel_registerName("itemAtIndex:"), i);
-            const char* title = NativeUIStringText(objc_msgSend<id>(item, sel_registerName("title")));
-            titles.emplace_back(title != nullptr ? title : "");
-            if (objc_msgSend<long>(item, sel_registerName("state")) == NSControlStateValueOn)
-                checked.push_back(i);
-        }
-        if (m_Choice < 0 || !NativeUIChooseMenuItem(menu, m_Choice))
-            NativeUICancelMenuTracking();
-    }
-
-    std::vector<std::string> titles;
-    std::vector<long> checked;
-
-private:
-    long m_Choice;
-};
 
 } // namespace
 
@@ -200,7 +168,7 @@ TEST_F(CStrumfoldSkinTest, ThePickupToMenuListsEveryModelWithTheCurrentOneChecke
     {
         SCOPED_TRACE(c.current);
         param->SetValue(c.current);
-        CMenuReader reader(c.choice);
+        CMenuAnswer reader(c.choice);
         menu->GetMenuAction().Execute();
         ASSERT_EQ(reader.titles.size(), static_cast<std::size_t>(names));
         for (int i = 0; i < names; ++i)

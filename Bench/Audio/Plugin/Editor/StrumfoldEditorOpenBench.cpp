@@ -16,11 +16,11 @@
 #include "Audio/Plugin/Editor/CAudioPluginSkinGUI.h"
 #include "Audio/Plugin/TAudioPluginConfig.h"
 #include "Bench/Support/PairedTimes.h"
+#include "Bench/Support/SkinFirstFrame.h"
 #include "DataModel/CAction.h"
 #include "DataModel/CCaptureParam.h"
 #include "DataModel/CCaptureString.h"
 #include "GUI/OSXRuntimeBridge.h"
-#include "Graphics/CairoDrawSurface.h"
 #include "Platform/NativeUI/NativeDisplay.h"
 #include "Platform/NativeUI/NativeWindow.h"
 #include "PluginsFilters/ProductPluginSetup.h"
@@ -29,7 +29,6 @@
 #include "X11/LayerLoop.h"
 
 #include <benchmark/benchmark.h>
-#include <cairo.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -92,22 +91,6 @@ private:
     fs::path m_Root;
 };
 
-// The root's whole picture, as the first frame of an opened view draws it.
-void DrawOnce(AppEngine::CGUISkinWidget& widget)
-{
-    const Core::C2DSize size = widget.GetRootLightWidget()->GetSize();
-    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size.width, size.height);
-    cairo_t* cairo = cairo_create(image);
-    {
-        std::unique_ptr<Graphics::IDrawSurface> surface(Graphics::NewCairoDrawSurface(cairo));
-        widget.GetRootLightWidget()->GetRecursiveGraphics()->Draw(*surface);
-    }
-    cairo_surface_flush(image);
-    benchmark::DoNotOptimize(cairo_image_surface_get_data(image));
-    cairo_destroy(cairo);
-    cairo_surface_destroy(image);
-}
-
 // The plug-in core over the product's chain, its editor opened in a window of backing
 // scale 2.
 class CEditorRig
@@ -148,7 +131,7 @@ public:
         m_pEditor->SetSkinFile(skin.c_str());
         m_pEditor->SetForceReload();
         const bool loaded = m_pEditor->LoadSkin();
-        DrawOnce(m_pEditor->GetSkinWidget());
+        Bench::DrawSkinFirstFrame(m_pEditor->GetSkinWidget());
         return loaded;
     }
 
@@ -189,7 +172,7 @@ bool LoadBare(AppEngine::CGUISkinWidget& widget, const std::string& skin,
     model.AddConstString("current_preset.name", new DataModel::Objects::CCaptureString, required, 1);
     widget.SetDeviceScale(2.0);
     const bool loaded = widget.LoadSkinFile(skin.c_str(), scale);
-    DrawOnce(widget);
+    Bench::DrawSkinFirstFrame(widget);
     return loaded;
 }
 

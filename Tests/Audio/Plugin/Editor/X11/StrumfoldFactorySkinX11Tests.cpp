@@ -10,8 +10,6 @@
 #include "Graphics/CairoDrawSurface.h"
 #include "Platform/NativeUI/NativeApplication.h"
 #include "Platform/NativeUI/NativeDisplay.h"
-#include "Platform/NativeUI/NativeMenu.h"
-#include "Platform/NativeUI/NativeString.h"
 #include "Platform/NativeUI/NativeWindow.h"
 #include "Platform/ThreadRunLoop/ThreadRunLoop.h"
 #include "PluginsFilters/CStrumfold.h"
@@ -232,35 +230,6 @@ int ChannelDifference(long a, long b)
     return largest;
 }
 
-// Answers the first menu tracking opens by choosing the item of a title.
-class CMenuChooser : public NativeUI::INativeMenuTrackingHook
-{
-public:
-    explicit CMenuChooser(std::string title) : m_Title(std::move(title)) { NativeUI::NativeUISetMenuTrackingHook(this); }
-    ~CMenuChooser() override { NativeUI::NativeUISetMenuTrackingHook(nullptr); }
-    void MenuOpened(NativeUI::id menu, unsigned long) override
-    {
-        using namespace NativeUI;
-        const long count = objc_msgSend<long>(menu, sel_registerName("numberOfItems"));
-        for (long i = 0; i < count; ++i)
-        {
-            id item = objc_msgSend<id, long>(menu, sel_registerName("itemAtIndex:"), i);
-            const char* title = NativeUIStringText(objc_msgSend<id>(item, sel_registerName("title")));
-            titles.emplace_back(title != nullptr ? title : "");
-        }
-        ++opened;
-        for (long i = 0; i < count; ++i)
-            if (titles[i] == m_Title && NativeUIChooseMenuItem(menu, i))
-                return;
-        NativeUICancelMenuTracking();
-    }
-    std::vector<std::string> titles;
-    int opened = 0;
-
-private:
-    std::string m_Title;
-};
-
 } // namespace
 
 TEST_F(CStrumfoldFactorySkinX11, TheEditorsWindowShowsEachOfTheFourteenControls)
@@ -289,7 +258,7 @@ TEST_F(CStrumfoldFactorySkinX11, ARightClickOpensTheMainMenuWhoseAboutShowsTheAb
     if (!CT::HasXTest(m_Input))
         GTEST_SKIP() << "no XTest";
     Open();
-    CMenuChooser menu("About");
+    CT::CMenuAnswer menu(std::string("About"));
     std::string title;
     int clicks = 0;
     int ticks = 0;
