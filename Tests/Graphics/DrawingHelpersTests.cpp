@@ -1,9 +1,14 @@
 #include "Graphics/DrawingHelpers.h"
 
+#include "Graphics/CBitmap.h"
+#include "Graphics/IDrawClipping.h"
+#include "Graphics/IDrawPatternSelect.h"
+
 #include "RecordingDrawSurface.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -90,6 +95,10 @@ TEST(DrawingHelpers, EachHelperMakesTheSurfaceCallsOfItsRecipe)
          {"Clear", "Rectangle(1, 2, 3, 4)", "ClipWithPath"}},
         {"exclude", [](IDrawSurface& s) { ExcludeClipRectangle(s, C2DRectangle(1, 2, 3, 4)); },
          {"SetFillRule(0)", "Clear", "Rectangle(0, 0, 100, 100)", "Rectangle(4, 2, -3, 4)", "ClipWithPath"}},
+        {"exclude over the whole clip",
+         [](IDrawSurface& s) { ExcludeClipRectangle(s, C2DRectangle(-5, 0, 110, 100)); },
+         {"SetFillRule(0)", "Clear", "Rectangle(0, 0, 0, 0)", "ClipWithPath", "Clear", "Rectangle(0, 0, 100, 100)",
+          "Rectangle(105, 0, -110, 100)"}},
     };
     for (const Case& c : cases)
     {
@@ -134,5 +143,47 @@ TEST(DrawingHelpers, IsClipRectangleEmptyWhenEitherExtentIsZero)
         CorvelTest::RecordingDrawSurface surface;
         surface.clipExtents = c.clip;
         EXPECT_EQ(IsClipRectangleEmpty(surface), c.empty);
+    }
+}
+
+TEST(DrawingHelpers, ExcludingARectangleTakesExactlyItsPixelsOutOfTheClip)
+{
+    constexpr int kSide = 20;
+    const C2DRectangle clip(2, 2, 10, 10);
+    struct Case
+    {
+        const char* name;
+        C2DRectangle excluded;
+    };
+    const std::vector<Case> cases = {
+        {"the clip itself", clip},
+        {"more than the clip", C2DRectangle(0, 1, 15, 12)},
+        {"the left half", C2DRectangle(2, 2, 5, 10)},
+        {"a middle part", C2DRectangle(4, 5, 3, 2)},
+        {"outside", C2DRectangle(14, 14, 3, 3)},
+    };
+    const auto contains = [](const C2DRectangle& r, int x, int y) {
+        return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
+    };
+    for (const Case& c : cases)
+    {
+        CDIBBitmap bitmap(C2DSize(kSide, kSide), 32);
+        bitmap.Clear();
+        IDrawSurface* surface = bitmap.CreateDrawSurface();
+        ASSERT_NE(surface, nullptr);
+        ClipToRectangle(*surface, clip);
+        ExcludeClipRectangle(*surface, c.excluded);
+        const bool nothingLeft = c.excluded.Intersect(clip) == clip;
+        EXPECT_EQ(IsClipRectangleEmpty(*surface), nothingLeft) << c.name;
+        surface->GetSource().SetRGB(1, 1, 1);
+        surface->Paint();
+        delete surface;
+        const auto* pixels = static_cast<const std::uint32_t*>(bitmap.GetPixels());
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x)
+            {
+                const bool expected = contains(clip, x, y) && !contains(c.excluded, x, y);
+                EXPECT_EQ(pixels[y * kSide + x] != 0, expected) << c.name << " at " << x << ", " << y;
+            }
     }
 }

@@ -645,12 +645,16 @@ void CLightWidget::CRecursiveGraphics::SetCached(bool cached)
     }
 }
 
-void CLightWidget::CRecursiveGraphics::Draw(Graphics::IDrawSurface& surface)
+void CLightWidget::CRecursiveGraphics::Draw(Graphics::IDrawSurface& surface) { DrawAt(surface, nullptr); }
+
+void CLightWidget::CRecursiveGraphics::DrawAt(Graphics::IDrawSurface& surface, const C2DPoint* offset)
 {
     Graphics::I2DGraphics* graphics = m_Owner.GetGraphics();
     if (!m_Owner.m_Visible || graphics == nullptr)
         return;
     surface.SaveState();
+    if (offset != nullptr)
+        surface.GetTransform().Translate(offset->x, offset->y);
     Graphics::ClipToRectangle(surface, C2DRectangle(C2DPoint(0, 0), graphics->GetSize()));
     const double opacity = m_Owner.GetOpacity();
     const bool hasChildren = !m_Owner.m_Children.empty();
@@ -723,25 +727,40 @@ bool Meets(const C2DRectangle& rect, const Geometry::Rectangle<double>& clip)
            rect.y < clip.y + clip.height && clip.y < rect.y + rect.height;
 }
 
-// Takes the areas that visible, fully opaque children cover out of the clip, until the
-// clip is empty. Children outside the clip would take nothing away and are not asked.
-void ExcludeChildren(ILightWidget& widget, Graphics::IDrawSurface& surface, const C2DPoint& origin,
-                     const C2DRectangle& clip)
+// The visible children, at origin, that meet the clip extents, in drawing order. A child
+// placed past the extents' right or bottom edge is passed over before its size is asked.
+template <class Children, class Areas>
+void FindChildrenInClip(const Children& children, const C2DPoint& origin, const Geometry::Rectangle<double>& extents,
+                        Areas& found)
 {
-    ILightWidgetIterator* children = widget.CreateChildIterator();
-    if (children == nullptr)
-        return;
+    found.clear();
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        ILightWidget* child = children[i]->Get();
+        if (!child->IsVisible())
+            continue;
+        const C2DPoint at = origin + child->GetPosition();
+        if (at.x >= extents.x + extents.width || at.y >= extents.y + extents.height)
+            continue;
+        const C2DRectangle area(at, child->GetSize());
+        if (Meets(area, extents))
+            found.push_back({child, area});
+    }
+}
+
+// Takes the areas that the found children cover fully opaquely out of the clip, until the
+// clip is empty. Children outside the clip would take nothing away and are not asked.
+template <class Areas>
+void ExcludeChildren(const Areas& found, Graphics::IDrawSurface& surface, const C2DRectangle& clip)
+{
     // The extents shrink as children are taken out; empty ones end the pass.
     Geometry::Rectangle<double> extents = surface.GetClipping().GetClipExtents();
-    for (children->First(); !children->IsDone() && extents.width != 0 && extents.height != 0; children->Next()) {
-        ILightWidget* child = children->Current();
-        const C2DPoint at = origin + child->GetPosition();
-        if (!child->IsVisible() || !Meets(C2DRectangle(at, child->GetSize()), extents))
+    for (std::size_t i = 0; i < found.size() && extents.width != 0 && extents.height != 0; ++i) {
+        const C2DRectangle& area = found[i].area;
+        if (!Meets(area, extents))
             continue;
-        child->GetRecursiveGraphics()->ExcludeFromClip(surface, at, clip);
+        found[i].child->GetRecursiveGraphics()->ExcludeFromClip(surface, C2DPoint(area.x, area.y), clip);
         extents = surface.GetClipping().GetClipExtents();
     }
-    delete children;
 }
 
 } // namespace
@@ -755,8 +774,14 @@ void CLightWidget::CRecursiveGraphics::DrawContent(Graphics::IDrawSurface& surfa
         graphics->Draw(surface);
         return;
     }
+    // Both passes look at the children that meet the clip as it is now; a child outside
+    // would find its own clip empty. Taken out of the member, so that a nested redraw of
+    // this widget finds its own list.
+    std::vector<CChildArea> inClip;
+    inClip.swap(m_ChildrenInClip);
+    FindChildrenInClip(m_Owner.m_Children, C2DPoint(0, 0), surface.GetClipping().GetClipExtents(), inClip);
     surface.SaveState();
-    ExcludeChildren(m_Owner, surface, C2DPoint(0, 0), C2DRectangle(C2DPoint(0, 0), GetSize()));
+    ExcludeChildren(inClip, surface, C2DRectangle(C2DPoint(0, 0), GetSize()));
     if (!Graphics::IsClipRectangleEmpty(surface)) {
         // Exclusions at a fractional scale would leave seams at the children's edges.
         const auto [sx, sy] = surface.GetDeviceScale();
@@ -767,20 +792,21 @@ void CLightWidget::CRecursiveGraphics::DrawContent(Graphics::IDrawSurface& surfa
         graphics->Draw(surface);
     }
     surface.RestoreState();
-    // A child outside the clip would find its own clip empty: it is passed over.
-    const Geometry::Rectangle<double> extents = surface.GetClipping().GetClipExtents();
-    for (std::size_t i = 0; i < m_Owner.m_Children.size(); ++i) {
-        ILightWidget* child = m_Owner.m_Children[i]->Get();
-        const C2DPoint position = child->GetPosition();
-        const C2DRectangle area(position, child->GetSize());
-        if (!child->IsVisible() || !Meets(area, extents))
+    for (const CChildArea& found : inClip) {
+        const C2DPoint position(found.area.x, found.area.y);
+        // The child's Draw clips itself to its rectangle; a light widget child moves to its
+        // position inside its own saved state, which spares a second one.
+        Graphics::I2DGraphics* drawer = found.child->GetRecursiveGraphics();
+        if (auto* light = dynamic_cast<CRecursiveGraphics*>(drawer)) {
+            light->DrawAt(surface, &position);
             continue;
-        // The child's Draw clips itself to its rectangle.
+        }
         surface.SaveState();
         surface.GetTransform().Translate(position.x, position.y);
-        child->GetRecursiveGraphics()->Draw(surface);
+        drawer->Draw(surface);
         surface.RestoreState();
     }
+    inClip.swap(m_ChildrenInClip);
 }
 
 void CLightWidget::CRecursiveGraphics::ExcludeFromClip(Graphics::IDrawSurface& surface, const C2DPoint& origin,
@@ -793,8 +819,13 @@ void CLightWidget::CRecursiveGraphics::ExcludeFromClip(Graphics::IDrawSurface& s
     if (m_Owner.m_Children.empty() || !graphics->IsTransparent())
         return;
     const C2DRectangle covered = C2DRectangle(origin, GetSize()).Intersect(clip);
-    if (covered.width > 0 && covered.height > 0)
-        ExcludeChildren(m_Owner, surface, origin, covered);
+    if (covered.width <= 0 || covered.height <= 0)
+        return;
+    std::vector<CChildArea> inClip;
+    inClip.swap(m_ChildrenInClip);
+    FindChildrenInClip(m_Owner.m_Children, origin, surface.GetClipping().GetClipExtents(), inClip);
+    ExcludeChildren(inClip, surface, covered);
+    inClip.swap(m_ChildrenInClip);
 }
 
 bool CLightWidget::CRecursiveGraphics::HitTest(const C2DPoint& point)

@@ -58,6 +58,15 @@ public:
 
     private:
         void OnInvalidated(const Core::C2DRectangle& rect);
+        // A visible child that meets the clip, with its rectangle in the parent.
+        struct CChildArea
+        {
+            ILightWidget* child;
+            Core::C2DRectangle area;
+        };
+
+        // Draw, moved first by the offset when one is given.
+        void DrawAt(Graphics::IDrawSurface& surface, const Core::C2DPoint* offset);
         void DrawContent(Graphics::IDrawSurface& surface);
         void DrawOffscreen(Graphics::IDrawSurface& surface, double opacity);
 
@@ -67,6 +76,8 @@ public:
         bool m_Cached = false;
         Graphics::CDIBBitmap* m_CacheBitmap = nullptr; // owned
         bool m_CacheDirty = true;
+        // Kept between redraws so that finding the children in the clip allocates once.
+        std::vector<CChildArea> m_ChildrenInClip;
     };
 
     // Keeps the widget's mouse-over flag and state and fans mouse events out to the user

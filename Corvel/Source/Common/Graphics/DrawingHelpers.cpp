@@ -128,10 +128,21 @@ void ExcludeClipRectangle(IDrawSurface& surface, const Core::C2DRectangle& recta
     IDrawPath& path = surface.GetPath();
     path.Clear();
     const Geometry::Rectangle<double> clip = surface.GetClipping().GetClipExtents();
+    // A rectangle over all of the clip's extents leaves nothing: an empty box clips as
+    // much without the cost of clipping to a shape with a hole.
+    const bool coversClip = rectangle.x <= clip.x && rectangle.y <= clip.y &&
+                            rectangle.x + rectangle.width >= clip.x + clip.width &&
+                            rectangle.y + rectangle.height >= clip.y + clip.height;
+    if (coversClip) {
+        path.Rectangle(clip.x, clip.y, 0, 0);
+        surface.ClipWithPath();
+        path.Clear();
+    }
     path.Rectangle(clip.x, clip.y, clip.width, clip.height);
     // Wound the other way, so the winding rule leaves it out.
     path.Rectangle(rectangle.x + rectangle.width, rectangle.y, -rectangle.width, rectangle.height);
-    surface.ClipWithPath();
+    if (!coversClip)
+        surface.ClipWithPath();
 }
 
 bool IsClipRectangleEmpty(IDrawSurface& surface)
