@@ -227,6 +227,8 @@ TEST(SkinActionButtons, AnInvisibleActionButtonTakesItsSizeFromTheSkinAtTheEleme
     } cases[] = {
         {1.0, R"(<INVISIBLE_ACTION_BUTTON action="go" width="30" height="12"/>)", Core::C2DSize(30, 12)},
         {2.0, R"(<INVISIBLE_ACTION_BUTTON action="go" width="30" height="12"/>)", Core::C2DSize(60, 24)},
+        {1.0, R"(<INVISIBLE_ACTION_BUTTON action="go" width="30" height="12" scaling="1.5"/>)", Core::C2DSize(45, 18)},
+        {2.0, R"(<INVISIBLE_ACTION_BUTTON action="go" width="30" height="12" scaling="1.5"/>)", Core::C2DSize(90, 36)},
     };
     for (const auto& c : cases)
     {
@@ -237,6 +239,9 @@ TEST(SkinActionButtons, AnInvisibleActionButtonTakesItsSizeFromTheSkinAtTheEleme
         auto* button = skin.Last<DataModel::GUIWidgets::CGUIInvisibleActionButton>();
         ASSERT_NE(button, nullptr);
         EXPECT_EQ(button->GetSize(), c.size);
+        // The layout keeps the size the skin gave.
+        skin.rootCell.Layout(Layout::CLayoutOrigin(0, 0));
+        EXPECT_EQ(button->GetSize(), c.size) << "after the layout";
         button->GetUserControl().SetPushed(true, true, 0);
         button->GetUserControl().SetPushed(false, true, 0);
         EXPECT_EQ(skin.goRuns, 1);
