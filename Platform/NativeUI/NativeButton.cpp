@@ -16,6 +16,7 @@
 #include "Platform/NativeUI/NativeObjectHelpers.h"
 #include "Platform/NativeUI/NativeString.h"
 #include "Platform/NativeUI/NativeView.h"
+#include "Platform/NativeUI/TThreadHeapCache.h"
 
 namespace NativeUI {
 
@@ -246,10 +247,12 @@ void Dealloc(id self, SEL selector)
 
 const char* Title(id self, SEL)
 {
-    static thread_local std::string shown;
-    ButtonState* state = State(self);
-    shown = ShownTitle(self, *state);
-    return shown.c_str();
+    // Lives until the next call on this thread, as the platform's autoreleased text would.
+    std::string* shown = TThreadHeapCache<std::string>::Get();
+    if (shown == nullptr)
+        return "";
+    *shown = ShownTitle(self, *State(self));
+    return shown->c_str();
 }
 
 void SetTitle(id self, SEL, const char* title)

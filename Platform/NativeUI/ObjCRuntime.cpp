@@ -1,5 +1,7 @@
 #include "Platform/NativeUI/ObjCRuntime.h"
 
+#include "Platform/NativeUI/TThreadHeapCache.h"
+
 #include <dlfcn.h>
 
 #include <algorithm>
@@ -157,9 +159,12 @@ struct LookupCache
         return static_cast<std::size_t>(x >> 55) & (kSize - 1);
     }
 };
-LookupCache& ThreadCache()
+// This thread's lookups, current for the given generation; null without a cache.
+LookupCache* ThreadCache(std::uint64_t generation)
 {
-    thread_local LookupCache cache;
+    LookupCache* cache = TThreadHeapCache<LookupCache>::Get();
+    if (cache != nullptr)
+        cache->Refresh(generation);
     return cache;
 }
 
@@ -179,11 +184,10 @@ bool FindSlotWithName(Class cls, const char* name, std::size_t& slot, const std:
 bool CachedSlot(Class cls, const char* name, std::size_t& slot)
 {
     Runtime& runtime = TheRuntime();
-    LookupCache& cache = ThreadCache();
-    cache.Refresh(runtime.generation.load(std::memory_order_acquire));
-    SlotCacheEntry& entry = cache.slots[LookupCache::Index(cls, name)];
-    if (entry.cls == cls && entry.name == name && *entry.known == name) {
-        slot = entry.slot;
+    LookupCache* cache = ThreadCache(runtime.generation.load(std::memory_order_acquire));
+    SlotCacheEntry* entry = cache != nullptr ? &cache->slots[LookupCache::Index(cls, name)] : nullptr;
+    if (entry != nullptr && entry->cls == cls && entry->name == name && *entry->known == name) {
+        slot = entry->slot;
         return true;
     }
     const std::string* known = nullptr;
@@ -192,7 +196,8 @@ bool CachedSlot(Class cls, const char* name, std::size_t& slot)
         if (!FindSlotWithName(cls, name, slot, known))
             return false;
     }
-    entry = SlotCacheEntry{cls, name, known, slot};
+    if (entry != nullptr)
+        *entry = SlotCacheEntry{cls, name, known, slot};
     return true;
 }
 
@@ -267,11 +272,15 @@ SEL sel_registerName(const char* name)
         const char* name;
         SEL selector;
     };
-    thread_local Entry cache[256] = {};
+    struct Cache
+    {
+        Entry entries[256] = {};
+    };
+    Cache* cache = TThreadHeapCache<Cache>::Get();
     const auto key = reinterpret_cast<std::uintptr_t>(name);
-    Entry& entry = cache[(key ^ (key >> 8)) & 255];
-    if (entry.name == name && entry.selector->name == name)
-        return entry.selector;
+    Entry* entry = cache != nullptr ? &cache->entries[(key ^ (key >> 8)) & 255] : nullptr;
+    if (entry != nullptr && entry->name == name && entry->selector->name == name)
+        return entry->selector;
     Runtime& runtime = TheRuntime();
     SEL selector = nullptr;
     {
@@ -287,7 +296,8 @@ SEL sel_registerName(const char* name)
             slot.reset(new objc_selector{name});
         selector = slot.get();
     }
-    entry = Entry{name, selector};
+    if (entry != nullptr)
+        *entry = Entry{name, selector};
     return selector;
 }
 
@@ -318,24 +328,28 @@ Class objc_getClass(const char* name)
         std::uint64_t generation;
         char missing[32];
     };
-    thread_local Entry cache[64] = {};
+    struct Cache
+    {
+        Entry entries[64] = {};
+    };
+    Cache* cache = TThreadHeapCache<Cache>::Get();
     const std::uint64_t generation = runtime.generation.load(std::memory_order_acquire);
     const auto key = reinterpret_cast<std::uintptr_t>(name);
-    Entry& entry = cache[(key ^ (key >> 7)) & 63];
-    if (entry.name == name && entry.generation == generation &&
-        (entry.cls != nullptr ? entry.cls->name == name : std::strcmp(entry.missing, name) == 0))
-        return entry.cls;
+    Entry* entry = cache != nullptr ? &cache->entries[(key ^ (key >> 7)) & 63] : nullptr;
+    if (entry != nullptr && entry->name == name && entry->generation == generation &&
+        (entry->cls != nullptr ? entry->cls->name == name : std::strcmp(entry->missing, name) == 0))
+        return entry->cls;
     Class cls = nullptr;
     {
         std::shared_lock lock(runtime.lock);
         auto found = runtime.classes.find(name);
         cls = found == runtime.classes.end() ? nullptr : found->second;
     }
-    if (cls != nullptr) {
-        entry = Entry{name, cls, generation, {}};
-    } else if (std::strlen(name) < sizeof(entry.missing)) {
-        entry = Entry{name, nullptr, generation, {}};
-        std::strcpy(entry.missing, name);
+    if (entry != nullptr && cls != nullptr) {
+        *entry = Entry{name, cls, generation, {}};
+    } else if (entry != nullptr && std::strlen(name) < sizeof(entry->missing)) {
+        *entry = Entry{name, nullptr, generation, {}};
+        std::strcpy(entry->missing, name);
     }
     return cls;
 }
@@ -407,11 +421,10 @@ IMP Detail::LookUpMethod(Class cls, SEL selector)
     if (selector == nullptr || cls == nullptr)
         return nullptr;
     Runtime& runtime = TheRuntime();
-    LookupCache& cache = ThreadCache();
-    cache.Refresh(runtime.generation.load(std::memory_order_acquire));
-    MethodCacheEntry& entry = cache.methods[LookupCache::Index(cls, selector)];
-    if (entry.cls == cls && entry.selector == selector)
-        return entry.function;
+    LookupCache* cache = ThreadCache(runtime.generation.load(std::memory_order_acquire));
+    MethodCacheEntry* entry = cache != nullptr ? &cache->methods[LookupCache::Index(cls, selector)] : nullptr;
+    if (entry != nullptr && entry->cls == cls && entry->selector == selector)
+        return entry->function;
     IMP function = nullptr;
     {
         std::shared_lock lock(runtime.lock);
@@ -421,7 +434,8 @@ IMP Detail::LookUpMethod(Class cls, SEL selector)
                 function = found->second.function;
         }
     }
-    entry = MethodCacheEntry{cls, selector, function};
+    if (entry != nullptr)
+        *entry = MethodCacheEntry{cls, selector, function};
     return function;
 }
 
