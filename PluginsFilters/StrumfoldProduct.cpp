@@ -3,6 +3,7 @@
 #include "Audio/DSP/CFilterProductInfo.h"
 #include "Audio/Plugin/CAudioPluginOptions.h"
 #include "Audio/Plugin/CPackageInfo.h"
+#include "Audio/Plugin/Editor/CAudioPluginSkinGUI.h"
 #include "PluginsFilters/CStrumfold.h"
 
 #include <new>
@@ -24,6 +25,11 @@ const Corvel::Audio::Plugin::CPackageInfo g_PackageInfo("Ferrand Audio", "Ferran
 Corvel::Audio::DSP::IFilter* CreateMainFilter()
 {
     return new (std::nothrow) CStrumfold;
+}
+
+Corvel::Audio::Plugin::ICustomPluginGUI* CreateCustomPluginGUI()
+{
+    return new (std::nothrow) Corvel::Audio::Plugin::CAudioPluginSkinGUI;
 }
 
 const Corvel::Audio::DSP::CFilterProductInfo& GetFilterProductInfo()

@@ -17,6 +17,7 @@ class IFilter;
 namespace Corvel::Audio::Plugin
 {
 class CPackageInfo;
+class ICustomPluginGUI;
 struct CAudioPluginOptions;
 } // namespace Corvel::Audio::Plugin
 
@@ -26,6 +27,8 @@ namespace PluginsFilters
 
 // A new main filter; the caller owns it.
 Corvel::Audio::DSP::IFilter* CreateMainFilter();
+// A new skinned editor; the caller owns it.
+Corvel::Audio::Plugin::ICustomPluginGUI* CreateCustomPluginGUI();
 const Corvel::Audio::DSP::CFilterProductInfo& GetFilterProductInfo();
 const Corvel::Audio::Plugin::CPackageInfo& GetPackageInfo();
 double GetDefaultOutputRefreshRate();

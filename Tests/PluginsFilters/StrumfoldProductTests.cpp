@@ -4,7 +4,9 @@
 #include "Audio/DSP/IFilter.h"
 #include "Audio/Plugin/CAudioPluginOptions.h"
 #include "Audio/Plugin/CPackageInfo.h"
+#include "Audio/Plugin/Editor/CAudioPluginSkinGUI.h"
 #include "PluginsFilters/CStrumfold.h"
+#include "PluginsFilters/ProductPluginSetup.h"
 
 #include <gtest/gtest.h>
 
@@ -68,6 +70,24 @@ TEST(StrumfoldProduct, EachMainFilterIsAnIndependentChain)
     EXPECT_NE(dynamic_cast<PluginsFilters::CStrumfold*>(first.get()), nullptr);
     EXPECT_EQ(first->GetInputParamsInfo().GetCount(), 14);
     EXPECT_NE(&first->GetInputParamsInfo(), &second->GetInputParamsInfo()) << "no shared descriptions";
+}
+
+TEST(StrumfoldProduct, EveryConfigurationHandsItsCoreAFreshSkinnedEditor)
+{
+    Plugin::CAudioPluginSetup first;
+    Plugin::CAudioPluginSetup second;
+    ASSERT_TRUE(PluginsFilters::InitProductPluginSetup(first));
+    ASSERT_TRUE(PluginsFilters::InitProductPluginSetup(second));
+    EXPECT_NE(dynamic_cast<Plugin::CAudioPluginSkinGUI*>(first.customGUI), nullptr);
+    EXPECT_NE(dynamic_cast<Plugin::CAudioPluginSkinGUI*>(second.customGUI), nullptr);
+    EXPECT_NE(first.customGUI, second.customGUI) << "each instance owns its own editor";
+    EXPECT_EQ(first.editorContext, nullptr);
+    EXPECT_EQ(first.modelHook, &PluginsFilters::ModelHook);
+
+    PluginsFilters::FreeProductPluginSetup(first);
+    EXPECT_EQ(first.customGUI, nullptr);
+    EXPECT_EQ(first.mainFilter, nullptr);
+    PluginsFilters::FreeProductPluginSetup(second);
 }
 
 } // namespace

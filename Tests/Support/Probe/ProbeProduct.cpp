@@ -13,6 +13,12 @@ Corvel::Audio::DSP::IFilter* CreateMainFilter()
     return GetProbeProduct().createFilter();
 }
 
+// The probes show no editor: the wrapper suites and probe bundles link no editor layer.
+Corvel::Audio::Plugin::ICustomPluginGUI* CreateCustomPluginGUI()
+{
+    return nullptr;
+}
+
 const Corvel::Audio::DSP::CFilterProductInfo& GetFilterProductInfo()
 {
     return *GetProbeProduct().productInfo;

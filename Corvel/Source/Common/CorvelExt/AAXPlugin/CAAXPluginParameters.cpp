@@ -84,7 +84,7 @@ AAX_IEffectParameters* CAAXPluginParameters::Create()
             return nullptr;
         auto* instance = new (std::nothrow) CAAXPluginParameters(record);
         if (instance == nullptr)
-            delete record.mainFilter;
+            PluginsFilters::FreeProductPluginSetup(record);
         return instance;
     }
     catch (const std::bad_alloc&)

@@ -47,8 +47,7 @@ protected:
 
         Audio::Plugin::CAudioPluginSetup setup;
         ASSERT_TRUE(PluginsFilters::InitProductPluginSetup(setup));
-        // The core owns its editor, as a wrapper's configuration hands it over.
-        setup.customGUI = new CAudioPluginSkinGUI;
+        // The product's configuration hands the core its skinned editor, as every wrapper's does.
         m_pInternals = std::make_unique<Audio::Plugin::CAudioPluginInternals>(setup, "TEST");
         Audio::Plugin::TestSupport::BuildHostAdapters(*m_pInternals, m_Inputs, m_Outputs, m_OutputObjects);
         m_pInternals->ConnectHostAdapters(&m_Inputs, &m_Outputs, nullptr, nullptr);

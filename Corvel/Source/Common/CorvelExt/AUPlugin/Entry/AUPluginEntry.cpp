@@ -30,12 +30,12 @@ std::unique_ptr<Corvel::Audio::Plugin::CAudioPluginInternalsBase> CreateStrumfol
     if (!PluginsFilters::InitProductPluginSetup(record))
         return nullptr;
 
-    // A failed nothrow allocation leaves the filter here; a throwing constructor has
-    // already handed it to the core.
+    // A failed nothrow allocation leaves the filter and editor here; a throwing constructor
+    // has already handed them to the core.
     auto* core = new (std::nothrow) Corvel::Audio::Plugin::CAudioPluginInternals(record, "AU");
     if (core == nullptr)
     {
-        delete record.mainFilter;
+        PluginsFilters::FreeProductPluginSetup(record);
         return nullptr;
     }
     return std::unique_ptr<Corvel::Audio::Plugin::CAudioPluginInternalsBase>(core);

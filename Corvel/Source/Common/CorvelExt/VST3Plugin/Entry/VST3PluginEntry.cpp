@@ -36,12 +36,12 @@ VST3::FUnknown* CreateVST3PlugInstance(void* /*context*/)
 
     try
     {
-        // A failed nothrow allocation leaves the filter here; a throwing constructor has
-        // already handed it to the core.
+        // A failed nothrow allocation leaves the filter and editor here; a throwing constructor
+        // has already handed them to the core.
         auto* component = new (std::nothrow) CVST3Plug(record);
         if (component == nullptr)
         {
-            delete record.mainFilter;
+            PluginsFilters::FreeProductPluginSetup(record);
             return nullptr;
         }
         return static_cast<VST3::IComponent*>(component);
