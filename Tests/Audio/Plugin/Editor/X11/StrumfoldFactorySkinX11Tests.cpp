@@ -86,7 +86,7 @@ protected:
         WritePresets();
         if (HasFatalFailure())
             return;
-        Build(m_Core, new CAudioPluginSkinGUI);
+        Build(m_Core, true);
         m_pEditor = dynamic_cast<CAudioPluginSkinGUI*>(m_Core.internals->GetEditor());
         ASSERT_NE(m_pEditor, nullptr);
         ASSERT_EQ(Presets().GetFactoryPresets().GetCount(), 2);
@@ -95,7 +95,8 @@ protected:
         m_pEditor->SetConnections(&m_Core.internals->GetConnections());
     }
 
-    // A core over the product's chain with its host adapters connected; the editor may be null.
+    // A core over the product's chain with its host adapters connected, with or without the
+    // skinned editor the product's configuration makes.
     // The core goes before the adapters it holds.
     struct SCore
     {
@@ -104,11 +105,15 @@ protected:
         std::vector<Audio::Plugin::TestSupport::CHostParamAdapter*> outputObjects;
         std::unique_ptr<CProductInternals> internals;
     };
-    void Build(SCore& core, CAudioPluginSkinGUI* editor)
+    void Build(SCore& core, bool withEditor)
     {
         Audio::Plugin::CAudioPluginSetup setup;
         ASSERT_TRUE(PluginsFilters::InitProductPluginSetup(setup));
-        setup.customGUI = editor;
+        if (!withEditor)
+        {
+            delete setup.customGUI;
+            setup.customGUI = nullptr;
+        }
         core.internals = std::make_unique<CProductInternals>(setup, "TEST", *m_pSettings);
         Audio::Plugin::TestSupport::BuildHostAdapters(*core.internals, core.inputs, core.outputs, core.outputObjects);
         core.internals->ConnectHostAdapters(&core.inputs, &core.outputs, nullptr, nullptr);
@@ -144,7 +149,7 @@ protected:
     void WritePresets()
     {
         SCore writer;
-        Build(writer, nullptr);
+        Build(writer, false);
         for (const SPreset& preset : kPresets)
         {
             writer.inputs.GetAt(VolumeIndex()).SetValue(preset.volume);
