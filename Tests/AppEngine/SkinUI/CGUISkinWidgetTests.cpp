@@ -4,10 +4,12 @@
 #include "AppEngine/IMessageBoxSink.h"
 #include "AppEngine/ISkinModelExposure.h"
 #include "AppEngine/MessageBoxes.h"
+#include "AppEngine/SkinUI/CCustomWidgetWrapper.h"
 #include "GUI/ILightWidgetIterator.h"
 #include "Graphics/CColorDrawer.h"
 #include "Graphics/CairoDrawSurface.h"
 #include "Platform/NativeUI/NativeApplication.h"
+#include "Tests/AppEngine/SkinUI/CAskingWidgetFactory.h"
 #include "Tests/AppEngine/SkinUI/DrawnPixel.h"
 #include "Tests/AppEngine/SkinUI/FindSkinObject.h"
 
@@ -113,6 +115,29 @@ private:
     void Add(const char* text, const char* title) { shown.emplace_back(title, text); }
     AppEngine::IMessageBoxSink* m_Previous;
 };
+
+// The custom widget wrappers among the widget's light widgets, at any depth.
+int CountCustomWidgets(GUI::ILightWidget& parent)
+{
+    int count = 0;
+    std::unique_ptr<GUI::ILightWidgetIterator> children(parent.CreateChildIterator());
+    for (children->First(); !children->IsDone(); children->Next())
+    {
+        GUI::ILightWidget* child = children->Current();
+        count += (dynamic_cast<AppEngine::CCustomWidgetWrapper*>(child) != nullptr ? 1 : 0) + CountCustomWidgets(*child);
+    }
+    return count;
+}
+
+// What the widgets asked for and found once linked (the pre-parse finds nothing).
+std::vector<std::string> LinkedAsks(const Corvel::Test::CAskingWidgetFactory& factory)
+{
+    std::vector<std::string> found;
+    for (const auto& connect : factory.connects)
+        if (connect.found)
+            found.push_back(connect.asked);
+    return found;
+}
 
 const char kGainSkin[] = R"(<SKIN background_color="#202020" width="200" height="80" show_info="true" log_file_path="load.log">
   <PARAM id="gain" min="-24" max="24" default="0" persistent="true"/>
@@ -512,3 +537,75 @@ TEST_F(CGUISkinWidgetTest, TheBufferingDefineFollowsTheAppKitRelease)
     }
     NativeUI::NSAppKitVersionNumber = saved;
 }
+
+TEST_F(CGUISkinWidgetTest, ACustomElementIsBuiltByItsFactoryAndThePreParseMakesWhatItNames)
+{
+    Corvel::Test::CAskingWidgetFactory factory;
+    CGUISkinWidget widget;
+    ASSERT_TRUE(widget.AddCustomWidgetFactory("GAUGE", &factory, false));
+    const char* skin = R"(<SKIN><PARAM id="gain"/><PARAM id="dragged"/><PARAM id="unused"/>
+        <GAUGE asks="gain" drag_source_ids="dragged"/></SKIN>)";
+    for (int load = 0; load < 2; ++load)
+    {
+        factory.connects.clear();
+        ASSERT_TRUE(widget.LoadSkin(skin, false, 1.0)) << "load " << load;
+        EXPECT_EQ(CountCustomWidgets(*widget.GetRootLightWidget()), 1) << "load " << load;
+        ASSERT_EQ(factory.connects.size(), 2u) << "one pre-parse connect, one at link time; load " << load;
+        EXPECT_FALSE(factory.connects[0].found) << "the pre-parse only marks";
+        EXPECT_EQ(LinkedAsks(factory), std::vector<std::string>{"gain"}) << "load " << load;
+        EXPECT_NE(FindObject<AppEngine::ISkinModel::ICaptureParam>(widget, "dragged"), nullptr)
+            << "what every widget names is required too; load " << load;
+        EXPECT_EQ(FindObject<AppEngine::ISkinModel::ICaptureParam>(widget, "unused"), nullptr) << "load " << load;
+        widget.UnloadSkin();
+    }
+}
+
+struct SCollectionLoadCase
+{
+    const char* name;
+    const char* markup;
+    std::vector<std::string> linkedAsks;
+};
+
+class CGUISkinWidgetCollectionTest : public CGUISkinWidgetTest,
+                                     public ::testing::WithParamInterface<SCollectionLoadCase>
+{
+};
+
+TEST_P(CGUISkinWidgetCollectionTest, TheItemsObjectsAndCustomElementsAreBuiltByTheTwoPassLoad)
+{
+    Corvel::Test::CAskingWidgetFactory factory;
+    CGUISkinWidget widget;
+    ASSERT_TRUE(widget.AddCustomWidgetFactory("GAUGE", &factory, false));
+    const std::string skin = std::string("<SKIN>") + GetParam().markup + R"(<PARAM id="unused"/></SKIN>)";
+    ASSERT_TRUE(widget.LoadSkin(skin.c_str(), false, 1.0));
+    for (const char* identifier : {"rows[0].level", "rows[1].level"})
+        EXPECT_NE(FindObject<AppEngine::ISkinModel::ICaptureParam>(widget, identifier), nullptr) << identifier;
+    EXPECT_EQ(FindObject<AppEngine::ISkinModel::ICaptureParam>(widget, "unused"), nullptr);
+    // The item built for the script pre-compile is gone before the first items are made.
+    std::vector<std::string> linked = LinkedAsks(factory);
+    std::erase(linked, "rows[].level");
+    EXPECT_EQ(linked, GetParam().linkedAsks);
+    EXPECT_EQ(CountCustomWidgets(*widget.GetRootLightWidget()), static_cast<int>(GetParam().linkedAsks.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Content, CGUISkinWidgetCollectionTest,
+    ::testing::Values(
+        SCollectionLoadCase{"ParamText",
+                            R"(<COLLECTION id="rows" count="2"><PARAM id="$item_id$.level"/>)"
+                            R"(<PARAM_TEXT param_id="$item_id$.level"/></COLLECTION>)",
+                            {}},
+        SCollectionLoadCase{"CustomElement",
+                            R"(<COLLECTION id="rows" count="2"><PARAM id="$item_id$.level"/>)"
+                            R"(<GAUGE asks="$item_id$.level"/></COLLECTION>)",
+                            {"rows[0].level", "rows[1].level"}},
+        SCollectionLoadCase{"ForEachCustomElement",
+                            R"(<COLLECTION id="src" count="2"/><FOREACH id="rows" collection_id="src">)"
+                            R"(<PARAM id="$item_id$.level"/><GAUGE asks="$item_id$.level"/></FOREACH>)",
+                            {"rows[0].level", "rows[1].level"}},
+        SCollectionLoadCase{"NestedCustomElement",
+                            R"(<COLLECTION id="outer" count="1"><COLLECTION id="rows" count="2" item_name="row">)"
+                            R"(<PARAM id="$row_id$.level"/><GAUGE asks="$row_id$.level"/></COLLECTION></COLLECTION>)",
+                            {"rows[0].level", "rows[1].level"}}),
+    [](const auto& info) { return std::string(info.param.name); });

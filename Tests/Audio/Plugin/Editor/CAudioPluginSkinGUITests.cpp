@@ -9,6 +9,7 @@
 
 #include "Core/CNamedAttributes.h"
 #include "Serialization/CMemDataObject.h"
+#include "Tests/AppEngine/SkinUI/CAskingWidgetFactory.h"
 #include "Tests/Audio/Plugin/Editor/EditorFolders.h"
 #include "Tests/Support/MemoryStreamHelpers.h"
 
@@ -256,4 +257,18 @@ TEST_F(CAudioPluginSkinGUITest, TheEditorOfAHostedPluginHasOnlyItsInformationIOA
     editor->SetPlugin(nullptr);
     EXPECT_EQ(editor->GetConnections().GetProductInfo(), nullptr);
     CAudioPluginSkinGUI::DestroyForPlugin(editor);
+}
+
+TEST_F(CAudioPluginSkinGUITest, ACustomWidgetFactoryHandedToTheEditorBuildsItsElementInTheSkin)
+{
+    // Owned: the editor destroys it with itself.
+    auto* factory = new CT::CAskingWidgetFactory;
+    ASSERT_TRUE(m_Editor->AddCustomWidgetFactory("GAUGE", factory, true));
+    CT::CEditorFolders::Write(m_Folders.DefaultSkin(), R"(<SKIN width="40" height="20" show_messages="false">
+        <PARAM id="level"/><GAUGE asks="level"/></SKIN>)");
+    EXPECT_FALSE(m_Editor->TryLoadSkin(nullptr)) << "without a parent view nothing is attached";
+    ASSERT_EQ(factory->connects.size(), 2u) << "one pre-parse connect, one at link time";
+    EXPECT_FALSE(factory->connects[0].found);
+    EXPECT_TRUE(factory->connects[1].found) << "the editor's pre-parse made what the element names";
+    EXPECT_NE(m_Editor->GetSkinWidget().GetSkinData().GetSkinModel().GetObjects().GetObject("level"), nullptr);
 }

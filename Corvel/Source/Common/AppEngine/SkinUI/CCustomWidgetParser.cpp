@@ -84,6 +84,8 @@ bool CCustomWidgetParser::Parse(const Containers::IConstNamedAttributes& attribu
 
 bool CCustomWidgetParser::PreParse(const Containers::IConstNamedAttributes& attributes)
 {
+    if (m_pHandler != nullptr)
+        m_pHandler->PreParseWidget(attributes);
     const ICustomWidgetFactory* factory = m_Factory.Get();
     ICustomWidget* widget = factory != nullptr ? factory->Create(attributes) : nullptr;
     if (widget == nullptr)

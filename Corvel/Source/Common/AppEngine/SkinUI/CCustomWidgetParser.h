@@ -26,6 +26,7 @@ public:
 
     const char* GetName() const { return m_Name.GetString(); }
     CSkinUIElementsHandler* GetHandler() const { return m_pHandler; }
+    const ICustomWidgetFactory* GetFactory() const { return m_Factory.Get(); }
 
     // False, with nothing attached, when the factory makes no widget.
     virtual bool Parse(const Containers::IConstNamedAttributes& attributes);

@@ -74,6 +74,11 @@ public:
     bool ReadStateInto(const Serialization::IReadDataStream& stream, CModelState& state);
     void ApplyState(const CModelState& state);
     CSkinUIFactory& GetLoader() { return m_Loader; }
+    // The element is known to every later load of this widget.
+    bool AddCustomWidgetFactory(const char* name, const ICustomWidgetFactory* factory, bool owned)
+    {
+        return m_Loader.AddCustomWidgetFactory(name, factory, owned);
+    }
     CGUISkinData& GetSkinData() { return m_SkinData; }
     const CModelState& GetStoredState() const { return m_StoredState; }
     const char* GetLogFilePath() const { return m_LogFilePath.GetString(); }

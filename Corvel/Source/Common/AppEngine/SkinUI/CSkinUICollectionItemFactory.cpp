@@ -89,7 +89,8 @@ bool CSkinUICollectionItemFactory::BuildItem(std::int32_t index, const char* ite
         if (m_pContext)
             parser.ApplyContext(*m_pContext);
         CSkinUIElementsHandler handler;
-        const bool ready = handler.Init(&log, &parser, &item->GetSkinData(), m_pResources, m_pOwner);
+        const bool ready = handler.Init(&log, &parser, &item->GetSkinData(), m_pResources, m_pOwner) &&
+                           handler.AdoptCustomWidgets(m_CustomWidgets);
         m_ActionTypes.RegisterInto(handler.GetModelFactory());
         handler.SetNestedBuild(itemBuild);
         handler.RestoreState(m_LayoutStates[static_cast<std::size_t>(index)]);

@@ -5,6 +5,7 @@
 #include "AppEngine/SkinUI/CSkinUIElementsHandler.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace Corvel::GUI
@@ -42,6 +43,9 @@ public:
 
     // Owned clones of the source's action types, offered to every item build.
     void AddActionTypes(const CActionTypeRegistry& source);
+    // The custom widget elements every item build knows; the factories are not owned and
+    // outlive the collection (the skin's loader keeps them).
+    void SetCustomWidgets(CSkinUIElementsHandler::CustomWidgets widgets) { m_CustomWidgets = std::move(widgets); }
 
     // Holds the re-layout of the items' cell until EndUpdate.
     void BeginUpdate() override;
@@ -61,6 +65,7 @@ private:
     GUI::IResourcesManager* m_pResources;
     std::unique_ptr<CSkinParserContext> m_pContext;
     CActionTypeRegistry m_ActionTypes;
+    CSkinUIElementsHandler::CustomWidgets m_CustomWidgets;
     Layout::ILayoutCell* m_pHeldCell = nullptr;
     bool m_HeldLayoutEnabled = false;
 };

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace Corvel::Core
@@ -93,6 +94,7 @@ namespace Corvel::AppEngine
 
 class CCustomWidgetParser;
 class CPopupMenuWidget;
+class ICustomWidgetFactory;
 class CSkinModelFactory;
 class CSkinParser;
 class ISkinUI;
@@ -475,6 +477,14 @@ public:
     // The pre-parse starts of the custom widget elements, after the built-in names and in
     // the order the parsers were added; a taken name keeps its handler.
     bool RegisterCustomWidgetPreParseElements();
+    using CustomWidgets = std::vector<std::pair<Core::CCharString, const ICustomWidgetFactory*>>;
+    // What every widget element requires in the pre-parse pass (its drag and drop objects).
+    void PreParseWidget(const Attributes& attributes);
+    // The elements of the source's custom widgets, with their factories (not owned), for a
+    // build of content the source's skin holds; registered for the parse pass at once.
+    bool AdoptCustomWidgets(const CustomWidgets& widgets);
+    // The names and factories of the custom widget elements, in the order they were added.
+    CustomWidgets GetCustomWidgets() const;
 
     // ---------------------------------------------------------------- menus
 

@@ -56,6 +56,7 @@ bool CSkinUIElementsHandler::EndCollectionElement(bool forEach)
         return true;
     content.release();
     factory->AddActionTypes(m_pModelFactory->GetApplicationActionTypes());
+    factory->SetCustomWidgets(GetCustomWidgets());
     // Without a collection (its start failed) there is nothing to build items for.
     if (collection != nullptr)
         collection->SetItemFactory(factory);

@@ -15,6 +15,21 @@ bool CSkinUIElementsHandler::RegisterCustomWidgetPreParseElements()
     return RegisterCustomWidgetElements(true);
 }
 
+CSkinUIElementsHandler::CustomWidgets CSkinUIElementsHandler::GetCustomWidgets() const
+{
+    CustomWidgets widgets;
+    for (const std::unique_ptr<CCustomWidgetParser>& parser : m_CustomWidgetParsers)
+        widgets.emplace_back(parser->GetName(), parser->GetFactory());
+    return widgets;
+}
+
+bool CSkinUIElementsHandler::AdoptCustomWidgets(const CustomWidgets& widgets)
+{
+    for (const auto& [name, factory] : widgets)
+        AddCustomWidgetParser(new (std::nothrow) CCustomWidgetParser(this, name.GetString(), factory, false));
+    return RegisterCustomWidgetElements(false);
+}
+
 bool CSkinUIElementsHandler::RegisterCustomWidgetElements(bool preParse)
 {
     if (m_pParser == nullptr)

@@ -2,9 +2,7 @@
 
 #include "AppEngine/CSkinModelFactory.h"
 #include "AppEngine/CSkinParser.h"
-#include "AppEngine/SkinUI/CCustomWidgetParser.h"
 #include "Core/NamedAttributesHelpers.h"
-#include "Core/TArgReturnCommand.h"
 
 #include <new>
 #include <string>
@@ -232,16 +230,13 @@ bool CSkinUIElementsHandler::RegisterPreParseElements()
     for (const CRuleEntry& entry : kRules)
         ok = m_pParser->RegisterElementStart(entry.name, new (std::nothrow) CPreParseRule(*m_pModelFactory, entry.rule)) &&
              ok;
-    using Start = Core::TArgReturnCommand<CCustomWidgetParser, bool, const Attributes&>;
-    for (const std::unique_ptr<CCustomWidgetParser>& parser : m_CustomWidgetParsers)
-    {
-        const char* name = parser->GetName();
-        if (name == nullptr || *name == '\0' || m_pParser->HasElementStart(name))
-            continue;
-        ok = m_pParser->RegisterElementStart(name, new (std::nothrow) Start(parser.get(), &CCustomWidgetParser::PreParse)) &&
-             ok;
-    }
-    return ok;
+    return RegisterCustomWidgetPreParseElements() && ok;
+}
+
+void CSkinUIElementsHandler::PreParseWidget(const Attributes& attributes)
+{
+    if (m_pModelFactory != nullptr)
+        WidgetRule(*m_pModelFactory, attributes);
 }
 
 } // namespace Corvel::AppEngine

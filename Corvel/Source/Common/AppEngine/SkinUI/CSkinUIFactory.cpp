@@ -5,6 +5,8 @@
 #include "AppEngine/CSkinParser.h"
 #include "AppEngine/ExposedPropertyWrappers.h"
 #include "AppEngine/TConnectCommand.h"
+#include "AppEngine/SkinUI/CCustomWidgetParser.h"
+#include "AppEngine/SkinUI/ICustomWidgetFactory.h"
 #include "AppEngine/SkinUI/ISkinUI.h"
 #include "AppEngine/SkinUI/ISkinWidget.h"
 #include "Core/IMessageLog.h"
@@ -97,6 +99,15 @@ void CSkinUIFactory::Reset()
 {
     m_Handler.RestoreState(CSkinUIElementsHandler::CHandlerState());
     m_Handler.ClearStacks();
+}
+
+bool CSkinUIFactory::AddCustomWidgetFactory(const char* name, const ICustomWidgetFactory* factory, bool owned)
+{
+    auto* parser = new (std::nothrow) CCustomWidgetParser(&m_Handler, name, factory, owned);
+    if (parser == nullptr && owned)
+        delete factory;
+    m_Handler.AddCustomWidgetParser(parser);
+    return true;
 }
 
 void CSkinUIFactory::LogInfo(const char* text)

@@ -18,6 +18,7 @@ namespace Corvel::AppEngine
 
 class CModelState;
 class CSkinParser;
+class ICustomWidgetFactory;
 class ISkinUI;
 class ISkinWidget;
 
@@ -49,6 +50,9 @@ public:
     void DiscardPreParse() { m_PreParsed = false; }
     // The handler's insertion state back to defaults, after every load.
     void Reset();
+    // The element is known from the next load on, for all later loads; an owned
+    // factory is destroyed with the loader.
+    bool AddCustomWidgetFactory(const char* name, const ICustomWidgetFactory* factory, bool owned);
 
     CSkinUIElementsHandler& GetHandler() { return m_Handler; }
 

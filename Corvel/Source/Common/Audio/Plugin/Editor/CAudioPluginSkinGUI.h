@@ -107,6 +107,11 @@ public:
     void RegisterCustomActionType(const char* name, AppEngine::ICustomActionFactory* factory,
                                   bool owned) override;
     void SetDefine(const char* name, const char* value) override;
+    // Skins loaded from now on may hold the element; an owned factory goes with the editor.
+    bool AddCustomWidgetFactory(const char* name, const AppEngine::ICustomWidgetFactory* factory, bool owned)
+    {
+        return m_SkinWidget.AddCustomWidgetFactory(name, factory, owned);
+    }
     void ShowAbout() override;
     void OpenSkinsPage() override;
     void OpenProductPage() override;
