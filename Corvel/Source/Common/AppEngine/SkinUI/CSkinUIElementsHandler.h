@@ -46,6 +46,8 @@ class IResourcesManager;
 class IWidget;
 class IWidgetBase;
 class IWindow;
+class CGenericWindow;
+class CWindow;
 } // namespace Corvel::GUI
 
 namespace Corvel::GUI::Widgets
@@ -496,6 +498,17 @@ public:
     bool EndMenuItem();
     bool StartMenuSeparator(const Attributes& attributes);
     bool StartFileSelectMenu(const Attributes& attributes);
+    // ---------------------------------------------------------------- windows and sub-skins
+
+    bool StartWindow(const Attributes& attributes);
+    // The window's creation flags from the skin's style attributes.
+    static void ReadWindowStyle(GUI::CGenericWindow& window, const Attributes& attributes);
+    bool AttachWindow(GUI::CWindow& window, const Attributes& attributes);
+    bool ReadWindowAttributes(GUI::CWindow& window, const Attributes& attributes);
+    // The window's attributes for its content: "id" becomes "<id>.content", the window's
+    // own settings go, and the content takes the mouse.
+    static void MakeWindowContentAttributes(Containers::CNamedAttributes& result, const Attributes& attributes,
+                                            bool antiFlickerDefaults);
 
 private:
     template <class T> using TStack = std::deque<T>;

@@ -27,6 +27,7 @@ const std::vector<CSkinUIElementsHandler::CElementEntry>& CSkinUIElementsHandler
         {"svg", &CSkinUIElementsHandler::StartSvg, &CSkinUIElementsHandler::EndSvg},
 
         // Windows and sub-skins.
+        {"WINDOW", &CSkinUIElementsHandler::StartWindow, &CSkinUIElementsHandler::EndWindow},
 
         // Parameter, display and action widgets.
         {"IMAGE_PARAM_BUTTON", &CSkinUIElementsHandler::StartImageParamButton, &CSkinUIElementsHandler::EndWidget},
