@@ -97,6 +97,7 @@ namespace Corvel::AppEngine
 class CCustomWidgetParser;
 class CPopupMenuWidget;
 class ICustomWidgetFactory;
+class CGUISubSkinLightWidget;
 class CSkinModelFactory;
 class CSkinParser;
 class ISkinUI;
@@ -509,9 +510,27 @@ public:
     // own settings go, and the content takes the mouse.
     static void MakeWindowContentAttributes(Containers::CNamedAttributes& result, const Attributes& attributes,
                                             bool antiFlickerDefaults);
+    bool StartSubSkinWidget(const Attributes& attributes);
+    bool StartSubSkinWindow(const Attributes& attributes);
+    // Pre-parse rules: the content's required identifiers become the enclosing skin's.
+    bool PreParseSubSkinWidget(const Attributes& attributes);
+    bool PreParseSubSkinWindow(const Attributes& attributes);
+    // The drag-and-drop marks every widget element makes in the pre-parse pass.
+    static void PreParseWidgetRule(CSkinModelFactory& factory, const Attributes& attributes);
+    // The insertion context at the current element, for a sub-skin built into it later.
+    CHandlerState SnapshotSubSkinState() const;
 
 private:
     template <class T> using TStack = std::deque<T>;
+
+    // ---------------------------------------------------------------- windows and sub-skins (private)
+
+    // A sub-skin widget over the current element, with the parser context, action types
+    // and root path the attributes give; null when memory runs out.
+    CGUISubSkinLightWidget* MakeSubSkinWidget(const Attributes& attributes);
+    // The window goes with the skin's registrations; false, with the window destroyed,
+    // when it cannot be registered.
+    bool HoldWindow(GUI::CGenericWindow* window);
 
     // ---------------------------------------------------------------- framework (private)
 

@@ -28,6 +28,8 @@ const std::vector<CSkinUIElementsHandler::CElementEntry>& CSkinUIElementsHandler
 
         // Windows and sub-skins.
         {"WINDOW", &CSkinUIElementsHandler::StartWindow, &CSkinUIElementsHandler::EndWindow},
+        {"TSKML_WIDGET", &CSkinUIElementsHandler::StartSubSkinWidget, &CSkinUIElementsHandler::EndWidget},
+        {"TSKML_WINDOW", &CSkinUIElementsHandler::StartSubSkinWindow, &CSkinUIElementsHandler::EndWindow},
 
         // Parameter, display and action widgets.
         {"IMAGE_PARAM_BUTTON", &CSkinUIElementsHandler::StartImageParamButton, &CSkinUIElementsHandler::EndWidget},

@@ -3,6 +3,7 @@
 #include "AppEngine/CSkinModelFactory.h"
 #include "AppEngine/CSkinParser.h"
 #include "Core/NamedAttributesHelpers.h"
+#include "Core/TArgReturnCommand.h"
 
 #include <new>
 #include <string>
@@ -221,12 +222,22 @@ const CRuleEntry kRules[] = {
 
 } // namespace
 
+void CSkinUIElementsHandler::PreParseWidgetRule(CSkinModelFactory& factory, const Attributes& attributes)
+{
+    WidgetRule(factory, attributes);
+}
+
 bool CSkinUIElementsHandler::RegisterPreParseElements()
 {
     if (m_pParser == nullptr || m_pModelFactory == nullptr)
         return false;
     m_pModelFactory->RegisterPreParseTags();
-    bool ok = true;
+    using Member = Core::TArgReturnCommand<CSkinUIElementsHandler, bool, const Attributes&>;
+    bool ok = m_pParser->RegisterElementStart(
+        "TSKML_WIDGET", new (std::nothrow) Member(this, &CSkinUIElementsHandler::PreParseSubSkinWidget));
+    ok = m_pParser->RegisterElementStart(
+             "TSKML_WINDOW", new (std::nothrow) Member(this, &CSkinUIElementsHandler::PreParseSubSkinWindow)) &&
+         ok;
     for (const CRuleEntry& entry : kRules)
         ok = m_pParser->RegisterElementStart(entry.name, new (std::nothrow) CPreParseRule(*m_pModelFactory, entry.rule)) &&
              ok;

@@ -97,6 +97,18 @@ void MakeWindowPositionInfo(CParamInfo& info, const char* name, double current)
 
 } // namespace
 
+bool CSkinUIElementsHandler::HoldWindow(GUI::CGenericWindow* window)
+{
+    auto* holder = m_pSkinUI != nullptr ? new (std::nothrow) CSkinWindowHolder(window) : nullptr;
+    if (holder == nullptr)
+    {
+        delete window;
+        return false;
+    }
+    m_pSkinUI->AddDisconnectable(holder);
+    return true;
+}
+
 void CSkinUIElementsHandler::ReadWindowStyle(GUI::CGenericWindow& window, const Attributes& attributes)
 {
     std::uint32_t flags = 0;
@@ -138,10 +150,8 @@ bool CSkinUIElementsHandler::StartWindow(const Attributes& attributes)
 {
     PushInheritedStyle(attributes, true);
     auto* window = new (std::nothrow) GUI::CGenericWindow();
-    auto* holder = window != nullptr && m_pSkinUI != nullptr ? new (std::nothrow) CSkinWindowHolder(window) : nullptr;
-    if (holder == nullptr)
+    if (window == nullptr || !HoldWindow(window))
     {
-        delete window;
         // EndWindow pops what a window and its content push.
         if (!m_NestedBuild)
             PushOpenList(GetCurrentOpenList());
@@ -150,7 +160,6 @@ bool CSkinUIElementsHandler::StartWindow(const Attributes& attributes)
         PushInheritedStyle(attributes, false);
         return AbandonWidget(attributes);
     }
-    m_pSkinUI->AddDisconnectable(holder);
     window->SetHideOnClose(true);
     ReadWindowStyle(*window, attributes);
     AttachWindow(*window, attributes);
