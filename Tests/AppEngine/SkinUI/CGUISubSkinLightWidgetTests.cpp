@@ -3,6 +3,8 @@
 #include "AppEngine/IMessageBoxSink.h"
 #include "AppEngine/MessageBoxes.h"
 #include "AppEngine/SkinUI/CGUISkinWidget.h"
+#include "AppEngine/SkinUI/CSubSkinPersistentData.h"
+#include "DataModel/ICaptureCustomProperty.h"
 #include "AppEngine/CSkinParserContext.h"
 #include "Core/CMemMessageLog.h"
 #include "GUI/CGraphicsLightWidget.h"
@@ -15,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -361,6 +364,68 @@ TEST_F(SubSkins, ASubSkinWindowExposesItsContentsObjectsUnderTheContentIdentifie
     auto* visible = Main<LookupKinds::IParam>("w.visible");
     ASSERT_NE(visible, nullptr);
     EXPECT_EQ(visible->GetValue(), 0.0);
+}
+
+} // namespace
+} // namespace Corvel::AppEngine
+
+namespace Corvel::AppEngine
+{
+namespace
+{
+
+// Records stored with presets, pastes and sessions come from anywhere: only the element's
+// own inline skin and files inside the skin's folder are shown, anything else shows the
+// element's own file.
+TEST_F(SubSkins, APersistentRecordShowsOnlyTheElementsOwnInlineSkinOrAFileInsideTheSkinsFolder)
+{
+    Write("a/b.xml", Part("first"));
+    Write("a/c.xml", Part("second"));
+    const std::string outside = (m_Folder.parent_path() / "outside.xml").string();
+    std::ofstream(outside) << Part("outside");
+    const std::string own = R"(<SKIN><PARAM id="own"/><INVISIBLE_PARAM_KNOB param_id="own"/></SKIN>)";
+    const std::string foreign = R"(<SKIN><PARAM id="foreign"/><INVISIBLE_PARAM_KNOB param_id="foreign"/></SKIN>)";
+    struct Case
+    {
+        const char* name;
+        std::int32_t type;
+        std::string source;
+        const char* shown;
+    } cases[] = {
+        {"the element's own inline skin", CSubSkinPersistentData::kTextSource, own, "own"},
+        {"foreign inline skin", CSubSkinPersistentData::kTextSource, foreign, "first"},
+        {"a file inside the folder", CSubSkinPersistentData::kFileSource, "a/c.xml", "second"},
+        {"a relative path leaving the folder", CSubSkinPersistentData::kFileSource, "../outside.xml", "first"},
+        {"an absolute path outside the folder", CSubSkinPersistentData::kFileSource, outside, "first"},
+        {"an absolute path inside the folder", CSubSkinPersistentData::kFileSource, (m_Folder / "a/c.xml").string(),
+         "second"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::string escaped;
+        for (char ch : own)
+            escaped += ch == '<' ? std::string("&lt;") : ch == '>' ? std::string("&gt;") : ch == '"' ? std::string("&quot;") : std::string(1, ch);
+        ASSERT_TRUE(Load(R"(<SKIN><TSKML_WIDGET id="sub" src="a/b.xml" persistent="true" innerTSKML=")" + escaped +
+                         R"("/></SKIN>)"))
+            << m_Alerts.texts;
+        auto* data = Main<DataModel::Objects::ICaptureCustomProperty>("sub.persistent_data");
+        ASSERT_NE(data, nullptr);
+        const CSubSkinPersistentData* current = CSubSkinPersistentData::Cast(data->GetValue());
+        ASSERT_NE(current, nullptr);
+        EXPECT_EQ(current->GetSourceType(), CSubSkinPersistentData::kFileSource);
+        EXPECT_STREQ(current->GetSource().GetString(), "a/b.xml");
+
+        CSubSkinPersistentData record;
+        record.SetSourceType(c.type);
+        record.SetSource(c.source.c_str());
+        data->SetValue(record);
+        RunPosted();
+        EXPECT_NE(InSub(c.shown), nullptr) << c.shown;
+        for (const char* other : {"own", "foreign", "second", "outside"})
+            if (std::strcmp(other, c.shown) != 0)
+                EXPECT_EQ(InSub(other), nullptr) << other;
+    }
 }
 
 } // namespace

@@ -106,6 +106,7 @@ public:
     // The current path or inline text, as the source type says.
     const char* GetSourceText() const;
     std::int32_t GetSourceType() const { return m_SourceType; }
+    const char* GetDefaultSource() const { return m_DefaultSource.GetString(); }
     // The path when the source is a file, else null; the text when it is inline, else null.
     const char* GetSourcePath() const;
     const char* GetInlineText() const;

@@ -3,6 +3,7 @@
 #include "AppEngine/ExposedPropertyWrappers.h"
 #include "AppEngine/SkinUI/CGUISubSkinLightWidget.h"
 #include "AppEngine/SkinUI/CSkinUIElementsHandler.h"
+#include "AppEngine/SkinUI/CSubSkinPersistentWrapper.h"
 #include "AppEngine/SkinUI/ISkinUI.h"
 #include "Core/NamedAttributesHelpers.h"
 #include "Core/TArgCommand.h"
@@ -183,6 +184,32 @@ bool CSkinUIElementsHandler::StartSubSkinWidget(const Attributes& attributes)
                          return true;
                      }) &&
                  result;
+    }
+    if (!Core::IsEmptyString(id) && IsTrue(attributes, "persistent") && model != nullptr)
+    {
+        const std::string path = PropertyPath(id, "persistent_data");
+        auto* persistent = new (std::nothrow) CSubSkinPersistentWrapper(
+            *widget, inner, m_pParser != nullptr ? m_pParser->GetRootPath() : nullptr);
+        if (persistent == nullptr)
+        {
+            result = false;
+        }
+        else
+        {
+            result = m_pModelFactory->ReadObjectMetadata(persistent->GetInfo(), attributes, nullptr) && result;
+            persistent->GetInfo().SetName(path.c_str());
+            if (ISkinModelExposure* required = m_pModelFactory->GetRequiredObjects())
+                required->Require(path.c_str());
+            if (model->AddCustomProperty(path.c_str(), persistent, m_pModelFactory->GetRequiredObjects(), 1))
+            {
+                model->AddDisconnectable(persistent, 0);
+                m_pModelFactory->RequirePersistent(path.c_str());
+            }
+            else
+            {
+                result = false;
+            }
+        }
     }
     if (m_pSkinUI != nullptr)
         m_pSkinUI->AddLightWidget(widget);
