@@ -265,13 +265,6 @@ TEST_F(SubSkins, ASkinThatIncludesItselfFailsWithAMessageNamingIt)
     }
 }
 
-} // namespace
-} // namespace Corvel::AppEngine
-
-namespace Corvel::AppEngine
-{
-namespace
-{
 
 TEST_F(SubSkins, SubSkinsNestNoDeeperThanSixteen)
 {
@@ -343,13 +336,6 @@ TEST_F(SubSkins, EnablingLoadingLoadsTheHeldSourceAtOnceWhenTheInvokerRefusesIt)
     parent.Clear();
 }
 
-} // namespace
-} // namespace Corvel::AppEngine
-
-namespace Corvel::AppEngine
-{
-namespace
-{
 
 TEST_F(SubSkins, ASubSkinWindowExposesItsContentsObjectsUnderTheContentIdentifier)
 {
@@ -366,13 +352,6 @@ TEST_F(SubSkins, ASubSkinWindowExposesItsContentsObjectsUnderTheContentIdentifie
     EXPECT_EQ(visible->GetValue(), 0.0);
 }
 
-} // namespace
-} // namespace Corvel::AppEngine
-
-namespace Corvel::AppEngine
-{
-namespace
-{
 
 // Records stored with presets, pastes and sessions come from anywhere: only the element's
 // own inline skin and files inside the skin's folder are shown, anything else shows the

@@ -531,6 +531,10 @@ private:
     // The window goes with the skin's registrations; false, with the window destroyed,
     // when it cannot be registered.
     bool HoldWindow(GUI::CGenericWindow* window);
+    // The start of a window element up to its content: a window of the skin with its style,
+    // attributes and queued opening. False when none could be made, with the stacks pushed
+    // as a window and its content push them.
+    bool OpenSkinWindow(const Attributes& attributes);
 
     // ---------------------------------------------------------------- framework (private)
 

@@ -8,7 +8,6 @@
 #include "Core/NamedAttributesHelpers.h"
 #include "Core/TArgCommand.h"
 #include "Core/TReturnCommand.h"
-#include "GUI/CGenericWindow.h"
 
 #include <cstring>
 #include <new>
@@ -220,20 +219,8 @@ bool CSkinUIElementsHandler::StartSubSkinWidget(const Attributes& attributes)
 
 bool CSkinUIElementsHandler::StartSubSkinWindow(const Attributes& attributes)
 {
-    PushInheritedStyle(attributes, true);
-    auto* window = new (std::nothrow) GUI::CGenericWindow();
-    if (window == nullptr || !HoldWindow(window))
-    {
-        if (!m_NestedBuild)
-            PushOpenList(GetCurrentOpenList());
-        AddLayoutCell(nullptr, attributes);
-        PushWidgetContext(GetExplicitContext(), GetEffectiveContext());
-        PushInheritedStyle(attributes, false);
-        return AbandonWidget(attributes);
-    }
-    window->SetHideOnClose(true);
-    ReadWindowStyle(*window, attributes);
-    AttachWindow(*window, attributes);
+    if (!OpenSkinWindow(attributes))
+        return false;
     Containers::CNamedAttributes content;
     MakeWindowContentAttributes(content, attributes, false);
     return StartSubSkinWidget(content);

@@ -146,7 +146,7 @@ void CSkinUIElementsHandler::MakeWindowContentAttributes(Containers::CNamedAttri
     }
 }
 
-bool CSkinUIElementsHandler::StartWindow(const Attributes& attributes)
+bool CSkinUIElementsHandler::OpenSkinWindow(const Attributes& attributes)
 {
     PushInheritedStyle(attributes, true);
     auto* window = new (std::nothrow) GUI::CGenericWindow();
@@ -163,7 +163,13 @@ bool CSkinUIElementsHandler::StartWindow(const Attributes& attributes)
     window->SetHideOnClose(true);
     ReadWindowStyle(*window, attributes);
     AttachWindow(*window, attributes);
+    return true;
+}
 
+bool CSkinUIElementsHandler::StartWindow(const Attributes& attributes)
+{
+    if (!OpenSkinWindow(attributes))
+        return false;
     Containers::CNamedAttributes content;
     MakeWindowContentAttributes(content, attributes, true);
     return StartWidget(content);
