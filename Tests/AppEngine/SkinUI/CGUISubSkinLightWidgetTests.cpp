@@ -407,5 +407,38 @@ TEST_F(SubSkins, APersistentRecordShowsOnlyTheElementsOwnInlineSkinOrAFileInside
     }
 }
 
+// Sub-skins come from files users share: their report goes only inside their own folder.
+TEST_F(SubSkins, TheLoadReportOfASubSkinFileIsWrittenOnlyInsideItsFolder)
+{
+    Write("a/b.xml", Part("first"));
+    Write("a/broken.xml", "<SKIN><NO_SUCH");
+    struct Case
+    {
+        const char* logPath;
+        fs::path written; // empty: nothing written anywhere listed
+    } cases[] = {
+        {"sub.log", m_Folder / "a/sub.log"},
+        {"../beside.log", fs::path()},
+        {"../../escape.log", fs::path()},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.logPath);
+        std::error_code error;
+        for (const fs::path& path : {m_Folder / "a/sub.log", m_Folder / "beside.log", m_Folder.parent_path() / "escape.log"})
+            fs::remove(path, error);
+        ASSERT_TRUE(Load(std::string(R"(<SKIN><TSKML_WIDGET id="sub" show_messages="false" src="a/b.xml" log_file_path=")") +
+                         c.logPath + R"("/><TEXT string_id="sub.src"/></SKIN>)"))
+            << m_Alerts.texts;
+        Main<LookupKinds::IString>("sub.src")->SetValue("a/broken.xml");
+        RunPosted();
+        EXPECT_EQ(fs::exists(m_Folder / "a/sub.log"), !c.written.empty());
+        EXPECT_FALSE(fs::exists(m_Folder / "beside.log"));
+        EXPECT_FALSE(fs::exists(m_Folder.parent_path() / "escape.log"));
+        if (!c.written.empty())
+            EXPECT_NE(Read("a/sub.log").find("broken.xml"), std::string::npos) << Read("a/sub.log");
+    }
+}
+
 } // namespace
 } // namespace Corvel::AppEngine

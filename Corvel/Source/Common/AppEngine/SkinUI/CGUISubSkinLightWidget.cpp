@@ -457,9 +457,21 @@ void CGUISubSkinLightWidget::Report(const char* presentedName, const char* writt
         ShowSkinLoadReport(m_Log, nullptr, m_ShowWarnings, m_ShowInfo, presentedName);
     if (!m_LogFilePath.IsEmpty())
     {
-        std::string folder = m_SourceType == kFileSource ? FolderOf(writtenName) : std::string();
-        if (folder.empty() && m_pContext != nullptr)
-            folder = m_pContext->GetRootPath().GetString();
+        // The folder the sources are read from: the enclosing skin's, or the element's root path in it.
+        Core::CCharString base = m_pContext != nullptr ? m_pContext->GetRootPath() : Core::CCharString();
+        if (!m_RootPath.IsEmpty())
+        {
+            Core::CCharString root = m_RootPath;
+            System::MakeAbsolutePath(root, base.GetString());
+            base = root;
+        }
+        std::string folder = base.GetString();
+        if (m_SourceType == kFileSource || std::strcmp(writtenName, "innerTSKML") != 0)
+        {
+            Core::CCharString source(writtenName);
+            System::MakeAbsolutePath(source, base.GetString());
+            folder = FolderOf(source.GetString());
+        }
         std::string reportPath;
         if (ResolveLoadReportPath(m_LogFilePath.GetString(), folder.c_str(), nullptr, reportPath))
             WriteSkinLoadReport(m_Log, reportPath.c_str(), m_ShowWarnings, m_ShowInfo, writtenName);
