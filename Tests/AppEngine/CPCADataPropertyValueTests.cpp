@@ -3,6 +3,7 @@
 #include "Runtime/CObjectsFactory.h"
 #include "Serialization/CXmlDataObject.h"
 #include "Tests/AppEngine/PCActionsTestSupport.h"
+#include "Tests/Support/XmlRoundTrip.h"
 
 #include <gtest/gtest.h>
 
@@ -22,25 +23,11 @@ using DataModel::Objects::IDynamicPropertyValue;
 const std::vector<std::vector<double>> kSets = {
     {0.1, 0.9, 0.3}, {0.7, 0.2, 0.5}, {0.4, 0.4, 0.95}, {0.85, 0.6, 0.05}, {0.25, 0.15, 0.6}};
 
-// The value written into an XML document, saved as text and read back from it.
-bool RoundTrip(const CPCADataPropertyValue& value, CPCADataPropertyValue& read)
-{
-    Serialization::CXmlDataObject written("Value");
-    if (!value.Serialize(written))
-        return false;
-    char* text = nullptr;
-    if (!written.SaveToString(text))
-        return false;
-    const std::unique_ptr<char[]> owned(text);
-    Serialization::CXmlDataObject loaded("Value");
-    return loaded.LoadFromString(text) && read.DeSerialize(loaded);
-}
-
 TEST(CPCADataPropertyValue, SerializedValueReadsBackEqualWithItsMapRebuilt)
 {
     const CPCADataPropertyValue value = MakeAnalysis(kSets);
     CPCADataPropertyValue read;
-    ASSERT_TRUE(RoundTrip(value, read));
+    ASSERT_TRUE(Corvel::Test::XmlRoundTrip(value, read));
     EXPECT_TRUE(read.Equals(value));
     EXPECT_TRUE(value.Equals(read));
     EXPECT_EQ(read.GetAnalysis().GetVariablesCount(), 3);

@@ -3,6 +3,7 @@
 #include "Runtime/CObjectsFactory.h"
 #include "Serialization/CIncrementalMemDataObject.h"
 #include "Serialization/CXmlDataObject.h"
+#include "Tests/Support/XmlRoundTrip.h"
 
 #include <gtest/gtest.h>
 
@@ -53,19 +54,6 @@ TEST(CSubSkinPersistentData, TheRuntimeFactoryMakesAnEmptyRecordForItsExactIdent
     }
 }
 
-bool RoundTrip(const CSubSkinPersistentData& value, CSubSkinPersistentData& read)
-{
-    Serialization::CXmlDataObject written("Value");
-    if (!value.Serialize(written))
-        return false;
-    char* text = nullptr;
-    if (!written.SaveToString(text))
-        return false;
-    const std::unique_ptr<char[]> owned(text);
-    Serialization::CXmlDataObject loaded("Value");
-    return loaded.LoadFromString(text) && read.DeSerialize(loaded);
-}
-
 TEST(CSubSkinPersistentData, ASavedRecordReadsBackEqualAndItsCloneIsEqual)
 {
     struct Case
@@ -82,7 +70,7 @@ TEST(CSubSkinPersistentData, ASavedRecordReadsBackEqualAndItsCloneIsEqual)
         value.SetSource(c.source);
         CSubSkinPersistentData read;
         read.SetSourceType(1 - c.type);
-        ASSERT_TRUE(RoundTrip(value, read));
+        ASSERT_TRUE(Corvel::Test::XmlRoundTrip(value, read));
         EXPECT_EQ(read.GetSourceType(), c.type);
         EXPECT_STREQ(read.GetSource().GetString(), c.source);
         EXPECT_TRUE(read.Equals(value));
