@@ -1,6 +1,6 @@
 #pragma once
-// Running the layer's main loop in a test: until a condition holds (at most two seconds), or
-// until what the server has sent so far is handled.
+// Running the layer's main loop in a test: until a condition holds (at most two seconds
+// unless the test allows more), or until what the server has sent so far is handled.
 #include <chrono>
 #include <functional>
 
@@ -11,10 +11,11 @@
 
 namespace Corvel::Test {
 
-inline bool PumpLayerUntil(const std::function<bool()>& done)
+inline bool PumpLayerUntil(const std::function<bool()>& done,
+                           std::chrono::steady_clock::duration limit = std::chrono::seconds(2))
 {
     auto& loop = Platform::CX11MainLoop::GetMain();
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    const auto end = std::chrono::steady_clock::now() + limit;
     while (!done()) {
         if (std::chrono::steady_clock::now() > end)
             return false;

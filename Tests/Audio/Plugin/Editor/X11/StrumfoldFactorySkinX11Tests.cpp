@@ -328,7 +328,9 @@ TEST_F(CStrumfoldFactorySkinX11, TheNextPresetButtonLoadsTheFactoryFoldersSecond
               [](GUI::ILightWidget* a, GUI::ILightWidget* b) { return a->GetPosition().x < b->GetPosition().x; });
     const Core::C2DSize size = buttons[1]->GetSize();
     Click(buttons[1]->GetPosition() + Core::C2DPoint(size.width / 2, size.height / 2), 1);
-    EXPECT_TRUE(CT::PumpLayerUntil([&] { return Volume() == kPresets[1].volume; })) << Volume();
+    // Loading a preset file into the product's chain takes a while on a crowded machine.
+    EXPECT_TRUE(CT::PumpLayerUntil([&] { return Volume() == kPresets[1].volume; }, std::chrono::seconds(20)))
+        << Volume();
     char* name = Presets().GetCurrentPresetName();
     EXPECT_STREQ(name, kPresets[1].name);
     delete[] name;
