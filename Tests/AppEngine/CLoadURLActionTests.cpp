@@ -33,6 +33,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+// For the whole suite (no other file of it defines these): the HTTP library is not built
+// for the race checker, so the synchronisation of its test servers' threads is not seen.
+extern "C" const char* __tsan_default_suppressions()
+{
+    return "race:libcpp-httplib.so\n";
+}
+
 namespace
 {
 
