@@ -321,6 +321,36 @@ TEST_F(CEditorCommands, AboutWithoutAnAboutSkinTellsNameVersionAndMaker)
     EXPECT_NE(alerts.boxes[0].text.find("\nCopyright 2026 Ferrand Audio"), std::string::npos);
 }
 
+TEST_F(CEditorCommands, AboutWithoutAnAboutSkinNamesTheLoadedSkinBeforeTheCopyright)
+{
+    struct SCase
+    {
+        const char* root;
+        const char* lines;
+    };
+    const SCase cases[] = {
+        {"<SKIN name=\"Dark\" author=\"Ann\" comment=\"Night\"/>",
+         "\nSkin: Dark\nSkin design: Ann\nSkin comment: Night\nTSKML engine version: 2.7.4\n\nCopyright "},
+        {"<SKIN name=\"Dark\"/>", "\nSkin: Dark\nTSKML engine version: 2.7.4\n\nCopyright "},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.root);
+        editor.GetSkinWidget().UnloadSkin();
+        ASSERT_TRUE(editor.GetSkinWidget().LoadSkin(c.root, false, 1.0))
+            << (alerts.boxes.empty() ? std::string() : alerts.boxes.back().text);
+        alerts.boxes.clear();
+        editor.ShowAbout();
+        ASSERT_EQ(alerts.boxes.size(), 1u);
+        EXPECT_NE(alerts.boxes[0].text.find(std::string("Ferrand Audio") + c.lines), std::string::npos)
+            << alerts.boxes[0].text;
+    }
+    editor.GetSkinWidget().UnloadSkin();
+    alerts.boxes.clear();
+    editor.ShowAbout();
+    ASSERT_EQ(alerts.boxes.size(), 1u);
+    EXPECT_EQ(alerts.boxes[0].text.find("Skin"), std::string::npos) << alerts.boxes[0].text;
+}
+
 TEST_F(CEditorCommands, CommandsWithoutTheirLinksDoNothing)
 {
     Audio::Plugin::CAudioPluginSkinGUI bare;

@@ -82,6 +82,12 @@ public:
     CGUISkinData& GetSkinData() { return m_SkinData; }
     const CModelState& GetStoredState() const { return m_StoredState; }
     const char* GetLogFilePath() const { return m_LogFilePath.GetString(); }
+    // The loaded skin's descriptive texts, as its root element gave them.
+    bool HasSkin() const { return !m_LoadedPath.IsEmpty(); }
+    const char* GetName() const { return m_Name.GetString(); }
+    const char* GetAuthor() const { return m_Author.GetString(); }
+    const char* GetComment() const { return m_Comment.GetString(); }
+    const char* GetEngineVersion() const { return m_EngineVersion.GetString(); }
 
     // ISerializable
     bool Serialize(Serialization::IWriteDataStream& stream) const override;

@@ -336,8 +336,14 @@ void CAudioPluginSkinGUI::ShowAbout()
     if (const IAudioPluginDataPath* paths = m_Connections.GetFilePaths();
         paths != nullptr && System::FileExists(paths->GetAboutFilePath())) {
         AppEngine::CGUISkinAboutDialog dialog(paths->GetAboutFilePath(), m_HostScale * m_Zoom);
-        if (info != nullptr)
+        if (info != nullptr) {
             dialog.SetProductInfo(*info);
+            const char* name = m_SkinWidget.GetName();
+            const char* author = m_SkinWidget.GetAuthor();
+            dialog.SetVariable("SKIN_NAME", *name != '\0' ? name : "No Name");
+            dialog.SetVariable("SKIN_AUTHOR", *author != '\0' ? author : "Unknown");
+            dialog.SetVariable("SKIN_ENGINE_VERSION", m_SkinWidget.GetEngineVersion());
+        }
         const bool created = HasView() ? dialog.CreateInWidget(&m_SkinWidget) : dialog.CreateWithNativeParent(nullptr);
         if (created) {
             dialog.Center();
@@ -361,11 +367,26 @@ void CAudioPluginSkinGUI::ShowAbout()
             text.Append(", by ");
             text.Append(info->GetVendor());
         }
-        text.Append("\n\nCopyright ");
-        text.Append(info->GetCopyright());
     } else {
         title.Append("This Plug-in");
         text = "This Plug-in";
+    }
+    if (m_SkinWidget.HasSkin()) {
+        const auto appendLine = [&text](const char* label, const char* value) {
+            if (*value == '\0')
+                return;
+            text.Append(label);
+            text.Append(value);
+        };
+        appendLine("\nSkin: ", m_SkinWidget.GetName());
+        appendLine("\nSkin design: ", m_SkinWidget.GetAuthor());
+        appendLine("\nSkin comment: ", m_SkinWidget.GetComment());
+        text.Append("\nTSKML engine version: ");
+        text.Append(m_SkinWidget.GetEngineVersion());
+    }
+    if (info != nullptr) {
+        text.Append("\n\nCopyright ");
+        text.Append(info->GetCopyright());
     }
     text.Append("\nMade by Ferrand Audio\nwww.ferrand-audio.com");
     GUI::ShowInformationMessageBox(GetNativeHandle(), text.GetString(), title.GetString());
