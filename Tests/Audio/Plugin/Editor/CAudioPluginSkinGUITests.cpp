@@ -272,3 +272,59 @@ TEST_F(CAudioPluginSkinGUITest, ACustomWidgetFactoryHandedToTheEditorBuildsItsEl
     EXPECT_TRUE(factory->connects[1].found) << "the editor's pre-parse made what the element names";
     EXPECT_NE(m_Editor->GetSkinWidget().GetSkinData().GetSkinModel().GetObjects().GetObject("level"), nullptr);
 }
+
+namespace
+{
+
+struct CRightClickCase
+{
+    const char* name;
+    const char* rootAttributes;
+    // What the loaded skin's right click runs: the main menu, the presets menu or a do-nothing action.
+    enum { mainMenu, presetsMenu, nothing } expected;
+};
+
+} // namespace
+
+class CAudioPluginSkinGUIRightClickTest : public CAudioPluginSkinGUITest,
+                                          public ::testing::WithParamInterface<CRightClickCase>
+{
+};
+
+TEST_P(CAudioPluginSkinGUIRightClickTest, ASkinRunsTheRightClickActionItNamesElseTheMainMenuAndUnloadingGivesTheMainMenuBack)
+{
+    const CRightClickCase& c = GetParam();
+    auto& widget = m_Editor->GetSkinWidget();
+    auto& actions = m_Editor->GetActions();
+    ASSERT_EQ(widget.GetRightClickAction(), &actions.mainMenu) << "the probe skin names none";
+    widget.UnloadSkin();
+    CT::CEditorFolders::Write(m_Folders.DefaultSkin(), (std::string(R"(<SKIN width="40" height="20" show_messages="false" )") +
+                                                         c.rootAttributes + "/>").c_str());
+    for (int load = 0; load < 2; ++load)
+    {
+        m_Editor->TryLoadSkin(nullptr);
+        // A failed load clears the model, the widget's own object with it.
+        ASSERT_NE(widget.GetSkinData().GetSkinModel().GetObjects().GetObject("corvelUI.widget"), nullptr)
+            << "load " << load << " failed";
+        const auto* action = widget.GetRightClickAction();
+        switch (c.expected)
+        {
+        case CRightClickCase::mainMenu: EXPECT_EQ(action, &actions.mainMenu) << "load " << load; break;
+        case CRightClickCase::presetsMenu: EXPECT_EQ(action, &actions.presetsMenu) << "load " << load; break;
+        case CRightClickCase::nothing:
+            EXPECT_NE(action, nullptr) << "load " << load;
+            EXPECT_NE(action, &actions.mainMenu) << "load " << load;
+            break;
+        }
+        widget.UnloadSkin();
+        EXPECT_EQ(widget.GetRightClickAction(), &actions.mainMenu) << "after unload " << load;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Skins, CAudioPluginSkinGUIRightClickTest,
+    ::testing::Values(CRightClickCase{"Absent", "", CRightClickCase::mainMenu},
+                      CRightClickCase{"NamedWithoutRequiredObjects", R"(right_click_action="OpenPresetsMenu")",
+                                      CRightClickCase::presetsMenu},
+                      CRightClickCase{"Empty", R"(right_click_action="")", CRightClickCase::nothing}),
+    [](const ::testing::TestParamInfo<CRightClickCase>& info) { return std::string(info.param.name); });

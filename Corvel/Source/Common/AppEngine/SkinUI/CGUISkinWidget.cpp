@@ -81,8 +81,10 @@ bool CGUISkinWidget::LoadSkin(const char* text, bool isFile, double scale)
     DeclareWidgetObjects();
     m_SkinData.SetScaleFactor(scale);
 
+    m_Loading = true;
     const bool loaded = isFile ? m_Loader.LoadFromFile(text, &m_StoredState)
                                : m_Loader.LoadFromString(text, &m_StoredState);
+    m_Loading = false;
     const unsigned int errors = m_Log.CountMessages(0);
     m_SkinData.GetSkinModel().SetEnabled(true);
     ReportLoad(isFile ? text : nullptr);
@@ -150,11 +152,21 @@ void CGUISkinWidget::ClearSkin()
     ConnectChangeCommands(false);
     // The root must not show a background the skin model is about to destroy.
     GetHeld().SetBackground(nullptr);
-    GetHeld().SetRightClickAction(nullptr, 0);
+    // The skin's own action dies with its model; the owner's comes back.
+    GetHeld().SetRightClickAction(m_pOwnerRightClickAction, 0);
     m_SkinData.Clear();
     m_InvokerSerializer.Clear();
     // Clearing took the required marks too: a pre-parse done before is void.
     m_Loader.DiscardPreParse();
+}
+
+void CGUISkinWidget::SetRightClickAction(DataModel::Objects::IConstAction* action, std::int32_t owned)
+{
+    // Only an action set from outside a skin outlives it; an owned one would be destroyed
+    // by the first skin that replaces it.
+    if (!m_Loading && m_LoadedScale == 0.0)
+        m_pOwnerRightClickAction = owned != 0 ? nullptr : action;
+    GetHeld().SetRightClickAction(action, owned);
 }
 
 void CGUISkinWidget::UnloadSkin()

@@ -113,14 +113,8 @@ public:
     void SetBackground(Graphics::I2DGraphics* background) override { GetHeld().SetBackground(background); }
     void SetWindowOpacity(double opacity) override;
     double GetWindowOpacity() const override { return m_WindowOpacity; }
-    void SetRightClickAction(DataModel::Objects::IConstAction* action, std::int32_t owned) override
-    {
-        GetHeld().SetRightClickAction(action, owned);
-    }
-    void SetRightClickAction(DataModel::Objects::IConstAction* action) override
-    {
-        GetHeld().SetRightClickAction(action, 0);
-    }
+    void SetRightClickAction(DataModel::Objects::IConstAction* action, std::int32_t owned) override;
+    void SetRightClickAction(DataModel::Objects::IConstAction* action) override { SetRightClickAction(action, 0); }
     DataModel::Objects::IConstAction* GetRightClickAction() override { return GetHeld().GetRightClickAction(); }
 
     // IWidgetEventsTarget
@@ -172,6 +166,9 @@ private:
     Core::CCharString m_PreParsedPath;
     Core::CCharString m_LoadedPath;
     double m_LoadedScale = 0.0;
+    bool m_Loading = false;
+    // The owner's action, set while no skin is in place; a skin without its own keeps it.
+    DataModel::Objects::IConstAction* m_pOwnerRightClickAction = nullptr;
     double m_WindowOpacity = 1.0;
     bool m_WindowWasOpaque = false;
     bool m_ChangeCommandsConnected = false;

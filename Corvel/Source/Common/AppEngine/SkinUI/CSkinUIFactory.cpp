@@ -214,7 +214,10 @@ bool CSkinUIFactory::PreParseStartSkin(const Attributes& attributes)
     const auto written = std::to_chars(text, text + sizeof text - 1, RootScale(), std::chars_format::general, 20);
     *written.ptr = '\0';
     m_pParser->SetVariable("PIXEL_SCALE_FACTOR", text);
-    if (ISkinModel* model = m_Handler.GetModelFactory().GetModel())
+    CSkinModelFactory& factory = m_Handler.GetModelFactory();
+    // The action is bound only after linking, so the object must exist by then.
+    factory.RequireFromAttribute(attributes, "right_click_action");
+    if (ISkinModel* model = factory.GetModel())
     {
         const char* id = attributes.GetValue("id");
         model->SetName(id != nullptr ? id : "");
@@ -258,16 +261,15 @@ bool CSkinUIFactory::StartSkin(const Attributes& attributes)
         widget->SetRefreshPriority(std::strcmp(priority, "normal") == 0 ? 1 : std::strcmp(priority, "high") == 0 ? 2 : 0);
 
     bool hasRightClickAction = widget->GetRightClickAction() != nullptr;
+    // Without the attribute the widget keeps what its owner gave it (the editor's main menu).
     const char* rightClick = attributes.GetValue("right_click_action");
-    if (rightClick == nullptr)
-        widget->SetRightClickAction(nullptr, 0);
-    else if (*rightClick == '\0')
+    if (rightClick != nullptr && *rightClick == '\0')
     {
         // A right click that does nothing, in place of the default one.
         if (auto* empty = new (std::nothrow) DataModel::Objects::CAction(nullptr, 0))
             widget->SetRightClickAction(empty, 1);
     }
-    else
+    else if (rightClick != nullptr)
     {
         using Connect = TConnectCommand<ISkinWidget, DataModel::Objects::IConstAction>;
         auto connect = static_cast<void (ISkinWidget::*)(DataModel::Objects::IConstAction*)>(
