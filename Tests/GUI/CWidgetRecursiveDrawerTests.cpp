@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -9,6 +11,8 @@
 #include "GUI/CWidgetRecursiveDrawer.h"
 #include "Graphics/CairoGlue.h"
 #include "Graphics/IAdaptedDrawSurface.h"
+#include "Graphics/IDrawPath.h"
+#include "Graphics/IDrawTransform.h"
 #include "Platform/CoreGraphics/CoreGraphics.h"
 #include "Tests/GUI/RecordingWidget.h"
 #include "Tests/GUI/TestViews.h"
@@ -39,7 +43,8 @@ public:
     }
     ~CBitmap() { CGContextRelease(m_Context); }
 
-    void Draw(id view)
+    // place: moves and clips the surface first, in its user space.
+    void Draw(id view, const std::function<void(Graphics::IDrawSurface&)>& place = {})
     {
         CGContextSaveGState(m_Context);
         CGContextTranslateCTM(m_Context, 0, kHeight);
@@ -47,6 +52,8 @@ public:
         std::unique_ptr<Graphics::IAdaptedDrawSurface> surface(
             Graphics::CreateAdaptedDrawSurface(m_Context, kWidth, kHeight));
         ASSERT_NE(surface, nullptr);
+        if (place)
+            place(*surface);
         CWidgetRecursiveDrawer::DrawView(view, *surface);
         surface->DetachNativeContext();
         surface.reset();
@@ -136,6 +143,45 @@ TEST(CWidgetRecursiveDrawer, ATranslucentWidgetWithChildrenIsDrawnFromItsSnapsho
                                                  static_cast<int>((snapshot.Pixel(x, y) >> shift) & 0xFF)));
     EXPECT_LE(worst, 1);
     EXPECT_EQ(snapshot.Pixel(20, 20), 0xFF0000u);
+}
+
+TEST(CWidgetRecursiveDrawer, ASnapshotOnAMovedOrScaledSurfaceIsClippedWhereTheDirectDrawingIs)
+{
+    const struct
+    {
+        const char* name;
+        double dx, dy, sx, sy;
+    } placements[] = {{"translated", 40, 20, 1, 1}, {"scaled", 0, 0, 2, 2}, {"both", 30, 10, 2, 1}};
+    for (const auto& placement : placements)
+    {
+        // Clipped to the parent's top left 25 x 20 in its own units, after the move.
+        auto place = [&](Graphics::IDrawSurface& surface) {
+            surface.GetTransform().Translate(placement.dx, placement.dy);
+            surface.GetTransform().Scale(placement.sx, placement.sy);
+            surface.GetPath().Clear();
+            surface.GetPath().Rectangle(0, 0, 25, 20);
+            surface.ClipWithPath();
+            surface.GetPath().Clear();
+        };
+        CTree direct, translucent;
+        translucent.parent.SetOpacity(0.5f);
+        CBitmap expected, snapshot;
+        expected.Draw(static_cast<id>(direct.parent.GetNativeObject()), place);
+        snapshot.Draw(static_cast<id>(translucent.parent.GetNativeObject()), place);
+        snapshot.Save((std::string("CWidgetRecursiveDrawer_snapshot_") + placement.name + ".png").c_str());
+        // Where something was drawn, not its colours: a scaled snapshot is a resampled bitmap.
+        int drawn = 0, misplaced = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+            {
+                const bool inDirect = expected.Pixel(x, y) != 0;
+                drawn += inDirect ? 1 : 0;
+                misplaced += inDirect != (snapshot.Pixel(x, y) != 0) ? 1 : 0;
+            }
+        EXPECT_GT(drawn, 0) << placement.name << ": the clip left something to draw";
+        EXPECT_LT(drawn, kWidth * kHeight) << placement.name << ": the clip held something back";
+        EXPECT_EQ(misplaced, 0) << placement.name;
+    }
 }
 
 TEST(CWidgetRecursiveDrawer, ANullViewDrawsNothingAndTheDrawerAsksItsWidgetForHits)

@@ -41,8 +41,9 @@ void DrawSnapshot(id view, Graphics::IDrawSurface& surface)
     surface.BeginNativeDrawing();
     CGContextSaveGState(native);
     if (auto cairo = static_cast<cairo_t*>(surface.GetInterface(Graphics::kCairoContextInterfaceID))) {
-        Graphics::ApplyCairoClipToCGContext(cairo, native);
+        // The clip rectangles are in user space: they need the transform in force.
         Graphics::ApplyCairoTransformToCGContext(cairo, native);
+        Graphics::ApplyCairoClipToCGContext(cairo, native);
     }
     const CGRect frame = objc_msgSend<CGRect>(view, Sel("frame"));
     const CGRect bounds{{0, 0}, frame.size};
