@@ -5,6 +5,7 @@
 #include "AppEngine/ISkinModelExposure.h"
 #include "AppEngine/MessageBoxes.h"
 #include "AppEngine/SkinUI/CCustomWidgetWrapper.h"
+#include "DataModel/CAction.h"
 #include "GUI/ILightWidgetIterator.h"
 #include "Graphics/CColorDrawer.h"
 #include "Graphics/CairoDrawSurface.h"
@@ -339,6 +340,33 @@ TEST_F(CGUISkinWidgetTest, ALoadFromTextLeavesTheNextLoadItsOwnPreParse)
     ASSERT_TRUE(widget.LoadSkinFile(path.c_str(), 1.0));
     EXPECT_NE(Read(Folder() / "load.log").find("Pre-Parsing the model..."), std::string::npos);
     EXPECT_NE(widget.GetSkinData().GetSkinModel().GetObjects().GetObject("second"), nullptr);
+}
+
+TEST_F(CGUISkinWidgetTest, TheOwnersRightClickActionOutlivesEverySkinThatNamesNoneOfItsOwn)
+{
+    CScriptedAlerts alerts;
+    CGUISkinWidget widget;
+    Corvel::DataModel::Objects::CAction owners(nullptr, 0);
+    widget.SetRightClickAction(&owners);
+    const struct
+    {
+        const char* skin;
+        bool loads, keepsOwners;
+    } cases[] = {
+        {R"(<SKIN/>)", true, true},
+        {R"(<SKIN><IMAGE_PARAM_KNOB param_id="missing"/></SKIN>)", false, true},
+        {R"(<SKIN right_click_action=""/>)", true, false},
+        {R"(<SKIN right_click_action="missing"/>)", false, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.skin);
+        EXPECT_EQ(widget.LoadSkin(c.skin, false, 1.0), c.loads);
+        EXPECT_EQ(widget.GetRightClickAction() == &owners, c.keepsOwners);
+        EXPECT_NE(widget.GetRightClickAction(), nullptr);
+        widget.UnloadSkin();
+        EXPECT_EQ(widget.GetRightClickAction(), &owners) << "after unload";
+    }
 }
 
 TEST_F(CGUISkinWidgetTest, TheElementsMarkWhatTheyReferTo)
