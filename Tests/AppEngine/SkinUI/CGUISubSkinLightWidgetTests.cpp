@@ -23,6 +23,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace Corvel::AppEngine
 {
@@ -153,7 +154,44 @@ TEST_F(SubSkins, AnInlineSubSkinSharesTheEnclosingObjectsUnderTheEnclosingModels
     ASSERT_NE(shared, nullptr);
     EXPECT_EQ(shared, MainModel().GetObjects().GetObject("volume")) << "the enclosing object itself";
     EXPECT_EQ(InSub("volume"), nullptr);
-    EXPECT_EQ(InSub("main.window.loaded"), nullptr) << "the sub-skin has its own";
+}
+
+TEST_F(SubSkins, AnInlineSubSkinAskingForTheEnclosingWindowLoadedAndAliveFindsNoneOfThemButItsOwnWindowLoaded)
+{
+    // The content asks for every spelling; the enclosing skin has each of those objects
+    // (its model declares "alive" of its own).
+    const char* asked = "main.volume;main.window.loaded;main.window.loaded.name;main.alive;main.alive.count;"
+                        "window.loaded;alive";
+    ASSERT_TRUE(Load(std::string(R"(<SKIN id="main"><REQUIRED_OBJECTS object_ids="window.loaded;alive;alive.count"/>)"
+                                 R"(<PARAM id="volume"/><PARAM id="alive.count"/>)"
+                                 R"(<INVISIBLE_PARAM_KNOB param_id="volume"/>)"
+                                 R"(<TSKML_WIDGET innerTSKML="&lt;SKIN&gt;&lt;REQUIRED_OBJECTS object_ids=&quot;)") +
+                     asked + R"(&quot;/&gt;&lt;/SKIN&gt;"/></SKIN>)"))
+        << m_Alerts.texts;
+    ASSERT_NE(Sub(), nullptr);
+    ISkinModel& subModel = Sub()->GetSkinData().GetSkinModel();
+    ASSERT_EQ(InSub("main.volume"), MainModel().GetObjects().GetObject("volume")) << "shared objects do reach it";
+    std::vector<Runtime::IDynamicObject*> enclosing;
+    for (const char* name : {"window.loaded", "alive", "alive.count"})
+    {
+        enclosing.push_back(MainModel().GetObjects().GetObject(name));
+        ASSERT_NE(enclosing.back(), nullptr) << name << " of the enclosing skin";
+    }
+    for (const char* name :
+         {"main.window.loaded", "main.window.loaded.name", "main.alive", "main.alive.count", "window.loaded", "alive"})
+    {
+        SCOPED_TRACE(name);
+        Runtime::IDynamicObject* held = InSub(name);
+        for (Runtime::IDynamicObject* theirs : enclosing)
+            EXPECT_NE(held, theirs);
+        if (std::strncmp(name, "main.", 5) == 0)
+        {
+            EXPECT_EQ(held, nullptr);
+            EXPECT_EQ(Corvel::Test::FindSkinObject<LookupKinds::IParam>(subModel, name), nullptr)
+                << "nor found through the lookup";
+        }
+    }
+    EXPECT_NE(InSub("window.loaded"), nullptr) << "its own root declares it";
 }
 
 TEST_F(SubSkins, WritingTheLoadedPathSpelledOtherwiseDoesNothingAndAnotherPathReloads)
