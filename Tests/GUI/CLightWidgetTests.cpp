@@ -298,6 +298,43 @@ TEST_F(LightTree, DragAndDropLinksAreCountedWhenTheWidgetJoinsTheTreeAndWhenThey
     root.RemoveChild(&child);
 }
 
+// Sources and targets registered while the tree had no host count once the tree is hosted
+// (or a built subtree joins a hosted one), and go again when the host goes.
+TEST(CLightWidget, DragAndDropLinksOfAWholeSubtreeAreCountedWhenItIsHostedLater)
+{
+    struct Case {
+        const char* name;
+        bool attachSubtreeToHostedRoot;
+    };
+    for (const Case& c : {Case{"root hosted after", false}, Case{"subtree added to a hosted root", true}}) {
+        SCOPED_TRACE(c.name);
+        CT::CTestWidget host;
+        CFakeInputManager manager;
+        CTestLightWidget root{C2DSize(100, 100)};
+        CTestLightWidget child{C2DSize(50, 50)};
+        CTestLightWidget grandChild{C2DSize(20, 20)};
+        CT::CFakeDropTarget target({"a"});
+        grandChild.AddDropTarget(&target);
+        grandChild.AddDragSource(nullptr);
+        child.AddChild(&grandChild, 0, nullptr);
+        if (c.attachSubtreeToHostedRoot) {
+            root.SetHost(&host, &manager);
+            root.AddChild(&child, 0, nullptr);
+        } else {
+            root.AddChild(&child, 0, nullptr);
+            root.SetHost(&host, &manager);
+        }
+        EXPECT_EQ(manager.dragSources, 1);
+        EXPECT_EQ(manager.dropTypes, (std::map<std::string, int>{{"a", 1}}));
+        root.SetHost(nullptr, nullptr);
+        EXPECT_EQ(manager.dragSources, 0);
+        EXPECT_EQ(manager.dropTypes, (std::map<std::string, int>{{"a", 0}}));
+        child.RemoveChild(&grandChild);
+        root.RemoveChild(&child);
+        grandChild.RemoveDropTarget(&target);
+    }
+}
+
 TEST(CLightWidget, AGraphicsSizeChangeBecomesTheWidgetsSizeChangeAndRedrawsOldAndNewArea)
 {
     CT::CTestWidget host;

@@ -435,6 +435,10 @@ void CLightWidget::RegisterDragDrop(IInputManager* manager, bool enable)
         manager->EnableDragSource(enable);
     for (IDragDropTarget* target : m_DropTargets)
         EnableTypes(manager, target, enable);
+    // Links made while the subtree had no input manager were told to nobody.
+    for (ChildEntry* entry : m_Children)
+        if (auto* child = dynamic_cast<CLightWidget*>(entry->Get()))
+            child->RegisterDragDrop(manager, enable);
 }
 
 void CLightWidget::ApplyNativeScale(IWidget* oldNative)

@@ -249,7 +249,7 @@ private:
     void OnGraphicsRedraw(const Core::C2DRectangle& rect) { Invalidate(rect); }
     void OnGraphicsSizeChanged();
     void NotifyEvents(const IEvent& event) { m_Events.Notify(event); }
-    // Registers or withdraws the links of the widget with an input manager.
+    // Registers or withdraws the links of the widget and its subtree with an input manager.
     void RegisterDragDrop(IInputManager* manager, bool enable);
     void ApplyNativeScale(IWidget* oldNative);
     // The child entry, or -1.
