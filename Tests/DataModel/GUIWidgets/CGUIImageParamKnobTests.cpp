@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "GUI/CDragDropSourceBase.h"
 #include "GUI/CLightWidgetAdapter.h"
 #include "GUI/EKeyCode.h"
 #include "Tests/DataModel/GUIWidgets/BarStrip.h"
@@ -24,6 +25,7 @@ using Core::C2DSize;
 namespace CT = Corvel::Test;
 
 constexpr int kOption = 0;
+constexpr int kCommand = 2;
 constexpr int kControl = 3;
 
 // A knob at (40, 30) of a hosted root, on a parameter at 0.2 (default 0.1), wheel timers on a
@@ -235,6 +237,50 @@ TEST_F(Knob, ResetModifierAndRightClickWriteTheDefaultWithoutADrag)
     Mouse().OnRightButtonUp(CT::CPointerEvent(C2DPoint(10, 40)));
     EXPECT_EQ(p.begun.Count(), 3);
     EXPECT_EQ(p.ended.Count(), 3);
+}
+
+TEST_F(Knob, ACommandPressOnAKnobThatIsADragSourceLeavesTheDragToDragAndDrop)
+{
+    struct Case
+    {
+        const char* name;
+        int modifier;
+        bool dragSource;
+        bool handled;
+        double expected;
+    };
+    const Case cases[] = {
+        {"plain drag of a drag source", CT::kNoModifier, true, true, 0.7},
+        {"Command drag of a drag source", kCommand, true, false, 0.2},
+        {"Command drag of a knob without a drag source", kCommand, false, true, 0.7},
+    };
+    // A drag source answers only where the knob's picture is hit, in every state: the bar of 0.2
+    // is 13 pixels long.
+    CParamKnobGraphics& graphics = knob.GetKnobGraphics();
+    graphics.SetImagesCount(64);
+    for (int state = PushableWidget::kStateDisabled; state <= PushableWidget::kStatePushed; ++state)
+        graphics.SetImage(state, CT::MakeBarStrip(64, 64, 8), nullptr);
+    graphics.UpdateSize();
+    knob.GetControl().SetStepsCount(-1);
+    for (const Case& c : cases)
+    {
+        p.param.SetValue(0.2);
+        GUI::CDragDropSourceBase source;
+        if (c.dragSource)
+            knob.AddDragSource(&source);
+        const int begun = p.begun.Count();
+        Mouse().OnLeftButtonDown(CT::CModifiedPointerEvent(C2DPoint(2, 4), c.modifier));
+        const bool handled = Mouse().OnMouseDrag(CT::CModifiedPointerEvent(C2DPoint(2, -26), c.modifier));
+        EXPECT_EQ(handled, c.handled) << c.name;
+        EXPECT_EQ(p.param.IsCaptured(), c.handled) << c.name << ": only the knob's own drag is a gesture";
+        EXPECT_EQ(knob.GetPushableState().IsPushed(), c.handled) << c.name;
+        Mouse().OnLeftButtonUp(CT::CModifiedPointerEvent(C2DPoint(2, -26), c.modifier));
+        EXPECT_NEAR(p.Value(), c.expected, 1e-9) << c.name;
+        EXPECT_EQ(p.begun.Count() - begun, c.handled ? 1 : 0) << c.name;
+        EXPECT_EQ(p.ended.Count(), p.begun.Count()) << c.name;
+        if (c.dragSource)
+            knob.RemoveDragSource(&source);
+    }
 }
 
 TEST_F(Knob, WheelStepsCloseTogetherAreOneGestureThatEndsOneToTwoDelaysAfterTheLast)

@@ -34,9 +34,24 @@ void CParamKnobMouseControl::OnLeftButtonDown(const GUI::IMouseEvent& event)
     StartPress(event);
 }
 
+namespace
+{
+// Command at the press hands the drag to the widget's drag source, when it has one.
+constexpr int kDragDropModifier = 2;
+} // namespace
+
+bool CParamKnobMouseControl::IsDragDropPress(const GUI::IMouseEvent& event)
+{
+    return ParamSteps::IsModifierDown(event, kDragDropModifier) &&
+           m_Widget.GetDragSourceAt(const_cast<GUI::IMouseEvent&>(event).GetPosition()) != nullptr;
+}
+
 void CParamKnobMouseControl::StartPress(const GUI::IMouseEvent& event)
 {
     m_Control.SetFineMode(ParamSteps::IsShiftDown(event));
+    m_DragDropPress = IsDragDropPress(event);
+    if (m_DragDropPress)
+        return;
     if (IsResetModifierDown(event))
     {
         ParamSteps::Reset(m_Control);
@@ -56,7 +71,7 @@ bool CParamKnobMouseControl::OnMouseDrag(const GUI::IMouseEvent& event)
 {
     CMouseTarget::OnMouseDrag(event);
     if (!m_Dragging)
-        return true;
+        return !m_DragDropPress;
     m_Control.SetFineMode(ParamSteps::IsShiftDown(event));
     const bool fine = m_Control.IsFineMode();
     // A change of fine mode continues from the current value, without a jump.
@@ -89,7 +104,10 @@ void CParamKnobMouseControl::OnLeftButtonUp(const GUI::IMouseEvent& event)
     m_Dragging = false;
     if (m_State != nullptr)
         m_State->SetPushed(false);
-    m_Control.EndCapture();
+    // A press handed to drag and drop began no gesture.
+    if (!m_DragDropPress)
+        m_Control.EndCapture();
+    m_DragDropPress = false;
 }
 
 void CParamKnobMouseControl::OnRightButtonDown(const GUI::IMouseEvent& event)

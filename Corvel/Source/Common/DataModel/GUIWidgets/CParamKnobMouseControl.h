@@ -18,7 +18,8 @@ class CGUISysParamFineEditDialog;
 // The knob's mouse: a vertical (or horizontal) drag over the pixel range covers the whole
 // course, finer with Shift; the wheel steps inside one gesture that an idle timer ends; a
 // press with the reset modifier or a right click writes the default. Every event reaches
-// the delegate first.
+// the delegate first. A press with Command on a widget that has a drag source starts no
+// value drag: the drag is left unhandled so that it becomes a drag and drop.
 class CParamKnobMouseControl : public GUI::CMouseTarget
 {
 public:
@@ -53,6 +54,7 @@ protected:
     // The knob's own press, after the delegate: the reset, or the start of a drag.
     void StartPress(const GUI::IMouseEvent& event);
     bool IsResetModifierDown(const GUI::IMouseEvent& event) const;
+    bool IsDragDropPress(const GUI::IMouseEvent& event);
     GUI::ILightWidget& GetWidget() { return m_Widget; }
     Controls::IParamControl& GetControl() { return m_Control; }
 
@@ -62,6 +64,7 @@ private:
     Controls::IParamControl& m_Control;
     CPushableWidgetState* m_State;
     bool m_Dragging = false;
+    bool m_DragDropPress = false;
     bool m_LastFineMode = false;
     int m_ResetModifier = 0;
     bool m_ReverseWheel = false;
