@@ -380,7 +380,7 @@ TEST(OSXDragDropClasses, TheDataProviderAsksForTheTypeNameBehindAPasteboardType)
     // Not a pasteboard: nothing is asked.
     objc_msgSend<void, id, id, const char*>(object, provide, object, nullptr, "public.plain");
     EXPECT_EQ(provider.m_Saved, (std::vector<std::string>{"my own type", "public.plain"}));
-    EXPECT_NE(store->GetStoredData("my own type"), nullptr);
+    EXPECT_NE(store->GetStoredData(type.GetString()), nullptr) << "the data lies under the type the drag offered";
     objc_msgSend<void, id>(object, sel_registerName("pasteboardFinishedWithDataProvider:"), pasteboard);
     objc_msgSend<void, id, id, const char*>(object, provide, pasteboard, nullptr, "public.plain");
     EXPECT_EQ(provider.m_Saved.size(), 2u);

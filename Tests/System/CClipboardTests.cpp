@@ -58,6 +58,28 @@ TEST_F(CClipboardTest, DataIsCopiedAndReadBackPerFormat)
     EXPECT_EQ(ListFormats(m_Clipboard), (std::vector<std::string>{"public.utf8-plain-text", "second"}));
 }
 
+// A drag source offers its types converted; what it offers must read back under the names
+// that the receivers look for, and what a clipboard writes must lie where a drag offers it.
+TEST_F(CClipboardTest, AFormatNameTravelsAsItsPasteboardTypeAndIsListedUnderItsName)
+{
+    const char* name = "_Private_-[app]-{object}";
+    const std::string type = TakeText(FormatNameToPasteboardType(name));
+    ASSERT_NE(type, name);
+
+    m_Pasteboard->AddType(type);
+    ASSERT_TRUE(m_Pasteboard->SetData(type, "v", 2));
+    EXPECT_EQ(ListFormats(m_Clipboard), (std::vector<std::string>{name}));
+    EXPECT_TRUE(m_Clipboard.HasFormat(name));
+    std::unique_ptr<Core::IConstBuffer> data(m_Clipboard.GetData(name));
+    ASSERT_NE(data, nullptr);
+    EXPECT_STREQ(static_cast<const char*>(data->GetData()), "v");
+
+    m_Clipboard.Clear();
+    ASSERT_TRUE(m_Clipboard.SetData("w", 2, name));
+    EXPECT_EQ(m_Pasteboard->GetTypes(), (std::vector<std::string>{type}));
+    EXPECT_EQ(ListFormats(m_Clipboard), (std::vector<std::string>{name}));
+}
+
 TEST_F(CClipboardTest, EmptyDataIsStoredButInvalidArgumentsAreRefused)
 {
     ASSERT_TRUE(m_Clipboard.SetData(nullptr, 0, "empty"));

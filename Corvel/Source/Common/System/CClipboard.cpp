@@ -63,6 +63,32 @@ private:
     int m_Index = -1;
 };
 
+namespace {
+
+// Format names travel on the pasteboard as pasteboard types, the same conversion that drag
+// and drop applies to the types it offers and registers.
+std::string PasteboardType(const char* format)
+{
+    char* converted = FormatNameToPasteboardType(format);
+    std::string type(converted != nullptr ? converted : format);
+    delete[] converted;
+    return type;
+}
+
+// A dynamic type made from a format name is reported as that name, so that the names read
+// back are the ones written, whoever put the type on the pasteboard.
+std::vector<std::string> FormatNames(std::vector<std::string> types)
+{
+    for (std::string& type : types)
+        if (char* name = PasteboardTypeToFormatName(type.c_str())) {
+            type = name;
+            delete[] name;
+        }
+    return types;
+}
+
+} // namespace
+
 CClipboard::CClipboard(std::shared_ptr<Platform::CPasteboard> pasteboard)
     : m_pPasteboard(pasteboard != nullptr ? std::move(pasteboard) : Platform::CPasteboard::GetGeneral())
 {
@@ -84,7 +110,7 @@ bool CClipboard::SetData(const void* bytes, std::int32_t size, const char* forma
         return false;
     try
     {
-        const std::string type(format);
+        const std::string type = PasteboardType(format);
         m_pPasteboard->AddType(type);
         return m_pPasteboard->SetData(type, bytes, static_cast<std::size_t>(size));
     }
@@ -100,7 +126,7 @@ bool CClipboard::HasFormat(const char* format)
         return false;
     try
     {
-        return m_pPasteboard->HasType(format);
+        return m_pPasteboard->HasType(PasteboardType(format));
     }
     catch (const std::bad_alloc&)
     {
@@ -121,7 +147,7 @@ Core::IConstBuffer* CClipboard::GetData(const char* format)
         return nullptr;
     try
     {
-        std::shared_ptr<const Platform::CPasteboard::Bytes> data = m_pPasteboard->GetData(format);
+        std::shared_ptr<const Platform::CPasteboard::Bytes> data = m_pPasteboard->GetData(PasteboardType(format));
         if (data == nullptr)
             return nullptr;
         return new CNSDataBuffer(std::move(data));
@@ -138,7 +164,7 @@ Containers::IConstValueIterator<const char*>* CClipboard::GetFormats()
         return nullptr;
     try
     {
-        return new COSXClipboardFormatsIter(m_pPasteboard->GetTypes());
+        return new COSXClipboardFormatsIter(FormatNames(m_pPasteboard->GetTypes()));
     }
     catch (const std::bad_alloc&)
     {
