@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 
 #include <functional>
 #include <memory>
@@ -67,8 +68,7 @@ struct CReleaseRuns : Core::TIArgCommand<const GUI::IMouseEvent&>
 class SkinWidgetsX11 : public CT::CLayerInputTest
 {
 protected:
-    // The window first: a light tree registers the drag sources of its widgets with its
-    // host only for widgets that join it once it is hosted.
+    // The window first, then the skin: its widgets join a tree that is already hosted.
     bool Show(const std::string& elements)
     {
         m_Window = std::make_unique<CT::CAdapterWindow>(m_Skin.root, Core::C2DSize(200, 100));
@@ -92,6 +92,51 @@ protected:
             XSync(m_Input, False);
             Drain();
         }
+    }
+
+    // Shows the source element beside a knob "to" on wide with the given drop attributes,
+    // presses over the source (with Command held at the press when asked), moves over the
+    // knob in a few steps and releases there: gain's value must arrive in wide by copy.
+    void ExpectDragCopiesGainToWide(const std::string& source, const std::string& dropAttributes, bool command)
+    {
+        ASSERT_TRUE(Show("<ROW>" + source +
+                         R"(<INVISIBLE_PARAM_KNOB id="to" param_id="wide" width="40" height="40" )"
+                         R"(drop_target_ids="wide" )" +
+                         dropAttributes + "/></ROW>"))
+            << ::testing::PrintToString(m_Skin.Messages(0));
+        GUI::ILightWidget* from = WidgetAt(0);
+        GUI::ILightWidget* to = WidgetAt(1);
+        ASSERT_NE(from, nullptr);
+        ASSERT_NE(to, nullptr);
+        ASSERT_NE(ScreenX(*from), ScreenX(*to));
+        m_Skin.Gain().SetValue(-6.0);
+
+        ASSERT_TRUE(CT::MovePointer(m_Input, ScreenX(*from), ScreenY(*from)));
+        Pump();
+        if (command)
+            ASSERT_TRUE(CT::PressKey(m_Input, XK_Super_L, true));
+        ASSERT_TRUE(CT::PressButton(m_Input, 1, true));
+        Pump();
+        // Command narrows the drag to every operation; only the press needs it.
+        if (command)
+            ASSERT_TRUE(CT::PressKey(m_Input, XK_Super_L, false));
+        const int steps = 6;
+        for (int step = 1; step <= steps; ++step)
+        {
+            ASSERT_TRUE(CT::MovePointer(m_Input, ScreenX(*from) + (ScreenX(*to) - ScreenX(*from)) * step / steps,
+                                        ScreenY(*from)));
+            Pump();
+        }
+        EXPECT_NE(NativeUI::NativeUICurrentDraggingSession(), nullptr);
+        EXPECT_EQ(m_Skin.ConstParam("to.dropping")->GetValue(), 1.0);
+        EXPECT_EQ(m_Skin.ConstParam("to.drop_operation")->GetValue(), 1.0);
+        ASSERT_TRUE(CT::PressButton(m_Input, 1, false));
+        Pump();
+
+        EXPECT_EQ(NativeUI::NativeUICurrentDraggingSession(), nullptr);
+        EXPECT_DOUBLE_EQ(m_Skin.Param("wide")->GetValue(), -6.0);
+        EXPECT_DOUBLE_EQ(m_Skin.Gain().GetValue(), -6.0) << "a copy leaves the source";
+        EXPECT_FALSE(m_Skin.skinData.IsCaptured());
     }
 
     GUI::ILightWidget* WidgetAt(std::size_t index)
@@ -150,43 +195,21 @@ TEST_F(SkinWidgetsX11, AClickPopsThePopupMenuAsAnOverrideRedirectWindowAndAClick
     EXPECT_FALSE(NativeUI::NativeUIIsTrackingMenu());
 }
 
-// A knob's own drag turns it, so the drag starts from a text over the same parameter; the
-// value travels as text.
-TEST_F(SkinWidgetsX11, AParameterDraggedOntoAKnobCopiesItsValueToTheKnobsParameter)
+// A plain text carries the value as text.
+TEST_F(SkinWidgetsX11, AParameterDraggedFromATextOntoAKnobCopiesItsValueAsText)
 {
-    ASSERT_TRUE(Show(R"(<ROW><TEXT value="Gain" width="40" height="40" drag_source_ids="gain" )"
-                     R"(drag_operations="copy" drag_applicative_types="system::text"/>)"
-                     R"(<INVISIBLE_PARAM_KNOB id="to" param_id="wide" width="40" height="40" drop_target_ids="wide" )"
-                     R"(drop_applicative_types="system::text"/></ROW>)"))
-        << ::testing::PrintToString(m_Skin.Messages(0));
-    GUI::ILightWidget* from = WidgetAt(0);
-    GUI::ILightWidget* to = WidgetAt(1);
-    ASSERT_NE(from, nullptr);
-    ASSERT_NE(to, nullptr);
-    ASSERT_NE(ScreenX(*from), ScreenX(*to));
-    m_Skin.Gain().SetValue(-6.0);
+    ExpectDragCopiesGainToWide(R"(<TEXT value="Gain" width="40" height="40" drag_source_ids="gain" )"
+                               R"(drag_operations="copy" drag_applicative_types="system::text"/>)",
+                               R"(drop_applicative_types="system::text")", false);
+}
 
-    ASSERT_TRUE(CT::MovePointer(m_Input, ScreenX(*from), ScreenY(*from)));
-    Pump();
-    ASSERT_TRUE(CT::PressButton(m_Input, 1, true));
-    Pump();
-    const int steps = 6;
-    for (int step = 1; step <= steps; ++step)
-    {
-        ASSERT_TRUE(CT::MovePointer(m_Input, ScreenX(*from) + (ScreenX(*to) - ScreenX(*from)) * step / steps,
-                                    ScreenY(*from)));
-        Pump();
-    }
-    EXPECT_NE(NativeUI::NativeUICurrentDraggingSession(), nullptr);
-    EXPECT_EQ(m_Skin.ConstParam("to.dropping")->GetValue(), 1.0);
-    EXPECT_EQ(m_Skin.ConstParam("to.drop_operation")->GetValue(), 1.0);
-    ASSERT_TRUE(CT::PressButton(m_Input, 1, false));
-    Pump();
-
-    EXPECT_EQ(NativeUI::NativeUICurrentDraggingSession(), nullptr);
-    EXPECT_DOUBLE_EQ(m_Skin.Param("wide")->GetValue(), -6.0);
-    EXPECT_DOUBLE_EQ(m_Skin.Gain().GetValue(), -6.0) << "a copy leaves the source";
-    EXPECT_FALSE(m_Skin.skinData.IsCaptured());
+// Command at the press leaves the knob's own drag alone; the parameter travels under its own
+// private type.
+TEST_F(SkinWidgetsX11, AKnobDraggedWithCommandOntoAnotherKnobCopiesItsParametersValue)
+{
+    ExpectDragCopiesGainToWide(R"(<INVISIBLE_PARAM_KNOB param_id="gain" width="40" height="40" )"
+                               R"(drag_source_ids="gain" drag_operations="copy"/>)",
+                               "", true);
 }
 
 } // namespace
