@@ -52,18 +52,6 @@ private:
     std::function<void(NativeUI::id, unsigned long)> m_Answer;
 };
 
-// Runs an action when the button comes up over the widget, as an action button would.
-struct CReleaseRuns : Core::TIArgCommand<const GUI::IMouseEvent&>
-{
-    explicit CReleaseRuns(DataModel::Objects::IConstAction* action) : m_pAction(action) {}
-    void Execute(const GUI::IMouseEvent& event) override
-    {
-        if (!const_cast<GUI::IMouseEvent&>(event).IsAnyButtonDown())
-            m_pAction->Execute();
-    }
-    DataModel::Objects::IConstAction* m_pAction;
-};
-
 // A skin under the suite's own X server, in a 200 x 100 window at (100, 100).
 class SkinWidgetsX11 : public CT::CLayerInputTest
 {
@@ -157,18 +145,14 @@ protected:
     std::unique_ptr<CT::CAdapterWindow> m_Window;
 };
 
-TEST_F(SkinWidgetsX11, AClickPopsThePopupMenuAsAnOverrideRedirectWindowAndAClickOnAnEntryRunsItsActionOnce)
+TEST_F(SkinWidgetsX11, AClickOnAnActionButtonPopsThePopupMenuAsAnOverrideRedirectWindowAndAClickOnAnEntryRunsItsActionOnce)
 {
-    ASSERT_TRUE(Show(R"(<INVISIBLE_PARAM_KNOB param_id="wide" width="40" height="40"/>)"
+    ASSERT_TRUE(Show(R"(<INVISIBLE_ACTION_BUTTON action_id="menu.Popup" width="40" height="40"/>)"
                      R"(<POPUP_MENU id="menu"><MENU_ITEM action_id="gain.ResetValue"/>)"
                      R"(<MENU_ITEM name="Other"/></POPUP_MENU>)"))
         << ::testing::PrintToString(m_Skin.Messages(0));
-    GUI::ILightWidget* knob = WidgetAt(0);
-    ASSERT_NE(knob, nullptr);
-    auto* popup = m_Skin.Find<DataModel::Objects::IConstAction>("menu.Popup", DataModel::ModelInterfaceIDs::kConstAction);
-    ASSERT_NE(popup, nullptr);
-    CReleaseRuns handler(popup);
-    knob->GetMouseButtonEvent().Connect(handler);
+    GUI::ILightWidget* button = WidgetAt(0);
+    ASSERT_NE(button, nullptr);
     CT::CEventCounter selected(*m_Skin.Event("menu.item_selected"));
     m_Skin.Gain().SetValue(12.0);
     CT::CEventCounter changes(m_Skin.Gain().GetValueChangedEvent());
@@ -181,7 +165,7 @@ TEST_F(SkinWidgetsX11, AClickPopsThePopupMenuAsAnOverrideRedirectWindowAndAClick
         EXPECT_TRUE(CT::SaveWindowPNG(m_Input, window, CT::PicturePath("SkinWidgetsX11_popup.png")));
         EXPECT_TRUE(CT::ClickMenuItem(m_Input, menu, 0));
     });
-    ASSERT_TRUE(CT::MovePointer(m_Input, ScreenX(*knob), ScreenY(*knob)));
+    ASSERT_TRUE(CT::MovePointer(m_Input, ScreenX(*button), ScreenY(*button)));
     Pump();
     ASSERT_TRUE(CT::ClickButton(m_Input, 1));
     Pump();
