@@ -20,6 +20,7 @@
 #include "AppEngine/SkinUI/CSkinUIElementsHandler.h"
 #include "Bench/DataModel/GUIWidgets/BenchWidgets.h"
 #include "Bench/Support/PairedTimes.h"
+#include "Bench/Support/StripFrames.h"
 #include "Core/CMemMessageLog.h"
 #include "Core/TArgCommand.h"
 #include "DataModel/GUIWidgets/CGUIImageParamKnob.h"
@@ -128,16 +129,7 @@ struct CScene
         Drag();
         if (dirty.empty())
             return;
-        C2DRectangle area = dirty.front();
-        for (const C2DRectangle& more : dirty)
-        {
-            const int right = std::max(area.x + area.width, more.x + more.width);
-            const int bottom = std::max(area.y + area.height, more.y + more.height);
-            area.x = std::min(area.x, more.x);
-            area.y = std::min(area.y, more.y);
-            area.width = right - area.x;
-            area.height = bottom - area.y;
-        }
+        const C2DRectangle area = Bench::BoundsOf(dirty);
         std::unique_ptr<Graphics::IDrawSurface> surface(window.CreateDrawSurface());
         if (surface == nullptr)
             return;
@@ -149,17 +141,7 @@ struct CScene
     void PaintPlain()
     {
         Drag();
-        const C2DRectangle at = Knob();
-        cairo_surface_t* target = cairo_image_surface_create_for_data(
-            static_cast<unsigned char*>(window.GetPixels()), CAIRO_FORMAT_ARGB32, kWidth, kHeight,
-            cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, kWidth));
-        cairo_t* cr = cairo_create(target);
-        cairo_rectangle(cr, at.x, at.y, kSide, kSide);
-        cairo_clip(cr);
-        cairo_set_source_surface(cr, strip, at.x, at.y - Frame() * kSide);
-        cairo_paint(cr);
-        cairo_destroy(cr);
-        cairo_surface_destroy(target);
+        Bench::PaintStripFrame(window, C2DSize(kWidth, kHeight), strip, Knob(), Frame(), kSide);
     }
 
     void Collect(const C2DRectangle& area) { dirty.push_back(area); }

@@ -15,6 +15,7 @@
 
 #include "Bench/DataModel/GUIWidgets/BenchWidgets.h"
 #include "Bench/Support/PairedTimes.h"
+#include "Bench/Support/StripFrames.h"
 #include "Core/TArgCommand.h"
 #include "DataModel/CCaptureParam.h"
 #include "DataModel/GUIWidgets/CGUIImageParamKnob.h"
@@ -94,13 +95,7 @@ struct CScene
         if (dirty.empty())
             return;
         // A window batches the areas of one step into one update.
-        C2DPoint first(dirty.front().x, dirty.front().y), last = first;
-        for (const C2DRectangle& more : dirty)
-        {
-            first = C2DPoint(std::min(first.x, more.x), std::min(first.y, more.y));
-            last = C2DPoint(std::max(last.x, more.x + more.width), std::max(last.y, more.y + more.height));
-        }
-        const C2DRectangle area(first.x, first.y, last.x - first.x, last.y - first.y);
+        const C2DRectangle area = Bench::BoundsOf(dirty);
         Graphics::IDrawSurface* surface = window.CreateDrawSurface();
         if (surface == nullptr)
             return;
@@ -115,17 +110,7 @@ struct CScene
     {
         Drag();
         const int frame = up ? 44 : 13;
-        const C2DRectangle knob = Dragged();
-        cairo_surface_t* target = cairo_image_surface_create_for_data(
-            static_cast<unsigned char*>(window.GetPixels()), CAIRO_FORMAT_ARGB32, kWindow, kWindow,
-            cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, kWindow));
-        cairo_t* cr = cairo_create(target);
-        cairo_rectangle(cr, knob.x, knob.y, kSide, kSide);
-        cairo_clip(cr);
-        cairo_set_source_surface(cr, strip, knob.x, knob.y - frame * kSide);
-        cairo_paint(cr);
-        cairo_destroy(cr);
-        cairo_surface_destroy(target);
+        Bench::PaintStripFrame(window, C2DSize(kWindow, kWindow), strip, Dragged(), frame, kSide);
     }
 
     void Collect(const C2DRectangle& area) { dirty.push_back(area); }
