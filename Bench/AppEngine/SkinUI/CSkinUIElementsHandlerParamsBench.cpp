@@ -72,7 +72,8 @@ struct CScene
         const char* tmp = std::getenv("TMPDIR");
         folder = std::filesystem::path(tmp != nullptr ? tmp : "/tmp") / "skin-knob-bench";
         std::filesystem::create_directories(folder);
-        strip = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kSide, kFrames * kSide);
+        // 32 bits with alpha, as the knob holds the picture it loads, so that both sides blend.
+        strip = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kSide, kFrames * kSide);
         cairo_t* cr = cairo_create(strip);
         for (int frame = 0; frame < kFrames; ++frame)
             DrawFrame(cr, frame, frame * kSide);
