@@ -7,6 +7,7 @@
 
 #include "Bench/GUI/CBenchDisplay.h"
 #include "Bench/GUI/CPlainWindow.h"
+#include "Bench/Support/CColoredLabel.h"
 #include "Bench/Support/PairedTimes.h"
 #include "GUI/CScrollablePane.h"
 #include "GUI/CWidget.h"
@@ -30,7 +31,6 @@
 #include <cairo.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 using namespace Corvel;
@@ -42,18 +42,9 @@ constexpr int kPane = 400, kContentWidth = kPane - 15, kContentHeight = 2000, kS
 constexpr int kBands = kContentHeight / kStep, kNotches = (kContentHeight - kPane) / kStep;
 constexpr const char* kFontFamily = "DejaVu Sans";
 
-struct CBand
-{
-    double red, green, blue;
-    char text[16];
-};
+using CBand = Bench::CColoredLabel;
 
-CBand MakeBand(int index)
-{
-    CBand band{(index % 7) / 7.0, (index % 5) / 5.0, (index % 3) / 3.0, {}};
-    std::snprintf(band.text, sizeof band.text, "Line %d", index);
-    return band;
-}
+CBand MakeBand(int index) { return Bench::MakeColoredLabel(index, "Line"); }
 
 // Draws the bands the surface's clip touches, as a careful content drawer would.
 class CBandsDrawer : public Graphics::C2DGraphicsBase

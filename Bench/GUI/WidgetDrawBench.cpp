@@ -7,6 +7,7 @@
 
 #include "Bench/GUI/CBenchDisplay.h"
 #include "Bench/GUI/CPlainWindow.h"
+#include "Bench/Support/CColoredLabel.h"
 #include "Bench/Support/PairedTimes.h"
 #include "GUI/CWidget.h"
 #include "Graphics/C2DGraphicsBase.h"
@@ -28,7 +29,6 @@
 #include <cairo.h>
 
 #include <chrono>
-#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -41,18 +41,9 @@ constexpr int kWidth = 1000, kHeight = 600, kColumns = 10, kRows = 10;
 constexpr int kCellWidth = kWidth / kColumns, kCellHeight = kHeight / kRows;
 constexpr const char* kFontFamily = "DejaVu Sans";
 
-struct CCell
-{
-    double red, green, blue;
-    char text[16];
-};
+using CCell = Bench::CColoredLabel;
 
-CCell MakeCell(int index)
-{
-    CCell cell{(index % 7) / 7.0, (index % 5) / 5.0, (index % 3) / 3.0, {}};
-    std::snprintf(cell.text, sizeof cell.text, "Widget %d", index);
-    return cell;
-}
+CCell MakeCell(int index) { return Bench::MakeColoredLabel(index, "Widget"); }
 
 // Fills its rectangle and writes its text, through the toolkit's drawing surface.
 class CCellDrawer : public Graphics::C2DGraphicsBase
