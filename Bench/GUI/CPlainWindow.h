@@ -22,7 +22,8 @@ struct CPlainWindow
         if (XMatchVisualInfo(display, screen, 32, TrueColor, &info)) {
             visual = info.visual;
             depth = 32;
-            attributes.colormap = XCreateColormap(display, RootWindow(display, screen), visual, AllocNone);
+            m_Colormap = XCreateColormap(display, RootWindow(display, screen), visual, AllocNone);
+            attributes.colormap = m_Colormap;
             mask |= CWColormap;
         }
         m_Window = XCreateWindow(display, RootWindow(display, screen), x, y, width, height, 0, depth, InputOutput,
@@ -35,6 +36,9 @@ struct CPlainWindow
     {
         cairo_surface_destroy(m_Surface);
         XDestroyWindow(m_Display, m_Window);
+        // The window does not own the colormap it was made with.
+        if (m_Colormap != 0)
+            XFreeColormap(m_Display, m_Colormap);
         XSync(m_Display, False);
     }
     CPlainWindow(const CPlainWindow&) = delete;
@@ -42,6 +46,7 @@ struct CPlainWindow
 
     Display* m_Display;
     Window m_Window = 0;
+    Colormap m_Colormap = 0;
     cairo_surface_t* m_Surface = nullptr;
 };
 
