@@ -206,9 +206,8 @@ void CSkinUIElementsHandler::ConnectParamInfo(const char* attributeName, CParamV
 
 void CSkinUIElementsHandler::QueueLinkCommand(Core::TIReturnCommand<bool>* command, Core::IDisconnect& target)
 {
-    if (command == nullptr)
+    if (!QueueLinkCommand(command))
         return;
-    m_pModelFactory->GetLinkCommands().emplace_back(command);
     if (m_pSkinUI != nullptr)
         m_pSkinUI->AddDisconnectCommand(
             new (std::nothrow) Core::TCommand<Core::IDisconnect>(&target, &Core::IDisconnect::Disconnect));
