@@ -16,6 +16,7 @@
 #include "Layout/ELayoutType.h"
 #include "Tests/AppEngine/SkinUI/CTestSkinUI.h"
 #include "Tests/AppEngine/SkinUI/OpenCommandFakes.h"
+#include "Tests/AppEngine/SkinUI/ParserLambdaCommands.h"
 #include "Tests/GUI/LightWidgetFakes.h"
 #include "Tests/GUI/TestWindow.h"
 
@@ -41,25 +42,8 @@ using Corvel::Test::CTestOpenList;
 using Corvel::Test::CTestSkinUI;
 using Corvel::Test::CTestWindow;
 
-class CLambdaStart : public CSkinParser::StartCommand
-{
-public:
-    explicit CLambdaStart(std::function<bool(const Attributes&)> body) : m_Body(std::move(body)) {}
-    bool Execute(const Attributes& attributes) override { return m_Body(attributes); }
-
-private:
-    std::function<bool(const Attributes&)> m_Body;
-};
-
-class CLambdaEnd : public CSkinParser::EndCommand
-{
-public:
-    explicit CLambdaEnd(std::function<bool()> body) : m_Body(std::move(body)) {}
-    bool Execute() override { return m_Body(); }
-
-private:
-    std::function<bool()> m_Body;
-};
+using CLambdaStart = Corvel::Test::CParserStart;
+using CLambdaEnd = Corvel::Test::CParserEnd;
 
 class CLambdaResult : public Core::TIReturnCommand<bool>
 {

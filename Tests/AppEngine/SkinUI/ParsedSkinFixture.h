@@ -5,6 +5,7 @@
 #include "AppEngine/CSkinParser.h"
 #include "GUI/ILightWidgetIterator.h"
 #include "Tests/AppEngine/SkinUI/AttributesFixture.h"
+#include "Tests/AppEngine/SkinUI/ParserLambdaCommands.h"
 
 #include <functional>
 #include <memory>
@@ -18,25 +19,8 @@ struct SParsedSkin : SAttributesFixture
 {
     using Attributes = Containers::IConstNamedAttributes;
 
-    class CStart : public AppEngine::CSkinParser::StartCommand
-    {
-    public:
-        explicit CStart(std::function<bool(const Attributes&)> body) : m_Body(std::move(body)) {}
-        bool Execute(const Attributes& attributes) override { return m_Body(attributes); }
-
-    private:
-        std::function<bool(const Attributes&)> m_Body;
-    };
-
-    class CEnd : public AppEngine::CSkinParser::EndCommand
-    {
-    public:
-        explicit CEnd(std::function<bool()> body) : m_Body(std::move(body)) {}
-        bool Execute() override { return m_Body(); }
-
-    private:
-        std::function<bool()> m_Body;
-    };
+    using CStart = CParserStart;
+    using CEnd = CParserEnd;
 
     explicit SParsedSkin(double containerScale = 1.0) : SAttributesFixture(containerScale)
     {
