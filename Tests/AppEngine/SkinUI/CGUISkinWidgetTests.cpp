@@ -13,6 +13,7 @@
 #include "Tests/AppEngine/SkinUI/CAskingWidgetFactory.h"
 #include "Tests/AppEngine/SkinUI/DrawnPixel.h"
 #include "Tests/AppEngine/SkinUI/FindSkinObject.h"
+#include "Tests/System/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -38,22 +39,9 @@ namespace fs = std::filesystem;
 class CGUISkinWidgetTest : public ::testing::Test
 {
 protected:
-    CGUISkinWidgetTest()
-    {
-        std::string pattern = (fs::temp_directory_path() / "skinwidget-XXXXXX").string();
-        if (const char* made = ::mkdtemp(pattern.data()))
-            m_Folder = made;
-    }
-    ~CGUISkinWidgetTest() override
-    {
-        std::error_code error;
-        if (!m_Folder.empty())
-            fs::remove_all(m_Folder, error);
-    }
-
     std::string Write(const std::string& name, const std::string& text) const
     {
-        const fs::path path = m_Folder / name;
+        const fs::path path = Folder() / name;
         std::ofstream(path) << text;
         return path.string();
     }
@@ -71,10 +59,10 @@ protected:
             ++count;
         return count;
     }
-    const fs::path& Folder() const { return m_Folder; }
+    fs::path Folder() const { return m_Folder.Path(); }
 
 private:
-    fs::path m_Folder;
+    Corvel::Test::CTemporaryFolder m_Folder;
 };
 
 Core::C2DSize RootSize(CGUISkinWidget& widget)
