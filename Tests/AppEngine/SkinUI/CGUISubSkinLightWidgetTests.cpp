@@ -13,6 +13,7 @@
 #include "System/IThreadInvoker.h"
 #include "System/CThreadInvokerSerializer.h"
 #include "Tests/AppEngine/SkinUI/FindSkinObject.h"
+#include "Tests/System/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -65,20 +66,6 @@ CGUISubSkinLightWidget* FindSubSkin(GUI::ILightWidget& widget)
 class SubSkins : public ::testing::Test
 {
 protected:
-    SubSkins()
-    {
-        std::string pattern = (fs::temp_directory_path() / "subskin-XXXXXX").string();
-        if (const char* made = ::mkdtemp(pattern.data()))
-            m_Folder = made;
-    }
-    ~SubSkins() override
-    {
-        m_Widget.reset();
-        std::error_code error;
-        if (!m_Folder.empty())
-            fs::remove_all(m_Folder, error);
-    }
-
     std::string Write(const std::string& name, const std::string& text)
     {
         const fs::path path = m_Folder / name;
@@ -126,7 +113,8 @@ protected:
     }
 
     CQuietAlerts m_Alerts;
-    fs::path m_Folder;
+    Corvel::Test::CTemporaryFolder m_Temporary;
+    fs::path m_Folder = m_Temporary.Path();
     std::unique_ptr<CGUISkinWidget> m_Widget;
 };
 
