@@ -66,6 +66,13 @@ TEST_F(LayoutElementsTest, GroupElementsTakeTheirTypeMarginsAndSpacing)
     }
 }
 
+TEST_F(LayoutElementsTest, AGroupWidthBeyondTheIntegerRangeStaysPositive)
+{
+    ASSERT_TRUE(Build("<COLUMN width=\"1e12\" height=\"10\"/>"));
+    ASSERT_NE(FirstGroup(), nullptr);
+    EXPECT_EQ(FirstGroup()->GetPreferredSize(), Core::C2DSize(std::numeric_limits<std::int32_t>::max(), 10));
+}
+
 struct SDisplayCase
 {
     const char* display;

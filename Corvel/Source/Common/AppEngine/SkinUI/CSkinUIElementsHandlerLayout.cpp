@@ -9,6 +9,7 @@
 #include "Core/StringHelpers.h"
 #include "DataModel/CEnumToText.h"
 #include "DataModel/CParamValueToText.h"
+#include "DataModel/PropertyValueConversion.h"
 #include "DataModel/TActionWrapper.h"
 #include "DataModel/TCaptureValueSubStructWrapper.h"
 #include "DataModel/TConstCaptureValueSubStructWrapper.h"
@@ -149,8 +150,9 @@ std::int32_t RoundAway(double value)
 bool CSkinUIElementsHandler::StartGroupCell(const Attributes& attributes, std::int32_t layoutType)
 {
     PushInheritedStyle(attributes, false);
-    const std::int32_t width = static_cast<std::int32_t>(GetDoubleAttributeStrict(attributes, "width", 0.0));
-    const std::int32_t height = static_cast<std::int32_t>(GetDoubleAttributeStrict(attributes, "height", 0.0));
+    // A size beyond the integer range saturates rather than wrapping to a negative one.
+    const auto width = DataModel::SaturatingTruncate<std::int32_t>(GetDoubleAttributeStrict(attributes, "width", 0.0));
+    const auto height = DataModel::SaturatingTruncate<std::int32_t>(GetDoubleAttributeStrict(attributes, "height", 0.0));
     const std::int32_t margin = GetIntAttribute(attributes, "margin", 0);
     const std::int32_t hMargin = GetIntAttribute(attributes, "h_margin", margin);
     const std::int32_t vMargin = GetIntAttribute(attributes, "v_margin", margin);
