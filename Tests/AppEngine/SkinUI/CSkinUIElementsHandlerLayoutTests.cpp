@@ -115,6 +115,7 @@ TEST_F(LayoutElementsTest, WidgetSizesAreTruncatedThenScaledByTheContainer)
         {"<ROW scaling=\"2\"><WIDGET width=\"50.7\" height=\"10\"/></ROW>", {100, 20}},
         {"<ROW><WIDGET width=\"50.7\" height=\"10.2\"/></ROW>", {50, 10}},
         {"<ROW scaling=\"1.5\"><WIDGET width=\"3\" height=\"5\"/></ROW>", {5, 8}},
+        {"<ROW><WIDGET width=\"1e12\" height=\"10\"/></ROW>", {std::numeric_limits<std::int32_t>::max(), 10}},
     };
     for (const SSizeCase& c : cases)
     {

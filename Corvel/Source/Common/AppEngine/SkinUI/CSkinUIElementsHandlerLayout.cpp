@@ -341,8 +341,8 @@ bool CSkinUIElementsHandler::StartImageGroupBox(const Attributes& attributes)
 
 void CSkinUIElementsHandler::ApplySizeAttributes(Graphics::I2DSize& widget, const Attributes& attributes)
 {
-    const std::int32_t width = static_cast<std::int32_t>(GetDoubleAttributeStrict(attributes, "width", -1.0));
-    const std::int32_t height = static_cast<std::int32_t>(GetDoubleAttributeStrict(attributes, "height", -1.0));
+    const auto width = DataModel::SaturatingTruncate<std::int32_t>(GetDoubleAttributeStrict(attributes, "width", -1.0));
+    const auto height = DataModel::SaturatingTruncate<std::int32_t>(GetDoubleAttributeStrict(attributes, "height", -1.0));
     const double scale = GetScaleInForce() * m_Scaling;
     Core::C2DSize size = widget.GetSize();
     if (width != -1)
