@@ -19,6 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+
 #include <cairo.h>
 
 #include <cstdint>
@@ -204,6 +207,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SSizeCase{"Preferred", true, "", Core::C2DSize(120, 40)},
                       SSizeCase{"WidthAttribute", true, R"(width="200")", Core::C2DSize(200, 40)},
                       SSizeCase{"RealWidthTruncated", true, R"(width="200.8" height="30")", Core::C2DSize(200, 30)},
+                      SSizeCase{"WidthBeyondTheIntegerRange", true, R"(width="1e12")",
+                                Core::C2DSize(std::numeric_limits<std::int32_t>::max(), 40)},
                       SSizeCase{"NoGraphics", false, "", Core::C2DSize(0, 0)}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -11,6 +11,7 @@
 #include "AppEngine/SkinUI/ICustomWidgetGraphics.h"
 #include "Core/CNamedAttributes.h"
 #include "Core/NamedAttributesHelpers.h"
+#include "DataModel/PropertyValueConversion.h"
 
 #include <algorithm>
 #include <memory>
@@ -28,7 +29,7 @@ namespace
 std::int32_t ReadSizeAxis(const Containers::IConstNamedAttributes& attributes, const char* name,
                           std::int32_t preferred, Containers::CNamedAttributes& copy)
 {
-    const auto given = static_cast<std::int32_t>(Containers::GetDoubleAttribute(attributes, name, -1.0));
+    const auto given = DataModel::SaturatingTruncate<std::int32_t>(Containers::GetDoubleAttribute(attributes, name, -1.0));
     if (attributes.GetValue(name) == nullptr && preferred != -1)
         copy.SetValue(name, std::to_string(preferred).c_str());
     return given != -1 ? given : preferred;
