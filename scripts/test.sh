@@ -21,7 +21,7 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 (cd "$ROOT/build/ci" && ctest -j "$JOBS" --output-on-failure --timeout 300)
 
 # Threaded suites again under ThreadSanitizer.
-TSAN_SUITES="CoreTests SystemTests MathTests ScriptEngineTests DataModelTests AppEngineTests MIDITests DSPTests DSPFiltersTests PluginHostTests PluginTests VSTHostTests VST3PlatformTests VST3HostTests VST3PluginTests PluginsFiltersTests AAXPlatformTests CFPlatformTests AAXPluginTests AUPluginTests AUPlatformTests AUHostTests GraphicsTests NativeUITests GUITests ScriptLibrariesTests"
+TSAN_SUITES="CoreTests SystemTests MathTests ScriptEngineTests DataModelTests AppEngineTests MIDITests DSPTests DSPFiltersTests PluginHostTests PluginHostActionsTests PluginTests VSTHostTests VST3PlatformTests VST3HostTests VST3PluginTests PluginsFiltersTests AAXPlatformTests CFPlatformTests AAXPluginTests AUPluginTests AUPlatformTests AUHostTests GraphicsTests NativeUITests GUITests ScriptLibrariesTests"
 cmake -S "$ROOT" -B "$ROOT/build/tsan" -G Ninja "${SANITIZER_BUILD_FLAGS[@]}" \
   -DCORVEL_TSAN=ON -DCORVEL_BUILD_BENCH=OFF \
   -DCORVEL_TSAN_SUITES="${TSAN_SUITES// /;}"
