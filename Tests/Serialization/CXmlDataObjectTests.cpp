@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Tests/Support/ProcessTempFolder.h"
 #include "Tests/Support/XmlLint.h"
 
 #include <unistd.h>
@@ -77,13 +78,7 @@ std::string ReadStringValue(const IReadDataStream& stream, const char* name, boo
 
 std::filesystem::path TempDir()
 {
-    const char* root = std::getenv("CORVEL_TEST_TMP");
-    std::filesystem::path dir = root != nullptr ? std::filesystem::path(root)
-                                                : std::filesystem::temp_directory_path();
-    // One folder per test process: ctest runs the tests in parallel.
-    dir /= "CXmlDataObjectTests-" + std::to_string(getpid());
-    std::filesystem::create_directories(dir);
-    return dir;
+    return Corvel::Test::ProcessTempFolder("CXmlDataObjectTests");
 }
 
 std::string ReadFileText(const std::filesystem::path& path)

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Tests/Platform/AudioUnit/AUTestComponents.h"
+#include "Tests/Support/ProcessTempFolder.h"
 
 using namespace Corvel::Test::AU;
 namespace fs = std::filesystem;
@@ -20,9 +21,7 @@ namespace
 
 fs::path TempFolder(const std::string& name)
 {
-    const char* root = std::getenv("CORVEL_TEST_TMP");
-    fs::path folder = fs::path(root != nullptr ? root : fs::temp_directory_path().string()) /
-                      ("AudioUnitHostTests-" + std::to_string(::getpid())) / name;
+    fs::path folder = Corvel::Test::ProcessTempFolder("AudioUnitHostTests") / name;
     fs::remove_all(folder);
     fs::create_directories(folder);
     return folder;
