@@ -379,6 +379,11 @@ bool IsObjectPersistent(const IConstObjectInfo& info)
     return !ReadParamItem(info, "persistent", persistent) || persistent != 0.0;
 }
 
+bool ReadObjectMetadataValue(const IConstObjectInfo& info, const char* name, double& value)
+{
+    return ReadParamItem(info, name, value);
+}
+
 bool IsObjectReference(const IConstObjectInfo& info)
 {
     double reference = 0.0;

@@ -59,6 +59,8 @@ bool IsObjectReference(const IConstObjectInfo& info);
 bool IsObjectReadOnly(const IConstObjectInfo& info);
 // True when the metadata holds "locked" at any value but 0.
 bool IsObjectLocked(const IConstObjectInfo& info);
+// The value of the metadata parameter of that name; false without metadata or item.
+bool ReadObjectMetadataValue(const IConstObjectInfo& info, const char* name, double& value);
 
 // A new writable accessor of the "locked" item, or null; give it back through the set's
 // DestroyObject under the writable parameter identifier.

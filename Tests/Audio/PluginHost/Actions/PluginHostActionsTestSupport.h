@@ -189,6 +189,16 @@ struct SActionsModel
         return condition();
     }
 
+    // Gives hand-overs that should not happen a while to show up, running what arrives.
+    void Settle()
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+        while (std::chrono::steady_clock::now() < end) {
+            if (invoker.Drain() == 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
     Corvel::Test::CManualThreadInvoker invoker;
     AppEngine::Test::CRecordingLog log;
     AppEngine::CSkinModel model{&log, nullptr, &invoker};
