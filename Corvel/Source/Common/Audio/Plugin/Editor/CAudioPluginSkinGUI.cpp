@@ -12,6 +12,12 @@
 #include "Audio/Plugin/Interfaces/IAudioPlugin.h"
 #include "Audio/Plugin/Interfaces/IAudioProcessor.h"
 #include "Audio/Plugin/PluginFolders.h"
+#include "Audio/PluginHost/Actions/CAssignPluginParametersAction.h"
+#include "Audio/PluginHost/Actions/CLearnPluginParameterAction.h"
+#include "Audio/PluginHost/Actions/CListPluginParametersAction.h"
+#include "Audio/PluginHost/Actions/CLoadPluginPresetAction.h"
+#include "Audio/PluginHost/Actions/CPluginParameterStringToValueAction.h"
+#include "Audio/PluginHost/Actions/CPluginParameterValueToStringAction.h"
 #include "GUI/CWidgetBase.h"
 #include "GUI/NativePlatform.h"
 #include "GUI/OSXGUIUtils.h"
@@ -220,6 +226,18 @@ void CAudioPluginSkinGUI::SetConnections(const IPluginGUIConnections* connection
     UpdateEnabledStates();
     if (m_Connections.GetPresetsManager() != nullptr)
         RegisterCustomActionType("LoadPresetFile", CreateLoadPresetActionFactory(), true);
+    RegisterCustomActionType("PluginHost::LoadPluginPreset", new (std::nothrow) PluginHost::CLoadPluginPresetActionFactory,
+                             true);
+    RegisterCustomActionType("PluginHost::ListPluginParameters",
+                             new (std::nothrow) PluginHost::CListPluginParametersActionFactory, true);
+    RegisterCustomActionType("PluginHost::PluginParameterPositionToString",
+                             new (std::nothrow) PluginHost::CPluginParameterValueToStringActionFactory, true);
+    RegisterCustomActionType("PluginHost::PluginParameterStringToPosition",
+                             new (std::nothrow) PluginHost::CPluginParameterStringToValueActionFactory, true);
+    RegisterCustomActionType("PluginHost::TogglePluginParamLearn",
+                             new (std::nothrow) PluginHost::CLearnPluginParameterActionFactory, true);
+    RegisterCustomActionType("PluginHost::TogglePluginParamsAssign",
+                             new (std::nothrow) PluginHost::CAssignPluginParametersActionFactory, true);
     if (Core::ICommand* refresh = m_Connections.GetRefreshCommand())
         GetTimerProvider()->AddTimer(100, refresh);
     const IAudioPluginDataPath* paths = m_Connections.GetFilePaths();
