@@ -73,7 +73,7 @@ private:
 };
 
 // A plug-in with named parameters and, when given, a presets manager (not owned).
-class CNamedParamsPlugin : public virtual Plugin::IAudioPlugin
+class CNamedParamsPlugin : public CTestAudioPlugin
 {
 public:
     explicit CNamedParamsPlugin(const std::vector<SParamSpec>& specs, Plugin::IPresetsManager* presets = nullptr)
@@ -81,21 +81,13 @@ public:
         , m_pPresets(presets)
     {
     }
-    bool Serialize(Serialization::IWriteDataStream&) const override { return true; }
-    bool DeSerialize(const Serialization::IReadDataStream&) override { return true; }
-    const DSP::IConstFilterProductInfo& GetProductInfo() const override { return m_Info; }
     Plugin::IAudioProcessor& GetAudioProcessor() override { return processor; }
-    Plugin::IPluginEditor* GetEditor() override { return nullptr; }
-    Containers::IVector<Plugin::IPreset>* GetPresets() override { return nullptr; }
-    DataModel::IFileLoader* GetPresetFileLoader() override { return nullptr; }
-    DataModel::IFileSaver* GetPresetFileSaver() override { return nullptr; }
     Plugin::IPresetsManager* GetPresetsManager() override { return m_pPresets; }
 
     CNamedParamsProcessor processor;
 
 private:
     Plugin::IPresetsManager* m_pPresets;
-    DSP::CFilterProductInfo m_Info{"Ferrand Audio", "Named Params"};
 };
 
 // Specs of `count` unit-range parameters named "P0", "P1", ...

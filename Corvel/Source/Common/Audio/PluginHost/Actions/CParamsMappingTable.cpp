@@ -6,6 +6,7 @@
 #include "Serialization/IReadDataStream.h"
 #include "Serialization/ISerialize.h"
 #include "Serialization/IWriteDataStream.h"
+#include "Serialization/VectorAccess.h"
 
 #include <algorithm>
 #include <cstring>
@@ -80,17 +81,25 @@ private:
     const PluginParamIndex& m_Tie;
 };
 
+// Writes "<item>Count", then each element as the object "<item>0", "<item>1", ...
+template <class Serializer, class List>
+bool WriteCountedObjects(Serialization::IWriteDataStream& stream, const char* itemName, const List& list)
+{
+    Serialization::CItemNameBuilder names(itemName);
+    const std::int32_t count = Serialization::GetVectorCount(list);
+    bool result = stream.WriteInt32(names.GetCountName(), count);
+    for (std::int32_t i = 0; i < count; ++i)
+        result = stream.WriteObject(names.GetItemName(i), Serializer(list[i])) && result;
+    return result;
+}
+
 class CEntrySerializer : public virtual Serialization::ISerialize
 {
 public:
     explicit CEntrySerializer(const PluginParamIndexes& entry) : m_Entry(entry) {}
     bool Serialize(Serialization::IWriteDataStream& stream) const override
     {
-        Serialization::CItemNameBuilder names(kTieItemName);
-        bool result = stream.WriteInt32(names.GetCountName(), m_Entry.GetCount());
-        for (std::int32_t i = 0; i < m_Entry.GetCount(); ++i)
-            result = stream.WriteObject(names.GetItemName(i), CTieSerializer(m_Entry[i])) && result;
-        return result;
+        return WriteCountedObjects<CTieSerializer>(stream, kTieItemName, m_Entry);
     }
 
 private:
@@ -103,17 +112,30 @@ public:
     explicit CTableSerializer(const CEntries& entries) : m_Entries(entries) {}
     bool Serialize(Serialization::IWriteDataStream& stream) const override
     {
-        Serialization::CItemNameBuilder names(kEntryItemName);
-        bool result = stream.WriteInt32(names.GetCountName(), static_cast<std::int32_t>(m_Entries.size()));
-        for (std::size_t i = 0; i < m_Entries.size(); ++i)
-            result = stream.WriteObject(names.GetItemName(static_cast<std::int32_t>(i)), CEntrySerializer(m_Entries[i]))
-                && result;
-        return result;
+        return WriteCountedObjects<CEntrySerializer>(stream, kEntryItemName, m_Entries);
     }
 
 private:
     const CEntries& m_Entries;
 };
+
+// Reads the objects "<item>0" .. "<item>(count - 1)" through their reader, handing each
+// to keep. The list grows only as far as the document backs it: the first absent
+// object ends the read.
+template <class Element, class Reader, class Keep>
+void ReadCountedObjects(const Serialization::IReadDataStream& stream, Serialization::CItemNameBuilder& names,
+                        std::int32_t count, CReadOutcome& outcome, Keep keep)
+{
+    for (std::int32_t i = 0; i < count && !outcome.refused; ++i) {
+        Element element;
+        Reader reader(element, outcome);
+        if (!stream.ReadObject(names.GetItemName(i), reader)) {
+            outcome.complete = false;
+            return;
+        }
+        keep(element);
+    }
+}
 
 // Nested readers report through the shared outcome and return true, so that a false
 // from ReadObject means only that the object is absent.
@@ -146,16 +168,8 @@ public:
             ReadTie(stream, tie, m_Outcome);
             Keep(tie);
         }
-        for (std::int32_t i = 0; i < count && !m_Outcome.refused; ++i) {
-            PluginParamIndex tie;
-            CTieDeSerializer reader(tie, m_Outcome);
-            // The entry grows only as far as the document backs it with ties.
-            if (!stream.ReadObject(names.GetItemName(i), reader)) {
-                m_Outcome.complete = false;
-                break;
-            }
-            Keep(tie);
-        }
+        ReadCountedObjects<PluginParamIndex, CTieDeSerializer>(stream, names, count, m_Outcome,
+                                                               [this](const PluginParamIndex& tie) { Keep(tie); });
         // An entry whose only tie names nothing is how an empty one was once written.
         if (m_Entry.GetCount() == 1 && (m_Entry[0].pluginPropIndex == -1 || m_Entry[0].paramIndex == -1))
             m_Entry.RemoveTie(m_Entry[0].pluginPropIndex, m_Entry[0].paramIndex);
@@ -185,15 +199,8 @@ public:
             m_Outcome.complete = false;
             return true;
         }
-        for (std::int32_t i = 0; i < count && !m_Outcome.refused; ++i) {
-            PluginParamIndexes entry;
-            CEntryDeSerializer reader(entry, m_Outcome);
-            if (!stream.ReadObject(names.GetItemName(i), reader)) {
-                m_Outcome.complete = false;
-                break;
-            }
-            m_Entries.push_back(std::move(entry));
-        }
+        ReadCountedObjects<PluginParamIndexes, CEntryDeSerializer>(
+            stream, names, count, m_Outcome, [this](PluginParamIndexes& entry) { m_Entries.push_back(std::move(entry)); });
         return true;
     }
 

@@ -18,7 +18,7 @@ CPluginParameterStringToValueAction::~CPluginParameterStringToValueAction()
 
 void CPluginParameterStringToValueAction::Execute()
 {
-    if (m_Busy || m_pSlot == nullptr || m_pIndexParam == nullptr || m_pPositionParam == nullptr || m_pString == nullptr)
+    if (!CanRun())
         return;
     bool hasPlugin = false;
     const PluginParameter* parameter = FindChosenParameter(hasPlugin);
@@ -41,12 +41,7 @@ void CPluginParameterStringToValueAction::Execute()
 bool CPluginParameterStringToValueAction::Connect(AppEngine::IAppModelConnect& model)
 {
     Disconnect();
-    m_pSlot = ResolveObject<DataModel::Objects::ICaptureCustomProperty>(model, m_SlotId, "object");
-    if (m_pSlot != nullptr)
-        FollowInput(m_pSlot->GetValueChangedEvent());
-    m_pIndexParam = ResolveObject<IConstParam>(model, m_IndexParamId, "object");
-    if (m_pIndexParam != nullptr)
-        FollowInput(m_pIndexParam->GetValueChangedEvent());
+    ConnectSlotAndIndex(model);
     m_pPositionParam = ResolveObject<IParam>(model, m_PositionParamId, "object");
     m_pString = ResolveObject<IString>(model, m_StringId, "object");
     if (m_pString != nullptr) {

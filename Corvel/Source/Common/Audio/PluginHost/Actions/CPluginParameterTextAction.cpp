@@ -26,6 +26,22 @@ void CPluginParameterTextAction::Disconnect()
     m_pString = nullptr;
 }
 
+void CPluginParameterTextAction::ConnectSlotAndIndex(AppEngine::IAppModelConnect& model)
+{
+    m_pSlot = ResolveObject<DataModel::Objects::ICaptureCustomProperty>(model, m_SlotId, "object");
+    if (m_pSlot != nullptr)
+        FollowInput(m_pSlot->GetValueChangedEvent());
+    m_pIndexParam = ResolveObject<IConstParam>(model, m_IndexParamId, "object");
+    if (m_pIndexParam != nullptr)
+        FollowInput(m_pIndexParam->GetValueChangedEvent());
+}
+
+bool CPluginParameterTextAction::CanRun() const
+{
+    return !m_Busy && m_pSlot != nullptr && m_pIndexParam != nullptr && GetPositionParam() != nullptr
+        && m_pString != nullptr;
+}
+
 void CPluginParameterTextAction::FollowInput(Core::IEventProvider& event)
 {
     for (Core::IEventProvider*& followed : m_FollowedEvents) {

@@ -28,8 +28,12 @@ protected:
     using IConstParam = AppEngine::LookupKinds::IConstParam;
     using IString = AppEngine::LookupKinds::IString;
 
+    // Resolves the slot and the index parameter and follows both.
+    void ConnectSlotAndIndex(AppEngine::IAppModelConnect& model);
     // Connects the change command to an input the action follows.
     void FollowInput(Core::IEventProvider& event);
+    // Not busy, and all four objects resolved.
+    bool CanRun() const;
     // The chosen parameter of the slot's plug-in; null without a plug-in (hasPlugin
     // false) or for an index out of range.
     PluginParameter* FindChosenParameter(bool& hasPlugin) const;

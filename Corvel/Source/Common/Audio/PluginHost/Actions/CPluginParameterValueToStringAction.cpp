@@ -4,7 +4,7 @@ namespace Corvel::Audio::PluginHost {
 
 void CPluginParameterValueToStringAction::Execute()
 {
-    if (m_Busy || m_pSlot == nullptr || m_pIndexParam == nullptr || m_pPositionParam == nullptr || m_pString == nullptr)
+    if (!CanRun())
         return;
     m_Busy = true;
     bool hasPlugin = false;
@@ -17,12 +17,7 @@ void CPluginParameterValueToStringAction::Execute()
 bool CPluginParameterValueToStringAction::Connect(AppEngine::IAppModelConnect& model)
 {
     Disconnect();
-    m_pSlot = ResolveObject<DataModel::Objects::ICaptureCustomProperty>(model, m_SlotId, "object");
-    if (m_pSlot != nullptr)
-        FollowInput(m_pSlot->GetValueChangedEvent());
-    m_pIndexParam = ResolveObject<IConstParam>(model, m_IndexParamId, "object");
-    if (m_pIndexParam != nullptr)
-        FollowInput(m_pIndexParam->GetValueChangedEvent());
+    ConnectSlotAndIndex(model);
     m_pPositionParam = ResolveObject<IConstParam>(model, m_PositionParamId, "object");
     if (m_pPositionParam != nullptr)
         FollowInput(m_pPositionParam->GetValueChangedEvent());
