@@ -1,3 +1,4 @@
+#include "CorvelExt/AUPlugin/AUCocoaViewFactory.h"
 #include "CorvelExt/AUPlugin/CAUPlug.h"
 
 #include <gtest/gtest.h>
@@ -237,14 +238,24 @@ TEST_F(CAUPlugProperties, EditorPropertyAnswersTheCoresEditor)
     EXPECT_EQ(editor, static_cast<void*>(plug->GetInternals().GetEditor()));
 }
 
-TEST_F(CAUPlugProperties, NoCustomViewIsOffered)
+TEST_F(CAUPlugProperties, OnlyACocoaViewIsOfferedThroughSixteenReadOnlyBytes)
 {
     EXPECT_EQ(plug->GetNumCustomUIComponents(), 0u);
     UInt32 size = 0;
-    bool writable = false;
-    EXPECT_NE(Info(kAudioUnitProperty_CocoaUI, size, writable), noErr);
+    bool writable = true;
+    ASSERT_EQ(Info(kAudioUnitProperty_CocoaUI, size, writable), noErr);
+    EXPECT_EQ(size, 16u);
+    EXPECT_FALSE(writable);
     AudioUnitCocoaViewInfo view{};
-    EXPECT_NE(Get(kAudioUnitProperty_CocoaUI, view), noErr);
+    ASSERT_EQ(Get(kAudioUnitProperty_CocoaUI, view), noErr);
+    ASSERT_NE(view.mCocoaAUViewBundleLocation, nullptr);
+    ASSERT_NE(view.mCocoaAUViewClass[0], nullptr);
+    char name[256] = {};
+    ASSERT_TRUE(CFStringGetCString(view.mCocoaAUViewClass[0], name, sizeof(name), kCFStringEncodingUTF8));
+    EXPECT_STREQ(name, RegisterCocoaViewFactoryClass());
+    EXPECT_EQ(std::string(name).rfind("CorvelAUCocoaViewFactory_", 0), 0u) << name;
+    CFRelease(view.mCocoaAUViewBundleLocation);
+    CFRelease(view.mCocoaAUViewClass[0]);
 }
 
 TEST_F(CAUPlugProperties, OtherScopesGoToTheBase)

@@ -613,11 +613,6 @@ TEST_F(ProductBundleTest, PropertiesTheWrapperAnswers)
     EXPECT_EQ(host.Set(kAudioUnitProperty_MIDIOutputCallback, half), kAudioUnitErr_InvalidParameter);
     EXPECT_EQ(host.CaptureMIDIOutput(16), noErr);
 
-    // No editor view yet: the view property is not offered.
-    UInt32 size = 0;
-    bool writable = false;
-    EXPECT_NE(host.GetPropertyInfo(kAudioUnitProperty_CocoaUI, kAudioUnitScope_Global, 0, size, writable), noErr);
-
     // Latency and tail are known from the start.
     Float64 latency = -1.0;
     EXPECT_EQ(host.Get(kAudioUnitProperty_Latency, latency), noErr);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "CorvelExt/AUPlugin/AUCocoaViewFactory.h"
 #include "CorvelExt/AUPlugin/CAUPlug.h"
 #include "System/AudioWorkgroupHelpers.h"
 #include "System/CWorkerThreadsPool.h"
@@ -47,6 +48,10 @@ OSStatus CAUPlug::GetPropertyInfo(AudioUnitPropertyID id, AudioUnitScope scope, 
             return kAudioUnitErr_InvalidElement;
         switch (id)
         {
+        case kAudioUnitProperty_CocoaUI:
+            outDataSize = sizeof(AudioUnitCocoaViewInfo);
+            outWritable = false;
+            return noErr;
         case kAudioUnitProperty_ParameterStringFromValue:
             outDataSize = sizeof(AudioUnitParameterStringFromValue);
             outWritable = false;
@@ -93,6 +98,8 @@ OSStatus CAUPlug::GetProperty(AudioUnitPropertyID id, AudioUnitScope scope, Audi
         const auto parameters = static_cast<AudioUnitParameterID>(GetInputParamCount() + GetOutputParamCount());
         switch (id)
         {
+        case kAudioUnitProperty_CocoaUI:
+            return GetCocoaViewInfo(*static_cast<AudioUnitCocoaViewInfo*>(outData));
         case kAudioUnitProperty_ParameterStringFromValue:
         {
             auto& request = *static_cast<AudioUnitParameterStringFromValue*>(outData);

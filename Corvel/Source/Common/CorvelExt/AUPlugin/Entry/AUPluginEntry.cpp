@@ -1,6 +1,6 @@
-// The bundle's two exports: the factory of the plug-in interface that hosts find through
-// the bundle's component description, and the older Component Manager entry. Both hand
-// their arguments unchanged to the wrapper; loading the bundle installs the product that
+// The bundle's exports: the factory of the plug-in interface that hosts find through the
+// bundle's component description, the older Component Manager entry, and the bundle's own
+// native runtime for its view. The first two hand their arguments unchanged to the wrapper; loading the bundle installs the product that
 // every instance is built from.
 
 #include <memory>
@@ -13,6 +13,7 @@
 #include "Audio/Plugin/CPackageInfo.h"
 #include "CorvelExt/AUPlugin/AUPluginFactory.h"
 #include "CorvelExt/AUPlugin/CAUPlug.h"
+#include "Platform/NativeUI/ImageRuntime.h"
 #include "PluginsFilters/ProductPluginSetup.h"
 #include "PluginsFilters/StrumfoldProduct.h"
 
@@ -55,4 +56,11 @@ CORVEL_AU_EXPORT AudioComponentPlugInInterface* AudioUnitPlugFactoryEntry(const 
 CORVEL_AU_EXPORT OSStatus CAUPlugEntry(ComponentParameters* parameters, CAUPlug* instance)
 {
     return CorvelExt::AUPlugin::AUPlugComponentEntry(parameters, instance);
+}
+
+// The bundle's own runtime, where a host finds the view factory class by the name the
+// Cocoa UI property gives and sends it messages (each bundle holds its own runtime).
+CORVEL_AU_EXPORT const NativeUI::SImageRuntime* NativeUIImageRuntime()
+{
+    return &NativeUI::NativeUIGetImageRuntime();
 }
