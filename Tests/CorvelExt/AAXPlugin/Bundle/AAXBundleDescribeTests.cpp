@@ -45,7 +45,7 @@ TEST_F(AAXProductBundle, DescribesTheProductUnderItsOwnIdentity)
     EXPECT_FALSE(names[4].empty());
 
     EXPECT_NE(Effect().ProcPtr(kAAX_ProcPtrID_Create_EffectParameters), nullptr);
-    EXPECT_EQ(Effect().ProcPtr(kAAX_ProcPtrID_Create_EffectGUI), nullptr);
+    EXPECT_NE(Effect().ProcPtr(kAAX_ProcPtrID_Create_EffectGUI), nullptr);
     ASSERT_NE(Effect().Properties(), nullptr);
     EXPECT_EQ(Effect().Properties()->Get(309), 1);
     EXPECT_FALSE(Effect().Properties()->Get(116).has_value());

@@ -9,6 +9,7 @@
 #include "Core/CStringTokenizer.h"
 #include "CorvelExt/AAXPlugin/AAXPluginUtils.h"
 #include "CorvelExt/AAXPlugin/CAAXPluginAlgo.h"
+#include "CorvelExt/AAXPlugin/CAAXPluginGUI.h"
 #include "CorvelExt/AAXPlugin/CAAXPluginParameters.h"
 #include "Graphics/AbbreviateText.h"
 #include "Platform/AAX/AAX_CHostServices.h"
@@ -212,8 +213,7 @@ void GetProductDescription(CAAXProductDescription& description)
     description.productID = PluginsFilters::GetAAXProductID();
     description.offersMonoComponent = PluginsFilters::OffersMonoComponent();
     description.createParameters = &CAAXPluginParameters::Create;
-    // The editor's creator comes with the editor.
-    description.createGUI = nullptr;
+    description.createGUI = &CAAXPluginGUI::Create;
     char* dataFolder = Plugin::GetPluginDataFolderPath();
     description.dataFolderPath.AdoptBuffer(dataFolder);
 }
