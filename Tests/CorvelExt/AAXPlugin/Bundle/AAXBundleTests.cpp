@@ -54,7 +54,7 @@ TEST(AAXBundle, ExportsOnlyTheModuleEntries)
     {
         void* handle = dlopen(CModule::SharedObjectPath(bundle).c_str(), RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE(handle, nullptr) << dlerror();
-        for (const char* name : {"AAXStartup", "AAXGetEffectDescriptions", "AAXShutdown"})
+        for (const char* name : {"AAXStartup", "AAXGetEffectDescriptions", "AAXShutdown", "NativeUIImageRuntime"})
             EXPECT_NE(dlsym(handle, name), nullptr) << bundle << " " << name;
         // Wrapper code stays inside the module.
         for (const char* name : {"_ZN9CorvelExt9AAXPlugin21GetEffectDescriptionsEP15AAX_ICollection",

@@ -734,8 +734,43 @@ CInstance::~CInstance()
     Release();
 }
 
+AAX_Result CViewContainer::SetViewSize(const AAX_Point& size)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_Sizes.push_back(size);
+    return AAX_SUCCESS;
+}
+
+std::vector<AAX_Point> CViewContainer::Sizes() const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_Sizes;
+}
+
+AAX_IEffectGUI* CInstance::CreateGUI(const CEffect& effect)
+{
+    DeleteGUI();
+    auto create = reinterpret_cast<AAX_CCreateEffectGUIProc>(effect.ProcPtr(kAAX_ProcPtrID_Create_EffectGUI));
+    if (create == nullptr || m_pEffect == nullptr)
+        return nullptr;
+    m_pGUI = create();
+    if (m_pGUI != nullptr && m_pGUI->Initialize(m_pEffect, &m_Controller) != AAX_SUCCESS)
+        DeleteGUI();
+    return m_pGUI;
+}
+
+void CInstance::DeleteGUI()
+{
+    if (m_pGUI == nullptr)
+        return;
+    m_pGUI->Uninitialize();
+    delete m_pGUI;
+    m_pGUI = nullptr;
+}
+
 void CInstance::Release()
 {
+    DeleteGUI();
     m_AudioThread.reset();
     if (m_pEffect != nullptr)
     {

@@ -16,12 +16,14 @@
 #include "Platform/AAX/AAX_IController.h"
 #include "Platform/AAX/AAX_IDescriptionHost.h"
 #include "Platform/AAX/AAX_IEffectDescriptor.h"
+#include "Platform/AAX/AAX_IEffectGUI.h"
 #include "Platform/AAX/AAX_IEffectParameters.h"
 #include "Platform/AAX/AAX_IFeatureInfo.h"
 #include "Platform/AAX/AAX_IHostServices.h"
 #include "Platform/AAX/AAX_IMIDINode.h"
 #include "Platform/AAX/AAX_IPropertyMap.h"
 #include "Platform/AAX/AAX_ITransport.h"
+#include "Platform/AAX/AAX_IViewContainer.h"
 #include "Tests/Support/CAudioThread.h"
 
 #include <atomic>
@@ -402,6 +404,24 @@ private:
     std::vector<AAX_CTypeID> m_Notifications;
 };
 
+// The host's view of an open editor; type 1 carries the X window id of the host's window.
+// Records the sizes the editor asks for.
+class CViewContainer : public AAX_IViewContainer
+{
+public:
+    CViewContainer(std::int32_t type, unsigned long window) : m_Type(type), m_Window(window) {}
+    std::int32_t GetType() const override { return m_Type; }
+    void* GetPtr() const override { return reinterpret_cast<void*>(static_cast<std::uintptr_t>(m_Window)); }
+    AAX_Result SetViewSize(const AAX_Point& size) override;
+    std::vector<AAX_Point> Sizes() const;
+
+private:
+    std::int32_t m_Type;
+    unsigned long m_Window;
+    mutable std::mutex m_Mutex;
+    std::vector<AAX_Point> m_Sizes;
+};
+
 // One plug-in instance as a host holds it ----------------------------------------------
 
 class CInstance
@@ -457,10 +477,19 @@ public:
     // -1 on failure, else 0 or 1.
     std::int32_t CompareChunk(const std::vector<std::uint8_t>& record);
 
+    // The editor's GUI object from the effect's GUI creator, initialised with this instance's
+    // data model and controller; null when the effect registers none. Kept until DeleteGUI or
+    // the instance ends.
+    AAX_IEffectGUI* CreateGUI(const CEffect& effect);
+    AAX_IEffectGUI* GUI() const { return m_pGUI; }
+    // Uninitialize and delete.
+    void DeleteGUI();
+
 private:
     void Release();
 
     AAX_IEffectParameters* m_pEffect = nullptr;
+    AAX_IEffectGUI* m_pGUI = nullptr;
     bool m_Initialized = false;
     CController m_Controller;
     CTransport m_Transport;

@@ -66,6 +66,7 @@ TEST_F(ProductBundleTest, ExportsBothEntriesAndTheFactoryRefusesANullDescription
     auto factory = reinterpret_cast<TFactory>(dlsym(library, "AudioUnitPlugFactoryEntry"));
     ASSERT_NE(factory, nullptr);
     EXPECT_NE(dlsym(library, "CAUPlugEntry"), nullptr);
+    EXPECT_NE(dlsym(library, "NativeUIImageRuntime"), nullptr);
     EXPECT_EQ(factory(nullptr), nullptr);
     // Nothing of the layers beneath leaks out of the module.
     EXPECT_EQ(dlsym(library, "CFRetain"), nullptr);
