@@ -403,5 +403,19 @@ TEST_F(AAXProbeBundle, CustomDataAndCurveQueriesAnswerAsTheHostExpects)
     }
 }
 
+// The probe product makes no editor: its GUI object answers a zero size and makes nothing.
+TEST_F(AAXProbeBundle, TheGUIObjectOfAnInstanceWithoutEditorGivesAZeroSize)
+{
+    CInstance& plugin = NewInstance(Probe::kStereoComponent);
+    AAX_IEffectGUI* gui = plugin.CreateGUI(Effect());
+    ASSERT_NE(gui, nullptr);
+    AAX_Point size;
+    size.vert = size.horz = 5.0f;
+    EXPECT_EQ(gui->GetViewSize(&size), AAX_SUCCESS);
+    EXPECT_EQ(size.vert, 0.0f);
+    EXPECT_EQ(size.horz, 0.0f);
+    EXPECT_EQ(gui->GetViewSize(nullptr), AAX_ERROR_NULL_OBJECT);
+}
+
 } // namespace
 } // namespace Corvel::Test::AAXHost

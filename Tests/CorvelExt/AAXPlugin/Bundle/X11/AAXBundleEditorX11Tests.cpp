@@ -6,19 +6,17 @@
 #include "Platform/AAX/AAX_SPlugInChunk.h"
 #include "Platform/NativeUI/ImageRuntime.h"
 #include "X11/CXvfbServer.h"
+#include "X11/SkinPictureProbes.h"
 #include "X11/XTestInput.h"
 
 #include <X11/Xlib.h>
 #include <cairo.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <regex>
 #include <string>
 #include <thread>
@@ -42,25 +40,6 @@ constexpr AAX_CTypeID kStateChunk = AAX_FourCC("frnd");
 std::string DataFolder()
 {
     return std::string(CORVEL_AAX_PRODUCT_BUNDLE) + "/Contents/Resources/StrumfoldAAX data";
-}
-
-// The width and height of the factory skin's root element, from the file the bundle ships.
-std::pair<int, int> FactorySkinSize()
-{
-    std::ifstream in(DataFolder() + "/Skins/default.xml");
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    std::smatch found;
-    if (!std::regex_search(text, found, std::regex("<SKIN[^>]*\\swidth=\"([0-9]+)\"[^>]*\\sheight=\"([0-9]+)\"")))
-        return {0, 0};
-    return {std::stoi(found[1]), std::stoi(found[2])};
-}
-
-int ChannelDifference(long a, long b)
-{
-    int largest = 0;
-    for (int shift : {0, 8, 16})
-        largest = std::max(largest, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
-    return largest;
 }
 
 class AAXProductEditorX11 : public AAXProductBundle
@@ -92,6 +71,16 @@ protected:
                 XDestroyWindow(m_pDisplay, m_HostWindow);
             XCloseDisplay(m_pDisplay);
         }
+    }
+
+    // A GUI object of a new instance (m_pInstance; null when the module registers none), and
+    // the size of the factory skin it shows.
+    AAX_IEffectGUI* NewGUI()
+    {
+        m_SkinSize = SkinFileSize(DataFolder() + "/Skins/default.xml");
+        EXPECT_GT(m_SkinSize.first, 0);
+        m_pInstance = &NewInstance(0);
+        return m_pInstance->CreateGUI(Effect());
     }
 
     unsigned long NewHostWindow(unsigned width, unsigned height)
@@ -134,29 +123,27 @@ protected:
     Display* m_pDisplay = nullptr;
     const NativeUI::SImageRuntime* m_pRuntime = nullptr;
     unsigned long m_HostWindow = 0;
+    std::pair<int, int> m_SkinSize;
+    CInstance* m_pInstance = nullptr;
 };
 
 TEST_F(AAXProductEditorX11, TheSizeAskedBeforeAnyViewIsTheFactorySkinsAndANullPointerIsRefused)
 {
-    CInstance& plugin = NewInstance(0);
-    AAX_IEffectGUI* gui = plugin.CreateGUI(Effect());
+    AAX_IEffectGUI* gui = NewGUI();
     ASSERT_NE(gui, nullptr);
     EXPECT_EQ(gui->GetViewSize(nullptr), AAX_ERROR_NULL_OBJECT);
     AAX_Point size;
     ASSERT_EQ(gui->GetViewSize(&size), AAX_SUCCESS);
-    const auto [width, height] = FactorySkinSize();
-    ASSERT_GT(width, 0);
+    const auto [width, height] = m_SkinSize;
     EXPECT_EQ(size.horz, float(width));
     EXPECT_EQ(size.vert, float(height));
 }
 
 TEST_F(AAXProductEditorX11, AHostWindowShowsTheSkinAndAnotherContainerTypeNothing)
 {
-    CInstance& plugin = NewInstance(0);
-    AAX_IEffectGUI* gui = plugin.CreateGUI(Effect());
+    AAX_IEffectGUI* gui = NewGUI();
     ASSERT_NE(gui, nullptr);
-    const auto [width, height] = FactorySkinSize();
-    ASSERT_GT(width, 0);
+    const auto [width, height] = m_SkinSize;
     const unsigned long host = NewHostWindow(unsigned(width), unsigned(height));
 
     // The skin's background picture as the system's own SVG tool renders it.
@@ -199,11 +186,10 @@ TEST_F(AAXProductEditorX11, AHostWindowShowsTheSkinAndAnotherContainerTypeNothin
 
 TEST_F(AAXProductEditorX11, AZoomOfOneHundredFiftyMakesTheHostsViewOneAndAHalfTimesAsLarge)
 {
-    CInstance& plugin = NewInstance(0);
-    AAX_IEffectGUI* gui = plugin.CreateGUI(Effect());
+    AAX_IEffectGUI* gui = NewGUI();
     ASSERT_NE(gui, nullptr);
-    const auto [width, height] = FactorySkinSize();
-    ASSERT_GT(width, 0);
+    CInstance& plugin = *m_pInstance;
+    const auto [width, height] = m_SkinSize;
     CViewContainer container(AAX_eViewContainer_Type_NativeView, NewHostWindow(unsigned(width), unsigned(height)));
     ASSERT_EQ(gui->SetViewContainer(&container), AAX_SUCCESS);
     RunFor(std::chrono::milliseconds(300));

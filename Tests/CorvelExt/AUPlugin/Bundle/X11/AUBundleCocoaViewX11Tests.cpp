@@ -5,16 +5,13 @@
 #include "Tests/CorvelExt/AUPlugin/Bundle/AUBundleTestSupport.h"
 #include "Tests/CorvelExt/AUPlugin/Bundle/MiniAUCocoaView.h"
 #include "X11/CXvfbServer.h"
+#include "X11/SkinPictureProbes.h"
 #include "X11/XTestInput.h"
 
 #include <X11/Xlib.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
-#include <regex>
 #include <string>
 #include <utility>
 
@@ -57,25 +54,6 @@ protected:
     Display* m_pDisplay = nullptr;
 };
 
-// The width and height of the factory skin's root element, from the file the bundle ships.
-std::pair<int, int> FactorySkinSize()
-{
-    std::ifstream in(ProductBundle() + "/Contents/Resources/StrumfoldAU data/Skins/default.xml");
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    std::smatch found;
-    if (!std::regex_search(text, found, std::regex("<SKIN[^>]*\\swidth=\"([0-9]+)\"[^>]*\\sheight=\"([0-9]+)\"")))
-        return {0, 0};
-    return {std::stoi(found[1]), std::stoi(found[2])};
-}
-
-int ChannelDifference(long a, long b)
-{
-    int largest = 0;
-    for (int shift : {0, 8, 16})
-        largest = std::max(largest, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
-    return largest;
-}
-
 TEST_F(CocoaViewX11Test, TheFactoryGivesTheEditorsViewWhichTheHostsWindowShowsWithTheSkin)
 {
     CMiniAUHost& host = Open(ProductBundle());
@@ -93,7 +71,8 @@ TEST_F(CocoaViewX11Test, TheFactoryGivesTheEditorsViewWhichTheHostsWindowShowsWi
     // the origin and of the factory skin's size.
     EXPECT_TRUE((view.Send<NativeUI::BOOL, NativeUI::SEL>(
         shown, "respondsToSelector:", runtime->registerName("qzxExtSetShouldNotMoveWhileResize:"))));
-    const auto [skinWidth, skinHeight] = FactorySkinSize();
+    const auto [skinWidth, skinHeight] =
+        SkinFileSize(ProductBundle() + "/Contents/Resources/StrumfoldAU data/Skins/default.xml");
     ASSERT_GT(skinWidth, 0);
     const CGRect frame = view.Send<CGRect>(shown, "frame");
     EXPECT_EQ(frame.origin.x, 0.0);
