@@ -31,6 +31,10 @@ using TConstParamPropertyWrapper =
     DataModel::TConstCaptureValueWrapper<Host, DataModel::Objects::IConstParamInfo, DataModel::Objects::CParamInfo, T>;
 
 template <class Host>
+using TConstStringPropertyWrapper = DataModel::TConstCaptureValueWrapper<Host, DataModel::Objects::IConstStringInfo,
+                                                                         DataModel::Objects::CStringInfo, const char*>;
+
+template <class Host>
 using TStringPropertyWrapper = DataModel::TCaptureValueWrapper<Host, DataModel::Objects::IConstStringInfo,
                                                                DataModel::Objects::CStringInfo, const char*, const char*>;
 
@@ -46,7 +50,7 @@ void MakeIntegerPropertyInfo(DataModel::Objects::CParamInfo& info, double min, d
                              const char* unit);
 
 // Enters a property wrapper under path, owned by the factory's model, as the kind its
-// type has: writable parameter, read-only parameter or string. Only when the skin names
+// type has: writable parameter, read-only parameter, string or read-only string. Only when the skin names
 // path is anything made: make() then creates the wrapper (null when memory runs out),
 // the wrapper's descriptor gets path as its name and configure(descriptor) fills the
 // rest, answering whether its attributes were read. True when nothing was required.
@@ -69,11 +73,13 @@ bool ExposeProperty(CSkinModelFactory& factory, const std::string& path, Make ma
         added = model->AddParam(path.c_str(), wrapper, factory.GetRequiredObjects(), 1);
     else if constexpr (std::is_convertible_v<Wrapper*, ISkinModel::IConstCaptureParam*>)
         added = model->AddConstParam(path.c_str(), wrapper, factory.GetRequiredObjects(), 1);
+    else if constexpr (std::is_convertible_v<Wrapper*, ISkinModel::ICaptureString*>)
+        added = model->AddString(path.c_str(), wrapper, factory.GetRequiredObjects(), 1);
     else
     {
-        static_assert(std::is_convertible_v<Wrapper*, ISkinModel::ICaptureString*>,
+        static_assert(std::is_convertible_v<Wrapper*, ISkinModel::IConstCaptureString*>,
                       "a property is a parameter or a string");
-        added = model->AddString(path.c_str(), wrapper, factory.GetRequiredObjects(), 1);
+        added = model->AddConstString(path.c_str(), wrapper, factory.GetRequiredObjects(), 1);
     }
     return added && configured;
 }

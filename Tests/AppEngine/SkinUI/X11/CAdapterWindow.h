@@ -4,7 +4,7 @@
 #include "GUI/CLightWidgetAdapter.h"
 #include "Platform/NativeUI/NativeDisplay.h"
 #include "Platform/NativeUI/NativeWindow.h"
-#include "X11/LayerLoop.h"
+#include "Tests/AppEngine/SkinUI/X11/TitledWindow.h"
 
 #include <cairo.h>
 
@@ -18,22 +18,13 @@ public:
     // The top-left corner at (left, top) of the screen; the root is borrowed.
     CAdapterWindow(GUI::ILightWidget& root, Core::C2DSize size, int left = 100, int top = 100)
     {
-        using namespace NativeUI;
-        const double screenHeight = NativeUIMainScreenFrame().size.height;
-        m_Window = NativeUICreateWindow(
-            NativeUIWindowClass(),
-            CGRect{{double(left), screenHeight - top - size.height}, {double(size.width), double(size.height)}},
-            NSWindowStyleMaskTitled);
+        m_Window = NewTitledWindow(size, left, top);
         if (m_Window == nullptr)
             return;
         m_Adapter = std::make_unique<GUI::CLightWidgetAdapter>(&root, 0);
-        if (!m_Adapter->IsConstructed() ||
-            !m_Adapter->Create(objc_msgSend<id>(m_Window, sel_registerName("contentView"))))
+        if (!m_Adapter->IsConstructed() || !m_Adapter->Create(ContentViewOf(m_Window)))
             return;
-        objc_msgSend<void, id>(m_Window, sel_registerName("makeKeyAndOrderFront:"), nullptr);
-        DrainLayer();
-        NativeUIDisplayWindow(m_Window, true);
-        DrainLayer();
+        ShowTitledWindow(m_Window);
         m_Ready = true;
     }
     ~CAdapterWindow()

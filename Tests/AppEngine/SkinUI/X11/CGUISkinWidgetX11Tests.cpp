@@ -11,6 +11,7 @@
 #include "Serialization/IHistoryManager.h"
 #include "Tests/Support/MemoryStreamHelpers.h"
 #include "Tests/AppEngine/SkinUI/FindSkinObject.h"
+#include "Tests/AppEngine/SkinUI/X11/TitledWindow.h"
 #include "Tests/GUI/TestPictures.h"
 #include "Tests/Support/CEventCounter.h"
 #include "Tests/Support/CLambdaCommand.h"
@@ -83,18 +84,10 @@ protected:
 
     void Open(Core::C2DSize size)
     {
-        using namespace NativeUI;
-        const double screenHeight = NativeUIMainScreenFrame().size.height;
-        m_Window = NativeUICreateWindow(
-            NativeUIWindowClass(),
-            CGRect{{100.0, screenHeight - 100 - size.height}, {double(size.width), double(size.height)}},
-            NSWindowStyleMaskTitled);
+        m_Window = CT::NewTitledWindow(size);
         ASSERT_NE(m_Window, nullptr);
-        ASSERT_TRUE(m_Widget->Attach(objc_msgSend<id>(m_Window, sel_registerName("contentView"))));
-        objc_msgSend<void, id>(m_Window, sel_registerName("makeKeyAndOrderFront:"), nullptr);
-        CT::DrainLayer();
-        NativeUIDisplayWindow(m_Window, true);
-        CT::DrainLayer();
+        ASSERT_TRUE(m_Widget->Attach(CT::ContentViewOf(m_Window)));
+        CT::ShowTitledWindow(m_Window);
     }
 
     double Alpha() const { return NativeUI::objc_msgSend<double>(m_Window, NativeUI::sel_registerName("alphaValue")); }

@@ -122,7 +122,7 @@ CSkinUIElementsHandler::CHandlerState::CHandlerState() : textColor(GUI::GetSyste
 
 bool CSkinUIElementsHandler::CStackDepths::AllEmpty() const
 {
-    return containers == 0 && tables == 0 && viewers3D == 0 && explicitContexts == 0 && effectiveContexts == 0 &&
+    return containers == 0 && tables == 0 && objects3D == 0 && explicitContexts == 0 && effectiveContexts == 0 &&
            fonts == 0 && escapements == 0 && textColors == 0 && menus == 0 && openLists == 0;
 }
 
@@ -142,7 +142,7 @@ bool CSkinUIElementsHandler::Init(Core::IMessageLog* log, CSkinParser* parser, I
     m_NestedBuild = false;
     m_Scaling = 1.0;
     m_pParser = parser;
-    m_Viewers3D.clear();
+    m_Objects3D.clear();
     m_OpenLists.clear();
     m_CustomWidgetParsers.clear();
     m_RootCells.clear();
@@ -157,7 +157,7 @@ bool CSkinUIElementsHandler::Init(Core::IMessageLog* log, CSkinParser* parser, I
     m_pParentSkinUI = parentSkinUI;
     m_UpdateParentOnFinish = true;
     m_BaseState = CHandlerState();
-    m_Insertion3D = 0;
+    m_LastSibling3D = nullptr;
     m_pCurrentSkinWidget = nullptr;
     m_ScratchAttributes.Clear();
     if (m_pModelFactory == nullptr)
@@ -234,6 +234,8 @@ void CSkinUIElementsHandler::ClearStacks()
     m_FontEscapements.clear();
     m_TextColors.clear();
     m_Menus.clear();
+    m_Objects3D.clear();
+    m_LastSibling3D = nullptr;
     m_MenuItems.clear();
     m_pCurrentPopupMenu = nullptr;
     m_PostOpenCommands.clear();
@@ -249,7 +251,7 @@ void CSkinUIElementsHandler::Destroy()
     m_ScratchAttributes.Clear();
     m_BaseState = CHandlerState();
     m_pModelFactory.reset();
-    m_Viewers3D.clear();
+    m_Objects3D.clear();
     m_OpenLists.clear();
 }
 
@@ -261,7 +263,7 @@ void CSkinUIElementsHandler::RestoreState(const CHandlerState& state)
     if (state.table != nullptr)
         state.table->SetCurrentRow(state.row);
     m_EffectiveContexts.push_back(state.effectiveContext);
-    m_Insertion3D = state.insertion3D;
+    m_LastSibling3D = state.lastSibling3D;
 }
 
 CSkinUIElementsHandler::CHandlerState CSkinUIElementsHandler::SaveState() const
@@ -273,7 +275,8 @@ CSkinUIElementsHandler::CHandlerState CSkinUIElementsHandler::SaveState() const
     if (state.table != nullptr)
         state.row = state.table->GetCurrentRow();
     state.effectiveContext = GetEffectiveContext();
-    state.insertion3D = m_Insertion3D;
+    state.object3D = GetCurrent3DObject();
+    state.lastSibling3D = m_LastSibling3D;
     return state;
 }
 
@@ -342,11 +345,6 @@ const CSkinUIElementsHandler::CWidgetContext& CSkinUIElementsHandler::GetEffecti
     return TopOr(m_EffectiveContexts, m_BaseState.effectiveContext);
 }
 
-GUI::OpenGL::CGUI3DObjectViewer* CSkinUIElementsHandler::GetCurrentViewer3D() const
-{
-    return TopOr(m_Viewers3D, m_BaseState.viewer3D);
-}
-
 const CSkinUIElementsHandler::CFontState& CSkinUIElementsHandler::GetCurrentFont() const
 {
     return TopOr(m_Fonts, m_BaseState.font);
@@ -376,7 +374,7 @@ double CSkinUIElementsHandler::GetScaleInForce() const
 
 CSkinUIElementsHandler::CStackDepths CSkinUIElementsHandler::GetStackDepths() const
 {
-    return {m_Containers.size(),        m_Tables.size(),          m_Viewers3D.size(), m_ExplicitContexts.size(),
+    return {m_Containers.size(),        m_Tables.size(),          m_Objects3D.size(), m_ExplicitContexts.size(),
             m_EffectiveContexts.size(), m_Fonts.size(),           m_FontEscapements.size(),
             m_TextColors.size(),        m_Menus.size(),           m_OpenLists.size()};
 }

@@ -17,6 +17,7 @@
 
 namespace Corvel::Core
 {
+class ICommand;
 class IDisconnect;
 class IMessageLog;
 template <class T> class TIConstValue;
@@ -58,8 +59,9 @@ class CTooltipBase;
 
 namespace Corvel::GUI::OpenGL
 {
-class CGUI3DObjectViewer;
-}
+class C3DObjectBase;
+class I3DObject;
+} // namespace Corvel::GUI::OpenGL
 
 namespace Corvel::Layout
 {
@@ -100,6 +102,7 @@ class ICustomWidgetFactory;
 class CGUISubSkinLightWidget;
 class CSkinModelFactory;
 class CSkinParser;
+class IAppScriptEngine;
 class ISkinUI;
 class ISkinWidget;
 class ISkinWidgetOpenList;
@@ -155,8 +158,9 @@ public:
         Layout::ITableLayoutRow* row = nullptr;
         CWidgetContext explicitContext;
         CWidgetContext effectiveContext;
-        GUI::OpenGL::CGUI3DObjectViewer* viewer3D = nullptr;
-        std::int32_t insertion3D = 0;
+        // The 3D object content built here goes into, and the sibling it goes before.
+        GUI::OpenGL::I3DObject* object3D = nullptr;
+        GUI::OpenGL::I3DObject* lastSibling3D = nullptr;
         ISkinWidgetOpenList* openList = nullptr;
         CFontState font;
         double fontEscapement = 0.0;
@@ -256,7 +260,7 @@ public:
     Layout::CTableLayoutCell* GetCurrentTable() const;
     const CWidgetContext& GetExplicitContext() const;
     const CWidgetContext& GetEffectiveContext() const;
-    GUI::OpenGL::CGUI3DObjectViewer* GetCurrentViewer3D() const;
+    GUI::OpenGL::I3DObject* GetCurrent3DObject() const;
     const CFontState& GetCurrentFont() const;
     double GetCurrentFontEscapement() const;
     std::uint32_t GetCurrentTextColor() const;
@@ -267,7 +271,7 @@ public:
     // Stack depths, for checks that every start is matched by its end.
     struct CStackDepths
     {
-        std::size_t containers, tables, viewers3D, explicitContexts, effectiveContexts, fonts, escapements,
+        std::size_t containers, tables, objects3D, explicitContexts, effectiveContexts, fonts, escapements,
             textColors, menus, openLists;
         bool AllEmpty() const;
     };
@@ -489,6 +493,23 @@ public:
     // The names and factories of the custom widget elements, in the order they were added.
     CustomWidgets GetCustomWidgets() const;
 
+    // ---------------------------------------------------------------- script canvas
+
+    bool StartCanvas(const Attributes& attributes);
+
+    // ---------------------------------------------------------------- 3D views
+
+    bool StartView3D(const Attributes& attributes);
+    bool EndView3D();
+    bool StartXYCurves3D(const Attributes& attributes);
+    bool StartColorSurface3D(const Attributes& attributes);
+    bool StartGrid3D(const Attributes& attributes);
+    bool StartGLObject3D(const Attributes& attributes);
+    bool End3DObject();
+    bool Read3DObjectAttributes(GUI::OpenGL::C3DObjectBase& object, const Attributes& attributes);
+    // "points" 0, "wireframe" 1, anything else 2 (solid).
+    static std::int32_t ReadDrawStyle(const Attributes& attributes);
+
     // ---------------------------------------------------------------- menus
 
     // One entry of a menu, added when the model links (then its action and parameter exist).
@@ -555,7 +576,7 @@ private:
 
     TStack<Layout::ILayoutCell*> m_Containers;
     TStack<Layout::CTableLayoutCell*> m_Tables;
-    TStack<GUI::OpenGL::CGUI3DObjectViewer*> m_Viewers3D;
+    TStack<GUI::OpenGL::I3DObject*> m_Objects3D;
     TStack<CWidgetContext> m_ExplicitContexts;
     TStack<CWidgetContext> m_EffectiveContexts;
     TStack<CFontState> m_Fonts;
@@ -563,7 +584,8 @@ private:
     TStack<std::uint32_t> m_TextColors;
     TStack<GUI::CMenuBase*> m_Menus;
     TStack<ISkinWidgetOpenList*> m_OpenLists;
-    std::int32_t m_Insertion3D = 0;
+    // The object whose end was handled last at the current 3D level.
+    GUI::OpenGL::I3DObject* m_LastSibling3D = nullptr;
 
     Core::IMessageLog* m_pLog = nullptr;
     GUI::IResourcesManager* m_pResources = nullptr;
@@ -645,6 +667,25 @@ private:
 
     // The collection between a COLLECTION or FOREACH start and its end.
     CPendingCollections m_PendingCollections;
+
+    // ---------------------------------------------------------------- script canvas (private)
+
+    // The render script's command, owned by the skin model, with the "requires" objects
+    // reachable from scripts and the library loaded; null while no widgets are built.
+    Core::ICommand* CreateRenderCommand(IAppScriptEngine& engine, const Attributes& attributes,
+                                        const char* library);
+    // "<id>.Invalidate" running the command (owned), when the skin names it.
+    bool ExposeInvalidateAction(const char* id, Core::ICommand* command);
+
+    // ---------------------------------------------------------------- 3D views (private)
+
+    // Inserts the object (owned) into the current 3D object and opens it; null, with the
+    // element skipped, when there is no parent or no object.
+    GUI::OpenGL::I3DObject* Open3DObject(GUI::OpenGL::C3DObjectBase* object);
+    bool Has3DParent();
+    // The common start of the object elements: a new object opened in the current one,
+    // with its 3D object attributes read; null, with the element skipped, when not made.
+    template <class Object> Object* Start3DObject(const Attributes& attributes, bool& attributesRead);
 
     // ---------------------------------------------------------------- menus (private)
 

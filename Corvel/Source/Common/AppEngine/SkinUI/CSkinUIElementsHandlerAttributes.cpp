@@ -8,6 +8,7 @@
 #include "AppEngine/ExposedPropertyWrappers.h"
 #include "AppEngine/ISkinModel.h"
 #include "AppEngine/SkinUI/CRecursiveWidgetGraphics.h"
+#include "AppEngine/SkinUI/CScriptCanvasGraphics.h"
 #include "AppEngine/SkinUI/ISkinUI.h"
 #include "AppEngine/SkinUI/ISkinWidget.h"
 #include "Core/FormatNumber.h"
@@ -478,5 +479,8 @@ template bool CSkinUIElementsHandler::ExposeColorProperty<Graphics::CColorDrawer
 template bool CSkinUIElementsHandler::ExposeColorProperty<Graphics::CSVGSourceGraphics>(
     const char*, const Attributes&, Graphics::CSVGSourceGraphics&,
     Core::CColor (Graphics::CSVGSourceGraphics::*)() const, void (Graphics::CSVGSourceGraphics::*)(const Core::CColor&));
+template bool CSkinUIElementsHandler::ExposeColorProperty<CScriptCanvasGraphics>(
+    const char*, const Attributes&, CScriptCanvasGraphics&, Core::CColor (CScriptCanvasGraphics::*)() const,
+    void (CScriptCanvasGraphics::*)(const Core::CColor&));
 
 } // namespace Corvel::AppEngine

@@ -72,8 +72,8 @@ CSkinUIElementsHandler::CHandlerState CSkinUIElementsHandler::SnapshotElementSta
     state.table = GetCurrentTable();
     state.explicitContext = GetExplicitContext();
     state.effectiveContext = GetEffectiveContext();
-    state.viewer3D = GetCurrentViewer3D();
-    state.insertion3D = m_Insertion3D;
+    state.object3D = GetCurrent3DObject();
+    state.lastSibling3D = m_LastSibling3D;
     state.openList = GetCurrentOpenList();
     state.font = GetCurrentFont();
     state.fontEscapement = GetCurrentFontEscapement();

@@ -91,6 +91,14 @@ const std::vector<CSkinUIElementsHandler::CElementEntry>& CSkinUIElementsHandler
         {"MENU_ITEM", &CSkinUIElementsHandler::StartMenuItem, &CSkinUIElementsHandler::EndMenuItem},
         {"FILE_SELECT_MENU", &CSkinUIElementsHandler::StartFileSelectMenu, &CSkinUIElementsHandler::EndMenuItem},
         {"MENU_SEPARATOR", &CSkinUIElementsHandler::StartMenuSeparator, nullptr},
+        {"VIEW_3D", &CSkinUIElementsHandler::StartView3D, &CSkinUIElementsHandler::EndView3D},
+        {"XY_CURVES_3D", &CSkinUIElementsHandler::StartXYCurves3D, &CSkinUIElementsHandler::End3DObject},
+        {"COLOR_SURFACE_3D", &CSkinUIElementsHandler::StartColorSurface3D, &CSkinUIElementsHandler::End3DObject},
+        {"GRID_3D", &CSkinUIElementsHandler::StartGrid3D, &CSkinUIElementsHandler::End3DObject},
+        {"GL_OBJECT_3D", &CSkinUIElementsHandler::StartGLObject3D, &CSkinUIElementsHandler::End3DObject},
+
+        // Script canvas.
+        {"CANVAS", &CSkinUIElementsHandler::StartCanvas, &CSkinUIElementsHandler::EndWidget},
     };
     return table;
 }

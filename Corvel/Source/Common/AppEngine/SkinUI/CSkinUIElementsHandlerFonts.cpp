@@ -2,6 +2,7 @@
 
 #include "AppEngine/CSkinModelFactory.h"
 #include "AppEngine/CSkinParser.h"
+#include "AppEngine/SkinUI/CScriptCanvasGraphics.h"
 #include "AppEngine/SkinUI/FontAttributes.h"
 #include "AppEngine/SkinUI/FontWrapper.h"
 #include "AppEngine/SkinUI/ISkinUI.h"
@@ -57,7 +58,7 @@ bool CSkinUIElementsHandler::ExposeFont(CSkinModelFactory& factory, const char* 
     return ExposeFontObjects(factory, id, attributes, &host, scale);
 }
 
-// The hosts whose fonts elements expose; the canvas adds its own with its graphics.
+// The hosts whose fonts elements expose.
 template bool CSkinUIElementsHandler::ExposeFont(CSkinModelFactory&, const char*, const Attributes&,
                                                  Graphics::CTextDrawer&, double);
 template bool CSkinUIElementsHandler::ExposeFont(CSkinModelFactory&, const char*, const Attributes&,
@@ -68,5 +69,7 @@ template bool CSkinUIElementsHandler::ExposeFont(CSkinModelFactory&, const char*
                                                  DataModel::GUIWidgets::CGUISysParamDropDownList&, double);
 template bool CSkinUIElementsHandler::ExposeFont(CSkinModelFactory&, const char*, const Attributes&,
                                                  DataModel::GUIWidgets::CGUISysActionButton&, double);
+template bool CSkinUIElementsHandler::ExposeFont(CSkinModelFactory&, const char*, const Attributes&,
+                                                 CScriptCanvasGraphics&, double);
 
 } // namespace Corvel::AppEngine

@@ -59,8 +59,8 @@ CSkinUIElementsHandler::CHandlerState CSkinUIElementsHandler::SnapshotSubSkinSta
     state.explicitContext.widget = explicitContext.widget;
     state.explicitContext.lightWidget = explicitContext.lightWidget;
     state.effectiveContext = GetEffectiveContext();
-    state.viewer3D = GetCurrentViewer3D();
-    state.insertion3D = m_Insertion3D;
+    state.object3D = GetCurrent3DObject();
+    state.lastSibling3D = m_LastSibling3D;
     state.openList = GetCurrentOpenList();
     if (state.openList == nullptr && m_pSkinUI != nullptr && !m_pModelFactory->IsPreParsed())
         state.openList = &m_pSkinUI->GetRootOpenList();
