@@ -5,6 +5,7 @@
 #include "DataModel/CParamInfo.h"
 #include "DataModel/IConstAction.h"
 #include "DataModel/GUIWidgets/C3DColorSurface.h"
+#include "DataModel/GUIWidgets/C3DCompositeObject.h"
 #include "DataModel/GUIWidgets/C3DGrid.h"
 #include "DataModel/GUIWidgets/C3DXYZCurves.h"
 #include "DataModel/GUIWidgets/CGUI3DObjectViewer.h"
@@ -190,6 +191,29 @@ TEST(View3DElements, TheViewsObjectsHaveTheirRangesAndDefaults)
     // The rotation follows the view.
     skin.Viewer()->SetRx(45);
     EXPECT_NEAR(skin.Param("v.transform.rx")->GetValue(), 45, 1e-4);
+}
+
+TEST(View3DElements, ContentBuiltLaterGoesIntoTheObjectInForceWhenItWasCaptured)
+{
+    // As a collection's items do: each build starts from the state the one before saved.
+    GUI::OpenGL::C3DCompositeObject parent;
+    S3DSkin skin;
+    ASSERT_TRUE(skin.ready);
+    CSkinUIElementsHandler::CHandlerState state = skin.handler.SaveState();
+    state.object3D = &parent;
+    for (const char* item : {"<GRID_3D x_position=\"1\"/>", "<GRID_3D x_position=\"2\"/>"})
+    {
+        SCOPED_TRACE(item);
+        skin.handler.RestoreState(state);
+        ASSERT_TRUE(skin.Build(item, CT::PicturePath(""))) << ::testing::PrintToString(skin.Messages(0));
+        state = skin.handler.SaveState();
+        EXPECT_EQ(state.object3D, &parent);
+        ASSERT_FALSE(parent.GetChildren().empty());
+        EXPECT_EQ(state.lastSibling3D, parent.GetChildren().front());
+    }
+    ASSERT_EQ(parent.GetChildren().size(), 2u);
+    EXPECT_EQ(XOf(parent.GetChildren()[0]), 2.0f);
+    EXPECT_EQ(XOf(parent.GetChildren()[1]), 1.0f);
 }
 
 struct SFailureCase
