@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "GUI/CIsolationWidget.h"
 #include "GUI/OSXGUIUtils.h"
 #include "Graphics/CSharedHandle.h"
 #include "Platform/NativeUI/NativeColor.h"
@@ -466,4 +467,28 @@ TEST(OSXGUIUtils, WindowQueriesOnWrongKindsGiveNeutralValues)
     }
     objc_msgSend(notAWindow, sel_registerName("release"));
     EXPECT_EQ(GetDefaultScaleFactor(), 1.0);
+}
+
+TEST(OSXGUIUtils, OnlyViewsThatAnswerTheKeepPositionMessageAreAskedToKeepTheirPlace)
+{
+    CViews views;
+    id host = views.Make(Rect(0, 0, 200, 100));
+    GUI::CIsolationWidget widget;
+    widget.SetSize(Core::C2DSize(50, 40));
+    ASSERT_TRUE(widget.CreateInParentView(host));
+    id widgetView = static_cast<id>(widget.GetNativeObject());
+    SEL getter = sel_registerName("qzxExtShouldNotMoveWhileResize");
+    ASSERT_EQ(objc_msgSend<BOOL>(widgetView, getter), NO);
+
+    SetViewKeepsPositionWhileResizing(widgetView);
+    EXPECT_EQ(objc_msgSend<BOOL>(widgetView, getter), YES);
+
+    // The message goes to no other view: a plain view and no view at all are left alone.
+    id plain = views.Make(Rect(0, 0, 10, 10));
+    SetViewKeepsPositionWhileResizing(plain);
+    SetViewKeepsPositionWhileResizing(nullptr);
+    const BOOL plainAnswers =
+        objc_msgSend<BOOL, SEL>(plain, sel_registerName("respondsToSelector:"), getter);
+    EXPECT_EQ(plainAnswers, NO);
+    widget.DestroyNativeObject();
 }

@@ -16,6 +16,9 @@
 #include "Audio/DSP/CProcessSetup.h"
 #include "Audio/Plugin/CAudioPluginInternalsBase.h"
 #include "Audio/Plugin/IAudioPluginDataPath.h"
+#include "Audio/Plugin/ICustomPluginGUI.h"
+#include "Audio/Plugin/IPluginGUI.h"
+#include "Core/CEventProvider.h"
 #include "Audio/Plugin/TAudioPluginConfig.h"
 #include "CorvelExt/VST3Plugin/VST3Strings.h"
 #include "DataModel/CMTSharedMetadata.h"
@@ -59,6 +62,28 @@ CInternalsTestFilter::COptions FilterOptions(std::int32_t params, std::int32_t o
 }
 
 // A filter whose parameters cover the value types, a display name and a long name.
+// An editor the core keeps without a native face: nothing a host could embed.
+class CFacelessEditor : public Corvel::Audio::Plugin::ICustomPluginGUI
+{
+public:
+    void SetConnections(const Corvel::Audio::Plugin::IPluginGUIConnections*) override {}
+};
+
+// An editor with the native face a view drives.
+class CNativeEditor : public CFacelessEditor, public Corvel::Audio::Plugin::IPluginGUI
+{
+public:
+    bool Open(void*) override { return false; }
+    void Close() override {}
+    bool SetScaleFactor(double) override { return true; }
+    void SetVisible(bool) override {}
+    Corvel::Core::C2DSize GetSize() const override { return {}; }
+    Corvel::Core::IEventProvider& GetResizeEvent() override { return m_Resized; }
+
+private:
+    Corvel::Core::CEventProvider m_Resized;
+};
+
 class CTypedFilter : public CInternalsTestFilter
 {
 public:
@@ -93,11 +118,14 @@ public:
 class CRig
 {
 public:
-    explicit CRig(Corvel::Audio::DSP::IFilter* filter, const std::string& factoryPresets = "")
+    // The core owns the editor, when there is one.
+    explicit CRig(Corvel::Audio::DSP::IFilter* filter, const std::string& factoryPresets = "",
+                  Corvel::Audio::Plugin::ICustomPluginGUI* editor = nullptr)
         : settings(factoryPresets, "")
     {
         Corvel::Audio::Plugin::CAudioPluginSetup setup;
         setup.mainFilter = filter;
+        setup.customGUI = editor;
         Corvel::Audio::Plugin::CAudioPluginInternalsServices services;
         services.loop = &m_Loop;
         core = std::make_unique<CRecordingInternals>(setup, "VST3", settings, services);
@@ -660,5 +688,35 @@ TEST_F(CVST3ControllerTests, DetachedAdaptersNoLongerCallTheHost)
     EXPECT_EQ(handler.references.load(), 1);
 }
 
+TEST(CVST3ControllerViews, OnlyTheEditorViewOfAnEditorWithANativeFaceIsCreated)
+{
+    const struct
+    {
+        const char* how;
+        Corvel::Audio::Plugin::ICustomPluginGUI* editor;
+        const char* name;
+        bool view;
+    } cases[] = {
+        {"an editor with a native face", new CNativeEditor, VST3::kEditorViewName, true},
+        {"another view name", new CNativeEditor, "other", false},
+        {"no name", new CNativeEditor, nullptr, false},
+        {"an editor without a native face", new CFacelessEditor, VST3::kEditorViewName, false},
+        {"no editor", nullptr, VST3::kEditorViewName, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.how);
+        CRig rig(new CInternalsTestFilter(FilterOptions(2, 1)), "", c.editor);
+        VST3::IPlugView* view = rig.controller->createView(c.name);
+        EXPECT_EQ(view != nullptr, c.view);
+        if (view != nullptr)
+        {
+            EXPECT_EQ(view->isPlatformTypeSupported("X11EmbedWindowID"), VST3::kResultOk);
+            EXPECT_EQ(view->release(), 0u);
+        }
+    }
+}
+
 } // namespace
 } // namespace CorvelExt::VST3Plugin
+

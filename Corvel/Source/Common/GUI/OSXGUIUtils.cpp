@@ -316,6 +316,13 @@ void PlaceViewBelow(id view, id other)
         Reorder(view, NSWindowBelow, other);
 }
 
+void SetViewKeepsPositionWhileResizing(id view)
+{
+    SEL setter = Sel("qzxExtSetShouldNotMoveWhileResize:");
+    if (view != nullptr && Answers(view, setter))
+        objc_msgSend<void, BOOL>(view, setter, YES);
+}
+
 void ReparentView(id view, id newParent)
 {
     view = OSXCastToView(view);

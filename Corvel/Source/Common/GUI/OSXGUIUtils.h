@@ -60,6 +60,9 @@ void SendViewToBack(id view);
 void PlaceViewAbove(id view, id other);
 void PlaceViewBelow(id view, id other);
 void ReparentView(id view, id newParent);
+// Asks a view of the toolkit's classes to keep its place while it is resized; a view that
+// does not answer the message is left alone.
+void SetViewKeepsPositionWhileResizing(id view);
 void SetFocusToView(id view);
 bool HasViewFocus(id view);
 bool HitTestView(id view, const C2DPoint& point);

@@ -1,6 +1,7 @@
 #include "Tests/CorvelExt/VST3Plugin/Bundle/VST3TestHost.h"
 
 #include <dlfcn.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <cstring>
@@ -318,6 +319,142 @@ std::int32_t CPluginInstance::FindParameter(const std::string& title) const
             return i;
     }
     return -1;
+}
+
+// Plug frame
+
+CPlugFrame::~CPlugFrame()
+{
+    for (const CHandler& entry : m_Handlers)
+        entry.handler->release();
+    for (const CTimer& entry : m_Timers)
+        entry.handler->release();
+}
+
+VST3::tresult CPlugFrame::queryInterface(const char* iid, void** obj)
+{
+    if (m_OffersRunLoop && iid != nullptr && VST3::Linux::IRunLoop::iid.Equals(iid))
+    {
+        addRef();
+        *obj = static_cast<VST3::Linux::IRunLoop*>(this);
+        return VST3::kResultOk;
+    }
+    return AnswerOwn<VST3::IPlugFrame>(this, iid, obj);
+}
+
+VST3::tresult CPlugFrame::resizeView(VST3::IPlugView* view, VST3::ViewRect* newSize)
+{
+    if (view == nullptr || newSize == nullptr)
+        return VST3::kInvalidArgument;
+    m_Resizes.push_back({*newSize, std::this_thread::get_id()});
+    // Hosts size their window, then tell the view at once.
+    onSizeResults.push_back(view->onSize(newSize));
+    return VST3::kResultOk;
+}
+
+VST3::tresult CPlugFrame::registerEventHandler(VST3::Linux::IEventHandler* handler, VST3::Linux::FileDescriptor fd)
+{
+    if (handler == nullptr || fd < 0 || IsRegistered(handler, fd))
+        return VST3::kInvalidArgument;
+    handler->addRef();
+    m_Handlers.push_back({handler, fd});
+    return VST3::kResultOk;
+}
+
+VST3::tresult CPlugFrame::unregisterEventHandler(VST3::Linux::IEventHandler* handler)
+{
+    bool found = false;
+    for (auto it = m_Handlers.begin(); it != m_Handlers.end();)
+        if (it->handler == handler)
+        {
+            it->handler->release();
+            it = m_Handlers.erase(it);
+            found = true;
+        }
+        else
+            ++it;
+    return found ? VST3::kResultOk : VST3::kInvalidArgument;
+}
+
+VST3::tresult CPlugFrame::registerTimer(VST3::Linux::ITimerHandler* handler, VST3::Linux::TimerInterval milliseconds)
+{
+    if (handler == nullptr || milliseconds == 0 || IsRegistered(handler))
+        return VST3::kInvalidArgument;
+    handler->addRef();
+    const std::chrono::milliseconds interval(milliseconds);
+    m_Timers.push_back({handler, interval, std::chrono::steady_clock::now() + interval});
+    return VST3::kResultOk;
+}
+
+VST3::tresult CPlugFrame::unregisterTimer(VST3::Linux::ITimerHandler* handler)
+{
+    for (auto it = m_Timers.begin(); it != m_Timers.end(); ++it)
+        if (it->handler == handler)
+        {
+            it->handler->release();
+            m_Timers.erase(it);
+            return VST3::kResultOk;
+        }
+    return VST3::kInvalidArgument;
+}
+
+bool CPlugFrame::IsRegistered(VST3::Linux::IEventHandler* handler, int fd) const
+{
+    return std::any_of(m_Handlers.begin(), m_Handlers.end(),
+                       [&](const CHandler& entry) { return entry.handler == handler && entry.fd == fd; });
+}
+
+bool CPlugFrame::IsRegistered(VST3::Linux::ITimerHandler* handler) const
+{
+    return std::any_of(m_Timers.begin(), m_Timers.end(), [&](const CTimer& entry) { return entry.handler == handler; });
+}
+
+void CPlugFrame::RunOnce(std::chrono::milliseconds limit)
+{
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point now = Clock::now();
+    Clock::time_point wake = now + limit;
+    for (const CTimer& entry : m_Timers)
+        wake = std::min(wake, entry.due);
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(std::max(wake - now, Clock::duration::zero()));
+    // Copies: a handler may register or unregister others while it runs.
+    const std::vector<CHandler> handlers = m_Handlers;
+    std::vector<pollfd> fds;
+    for (const CHandler& entry : handlers)
+        fds.push_back({entry.fd, POLLIN, 0});
+    const int ready = poll(fds.data(), fds.size(), static_cast<int>(wait.count()));
+    for (std::size_t i = 0; ready > 0 && i < fds.size(); ++i)
+        if ((fds[i].revents & POLLIN) != 0 && IsRegistered(handlers[i].handler, handlers[i].fd))
+            handlers[i].handler->onFDIsSet(handlers[i].fd);
+    const std::vector<CTimer> timers = m_Timers;
+    for (const CTimer& entry : timers)
+    {
+        if (entry.due > Clock::now() || !IsRegistered(entry.handler))
+            continue;
+        for (CTimer& live : m_Timers)
+            if (live.handler == entry.handler)
+                live.due = Clock::now() + live.interval;
+        entry.handler->onTimer();
+    }
+}
+
+void CPlugFrame::RunFor(std::chrono::milliseconds duration)
+{
+    RunUntil([] { return false; }, duration);
+}
+
+bool CPlugFrame::RunUntil(const std::function<bool()>& done, std::chrono::milliseconds limit)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (true)
+    {
+        if (done())
+            return true;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return false;
+        RunOnce(left);
+    }
 }
 
 } // namespace Corvel::Test::VST3Host

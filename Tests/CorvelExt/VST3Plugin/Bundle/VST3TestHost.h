@@ -5,6 +5,7 @@
 // the wrapper is linked in.
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -116,6 +117,72 @@ private:
     mutable std::mutex m_Mutex;
     std::vector<CCall> m_Calls;
     std::atomic<VST3::uint32> m_Refs{1};
+};
+
+// The host's plug frame with the UI-thread run loop it offers: RunFor polls the registered
+// descriptors and fires the registered timers on the calling thread, as a host's event
+// loop serves its plug-ins. Handlers and timers are referenced while registered. Records
+// each resizeView with the thread that made it. Lives as long as the test; counts are
+// kept but never free it.
+class CPlugFrame : public VST3::IPlugFrame, public VST3::Linux::IRunLoop
+{
+public:
+    struct CResize
+    {
+        VST3::ViewRect rect;
+        std::thread::id thread;
+    };
+
+    // Without the run loop the frame answers only IPlugFrame, as some hosts' frames do.
+    explicit CPlugFrame(bool offersRunLoop = true) : m_OffersRunLoop(offersRunLoop) {}
+    ~CPlugFrame();
+
+    VST3::tresult queryInterface(const char* iid, void** obj) override;
+    VST3::uint32 addRef() override { return ++m_Refs; }
+    VST3::uint32 release() override { return --m_Refs; }
+    VST3::tresult resizeView(VST3::IPlugView* view, VST3::ViewRect* newSize) override;
+
+    VST3::tresult registerEventHandler(VST3::Linux::IEventHandler* handler, VST3::Linux::FileDescriptor fd) override;
+    VST3::tresult unregisterEventHandler(VST3::Linux::IEventHandler* handler) override;
+    VST3::tresult registerTimer(VST3::Linux::ITimerHandler* handler, VST3::Linux::TimerInterval milliseconds) override;
+    VST3::tresult unregisterTimer(VST3::Linux::ITimerHandler* handler) override;
+
+    // Serves descriptors and timers for the given time.
+    void RunFor(std::chrono::milliseconds duration);
+    // Serves them until done answers true (checked after each wake-up) or the limit passes.
+    bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds limit);
+
+    std::size_t GetHandlerCount() const { return m_Handlers.size(); }
+    std::size_t GetTimerCount() const { return m_Timers.size(); }
+    const std::vector<CResize>& GetResizes() const { return m_Resizes; }
+    VST3::uint32 GetReferences() const { return m_Refs.load(); }
+    // The view's answer to the host's onSize after each resizeView.
+    std::vector<VST3::tresult> onSizeResults;
+
+private:
+    struct CHandler
+    {
+        VST3::Linux::IEventHandler* handler;
+        int fd;
+    };
+    struct CTimer
+    {
+        VST3::Linux::ITimerHandler* handler;
+        std::chrono::milliseconds interval;
+        std::chrono::steady_clock::time_point due;
+    };
+
+    // One wait of at most the given time, then the handlers of ready descriptors and the
+    // due timers.
+    void RunOnce(std::chrono::milliseconds limit);
+    bool IsRegistered(VST3::Linux::IEventHandler* handler, int fd) const;
+    bool IsRegistered(VST3::Linux::ITimerHandler* handler) const;
+
+    const bool m_OffersRunLoop;
+    std::atomic<VST3::uint32> m_Refs{1};
+    std::vector<CHandler> m_Handlers;
+    std::vector<CTimer> m_Timers;
+    std::vector<CResize> m_Resizes;
 };
 
 // One plug-in instance as a host holds it: the component and its processor, the

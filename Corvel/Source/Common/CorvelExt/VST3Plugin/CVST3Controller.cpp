@@ -2,11 +2,15 @@
 
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "DataModel/DisplayName.h"
 #include "Audio/Plugin/CAudioPluginInternalsBase.h"
+#include "Audio/Plugin/ICustomPluginGUI.h"
+#include "Audio/Plugin/IPluginGUI.h"
 #include "CorvelExt/VST3Plugin/CVST3Plug.h"
+#include "CorvelExt/VST3Plugin/CVST3PlugEditor.h"
 #include "CorvelExt/VST3Plugin/VST3Strings.h"
 #include "DataModel/IClonableNamedObjectsFactory.h"
 #include "DataModel/IConstStringInfo.h"
@@ -318,10 +322,15 @@ VST3::tresult CVST3Controller::setComponentHandler(VST3::IComponentHandler* hand
     return VST3::kResultOk;
 }
 
-VST3::IPlugView* CVST3Controller::createView(VST3::FIDString)
+VST3::IPlugView* CVST3Controller::createView(VST3::FIDString name)
 {
-    // No editor view yet: hosts show their own generic editor.
-    return nullptr;
+    if (name == nullptr || std::strcmp(name, VST3::kEditorViewName) != 0 || !m_CoreAttached.load())
+        return nullptr;
+    // An editor without a native face has nothing to show in a host's window.
+    Corvel::Audio::Plugin::ICustomPluginGUI* editor = m_Core.GetEditor();
+    if (dynamic_cast<Corvel::Audio::Plugin::IPluginGUI*>(editor) == nullptr)
+        return nullptr;
+    return new (std::nothrow) CVST3PlugEditor(editor, m_pComponent);
 }
 
 // ---- IMidiMapping ----

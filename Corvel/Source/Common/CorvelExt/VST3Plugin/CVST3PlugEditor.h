@@ -1,0 +1,127 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+
+#include "Core/C2DSize.h"
+#include "Core/TCommand.h"
+#include "GUI/CNullWindow.h"
+#include "Platform/VST3/VST3Controller.h"
+
+namespace Corvel::Audio::Plugin
+{
+class ICustomPluginGUI;
+class IPluginGUI;
+} // namespace Corvel::Audio::Plugin
+
+namespace CorvelExt::VST3Plugin
+{
+
+class CVST3Plug;
+
+// The editor view a host embeds: the plug-in's skinned editor inside the host's X window
+// ("X11EmbedWindowID"), driven from the host's UI thread through the IRunLoop its frame
+// offers (our X connection, the main run loop's wake descriptor and a 10 ms timer). Its size
+// follows the editor; the host is asked to resize on the run loop's next turn, never from
+// inside one of its own calls. A frame without a run loop gets no editor. Main thread only.
+class CVST3PlugEditor : public VST3::IPlugView
+{
+public:
+    static constexpr VST3::Linux::TimerInterval kTimerIntervalMs = 10;
+
+    // Neither is owned; the component (may be null) keeps one reference for the view's life.
+    CVST3PlugEditor(Corvel::Audio::Plugin::ICustomPluginGUI* editor, CVST3Plug* component);
+    CVST3PlugEditor(const CVST3PlugEditor&) = delete;
+    CVST3PlugEditor& operator=(const CVST3PlugEditor&) = delete;
+
+    // ---- FUnknown ----
+    VST3::tresult queryInterface(const char* iid, void** obj) override;
+    VST3::uint32 addRef() override;
+    VST3::uint32 release() override;
+
+    // ---- IPlugView ----
+    VST3::tresult isPlatformTypeSupported(VST3::FIDString type) override;
+    VST3::tresult attached(void* parent, VST3::FIDString type) override;
+    VST3::tresult removed() override;
+    VST3::tresult onWheel(float) override { return VST3::kNotImplemented; }
+    VST3::tresult onKeyDown(VST3::char16, VST3::int16, VST3::int16) override { return VST3::kNotImplemented; }
+    VST3::tresult onKeyUp(VST3::char16, VST3::int16, VST3::int16) override { return VST3::kNotImplemented; }
+    VST3::tresult getSize(VST3::ViewRect* size) override;
+    VST3::tresult onSize(VST3::ViewRect*) override { return VST3::kNotImplemented; }
+    VST3::tresult onFocus(VST3::TBool) override { return VST3::kNotImplemented; }
+    VST3::tresult setFrame(VST3::IPlugFrame* frame) override;
+    VST3::tresult canResize() override { return VST3::kNotImplemented; }
+    VST3::tresult checkSizeConstraint(VST3::ViewRect*) override { return VST3::kNotImplemented; }
+
+    // The editor changed its size.
+    void OnGUIResized();
+
+private:
+    // Lives inside the view: the host's references neither keep nor free it.
+    class CDescriptorHandler : public VST3::Linux::IEventHandler
+    {
+    public:
+        explicit CDescriptorHandler(CVST3PlugEditor& owner) : m_Owner(owner) {}
+        VST3::tresult queryInterface(const char* iid, void** obj) override;
+        VST3::uint32 addRef() override { return 1; }
+        VST3::uint32 release() override { return 1; }
+        void onFDIsSet(VST3::Linux::FileDescriptor) override { m_Owner.Pump(); }
+
+    private:
+        CVST3PlugEditor& m_Owner;
+    };
+    class CTimerHandler : public VST3::Linux::ITimerHandler
+    {
+    public:
+        explicit CTimerHandler(CVST3PlugEditor& owner) : m_Owner(owner) {}
+        VST3::tresult queryInterface(const char* iid, void** obj) override;
+        VST3::uint32 addRef() override { return 1; }
+        VST3::uint32 release() override { return 1; }
+        void onTimer() override { m_Owner.Pump(); }
+
+    private:
+        CVST3PlugEditor& m_Owner;
+    };
+    // The resize waiting for the run loop's next turn; the request holds it weakly.
+    struct CPendingResize
+    {
+        CVST3PlugEditor* view;
+        bool pending = false;
+    };
+    class CResizeRequest;
+
+    // Reached through release only.
+    virtual ~CVST3PlugEditor();
+
+    // One pass of the main loop: X events, posted requests, due timers.
+    void Pump();
+    bool Register(VST3::Linux::IRunLoop& runLoop);
+    void Unregister();
+    void CloseHostWindow();
+    void DeliverResize();
+
+    std::atomic<VST3::uint32> m_RefCount{1};
+    Corvel::Core::TCommand<CVST3PlugEditor> m_ResizeCommand{this, &CVST3PlugEditor::OnGUIResized};
+    Corvel::Audio::Plugin::ICustomPluginGUI* m_pEditor;
+    // The editor's native face; null when there is no editor to show.
+    Corvel::Audio::Plugin::IPluginGUI* m_pGUI;
+    CVST3Plug* m_pComponent;
+    VST3::IPlugFrame* m_pFrame = nullptr;
+    Corvel::GUI::CNullWindow m_NullWindow;
+
+    VST3::Linux::IRunLoop* m_pRunLoop = nullptr;
+    CDescriptorHandler m_X11Handler{*this};
+    CDescriptorHandler m_WakeHandler{*this};
+    CTimerHandler m_Timer{*this};
+    bool m_X11Registered = false;
+    bool m_WakeRegistered = false;
+    bool m_TimerRegistered = false;
+    bool m_Pumping = false;
+    // The window adopted in the host's X window while attached.
+    void* m_pHostWindow = nullptr;
+    std::shared_ptr<CPendingResize> m_pResize;
+    // The size the host last had from getSize or a resize it took: the same again is no news.
+    Corvel::Core::C2DSize m_ReportedSize{-1, -1};
+};
+
+} // namespace CorvelExt::VST3Plugin

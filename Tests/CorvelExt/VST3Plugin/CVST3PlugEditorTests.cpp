@@ -1,0 +1,294 @@
+#include "CorvelExt/VST3Plugin/CVST3PlugEditor.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Audio/Plugin/ICustomPluginGUI.h"
+#include "Audio/Plugin/IPluginGUI.h"
+#include "Core/CEventProvider.h"
+#include "Platform/ThreadRunLoop/ThreadRunLoop.h"
+#include "Platform/VST3/FUnknownHelpers.h"
+
+using CorvelExt::VST3Plugin::CVST3PlugEditor;
+using Corvel::Platform::CThreadRunLoop;
+
+namespace
+{
+
+// The editor's native face, recording what the view asks of it.
+class CFakeEditor : public Corvel::Audio::Plugin::ICustomPluginGUI, public Corvel::Audio::Plugin::IPluginGUI
+{
+public:
+    void SetConnections(const Corvel::Audio::Plugin::IPluginGUIConnections*) override {}
+    void* GetNativeHandle() override { return m_Open ? this : nullptr; }
+    bool Open(void*) override
+    {
+        log.push_back("open");
+        m_Open = true;
+        return true;
+    }
+    void Close() override
+    {
+        log.push_back("close");
+        m_Open = false;
+    }
+    bool SetScaleFactor(double) override { return true; }
+    void SetVisible(bool) override {}
+    Corvel::Core::C2DSize GetSize() const override { return size; }
+    Corvel::Core::IEventProvider& GetResizeEvent() override { return resized; }
+
+    // Resizes itself, as a zoom change does.
+    void Resize(int width, int height)
+    {
+        size = Corvel::Core::C2DSize(width, height);
+        resized.Notify();
+    }
+
+    std::vector<std::string> log;
+    Corvel::Core::C2DSize size{400, 300};
+    Corvel::Core::CEventProvider resized;
+
+private:
+    bool m_Open = false;
+};
+
+// A host frame that records resizes; with the run loop it records registrations.
+class CFakeFrame : public VST3::IPlugFrame, public VST3::Linux::IRunLoop
+{
+public:
+    explicit CFakeFrame(bool offersRunLoop) : m_OffersRunLoop(offersRunLoop) {}
+    VST3::tresult queryInterface(const char* iid, void** obj) override
+    {
+        if (m_OffersRunLoop && VST3::Linux::IRunLoop::iid.Equals(iid))
+        {
+            ++refs;
+            *obj = static_cast<VST3::Linux::IRunLoop*>(this);
+            return VST3::kResultOk;
+        }
+        return VST3::AnswerOwn<VST3::IPlugFrame>(this, iid, obj);
+    }
+    VST3::uint32 addRef() override { return ++refs; }
+    VST3::uint32 release() override { return --refs; }
+    VST3::tresult resizeView(VST3::IPlugView*, VST3::ViewRect* rect) override
+    {
+        resizes.push_back(*rect);
+        return VST3::kResultOk;
+    }
+    VST3::tresult registerEventHandler(VST3::Linux::IEventHandler*, VST3::Linux::FileDescriptor) override
+    {
+        ++registrations;
+        return VST3::kResultOk;
+    }
+    VST3::tresult unregisterEventHandler(VST3::Linux::IEventHandler*) override { return VST3::kResultOk; }
+    VST3::tresult registerTimer(VST3::Linux::ITimerHandler*, VST3::Linux::TimerInterval) override
+    {
+        ++registrations;
+        return VST3::kResultOk;
+    }
+    VST3::tresult unregisterTimer(VST3::Linux::ITimerHandler*) override { return VST3::kResultOk; }
+
+    VST3::uint32 refs = 1;
+    int registrations = 0;
+    std::vector<VST3::ViewRect> resizes;
+
+private:
+    const bool m_OffersRunLoop;
+};
+
+// The view's posts run on the main loop's next turn: the test thread is the main thread.
+void NextTurn()
+{
+    CThreadRunLoop::GetMain().RunPending();
+}
+
+class CRecordRequest : public Corvel::Platform::IRunLoopRequest
+{
+public:
+    CRecordRequest(std::vector<std::string>& log, const char* entry) : m_Log(log), m_Entry(entry) {}
+    void Perform() override { m_Log.push_back(m_Entry); }
+
+private:
+    std::vector<std::string>& m_Log;
+    const char* m_Entry;
+};
+
+void* const kSomeParent = reinterpret_cast<void*>(0x400001);
+
+} // namespace
+
+TEST(CVST3PlugEditor, OnlyTheX11EmbedTypeIsSupportedAndAnotherTypeOpensNothing)
+{
+    CFakeEditor editor;
+    auto* view = new CVST3PlugEditor(&editor, nullptr);
+    const struct
+    {
+        const char* type;
+        VST3::tresult expected;
+    } cases[] = {
+        {"X11EmbedWindowID", VST3::kResultOk},
+        {"NSView", VST3::kInvalidArgument},
+        {"X11EmbedWindowIDs", VST3::kInvalidArgument},
+        {nullptr, VST3::kInvalidArgument},
+    };
+    CFakeFrame frame(true);
+    view->setFrame(&frame);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.type != nullptr ? c.type : "null");
+        EXPECT_EQ(view->isPlatformTypeSupported(c.type), c.expected);
+        if (c.expected != VST3::kResultOk)
+            EXPECT_EQ(view->attached(kSomeParent, c.type), VST3::kInvalidArgument);
+    }
+    EXPECT_TRUE(editor.log.empty());
+    EXPECT_EQ(frame.registrations, 0);
+    EXPECT_EQ(view->release(), 0u);
+}
+
+TEST(CVST3PlugEditor, WithoutAHostRunLoopAttachedGivesFalseAndOpensNothing)
+{
+    const struct
+    {
+        const char* how;
+        bool frame;
+        bool runLoop;
+        bool otherThread;
+    } cases[] = {
+        {"no frame", false, false, false},
+        {"a frame without run loop", true, false, false},
+        {"a call off the main thread", true, true, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.how);
+        CFakeEditor editor;
+        CFakeFrame frame(c.runLoop);
+        auto* view = new CVST3PlugEditor(&editor, nullptr);
+        if (c.frame)
+            view->setFrame(&frame);
+        VST3::tresult result = VST3::kResultOk;
+        if (c.otherThread)
+            std::thread([&] { result = view->attached(kSomeParent, "X11EmbedWindowID"); }).join();
+        else
+            result = view->attached(kSomeParent, "X11EmbedWindowID");
+        EXPECT_EQ(result, VST3::kResultFalse);
+        EXPECT_TRUE(editor.log.empty());
+        EXPECT_EQ(frame.registrations, 0);
+        EXPECT_EQ(frame.refs, 1u);
+        EXPECT_EQ(view->release(), 0u);
+    }
+}
+
+TEST(CVST3PlugEditor, AnswersItsOwnInterfacesAndTheLastReleaseClosesTheEditor)
+{
+    CFakeEditor editor;
+    auto* view = new CVST3PlugEditor(&editor, nullptr);
+    EXPECT_EQ(editor.resized.GetListenerCount(), 1u);
+    for (const VST3::Iid* iid : {&VST3::FUnknown::iid, &VST3::IPlugView::iid})
+    {
+        void* object = nullptr;
+        ASSERT_EQ(view->queryInterface(iid->bytes, &object), VST3::kResultOk);
+        EXPECT_EQ(object, static_cast<VST3::IPlugView*>(view));
+        EXPECT_EQ(view->release(), 1u);
+    }
+    void* object = view;
+    EXPECT_EQ(view->queryInterface(VST3::IPlugFrame::iid.bytes, &object), VST3::kNoInterface);
+    EXPECT_EQ(object, nullptr);
+
+    const std::function<VST3::tresult()> notImplemented[] = {
+        [&] { return view->onWheel(1.0f); },
+        [&] { return view->onKeyDown(u'a', 0, 0); },
+        [&] { return view->onKeyUp(u'a', 0, 0); },
+        [&] {
+            VST3::ViewRect rect{0, 0, 10, 10};
+            return view->onSize(&rect);
+        },
+        [&] { return view->onFocus(1); },
+        [&] { return view->canResize(); },
+        [&] {
+            VST3::ViewRect rect{0, 0, 10, 10};
+            return view->checkSizeConstraint(&rect);
+        },
+    };
+    for (const auto& call : notImplemented)
+        EXPECT_EQ(call(), VST3::kNotImplemented);
+
+    EXPECT_EQ(view->release(), 0u);
+    EXPECT_EQ(editor.log, std::vector<std::string>{"close"});
+    EXPECT_EQ(editor.resized.GetListenerCount(), 0u);
+}
+
+TEST(CVST3PlugEditor, GetSizeOpensTheEditorOnceAndGivesItsSize)
+{
+    CFakeEditor editor;
+    auto* view = new CVST3PlugEditor(&editor, nullptr);
+    EXPECT_EQ(view->getSize(nullptr), VST3::kResultFalse);
+    VST3::ViewRect rect{-1, -1, -1, -1};
+    ASSERT_EQ(view->getSize(&rect), VST3::kResultOk);
+    EXPECT_EQ(rect.left, 0);
+    EXPECT_EQ(rect.top, 0);
+    EXPECT_EQ(rect.right, 400);
+    EXPECT_EQ(rect.bottom, 300);
+    ASSERT_EQ(view->getSize(&rect), VST3::kResultOk);
+    EXPECT_EQ(editor.log, std::vector<std::string>{"open"});
+    EXPECT_EQ(view->release(), 0u);
+
+    // Without an editor every size request fails.
+    auto* empty = new CVST3PlugEditor(nullptr, nullptr);
+    EXPECT_EQ(empty->getSize(&rect), VST3::kResultFalse);
+    EXPECT_EQ(empty->release(), 0u);
+}
+
+TEST(CVST3PlugEditor, TheHostHearsOfANewSizeOnTheNextTurnOnceAFrameIsSetAndNotAfterRemoved)
+{
+    CFakeEditor editor;
+    CFakeFrame frame(true);
+    auto* view = new CVST3PlugEditor(&editor, nullptr);
+    VST3::ViewRect rect{};
+    view->getSize(&rect);
+
+    // Before setFrame the change is not reported, now or later.
+    editor.Resize(500, 300);
+    view->setFrame(&frame);
+    NextTurn();
+    EXPECT_TRUE(frame.resizes.empty());
+
+    // Two changes within one turn: one request, of the size the editor has then.
+    editor.Resize(600, 450);
+    editor.Resize(800, 600);
+    EXPECT_TRUE(frame.resizes.empty());
+    NextTurn();
+    ASSERT_EQ(frame.resizes.size(), 1u);
+    EXPECT_EQ(frame.resizes[0].left, 0);
+    EXPECT_EQ(frame.resizes[0].top, 0);
+    EXPECT_EQ(frame.resizes[0].right, 800);
+    EXPECT_EQ(frame.resizes[0].bottom, 600);
+
+    // The size the host already has is no news.
+    editor.Resize(800, 600);
+    NextTurn();
+    EXPECT_EQ(frame.resizes.size(), 1u);
+
+    // Removed drops a resize still waiting for its turn.
+    editor.Resize(300, 200);
+    EXPECT_EQ(view->removed(), VST3::kResultOk);
+    NextTurn();
+    EXPECT_EQ(frame.resizes.size(), 1u);
+    EXPECT_EQ(view->release(), 0u);
+}
+
+TEST(CVST3PlugEditor, RemovedRunsWhatWaitsForTheMainThreadBeforeItClosesTheEditor)
+{
+    CFakeEditor editor;
+    auto* view = new CVST3PlugEditor(&editor, nullptr);
+    VST3::ViewRect rect{};
+    view->getSize(&rect);
+    // A state restored on another thread hands its editor part to the main thread.
+    std::thread([&] { CThreadRunLoop::GetMain().Perform(new CRecordRequest(editor.log, "restore")); }).join();
+    EXPECT_EQ(view->removed(), VST3::kResultOk);
+    EXPECT_EQ(editor.log, (std::vector<std::string>{"open", "restore", "close"}));
+    EXPECT_EQ(view->release(), 0u);
+}
