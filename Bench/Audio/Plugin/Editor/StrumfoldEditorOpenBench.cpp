@@ -17,6 +17,7 @@
 #include "Audio/Plugin/TAudioPluginConfig.h"
 #include "Bench/Support/PairedTimes.h"
 #include "Bench/Support/SkinFirstFrame.h"
+#include "Bench/Support/StrumfoldEditorRig.h"
 #include "DataModel/CAction.h"
 #include "DataModel/CCaptureParam.h"
 #include "DataModel/CCaptureString.h"
@@ -42,109 +43,10 @@
 using namespace Corvel;
 namespace fs = std::filesystem;
 using Audio::Plugin::CAudioPluginSkinGUI;
+using Bench::CEditorRig;
+using Bench::CResources;
 
 namespace {
-
-class CBenchFilePaths : public Audio::Plugin::CAudioPluginFilePathsBase
-{
-public:
-    explicit CBenchFilePaths(const std::string& root)
-    {
-        SetResourcesRoot((root + "/res").c_str());
-        SetUserFolder((root + "/user").c_str(), true);
-        SetPreferencesFolder((root + "/prefs").c_str());
-    }
-};
-
-class CProductInternals : public Audio::Plugin::CAudioPluginInternalsBase
-{
-public:
-    using CAudioPluginInternalsBase::CAudioPluginInternalsBase;
-    ~CProductInternals() override { Shutdown(); }
-};
-
-// The product's resources in a folder of the run's own, with a skin of three inputs beside.
-class CResources
-{
-public:
-    CResources()
-    {
-        const char* folder = std::getenv("TMPDIR");
-        m_Root = fs::path(folder && *folder ? folder : "/tmp") / ("corvel-editor-bench-" + std::to_string(::getpid()));
-        fs::create_directories(m_Root);
-        fs::copy(CORVEL_STRUMFOLD_RESOURCES, m_Root / "res", fs::copy_options::recursive);
-        std::ofstream(m_Root / "res" / "Skins" / "three.xml") << R"(<SKIN width="300" height="100" show_messages="false">
-  <ROW><IMAGE_PARAM_KNOB param_id="dsp.input4" image="default/knob.svg" images_count="41"/>
-  <IMAGE_PARAM_KNOB param_id="dsp.input8" image="default/knob.svg" images_count="41"/>
-  <PARAM_TEXT param_id="dsp.input12"/></ROW>
-</SKIN>)";
-    }
-    ~CResources()
-    {
-        std::error_code error;
-        fs::remove_all(m_Root, error);
-    }
-    std::string Root() const { return m_Root.string(); }
-    std::string Skin(const char* name) const { return (m_Root / "res" / "Skins" / name).string(); }
-
-private:
-    fs::path m_Root;
-};
-
-// The plug-in core over the product's chain, its editor opened in a window of backing
-// scale 2.
-class CEditorRig
-{
-public:
-    explicit CEditorRig(const CResources& resources) : m_Settings(resources.Root())
-    {
-        Audio::Plugin::CAudioPluginSetup setup;
-        if (!PluginsFilters::InitProductPluginSetup(setup))
-            return;
-        setup.customGUI = new CAudioPluginSkinGUI;
-        m_pInternals = std::make_unique<CProductInternals>(setup, "TEST", m_Settings);
-        Audio::Plugin::TestSupport::BuildHostAdapters(*m_pInternals, m_Inputs, m_Outputs, m_OutputObjects);
-        m_pInternals->ConnectHostAdapters(&m_Inputs, &m_Outputs, nullptr, nullptr);
-        m_pEditor = dynamic_cast<CAudioPluginSkinGUI*>(m_pInternals->GetEditor());
-        if (m_pEditor == nullptr)
-            return;
-        m_pEditor->SetConnections(&m_pInternals->GetConnections());
-        using namespace NativeUI;
-        m_Window = NativeUICreateWindow(NativeUIWindowClass(), CGRect{{0, 0}, {720, 320}}, NSWindowStyleMaskTitled);
-        objc_msgSend<void, id>(m_Window, sel_registerName("makeKeyAndOrderFront:"), nullptr);
-        Test::DrainLayer();
-        m_Open = m_pEditor->Open(objc_msgSend<id>(m_Window, sel_registerName("contentView")));
-    }
-    ~CEditorRig()
-    {
-        m_pInternals.reset();
-        if (m_Window != nullptr)
-            NativeUI::objc_msgSend(m_Window, NativeUI::sel_registerName("release"));
-    }
-    bool IsOpen() const { return m_Open; }
-    CAudioPluginSkinGUI& Editor() { return *m_pEditor; }
-    const Audio::Plugin::CGUIConnections& Connections() const { return m_pInternals->GetConnections(); }
-
-    // The whole load of the skin file into the open editor, and its first frame.
-    bool Open(const std::string& skin)
-    {
-        m_pEditor->SetSkinFile(skin.c_str());
-        m_pEditor->SetForceReload();
-        const bool loaded = m_pEditor->LoadSkin();
-        Bench::DrawSkinFirstFrame(m_pEditor->GetSkinWidget());
-        return loaded;
-    }
-
-private:
-    Audio::Plugin::TAudioPluginConfig<CBenchFilePaths> m_Settings;
-    Audio::Plugin::TestSupport::CHostInputAdapters m_Inputs;
-    Audio::Plugin::TestSupport::CHostOutputAdapters m_Outputs;
-    std::vector<Audio::Plugin::TestSupport::CHostParamAdapter*> m_OutputObjects;
-    std::unique_ptr<CProductInternals> m_pInternals;
-    CAudioPluginSkinGUI* m_pEditor = nullptr;
-    NativeUI::id m_Window = nullptr;
-    bool m_Open = false;
-};
 
 // The yardstick: the same skin at the same scales into a bare skin widget, with a plain
 // parameter per "dsp." input the skin names (the plug-in's descriptors) and stand-ins for
@@ -198,6 +100,11 @@ void BM_EditorOpensTheFactorySkinAgainstABareSkinWidget(benchmark::State& state)
     NativeUI::NativeUISetBackingScaleOverride(2.0);
     {
         const CResources resources;
+        std::ofstream(resources.Skin("three.xml")) << R"(<SKIN width="300" height="100" show_messages="false">
+  <ROW><IMAGE_PARAM_KNOB param_id="dsp.input4" image="default/knob.svg" images_count="41"/>
+  <IMAGE_PARAM_KNOB param_id="dsp.input8" image="default/knob.svg" images_count="41"/>
+  <PARAM_TEXT param_id="dsp.input12"/></ROW>
+</SKIN>)";
         CEditorRig rig(resources);
         if (!rig.IsOpen())
         {

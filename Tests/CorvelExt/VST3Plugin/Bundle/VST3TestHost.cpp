@@ -438,6 +438,14 @@ void CPlugFrame::RunOnce(std::chrono::milliseconds limit)
     }
 }
 
+bool CPlugFrame::IsDescriptorReady(int timeoutMs) const
+{
+    std::vector<pollfd> fds;
+    for (const CHandler& entry : m_Handlers)
+        fds.push_back({entry.fd, POLLIN, 0});
+    return !fds.empty() && poll(fds.data(), fds.size(), timeoutMs) > 0;
+}
+
 void CPlugFrame::RunFor(std::chrono::milliseconds duration)
 {
     RunUntil([] { return false; }, duration);

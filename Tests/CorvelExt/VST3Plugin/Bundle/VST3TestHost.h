@@ -153,6 +153,8 @@ public:
     bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds limit);
 
     std::size_t GetHandlerCount() const { return m_Handlers.size(); }
+    // Whether a registered descriptor becomes readable within the time (0: now).
+    bool IsDescriptorReady(int timeoutMs) const;
     std::size_t GetTimerCount() const { return m_Timers.size(); }
     const std::vector<CResize>& GetResizes() const { return m_Resizes; }
     VST3::uint32 GetReferences() const { return m_Refs.load(); }
