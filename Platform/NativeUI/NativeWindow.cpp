@@ -1277,9 +1277,20 @@ void FollowHost(id window, const XEvent& event)
     const CGSize size{event.xconfigure.width / state->scale, event.xconfigure.height / state->scale};
     if (size.width == frame.size.width && size.height == frame.size.height)
         return;
-    frame.origin.y += frame.size.height - size.height;
+    const double grown = size.height - frame.size.height;
+    frame.origin.y -= grown;
     frame.size = size;
     SetFrameDisplay(window, nullptr, frame, YES);
+    // X keeps a window's children at its top-left corner: so does the view standing for
+    // the host's window, or a host that sizes its window after embedding hides the editor.
+    id content = state->contentView;
+    for (std::size_t i = 0; i < NativeUIViewSubviewCount(content); ++i) {
+        id child = NativeUIViewSubviewAt(content, i);
+        CGRect childFrame = objc_msgSend<CGRect>(child, Sel("frame"));
+        childFrame.origin.y += grown;
+        objc_msgSend<void, CGPoint>(child, Sel("setFrameOrigin:"), childFrame.origin);
+    }
+    objc_msgSend<void, BOOL>(content, Sel("setNeedsDisplay:"), YES);
 }
 
 class CWindowEvents final : public Corvel::Platform::IX11EventHandler

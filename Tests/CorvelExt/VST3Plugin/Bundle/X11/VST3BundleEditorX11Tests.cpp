@@ -321,6 +321,42 @@ TEST_F(ProductEditorX11, TheEditorShowsInTheHostWindowTakesADragAndAsksForItsZoo
     EXPECT_EQ(view->release(), 0u);
 }
 
+// Hosts embed into a child of their plug-in window that they size and map only after
+// attaching: the editor shows once the server shows the window.
+TEST_F(ProductEditorX11, TheEditorShowsInAHostWindowSizedAndMappedAfterAttaching)
+{
+    CPluginInstance& plugin = NewInstance();
+    VST3::IPlugView* view = CreateView(plugin);
+    ASSERT_NE(view, nullptr);
+    CPlugFrame frame;
+    view->setFrame(&frame);
+    VST3::ViewRect rect{};
+    ASSERT_EQ(view->getSize(&rect), VST3::kResultOk);
+    const int screen = DefaultScreen(m_Input);
+    m_Host = XCreateSimpleWindow(m_Input, RootWindow(m_Input, screen), 0, 0, kSkinWidth, kSkinHeight + 34, 0, 0,
+                                 0xFFFFFF);
+    const Window socket = XCreateSimpleWindow(m_Input, m_Host, 0, 34, 1, 1, 0, 0, 0xFFFFFF);
+    XSync(m_Input, False);
+    ASSERT_EQ(view->attached(AsParent(socket), kEmbedType), VST3::kResultOk);
+    frame.RunFor(100ms);
+    XResizeWindow(m_Input, socket, kSkinWidth, kSkinHeight);
+    XMapWindow(m_Input, socket);
+    XMapRaised(m_Input, m_Host);
+    XSync(m_Input, False);
+    const std::pair<int, int> corners[] = {
+        {3, 3}, {kSkinWidth - 4, 3}, {3, kSkinHeight - 4}, {kSkinWidth - 4, kSkinHeight - 4}};
+    auto showsSkin = [&] {
+        for (const auto& [x, y] : corners)
+            if (!IsNear(ProbeWindowPixel(m_Input, socket, x, y), BackgroundAt(y), 8))
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(frame.RunUntil(showsSkin, 5s));
+    SaveWindowPNG(m_Input, socket, ::testing::TempDir() + "vst3-editor-late-map.png");
+    EXPECT_EQ(view->removed(), VST3::kResultOk);
+    EXPECT_EQ(view->release(), 0u);
+}
+
 TEST_F(ProductEditorX11, TheLastReleaseOfAnAttachedViewUnregistersAndTakesTheEditorOut)
 {
     CPluginInstance& plugin = NewInstance();
