@@ -1,0 +1,306 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+#include "AppEngine/CBaseCustomAction.h"
+#include "AppEngine/FindTypedObject.h"
+#include "Audio/Plugin/Interfaces/IAudioProcessor.h"
+#include "Core/C2DPoint.h"
+#include "Core/CCharString.h"
+#include "Core/IRefCountItem.h"
+#include "Core/TCommand.h"
+#include "DataModel/CCustomPropertyDelayLoadHandler.h"
+#include "DataModel/ICaptureCustomProperty.h"
+#include "System/CCriticalSection.h"
+
+namespace Corvel::AppEngine {
+class CDirectoryMenuBuilder;
+class ISkinUI;
+class ISkinWidget;
+} // namespace Corvel::AppEngine
+
+namespace Corvel::Audio::Plugin {
+class IAudioPlugin;
+class IPreset;
+} // namespace Corvel::Audio::Plugin
+
+namespace Corvel::DataModel::GUIWidgets {
+class CGUISysStringFineEditDialog;
+}
+
+namespace Corvel::GUI {
+class IMenu;
+}
+
+namespace Corvel::Audio::PluginHost {
+
+class CAudioPluginPropertyValue;
+class CParamsMappingTable;
+
+// The skin action that drives one plug-in slot: Execute opens the slot's menu, whose
+// commands read the hosted plug-in from the slot's value and change the slot by writing
+// new values into its custom property. It never owns the hosted plug-in: it holds one
+// reference to the slot value's plug-in item while it follows that plug-in. Main thread,
+// except the hosted parameter and bypass events, which hand their work over.
+class CLoadAudioPluginAction : public AppEngine::CBaseCustomAction
+{
+public:
+    using IParam = AppEngine::LookupKinds::IParam;
+    using IConstParam = AppEngine::LookupKinds::IConstParam;
+    using IString = AppEngine::LookupKinds::IString;
+    using IConstString = AppEngine::LookupKinds::IConstString;
+    using ICustomProperty = DataModel::Objects::ICaptureCustomProperty;
+    using IConstCustomProperty = DataModel::Objects::IConstCaptureCustomProperty;
+    using PluginItem = Core::IRefCountItem<Plugin::IAudioPlugin*>;
+    using HostedParameters = Containers::IVector<Plugin::IAudioProcessor::Parameter>;
+
+    // A MIDI input choice of the slot menu: port index, then channel.
+    struct MIDIInSpec
+    {
+        std::int32_t port = 0;
+        std::int32_t channel = 0;
+    };
+
+    // The skin's settings, filled by the factory before Connect; they survive Disconnect.
+    struct CConfig
+    {
+        Core::CCharString pluginPropertyID;
+        Core::CCharString sampleRateParamID{"dsp.sample_rate"};
+        Core::CCharString maxBlockSizeParamID{"dsp.max_block_size"};
+        // -1: derived from the slot id at Connect.
+        std::int32_t pluginParamMappingIndex = -1;
+        Core::CCharString pluginNameStringID;
+        Core::CCharString pluginCustomNameStringID;
+        Core::CCharString pluginErrorParamID;
+        Core::CCharString pluginBypassParamID;
+        Core::CCharString pluginShowEditorParamID;
+        Core::CCharString pluginEditorHPositionParamID;
+        Core::CCharString pluginEditorVPositionParamID;
+        Core::CCharString pluginLoadedParamID;
+        Core::CCharString trackPluginUndoParamID;
+        // Prefix of three parameters: prefix + ".r", ".g", ".b".
+        Core::CCharString pluginColorID;
+        Core::CCharString alwaysOnTopParamID;
+        Core::CCharString vstPathStringID;
+        Core::CCharString messageStringID;
+        Core::CCharString paramMappingPropertyID;
+        Core::CCharString midiRoutingPropertyID;
+        Core::CCharString displayPrefix;
+        Core::CCharString genericEditorSkinPath;
+        Core::CCharString copyPasteExtraObjectID;
+        Core::CCharString noPluginString{"No Plug-in"};
+        bool enableCopyPaste = true;
+        std::vector<Core::CCharString> mappingParametersIDs;
+        std::vector<Core::CCharString> mappingParametersNamesStringsIDs;
+        std::vector<Core::CCharString> mappingEnabledParamIDs;
+        std::vector<Core::CCharString> midiInputPorts;
+        std::vector<Core::CCharString> midiOutputPorts;
+    };
+
+    // Neither is owned: the skin data brackets the action's model changes (its capture),
+    // the editor command records an undo step.
+    CLoadAudioPluginAction(AppEngine::ISkinUI* skinData, Core::ICommand* editorCommand);
+    ~CLoadAudioPluginAction() override;
+    CLoadAudioPluginAction(const CLoadAudioPluginAction&) = delete;
+    CLoadAudioPluginAction& operator=(const CLoadAudioPluginAction&) = delete;
+
+    CConfig& GetConfig() { return m_Config; }
+    const CConfig& GetConfig() const { return m_Config; }
+
+    // The save-dialog and load actions of "load_save_" preset files; taken over.
+    void SetLoadSaveActions(AppEngine::ICustomAction* saveDialog, AppEngine::ICustomAction* load);
+    // The shared preset menu: one reference is taken over, released at destruction.
+    void SetPresetMenu(AppEngine::CDirectoryMenuBuilder* builder, const Core::CCharString& key);
+    const Core::CCharString& GetPresetMenuKey() const { return m_PresetMenuKey; }
+    AppEngine::CDirectoryMenuBuilder* GetPresetMenu() const { return m_pPresetMenu; }
+
+    // ICustomAction: Execute builds and shows the slot menu.
+    void Execute() override;
+    Core::IMessageLog* SetMessageLog(Core::IMessageLog* log) override;
+    bool Connect(AppEngine::IAppModelConnect& model) override;
+    void Disconnect() override;
+
+    std::int32_t GetSlotIndex() const { return m_SlotIndex; }
+    bool IsTrackingUndo() const { return m_TrackUndo; }
+    bool IsLearnMode() const { return m_LearnMode; }
+
+    // Appends the item, in chunks of at most max items per submenu titled after the
+    // chunk's first item + " ..." (max below 1: straight into the menu). The index of the
+    // item in the menu that received it.
+    static int AddMenuItemWithOverflow(GUI::IMenu& menu, DataModel::Objects::IConstAction* item,
+                                       GUI::IMenu*& current, int max);
+
+    // The slot menu's own commands.
+    void OnToggleEditor();
+    void OnToggleBypass();
+    void OnRename();
+    void OnSelectColor();
+    void OnToggleTrackUndo();
+
+    // Binding and life cycle.
+    void OnSlotValueChanged();
+    void UpdatePluginName();
+    void ReleasePlugin();
+    void ShowEditorOrLoadError(bool show, bool updateParam);
+
+protected:
+    // Look-ups with reports to the message log; null when absent or of another kind.
+    ICustomProperty* FindCustomProperty(AppEngine::IAppModelConnect& model, const char* id, bool report);
+    IConstCustomProperty* FindConstCustomProperty(AppEngine::IAppModelConnect& model, const char* id, bool report);
+    IConstParam* FindConstParam(AppEngine::IAppModelConnect& model, const char* id, bool report);
+    IString* FindString(AppEngine::IAppModelConnect& model, const char* id, bool report);
+    IParam* FindParam(AppEngine::IAppModelConnect& model, const char* id, bool report);
+
+private:
+    class CPresetCommand;
+
+    // The slot's value as a plug-in slot value; null for an empty slot.
+    CAudioPluginPropertyValue* GetSlotValue() const;
+    bool IsWaitingForDelayedLoad() const;
+    // The held plug-in, null when none is held.
+    Plugin::IAudioPlugin* GetHeldPlugin() const;
+    // The held plug-in's parameters, null without a plug-in.
+    HostedParameters* GetHostedParameters() const;
+    bool IsAlive() const;
+    bool IsEditorWanted() const;
+    void* GetAlertWindow() const;
+    void BuildMenu(GUI::IMenu& menu);
+    void AddPresetsMenu(GUI::IMenu& menu, Plugin::IAudioPlugin& plugin);
+    void FollowPlugin(Plugin::IAudioPlugin& plugin);
+    void UnfollowPlugin(Plugin::IAudioPlugin& plugin);
+    // Runs the command on the model's thread: at once there, else posted.
+    void RunOnMainThread(Core::ICommand& command);
+    void RunEditorCommand();
+    void WriteParam(IParam* param, double value, bool capture);
+
+    void OnPluginParamCaptureBegin();  // audio thread
+    void OnPluginParamChanged();       // audio thread
+    void OnPluginParamCaptureEnd();    // audio thread
+    void OnPluginBypassChanged();      // audio thread
+    void FinishUndoStep();
+    void SyncBypassParam();
+    void PollPluginBypass();
+    void OnBypassParamChanged();
+    void OnTrackUndoChanged();
+    void OnAliveChanged();
+    void OnDelayedLoadDone();
+    void OnPresetMenuPick();
+    void DisconnectObservers();
+
+    CConfig m_Config;
+    AppEngine::ISkinUI* const m_pSkinData;
+    Core::ICommand* const m_pEditorCommand;
+    AppEngine::ICustomAction* m_pSaveDialogAction = nullptr;
+    AppEngine::ICustomAction* m_pLoadAction = nullptr;
+    AppEngine::CDirectoryMenuBuilder* m_pPresetMenu = nullptr;
+    Core::CCharString m_PresetMenuKey;
+
+    // Resolved by Connect; none owned.
+    ICustomProperty* m_pWritableSlot = nullptr;
+    IConstCustomProperty* m_pSlot = nullptr;
+    System::IThreadInvoker* m_pThreadInvoker = nullptr;
+    System::ITimerProvider* m_pTimerProvider = nullptr;
+    IConstParam* m_pSampleRate = nullptr;
+    IConstParam* m_pMaxBlockSize = nullptr;
+    IConstParam* m_pConnectedInputsCount = nullptr;
+    IConstParam* m_pConnectedOutputsCount = nullptr;
+    IConstParam* m_pInputBussesCount = nullptr;
+    IConstParam* m_pOutputBussesCount = nullptr;
+    IConstParam* m_pAlive = nullptr;
+    IConstParam* m_pZoom = nullptr;
+    IConstParam* m_pAlwaysOnTop = nullptr;
+    AppEngine::ISkinWidget* m_pWidget = nullptr;
+    Runtime::IDynamicObject* m_pGlobal = nullptr;
+    IString* m_pNameString = nullptr;
+    IString* m_pCustomNameString = nullptr;
+    IParam* m_pErrorParam = nullptr;
+    IParam* m_pLoadedParam = nullptr;
+    IParam* m_pBypassParam = nullptr;
+    IParam* m_pShowEditorParam = nullptr;
+    IParam* m_pEditorHPositionParam = nullptr;
+    IParam* m_pEditorVPositionParam = nullptr;
+    IParam* m_pTrackUndoParam = nullptr;
+    IParam* m_pColorParams[3] = {nullptr, nullptr, nullptr};
+    IString* m_pVSTPathString = nullptr;
+    ICustomProperty* m_pMappingProperty = nullptr;
+    ICustomProperty* m_pMIDIRoutingProperty = nullptr;
+    IString* m_pMessageString = nullptr;
+    // One entry per configured id, null where it did not resolve.
+    std::vector<IParam*> m_MappingParams;
+    std::vector<IString*> m_MappingNameStrings;
+    std::vector<IParam*> m_MappingEnabledParams;
+
+    std::int32_t m_SlotIndex = -1;
+    bool m_TrackUndo = true;
+    bool m_ReactToShowEditor = true;
+    Core::CCharString m_LastPresetPath;
+    Core::C2DPoint m_PopupPosition;
+    DataModel::GUIWidgets::CGUISysStringFineEditDialog* m_pRenamePopup = nullptr;
+
+    // The followed plug-in: one reference owned.
+    PluginItem* m_pPluginItem = nullptr;
+    bool m_PollingBypass = false;
+    // Undo tracking of hosted parameter edits, which may come from the audio thread: the
+    // notifying side only moves these atomics and posts its pre-built commands.
+    std::atomic<std::int32_t> m_EditDepth{0};
+    std::atomic<bool> m_EditChanged{false};
+    std::atomic<bool> m_EditorCommandQueued{false};
+    std::atomic<bool> m_FinishUndoQueued{false};
+    std::atomic<bool> m_BypassSyncQueued{false};
+
+    DataModel::Objects::CCustomPropertyDelayLoadHandler m_DelayLoadHandler;
+
+    Core::TCommand<CLoadAudioPluginAction> m_SlotChangedCommand;
+    Core::TCommand<CLoadAudioPluginAction> m_MappingChangedCommand;
+    Core::TCommand<CLoadAudioPluginAction> m_CustomNameChangedCommand;
+    Core::TCommand<CLoadAudioPluginAction> m_AliveChangedCommand;
+    Core::TCommand<CLoadAudioPluginAction> m_TrackUndoChangedCommand;
+    Core::TCommand<CLoadAudioPluginAction> m_BypassParamChangedCommand;
+    Core::TCommand<CLoadAudioPluginAction> m_PluginBypassChangedCommand;
+    Core::TCommand<CLoadAudioPluginAction> m_PluginParamCaptureBeginCommand;
+    Core::TCommand<CLoadAudioPluginAction> m_PluginParamChangedCommand;
+    Core::TCommand<CLoadAudioPluginAction> m_PluginParamCaptureEndCommand;
+    Core::TCommand<CLoadAudioPluginAction> m_EditorCommandRunner;
+    Core::TCommand<CLoadAudioPluginAction> m_FinishUndoCommand;
+    Core::TCommand<CLoadAudioPluginAction> m_SyncBypassCommand;
+    Core::TCommand<CLoadAudioPluginAction> m_PollBypassCommand;
+    Core::TCommand<CLoadAudioPluginAction> m_DelayedLoadDoneCommand;
+    Core::TCommand<CLoadAudioPluginAction> m_PresetMenuPickCommand;
+
+    // ---- Parameter mapping and learn (built in CLoadAudioPluginActionMapping.cpp) ----
+public:
+    class CParamLearner;
+    class CMappedParameter;
+
+    // Ties or unties one hosted parameter in the working copy (index -1 clears the
+    // slot's ties); the caller stores the copy when this returns true.
+    bool AssignPluginParam(CParamsMappingTable& table, std::int32_t index);
+    // AssignPluginParam on a copy of the mapping property's table inside a capture of
+    // the property; the copy is stored when it succeeded.
+    bool LearnPluginParam(std::int32_t index);
+    void OnParamMapItem(int index);
+    void OnMapAllParams();
+    void OnToggleLearnMode();
+
+private:
+    // Adds the "Params Map" submenu (enabled, checked) to the slot menu.
+    void AddParamsMapMenu(GUI::IMenu& menu);
+    // The mapping property's current table, null when it holds none.
+    const CParamsMappingTable* GetMappingTable() const;
+    void CreateMappedParameters();
+    void DeleteMappedParameters();
+    void CreateParamLearners();
+    void DeleteParamLearners();
+    void OnMappingChanged();
+
+    bool m_LearnMode = false;
+    // Set while the skin is not alive: the mapped parameters are made once it is.
+    bool m_CreateMappedParametersWhenAlive = false;
+    // Owned; once linked each is deleted through the model's invoker.
+    std::vector<CMappedParameter*> m_MappedParameters;
+    std::vector<CParamLearner*> m_ParamLearners;
+};
+
+} // namespace Corvel::Audio::PluginHost
