@@ -57,9 +57,11 @@ protected:
         return allResolved;
     }
 
-private:
+    // The two reports of ResolveObject, for objects looked up in other ways.
     void ReportMissingObject(const char* identifier) const;
     void ReportWrongObjectType(const char* identifier, const char* kindWord) const;
+
+private:
 
     Core::IMessageLog* m_pLog = nullptr;
 };

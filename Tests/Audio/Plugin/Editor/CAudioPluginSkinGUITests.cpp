@@ -5,6 +5,8 @@
 #include "Audio/Plugin/CAudioPluginInternals.h"
 #include "Audio/Plugin/CAudioPluginOptions.h"
 #include "Audio/Plugin/CPackageInfo.h"
+#include "Audio/PluginHost/Actions/CLoadAudioPluginAction.h"
+#include "AppEngine/CSkinModelFactory.h"
 #include "PluginsFilters/ProductPluginSetup.h"
 
 #include "Core/CNamedAttributes.h"
@@ -73,6 +75,24 @@ protected:
 };
 
 } // namespace
+
+TEST_F(CAudioPluginSkinGUITest, TheSlotActionIsRegisteredUnderBothItsNamesOnceConnected)
+{
+    AppEngine::CSkinModelFactory& factory = m_Editor->GetSkinWidget().GetLoader().GetHandler().GetModelFactory();
+    for (const char* type : {"load_plugin_action", "PluginHost::ShowPluginMenu"})
+    {
+        SCOPED_TRACE(type);
+        const auto* entry = factory.FindActionType(type);
+        ASSERT_NE(nullptr, entry);
+        ASSERT_NE(nullptr, entry->factory);
+        Containers::CNamedAttributes attributes;
+        attributes.SetValue("plugin_property_id", "dsp.input_property0");
+        std::unique_ptr<AppEngine::ICustomAction> action(entry->factory->Create(attributes));
+        EXPECT_NE(nullptr, dynamic_cast<Audio::PluginHost::CLoadAudioPluginAction*>(action.get()));
+    }
+    m_Editor->SetConnections(nullptr);
+    EXPECT_EQ(nullptr, factory.FindActionType("load_plugin_action"));
+}
 
 TEST_F(CAudioPluginSkinGUITest, TheRecordHoldsItsValuesAndAPresetCarriesNoZoom)
 {

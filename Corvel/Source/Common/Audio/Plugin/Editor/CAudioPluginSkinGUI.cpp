@@ -18,6 +18,7 @@
 #include "Audio/PluginHost/Actions/CLoadPluginPresetAction.h"
 #include "Audio/PluginHost/Actions/CPluginParameterStringToValueAction.h"
 #include "Audio/PluginHost/Actions/CPluginParameterValueToStringAction.h"
+#include "Audio/PluginHost/Actions/CLoadAudioPluginActionFactory.h"
 #include "GUI/CWidgetBase.h"
 #include "GUI/NativePlatform.h"
 #include "GUI/OSXGUIUtils.h"
@@ -224,6 +225,12 @@ void CAudioPluginSkinGUI::SetConnections(const IPluginGUIConnections* connection
         RefreshPresetInfo();
     }
     UpdateEnabledStates();
+    // The slot actions record undo steps through the skin-change command.
+    for (const char* type : {"load_plugin_action", "PluginHost::ShowPluginMenu"})
+        RegisterCustomActionType(type,
+                                 new (std::nothrow) Audio::PluginHost::CLoadAudioPluginActionFactory(
+                                     &m_SkinWidget.GetSkinUI(), &m_SkinChangeCommand),
+                                 true);
     if (m_Connections.GetPresetsManager() != nullptr)
         RegisterCustomActionType("LoadPresetFile", CreateLoadPresetActionFactory(), true);
     RegisterCustomActionType("PluginHost::LoadPluginPreset", new (std::nothrow) PluginHost::CLoadPluginPresetActionFactory,

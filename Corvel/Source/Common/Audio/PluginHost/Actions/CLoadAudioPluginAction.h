@@ -1,11 +1,11 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <vector>
 
 #include "AppEngine/CBaseCustomAction.h"
 #include "AppEngine/FindTypedObject.h"
+#include "Audio/PluginHost/Actions/CSharedPresetMenus.h"
 #include "Audio/Plugin/Interfaces/IAudioProcessor.h"
 #include "Core/C2DPoint.h"
 #include "Core/CCharString.h"
@@ -55,6 +55,8 @@ public:
     using IConstCustomProperty = DataModel::Objects::IConstCaptureCustomProperty;
     using PluginItem = Core::IRefCountItem<Plugin::IAudioPlugin*>;
     using HostedParameters = Containers::IVector<Plugin::IAudioProcessor::Parameter>;
+    // Makes a titled submenu that the menu holding it owns.
+    using SubMenuFactory = GUI::IMenu* (*)(const char* title);
 
     // A MIDI input choice of the slot menu: port index, then channel.
     struct MIDIInSpec
@@ -111,13 +113,15 @@ public:
 
     // The save-dialog and load actions of "load_save_" preset files; taken over.
     void SetLoadSaveActions(AppEngine::ICustomAction* saveDialog, AppEngine::ICustomAction* load);
-    // The shared preset menu: one reference is taken over, released at destruction.
-    void SetPresetMenu(AppEngine::CDirectoryMenuBuilder* builder, const Core::CCharString& key);
+    // The shared preset menu of the key: its use is taken over, released at destruction.
+    void SetPresetMenu(const CSharedPresetMenus::CEntry& menu, const Core::CCharString& key);
     const Core::CCharString& GetPresetMenuKey() const { return m_PresetMenuKey; }
-    AppEngine::CDirectoryMenuBuilder* GetPresetMenu() const { return m_pPresetMenu; }
+    const CSharedPresetMenus::CEntry& GetPresetMenu() const { return m_PresetMenu; }
 
     // ICustomAction: Execute builds and shows the slot menu.
     void Execute() override;
+    // Fills the menu as Execute shows it; the menu owns the items.
+    void BuildMenu(GUI::IMenu& menu);
     Core::IMessageLog* SetMessageLog(Core::IMessageLog* log) override;
     bool Connect(AppEngine::IAppModelConnect& model) override;
     void Disconnect() override;
@@ -130,12 +134,13 @@ public:
     // chunk's first item + " ..." (max below 1: straight into the menu). The index of the
     // item in the menu that received it.
     static int AddMenuItemWithOverflow(GUI::IMenu& menu, DataModel::Objects::IConstAction* item,
-                                       GUI::IMenu*& current, int max);
+                                       GUI::IMenu*& current, int max, SubMenuFactory createSubMenu = nullptr);
+    // Makes the slot menu's submenus (null: titled menus of the GUI toolkit).
+    void SetSubMenuFactory(SubMenuFactory factory) { m_CreateSubMenu = factory; }
 
     // The slot menu's own commands.
     void OnToggleEditor();
     void OnToggleBypass();
-    void OnRename();
     void OnSelectColor();
     void OnToggleTrackUndo();
 
@@ -154,7 +159,8 @@ protected:
     IParam* FindParam(AppEngine::IAppModelConnect& model, const char* id, bool report);
 
 private:
-    class CPresetCommand;
+    class CEditListener;
+    class CBypassListener;
 
     // The slot's value as a plug-in slot value; null for an empty slot.
     CAudioPluginPropertyValue* GetSlotValue() const;
@@ -166,35 +172,31 @@ private:
     bool IsAlive() const;
     bool IsEditorWanted() const;
     void* GetAlertWindow() const;
-    void BuildMenu(GUI::IMenu& menu);
     void AddPresetsMenu(GUI::IMenu& menu, Plugin::IAudioPlugin& plugin);
     void FollowPlugin(Plugin::IAudioPlugin& plugin);
     void UnfollowPlugin(Plugin::IAudioPlugin& plugin);
-    // Runs the command on the model's thread: at once there, else posted.
-    void RunOnMainThread(Core::ICommand& command);
     void RunEditorCommand();
     void WriteParam(IParam* param, double value, bool capture);
 
-    void OnPluginParamCaptureBegin();  // audio thread
-    void OnPluginParamChanged();       // audio thread
-    void OnPluginParamCaptureEnd();    // audio thread
-    void OnPluginBypassChanged();      // audio thread
+    // On the model's thread, handed over by the hosted parameters' listeners.
+    void OnPluginParamCaptureBegin();
+    void OnPluginParamChanged();
+    void OnPluginParamCaptureEnd();
     void FinishUndoStep();
     void SyncBypassParam();
     void PollPluginBypass();
     void OnBypassParamChanged();
     void OnTrackUndoChanged();
-    void OnAliveChanged();
     void OnDelayedLoadDone();
-    void OnPresetMenuPick();
     void DisconnectObservers();
 
     CConfig m_Config;
+    SubMenuFactory m_CreateSubMenu = nullptr;
     AppEngine::ISkinUI* const m_pSkinData;
     Core::ICommand* const m_pEditorCommand;
     AppEngine::ICustomAction* m_pSaveDialogAction = nullptr;
     AppEngine::ICustomAction* m_pLoadAction = nullptr;
-    AppEngine::CDirectoryMenuBuilder* m_pPresetMenu = nullptr;
+    CSharedPresetMenus::CEntry m_PresetMenu;
     Core::CCharString m_PresetMenuKey;
 
     // Resolved by Connect; none owned.
@@ -242,32 +244,23 @@ private:
     // The followed plug-in: one reference owned.
     PluginItem* m_pPluginItem = nullptr;
     bool m_PollingBypass = false;
-    // Undo tracking of hosted parameter edits, which may come from the audio thread: the
-    // notifying side only moves these atomics and posts its pre-built commands.
-    std::atomic<std::int32_t> m_EditDepth{0};
-    std::atomic<bool> m_EditChanged{false};
-    std::atomic<bool> m_EditorCommandQueued{false};
-    std::atomic<bool> m_FinishUndoQueued{false};
-    std::atomic<bool> m_BypassSyncQueued{false};
+    // The hosted parameters' and the bypass event's listeners, which hand events from any
+    // thread to the model's thread without allocating or locking there.
+    std::vector<CEditListener*> m_EditListeners;
+    CBypassListener* m_pBypassListener = nullptr;
+    // Undo tracking of hosted parameter edits, on the model's thread only.
+    std::int32_t m_EditDepth = 0;
+    bool m_EditChanged = false;
 
     DataModel::Objects::CCustomPropertyDelayLoadHandler m_DelayLoadHandler;
 
     Core::TCommand<CLoadAudioPluginAction> m_SlotChangedCommand;
     Core::TCommand<CLoadAudioPluginAction> m_MappingChangedCommand;
     Core::TCommand<CLoadAudioPluginAction> m_CustomNameChangedCommand;
-    Core::TCommand<CLoadAudioPluginAction> m_AliveChangedCommand;
     Core::TCommand<CLoadAudioPluginAction> m_TrackUndoChangedCommand;
     Core::TCommand<CLoadAudioPluginAction> m_BypassParamChangedCommand;
-    Core::TCommand<CLoadAudioPluginAction> m_PluginBypassChangedCommand;
-    Core::TCommand<CLoadAudioPluginAction> m_PluginParamCaptureBeginCommand;
-    Core::TCommand<CLoadAudioPluginAction> m_PluginParamChangedCommand;
-    Core::TCommand<CLoadAudioPluginAction> m_PluginParamCaptureEndCommand;
-    Core::TCommand<CLoadAudioPluginAction> m_EditorCommandRunner;
-    Core::TCommand<CLoadAudioPluginAction> m_FinishUndoCommand;
-    Core::TCommand<CLoadAudioPluginAction> m_SyncBypassCommand;
     Core::TCommand<CLoadAudioPluginAction> m_PollBypassCommand;
     Core::TCommand<CLoadAudioPluginAction> m_DelayedLoadDoneCommand;
-    Core::TCommand<CLoadAudioPluginAction> m_PresetMenuPickCommand;
 
     // ---- Parameter mapping and learn (built in CLoadAudioPluginActionMapping.cpp) ----
 public:

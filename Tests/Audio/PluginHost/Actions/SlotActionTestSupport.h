@@ -1,0 +1,376 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "AppEngine/IAppModelConnect.h"
+#include "AppEngine/IMessageBoxSink.h"
+#include "AppEngine/MessageBoxes.h"
+#include "AppEngine/SkinUI/ISkinWidget.h"
+#include "Audio/DSP/CFilterProductInfo.h"
+#include "Audio/Plugin/Interfaces/IPreset.h"
+#include "Audio/PluginHost/CBuiltInPluginPropertyValue.h"
+#include "Containers/TCollection.h"
+#include "Core/CEventProvider.h"
+#include "Core/IMessageLog.h"
+#include "DataModel/CCaptureCustomProperty.h"
+#include "DataModel/CCaptureParam.h"
+#include "DataModel/CCaptureString.h"
+#include "DataModel/CDynamicObject.h"
+#include "DataModel/IConstAction.h"
+#include "DataModel/ModelInterfaceIDs.h"
+#include "GUI/IMenu.h"
+#include "System/ITimerProvider.h"
+#include "Tests/Audio/PluginHost/TestAudioPlugin.h"
+#include "Tests/Support/CManualThreadInvoker.h"
+
+namespace Corvel::Audio::PluginHost::TestSupport {
+
+// A menu that keeps what is put into it, to be read and chosen from by title.
+class CRecordingMenu : public GUI::IMenu
+{
+public:
+    struct CEntry
+    {
+        char kind = 'i'; // 'i' item, 't' text item, '-' separator, 'm' sub-menu
+        std::string title;
+        bool enabled = true;
+        bool checked = false;
+        DataModel::Objects::IConstAction* action = nullptr;
+        bool owned = false;
+        GUI::IMenu* subMenu = nullptr;
+    };
+
+    explicit CRecordingMenu(std::string title = "") : m_Title(std::move(title)) {}
+    ~CRecordingMenu() override { RemoveAllItems(true); }
+    CRecordingMenu(const CRecordingMenu&) = delete;
+    CRecordingMenu& operator=(const CRecordingMenu&) = delete;
+
+    const char* GetTitle() override { return m_Title.c_str(); }
+    int AddItem(DataModel::Objects::IConstAction* action, bool owned, const char*) override
+    {
+        CEntry entry;
+        entry.title = action->GetInfo().GetName() != nullptr ? action->GetInfo().GetName() : "";
+        entry.enabled = action->IsEnabled();
+        entry.action = action;
+        entry.owned = owned;
+        return Add(entry);
+    }
+    int AddTextItem(const char* title, const char*) override
+    {
+        CEntry entry;
+        entry.kind = 't';
+        entry.title = title != nullptr ? title : "";
+        return Add(entry);
+    }
+    int AddSeparator() override
+    {
+        CEntry entry;
+        entry.kind = '-';
+        return Add(entry);
+    }
+    int AddSubMenu(GUI::IMenu* subMenu, bool owned) override
+    {
+        CEntry entry;
+        entry.kind = 'm';
+        entry.title = subMenu->GetTitle() != nullptr ? subMenu->GetTitle() : "";
+        entry.subMenu = subMenu;
+        entry.owned = owned;
+        return Add(entry);
+    }
+    void RemoveAllItems(bool) override
+    {
+        for (CEntry& entry : m_Entries)
+            if (entry.owned)
+            {
+                delete entry.action;
+                delete entry.subMenu;
+            }
+        m_Entries.clear();
+    }
+    void DisconnectItems(bool) override {}
+    int GetItemCount() override { return static_cast<int>(m_Entries.size()); }
+    void SetItemChecked(int index, bool checked) override
+    {
+        if (index >= 0 && index < GetItemCount())
+            m_Entries[static_cast<std::size_t>(index)].checked = checked;
+    }
+    void SetItemEnabled(int index, bool enabled) override
+    {
+        if (index >= 0 && index < GetItemCount())
+            m_Entries[static_cast<std::size_t>(index)].enabled = enabled;
+    }
+    Core::IEventProvider& GetItemSelectedEvent() override { return m_Selected; }
+    void* GetNativeMenu() override { return nullptr; }
+
+    const std::vector<CEntry>& GetEntries() const { return m_Entries; }
+    // Titles in order, separators as "-", sub-menus as "[title]".
+    std::vector<std::string> GetTitles() const
+    {
+        std::vector<std::string> titles;
+        for (const CEntry& entry : m_Entries)
+            titles.push_back(entry.kind == '-' ? "-" : entry.kind == 'm' ? "[" + entry.title + "]" : entry.title);
+        return titles;
+    }
+    const CEntry* Find(const std::string& title) const
+    {
+        for (const CEntry& entry : m_Entries)
+            if (entry.title == title)
+                return &entry;
+        return nullptr;
+    }
+    // Sub-menus are made by the action as its own menus: they are read through IMenu.
+    static CRecordingMenu* AsRecording(GUI::IMenu* menu) { return dynamic_cast<CRecordingMenu*>(menu); }
+
+private:
+    int Add(const CEntry& entry)
+    {
+        m_Entries.push_back(entry);
+        return GetItemCount() - 1;
+    }
+
+    std::string m_Title;
+    std::vector<CEntry> m_Entries;
+    Core::CEventProvider m_Selected;
+};
+
+// The skin's widget object without a native widget: alerts and polling need one bound.
+class CFakeSkinWidget : public AppEngine::ISkinWidget
+{
+public:
+    GUI::IWidget* GetNativeWidget() override { return nullptr; }
+    GUI::ILightWidget* GetRootLightWidget() override { return nullptr; }
+    void SetAuthor(const char*) override {}
+    void SetComment(const char*) override {}
+    void SetName(const char*) override {}
+    void SetLanguageVersion(const char*) override {}
+    void SetEngineVersion(const char*) override {}
+    void SetShowInfo(bool) override {}
+    void SetShowWarnings(bool) override {}
+    void SetShowMessages(bool) override {}
+    void SetLogFilePath(const char*) override {}
+    // The action never asks for the skin data through the widget.
+    AppEngine::ISkinUI& GetSkinUI() override { std::abort(); }
+    const AppEngine::ISkinUI& GetSkinUI() const override { std::abort(); }
+    void SetRefreshPriority(std::int32_t) override {}
+    bool IsWindowLoaded() const override { return false; }
+    Core::IEventProvider& GetWindowLoadedEvent() override { return m_Loaded; }
+    void SetBackground(Graphics::I2DGraphics*) override {}
+    void SetWindowOpacity(double) override {}
+    double GetWindowOpacity() const override { return 1.0; }
+    void SetRightClickAction(DataModel::Objects::IConstAction*, std::int32_t) override {}
+    void SetRightClickAction(DataModel::Objects::IConstAction*) override {}
+    DataModel::Objects::IConstAction* GetRightClickAction() override { return nullptr; }
+
+private:
+    Core::CEventProvider m_Loaded;
+};
+
+// The model as the slot action connects to it: objects by identifier, a main thread the
+// test drains and timers the test fires.
+class CSlotTestModel : public AppEngine::IAppModelConnect, public System::ITimerProvider
+{
+public:
+    Runtime::IDynamicObject* GetObject(const char* identifier) override
+    {
+        auto found = m_Objects.find(identifier != nullptr ? identifier : "");
+        return found != m_Objects.end() ? found->second.get() : nullptr;
+    }
+    System::IThreadInvoker* GetThreadInvoker() override { return &invoker; }
+    System::ITimerProvider* GetTimerProvider() override { return this; }
+
+    void AddTimer(int periodMs, Core::ICommand* command) override { timers[command] = periodMs; }
+    void RemoveTimer(Core::ICommand* command, bool destroy) override
+    {
+        timers.erase(command);
+        if (destroy)
+            delete command;
+    }
+    void FireTimers()
+    {
+        const auto copy = timers;
+        for (const auto& [command, period] : copy)
+            command->Execute();
+    }
+
+    DataModel::Objects::CCaptureParam& AddParam(const std::string& id, double value = 0.0, double max = 1.0)
+    {
+        auto* param = new DataModel::Objects::CCaptureParam;
+        param->GetInfo().SetMaxValue(max);
+        param->GetInfo().SetName(id.c_str());
+        param->SetValue(value);
+        auto object = std::make_unique<Runtime::CDynamicObject>();
+        object->AddInterface<Param>(param, 1, DataModel::ModelInterfaceIDs::kParam);
+        object->AddInterface<ConstParam>(param, 0, DataModel::ModelInterfaceIDs::kConstParam);
+        m_Objects[id] = std::move(object);
+        return *param;
+    }
+    DataModel::Objects::CCaptureString& AddString(const std::string& id, const char* text = "")
+    {
+        auto* string = new DataModel::Objects::CCaptureString(text);
+        auto object = std::make_unique<Runtime::CDynamicObject>();
+        object->AddInterface<String>(string, 1, DataModel::ModelInterfaceIDs::kString);
+        object->AddInterface<ConstString>(string, 0, DataModel::ModelInterfaceIDs::kConstString);
+        m_Objects[id] = std::move(object);
+        return *string;
+    }
+    // With writable clear, only the read-only view is offered.
+    DataModel::Objects::CCaptureCustomProperty& AddCustomProperty(const std::string& id, bool writable = true)
+    {
+        auto* property = new DataModel::Objects::CCaptureCustomProperty;
+        auto object = std::make_unique<Runtime::CDynamicObject>();
+        object->AddInterface<DataModel::Objects::IConstCaptureCustomProperty>(
+            property, 1, DataModel::ModelInterfaceIDs::kConstCustomProperty);
+        if (writable)
+            object->AddInterface<DataModel::Objects::ICaptureCustomProperty>(
+                property, 0, DataModel::ModelInterfaceIDs::kCustomProperty);
+        m_Objects[id] = std::move(object);
+        return *property;
+    }
+    void AddWidget()
+    {
+        auto object = std::make_unique<Runtime::CDynamicObject>();
+        object->AddInterface<AppEngine::ISkinWidget>(&widget, 0, AppEngine::kSkinWidgetInterfaceID);
+        m_Objects["corvelUI.widget"] = std::move(object);
+    }
+    // An object that answers none of the kinds the action asks for.
+    void AddOpaque(const std::string& id) { m_Objects[id] = std::make_unique<Runtime::CDynamicObject>(); }
+
+    Corvel::Test::CManualThreadInvoker invoker;
+    std::map<Core::ICommand*, int> timers;
+    CFakeSkinWidget widget;
+
+private:
+    using Param = DataModel::TICaptureObject<double, DataModel::Objects::IConstParamInfo>;
+    using ConstParam = DataModel::TIConstCaptureObject<double, DataModel::Objects::IConstParamInfo>;
+    using String = DataModel::TICaptureObject<const char*, DataModel::Objects::IConstStringInfo>;
+    using ConstString = DataModel::TIConstCaptureObject<const char*, DataModel::Objects::IConstStringInfo>;
+
+    std::map<std::string, std::unique_ptr<Runtime::CDynamicObject>> m_Objects;
+};
+
+class CTestPreset : public Plugin::IPreset
+{
+public:
+    explicit CTestPreset(std::string name) : m_Name(std::move(name)) {}
+    const char* GetName() const override { return m_Name.c_str(); }
+    void Load() override { ++loads; }
+    int loads = 0;
+
+private:
+    std::string m_Name;
+};
+
+// A processor with named parameters (0 to 1) and, when asked, a bypass event.
+class CSlotTestProcessor : public CIdentityTestProcessor
+{
+public:
+    CSlotTestProcessor(std::int32_t parameters, bool bypassEvent) : m_HasBypassEvent(bypassEvent)
+    {
+        for (std::int32_t i = 0; i < parameters; ++i)
+        {
+            auto* param = new DataModel::Objects::CCaptureParam;
+            param->GetInfo().SetMaxValue(1.0);
+            param->GetInfo().SetName(("Param " + std::to_string(i)).c_str());
+            m_Parameters.Add(param);
+        }
+    }
+    void SetBypass(bool value) override
+    {
+        const bool changed = value != bypassed;
+        bypassed = value;
+        if (changed && m_HasBypassEvent)
+            m_BypassEvent.Notify();
+    }
+    Core::IEventProvider* GetBypassChangedEvent() override { return m_HasBypassEvent ? &m_BypassEvent : nullptr; }
+    Containers::IVector<Parameter>& GetParameters() override { return m_Parameters; }
+    const Containers::IConstVector<Parameter>& GetParameters() const override { return m_Parameters; }
+    DataModel::Objects::CCaptureParam& GetParam(std::int32_t index)
+    {
+        return dynamic_cast<DataModel::Objects::CCaptureParam&>(m_Parameters.GetAt(index));
+    }
+
+private:
+    bool m_HasBypassEvent;
+    Core::CEventProvider m_BypassEvent;
+    CoreUtilities::TCollection<DataModel::Objects::CCaptureParam, Parameter, Containers::IVector<Parameter>>
+        m_Parameters;
+};
+
+class CSlotTestPlugin : public virtual Plugin::IAudioPlugin
+{
+public:
+    CSlotTestPlugin(const char* name, std::int32_t parameters, std::int32_t presets, bool bypassEvent = true)
+        : processor(parameters, bypassEvent)
+        , m_Info("Ferrand Audio", name)
+    {
+        for (std::int32_t i = 0; i < presets; ++i)
+            m_Presets.Add(new CTestPreset("Preset " + std::to_string(i)));
+    }
+    bool Serialize(Serialization::IWriteDataStream&) const override { return true; }
+    bool DeSerialize(const Serialization::IReadDataStream&) override { return true; }
+    const DSP::IConstFilterProductInfo& GetProductInfo() const override { return m_Info; }
+    Plugin::IAudioProcessor& GetAudioProcessor() override { return processor; }
+    Plugin::IPluginEditor* GetEditor() override { return nullptr; }
+    Containers::IVector<Plugin::IPreset>* GetPresets() override { return &m_Presets; }
+    DataModel::IFileLoader* GetPresetFileLoader() override { return nullptr; }
+    DataModel::IFileSaver* GetPresetFileSaver() override { return nullptr; }
+    Plugin::IPresetsManager* GetPresetsManager() override { return nullptr; }
+    CTestPreset& GetPreset(std::int32_t index) { return static_cast<CTestPreset&>(m_Presets.GetAt(index)); }
+
+    CSlotTestProcessor processor;
+
+private:
+    DSP::CFilterProductInfo m_Info;
+    CoreUtilities::TCollection<CTestPreset, Plugin::IPreset, Containers::IVector<Plugin::IPreset>> m_Presets;
+};
+
+// A slot value holding the plug-in (taken over).
+inline std::unique_ptr<CBuiltInPluginPropertyValue> MakeSlotValue(Plugin::IAudioPlugin* plugin)
+{
+    auto value = std::make_unique<CBuiltInPluginPropertyValue>();
+    value->LoadPlugin(plugin, "test");
+    return value;
+}
+
+// Keeps every alert as style, title and text.
+class CRecordingMessageBoxes : public AppEngine::IMessageBoxSink
+{
+public:
+    struct CBox
+    {
+        std::string style;
+        std::string title;
+        std::string text;
+    };
+    CRecordingMessageBoxes() : m_pPrevious(AppEngine::SetMessageBoxSink(this)) {}
+    ~CRecordingMessageBoxes() override { AppEngine::SetMessageBoxSink(m_pPrevious); }
+    void ShowErrorMessageBox(void*, const char* text, const char* title) override { boxes.push_back({"error", title, text}); }
+    void ShowWarningMessageBox(void*, const char* text, const char* title) override
+    {
+        boxes.push_back({"warning", title, text});
+    }
+    void ShowInformationMessageBox(void*, const char* text, const char* title) override
+    {
+        boxes.push_back({"information", title, text});
+    }
+    std::vector<CBox> boxes;
+
+private:
+    AppEngine::IMessageBoxSink* m_pPrevious;
+};
+
+// Keeps every message text.
+class CRecordingLog : public Core::IMessageLog
+{
+public:
+    void Log(int, const char* text, unsigned int) override { messages.push_back(text != nullptr ? text : ""); }
+    std::vector<std::string> messages;
+};
+
+} // namespace Corvel::Audio::PluginHost::TestSupport
