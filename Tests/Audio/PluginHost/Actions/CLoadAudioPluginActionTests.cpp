@@ -51,7 +51,20 @@ public:
         return CBuiltInPluginPropertyValue::GetInterface(id);
     }
     IDynamicPropertyValue* Clone() const override { return new CPendingSlotValue(*this); }
-    Core::ICommand* CreateDelayLoadHandler(Core::TIArgCommand<IDynamicPropertyValue*>*) override { return nullptr; }
+    // The registration is a command whose destruction unregisters: here it forgets the listener.
+    Core::ICommand* CreateDelayLoadHandler(Core::TIArgCommand<IDynamicPropertyValue*>* completion) override
+    {
+        struct CRegistration : Core::ICommand
+        {
+            explicit CRegistration(CPendingSlotValue& value) : owner(value) {}
+            ~CRegistration() override { owner.listener = nullptr; }
+            void Execute() override {}
+            CPendingSlotValue& owner;
+        };
+        listener = completion;
+        return new CRegistration(*this);
+    }
+    Core::TIArgCommand<IDynamicPropertyValue*>* listener = nullptr;
     bool IsDelayLoadPending() const override { return true; }
 };
 
@@ -528,6 +541,44 @@ TEST_F(CLoadAudioPluginActionTests, MoreInfoOnAMissingPluginShowsTheLoadErrorNot
         EXPECT_EQ("information", boxes.boxes[0].style);
         EXPECT_EQ(testCase.title, boxes.boxes[0].title);
         EXPECT_EQ(testCase.text, boxes.boxes[0].text);
+    }
+}
+
+TEST_F(CLoadAudioPluginActionTests, ADelayedLoadCompletedOnAnotherThreadFillsTheSlotAndExplainsAFailure)
+{
+    m_Model.AddWidget();
+    CRecordingMessageBoxes boxes;
+    Make();
+    CPendingSlotValue pending;
+    Slot().SetValue(pending);
+    EXPECT_EQ("Loading...", Name());
+    EXPECT_EQ(0.0, Param("slot.error").GetValue());
+    ASSERT_TRUE(m_pAction->WatchDelayedLoad(pending));
+    ASSERT_NE(nullptr, pending.listener);
+    auto* completed = new VSTHost::CVSTPluginPropertyValue();
+    completed->LoadVSTPlugin("/tmp/corvel-no-such-folder/Late.so", 0);
+    std::thread loader([&] { pending.listener->Execute(completed); });
+    loader.join();
+    EXPECT_TRUE(boxes.boxes.empty());
+    Deliver();
+    EXPECT_EQ("Plug-In Missing!", Name());
+    EXPECT_EQ(1.0, Param("slot.error").GetValue());
+    ASSERT_EQ(1u, boxes.boxes.size());
+    EXPECT_EQ("Error Loading Late", boxes.boxes[0].title);
+}
+
+TEST_F(CLoadAudioPluginActionTests, WhileTheSkinIsNotAliveALoadedPluginLeavesTheBypassParameterAlone)
+{
+    for (const double alive : {1.0, 0.0})
+    {
+        SCOPED_TRACE(alive);
+        Param("alive").SetValue(alive);
+        Param("slot.bypass").SetValue(0.0);
+        Make();
+        auto* plugin = new CSlotTestPlugin("Hosted", 0, 0);
+        plugin->processor.bypassed = true;
+        Slot().SetValue(*MakeSlotValue(plugin));
+        EXPECT_EQ(alive, Param("slot.bypass").GetValue());
     }
 }
 

@@ -170,7 +170,6 @@ private:
 CLoadAudioPluginAction::CLoadAudioPluginAction(AppEngine::ISkinUI* skinData, Core::ICommand* editorCommand)
     : m_pSkinData(skinData)
     , m_pEditorCommand(editorCommand)
-    , m_DelayLoadHandler(static_cast<ICustomProperty*>(nullptr), nullptr)
     , m_SlotChangedCommand(this, &CLoadAudioPluginAction::OnSlotValueChanged)
     , m_CustomNameChangedCommand(this, &CLoadAudioPluginAction::UpdatePluginName)
     , m_TrackUndoChangedCommand(this, &CLoadAudioPluginAction::OnTrackUndoChanged)
@@ -183,8 +182,6 @@ CLoadAudioPluginAction::CLoadAudioPluginAction(AppEngine::ISkinUI* skinData, Cor
 CLoadAudioPluginAction::~CLoadAudioPluginAction()
 {
     Disconnect();
-    m_DelayLoadHandler.ReleaseConnection();
-    m_DelayLoadHandler.ClearTarget();
     delete m_pSaveDialogAction;
     delete m_pLoadAction;
     if (m_PresetMenu.builder != nullptr)
@@ -343,8 +340,10 @@ bool CLoadAudioPluginAction::Connect(AppEngine::IAppModelConnect& model)
     for (const Core::CCharString& id : m_Config.mappingEnabledParamIDs)
         m_MappingEnabledParams.push_back(FindParam(model, id.GetString(), true));
 
-    m_DelayLoadHandler.SetTarget(m_pWritableSlot);
-    m_DelayLoadHandler.GetLoadedEvent().Connect(m_DelayedLoadDoneCommand);
+    m_pDelayLoadHandler.reset(
+        new (std::nothrow) DataModel::Objects::CCustomPropertyDelayLoadHandler(m_pWritableSlot, m_pThreadInvoker));
+    if (m_pDelayLoadHandler != nullptr)
+        m_pDelayLoadHandler->GetLoadedEvent().Connect(m_DelayedLoadDoneCommand);
     if (m_pSlot != nullptr)
     {
         m_pSlot->GetValueChangedEvent().Connect(m_SlotChangedCommand);
@@ -380,7 +379,8 @@ void CLoadAudioPluginAction::DisconnectObservers()
         m_pTrackUndoParam->GetValueChangedEvent().DisconnectAll(&m_TrackUndoChangedCommand);
     if (m_pBypassParam != nullptr)
         m_pBypassParam->GetValueChangedEvent().DisconnectAll(&m_BypassParamChangedCommand);
-    m_DelayLoadHandler.GetLoadedEvent().DisconnectAll(&m_DelayedLoadDoneCommand);
+    if (m_pDelayLoadHandler != nullptr)
+        m_pDelayLoadHandler->GetLoadedEvent().DisconnectAll(&m_DelayedLoadDoneCommand);
 }
 
 void CLoadAudioPluginAction::Disconnect()
@@ -409,8 +409,12 @@ void CLoadAudioPluginAction::Disconnect()
     m_MappingParams.clear();
     m_MappingNameStrings.clear();
     m_MappingEnabledParams.clear();
-    m_DelayLoadHandler.ReleaseConnection();
-    m_DelayLoadHandler.ClearTarget();
+    if (m_pDelayLoadHandler != nullptr)
+    {
+        m_pDelayLoadHandler->ReleaseConnection();
+        m_pDelayLoadHandler->ClearTarget();
+        m_pDelayLoadHandler.reset();
+    }
 }
 
 // ---------------------------------------------------------------- the followed plug-in
@@ -682,6 +686,14 @@ void CLoadAudioPluginAction::PollPluginBypass()
         m_pBypassParam->SetValue(plugin->GetAudioProcessor().IsBypassed() ? 1.0 : 0.0);
 }
 
+bool CLoadAudioPluginAction::WatchDelayedLoad(DataModel::Objects::IDynamicPropertyValue& value)
+{
+    if (m_pDelayLoadHandler == nullptr)
+        return false;
+    m_pDelayLoadHandler->ReleaseConnection();
+    return m_pDelayLoadHandler->ConnectTo(value);
+}
+
 void CLoadAudioPluginAction::OnDelayedLoadDone()
 {
     ShowEditorOrLoadError(true, true);
@@ -840,9 +852,6 @@ void CLoadAudioPluginAction::Execute()
         if (m_pSkinData != nullptr)
             m_pSkinData->EndCapture();
     }
-    // The shared preset menu outlives this one: it leaves unharmed.
-    menu.DisconnectItems(true);
-    menu.RemoveAllItems(false);
 }
 
 // ---------------------------------------------------------------- simple commands

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "AppEngine/CBaseCustomAction.h"
@@ -144,6 +145,11 @@ public:
     void OnSelectColor();
     void OnToggleTrackUndo();
 
+    // Before one of the action's commands puts the value into the slot: follows the
+    // value's delayed load when it waits for one (after forgetting an earlier one). True
+    // when it is followed.
+    bool WatchDelayedLoad(DataModel::Objects::IDynamicPropertyValue& value);
+
     // Binding and life cycle.
     void OnSlotValueChanged();
     void UpdatePluginName();
@@ -252,7 +258,8 @@ private:
     std::int32_t m_EditDepth = 0;
     bool m_EditChanged = false;
 
-    DataModel::Objects::CCustomPropertyDelayLoadHandler m_DelayLoadHandler;
+    // Made at Connect, for the writable slot and the model's invoker.
+    std::unique_ptr<DataModel::Objects::CCustomPropertyDelayLoadHandler> m_pDelayLoadHandler;
 
     Core::TCommand<CLoadAudioPluginAction> m_SlotChangedCommand;
     Core::TCommand<CLoadAudioPluginAction> m_MappingChangedCommand;
