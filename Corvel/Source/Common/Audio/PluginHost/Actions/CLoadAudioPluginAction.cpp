@@ -15,13 +15,18 @@
 #include "Audio/VST3Host/CVST3PluginPropertyValue.h"
 #include "Audio/VSTHost/CVSTPluginPropertyValue.h"
 #include "DataModel/IDelayLoadedPropertyValue.h"
+#include "DataModel/IFileLoader.h"
+#include "DataModel/IFileSaver.h"
 #include "DataModel/ObjectMetadataHelpers.h"
 #include "DataModel/TActionWrapper.h"
 #include "GUI/CColorDialog.h"
 #include "GUI/CDirectoryMenuBuilder.h"
+#include "GUI/CFileOpenDialog.h"
+#include "GUI/CFileSaveDialog.h"
 #include "GUI/CPopupMenu.h"
 #include "GUI/IWidget.h"
 #include "GUI/OSXGUIUtils.h"
+#include "System/FileHelpers.h"
 
 namespace Corvel::Audio::PluginHost {
 
@@ -731,12 +736,13 @@ void CLoadAudioPluginAction::AddPresetsMenu(GUI::IMenu& menu, Plugin::IAudioPlug
         (m_CreateSubMenu != nullptr ? m_CreateSubMenu : &AppEngine::CDirectoryMenuBuilder::CreateMenu)("Presets");
     if (presetsMenu == nullptr)
         return;
-    // Without the file commands of a later step, the file items come with none.
     bool fileItem = false;
     if (plugin.GetPresetFileLoader() != nullptr)
-        fileItem = AddItem(*presetsMenu, *this, "Load Preset...", nullptr) >= 0 || fileItem;
+        fileItem = AddItem(*presetsMenu, *this, "Load Preset...", &CLoadAudioPluginAction::OnLoadPresetFile) >= 0;
     if (plugin.GetPresetFileSaver() != nullptr)
-        fileItem = AddItem(*presetsMenu, *this, "Save Preset As...", nullptr) >= 0 || fileItem;
+        fileItem =
+            AddItem(*presetsMenu, *this, "Save Preset As...", &CLoadAudioPluginAction::OnSavePresetFile) >= 0 ||
+            fileItem;
     Containers::IVector<Plugin::IPreset>* presets = plugin.GetPresets();
     const std::int32_t count = presets != nullptr ? presets->GetCount() : 0;
     if (fileItem && count > 0)
@@ -870,6 +876,56 @@ void CLoadAudioPluginAction::OnToggleBypass()
     const bool bypass = !processor.IsBypassed();
     processor.SetBypass(bypass);
     WriteParam(m_pBypassParam, bypass ? 1.0 : 0.0, true);
+}
+
+namespace {
+
+// Runs the dialog from the remembered preset file when it still exists; the chosen path,
+// empty when the user cancelled.
+Core::CCharString ChoosePresetFile(GUI::Dialogs::CFileDialog& dialog, const Core::CCharString& remembered)
+{
+    if (!remembered.IsEmpty() && System::FileExists(remembered.GetString()))
+        dialog.SetInitialFile(remembered.GetString());
+    char* chosen = nullptr;
+    Core::CCharString path;
+    if (dialog.Show(nullptr, &chosen) && chosen != nullptr)
+        path = chosen;
+    delete[] chosen;
+    return path;
+}
+
+} // namespace
+
+void CLoadAudioPluginAction::OnLoadPresetFile()
+{
+    Plugin::IAudioPlugin* plugin = GetHeldPlugin();
+    DataModel::IFileLoader* loader = plugin != nullptr ? plugin->GetPresetFileLoader() : nullptr;
+    if (loader == nullptr)
+        return;
+    GUI::Dialogs::CFileOpenDialog dialog;
+    dialog.SetTitle("Open Preset File");
+    dialog.SetTreatPackagesAsDirectories(true);
+    const Core::CCharString path = ChoosePresetFile(dialog, m_LastPresetPath);
+    if (path.IsEmpty())
+        return;
+    loader->Load(path.GetString());
+    m_LastPresetPath = path;
+}
+
+void CLoadAudioPluginAction::OnSavePresetFile()
+{
+    Plugin::IAudioPlugin* plugin = GetHeldPlugin();
+    DataModel::IFileSaver* saver = plugin != nullptr ? plugin->GetPresetFileSaver() : nullptr;
+    if (saver == nullptr)
+        return;
+    GUI::Dialogs::CFileSaveDialog dialog;
+    dialog.SetTitle("Save Preset File");
+    dialog.SetTreatPackagesAsDirectories(false);
+    const Core::CCharString path = ChoosePresetFile(dialog, m_LastPresetPath);
+    if (path.IsEmpty())
+        return;
+    saver->Save(path.GetString());
+    m_LastPresetPath = path;
 }
 
 void CLoadAudioPluginAction::OnSelectColor()

@@ -142,6 +142,8 @@ public:
     // The slot menu's own commands.
     void OnToggleEditor();
     void OnToggleBypass();
+    void OnLoadPresetFile();
+    void OnSavePresetFile();
     void OnSelectColor();
     void OnToggleTrackUndo();
 
