@@ -26,11 +26,6 @@ using namespace TestSupport;
 using Attributes = std::map<std::string, std::string>;
 using Titles = std::vector<std::string>;
 
-GUI::IMenu* MakeRecordingMenu(const char* title)
-{
-    return new CRecordingMenu(title != nullptr ? title : "");
-}
-
 // A built-in slot value that still waits for its content.
 class CPendingSlotValue : public CBuiltInPluginPropertyValue,
                           public virtual DataModel::Objects::IDelayLoadedPropertyValue
@@ -107,7 +102,7 @@ protected:
             named.SetValue(name.c_str(), value.c_str());
         CLoadAudioPluginActionFactory factory(nullptr, &m_EditorCommand);
         m_pAction.reset(dynamic_cast<CLoadAudioPluginAction*>(factory.Create(named)));
-        m_pAction->SetSubMenuFactory(&MakeRecordingMenu);
+        m_pAction->SetSubMenuFactory(&CRecordingMenu::Create);
         m_pAction->SetMessageLog(&m_Log);
         m_Connected = m_pAction->Connect(m_Model);
         return *m_pAction;
@@ -142,11 +137,11 @@ protected:
         return *plugin;
     }
 
-    Titles MenuTitles()
+    Titles BuiltTitles()
     {
         CRecordingMenu menu;
         m_pAction->BuildMenu(menu);
-        return menu.GetTitles();
+        return TestSupport::MenuTitles(menu);
     }
 
     bool WaitForPosts()
@@ -196,7 +191,7 @@ TEST_F(CLoadAudioPluginActionTests, AnEmptyWritableSlotOffersTheLoadItemsPasteAS
     for (const auto& testCase : cases)
     {
         Make(testCase.attributes);
-        EXPECT_EQ(testCase.titles, MenuTitles());
+        EXPECT_EQ(testCase.titles, BuiltTitles());
     }
 }
 
@@ -217,15 +212,15 @@ TEST_F(CLoadAudioPluginActionTests, AMissingPluginOffersMoreInfoRelocateAndADisa
         Slot().SetValue(*testCase.value);
         CRecordingMenu menu;
         m_pAction->BuildMenu(menu);
-        const Titles titles = menu.GetTitles();
+        const Titles titles = MenuTitles(menu);
         ASSERT_GE(titles.size(), 3u);
         EXPECT_EQ((Titles{"More Info", "Relocate...", "Bypass"}), Titles(titles.begin(), titles.begin() + 3));
-        EXPECT_TRUE(menu.GetEntries()[0].enabled);
-        EXPECT_FALSE(menu.GetEntries()[2].enabled);
+        EXPECT_TRUE(menu.Items()[0].enabled);
+        EXPECT_FALSE(menu.Items()[2].enabled);
         EXPECT_EQ("Plug-In Missing!", Name());
         EXPECT_EQ(1.0, Param("slot.error").GetValue());
         EXPECT_EQ(0.0, Param("slot.loaded").GetValue());
-        EXPECT_NE(nullptr, menu.Find("Remove Plug-in"));
+        EXPECT_NE(nullptr, FindMenuItem(menu, "Remove Plug-in"));
     }
 }
 
@@ -249,31 +244,31 @@ TEST_F(CLoadAudioPluginActionTests, PresetsStayFlatUpToTwentyThenSplitIntoChunks
         Load(0, testCase.presets);
         CRecordingMenu menu;
         m_pAction->BuildMenu(menu);
-        const CRecordingMenu::CEntry* presets = menu.Find("Presets");
+        const MenuItem* presets = FindMenuItem(menu, "Presets");
         ASSERT_NE(nullptr, presets);
         EXPECT_TRUE(presets->enabled);
-        auto* sub = CRecordingMenu::AsRecording(presets->subMenu);
+        auto* sub = AsRecording(presets->subMenu);
         ASSERT_NE(nullptr, sub);
         std::size_t listed = 0;
-        for (const CRecordingMenu::CEntry& entry : sub->GetEntries())
+        for (const MenuItem& entry : sub->Items())
         {
-            if (entry.kind != 'm')
+            if (entry.kind != MenuItem::kSubMenu)
             {
                 ++listed;
                 continue;
             }
-            auto* chunk = CRecordingMenu::AsRecording(entry.subMenu);
+            auto* chunk = AsRecording(entry.subMenu);
             EXPECT_LE(chunk->GetItemCount(), 20);
             listed += static_cast<std::size_t>(chunk->GetItemCount());
         }
         EXPECT_EQ(testCase.listed, listed);
         if (!testCase.top.empty())
-            EXPECT_EQ(testCase.top, sub->GetTitles());
+            EXPECT_EQ(testCase.top, MenuTitles(*sub));
         if (testCase.lastChunk == 0)
-            EXPECT_EQ("Preset 0", sub->GetEntries().front().title);
+            EXPECT_EQ("Preset 0", sub->Items().front().title);
         else
             EXPECT_EQ(static_cast<int>(testCase.lastChunk),
-                      CRecordingMenu::AsRecording(sub->GetEntries().back().subMenu)->GetItemCount());
+                      AsRecording(sub->Items().back().subMenu)->GetItemCount());
     }
 }
 
@@ -283,8 +278,8 @@ TEST_F(CLoadAudioPluginActionTests, APresetItemLoadsItsPreset)
     CSlotTestPlugin& plugin = Load(0, 3);
     CRecordingMenu menu;
     m_pAction->BuildMenu(menu);
-    auto* presets = CRecordingMenu::AsRecording(menu.Find("Presets")->subMenu);
-    presets->Find("Preset 1")->action->Execute();
+    auto* presets = AsRecording(FindMenuItem(menu, "Presets")->subMenu);
+    FindMenuItem(*presets, "Preset 1")->action->Execute();
     EXPECT_EQ(0, plugin.GetPreset(0).loads);
     EXPECT_EQ(1, plugin.GetPreset(1).loads);
 }
@@ -296,7 +291,7 @@ TEST_F(CLoadAudioPluginActionTests, DisabledCopyAndPasteKeepCutOnly)
         SCOPED_TRACE(enable);
         Make({{"enable_copy_paste", enable}});
         Load(0, 0);
-        const Titles titles = MenuTitles();
+        const Titles titles = BuiltTitles();
         const bool on = std::string(enable) == "1";
         EXPECT_NE(std::find(titles.begin(), titles.end(), "Cut"), titles.end());
         EXPECT_EQ(on, std::find(titles.begin(), titles.end(), "Copy") != titles.end());
@@ -315,7 +310,7 @@ TEST_F(CLoadAudioPluginActionTests, ACancelledColourChoiceLeavesTheColoursQuanti
     CRecordingMenu menu;
     m_pAction->BuildMenu(menu);
     // Without a display the colour panel closes at once, as a cancel does.
-    menu.Find("Select Color...")->action->Execute();
+    FindMenuItem(menu, "Select Color...")->action->Execute();
     for (int i = 0; i < 3; ++i)
         EXPECT_NEAR(std::round(initial[i] * 255.0) / 255.0, Param(ids[i]).GetValue(), 1.0e-6) << ids[i];
 }
@@ -404,8 +399,8 @@ TEST_F(CLoadAudioPluginActionTests, ABypassParameterChangeSwitchesTheHostedProce
     EXPECT_TRUE(plugin.processor.IsBypassed());
     CRecordingMenu menu;
     m_pAction->BuildMenu(menu);
-    EXPECT_TRUE(menu.Find("Bypass")->checked);
-    menu.Find("Bypass")->action->Execute();
+    EXPECT_TRUE(FindMenuItem(menu, "Bypass")->checked);
+    FindMenuItem(menu, "Bypass")->action->Execute();
     EXPECT_FALSE(plugin.processor.IsBypassed());
     EXPECT_EQ(0.0, Param("slot.bypass").GetValue());
 }
@@ -536,7 +531,7 @@ TEST_F(CLoadAudioPluginActionTests, MoreInfoOnAMissingPluginShowsTheLoadErrorNot
         Slot().SetValue(*testCase.value);
         CRecordingMenu menu;
         m_pAction->BuildMenu(menu);
-        menu.Find("More Info")->action->Execute();
+        FindMenuItem(menu, "More Info")->action->Execute();
         ASSERT_EQ(1u, boxes.boxes.size());
         EXPECT_EQ("information", boxes.boxes[0].style);
         EXPECT_EQ(testCase.title, boxes.boxes[0].title);
@@ -612,8 +607,8 @@ TEST_F(CLoadAudioPluginActionTests, TrackUndoTogglesTheSwitchAndItsParameter)
     EXPECT_TRUE(m_pAction->IsTrackingUndo());
     CRecordingMenu menu;
     m_pAction->BuildMenu(menu);
-    EXPECT_TRUE(menu.Find("Track Undo")->checked);
-    menu.Find("Track Undo")->action->Execute();
+    EXPECT_TRUE(FindMenuItem(menu, "Track Undo")->checked);
+    FindMenuItem(menu, "Track Undo")->action->Execute();
     EXPECT_FALSE(m_pAction->IsTrackingUndo());
     EXPECT_EQ(0.0, Param("slot.undo").GetValue());
     Param("slot.undo").SetValue(1.0);

@@ -25,119 +25,40 @@
 #include "DataModel/IConstAction.h"
 #include "DataModel/ModelInterfaceIDs.h"
 #include "GUI/IMenu.h"
+#include "Tests/GUI/RecordingMenu.h"
 #include "System/ITimerProvider.h"
 #include "Tests/Audio/PluginHost/TestAudioPlugin.h"
 #include "Tests/Support/CManualThreadInvoker.h"
 
 namespace Corvel::Audio::PluginHost::TestSupport {
 
-// A menu that keeps what is put into it, to be read and chosen from by title.
-class CRecordingMenu : public GUI::IMenu
+using Corvel::Test::CRecordingMenu;
+using MenuItem = CRecordingMenu::SItem;
+
+// The menu's titles in order, separators as "-", sub-menus as "[title]".
+inline std::vector<std::string> MenuTitles(const CRecordingMenu& menu)
 {
-public:
-    struct CEntry
-    {
-        char kind = 'i'; // 'i' item, 't' text item, '-' separator, 'm' sub-menu
-        std::string title;
-        bool enabled = true;
-        bool checked = false;
-        DataModel::Objects::IConstAction* action = nullptr;
-        bool owned = false;
-        GUI::IMenu* subMenu = nullptr;
-    };
+    std::vector<std::string> titles;
+    for (const MenuItem& item : menu.Items())
+        titles.push_back(item.kind == MenuItem::kSeparator ? "-"
+                         : item.kind == MenuItem::kSubMenu ? "[" + item.title + "]"
+                                                           : item.title);
+    return titles;
+}
 
-    explicit CRecordingMenu(std::string title = "") : m_Title(std::move(title)) {}
-    ~CRecordingMenu() override { RemoveAllItems(true); }
-    CRecordingMenu(const CRecordingMenu&) = delete;
-    CRecordingMenu& operator=(const CRecordingMenu&) = delete;
+// The first entry of that title, null when there is none.
+inline const MenuItem* FindMenuItem(const CRecordingMenu& menu, const std::string& title)
+{
+    for (const MenuItem& item : menu.Items())
+        if (item.title == title)
+            return &item;
+    return nullptr;
+}
 
-    const char* GetTitle() override { return m_Title.c_str(); }
-    int AddItem(DataModel::Objects::IConstAction* action, bool owned, const char*) override
-    {
-        CEntry entry;
-        entry.title = action->GetInfo().GetName() != nullptr ? action->GetInfo().GetName() : "";
-        entry.enabled = action->IsEnabled();
-        entry.action = action;
-        entry.owned = owned;
-        return Add(entry);
-    }
-    int AddTextItem(const char* title, const char*) override
-    {
-        CEntry entry;
-        entry.kind = 't';
-        entry.title = title != nullptr ? title : "";
-        return Add(entry);
-    }
-    int AddSeparator() override
-    {
-        CEntry entry;
-        entry.kind = '-';
-        return Add(entry);
-    }
-    int AddSubMenu(GUI::IMenu* subMenu, bool owned) override
-    {
-        CEntry entry;
-        entry.kind = 'm';
-        entry.title = subMenu->GetTitle() != nullptr ? subMenu->GetTitle() : "";
-        entry.subMenu = subMenu;
-        entry.owned = owned;
-        return Add(entry);
-    }
-    void RemoveAllItems(bool) override
-    {
-        for (CEntry& entry : m_Entries)
-            if (entry.owned)
-            {
-                delete entry.action;
-                delete entry.subMenu;
-            }
-        m_Entries.clear();
-    }
-    void DisconnectItems(bool) override {}
-    int GetItemCount() override { return static_cast<int>(m_Entries.size()); }
-    void SetItemChecked(int index, bool checked) override
-    {
-        if (index >= 0 && index < GetItemCount())
-            m_Entries[static_cast<std::size_t>(index)].checked = checked;
-    }
-    void SetItemEnabled(int index, bool enabled) override
-    {
-        if (index >= 0 && index < GetItemCount())
-            m_Entries[static_cast<std::size_t>(index)].enabled = enabled;
-    }
-    Core::IEventProvider& GetItemSelectedEvent() override { return m_Selected; }
-    void* GetNativeMenu() override { return nullptr; }
-
-    const std::vector<CEntry>& GetEntries() const { return m_Entries; }
-    // Titles in order, separators as "-", sub-menus as "[title]".
-    std::vector<std::string> GetTitles() const
-    {
-        std::vector<std::string> titles;
-        for (const CEntry& entry : m_Entries)
-            titles.push_back(entry.kind == '-' ? "-" : entry.kind == 'm' ? "[" + entry.title + "]" : entry.title);
-        return titles;
-    }
-    const CEntry* Find(const std::string& title) const
-    {
-        for (const CEntry& entry : m_Entries)
-            if (entry.title == title)
-                return &entry;
-        return nullptr;
-    }
-    // Sub-menus are made by the action as its own menus: they are read through IMenu.
-    static CRecordingMenu* AsRecording(GUI::IMenu* menu) { return dynamic_cast<CRecordingMenu*>(menu); }
-
-private:
-    int Add(const CEntry& entry)
-    {
-        m_Entries.push_back(entry);
-        return GetItemCount() - 1;
-    }
-
-    std::string m_Title;
-    std::vector<CEntry> m_Entries;
-    Core::CEventProvider m_Selected;
-};
+inline CRecordingMenu* AsRecording(GUI::IMenu* menu)
+{
+    return dynamic_cast<CRecordingMenu*>(menu);
+}
 
 // The skin's widget object without a native widget: alerts and polling need one bound.
 class CFakeSkinWidget : public AppEngine::ISkinWidget

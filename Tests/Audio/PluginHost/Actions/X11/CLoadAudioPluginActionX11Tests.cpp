@@ -89,7 +89,7 @@ protected:
         attributes.SetValue("plugin_property_id", "dsp.input_property0");
         CLoadAudioPluginActionFactory factory(nullptr, nullptr);
         m_pAction.reset(dynamic_cast<CLoadAudioPluginAction*>(factory.Create(attributes)));
-        m_pAction->SetSubMenuFactory([](const char* title) -> GUI::IMenu* { return new CRecordingMenu(title); });
+        m_pAction->SetSubMenuFactory(&CRecordingMenu::Create);
         m_pAction->Connect(m_Model);
         m_pPlugin = new CPresetFilePlugin;
         slot.SetValue(*MakeSlotValue(m_pPlugin));
@@ -110,8 +110,8 @@ protected:
     {
         CRecordingMenu menu;
         m_pAction->BuildMenu(menu);
-        auto* presets = CRecordingMenu::AsRecording(menu.Find("Presets")->subMenu);
-        const CRecordingMenu::CEntry* entry = presets != nullptr ? presets->Find(item) : nullptr;
+        auto* presets = AsRecording(FindMenuItem(menu, "Presets")->subMenu);
+        const MenuItem* entry = presets != nullptr ? FindMenuItem(*presets, item) : nullptr;
         CPanelSeen seen;
         if (entry == nullptr)
         {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <type_traits>
 
 #include "AppEngine/MessageBoxes.h"
 #include "AppEngine/SkinUI/ISkinUI.h"
@@ -880,52 +881,44 @@ void CLoadAudioPluginAction::OnToggleBypass()
 
 namespace {
 
-// Runs the dialog from the remembered preset file when it still exists; the chosen path,
-// empty when the user cancelled.
-Core::CCharString ChoosePresetFile(GUI::Dialogs::CFileDialog& dialog, const Core::CCharString& remembered)
+// Runs the titled dialog from the remembered preset file when it still exists and hands a
+// chosen path to the plug-in's loader or saver, remembering it.
+template <class Dialog, class Target>
+void RunPresetFileDialog(const char* title, bool packagesAsFolders, Target* target, Core::CCharString& remembered)
 {
+    if (target == nullptr)
+        return;
+    Dialog dialog;
+    dialog.SetTitle(title);
+    dialog.SetTreatPackagesAsDirectories(packagesAsFolders);
     if (!remembered.IsEmpty() && System::FileExists(remembered.GetString()))
         dialog.SetInitialFile(remembered.GetString());
     char* chosen = nullptr;
-    Core::CCharString path;
     if (dialog.Show(nullptr, &chosen) && chosen != nullptr)
-        path = chosen;
+    {
+        if constexpr (std::is_same_v<Target, DataModel::IFileLoader>)
+            target->Load(chosen);
+        else
+            target->Save(chosen);
+        remembered = chosen;
+    }
     delete[] chosen;
-    return path;
 }
 
 } // namespace
 
 void CLoadAudioPluginAction::OnLoadPresetFile()
 {
-    Plugin::IAudioPlugin* plugin = GetHeldPlugin();
-    DataModel::IFileLoader* loader = plugin != nullptr ? plugin->GetPresetFileLoader() : nullptr;
-    if (loader == nullptr)
-        return;
-    GUI::Dialogs::CFileOpenDialog dialog;
-    dialog.SetTitle("Open Preset File");
-    dialog.SetTreatPackagesAsDirectories(true);
-    const Core::CCharString path = ChoosePresetFile(dialog, m_LastPresetPath);
-    if (path.IsEmpty())
-        return;
-    loader->Load(path.GetString());
-    m_LastPresetPath = path;
+    if (Plugin::IAudioPlugin* plugin = GetHeldPlugin())
+        RunPresetFileDialog<GUI::Dialogs::CFileOpenDialog>("Open Preset File", true, plugin->GetPresetFileLoader(),
+                                                          m_LastPresetPath);
 }
 
 void CLoadAudioPluginAction::OnSavePresetFile()
 {
-    Plugin::IAudioPlugin* plugin = GetHeldPlugin();
-    DataModel::IFileSaver* saver = plugin != nullptr ? plugin->GetPresetFileSaver() : nullptr;
-    if (saver == nullptr)
-        return;
-    GUI::Dialogs::CFileSaveDialog dialog;
-    dialog.SetTitle("Save Preset File");
-    dialog.SetTreatPackagesAsDirectories(false);
-    const Core::CCharString path = ChoosePresetFile(dialog, m_LastPresetPath);
-    if (path.IsEmpty())
-        return;
-    saver->Save(path.GetString());
-    m_LastPresetPath = path;
+    if (Plugin::IAudioPlugin* plugin = GetHeldPlugin())
+        RunPresetFileDialog<GUI::Dialogs::CFileSaveDialog>("Save Preset File", false, plugin->GetPresetFileSaver(),
+                                                          m_LastPresetPath);
 }
 
 void CLoadAudioPluginAction::OnSelectColor()
