@@ -12,6 +12,7 @@
 #include "Core/CNamedAttributes.h"
 #include "DataModel/IFileLoader.h"
 #include "DataModel/IFileSaver.h"
+#include "Platform/NativeUI/NativeMenu.h"
 #include "Platform/NativeUI/NativeOpenPanel.h"
 #include "Platform/NativeUI/ObjCRuntime.h"
 #include "Tests/Audio/PluginHost/Actions/SlotActionTestSupport.h"
@@ -19,6 +20,7 @@
 #include "Tests/Support/FontLibrarySuppressions.h"
 #include "Tests/System/TemporaryFolder.h"
 #include "X11/CLayerInputTest.h"
+#include "X11/MenuClicks.h"
 
 extern "C" const char* __lsan_default_suppressions()
 {
@@ -84,9 +86,12 @@ protected:
         m_Model.AddParam("alive", 1.0);
         m_Model.AddOpaque("global");
         m_Model.AddParam("dsp.sample_rate", 44100.0, 1.0e6);
+        m_Model.AddParam("slot.undo", 1.0);
+        m_Model.AddWidget();
         auto& slot = m_Model.AddCustomProperty("dsp.input_property0");
         Containers::CNamedAttributes attributes;
         attributes.SetValue("plugin_property_id", "dsp.input_property0");
+        attributes.SetValue("track_plugin_undo_param_id", "slot.undo");
         CLoadAudioPluginActionFactory factory(nullptr, nullptr);
         m_pAction.reset(dynamic_cast<CLoadAudioPluginAction*>(factory.Create(attributes)));
         m_pAction->SetSubMenuFactory(&CRecordingMenu::Create);
@@ -167,6 +172,46 @@ TEST_F(CLoadAudioPluginActionX11, AChosenPresetFileIsLoadedAndTheNextPanelsStart
     EXPECT_EQ("Save Preset File", save.title);
     EXPECT_EQ("Lead.preset", save.name);
     EXPECT_EQ((std::vector<std::string>{lead}), m_pPlugin->saved);
+}
+
+// Clicks the menu's last item once the menu is drawn, keeping the titles it showed.
+class CLastItemClicker : public NativeUI::INativeMenuTrackingHook
+{
+public:
+    explicit CLastItemClicker(Display* input) : m_Input(input) { NativeUI::NativeUISetMenuTrackingHook(this); }
+    ~CLastItemClicker() override { NativeUI::NativeUISetMenuTrackingHook(nullptr); }
+    void MenuOpened(id menu, unsigned long) override
+    {
+        const long count = NativeUI::objc_msgSend<long>(menu, NativeUI::sel_registerName("numberOfItems"));
+        for (long i = 0; i < count; ++i)
+        {
+            id item = NativeUI::objc_msgSend<id, long>(menu, NativeUI::sel_registerName("itemAtIndex:"), i);
+            id title = NativeUI::objc_msgSend<id>(item, NativeUI::sel_registerName("title"));
+            const char* text =
+                title != nullptr ? NativeUI::objc_msgSend<const char*>(title, NativeUI::sel_registerName("UTF8String"))
+                                 : nullptr;
+            titles.emplace_back(text != nullptr ? text : "");
+        }
+        clicked = count > 0 && Corvel::Test::ClickMenuItem(m_Input, menu, count - 1);
+        if (!clicked)
+            NativeUI::NativeUICancelMenuTracking();
+    }
+    std::vector<std::string> titles;
+    bool clicked = false;
+
+private:
+    Display* m_Input;
+};
+
+TEST_F(CLoadAudioPluginActionX11, ExecuteShowsTheSlotMenuAndRunsTheChosenCommand)
+{
+    CLastItemClicker clicker(m_Input);
+    m_pAction->Execute();
+    ASSERT_TRUE(clicker.clicked);
+    ASSERT_FALSE(clicker.titles.empty());
+    EXPECT_EQ("Show Editor", clicker.titles.front());
+    EXPECT_EQ("Track Undo", clicker.titles.back());
+    EXPECT_FALSE(m_pAction->IsTrackingUndo());
 }
 
 TEST_F(CLoadAudioPluginActionX11, ACancelledPresetPanelLoadsAndSavesNothing)
