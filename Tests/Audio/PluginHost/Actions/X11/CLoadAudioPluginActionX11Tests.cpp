@@ -87,11 +87,15 @@ protected:
         m_Model.AddOpaque("global");
         m_Model.AddParam("dsp.sample_rate", 44100.0, 1.0e6);
         m_Model.AddParam("slot.undo", 1.0);
+        m_pName = &m_Model.AddString("slot.name");
+        m_pCustomName = &m_Model.AddString("slot.custom_name");
         m_Model.AddWidget();
         auto& slot = m_Model.AddCustomProperty("dsp.input_property0");
         Containers::CNamedAttributes attributes;
         attributes.SetValue("plugin_property_id", "dsp.input_property0");
         attributes.SetValue("track_plugin_undo_param_id", "slot.undo");
+        attributes.SetValue("plugin_name_string_id", "slot.name");
+        attributes.SetValue("plugin_custom_name_string_id", "slot.custom_name");
         CLoadAudioPluginActionFactory factory(nullptr, nullptr);
         m_pAction.reset(dynamic_cast<CLoadAudioPluginAction*>(factory.Create(attributes)));
         m_pAction->SetSubMenuFactory(&CRecordingMenu::Create);
@@ -147,6 +151,8 @@ protected:
     CSlotTestModel m_Model;
     std::unique_ptr<CLoadAudioPluginAction> m_pAction;
     CPresetFilePlugin* m_pPlugin = nullptr;
+    DataModel::Objects::CCaptureString* m_pName = nullptr;
+    DataModel::Objects::CCaptureString* m_pCustomName = nullptr;
 };
 
 TEST_F(CLoadAudioPluginActionX11, AChosenPresetFileIsLoadedAndTheNextPanelsStartAtIt)
@@ -212,6 +218,24 @@ TEST_F(CLoadAudioPluginActionX11, ExecuteShowsTheSlotMenuAndRunsTheChosenCommand
     EXPECT_EQ("Show Editor", clicker.titles.front());
     EXPECT_EQ("Track Undo", clicker.titles.back());
     EXPECT_FALSE(m_pAction->IsTrackingUndo());
+}
+
+TEST_F(CLoadAudioPluginActionX11, RenameEditsTheCustomNameAndWithItTheSlotsName)
+{
+    EXPECT_STREQ("Hosted", m_pName->GetValue());
+    CRecordingMenu menu;
+    m_pAction->BuildMenu(menu);
+    const MenuItem* rename = FindMenuItem(menu, "Rename...");
+    ASSERT_NE(nullptr, rename);
+    rename->action->Execute();
+    // The edit gesture runs while the popup is open.
+    ASSERT_TRUE(PumpUntil([&] { return m_pCustomName->IsCaptured(); }));
+    Drain();
+    for (unsigned long key : {XK_l, XK_e, XK_a, XK_d, XK_Return})
+        ASSERT_TRUE(Corvel::Test::TypeKey(m_Input, key));
+    EXPECT_TRUE(PumpUntil([&] { return !m_pCustomName->IsCaptured(); }));
+    EXPECT_STREQ("lead", m_pCustomName->GetValue());
+    EXPECT_STREQ("lead", m_pName->GetValue());
 }
 
 TEST_F(CLoadAudioPluginActionX11, ACancelledPresetPanelLoadsAndSavesNothing)

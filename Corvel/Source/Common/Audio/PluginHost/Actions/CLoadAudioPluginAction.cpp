@@ -18,6 +18,9 @@
 #include "DataModel/IDelayLoadedPropertyValue.h"
 #include "DataModel/IFileLoader.h"
 #include "DataModel/IFileSaver.h"
+#include "DataModel/CStringControl.h"
+#include "DataModel/GUIWidgets/CGUISysStringFineEditDialog.h"
+#include "DataModel/GUIWidgets/FineEditDialogOpening.h"
 #include "DataModel/ObjectMetadataHelpers.h"
 #include "DataModel/TActionWrapper.h"
 #include "GUI/CColorDialog.h"
@@ -412,6 +415,8 @@ void CLoadAudioPluginAction::Disconnect()
     m_pEditorHPositionParam = m_pEditorVPositionParam = m_pTrackUndoParam = nullptr;
     m_pColorParams[0] = m_pColorParams[1] = m_pColorParams[2] = nullptr;
     m_pMappingProperty = m_pMIDIRoutingProperty = nullptr;
+    m_pRenamePopup.reset();
+    m_pRenameControl.reset();
     m_MappingParams.clear();
     m_MappingNameStrings.clear();
     m_MappingEnabledParams.clear();
@@ -836,7 +841,7 @@ void CLoadAudioPluginAction::BuildMenu(GUI::IMenu& menu)
         if (bypassIndex >= 0)
             menu.SetItemChecked(bypassIndex, plugin->GetAudioProcessor().IsBypassed());
         if (m_pNameString != nullptr && m_pCustomNameString != nullptr)
-            AddItem(menu, *this, "Rename...", nullptr);
+            AddItem(menu, *this, "Rename...", &CLoadAudioPluginAction::OnRename);
         if (m_pColorParams[0] != nullptr && m_pColorParams[1] != nullptr && m_pColorParams[2] != nullptr)
             AddItem(menu, *this, "Select Color...", &CLoadAudioPluginAction::OnSelectColor);
     }
@@ -919,6 +924,27 @@ void CLoadAudioPluginAction::OnSavePresetFile()
     if (Plugin::IAudioPlugin* plugin = GetHeldPlugin())
         RunPresetFileDialog<GUI::Dialogs::CFileSaveDialog>("Save Preset File", false, plugin->GetPresetFileSaver(),
                                                           m_LastPresetPath);
+}
+
+void CLoadAudioPluginAction::OnRename()
+{
+    if (m_pCustomNameString == nullptr || m_pWidget == nullptr)
+        return;
+    m_pRenamePopup.reset();
+    if (m_pRenameControl == nullptr)
+        m_pRenameControl.reset(new (std::nothrow) DataModel::Controls::CStringControl(m_pCustomNameString));
+    if (m_pRenameControl == nullptr)
+        return;
+    m_pRenamePopup.reset(new (std::nothrow) DataModel::GUIWidgets::CGUISysStringFineEditDialog(*m_pRenameControl));
+    if (m_pRenamePopup == nullptr)
+        return;
+    m_pRenamePopup->SetFieldWidth(120);
+    GUI::IWidget* native = m_pWidget->GetNativeWidget();
+    void* window = native != nullptr ? GUI::Private::GetViewWindow(static_cast<NativeUI::id>(native->GetNativeObject()))
+                                     : nullptr;
+    // Editing writes the custom name, which renames the slot.
+    if (!DataModel::GUIWidgets::ShowFineEditDialog(*m_pRenamePopup, window, m_PopupPosition))
+        m_pRenamePopup.reset();
 }
 
 void CLoadAudioPluginAction::OnSelectColor()

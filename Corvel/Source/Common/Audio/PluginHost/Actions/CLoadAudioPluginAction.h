@@ -31,6 +31,10 @@ namespace Corvel::DataModel::GUIWidgets {
 class CGUISysStringFineEditDialog;
 }
 
+namespace Corvel::DataModel::Controls {
+class CStringControl;
+}
+
 namespace Corvel::GUI {
 class IMenu;
 }
@@ -144,6 +148,7 @@ public:
     void OnToggleBypass();
     void OnLoadPresetFile();
     void OnSavePresetFile();
+    void OnRename();
     void OnSelectColor();
     void OnToggleTrackUndo();
 
@@ -247,7 +252,9 @@ private:
     bool m_ReactToShowEditor = true;
     Core::CCharString m_LastPresetPath;
     Core::C2DPoint m_PopupPosition;
-    DataModel::GUIWidgets::CGUISysStringFineEditDialog* m_pRenamePopup = nullptr;
+    // The Rename popup and its control on the custom name, kept until the next Rename.
+    std::unique_ptr<DataModel::Controls::CStringControl> m_pRenameControl;
+    std::unique_ptr<DataModel::GUIWidgets::CGUISysStringFineEditDialog> m_pRenamePopup;
 
     // The followed plug-in: one reference owned.
     PluginItem* m_pPluginItem = nullptr;
