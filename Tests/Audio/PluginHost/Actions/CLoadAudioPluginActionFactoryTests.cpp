@@ -66,37 +66,41 @@ TEST(CLoadAudioPluginActionFactoryTests, IdentifiersTakeTheirDefaultsWhenAbsentO
     }
 }
 
-TEST(CLoadAudioPluginActionFactoryTests, MappingIndexReadsNumbersAndTruthWordsElseMinusOne)
+TEST(CLoadAudioPluginActionFactoryTests, TheMappingIndexReadsNumbersAndTruthWordsAndOnlyFalseOrZeroSwitchCopyOff)
 {
+    using Read = std::int32_t (*)(const CLoadAudioPluginAction::CConfig&);
+    const Read mappingIndex = [](const CLoadAudioPluginAction::CConfig& config) {
+        return config.pluginParamMappingIndex;
+    };
+    const Read copyPaste = [](const CLoadAudioPluginAction::CConfig& config) {
+        return static_cast<std::int32_t>(config.enableCopyPaste);
+    };
     const struct
     {
-        const char* value;
+        const char* attribute;
+        const char* value; // null: absent
+        Read read;
         std::int32_t expected;
-    } cases[] = {{nullptr, -1}, {"true", 1}, {"false", 0}, {"abc", -1}, {"7", 7}, {"", -1}};
+    } cases[] = {
+        {"plugin_param_mapping_index", nullptr, mappingIndex, -1},
+        {"plugin_param_mapping_index", "true", mappingIndex, 1},
+        {"plugin_param_mapping_index", "false", mappingIndex, 0},
+        {"plugin_param_mapping_index", "abc", mappingIndex, -1},
+        {"plugin_param_mapping_index", "7", mappingIndex, 7},
+        {"plugin_param_mapping_index", "", mappingIndex, -1},
+        {"enable_copy_paste", nullptr, copyPaste, 1},
+        {"enable_copy_paste", "0", copyPaste, 0},
+        {"enable_copy_paste", "false", copyPaste, 0},
+        {"enable_copy_paste", "no", copyPaste, 1},
+        {"enable_copy_paste", "1", copyPaste, 1},
+    };
     for (const auto& testCase : cases)
     {
-        SCOPED_TRACE(testCase.value != nullptr ? testCase.value : "<absent>");
+        SCOPED_TRACE(std::string(testCase.attribute) + "=" + (testCase.value != nullptr ? testCase.value : "<absent>"));
         Attributes attributes;
         if (testCase.value != nullptr)
-            attributes["plugin_param_mapping_index"] = testCase.value;
-        EXPECT_EQ(testCase.expected, Make(attributes)->GetConfig().pluginParamMappingIndex);
-    }
-}
-
-TEST(CLoadAudioPluginActionFactoryTests, CopyAndPasteAreOffOnlyForFalseOrZero)
-{
-    const struct
-    {
-        const char* value;
-        bool enabled;
-    } cases[] = {{nullptr, true}, {"0", false}, {"false", false}, {"no", true}, {"1", true}};
-    for (const auto& testCase : cases)
-    {
-        SCOPED_TRACE(testCase.value != nullptr ? testCase.value : "<absent>");
-        Attributes attributes;
-        if (testCase.value != nullptr)
-            attributes["enable_copy_paste"] = testCase.value;
-        EXPECT_EQ(testCase.enabled, Make(attributes)->GetConfig().enableCopyPaste);
+            attributes[testCase.attribute] = testCase.value;
+        EXPECT_EQ(testCase.expected, testCase.read(Make(attributes)->GetConfig()));
     }
 }
 

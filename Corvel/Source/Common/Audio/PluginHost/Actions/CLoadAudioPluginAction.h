@@ -200,6 +200,8 @@ private:
     void PollPluginBypass();
     void OnBypassParamChanged();
     void OnTrackUndoChanged();
+    // Follows "alive" for the mapped parameters and the editor window.
+    void OnAliveChanged();
     void OnDelayedLoadDone();
     void DisconnectObservers();
 
@@ -273,6 +275,7 @@ private:
     Core::TCommand<CLoadAudioPluginAction> m_SlotChangedCommand;
     Core::TCommand<CLoadAudioPluginAction> m_MappingChangedCommand;
     Core::TCommand<CLoadAudioPluginAction> m_CustomNameChangedCommand;
+    Core::TCommand<CLoadAudioPluginAction> m_AliveChangedCommand;
     Core::TCommand<CLoadAudioPluginAction> m_TrackUndoChangedCommand;
     Core::TCommand<CLoadAudioPluginAction> m_BypassParamChangedCommand;
     Core::TCommand<CLoadAudioPluginAction> m_PollBypassCommand;
