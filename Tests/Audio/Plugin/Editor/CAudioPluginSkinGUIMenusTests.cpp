@@ -9,41 +9,16 @@
 #include "Platform/NativeUI/NativeString.h"
 #include "System/CClipboard.h"
 #include "Tests/Audio/Plugin/Editor/EditorCommandsFixture.h"
+#include "Tests/Audio/Plugin/Editor/MenuLines.h"
 
 namespace Corvel::Test {
 namespace {
 
 using NativeUI::id;
 
-id Item(id menu, long index)
-{
-    return NativeUI::objc_msgSend<id, long>(menu, NativeUI::sel_registerName("itemAtIndex:"), index);
-}
+id Item(id menu, long index) { return MenuItemAt(menu, index); }
 
-long Count(id menu) { return NativeUI::objc_msgSend<long>(menu, NativeUI::sel_registerName("numberOfItems")); }
-
-// One line per item as the user sees it: "-" for a separator, the title, then " >" for a
-// sub-menu, " (off)" when disabled and " (x)" when checked.
-std::vector<std::string> Lines(id menu)
-{
-    std::vector<std::string> lines;
-    for (long i = 0; i < Count(menu); ++i) {
-        id item = Item(menu, i);
-        if (NativeUI::objc_msgSend<NativeUI::BOOL>(item, NativeUI::sel_registerName("isSeparatorItem")) != NativeUI::NO) {
-            lines.emplace_back("-");
-            continue;
-        }
-        std::string line = NativeUI::NativeUIStringText(NativeUI::objc_msgSend<id>(item, NativeUI::sel_registerName("title")));
-        if (NativeUI::objc_msgSend<id>(item, NativeUI::sel_registerName("submenu")) != nullptr)
-            line += " >";
-        if (NativeUI::objc_msgSend<NativeUI::BOOL>(item, NativeUI::sel_registerName("isEnabled")) == NativeUI::NO)
-            line += " (off)";
-        if (NativeUI::objc_msgSend<long>(item, NativeUI::sel_registerName("state")) == NativeUI::NSControlStateValueOn)
-            line += " (x)";
-        lines.push_back(line);
-    }
-    return lines;
-}
+std::vector<std::string> Lines(id menu) { return MenuLines(menu); }
 
 id SubMenu(id menu, long index) { return NativeUI::objc_msgSend<id>(Item(menu, index), NativeUI::sel_registerName("submenu")); }
 

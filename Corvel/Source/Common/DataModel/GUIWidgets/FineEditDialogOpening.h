@@ -13,6 +13,9 @@ namespace Corvel::DataModel::GUIWidgets
 Core::C2DPoint PlaceOnScreen(const Core::C2DPoint& point, const Core::C2DSize& size,
                              const Core::C2DSize& screen);
 
+// Moves the window's top-left corner to the screen point, kept on the screen.
+void MoveOnScreen(GUI::CWindow& window, const Core::C2DPoint& screenPoint);
+
 // Creates the hidden dialog under the parent window, puts its top-left corner at the
 // screen point (kept on the screen) and shows it in front as the key window. False when
 // no native window was made.

@@ -187,6 +187,7 @@ void CAudioPluginSkinGUI::Detach()
 void CAudioPluginSkinGUI::DestroyExposedObjects()
 {
     m_ExposedObjects.clear();
+    DestroyControlSetupActions();
 }
 
 void CAudioPluginSkinGUI::SetConnections(const IPluginGUIConnections* connections)

@@ -13,6 +13,7 @@
 #include "Core/TArgCommand.h"
 #include "Core/TCommand.h"
 #include "Core/TIReturnCommand.h"
+#include "DataModel/CAction.h"
 #include "DataModel/TActionWrapper.h"
 #include "DataModel/TConstAsyncActionWrapper.h"
 #include "Serialization/CMemDataObject.h"
@@ -252,6 +253,14 @@ public:
     // The skin entries added at every depth.
     std::int32_t AddSkinsToMenu(GUI::IMenu& menu, const Containers::IFolder<SkinFile>& folder);
 
+    // ---- Control set-up windows and context commands ----
+    class CMIDIAutomSetupCommand;
+    class CMIDITriggerSetupCommand;
+    // The "Show_..._ControlSetup" actions the skin refers to, made inside TryLoadSkin; the
+    // editor owns them until the next load.
+    void ExposeControlSetupActions(AppEngine::ISkinModel& model, AppEngine::ISkinModelExposure& required);
+    void DestroyControlSetupActions() { m_ControlSetupActions.clear(); }
+
     using AsyncAction = DataModel::Objects::TConstAsyncActionWrapper<CAudioPluginSkinGUI>;
     using PlainAction = DataModel::Objects::TActionWrapper<CAudioPluginSkinGUI>;
     // The 21 editor actions, in the editor's table order.
@@ -391,6 +400,9 @@ private:
     CPluginEditor* m_pPluginEditor = nullptr;
     void* m_pHostedAllocation = nullptr;
     IAudioPlugin* m_pPlugin = nullptr;
+    // Control set-up: last, so that the actions, their learners and windows go before the
+    // skin widget and the message proxy they use.
+    std::vector<std::unique_ptr<DataModel::Objects::CAction>> m_ControlSetupActions;
 };
 
 } // namespace Corvel::Audio::Plugin

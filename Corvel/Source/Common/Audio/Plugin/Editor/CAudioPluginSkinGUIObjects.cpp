@@ -99,6 +99,7 @@ void CAudioPluginSkinGUI::ExposeEditorObjects(AppEngine::ISkinModel& model, AppE
     offer("ResetPresetMIDISettings", &m_Actions.useGlobalControlSettings, true);
     offer("SavePresetMIDISettingsAsGlobal", &m_Actions.saveAsGlobalControlSettings, true);
     offer("gui.Reload", &m_Actions.reloadSkin, m_pControllerMessageProxy != nullptr);
+    ExposeControlSetupActions(model, required);
 
     if (hasPresets) {
         if (required.IsRequired("current_preset.name")) {
