@@ -95,12 +95,15 @@ CAudioPluginSkinGUI::CMIDIAutomSetupCommand::~CMIDIAutomSetupCommand()
         m_pWindow->GetEditEvent().DisconnectAll(&m_WindowEditCommand);
     m_pLearner.reset();
     m_pWindow.reset();
-    if (m_Links.changeListener == nullptr)
+    // The listener is the editor's, shared by every command: only this command's
+    // connections go.
+    Core::ICommand* listener = m_Links.changeListener;
+    if (listener == nullptr)
         return;
     if (m_Links.setting != nullptr)
-        m_Links.setting->GetChangedEvent().DisconnectAll(m_Links.changeListener);
+        m_Links.setting->GetChangedEvent().Disconnect(listener, false);
     if (m_Links.defaultFlag != nullptr)
-        m_Links.defaultFlag->GetValueChangedEvent().DisconnectAll(m_Links.changeListener);
+        m_Links.defaultFlag->GetValueChangedEvent().Disconnect(listener, false);
 }
 
 void CAudioPluginSkinGUI::CMIDIAutomSetupCommand::Execute()
@@ -205,8 +208,9 @@ CAudioPluginSkinGUI::CMIDITriggerSetupCommand::~CMIDITriggerSetupCommand()
 {
     m_pLearner.reset();
     m_pWindow.reset();
-    if (m_pChangeListener != nullptr && m_pSetting != nullptr)
-        m_pSetting->GetChangedEvent().DisconnectAll(m_pChangeListener);
+    Core::ICommand* listener = m_pChangeListener;
+    if (listener != nullptr && m_pSetting != nullptr)
+        m_pSetting->GetChangedEvent().Disconnect(listener, false);
 }
 
 void CAudioPluginSkinGUI::CMIDITriggerSetupCommand::Execute()

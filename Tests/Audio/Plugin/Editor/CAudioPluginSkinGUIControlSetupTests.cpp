@@ -1,0 +1,113 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "AppEngine/CSkinModel.h"
+#include "AppEngine/CSkinModelExposure.h"
+#include "AppEngine/FindTypedObject.h"
+#include "Audio/Plugin/CMIDIController.h"
+#include "Audio/Plugin/Editor/CAudioPluginSkinGUI.h"
+#include "DataModel/IConstAction.h"
+#include "Tests/Audio/Plugin/Editor/EditorCommandsFixture.h"
+
+namespace Corvel::Test {
+namespace {
+
+class CEditorControlSetupActions : public CEditorCommandsTest
+{
+protected:
+    CEditorControlSetupActions() { links.SetMIDIController(&controller); }
+    ~CEditorControlSetupActions() override { editor.SetConnections(nullptr); } // before the controller goes
+
+    void Expose(const std::vector<std::string>& identifiers)
+    {
+        for (const std::string& identifier : identifiers)
+            required.Require(identifier.c_str());
+        editor.ExposeEditorObjects(model, required);
+    }
+    DataModel::Objects::IConstAction* Find(const char* identifier)
+    {
+        Runtime::IDynamicObject* object = model.GetObjects().GetObject(identifier);
+        return object != nullptr ? static_cast<DataModel::Objects::IConstAction*>(object->GetInterface(
+                                       AppEngine::TLookupKind<DataModel::Objects::IConstAction>::GetInterfaceID()))
+                                 : nullptr;
+    }
+    std::int32_t Changes() { return editor.GetSkinWidget().GetChangeCounter(); }
+
+    Audio::Plugin::CMIDIController controller{3, 2};
+    AppEngine::CSkinModel model{nullptr, nullptr, nullptr};
+    AppEngine::CSkinModelExposure required{false};
+};
+
+TEST_F(CEditorControlSetupActions, OneActionPerControllerSettingTheSkinNames)
+{
+    Connect();
+    struct SCase
+    {
+        const char* identifier;
+        bool made;
+    } cases[] = {
+        {"Show_dsp.input0_ControlSetup", true},      {"Show_dsp.input2_ControlSetup", true},
+        {"Show_dsp.input3_ControlSetup", false},     {"Show_dsp.output1_ControlSetup", true},
+        {"Show_dsp.output2_ControlSetup", false},    {"Show_NextPreset_ControlSetup", true},
+        {"Show_PreviousPreset_ControlSetup", true},  {"Show_AllControls_Setup", true},
+        {"Show_dsp.input02_ControlSetup", false},
+    };
+    std::vector<std::string> identifiers;
+    for (const SCase& c : cases)
+        identifiers.emplace_back(c.identifier);
+    Expose(identifiers);
+    for (const SCase& c : cases)
+        EXPECT_EQ(Find(c.identifier) != nullptr, c.made) << c.identifier;
+    EXPECT_EQ(Find("Show_dsp.input1_ControlSetup"), nullptr) << "an identifier the skin does not name";
+    ASSERT_NE(Find("Show_AllControls_Setup"), nullptr);
+    EXPECT_STREQ(Find("Show_AllControls_Setup")->GetInfo().GetName(), "Control Settings Window...");
+}
+
+TEST_F(CEditorControlSetupActions, WithoutMIDIControllerNoSetUpActionIsMade)
+{
+    links.SetMIDIController(nullptr);
+    Connect();
+    Expose({"Show_dsp.input0_ControlSetup", "Show_NextPreset_ControlSetup", "Show_AllControls_Setup"});
+    EXPECT_EQ(Find("Show_dsp.input0_ControlSetup"), nullptr);
+    EXPECT_EQ(Find("Show_NextPreset_ControlSetup"), nullptr);
+    EXPECT_EQ(Find("Show_AllControls_Setup"), nullptr);
+}
+
+TEST_F(CEditorControlSetupActions, SettingChangesCountAsSkinChangesWhileTheActionsLive)
+{
+    Connect();
+    Expose({"Show_dsp.input0_ControlSetup", "Show_dsp.input1_ControlSetup", "Show_dsp.output0_ControlSetup",
+            "Show_NextPreset_ControlSetup"});
+    struct SCase
+    {
+        const char* what;
+        std::function<void(int)> change;
+    } cases[] = {
+        {"input setting", [this](int i) { controller.GetInputSettings()[0].SetNumber(10 + i); }},
+        {"output setting", [this](int i) { controller.GetOutputSettings()[0].SetNumber(10 + i); }},
+        {"next preset trigger", [this](int i) { controller.GetNextPresetSetting().SetNumber(10 + i); }},
+        {"input flag", [this](int i) { useGlobalInput.SetValue(i % 2 == 0); }},
+        {"output flag", [this](int i) { useGlobalOutput.SetValue(i % 2 == 0); }},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::int32_t before = Changes();
+        c.change(1);
+        EXPECT_GT(Changes(), before);
+    }
+    // A later load drops the actions; their settings no longer reach the skin.
+    editor.DestroyControlSetupActions();
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.what) + " after");
+        const std::int32_t before = Changes();
+        c.change(2);
+        EXPECT_EQ(Changes(), before);
+    }
+}
+
+} // namespace
+} // namespace Corvel::Test
