@@ -18,7 +18,12 @@ class CEditorControlSetupActions : public CEditorCommandsTest
 {
 protected:
     CEditorControlSetupActions() { links.SetMIDIController(&controller); }
-    ~CEditorControlSetupActions() override { editor.SetConnections(nullptr); } // before the controller goes
+    ~CEditorControlSetupActions() override
+    {
+        // The skin lets go of its objects before the editor drops the actions, as an unload does.
+        model.Clear();
+        editor.SetConnections(nullptr); // before the controller goes
+    }
 
     void Expose(const std::vector<std::string>& identifiers)
     {
@@ -63,6 +68,14 @@ TEST_F(CEditorControlSetupActions, OneActionPerControllerSettingTheSkinNames)
     EXPECT_EQ(Find("Show_dsp.input1_ControlSetup"), nullptr) << "an identifier the skin does not name";
     ASSERT_NE(Find("Show_AllControls_Setup"), nullptr);
     EXPECT_STREQ(Find("Show_AllControls_Setup")->GetInfo().GetName(), "Control Settings Window...");
+}
+
+TEST_F(CEditorControlSetupActions, ASetUpActionsEnabledStateIsOfferedWhenNamed)
+{
+    Connect();
+    Expose({"Show_dsp.input0_ControlSetup", "Show_dsp.input0_ControlSetup.enabled", "Show_NextPreset_ControlSetup"});
+    EXPECT_NE(model.GetObjects().GetObject("Show_dsp.input0_ControlSetup.enabled"), nullptr);
+    EXPECT_EQ(model.GetObjects().GetObject("Show_NextPreset_ControlSetup.enabled"), nullptr);
 }
 
 TEST_F(CEditorControlSetupActions, WithoutMIDIControllerNoSetUpActionIsMade)

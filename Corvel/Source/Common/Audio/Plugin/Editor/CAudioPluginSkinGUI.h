@@ -22,6 +22,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace Corvel::AppEngine
@@ -256,9 +258,10 @@ public:
     // ---- Control set-up windows and context commands ----
     class CMIDIAutomSetupCommand;
     class CMIDITriggerSetupCommand;
-    // The "Show_..._ControlSetup" actions the skin refers to, made inside TryLoadSkin; the
-    // editor owns them until the next load.
-    void ExposeControlSetupActions(AppEngine::ISkinModel& model, AppEngine::ISkinModelExposure& required);
+    // Makes the "Show_..._ControlSetup" actions the skin refers to (inside TryLoadSkin) and
+    // lists them for the skin's model; the editor owns them until the next load.
+    void ExposeControlSetupActions(AppEngine::ISkinModelExposure& required,
+                                   std::vector<std::pair<std::string, DataModel::Objects::IConstAction*>>& actions);
     void DestroyControlSetupActions() { m_ControlSetupActions.clear(); }
 
     using AsyncAction = DataModel::Objects::TConstAsyncActionWrapper<CAudioPluginSkinGUI>;

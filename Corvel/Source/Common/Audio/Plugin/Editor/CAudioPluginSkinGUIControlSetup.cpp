@@ -3,7 +3,6 @@
 #include <new>
 #include <string>
 
-#include "AppEngine/ISkinModel.h"
 #include "AppEngine/ISkinModelExposure.h"
 #include "Audio/MIDI/CConstMIDICCMessageTimerProxy.h"
 #include "Audio/Plugin/Editor/CMIDIAutomSetupCommand.h"
@@ -246,8 +245,9 @@ void CAudioPluginSkinGUI::CMIDITriggerSetupCommand::Execute()
 
 // ---------------------------------------------------------------- the exposed actions
 
-void CAudioPluginSkinGUI::ExposeControlSetupActions(AppEngine::ISkinModel& model,
-                                                    AppEngine::ISkinModelExposure& required)
+void CAudioPluginSkinGUI::ExposeControlSetupActions(
+    AppEngine::ISkinModelExposure& required,
+    std::vector<std::pair<std::string, DataModel::Objects::IConstAction*>>& actions)
 {
     IMIDIController* controller = m_Connections.GetMIDIController();
     if (controller == nullptr || m_pControllerMessageProxy == nullptr)
@@ -262,7 +262,7 @@ void CAudioPluginSkinGUI::ExposeControlSetupActions(AppEngine::ISkinModel& model
             return;
         }
         m_ControlSetupActions.emplace_back(action);
-        model.AddAction(identifier.c_str(), action, nullptr, 0);
+        actions.emplace_back(identifier, action);
     };
 
     AppEngine::CGUISkinData& skinData = m_SkinWidget.GetSkinData();
@@ -313,7 +313,7 @@ void CAudioPluginSkinGUI::ExposeControlSetupActions(AppEngine::ISkinModel& model
         {
             all->GetInfo().SetName("Control Settings Window...");
             m_ControlSetupActions.emplace_back(all);
-            model.AddAction("Show_AllControls_Setup", all, nullptr, 0);
+            actions.emplace_back("Show_AllControls_Setup", all);
         }
     }
     const struct

@@ -66,7 +66,7 @@ void ExposeEnabledState(AppEngine::ISkinModel& model, const std::string& path, I
 
 void CAudioPluginSkinGUI::ExposeEditorObjects(AppEngine::ISkinModel& model, AppEngine::ISkinModelExposure& required)
 {
-    std::vector<std::pair<const char*, IConstAction*>> actions;
+    std::vector<std::pair<std::string, IConstAction*>> actions;
     std::vector<AppEngine::CSkinModel*> pluginModels;
     if (IAudioPluginModel* pluginModel = m_Connections.GetModel()) {
         for (AppEngine::CSkinModel* collection :
@@ -99,7 +99,7 @@ void CAudioPluginSkinGUI::ExposeEditorObjects(AppEngine::ISkinModel& model, AppE
     offer("ResetPresetMIDISettings", &m_Actions.useGlobalControlSettings, true);
     offer("SavePresetMIDISettingsAsGlobal", &m_Actions.saveAsGlobalControlSettings, true);
     offer("gui.Reload", &m_Actions.reloadSkin, m_pControllerMessageProxy != nullptr);
-    ExposeControlSetupActions(model, required);
+    ExposeControlSetupActions(required, actions);
 
     if (hasPresets) {
         if (required.IsRequired("current_preset.name")) {
@@ -163,8 +163,8 @@ void CAudioPluginSkinGUI::ExposeEditorObjects(AppEngine::ISkinModel& model, AppE
                         &m_ClearUseGlobalOutputCommand, m_ExposeForHostedPlugin);
 
     for (const auto& [identifier, action] : actions) {
-        model.AddAction(identifier, action, nullptr, 0);
-        const std::string enabledPath = std::string(identifier) + ".enabled";
+        model.AddAction(identifier.c_str(), action, nullptr, 0);
+        const std::string enabledPath = identifier + ".enabled";
         if (required.IsRequired(enabledPath.c_str()))
             ExposeEnabledState(model, enabledPath, *action);
     }
