@@ -194,6 +194,34 @@ TEST_F(CMIDIAutomSetupCommandX11, TheTriggerLearnsAndForgetsItsController)
     EXPECT_FALSE(next.IsMIDIEnabled());
 }
 
+TEST_F(CMIDIAutomSetupCommandX11, ASkinReloadWhileTheCommandRunsLeavesItToFinish)
+{
+    Audio::Plugin::IMIDICCSetting& gain = InputSetting(11);
+    gain.SetMIDIEnabled(false);
+    // A reload posted earlier (a zoom, a preset's skin) runs in a loop the command waits
+    // in, as the modal settings window's.
+    m_Menus.whileOpen = [this] {
+        m_pEditor->ReloadSkin();
+        PumpUntil([this] { return !m_pEditor->IsReloadPending(); });
+    };
+    const int begun = CapturesBegun();
+    const int ended = CapturesEnded();
+    Run(kGain, 0);
+    m_Menus.whileOpen = nullptr;
+    EXPECT_TRUE(gain.IsMIDIEnabled());
+    EXPECT_EQ(CapturesBegun() - begun, 1);
+    EXPECT_EQ(CapturesEnded() - ended, 1);
+    // The old command goes once it has returned: its learning ends with it.
+    Drain();
+    SendControlChange(6, 33);
+    PumpLayerUntil([] { return false; }, std::chrono::milliseconds(200));
+    EXPECT_NE(gain.GetNumber(), 33);
+    // The reloaded skin has a fresh action, which still drives the setting.
+    ASSERT_NE(Action(kGain), nullptr);
+    Run(kGain, 1);
+    EXPECT_FALSE(gain.IsMIDIEnabled());
+}
+
 TEST_F(CMIDIAutomSetupCommandX11, TheSetUpWindowOpensAtTheMouseAndStaysOnTheScreen)
 {
     const CGRect screen = GUI::Private::GetMainScreenFrame();

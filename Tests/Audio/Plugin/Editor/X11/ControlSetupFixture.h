@@ -49,6 +49,8 @@ public:
     void MenuOpened(NativeUI::id menu, unsigned long) override
     {
         shown.push_back(MenuLines(menu));
+        if (whileOpen)
+            whileOpen();
         const long choice = next.empty() ? -1 : next.front();
         if (!next.empty())
             next.erase(next.begin());
@@ -58,6 +60,8 @@ public:
 
     std::vector<long> next;
     std::vector<std::vector<std::string>> shown;
+    // Runs while the menu is open, before it is answered.
+    std::function<void()> whileOpen;
 };
 
 class CControlSetupTest : public CLayerInputTest

@@ -262,7 +262,10 @@ public:
     // lists them for the skin's model; the editor owns them until the next load.
     void ExposeControlSetupActions(AppEngine::ISkinModelExposure& required,
                                    std::vector<std::pair<std::string, DataModel::Objects::IConstAction*>>& actions);
-    void DestroyControlSetupActions() { m_ControlSetupActions.clear(); }
+    // An action still executing (its menu or window runs a nested loop, in which the skin
+    // may reload) is kept until it has returned.
+    void DestroyControlSetupActions();
+    void DestroyRetiredControlSetupActions();
 
     using AsyncAction = DataModel::Objects::TConstAsyncActionWrapper<CAudioPluginSkinGUI>;
     using PlainAction = DataModel::Objects::TActionWrapper<CAudioPluginSkinGUI>;
@@ -406,6 +409,9 @@ private:
     // Control set-up: last, so that the actions, their learners and windows go before the
     // skin widget and the message proxy they use.
     std::vector<std::unique_ptr<DataModel::Objects::CAction>> m_ControlSetupActions;
+    std::vector<std::unique_ptr<DataModel::Objects::CAction>> m_RetiredControlSetupActions;
+    Core::TCommand<CAudioPluginSkinGUI> m_DestroyRetiredCommand{this,
+                                                                &CAudioPluginSkinGUI::DestroyRetiredControlSetupActions};
 };
 
 } // namespace Corvel::Audio::Plugin

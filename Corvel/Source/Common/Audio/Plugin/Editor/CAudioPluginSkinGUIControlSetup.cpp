@@ -245,6 +245,27 @@ void CAudioPluginSkinGUI::CMIDITriggerSetupCommand::Execute()
 
 // ---------------------------------------------------------------- the exposed actions
 
+void CAudioPluginSkinGUI::DestroyControlSetupActions()
+{
+    DestroyRetiredControlSetupActions();
+    bool retired = false;
+    for (auto& action : m_ControlSetupActions)
+        if (action->IsExecuting())
+        {
+            m_RetiredControlSetupActions.push_back(std::move(action));
+            retired = true;
+        }
+    m_ControlSetupActions.clear();
+    // Posted, it runs once the loop the action waits in has returned to the main one.
+    if (retired)
+        GetMainThreadInvoker()->Post(&m_DestroyRetiredCommand, 0);
+}
+
+void CAudioPluginSkinGUI::DestroyRetiredControlSetupActions()
+{
+    std::erase_if(m_RetiredControlSetupActions, [](const auto& action) { return !action->IsExecuting(); });
+}
+
 void CAudioPluginSkinGUI::ExposeControlSetupActions(
     AppEngine::ISkinModelExposure& required,
     std::vector<std::pair<std::string, DataModel::Objects::IConstAction*>>& actions)
