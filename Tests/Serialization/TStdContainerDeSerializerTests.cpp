@@ -237,3 +237,32 @@ TEST(TStdContainerDeSerializer, ForgedCountsNeverGrowTheListBeyondTheStoredItems
         EXPECT_LE(list.names.size(), 2u);
     }
 }
+
+TEST(TStdContainerDeSerializer, CountsAboveTheLimitFailAndKeepTheList)
+{
+    struct Case
+    {
+        const char* what;
+        std::int32_t limit;
+        bool partial;
+        bool result;
+        std::vector<std::string> list;
+    };
+    const Case cases[] = {
+        {"no limit", -1, false, true, {"x", "y", "z"}},
+        {"at the limit", 3, false, true, {"x", "y", "z"}},
+        {"above the limit, full", 2, false, false, {"a"}},
+        {"above the limit, partial", 2, true, false, {"a"}},
+        {"zero limit", 0, true, false, {"a"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CTestTreeStream stream(c.partial);
+        StoreNames(stream, 3, {"x", "y", "z"});
+        CNameList list{"a"};
+        NameDeSerializer deserializer(&list.names, "id");
+        deserializer.SetMaxCount(c.limit);
+        EXPECT_EQ(deserializer.DeSerialize(stream), c.result);
+        EXPECT_EQ(list.Texts(), c.list);
+    }
+}

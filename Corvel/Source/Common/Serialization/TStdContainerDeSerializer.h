@@ -29,6 +29,10 @@ public:
     // Whether DeSerialize ran, so that an owner can tell the nested object was there.
     bool WasEntered() const { return m_bEntered; }
 
+    // A stored count above the limit fails the read and leaves the list as it was, so
+    // that a forged document cannot make the list as long as it likes. Negative: none.
+    void SetMaxCount(std::int32_t maxCount) { m_MaxCount = maxCount; }
+
     bool DeSerialize(const IReadDataStream& stream) override
     {
         m_bEntered = true;
@@ -52,7 +56,7 @@ private:
             if (!partial)
                 return false;
             count = static_cast<std::int32_t>(list.size());
-        } else if (count < 0) {
+        } else if (count < 0 || (m_MaxCount >= 0 && count > m_MaxCount)) {
             return false;
         }
 
@@ -92,6 +96,7 @@ private:
     }
 
     bool m_bEntered = false;
+    std::int32_t m_MaxCount = -1;
     List* m_pList;
     const char* m_ItemName;
     Core::TIArgCommand<T&>* m_pInitializer;
