@@ -155,5 +155,22 @@ TEST_F(CMappedParameterTests, AHostedGestureOnAnotherThreadReachesTheControlOnTh
     invoker.Drain();
 }
 
+TEST_F(CMappedParameterTests, AGestureHandedOverAfterUnlinkLeavesTheControlFree)
+{
+    Corvel::Test::CManualThreadInvoker invoker;
+    auto* mapped = new CMappedParameter(&m_Hosted, &m_Control, 0.0, 1.0, &invoker);
+    mapped->SetActive(true);
+    m_Hosted.BeginCapture();
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (invoker.GetPendingCount() == 0 && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(invoker.GetPendingCount(), 1u);
+    mapped->Unlink();
+    invoker.Drain();
+    EXPECT_FALSE(m_Control.IsCaptured()) << "no end would ever come for this gesture";
+    m_Hosted.EndCapture();
+    delete mapped;
+}
+
 } // namespace
 } // namespace Corvel::Audio::PluginHost

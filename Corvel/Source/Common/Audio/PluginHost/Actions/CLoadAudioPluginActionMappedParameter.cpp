@@ -35,7 +35,8 @@ void CLoadAudioPluginAction::CMappedParameter::Unlink()
 
 void CLoadAudioPluginAction::CMappedParameter::HandleCaptureBegun()
 {
-    if (!m_Active || m_pControl == nullptr)
+    // A gesture handed over after Unlink would never see its end: the control stays free.
+    if (!m_Active || m_pControl == nullptr || GetParameter() == nullptr)
         return;
     m_Captured = true;
     if (!m_ControlCaptureBegun) {
