@@ -5,8 +5,8 @@
 #include "DataModel/CCaptureParam.h"
 #include "DataModel/CMTCaptureParam.h"
 #include "DataModel/CParamInfo.h"
-#include "System/COSXThreadInvoker.h"
 #include "Platform/ThreadRunLoop/ThreadRunLoop.h"
+#include "System/COSXThreadInvoker.h"
 #include "Tests/Support/CountingAllocator.h"
 
 #include <benchmark/benchmark.h>
@@ -23,7 +23,8 @@
 // (median of alternating batches). The model's thread waits on its run loop as the GUI loop
 // does, so both sides pay for waking it.
 
-namespace {
+namespace
+{
 
 using Corvel::Audio::PluginHost::CLoadAudioPluginAction;
 using Corvel::DataModel::Objects::CCaptureParam;
@@ -36,17 +37,20 @@ class CModelThread
 public:
     CModelThread()
     {
-        m_Thread = std::thread([this] {
-            Corvel::Platform::CThreadRunLoop loop;
-            Corvel::GUI::COSXThreadInvoker invoker(&loop);
-            m_pInvoker.store(&invoker);
-            while (!m_Stop.load()) {
-                loop.WaitForRequests(20);
-                loop.RunPending();
-            }
-            invoker.Flush();
-            m_pInvoker.store(nullptr);
-        });
+        m_Thread = std::thread(
+            [this]
+            {
+                Corvel::Platform::CThreadRunLoop loop;
+                Corvel::GUI::COSXThreadInvoker invoker(&loop);
+                m_pInvoker.store(&invoker);
+                while (!m_Stop.load())
+                {
+                    loop.WaitForRequests(20);
+                    loop.RunPending();
+                }
+                invoker.Flush();
+                m_pInvoker.store(nullptr);
+            });
         while (m_pInvoker.load() == nullptr)
             std::this_thread::yield();
     }
@@ -68,8 +72,8 @@ struct CCountedControl
 {
     CCountedControl()
     {
-        parameter.GetInfo() = CParamInfo(Corvel::DataModel::Objects::kParamReal, "Macro 1", nullptr, nullptr, nullptr,
-                                         0.0, 1.0, 0.0);
+        parameter.GetInfo() = CParamInfo(Corvel::DataModel::Objects::kParamReal, "Macro 1", nullptr, nullptr,
+                                         nullptr, 0.0, 1.0, 0.0);
         parameter.GetValueChangedEvent().Connect(counter);
     }
     ~CCountedControl() { parameter.GetValueChangedEvent().DisconnectAll(&counter); }
@@ -118,7 +122,8 @@ void BM_HostedChangeReachesMappedControl(benchmark::State& state)
     Corvel::Bench::CPairedTimes times("post_and_write");
     times.Run(
         state,
-        [&] {
+        [&]
+        {
             const double value = (++oursStep % 2 != 0) ? 0.1 : 0.2;
             {
                 Corvel::Test::CAllocationCounter counter;
@@ -127,7 +132,8 @@ void BM_HostedChangeReachesMappedControl(benchmark::State& state)
             }
             control.WaitForWrites(++expected);
         },
-        [&] {
+        [&]
+        {
             write.value.store((++theirsStep % 2 != 0) ? 0.6 : 0.7);
             model.GetInvoker().Post(&write, 0);
             control.WaitForWrites(++expected);

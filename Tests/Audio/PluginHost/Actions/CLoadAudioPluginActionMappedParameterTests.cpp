@@ -9,8 +9,10 @@
 #include "DataModel/CParamInfo.h"
 #include "Tests/Support/CManualThreadInvoker.h"
 
-namespace Corvel::Audio::PluginHost {
-namespace {
+namespace Corvel::Audio::PluginHost
+{
+namespace
+{
 
 using DataModel::Objects::CCaptureParam;
 using DataModel::Objects::CParamInfo;
@@ -18,8 +20,8 @@ using CMappedParameter = CLoadAudioPluginAction::CMappedParameter;
 
 void MakeLinear(CCaptureParam& parameter, const char* name, double minimum, double maximum)
 {
-    parameter.GetInfo() =
-        CParamInfo(DataModel::Objects::kParamReal, name, nullptr, nullptr, nullptr, minimum, maximum, minimum);
+    parameter.GetInfo() = CParamInfo(DataModel::Objects::kParamReal, name, nullptr, nullptr, nullptr, minimum,
+                                     maximum, minimum);
     parameter.SetValue(minimum);
 }
 
@@ -45,12 +47,18 @@ TEST_F(CMappedParameterTests, HostedPositionMapsThroughTheSubRangeLimitedToTheCo
         double minimum, maximum, hosted, control;
     };
     const Case cases[] = {
-        {0.2, 0.8, 0.5, 0.5}, {0.2, 0.8, 0.2, 0.0}, {0.2, 0.8, 0.9, 1.0}, {0.2, 0.8, 0.0, 0.0},
-        {0.0, 1.0, 0.25, 0.25}, {0.8, 0.2, 0.35, 0.75},
+        {0.2, 0.8, 0.5, 0.5},
+        {0.2, 0.8, 0.2, 0.0},
+        {0.2, 0.8, 0.9, 1.0},
+        {0.2, 0.8, 0.0, 0.0},
+        {0.0, 1.0, 0.25, 0.25},
+        {0.8, 0.2, 0.35, 0.75},
         // An empty sub-range pins the control at the range's start.
-        {0.3, 0.3, 0.9, 0.3}, {1.5, 1.5, 0.0, 1.0},
+        {0.3, 0.3, 0.9, 0.3},
+        {1.5, 1.5, 0.0, 1.0},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(testing::Message() << c.minimum << ".." << c.maximum << " at " << c.hosted);
         EXPECT_DOUBLE_EQ(CMappedParameter::MapPosition(c.hosted, c.minimum, c.maximum), c.control);
 
@@ -91,7 +99,8 @@ TEST_F(CMappedParameterTests, ChangesOutsideAGestureOrWhileInactiveLeaveTheContr
         bool gesture;
     };
     const Case cases[] = {{"active, no gesture", true, false}, {"inactive, gesture", false, true}};
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.what);
         m_Control.SetValue(0.0);
         CMappedParameter mapped(&m_Hosted, &m_Control, 0.0, 1.0, nullptr);
@@ -137,14 +146,17 @@ TEST_F(CMappedParameterTests, AHostedGestureOnAnotherThreadReachesTheControlOnTh
     Corvel::Test::CManualThreadInvoker invoker;
     auto* mapped = new CMappedParameter(&m_Hosted, &m_Control, 0.0, 1.0, &invoker);
     mapped->SetActive(true);
-    std::thread host([this] {
-        m_Hosted.BeginCapture();
-        m_Hosted.SetValue(0.4);
-        m_Hosted.EndCapture();
-    });
+    std::thread host(
+        [this]
+        {
+            m_Hosted.BeginCapture();
+            m_Hosted.SetValue(0.4);
+            m_Hosted.EndCapture();
+        });
     host.join();
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (m_Control.GetValue() != 4.0 && std::chrono::steady_clock::now() < giveUp) {
+    while (m_Control.GetValue() != 4.0 && std::chrono::steady_clock::now() < giveUp)
+    {
         invoker.Drain();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

@@ -7,12 +7,17 @@
 
 #include "Tests/Serialization/TestTreeStream.h"
 
-namespace Corvel::Audio::PluginHost {
-namespace {
+namespace Corvel::Audio::PluginHost
+{
+namespace
+{
 
 using Corvel::Test::CTestTreeStream;
 
-std::vector<std::int32_t> Items(const CPluginParamsMap& map) { return {map.GetItems().begin(), map.GetItems().end()}; }
+std::vector<std::int32_t> Items(const CPluginParamsMap& map)
+{
+    return {map.GetItems().begin(), map.GetItems().end()};
+}
 
 void Store(CTestTreeStream& stream, std::int32_t count, const std::vector<std::int32_t>& items)
 {
@@ -31,7 +36,8 @@ TEST(CPluginParamsMap, WritesTheCountAndEachIndexUnderItsPosition)
     ASSERT_TRUE(stream.ReadInt32("itemCount", value));
     EXPECT_EQ(value, 3);
     const std::int32_t expected[] = {5, 2, 9};
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 3; ++i)
+    {
         ASSERT_TRUE(stream.ReadInt32(("item" + std::to_string(i)).c_str(), value));
         EXPECT_EQ(value, expected[i]);
     }
@@ -72,7 +78,8 @@ TEST(CPluginParamsMap, CountsBeyondThePluginsParametersOrTheCapFailAndKeepTheInd
         {"negative", 3, -1, false, kept},
         {"missing count", 3, 0, false, kept},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         SCOPED_TRACE(c.what);
         CTestTreeStream stream;
         Store(stream, c.count, {0, 1, 2});

@@ -358,6 +358,7 @@ bool CLoadAudioPluginAction::Connect(AppEngine::IAppModelConnect& model)
         m_pSlot->GetValueChangedEvent().Connect(m_SlotChangedCommand);
         OnSlotValueChanged();
     }
+    ConnectMapping();
     if (m_pCustomNameString != nullptr)
     {
         m_pCustomNameString->GetValueChangedEvent().Connect(m_CustomNameChangedCommand);
@@ -390,6 +391,7 @@ void CLoadAudioPluginAction::DisconnectObservers()
         m_pBypassParam->GetValueChangedEvent().DisconnectAll(&m_BypassParamChangedCommand);
     if (m_pDelayLoadHandler != nullptr)
         m_pDelayLoadHandler->GetLoadedEvent().DisconnectAll(&m_DelayedLoadDoneCommand);
+    DisconnectMapping();
 }
 
 void CLoadAudioPluginAction::Disconnect()
@@ -491,6 +493,7 @@ void CLoadAudioPluginAction::OnSlotValueChanged()
         WriteParam(m_pErrorParam, 0.0, false);
         if (m_pBypassParam != nullptr && IsAlive())
             WriteParam(m_pBypassParam, plugin->GetAudioProcessor().IsBypassed() ? 1.0 : 0.0, true);
+        FollowPluginMapping();
     }
     else
     {
@@ -538,6 +541,7 @@ void CLoadAudioPluginAction::UnfollowPlugin(Plugin::IAudioPlugin&)
 void CLoadAudioPluginAction::ReleasePlugin()
 {
     m_LearnMode = false;
+    ReleaseMapping();
     if (Plugin::IAudioPlugin* plugin = GetHeldPlugin())
         UnfollowPlugin(*plugin);
     if (m_pPluginItem != nullptr)
@@ -832,6 +836,7 @@ void CLoadAudioPluginAction::BuildMenu(GUI::IMenu& menu)
     menu.AddSeparator();
     if (plugin != nullptr)
     {
+        AddParamsMapMenu(menu);
         if (writable)
         {
             AddItem(menu, *this, "Audio I/O...", nullptr);

@@ -43,6 +43,7 @@ namespace Corvel::Audio::PluginHost {
 
 class CAudioPluginPropertyValue;
 class CParamsMappingTable;
+class CPluginParamsMap;
 
 // The skin action that drives one plug-in slot: Execute opens the slot's menu, whose
 // commands read the hosted plug-in from the slot's value and change the slot by writing
@@ -295,6 +296,11 @@ public:
     void OnParamMapItem(int index);
     void OnMapAllParams();
     void OnToggleLearnMode();
+    // The hosted parameter indexes of this slot's ties, in table order ("Copy").
+    void CollectParamsMap(CPluginParamsMap& map) const;
+    // Ties the indexes in order on one copy of the table, stopping at the first that
+    // fails; the copy is stored when one succeeded. False when one failed ("Paste with Map").
+    bool AssignParamsMap(const CPluginParamsMap& map);
 
 private:
     // Adds the "Params Map" submenu (enabled, checked) to the slot menu.
@@ -306,6 +312,21 @@ private:
     void CreateParamLearners();
     void DeleteParamLearners();
     void OnMappingChanged();
+    // The mapping side of OnAliveChanged: the mapped parameters' active flags follow
+    // "alive", and those whose creation waited for it are made.
+    void OnMappingAliveChanged();
+    // A copy of the mapping property's table (an empty one when it holds none); null
+    // without the property or memory. Owned by the caller.
+    CParamsMappingTable* CopyMappingTable() const;
+    // Name string k back to its default text.
+    void ResetMappingName(std::int32_t entry);
+    // Into the message string, when bound.
+    void WriteMappingMessage(const char* text);
+    // The mapping's part of Connect, Disconnect, following a plug-in and releasing it.
+    void ConnectMapping();
+    void DisconnectMapping();
+    void FollowPluginMapping();
+    void ReleaseMapping();
 
     bool m_LearnMode = false;
     // Set while the skin is not alive: the mapped parameters are made once it is.
@@ -313,6 +334,8 @@ private:
     // Owned; once linked each is deleted through the model's invoker.
     std::vector<CMappedParameter*> m_MappedParameters;
     std::vector<CParamLearner*> m_ParamLearners;
+    Core::TCommand<CLoadAudioPluginAction> m_MappingAliveChangedCommand{this,
+                                                                       &CLoadAudioPluginAction::OnMappingAliveChanged};
 };
 
 } // namespace Corvel::Audio::PluginHost

@@ -4,25 +4,23 @@
 
 #include <algorithm>
 
-namespace Corvel::Audio::PluginHost {
+namespace Corvel::Audio::PluginHost
+{
 
 CLoadAudioPluginAction::CMappedParameter::CMappedParameter(const IConstParameter* hosted, IParam* control,
                                                            double minimum, double maximum,
                                                            System::IThreadInvoker* invoker)
-    : CParameterListener(hosted, invoker)
-    , m_pControl(control)
-    , m_Minimum(minimum)
-    , m_Maximum(maximum)
+    : CParameterListener(hosted, invoker), m_pControl(control), m_Minimum(minimum), m_Maximum(maximum)
 {
 }
 
 CLoadAudioPluginAction::CMappedParameter::~CMappedParameter() = default;
 
-double CLoadAudioPluginAction::CMappedParameter::MapPosition(double hostedPosition, double minimum, double maximum)
+double CLoadAudioPluginAction::CMappedParameter::MapPosition(double hostedPosition, double minimum,
+                                                             double maximum)
 {
     // An empty sub-range pins the control at its start instead of dividing by zero.
-    const double position =
-        minimum == maximum ? minimum : (hostedPosition - minimum) / (maximum - minimum);
+    const double position = minimum == maximum ? minimum : (hostedPosition - minimum) / (maximum - minimum);
     return std::clamp(position, 0.0, 1.0);
 }
 
@@ -39,7 +37,8 @@ void CLoadAudioPluginAction::CMappedParameter::HandleCaptureBegun()
     if (!m_Active || m_pControl == nullptr || GetParameter() == nullptr)
         return;
     m_Captured = true;
-    if (!m_ControlCaptureBegun) {
+    if (!m_ControlCaptureBegun)
+    {
         m_ControlCaptureBegun = true;
         m_pControl->BeginCapture();
     }

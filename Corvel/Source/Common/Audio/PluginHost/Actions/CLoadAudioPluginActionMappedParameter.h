@@ -3,7 +3,8 @@
 #include "Audio/PluginHost/Actions/CLoadAudioPluginAction.h"
 #include "Audio/PluginHost/Actions/CParameterListener.h"
 
-namespace Corvel::Audio::PluginHost {
+namespace Corvel::Audio::PluginHost
+{
 
 // Makes a control follow one hosted parameter while the user edits that parameter in the
 // plug-in's own editor: a hosted gesture is a gesture on the control, and each change

@@ -6,7 +6,8 @@
 #include <cstdint>
 #include <list>
 
-namespace Corvel::Audio::PluginHost {
+namespace Corvel::Audio::PluginHost
+{
 
 // The hosted parameter indexes of one slot's ties, in table order, as the slot menu copies
 // them to the clipboard and pastes them back: "itemCount", then "item0", "item1", ...
