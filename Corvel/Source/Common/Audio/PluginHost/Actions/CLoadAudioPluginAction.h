@@ -322,6 +322,9 @@ private:
     void ResetMappingName(std::int32_t entry);
     // Into the message string, when bound.
     void WriteMappingMessage(const char* text);
+    // The held plug-in's parameters, with the table, when this slot takes part in a mapping
+    // (a slot index, a table in the mapping property, a plug-in); else null.
+    HostedParameters* GetMappedParameters(const CParamsMappingTable*& table) const;
     // The mapping's part of Connect, Disconnect, following a plug-in and releasing it.
     void ConnectMapping();
     void DisconnectMapping();

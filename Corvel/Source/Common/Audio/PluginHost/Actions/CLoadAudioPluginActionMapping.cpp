@@ -119,6 +119,13 @@ const CParamsMappingTable* CLoadAudioPluginAction::GetMappingTable() const
         m_pMappingProperty->GetValue().GetInterface(CParamsMappingTable::kClassID));
 }
 
+CLoadAudioPluginAction::HostedParameters*
+CLoadAudioPluginAction::GetMappedParameters(const CParamsMappingTable*& table) const
+{
+    table = m_SlotIndex != -1 ? GetMappingTable() : nullptr;
+    return table != nullptr ? GetHostedParameters() : nullptr;
+}
+
 void CLoadAudioPluginAction::ResetMappingName(std::int32_t entry)
 {
     if (entry < 0 || entry >= static_cast<std::int32_t>(m_MappingNameStrings.size()))
@@ -433,13 +440,11 @@ void CLoadAudioPluginAction::OnToggleLearnMode()
 
 void CLoadAudioPluginAction::CreateParamLearners()
 {
-    if (!m_ParamLearners.empty() || m_pMappingProperty == nullptr || m_SlotIndex == -1)
+    const CParamsMappingTable* table = nullptr;
+    HostedParameters* hosted = m_ParamLearners.empty() ? GetMappedParameters(table) : nullptr;
+    if (hosted == nullptr)
         return;
-    Plugin::IAudioPlugin* plugin = GetHeldPlugin();
-    const CParamsMappingTable* table = GetMappingTable();
-    if (plugin == nullptr || table == nullptr)
-        return;
-    auto& parameters = plugin->GetAudioProcessor().GetParameters();
+    HostedParameters& parameters = *hosted;
     const std::int32_t count = parameters.GetCount();
     std::vector<bool> tied;
     try
@@ -479,13 +484,11 @@ void CLoadAudioPluginAction::DeleteParamLearners()
 void CLoadAudioPluginAction::CreateMappedParameters()
 {
     DeleteMappedParameters();
-    if (m_pMappingProperty == nullptr || m_SlotIndex == -1)
+    const CParamsMappingTable* table = nullptr;
+    HostedParameters* hosted = GetMappedParameters(table);
+    if (hosted == nullptr)
         return;
-    Plugin::IAudioPlugin* plugin = GetHeldPlugin();
-    const CParamsMappingTable* table = GetMappingTable();
-    if (plugin == nullptr || table == nullptr)
-        return;
-    auto& parameters = plugin->GetAudioProcessor().GetParameters();
+    HostedParameters& parameters = *hosted;
     const std::int32_t count = parameters.GetCount();
     const bool active = IsAlive();
     const auto controls = static_cast<std::int32_t>(m_MappingParams.size());
