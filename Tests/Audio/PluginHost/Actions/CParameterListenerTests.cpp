@@ -210,5 +210,24 @@ TEST_F(CParameterListenerTests, ClearedForwardingIgnoresEveryEventKind)
     listener.Unlink();
 }
 
+TEST_F(CParameterListenerTests, ListenersDeletedWhileTheirHandOverIsOnItsWayLeaveNothingBehind)
+{
+    // Keeps the relay running, so that it passes on hand-overs of listeners already gone.
+    CRecordingListener keeper(m_Parameter, &m_Invoker, m_Log);
+    keeper.SetForwarding(false);
+    for (int i = 0; i < 2000; ++i)
+    {
+        auto* listener = new CRecordingListener(m_Parameter, &m_Invoker, m_Log);
+        listener->OnValueChanged();
+        listener->Unlink();
+        delete listener;
+    }
+    keeper.Unlink();
+    // Drains of deleted listeners run nothing; the sanitizers see what the relay touched.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    m_Invoker.Drain();
+    EXPECT_TRUE(m_Log.empty());
+}
+
 } // namespace
 } // namespace Corvel::Audio::PluginHost

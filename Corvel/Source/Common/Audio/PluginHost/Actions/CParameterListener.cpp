@@ -146,18 +146,27 @@ private:
             CMailbox* mailbox = oldestFirst;
             oldestFirst = mailbox->next.load();
             mailbox->next.store(nullptr);
-            std::lock_guard guard(mailbox->ownerLock);
-            // The listener, and with it its invoker, is alive while we hold its lock.
-            CDrainCommand* drain =
-                mailbox->owner != nullptr ? new (std::nothrow) CDrainCommand(mailbox) : nullptr;
-            if (drain == nullptr)
+            bool dropped = false;
             {
-                mailbox->queued.store(false);
-                mailbox->Release();
-                continue;
+                std::lock_guard guard(mailbox->ownerLock);
+                // The listener, and with it its invoker, is alive while we hold its lock.
+                CDrainCommand* drain =
+                    mailbox->owner != nullptr ? new (std::nothrow) CDrainCommand(mailbox) : nullptr;
+                if (drain == nullptr)
+                {
+                    mailbox->queued.store(false);
+                    dropped = true;
+                }
+                else
+                {
+                    // A refused post has destroyed the drain, which released the mailbox; the
+                    // listener's own hold keeps it alive while we hold its lock.
+                    mailbox->invoker->Post(drain, 1);
+                }
             }
-            // A refused post has destroyed the drain, which released the mailbox.
-            mailbox->invoker->Post(drain, 1);
+            // Released once its lock is let go: a deleted listener's mailbox may go with it.
+            if (dropped)
+                mailbox->Release();
         }
     }
 
