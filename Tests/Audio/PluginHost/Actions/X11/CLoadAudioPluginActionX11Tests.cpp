@@ -22,6 +22,7 @@
 #include "X11/CLayerInputTest.h"
 #include "X11/MenuClicks.h"
 
+// The whole suite's suppressions (one definition per program).
 extern "C" const char* __lsan_default_suppressions()
 {
     // The panels measure their text: fontconfig's caches are linked by encoded offsets the

@@ -259,6 +259,9 @@ CLoadAudioPluginAction::IConstCustomProperty* CLoadAudioPluginAction::FindConstC
 CLoadAudioPluginAction::IConstParam* CLoadAudioPluginAction::FindConstParam(AppEngine::IAppModelConnect& model,
                                                                              const char* id, bool report)
 {
+    // A writable parameter reads as well: the skin enters its own ("alive") writable only.
+    if (IParam* writable = FindSilently<IParam>(model, id))
+        return writable;
     return report ? ResolveObject<IConstParam>(model, id, "object") : FindSilently<IConstParam>(model, id);
 }
 
