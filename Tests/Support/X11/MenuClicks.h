@@ -5,6 +5,8 @@
 #include <cairo.h>
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 
 #include "Platform/NativeUI/NativeMenu.h"
 #include "Tests/GUI/TestPictures.h"
@@ -30,6 +32,28 @@ inline bool ClickMenuItem(Display* input, NativeUI::id menu, long index)
     int y = 0;
     return RootPointOfMenuItem(input, menu, index, x, y) && MovePointer(input, x, y) && ClickButton(input, 1);
 }
+
+// Answers every menu that tracking opens, while it lives, and counts them.
+class CMenuOpened : public NativeUI::INativeMenuTrackingHook
+{
+public:
+    explicit CMenuOpened(std::function<void(NativeUI::id, unsigned long)> answer) : m_Answer(std::move(answer))
+    {
+        NativeUI::NativeUISetMenuTrackingHook(this);
+    }
+    ~CMenuOpened() override { NativeUI::NativeUISetMenuTrackingHook(nullptr); }
+    CMenuOpened(const CMenuOpened&) = delete;
+    CMenuOpened& operator=(const CMenuOpened&) = delete;
+    void MenuOpened(NativeUI::id menu, unsigned long window) override
+    {
+        ++opened;
+        m_Answer(menu, window);
+    }
+    int opened = 0;
+
+private:
+    std::function<void(NativeUI::id, unsigned long)> m_Answer;
+};
 
 // Pixels darker than mid-grey, and pixels other than the menu's background (0xECECEC).
 struct CMenuRowInk

@@ -31,27 +31,6 @@ namespace
 constexpr const char* kTwoParams = R"(<PARAM id="gain" min="-24" max="24" default="0"/>)"
                                    R"(<PARAM id="wide" min="-24" max="24" default="0"/>)";
 
-class CMenuOpened : public NativeUI::INativeMenuTrackingHook
-{
-public:
-    explicit CMenuOpened(std::function<void(NativeUI::id, unsigned long)> answer) : m_Answer(std::move(answer))
-    {
-        NativeUI::NativeUISetMenuTrackingHook(this);
-    }
-    ~CMenuOpened() override { NativeUI::NativeUISetMenuTrackingHook(nullptr); }
-    CMenuOpened(const CMenuOpened&) = delete;
-    CMenuOpened& operator=(const CMenuOpened&) = delete;
-    void MenuOpened(NativeUI::id menu, unsigned long window) override
-    {
-        ++opened;
-        m_Answer(menu, window);
-    }
-    int opened = 0;
-
-private:
-    std::function<void(NativeUI::id, unsigned long)> m_Answer;
-};
-
 // A skin under the suite's own X server, in a 200 x 100 window at (100, 100).
 class SkinWidgetsX11 : public CT::CLayerInputTest
 {
@@ -158,7 +137,7 @@ TEST_F(SkinWidgetsX11, AClickOnAnActionButtonPopsThePopupMenuAsAnOverrideRedirec
     CT::CEventCounter changes(m_Skin.Gain().GetValueChangedEvent());
 
     bool overrideRedirect = false;
-    CMenuOpened opened([&](NativeUI::id menu, unsigned long window) {
+    CT::CMenuOpened opened([&](NativeUI::id menu, unsigned long window) {
         XWindowAttributes attributes{};
         ASSERT_NE(XGetWindowAttributes(m_Input, window, &attributes), 0);
         overrideRedirect = attributes.override_redirect != 0;

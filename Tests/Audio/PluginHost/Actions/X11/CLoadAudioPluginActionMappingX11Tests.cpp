@@ -2,7 +2,6 @@
 
 #include "AppEngine/FindTypedObject.h"
 #include "AppEngine/IConstAppObjectsDictionary.h"
-#include "AppEngine/MessageBoxes.h"
 #include "Audio/Plugin/CGUIConnections.h"
 #include "Audio/Plugin/Editor/CAudioPluginSkinGUI.h"
 #include "Audio/Plugin/Interfaces/IAudioPlugin.h"
@@ -18,6 +17,7 @@
 #include "Tests/Audio/Plugin/Editor/EditorFolders.h"
 #include "Tests/Audio/Plugin/Editor/EditorLinksFakes.h"
 #include "Tests/Audio/Plugin/Editor/X11/EditorWindows.h"
+#include "Tests/Audio/PluginHost/Actions/SlotActionTestSupport.h"
 #include "Tests/GUI/TestPictures.h"
 #include "X11/CLayerInputTest.h"
 #include "X11/MenuClicks.h"
@@ -59,24 +59,6 @@ constexpr const char* kMappingSkin =
     R"(<INVISIBLE_ACTION_BUTTON action_id="slot" width="200" height="100"/></LAYER_STACK>)"
     R"(</SKIN>)";
 
-// Keeps the alerts instead of showing them.
-class CRecordedAlerts : public AppEngine::IMessageBoxSink
-{
-public:
-    CRecordedAlerts() : m_Previous(AppEngine::SetMessageBoxSink(this)) {}
-    ~CRecordedAlerts() override { AppEngine::SetMessageBoxSink(m_Previous); }
-    void ShowErrorMessageBox(void*, const char* text, const char*) override { shown.emplace_back(text); }
-    void ShowWarningMessageBox(void*, const char* text, const char*) override { shown.emplace_back(text); }
-    void ShowInformationMessageBox(void*, const char* text, const char*) override
-    {
-        shown.emplace_back(text);
-    }
-    std::vector<std::string> shown;
-
-private:
-    AppEngine::IMessageBoxSink* m_Previous;
-};
-
 // A skin that does not load asks for another one: the test answers with a cancel.
 class CCancelledPanels
 {
@@ -91,28 +73,6 @@ public:
             nullptr);
     }
     ~CCancelledPanels() { NativeUI::NativeUISetOpenPanelShownHook(nullptr, nullptr); }
-};
-
-class CMenuOpened : public NativeUI::INativeMenuTrackingHook
-{
-public:
-    explicit CMenuOpened(std::function<void(NativeUI::id, unsigned long)> answer)
-        : m_Answer(std::move(answer))
-    {
-        NativeUI::NativeUISetMenuTrackingHook(this);
-    }
-    ~CMenuOpened() override { NativeUI::NativeUISetMenuTrackingHook(nullptr); }
-    CMenuOpened(const CMenuOpened&) = delete;
-    CMenuOpened& operator=(const CMenuOpened&) = delete;
-    void MenuOpened(NativeUI::id menu, unsigned long window) override
-    {
-        ++opened;
-        m_Answer(menu, window);
-    }
-    int opened = 0;
-
-private:
-    std::function<void(NativeUI::id, unsigned long)> m_Answer;
 };
 
 std::string ItemTitle(NativeUI::id menu, long index)
@@ -236,17 +196,17 @@ protected:
 
 TEST_F(SlotMappingX11, LearnModeTiesTheTouchedHostedParameterToTheFirstControlWhichThenFollowsIt)
 {
-    CRecordedAlerts alerts;
+    Audio::PluginHost::TestSupport::CRecordingMessageBoxes alerts;
     CCancelledPanels panels;
     void* parent = m_Windows.NewParent();
     ASSERT_TRUE(m_Editor->Open(parent));
     Drain();
-    ASSERT_TRUE(alerts.shown.empty()) << "the skin loads: " << ::testing::PrintToString(alerts.shown);
+    ASSERT_TRUE(alerts.boxes.empty()) << "the skin loads: " << alerts.boxes.front().text;
     auto* macro0 = Find<AppEngine::LookupKinds::IParam>("macro0");
     ASSERT_NE(macro0, nullptr);
 
     std::vector<std::string> titles;
-    CMenuOpened opened(
+    CT::CMenuOpened opened(
         [&](NativeUI::id menu, unsigned long window)
         {
             const long count =
