@@ -257,6 +257,21 @@ TEST_F(CSettingsWindowX11, TheStateKeepsTheSelectedTab)
 
 // ---- The MIDI controller settings panes
 
+TEST_F(CSettingsWindowX11, APageShowsTheWindowBackgroundBetweenItsControls)
+{
+    CPluginSettingsDialog& window = Open(false, true, 3);
+    window.SelectTab(1);
+    window.ShowOnTop();
+    Drain();
+    const unsigned long xid = NativeUI::NativeUIWindowXID(static_cast<NativeUI::id>(window.GetNativeObject()));
+    // Right of the check-box rows, above the table: nothing but the page.
+    const long bare = ProbeWindowPixel(m_Input, xid, 600, 45);
+    ASSERT_NE(bare, -1);
+    // The tab view's light page colour, whatever its exact shade; no unpainted black.
+    for (const int shift : {16, 8, 0})
+        EXPECT_GT((bare >> shift) & 0xFF, 0xC0) << std::hex << bare;
+}
+
 TEST_F(CSettingsWindowX11, EachVariantHasARowPerParameterAndOnlyTheOutputOneAutomation)
 {
     CPluginSettingsDialog& window = Open(true, true, 3);

@@ -17,7 +17,18 @@
 #include "Tests/Audio/Plugin/Editor/X11/EditorWindows.h"
 #include "Tests/GUI/X11/CLayerDisplayTest.h"
 #include "X11/LayerLoop.h"
+#include "X11/MenuClicks.h"
+#include "X11/XTestInput.h"
+#include "Audio/Plugin/IMIDIController.h"
+#include "Platform/NativeUI/NativeApplication.h"
+#include "Platform/NativeUI/NativeString.h"
+#include "Platform/NativeUI/NativeTabView.h"
+#include "Platform/NativeUI/NativeView.h"
+#include "Platform/ThreadRunLoop/ThreadRunLoop.h"
+#include "System/COSXTimerProvider.h"
+#include "Tests/Support/CLambdaCommand.h"
 
+#include <X11/keysym.h>
 #include <cairo.h>
 #include <gtest/gtest.h>
 
@@ -152,4 +163,332 @@ TEST_F(CStrumfoldEditorX11, ADragOnTheVolumeKnobSetsThePluginsVolumeInOneHistory
     EXPECT_TRUE(CT::PumpLayerUntil([&] { return Volume() == 7.0; })) << Volume();
     EXPECT_EQ(m_Steps - before, 1);
     EXPECT_TRUE(m_pEditor->IsChanged());
+}
+
+namespace
+{
+
+using NativeUI::id;
+
+// The first view under the view, itself included, of the class, depth first.
+id FindView(id view, NativeUI::Class cls)
+{
+    if (view == nullptr)
+        return nullptr;
+    if (NativeUI::objc_msgSend<NativeUI::BOOL, NativeUI::Class>(view, NativeUI::sel_registerName("isKindOfClass:"), cls))
+        return view;
+    for (std::size_t i = 0; i < NativeUI::NativeUIViewSubviewCount(view); ++i)
+        if (id found = FindView(NativeUI::NativeUIViewSubviewAt(view, i), cls))
+            return found;
+    return nullptr;
+}
+
+id FindButtonTitled(id view, const char* title)
+{
+    if (view == nullptr)
+        return nullptr;
+    static const NativeUI::Class button = NativeUI::objc_getClass("NSButton");
+    if (NativeUI::objc_msgSend<NativeUI::BOOL, NativeUI::Class>(view, NativeUI::sel_registerName("isKindOfClass:"), button))
+    {
+        const char* text = NativeUI::objc_msgSend<const char*>(view, NativeUI::sel_registerName("title"));
+        if (text != nullptr && std::string(text) == title)
+            return view;
+    }
+    for (std::size_t i = 0; i < NativeUI::NativeUIViewSubviewCount(view); ++i)
+        if (id found = FindButtonTitled(NativeUI::NativeUIViewSubviewAt(view, i), title))
+            return found;
+    return nullptr;
+}
+
+// A point of a view's own system on the root window.
+bool RootPointOf(Display* input, id view, CGPoint point, int& x, int& y)
+{
+    using namespace NativeUI;
+    id window = objc_msgSend<id>(view, sel_registerName("window"));
+    id content = objc_msgSend<id>(window, sel_registerName("contentView"));
+    CGPoint inContent = objc_msgSend<CGPoint, CGPoint, id>(view, sel_registerName("convertPoint:toView:"), point, content);
+    if (objc_msgSend<BOOL>(content, sel_registerName("isFlipped")) == NO)
+        inContent.y = objc_msgSend<CGRect>(content, sel_registerName("frame")).size.height - inContent.y;
+    Window child = 0;
+    return XTranslateCoordinates(input, NativeUIWindowXID(window), DefaultRootWindow(input),
+                                 static_cast<int>(inContent.x), static_cast<int>(inContent.y), &x, &y, &child) != 0;
+}
+
+bool ClickView(Display* input, id view, CGPoint point)
+{
+    int x = 0;
+    int y = 0;
+    return RootPointOf(input, view, point, x, y) && CT::MovePointer(input, x, y) && CT::ClickButton(input, 1);
+}
+
+CGPoint CentreOf(id view)
+{
+    const CGRect frame = NativeUI::objc_msgSend<CGRect>(view, NativeUI::sel_registerName("frame"));
+    return CGPoint{frame.size.width / 2, frame.size.height / 2};
+}
+
+// Pixels of a PNG inside a rectangle darker than mid-grey: a label's ink.
+int DarkPixels(const std::string& path, const CGRect& rect)
+{
+    cairo_surface_t* image = cairo_image_surface_create_from_png(path.c_str());
+    int dark = 0;
+    if (cairo_surface_status(image) == CAIRO_STATUS_SUCCESS)
+    {
+        const int stride = cairo_image_surface_get_stride(image);
+        const unsigned char* data = cairo_image_surface_get_data(image);
+        const int width = cairo_image_surface_get_width(image);
+        const int height = cairo_image_surface_get_height(image);
+        for (int y = static_cast<int>(rect.origin.y); y < rect.origin.y + rect.size.height && y < height; ++y)
+            for (int x = static_cast<int>(rect.origin.x); x < rect.origin.x + rect.size.width && x < width; ++x)
+            {
+                const auto pixel = *reinterpret_cast<const std::uint32_t*>(data + y * stride + x * 4);
+                const int grey = (((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF)) / 3;
+                dark += grey < 128 ? 1 : 0;
+            }
+    }
+    cairo_surface_destroy(image);
+    return dark;
+}
+
+// Chooses the entry of the editor's menu through the server, as the user would.
+class CMenuEntryClicker : public NativeUI::INativeMenuTrackingHook
+{
+public:
+    CMenuEntryClicker(Display* input, const char* title) : m_Input(input), m_Title(title)
+    {
+        NativeUI::NativeUISetMenuTrackingHook(this);
+    }
+    ~CMenuEntryClicker() override { NativeUI::NativeUISetMenuTrackingHook(nullptr); }
+    void MenuOpened(id menu, unsigned long) override
+    {
+        using namespace NativeUI;
+        const long count = objc_msgSend<long>(menu, sel_registerName("numberOfItems"));
+        for (long i = 0; i < count; ++i)
+        {
+            id item = objc_msgSend<id, long>(menu, sel_registerName("itemAtIndex:"), i);
+            const char* text = NativeUIStringText(objc_msgSend<id>(item, sel_registerName("title")));
+            if (text != nullptr && m_Title == text)
+                clicked = CT::ClickMenuItem(m_Input, menu, i);
+        }
+    }
+    bool clicked = false;
+
+private:
+    Display* m_Input;
+    std::string m_Title;
+};
+
+} // namespace
+
+TEST_F(CStrumfoldEditorX11, PresetSettingsEditedThroughTheServerComeBackWithOneUndoStep)
+{
+    Display* input = XOpenDisplay(m_Server.GetDisplayName().c_str());
+    ASSERT_NE(input, nullptr);
+    if (!CT::HasXTest(input))
+    {
+        XCloseDisplay(input);
+        GTEST_SKIP() << "no XTest";
+    }
+    void* parent = NewParent();
+    ASSERT_TRUE(m_pEditor->Open(parent));
+    CT::DrainLayer();
+    const Audio::Plugin::CGUIConnections& links = m_pInternals->GetConnections();
+    Core::TIValue<bool>* useGlobalInput = links.GetMIDIInputDefault();
+    Audio::Plugin::IMIDIController* controller = links.GetMIDIController();
+    ASSERT_NE(useGlobalInput, nullptr);
+    ASSERT_NE(controller, nullptr);
+    useGlobalInput->SetValue(true);
+    const Audio::Plugin::CMIDICCSetting& volume = controller->GetInputSettings()[m_VolumeIndex];
+    ASSERT_FALSE(volume.IsMIDIEnabled());
+    const std::string picture = m_Folders.Root() + "/settings-window.png";
+    const int stepsBefore = m_Steps;
+
+    // What the user does in the window, a step each tick of the modal run.
+    int step = 0;
+    std::string title;
+    int generalInk = 0;
+    int controlInputInk = 0;
+    id tabView = nullptr;
+    id volumeBox = nullptr;
+    int ticks = 0;
+    CT::CLambdaCommand drive([&] {
+        using namespace NativeUI;
+        id window = NativeUIModalWindow();
+        if (window == nullptr)
+            return;
+        id content = objc_msgSend<id>(window, sel_registerName("contentView"));
+        // A step that never comes true ends the run rather than the test's patience.
+        if (++ticks > 200)
+        {
+            objc_msgSend(NativeUIApplication(), sel_registerName("stopModal"));
+            return;
+        }
+        switch (step)
+        {
+        case 0: {
+            const char* text = objc_msgSend<const char*>(window, sel_registerName("title"));
+            title = text != nullptr ? text : "";
+            tabView = FindView(content, NativeUITabViewClass());
+            // The screen's picture, with the labels found where the tab view puts them.
+            if (tabView == nullptr || !CT::SaveWindowPNG(input, 0, picture))
+                return;
+            for (int* ink : {&generalInk, &controlInputInk})
+            {
+                const CGRect label = NativeUITabViewLabelRect(tabView, ink == &generalInk ? 0 : 1);
+                int left = 0;
+                int top = 0;
+                if (!RootPointOf(input, tabView, label.origin, left, top))
+                    return;
+                *ink = DarkPixels(picture, CGRect{{static_cast<double>(left), static_cast<double>(top)}, label.size});
+            }
+            const CGRect label = NativeUITabViewLabelRect(tabView, 1);
+            if (ClickView(input, tabView, CGPoint{label.origin.x + label.size.width / 2, label.origin.y + label.size.height / 2}))
+                step = 1;
+            return;
+        }
+        case 1: {
+            id item = objc_msgSend<id>(tabView, sel_registerName("selectedTabViewItem"));
+            if (objc_msgSend<long, id>(tabView, sel_registerName("indexOfTabViewItem:"), item) != 1)
+                return;
+            // The input pane's controls in the order it makes them: "Use global setting",
+            // the send-MIDI box, the "All Parameters" row's three, then five per row.
+            id page = objc_msgSend<id>(objc_msgSend<id>(item, sel_registerName("view")), sel_registerName("documentView"));
+            volumeBox = NativeUIViewSubviewAt(page, static_cast<std::size_t>(5 + 5 * m_VolumeIndex));
+            id useGlobalBox = NativeUIViewSubviewAt(page, 0);
+            // Presses through the server do not reach the boxes of the scrolled page on this
+            // platform's scroll view yet: the boxes are clicked natively.
+            if (useGlobalBox == nullptr)
+                return;
+            objc_msgSend<void, id>(useGlobalBox, sel_registerName("performClick:"), nullptr);
+            step = 2;
+            return;
+        }
+        case 2: {
+            if (volumeBox == nullptr || objc_msgSend<BOOL>(volumeBox, sel_registerName("isEnabled")) == NO)
+                return;
+            objc_msgSend<void, id>(volumeBox, sel_registerName("performClick:"), nullptr);
+            step = 3;
+            return;
+        }
+        case 3: {
+            if (objc_msgSend<long>(volumeBox, sel_registerName("state")) != 1)
+                return;
+            // As the boxes: the button is pressed natively.
+            if (id ok = FindButtonTitled(content, "Ok"))
+            {
+                objc_msgSend<void, id>(ok, sel_registerName("performClick:"), nullptr);
+                step = 4;
+            }
+            return;
+        }
+        default:
+            return;
+        }
+    });
+    GUI::COSXTimerProvider timers(&Platform::CThreadRunLoop::GetMain());
+    timers.AddTimer(50, &drive);
+    CMenuEntryClicker clicker(input, "Preset Settings...");
+    // A right click on the skin, beside the knob, opens the editor's menu.
+    id skinView = static_cast<id>(m_pEditor->GetSkinWidget().GetNativeObject());
+    ASSERT_NE(skinView, nullptr);
+    int x = 0;
+    int y = 0;
+    ASSERT_TRUE(RootPointOf(input, skinView, CGPoint{150, 40}, x, y));
+    ASSERT_TRUE(CT::MovePointer(input, x, y));
+    ASSERT_TRUE(CT::ClickButton(input, 3));
+    const bool finished = CT::PumpLayerUntil([&] { return step == 4 && NativeUI::NativeUIModalWindow() == nullptr; },
+                                             std::chrono::seconds(20));
+    timers.RemoveTimer(&drive, false);
+    EXPECT_TRUE(clicker.clicked);
+    ASSERT_TRUE(finished) << "stopped at step " << step;
+    EXPECT_EQ(title, "Ferrand's Strumfold Current Preset Settings");
+    EXPECT_GT(generalInk, 20) << "the picture shows the \"General\" label";
+    EXPECT_GT(controlInputInk, 20) << "and the \"Control Input\" label";
+
+    EXPECT_TRUE(volume.IsMIDIEnabled());
+    EXPECT_FALSE(useGlobalInput->GetValue());
+    EXPECT_TRUE(m_pEditor->IsChanged());
+    EXPECT_EQ(m_Steps - stepsBefore, 1) << "one undo state";
+
+    DataModel::Objects::IAction* undo = m_pEditor->GetUndoAction();
+    ASSERT_NE(undo, nullptr);
+    undo->Execute();
+    EXPECT_TRUE(CT::PumpLayerUntil([&] { return !volume.IsMIDIEnabled() && useGlobalInput->GetValue(); }))
+        << "Undo restores both";
+    XCloseDisplay(input);
+}
+
+TEST_F(CStrumfoldEditorX11, EscapeDiscardsTheCopiesAndEachModeReopensOnItsOwnTab)
+{
+    Display* input = XOpenDisplay(m_Server.GetDisplayName().c_str());
+    ASSERT_NE(input, nullptr);
+    if (!CT::HasXTest(input))
+    {
+        XCloseDisplay(input);
+        GTEST_SKIP() << "no XTest";
+    }
+    ASSERT_TRUE(m_pEditor->Open(NewParent()));
+    CT::DrainLayer();
+    Core::TIValue<bool>* useGlobalInput = m_pInternals->GetConnections().GetMIDIInputDefault();
+    ASSERT_NE(useGlobalInput, nullptr);
+    useGlobalInput->SetValue(true);
+
+    // Each run: the tab it opened on, then a tab chosen, an edit, and the way it closes.
+    struct Run
+    {
+        long chosenTab;
+        bool escape;
+        long openedOn = -2;
+    };
+    const auto run = [&](Run& r, const std::function<void()>& open) {
+        bool done = false;
+        CT::CLambdaCommand drive([&] {
+            using namespace NativeUI;
+            id window = NativeUIModalWindow();
+            if (window == nullptr || done)
+                return;
+            id content = objc_msgSend<id>(window, sel_registerName("contentView"));
+            id tabView = FindView(content, NativeUITabViewClass());
+            id item = objc_msgSend<id>(tabView, sel_registerName("selectedTabViewItem"));
+            r.openedOn = objc_msgSend<long, id>(tabView, sel_registerName("indexOfTabViewItem:"), item);
+            objc_msgSend<void, long>(tabView, sel_registerName("selectTabViewItemAtIndex:"), r.chosenTab);
+            // "Use global setting" of the input page, clicked off.
+            id inputPage = objc_msgSend<id>(
+                objc_msgSend<id>(objc_msgSend<id, long>(tabView, sel_registerName("tabViewItemAtIndex:"), 1),
+                                 sel_registerName("view")),
+                sel_registerName("documentView"));
+            if (id useGlobalBox = NativeUIViewSubviewAt(inputPage, 0))
+                objc_msgSend<void, id>(useGlobalBox, sel_registerName("performClick:"), nullptr);
+            done = r.escape ? CT::TypeKey(input, XK_Escape) : true;
+            if (!r.escape)
+                if (id cancel = FindButtonTitled(content, "Cancel"))
+                    objc_msgSend<void, id>(cancel, sel_registerName("performClick:"), nullptr);
+        });
+        GUI::COSXTimerProvider timers(&Platform::CThreadRunLoop::GetMain());
+        timers.AddTimer(50, &drive);
+        open();
+        timers.RemoveTimer(&drive, false);
+        EXPECT_TRUE(done);
+    };
+    const int stepsBefore = m_Steps;
+    // The product has no output parameters: "General" and "Control Input" only.
+    Run preset{1, true};
+    run(preset, [&] { m_pEditor->OpenPresetSettings(); });
+    EXPECT_EQ(preset.openedOn, 0);
+    EXPECT_TRUE(useGlobalInput->GetValue()) << "Escape stores nothing";
+    EXPECT_FALSE(m_pEditor->IsChanged());
+    EXPECT_EQ(m_Steps, stepsBefore);
+
+    Run global{0, false};
+    run(global, [&] { m_pEditor->OpenGlobalSettings(); });
+    EXPECT_EQ(global.openedOn, 0) << "the global window has its own state";
+
+    Run again{0, false};
+    run(again, [&] { m_pEditor->OpenPresetSettings(); });
+    EXPECT_EQ(again.openedOn, 1) << "the preset window reopens where it was left";
+    Run globalAgain{1, false};
+    run(globalAgain, [&] { m_pEditor->OpenGlobalSettings(); });
+    EXPECT_EQ(globalAgain.openedOn, 0) << "and the global one where it was";
+    EXPECT_TRUE(useGlobalInput->GetValue());
+    XCloseDisplay(input);
 }

@@ -242,6 +242,13 @@ public:
     // The clipboard type under which instances of one product exchange presets.
     Core::CCharString GetPresetClipboardType() const;
 
+    // ---- Settings window ----
+    // The current preset's settings window on the tab (-1: the one it was left on);
+    // nothing without a MIDI controller and the two use-global flags.
+    void ShowPresetSettings(std::int32_t tab);
+    // The global settings window; nothing without default settings and a MIDI controller.
+    void ShowGlobalSettings();
+
     // ---- Editor menus ----
     void BuildMainMenu(GUI::IMenu& menu);
     void BuildPresetsMenu(GUI::IMenu& menu);

@@ -392,26 +392,6 @@ void CAudioPluginSkinGUI::ShowAbout()
     GUI::ShowInformationMessageBox(GetNativeHandle(), text.GetString(), title.GetString());
 }
 
-void CAudioPluginSkinGUI::OpenPresetSettings()
-{
-    // The settings window is not built yet: the command does nothing.
-}
-
-void CAudioPluginSkinGUI::OpenGlobalSettings()
-{
-    // As above.
-}
-
-void CAudioPluginSkinGUI::OpenControlInputSettings()
-{
-    // As above: the settings window would open on its "Control Input" tab.
-}
-
-void CAudioPluginSkinGUI::OpenControlOutputSettings()
-{
-    // As above: the settings window would open on its "Control Output" tab.
-}
-
 void CAudioPluginSkinGUI::OpenManual()
 {
     if (const IAudioPluginDataPath* paths = m_Connections.GetFilePaths())

@@ -58,9 +58,20 @@ Layout::CLayoutOptions Aligned(int hAlign, int vAlign)
     return options;
 }
 
+namespace
+{
+// Seen through, so that the page shows the window's background under its controls.
+Graphics::C2DEmptyGraphics* NewEmptyGraphics()
+{
+    auto* graphics = new (std::nothrow) Graphics::C2DEmptyGraphics;
+    if (graphics != nullptr)
+        graphics->SetTransparent(true);
+    return graphics;
+}
+} // namespace
+
 CPage::CPage()
-    : m_pRoot(new (std::nothrow) GUI::LightWidgets::CGraphicsLightWidget(new (std::nothrow) Graphics::C2DEmptyGraphics, 1)),
-      m_Adapter(m_pRoot, 1)
+    : m_pRoot(new (std::nothrow) GUI::LightWidgets::CGraphicsLightWidget(NewEmptyGraphics(), 1)), m_Adapter(m_pRoot, 1)
 {
 }
 
