@@ -69,6 +69,14 @@ struct CRig
     Audio::Plugin::CMIDICCMessage message;
     Core::TValue<bool> useGlobal{false};
     Core::TValue<bool> sendMIDI{false};
+    // The window's content, or null (the run is then skipped).
+    GUI::IWidget* Parent(benchmark::State& state)
+    {
+        GUI::IWidget* parent = created ? window.GetContentWidget() : nullptr;
+        if (parent == nullptr)
+            state.SkipWithError("no window");
+        return parent;
+    }
     GUI::CGenericWindow window;
     bool created = false;
 };
@@ -157,31 +165,30 @@ private:
     std::unique_ptr<Layout::ILayoutCell> m_pRoot;
 };
 
-bool StartServer(benchmark::State& state, Test::CXvfbServer& server)
+// Runs the body with the rig under an X server of the run's own, closed afterwards so
+// that the next benchmark starts its own.
+template <class Body>
+void WithRig(benchmark::State& state, Body body)
 {
+    Test::CXvfbServer server;
     if (!server.Start())
     {
         state.SkipWithError(Test::CXvfbServer::GetSkipMessage());
-        return false;
+        return;
     }
     server.Export();
     GUI::EnsureActivationPolicy();
-    return true;
+    {
+        CRig rig;
+        if (GUI::IWidget* parent = rig.Parent(state))
+            body(rig, *parent);
+    }
+    Platform::CX11Display::Close();
 }
 
 void BM_ControlInputPaneBuildsAgainstPlainControls(benchmark::State& state)
 {
-    Test::CXvfbServer server;
-    if (!StartServer(state, server))
-        return;
-    {
-        CRig rig;
-        GUI::IWidget* parent = rig.window.GetContentWidget();
-        if (!rig.created || parent == nullptr)
-        {
-            state.SkipWithError("no window");
-            return;
-        }
+    WithRig(state, [&state](CRig& rig, GUI::IWidget& parent) {
         CPlainControls plain(rig);
         std::size_t rows = 0;
         Bench::CPairedTimes times("plain_controls", 1);
@@ -191,38 +198,26 @@ void BM_ControlInputPaneBuildsAgainstPlainControls(benchmark::State& state)
                 CMIDICCSettingsPane pane(&rig.message, rig.descriptors, &rig.settings, &rig.useGlobal);
                 pane.SetSendMIDIValue(&rig.sendMIDI);
                 pane.SetSize(Core::C2DSize(695, 510));
-                pane.CreateInWidget(parent);
+                pane.CreateInWidget(&parent);
                 rows = pane.GetRowCount();
                 pane.DestroyNativeObject();
             },
             [&] {
-                plain.Build(*parent);
+                plain.Build(parent);
                 plain.TakeDown();
             });
         if (rows != static_cast<std::size_t>(kParameters))
             state.SkipWithError("the pane did not build its rows");
         state.counters["rows"] = static_cast<double>(rows);
-    }
-    // The next benchmark starts a server of its own.
-    Platform::CX11Display::Close();
+    });
 }
 BENCHMARK(BM_ControlInputPaneBuildsAgainstPlainControls)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_AllParametersChangeAgainstDirectWrites(benchmark::State& state)
 {
-    Test::CXvfbServer server;
-    if (!StartServer(state, server))
-        return;
-    {
-        CRig rig;
-        GUI::IWidget* parent = rig.window.GetContentWidget();
-        if (!rig.created || parent == nullptr)
-        {
-            state.SkipWithError("no window");
-            return;
-        }
+    WithRig(state, [&state](CRig& rig, GUI::IWidget& parent) {
         CMIDICCSettingsPane pane(&rig.message, rig.descriptors, &rig.settings, &rig.useGlobal);
-        pane.CreateInWidget(parent);
+        pane.CreateInWidget(&parent);
         if (pane.GetRowCount() != static_cast<std::size_t>(kParameters) || pane.GetAllChannel() == nullptr)
         {
             state.SkipWithError("the pane did not build its rows");
@@ -250,8 +245,7 @@ void BM_AllParametersChangeAgainstDirectWrites(benchmark::State& state)
         if (!written)
             state.SkipWithError("a change did not reach the last row");
         pane.DestroyNativeObject();
-    }
-    Platform::CX11Display::Close();
+    });
 }
 BENCHMARK(BM_AllParametersChangeAgainstDirectWrites)->Unit(benchmark::kMicrosecond)->Iterations(50);
 

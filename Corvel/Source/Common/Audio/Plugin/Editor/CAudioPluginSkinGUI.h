@@ -42,6 +42,7 @@ namespace Corvel::Audio::Plugin
 
 class CConstMIDICCMessageTimerProxy;
 class CPluginEditor;
+class CPluginSettingsDialog;
 class IAudioPlugin;
 class IPluginEditor;
 
@@ -327,6 +328,10 @@ private:
     bool HasView() const;
     bool IsOnMainThread();
     void DestroyExposedObjects();
+    // Settings window: made under the editor's view, titled, placed and on its mode's last tab.
+    bool CreateSettingsWindow(CPluginSettingsDialog& window, const char* mode, Serialization::CMemDataObject& state);
+    // The preset changed by a settings window: marked, with one undo state.
+    void MarkSettingsChanged();
     // Editor state
     SSkinValues GetLiveValues() const;
     // Reads the record over the given values; the result tells whether the skin file,

@@ -52,6 +52,29 @@ Core::CCharString WindowTitle(const DataModel::Objects::IConstProductInfo* produ
 
 } // namespace
 
+bool CAudioPluginSkinGUI::CreateSettingsWindow(CPluginSettingsDialog& window, const char* mode,
+                                               Serialization::CMemDataObject& state)
+{
+    window.SetSkinChoiceEnabled(m_Connections.GetOptions().skinSelection);
+    window.SetVisible(false);
+    const bool created = HasView() ? window.CreateInWidget(&m_SkinWidget) : window.CreateWithNativeParent(nullptr);
+    if (!created)
+        return false;
+    window.SetTitle(WindowTitle(m_Connections.GetProductInfo(), mode).GetString());
+    window.Center();
+    window.DeSerialize(state);
+    return true;
+}
+
+void CAudioPluginSkinGUI::MarkSettingsChanged()
+{
+    TakeValuesSnapshot();
+    SetChanged(true);
+    if (Serialization::IHistoryManager* history = m_Connections.GetHistoryManager();
+        history != nullptr && !history->IsRestoring())
+        history->SaveState();
+}
+
 void CAudioPluginSkinGUI::OpenPresetSettings() { ShowPresetSettings(-1); }
 
 void CAudioPluginSkinGUI::OpenGlobalSettings() { ShowGlobalSettings(); }
@@ -82,14 +105,8 @@ void CAudioPluginSkinGUI::ShowPresetSettings(std::int32_t tab)
     CPluginSettingsDialog window(&messages, &skinPathCopy, DescriptorsOf(m_Connections.GetInputParams()), &inputCopy,
                                  DescriptorsOf(m_Connections.GetOutputParams()), &outputCopy, nullptr,
                                  &useGlobalSkinCopy, &useGlobalInputCopy, &useGlobalOutputCopy, &sendMIDICopy);
-    window.SetSkinChoiceEnabled(m_Connections.GetOptions().skinSelection);
-    window.SetVisible(false);
-    const bool created = HasView() ? window.CreateInWidget(&m_SkinWidget) : window.CreateWithNativeParent(nullptr);
-    if (!created)
+    if (!CreateSettingsWindow(window, "Current Preset Settings", m_PresetSettingsWindowState))
         return;
-    window.SetTitle(WindowTitle(m_Connections.GetProductInfo(), "Current Preset Settings").GetString());
-    window.Center();
-    window.DeSerialize(m_PresetSettingsWindowState);
     if (tab >= 0)
         window.SelectTab(tab);
     window.ShowOnTop();
@@ -128,11 +145,7 @@ void CAudioPluginSkinGUI::ShowPresetSettings(std::int32_t tab)
             m_SkinFilePath = path;
             LoadSkin();
         }
-        TakeValuesSnapshot();
-        SetChanged(true);
-        if (Serialization::IHistoryManager* history = m_Connections.GetHistoryManager();
-            history != nullptr && !history->IsRestoring())
-            history->SaveState();
+        MarkSettingsChanged();
         m_StateChangedEvent.Notify();
     }
     m_PresetSettingsWindowState.Clear();
@@ -160,14 +173,8 @@ void CAudioPluginSkinGUI::ShowGlobalSettings()
 
     CPluginSettingsDialog window(&messages, &skinPathCopy, inputs, &inputCopy, outputs, &outputCopy,
                                  &refreshRateCopy, nullptr, nullptr, nullptr, &sendMIDICopy);
-    window.SetSkinChoiceEnabled(m_Connections.GetOptions().skinSelection);
-    window.SetVisible(false);
-    const bool created = HasView() ? window.CreateInWidget(&m_SkinWidget) : window.CreateWithNativeParent(nullptr);
-    if (!created)
+    if (!CreateSettingsWindow(window, "Global Settings", m_GlobalSettingsWindowState))
         return;
-    window.SetTitle(WindowTitle(m_Connections.GetProductInfo(), "Global Settings").GetString());
-    window.Center();
-    window.DeSerialize(m_GlobalSettingsWindowState);
     window.ShowOnTop();
     if (window.ShowModal())
     {
@@ -182,11 +189,7 @@ void CAudioPluginSkinGUI::ShowGlobalSettings()
         {
             m_SkinFilePath = path;
             LoadSkin();
-            TakeValuesSnapshot();
-            SetChanged(true);
-            if (Serialization::IHistoryManager* history = m_Connections.GetHistoryManager();
-                history != nullptr && !history->IsRestoring())
-                history->SaveState();
+            MarkSettingsChanged();
         }
     }
     m_GlobalSettingsWindowState.Clear();

@@ -113,6 +113,16 @@ CParamInfo CMIDICCSettingsPane::ChannelInfo() const
     return info;
 }
 
+CParamInfo CMIDICCSettingsPane::CurveInfo() const
+{
+    CParamInfo info;
+    SettingsPane::MakeIntegerInfo(info, 0, SettingsPane::kResponseCurveCount - 1, 6);
+    if (auto* names = new (std::nothrow) DataModel::Objects::CEnumToText(
+            SettingsPane::JoinResponseCurveNames(m_Output).c_str(), 0))
+        info.SetValueToText(names, true);
+    return info;
+}
+
 CMIDICCSettingsPane::MultipleLink* CMIDICCSettingsPane::NewMultipleLink(bool reversed, bool pushOnAdd)
 {
     auto* link = new (std::nothrow) MultipleLink;
@@ -330,11 +340,7 @@ void CMIDICCSettingsPane::BuildAllRow(Layout::CTableLayoutCell& table, std::vect
     Blank(table);
     Blank(table);
 
-    CParamInfo curveInfo;
-    SettingsPane::MakeIntegerInfo(curveInfo, 0, SettingsPane::kResponseCurveCount - 1, 6);
-    if (auto* names = new (std::nothrow) DataModel::Objects::CEnumToText(
-            SettingsPane::JoinResponseCurveNames(m_Output).c_str(), 0))
-        curveInfo.SetValueToText(names, true);
+    CParamInfo curveInfo = CurveInfo();
     Param* curve = NewOwnParam(curveInfo, 6.0);
     fieldLink(curve);
     m_AllRow.response = m_Page.AddNative(new (std::nothrow) CGUISysParamDropDownList(curve, true));
@@ -448,11 +454,7 @@ void CMIDICCSettingsPane::BuildRow(Layout::CTableLayoutCell& table, std::int32_t
     Blank(table);
     Blank(table);
 
-    CParamInfo curveInfo;
-    SettingsPane::MakeIntegerInfo(curveInfo, 0, SettingsPane::kResponseCurveCount - 1, 6);
-    if (auto* names = new (std::nothrow) DataModel::Objects::CEnumToText(
-            SettingsPane::JoinResponseCurveNames(m_Output).c_str(), 0))
-        curveInfo.SetValueToText(names, true);
+    CParamInfo curveInfo = CurveInfo();
     auto* curve = m_Page.Keep(new (std::nothrow) CIntField(setting, &IMIDICCSetting::GetCurve, &IMIDICCSetting::SetCurve));
     if (curve != nullptr)
         curve->GetInfo().CopyFrom(curveInfo);

@@ -106,6 +106,8 @@ private:
     MultipleLink* NewMultipleLink(bool reversed, bool pushOnAdd);
     Param* NewOwnParam(DataModel::Objects::CParamInfo& info, double value);
     DataModel::Objects::CParamInfo ChannelInfo() const;
+    // 0 to 12, "Linear" by default, named in the variant's order.
+    DataModel::Objects::CParamInfo CurveInfo() const;
     // The control follows the use-global flag.
     void FollowUseGlobal(Core::IEnable* control);
     void Blank(Layout::CTableLayoutCell& table);
