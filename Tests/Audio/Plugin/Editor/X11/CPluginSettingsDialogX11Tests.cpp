@@ -204,6 +204,13 @@ TEST_F(CSettingsWindowX11, OnlyOkEndsTheModalRunWithTrue)
     const std::vector<Case> cases = {
         {"Ok", [](Display*, CPluginSettingsDialog& w) { return w.GetOkButton().Click(), true; }, true},
         {"Cancel", [](Display*, CPluginSettingsDialog& w) { return w.GetCancelButton().Click(), true; }, false},
+        {"Ok through the server",
+         [](Display* input, CPluginSettingsDialog& w) {
+             const Core::C2DPoint at = w.GetOkButton().GetPosition();
+             const Core::C2DSize size = w.GetOkButton().GetSize();
+             return ClickAt(input, w, at.x + size.width / 2, at.y + size.height / 2);
+         },
+         true},
         {"Escape",
          [](Display* input, CPluginSettingsDialog&) {
              return TypeKey(input, XK_Escape);
