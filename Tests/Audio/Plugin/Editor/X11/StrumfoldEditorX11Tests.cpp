@@ -19,6 +19,7 @@
 #include "X11/LayerLoop.h"
 #include "X11/MenuClicks.h"
 #include "X11/XTestInput.h"
+#include "Audio/Plugin/IAudioPluginDefaultSettings.h"
 #include "Audio/Plugin/IMIDIController.h"
 #include "Platform/NativeUI/NativeApplication.h"
 #include "Platform/NativeUI/NativeString.h"
@@ -250,6 +251,47 @@ int DarkPixels(const std::string& path, const CGRect& rect)
     return dark;
 }
 
+// The page of controls a settings pane scrolls, for the tab of that index.
+id PageOfTab(id tabView, long index)
+{
+    using namespace NativeUI;
+    id item = objc_msgSend<id, long>(tabView, sel_registerName("tabViewItemAtIndex:"), index);
+    return objc_msgSend<id>(objc_msgSend<id>(item, sel_registerName("view")), sel_registerName("documentView"));
+}
+
+// Opens a settings window through open() and hands each tick of its modal run the
+// window's content and tab view, until the step says it is done; false when it never was.
+bool DriveSettingsWindow(const std::function<void()>& open, const std::function<bool(id content, id tabView)>& step)
+{
+    bool done = false;
+    CT::CLambdaCommand drive([&] {
+        id window = NativeUI::NativeUIModalWindow();
+        if (window == nullptr || done)
+            return;
+        id content = NativeUI::objc_msgSend<id>(window, NativeUI::sel_registerName("contentView"));
+        done = step(content, FindView(content, NativeUI::NativeUITabViewClass()));
+    });
+    GUI::COSXTimerProvider timers(&Platform::CThreadRunLoop::GetMain());
+    timers.AddTimer(50, &drive);
+    open();
+    timers.RemoveTimer(&drive, false);
+    return done;
+}
+
+// The test's own connection for XTest input, closed with the scope.
+struct CInputConnection
+{
+    explicit CInputConnection(const std::string& name) : display(XOpenDisplay(name.c_str())) {}
+    ~CInputConnection()
+    {
+        if (display != nullptr)
+            XCloseDisplay(display);
+    }
+    CInputConnection(const CInputConnection&) = delete;
+    CInputConnection& operator=(const CInputConnection&) = delete;
+    Display* display;
+};
+
 // Chooses the entry of the editor's menu through the server, as the user would.
 class CMenuEntryClicker : public NativeUI::INativeMenuTrackingHook
 {
@@ -282,13 +324,11 @@ private:
 
 TEST_F(CStrumfoldEditorX11, PresetSettingsEditedThroughTheServerComeBackWithOneUndoStep)
 {
-    Display* input = XOpenDisplay(m_Server.GetDisplayName().c_str());
+    CInputConnection connection(m_Server.GetDisplayName());
+    Display* input = connection.display;
     ASSERT_NE(input, nullptr);
     if (!CT::HasXTest(input))
-    {
-        XCloseDisplay(input);
         GTEST_SKIP() << "no XTest";
-    }
     void* parent = NewParent();
     ASSERT_TRUE(m_pEditor->Open(parent));
     CT::DrainLayer();
@@ -415,18 +455,15 @@ TEST_F(CStrumfoldEditorX11, PresetSettingsEditedThroughTheServerComeBackWithOneU
     undo->Execute();
     EXPECT_TRUE(CT::PumpLayerUntil([&] { return !volume.IsMIDIEnabled() && useGlobalInput->GetValue(); }))
         << "Undo restores both";
-    XCloseDisplay(input);
 }
 
 TEST_F(CStrumfoldEditorX11, EscapeDiscardsTheCopiesAndEachModeReopensOnItsOwnTab)
 {
-    Display* input = XOpenDisplay(m_Server.GetDisplayName().c_str());
+    CInputConnection connection(m_Server.GetDisplayName());
+    Display* input = connection.display;
     ASSERT_NE(input, nullptr);
     if (!CT::HasXTest(input))
-    {
-        XCloseDisplay(input);
         GTEST_SKIP() << "no XTest";
-    }
     ASSERT_TRUE(m_pEditor->Open(NewParent()));
     CT::DrainLayer();
     Core::TIValue<bool>* useGlobalInput = m_pInternals->GetConnections().GetMIDIInputDefault();
@@ -441,34 +478,20 @@ TEST_F(CStrumfoldEditorX11, EscapeDiscardsTheCopiesAndEachModeReopensOnItsOwnTab
         long openedOn = -2;
     };
     const auto run = [&](Run& r, const std::function<void()>& open) {
-        bool done = false;
-        CT::CLambdaCommand drive([&] {
+        EXPECT_TRUE(DriveSettingsWindow(open, [&](id content, id tabView) {
             using namespace NativeUI;
-            id window = NativeUIModalWindow();
-            if (window == nullptr || done)
-                return;
-            id content = objc_msgSend<id>(window, sel_registerName("contentView"));
-            id tabView = FindView(content, NativeUITabViewClass());
             id item = objc_msgSend<id>(tabView, sel_registerName("selectedTabViewItem"));
             r.openedOn = objc_msgSend<long, id>(tabView, sel_registerName("indexOfTabViewItem:"), item);
             objc_msgSend<void, long>(tabView, sel_registerName("selectTabViewItemAtIndex:"), r.chosenTab);
             // "Use global setting" of the input page, clicked off.
-            id inputPage = objc_msgSend<id>(
-                objc_msgSend<id>(objc_msgSend<id, long>(tabView, sel_registerName("tabViewItemAtIndex:"), 1),
-                                 sel_registerName("view")),
-                sel_registerName("documentView"));
-            if (id useGlobalBox = NativeUIViewSubviewAt(inputPage, 0))
+            if (id useGlobalBox = NativeUIViewSubviewAt(PageOfTab(tabView, 1), 0))
                 objc_msgSend<void, id>(useGlobalBox, sel_registerName("performClick:"), nullptr);
-            done = r.escape ? CT::TypeKey(input, XK_Escape) : true;
-            if (!r.escape)
-                if (id cancel = FindButtonTitled(content, "Cancel"))
-                    objc_msgSend<void, id>(cancel, sel_registerName("performClick:"), nullptr);
-        });
-        GUI::COSXTimerProvider timers(&Platform::CThreadRunLoop::GetMain());
-        timers.AddTimer(50, &drive);
-        open();
-        timers.RemoveTimer(&drive, false);
-        EXPECT_TRUE(done);
+            if (r.escape)
+                return CT::TypeKey(input, XK_Escape);
+            if (id cancel = FindButtonTitled(content, "Cancel"))
+                objc_msgSend<void, id>(cancel, sel_registerName("performClick:"), nullptr);
+            return true;
+        }));
     };
     const int stepsBefore = m_Steps;
     // The product has no output parameters: "General" and "Control Input" only.
@@ -490,5 +513,35 @@ TEST_F(CStrumfoldEditorX11, EscapeDiscardsTheCopiesAndEachModeReopensOnItsOwnTab
     run(globalAgain, [&] { m_pEditor->OpenGlobalSettings(); });
     EXPECT_EQ(globalAgain.openedOn, 0) << "and the global one where it was";
     EXPECT_TRUE(useGlobalInput->GetValue());
-    XCloseDisplay(input);
+}
+
+TEST_F(CStrumfoldEditorX11, GlobalSettingsOkStoresTheEditedGlobalValues)
+{
+    ASSERT_TRUE(m_pEditor->Open(NewParent()));
+    CT::DrainLayer();
+    Audio::Plugin::IAudioPluginDefaultSettings* defaults = m_pEditor->GetConnections().GetDefaultSettings();
+    ASSERT_NE(defaults, nullptr);
+    defaults->SetMidiOutForInputParamsEnabled(false);
+    Core::TIValue<bool>* useGlobalInput = m_pInternals->GetConnections().GetMIDIInputDefault();
+    const bool useGlobalBefore = useGlobalInput->GetValue();
+
+    const bool done = DriveSettingsWindow([&] { m_pEditor->OpenGlobalSettings(); }, [](id content, id tabView) {
+        using namespace NativeUI;
+        // Global mode has no use-global box: the send-MIDI box comes first on the input page.
+        id sendMIDI = NativeUIViewSubviewAt(PageOfTab(tabView, 1), 0);
+        id ok = FindButtonTitled(content, "Ok");
+        if (sendMIDI == nullptr || ok == nullptr)
+            return false;
+        objc_msgSend<void, id>(sendMIDI, sel_registerName("performClick:"), nullptr);
+        objc_msgSend<void, id>(ok, sel_registerName("performClick:"), nullptr);
+        return true;
+    });
+    ASSERT_TRUE(done);
+    EXPECT_TRUE(defaults->IsMidiOutForInputParamsEnabled());
+    EXPECT_EQ(useGlobalInput->GetValue(), useGlobalBefore) << "the preset's own flags are not the global window's";
+
+    // What Ok stored went to the preferences file: a fresh read finds it.
+    defaults->SetMidiOutForInputParamsEnabled(false);
+    defaults->Load();
+    EXPECT_TRUE(defaults->IsMidiOutForInputParamsEnabled());
 }
