@@ -264,10 +264,17 @@ id PageOfTab(id tabView, long index)
 bool DriveSettingsWindow(const std::function<void()>& open, const std::function<bool(id content, id tabView)>& step)
 {
     bool done = false;
+    int ticks = 0;
     CT::CLambdaCommand drive([&] {
         id window = NativeUI::NativeUIModalWindow();
         if (window == nullptr || done)
             return;
+        // A step that never comes true ends the run rather than the test's patience.
+        if (++ticks > 200)
+        {
+            NativeUI::objc_msgSend(NativeUI::NativeUIApplication(), NativeUI::sel_registerName("stopModal"));
+            return;
+        }
         id content = NativeUI::objc_msgSend<id>(window, NativeUI::sel_registerName("contentView"));
         done = step(content, FindView(content, NativeUI::NativeUITabViewClass()));
     });
