@@ -4,6 +4,7 @@
 
 #include "Audio/MIDI/CMIDILearner.h"
 #include "Audio/MIDI/IMIDICCSetting.h"
+#include "Audio/Plugin/Editor/SettingsPaneParts.h"
 
 namespace Corvel::Audio::Plugin
 {
@@ -16,10 +17,7 @@ using DataModel::Objects::kParamInteger;
 constexpr double kDefaultNumber = 65.0;
 constexpr double kLinearCurve = 6.0;
 
-// The response curves by stored value, steepest first.
-constexpr const char* kCurveNames[] = {"Fast 5", "Fast 4", "Fast 3", "Fast 2", "Fast 1", "Fast",  "Linear",
-                                       "Slow",   "Slow 1", "Slow 2", "Slow 3", "Slow 4", "Slow 5"};
-constexpr double kLastCurve = static_cast<double>(std::size(kCurveNames) - 1);
+constexpr double kLastCurve = static_cast<double>(SettingsPane::kResponseCurveCount - 1);
 } // namespace
 
 CGUIControlSetupDialog::CGUIControlSetupDialog(IMIDICCSetting* setting, const IConstMIDICCMessage* messages,
@@ -98,7 +96,10 @@ std::vector<CGUISetupDialogBase::SColumn> CGUIControlSetupDialog::GetColumns() c
 
 std::vector<const char*> CGUIControlSetupDialog::GetCurveNames() const
 {
-    std::vector<const char*> names(std::begin(kCurveNames), std::end(kCurveNames));
+    // The response curves by stored value, steepest first.
+    std::vector<const char*> names;
+    for (std::int32_t curve = 0; curve < SettingsPane::kResponseCurveCount; ++curve)
+        names.push_back(SettingsPane::GetResponseCurveName(curve));
     // An output control lists the curves the other way round; the item index stays the value.
     if (m_IsOutput)
         return std::vector<const char*>(names.rbegin(), names.rend());
