@@ -4,13 +4,17 @@
 
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "AppEngine/CSkinModel.h"
 #include "AppEngine/CSkinModelExposure.h"
 #include "Audio/MIDI/CMIDICCMessage.h"
+#include "Audio/Plugin/CAudioPluginModel.h"
+#include "Audio/Plugin/CGUIConnections.h"
 #include "Audio/Plugin/CMIDIController.h"
 #include "Audio/DSP/CProcessInfo.h"
 #include "Audio/Plugin/ICustomPropertyFactory.h"
@@ -35,12 +39,15 @@
 #include "DataModel/ObjectMetadataHelpers.h"
 #include "DataModel/TConstCaptureObjectTimerProxy.h"
 #include "DataModel/TValue.h"
+#include "Runtime/RuntimeIdentifiers.h"
 #include "System/CMTEventProvider.h"
 #include "Tests/Audio/Plugin/FakeHostControls.h"
+#include "Tests/Audio/Plugin/PluginModelTestSupport.h"
 #include "Tests/DataModel/CustomPropertyTestSupport.h"
 #include "Tests/Support/CFakeSkinModel.h"
 #include "Tests/Support/CManualThreadInvoker.h"
 #include "Tests/System/CManualTimerProvider.h"
+#include "Tests/System/TemporaryFolder.h"
 
 namespace Corvel::Audio::Plugin
 {
@@ -115,7 +122,7 @@ public:
     const OutputCurves* GetOutputCurves() const override { return outputCurves; }
     const OutputSurfaces* GetOutputSurfaces() const override { return outputSurfaces; }
     const OutputCustomProperties* GetOutputCustomProperties() const override { return outputProperties; }
-    IAudioPluginModel* GetModel() const override { return nullptr; }
+    IAudioPluginModel* GetModel() const override { return model; }
     Serialization::ISerializable* GetStateSerializable() const override { return nullptr; }
     Serialization::IHistoryManager* GetHistoryManager() const override { return nullptr; }
     IMIDIController* GetMIDIController() const override { return midiController; }
@@ -140,6 +147,7 @@ public:
     ICpuMeter* GetCpuMeter() const override { return meter; }
     void* GetEditorContext() const override { return nullptr; }
 
+    IAudioPluginModel* model = nullptr;
     const DSP::IProcessInfo* io = nullptr;
     Core::TIValue<int>* selector = nullptr;
     Core::TIConstValue<int>* connectedInputs = nullptr;
@@ -1186,6 +1194,64 @@ TEST_F(MIDIControllerExposureTest, ChangesFromAnotherThreadArriveOnTheModelsTime
     EXPECT_EQ(cc->GetValue(), 127.0);
     EXPECT_EQ(lastChannel->GetValue(), 1.0 + 127 % 16);
     EXPECT_GE(m_MIDIInput.m_Calls.load(), 1);
+}
+
+// The preferences a new slot value searches: what the skin finds under "global".
+const Runtime::INamedObjectsFactory* FindGlobalPreferences(Corvel::Test::CFakeSkinModel& model)
+{
+    return Find<const Runtime::INamedObjectsFactory>(model, "global", Runtime::kNamedObjectsFactoryInterfaceID);
+}
+
+std::string PreferenceText(const Runtime::INamedObjectsFactory& preferences, const char* name)
+{
+    void* made = preferences.CreateObject(name, IDs::kConstString, nullptr);
+    if (made == nullptr)
+        return "(none)";
+    const std::string text = static_cast<ISkinModel::IConstCaptureString*>(made)->GetValue();
+    preferences.DestroyObject(made, IDs::kConstString);
+    return text;
+}
+
+TEST_F(PluginObjectsExposureTest, GlobalOffersTheGlobalModelsObjectsAsPreferences)
+{
+    Corvel::Test::CTemporaryFolder folder;
+    TestSupport::CModelFilePaths paths(folder.Path(), folder / "Prefs");
+    std::filesystem::create_directories(folder / "Model");
+    TestSupport::WriteTextFile(paths.GetGlobalModelFilePath(),
+                               R"(<MODEL id="prefs"><STRING id="vst_plugins_path" default="/opt/vst" exposed="true"/></MODEL>)");
+    CGUIConnections links;
+    links.SetFilePaths(&paths);
+    CAudioPluginModel pluginModel;
+    pluginModel.SetConnections(&links);
+    ASSERT_NE(pluginModel.GetGlobalModel(), nullptr);
+    m_Sources.connections.model = &pluginModel;
+
+    Expose(nullptr);
+    const Runtime::INamedObjectsFactory* preferences = FindGlobalPreferences(m_Model);
+    ASSERT_NE(preferences, nullptr);
+    EXPECT_EQ(PreferenceText(*preferences, "vst_plugins_path"), "/opt/vst");
+    EXPECT_EQ(PreferenceText(*preferences, "vst_plugins_paths"), "(none)");
+
+    m_Model.RemoveAll(); // the skin's objects go before the global model
+    m_Sources.connections.model = nullptr;
+}
+
+TEST_F(PluginObjectsExposureTest, WithoutGlobalModelGlobalExistsAndFindsNothingUnlessFilteredOut)
+{
+    Expose(nullptr);
+    const Runtime::INamedObjectsFactory* preferences = FindGlobalPreferences(m_Model);
+    ASSERT_NE(preferences, nullptr);
+    EXPECT_EQ(PreferenceText(*preferences, "vst_plugins_path"), "(none)");
+
+    CSkinModelExposure required(false);
+    required.Require("dsp.sample_rate");
+    Corvel::Test::CFakeSkinModel filtered{"skin", &m_Invoker, &m_Timers};
+    Expose(filtered, m_Sources, &required);
+    EXPECT_EQ(filtered.GetObjects().GetObject("global"), nullptr);
+    required.Require("global");
+    Expose(filtered, m_Sources, &required);
+    EXPECT_NE(FindGlobalPreferences(filtered), nullptr);
+    filtered.RemoveAll();
 }
 
 } // namespace

@@ -13,7 +13,9 @@
 #include "Audio/DSP/IProcessInfo.h"
 #include "Audio/MIDI/CConstMIDICCMessageTimerProxy.h"
 #include "Audio/MIDI/IMIDICCSetting.h"
+#include "AppEngine/CSkinModel.h"
 #include "Audio/Plugin/ExposedStateWrappers.h"
+#include "Audio/Plugin/IAudioPluginModel.h"
 #include "Audio/Plugin/IAudioEngineControl.h"
 #include "Audio/Plugin/ICpuMeter.h"
 #include "Audio/Plugin/ICustomPropertyFactory.h"
@@ -28,6 +30,7 @@
 #include "DataModel/CConstCaptureParamTimerProxy.h"
 #include "DataModel/CDynamicObject.h"
 #include "DataModel/CEnumToText.h"
+#include "DataModel/CNamedObjectsMTProxyFactory.h"
 #include "DataModel/CParamInfo.h"
 #include "DataModel/CParamValueToText.h"
 #include "DataModel/IClonableNamedObjectsFactory.h"
@@ -35,6 +38,7 @@
 #include "DataModel/ObjectMetadataHelpers.h"
 #include "DataModel/TCaptureObjectTimerProxy.h"
 #include "DataModel/TConstCaptureObjectTimerProxy.h"
+#include "Runtime/RuntimeIdentifiers.h"
 
 namespace Corvel::Audio::Plugin
 {
@@ -231,6 +235,34 @@ public:
             return;
         Connect(proxy->GetValueChangedEvent(), m_pPersistentHook);
         Connect(proxy->GetValueChangedEvent(), m_pNonBinaryHook);
+    }
+
+    // "global": the preferences that new slot values search, i.e. the global model's
+    // objects reached through proxies on that model's thread. Without a global model the
+    // object still exists and finds nothing, so that skins naming it load all the same.
+    void ShowGlobalPreferences(const ISkinModel* globalModel)
+    {
+        static constexpr char kIdentifier[] = "global";
+        if (!Admits(kIdentifier))
+            return;
+        auto* preferences = new (std::nothrow) DataModel::Objects::CNamedObjectsMTProxyFactory(
+            globalModel != nullptr ? &globalModel->GetObjects() : nullptr,
+            globalModel != nullptr ? globalModel->GetThreadInvoker() : nullptr);
+        if (preferences == nullptr)
+            return;
+        auto* object = new (std::nothrow) Runtime::CDynamicObject(1);
+        if (object == nullptr)
+        {
+            delete preferences;
+            return;
+        }
+        // An owned interface that cannot be added is destroyed by the dynamic object, and
+        // a refused object by the dictionary.
+        if (object->AddInterface<Runtime::INamedObjectsFactory>(preferences, 1,
+                                                                Runtime::kNamedObjectsFactoryInterfaceID))
+            m_Model.GetObjects().AddObject(kIdentifier, object, 1);
+        else
+            delete object;
     }
 
     void ShowDSPState(ICustomPropertyFactory& factory)
@@ -635,6 +667,8 @@ void ExposePluginObjects(const IPluginGUIConnections& connections, AppEngine::IS
     CExposure exposure(model, filter, persistentChangeHook, nonBinaryChangeHook, pollMode);
 
     ShowAudioSettings(exposure, connections);
+    const IAudioPluginModel* pluginModel = connections.GetModel();
+    exposure.ShowGlobalPreferences(pluginModel != nullptr ? pluginModel->GetGlobalModel() : nullptr);
     if (ICustomPropertyFactory* dspState = connections.GetDSPStateFactory())
         exposure.ShowDSPState(*dspState);
     if (IAudioEngineControl* engine = connections.GetTransportControl())

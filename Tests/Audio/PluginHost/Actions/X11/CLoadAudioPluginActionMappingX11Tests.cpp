@@ -44,8 +44,7 @@ namespace
 constexpr const char* kModule = "/usr/lib/vst/3BandEQ-vst.so";
 
 // Two mapping controls with knobs, and a button over the whole skin that opens the menu of
-// slot 0; the slot is the plug-in's first input property, its mapping table the second. The
-// editor has no "global" object of its own yet: the skin stands in for it.
+// slot 0; the slot is the plug-in's first input property, its mapping table the second.
 constexpr const char* kMappingSkin =
     R"(<SKIN width="200" height="100" show_messages="false">)"
     R"(<PARAM id="macro0" min="0" max="1" default="0"/>)"
@@ -53,7 +52,6 @@ constexpr const char* kMappingSkin =
     R"(<ACTION id="slot" type="load_plugin_action" plugin_property_id="dsp.input_property0" )"
     R"(param_mapping_property_id="dsp.input_property1" plugin_param_mapping_index="0" )"
     R"(mapping_parameters_ids="macro0;macro1"/>)"
-    R"(<PARAM id="global" min="0" max="1" default="0"/>)"
     R"(<LAYER_STACK><INVISIBLE_PARAM_KNOB param_id="macro0" width="40" height="40"/>)"
     R"(<INVISIBLE_PARAM_KNOB param_id="macro1" width="40" height="40"/>)"
     R"(<INVISIBLE_ACTION_BUTTON action_id="slot" width="200" height="100"/></LAYER_STACK>)"
