@@ -272,6 +272,28 @@ TEST_F(CLoadAudioPluginActionTests, PresetsStayFlatUpToTwentyThenSplitIntoChunks
     }
 }
 
+TEST_F(CLoadAudioPluginActionTests, TheParamsMapSubmenuAndItsChunksComeFromTheSubMenuFactory)
+{
+    m_Model.AddCustomProperty("mapping");
+    Make({{"param_mapping_property_id", "mapping"}});
+    Load(25, 0);
+    CRecordingMenu menu;
+    m_pAction->BuildMenu(menu);
+    const MenuItem* map = FindMenuItem(menu, "Params Map");
+    ASSERT_NE(nullptr, map);
+    auto* sub = AsRecording(map->subMenu);
+    ASSERT_NE(nullptr, sub) << "made by the factory like the Presets submenu";
+    std::vector<int> chunkSizes;
+    for (const MenuItem& entry : sub->Items())
+        if (entry.kind == MenuItem::kSubMenu)
+        {
+            auto* chunk = AsRecording(entry.subMenu);
+            ASSERT_NE(nullptr, chunk) << entry.title;
+            chunkSizes.push_back(chunk->GetItemCount());
+        }
+    EXPECT_EQ((std::vector<int>{20, 5}), chunkSizes);
+}
+
 TEST_F(CLoadAudioPluginActionTests, APresetItemLoadsItsPreset)
 {
     Make();

@@ -743,10 +743,14 @@ int CLoadAudioPluginAction::AddMenuItemWithOverflow(GUI::IMenu& menu, DataModel:
     return current->AddItem(item, true, nullptr);
 }
 
+GUI::IMenu* CLoadAudioPluginAction::NewSubMenu(const char* title) const
+{
+    return (m_CreateSubMenu != nullptr ? m_CreateSubMenu : &AppEngine::CDirectoryMenuBuilder::CreateMenu)(title);
+}
+
 void CLoadAudioPluginAction::AddPresetsMenu(GUI::IMenu& menu, Plugin::IAudioPlugin& plugin)
 {
-    GUI::IMenu* presetsMenu =
-        (m_CreateSubMenu != nullptr ? m_CreateSubMenu : &AppEngine::CDirectoryMenuBuilder::CreateMenu)("Presets");
+    GUI::IMenu* presetsMenu = NewSubMenu("Presets");
     if (presetsMenu == nullptr)
         return;
     bool fileItem = false;

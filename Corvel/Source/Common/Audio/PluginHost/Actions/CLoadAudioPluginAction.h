@@ -186,6 +186,8 @@ private:
     bool IsAlive() const;
     bool IsEditorWanted() const;
     void* GetAlertWindow() const;
+    // A titled submenu of the slot menu, from the submenu factory; null when none was made.
+    GUI::IMenu* NewSubMenu(const char* title) const;
     void AddPresetsMenu(GUI::IMenu& menu, Plugin::IAudioPlugin& plugin);
     void FollowPlugin(Plugin::IAudioPlugin& plugin);
     void UnfollowPlugin(Plugin::IAudioPlugin& plugin);

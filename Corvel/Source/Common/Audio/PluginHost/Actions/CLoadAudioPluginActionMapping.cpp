@@ -15,7 +15,7 @@
 #include "Core/TArgCommandWrapper.h"
 #include "DataModel/CAction.h"
 #include "DataModel/TActionWrapper.h"
-#include "GUI/CMenu.h"
+#include "GUI/IMenu.h"
 
 #include <new>
 #include <vector>
@@ -269,7 +269,7 @@ void CLoadAudioPluginAction::AddParamsMapMenu(GUI::IMenu& menu)
         }
     }
 
-    auto* subMenu = new (std::nothrow) GUI::CMenu("Params Map");
+    GUI::IMenu* subMenu = NewSubMenu("Params Map");
     if (subMenu == nullptr)
         return;
     subMenu->AddItem(MakeMenuItem(this, &CLoadAudioPluginAction::OnMapAllParams, "Map All Params"), true,
@@ -313,7 +313,7 @@ void CLoadAudioPluginAction::AddParamsMapMenu(GUI::IMenu& menu)
         GUI::IMenu* before = chunk;
         const int index = AddMenuItemWithOverflow(
             *subMenu, MakeIndexMenuItem(this, &CLoadAudioPluginAction::OnParamMapItem, i, text.GetString()),
-            chunk, chunkSize);
+            chunk, chunkSize, m_CreateSubMenu);
         if (chunk != before)
             chunkIndex = subMenu->GetItemCount() - 1;
         if (control == -1)
