@@ -1231,6 +1231,9 @@ TEST_F(PluginObjectsExposureTest, GlobalOffersTheGlobalModelsObjectsAsPreference
     ASSERT_NE(preferences, nullptr);
     EXPECT_EQ(PreferenceText(*preferences, "vst_plugins_path"), "/opt/vst");
     EXPECT_EQ(PreferenceText(*preferences, "vst_plugins_paths"), "(none)");
+    // A worker that imports "global" finds the model, as it would the published one.
+    EXPECT_EQ(Find<ISkinModel>("global", Runtime::TTypeInfo<ISkinModel>::GetID()),
+              pluginModel.GetGlobalModel());
 
     m_Model.RemoveAll(); // the skin's objects go before the global model
     m_Sources.connections.model = nullptr;
@@ -1242,6 +1245,7 @@ TEST_F(PluginObjectsExposureTest, WithoutGlobalModelGlobalExistsAndFindsNothingU
     const Runtime::INamedObjectsFactory* preferences = FindGlobalPreferences(m_Model);
     ASSERT_NE(preferences, nullptr);
     EXPECT_EQ(PreferenceText(*preferences, "vst_plugins_path"), "(none)");
+    EXPECT_EQ(Find<ISkinModel>("global", Runtime::TTypeInfo<ISkinModel>::GetID()), nullptr);
 
     CSkinModelExposure required(false);
     required.Require("dsp.sample_rate");

@@ -238,9 +238,10 @@ public:
     }
 
     // "global": the preferences that new slot values search, i.e. the global model's
-    // objects reached through proxies on that model's thread. Without a global model the
-    // object still exists and finds nothing, so that skins naming it load all the same.
-    void ShowGlobalPreferences(const ISkinModel* globalModel)
+    // objects reached through proxies on that model's thread, and the model itself, as a
+    // global model published under the name "global" offers them. Without a global model
+    // the object still exists and finds nothing, so that skins naming it load all the same.
+    void ShowGlobalPreferences(ISkinModel* globalModel)
     {
         static constexpr char kIdentifier[] = "global";
         if (!Admits(kIdentifier))
@@ -258,8 +259,12 @@ public:
         }
         // An owned interface that cannot be added is destroyed by the dynamic object, and
         // a refused object by the dictionary.
-        if (object->AddInterface<Runtime::INamedObjectsFactory>(preferences, 1,
-                                                                Runtime::kNamedObjectsFactoryInterfaceID))
+        const bool complete =
+            object->AddInterface<Runtime::INamedObjectsFactory>(preferences, 1,
+                                                                Runtime::kNamedObjectsFactoryInterfaceID) &&
+            (globalModel == nullptr ||
+             object->AddInterface<ISkinModel>(globalModel, 0, Runtime::TTypeInfo<ISkinModel>::GetID()));
+        if (complete)
             m_Model.GetObjects().AddObject(kIdentifier, object, 1);
         else
             delete object;
@@ -667,7 +672,7 @@ void ExposePluginObjects(const IPluginGUIConnections& connections, AppEngine::IS
     CExposure exposure(model, filter, persistentChangeHook, nonBinaryChangeHook, pollMode);
 
     ShowAudioSettings(exposure, connections);
-    const IAudioPluginModel* pluginModel = connections.GetModel();
+    IAudioPluginModel* pluginModel = connections.GetModel();
     exposure.ShowGlobalPreferences(pluginModel != nullptr ? pluginModel->GetGlobalModel() : nullptr);
     if (ICustomPropertyFactory* dspState = connections.GetDSPStateFactory())
         exposure.ShowDSPState(*dspState);
