@@ -1,5 +1,7 @@
 #include "Platform/NativeUI/XEventTranslation.h"
 
+#include <cmath>
+
 #include <xkbcommon/xkbcommon.h>
 
 #include "Platform/NativeUI/FunctionKeyCharacters.h"
@@ -205,14 +207,17 @@ NativeEventRecord NativeUITranslateXKey(std::uint32_t keysym, unsigned state, bo
     return record;
 }
 
-long CNativeClickCounter::Press(unsigned button, unsigned long timeMs)
+long CNativeClickCounter::Press(unsigned button, unsigned long timeMs, CGPoint location)
 {
-    if (m_Count > 0 && button == m_Button && timeMs - m_Time <= kIntervalMs)
+    const bool near =
+        std::fabs(location.x - m_Location.x) <= kDistance && std::fabs(location.y - m_Location.y) <= kDistance;
+    if (m_Count > 0 && button == m_Button && timeMs - m_Time <= kIntervalMs && near)
         ++m_Count;
     else
         m_Count = 1;
     m_Button = button;
     m_Time = timeMs;
+    m_Location = location;
     if (button < kKeptButtons)
         m_PressCounts[button] = m_Count;
     return m_Count;
@@ -259,7 +264,7 @@ bool NativeUITranslateXButton(unsigned button, unsigned state, bool press, unsig
         record.buttonNumber = button == 2 ? 2 : static_cast<long>(button) - 5;
         break;
     }
-    record.clickCount = press ? clicks.Press(button, timeMs) : clicks.Release(button);
+    record.clickCount = press ? clicks.Press(button, timeMs, location) : clicks.Release(button);
     return true;
 }
 

@@ -30,20 +30,23 @@ unsigned long NativeUIModifierFlagsOfXState(unsigned state);
 NativeEventRecord NativeUITranslateXKey(std::uint32_t keysym, unsigned state, bool press, unsigned keycode,
                                         unsigned long timeMs, CGPoint location);
 
-// Counts presses of one button within 500 ms of the previous one as one multiple click.
-// A release carries the count of its own button's press, also when another button was
-// pressed in between.
+// Counts presses of one button within 500 ms of the previous one and within 4 points of it
+// as one multiple click: quick clicks on two controls are two single clicks. A release
+// carries the count of its own button's press, also when another button was pressed in
+// between.
 class CNativeClickCounter
 {
 public:
     static constexpr unsigned long kIntervalMs = 500;
-    long Press(unsigned button, unsigned long timeMs);
+    static constexpr double kDistance = 4;
+    long Press(unsigned button, unsigned long timeMs, CGPoint location);
     long Release(unsigned button) const;
 
 private:
     static constexpr unsigned kKeptButtons = 16;
     unsigned m_Button = 0;
     unsigned long m_Time = 0;
+    CGPoint m_Location{};
     long m_Count = 0;
     long m_PressCounts[kKeptButtons] = {};
 };

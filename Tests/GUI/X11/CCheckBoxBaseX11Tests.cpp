@@ -68,3 +68,29 @@ TEST_F(CCheckBoxBaseX11, ADialogShowsItsDefaultButtonCheckBoxAndPopUpAndAClickTo
     box.DestroyNativeObject();
     list.DestroyNativeObject();
 }
+
+TEST_F(CCheckBoxBaseX11, QuickClicksOnTwoBoxesToggleBoth)
+{
+    Log log;
+    Corvel::Test::CRecordingCheckBox first(log);
+    Corvel::Test::CRecordingCheckBox second(log);
+    first.SetPosition(Core::C2DPoint(20, 20));
+    second.SetPosition(Core::C2DPoint(20, 60));
+    for (Corvel::Test::CRecordingCheckBox* box : {&first, &second}) {
+        box->SetSize(Core::C2DSize(120, 18));
+        ASSERT_TRUE(box->CreateInWidget(&m_Content));
+    }
+    Show();
+
+    // One press right after the other, well within a double click's time but far apart.
+    for (int y : {29, 69}) {
+        ASSERT_TRUE(Corvel::Test::MovePointer(m_Input, kLeft + 27, kTop + y));
+        ASSERT_TRUE(Corvel::Test::ClickButton(m_Input, 1));
+    }
+    Corvel::Test::DrainLayer();
+    EXPECT_TRUE(first.IsChecked());
+    EXPECT_TRUE(second.IsChecked());
+    EXPECT_EQ(log, (Log{"click on", "clicked", "click on", "clicked"}));
+    first.DestroyNativeObject();
+    second.DestroyNativeObject();
+}

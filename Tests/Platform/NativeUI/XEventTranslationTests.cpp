@@ -48,6 +48,27 @@ TEST(XEventTranslation, PressesOfOneButtonWithin500MsCountAsOneMultipleClick)
     }
 }
 
+TEST(XEventTranslation, QuickPressesInDifferentPlacesAreSingleClicks)
+{
+    struct Press
+    {
+        unsigned long time;
+        CGPoint location;
+        long count;
+    } presses[] = {
+        {1000, {10, 10}, 1}, {1100, {14, 6}, 2},  {1200, {19, 6}, 1}, {1300, {19, 10}, 2},
+        {1400, {19, 16}, 1}, {1450, {80, 40}, 1}, {1500, {81, 41}, 2},
+    };
+    CNativeClickCounter clicks;
+    for (const Press& p : presses) {
+        NativeEventRecord record;
+        ASSERT_TRUE(NativeUITranslateXButton(1, 0, true, p.time, p.location, clicks, record));
+        EXPECT_EQ(record.clickCount, p.count) << "press at " << p.time;
+        ASSERT_TRUE(NativeUITranslateXButton(1, 0, false, p.time + 20, p.location, clicks, record));
+        EXPECT_EQ(record.clickCount, p.count) << "a release carries its press's count";
+    }
+}
+
 TEST(XEventTranslation, AReleaseCarriesItsOwnButtonsCountWhenAnotherButtonWasPressedMeanwhile)
 {
     CNativeClickCounter clicks;

@@ -215,11 +215,25 @@ bool RootPointOf(Display* input, id view, CGPoint point, int& x, int& y)
                                  static_cast<int>(inContent.x), static_cast<int>(inContent.y), &x, &y, &child) != 0;
 }
 
-bool ClickView(Display* input, id view, CGPoint point)
+bool MoveOnto(Display* input, id view, CGPoint point)
 {
     int x = 0;
     int y = 0;
-    return RootPointOf(input, view, point, x, y) && CT::MovePointer(input, x, y) && CT::ClickButton(input, 1);
+    return RootPointOf(input, view, point, x, y) && CT::MovePointer(input, x, y);
+}
+
+bool ClickView(Display* input, id view, CGPoint point)
+{
+    return MoveOnto(input, view, point) && CT::ClickButton(input, 1);
+}
+
+// Whether a point of a view lies inside what the clip view above it shows.
+bool ShowsPoint(id clip, id view, CGPoint point)
+{
+    using namespace NativeUI;
+    const CGPoint inClip = objc_msgSend<CGPoint, CGPoint, id>(view, sel_registerName("convertPoint:toView:"), point, clip);
+    const CGSize size = objc_msgSend<CGRect>(clip, sel_registerName("frame")).size;
+    return inClip.x >= 0 && inClip.y >= 0 && inClip.x < size.width && inClip.y < size.height;
 }
 
 CGPoint CentreOf(id view)
@@ -402,30 +416,31 @@ TEST_F(CStrumfoldEditorX11, PresetSettingsEditedThroughTheServerComeBackWithOneU
             id page = objc_msgSend<id>(objc_msgSend<id>(item, sel_registerName("view")), sel_registerName("documentView"));
             volumeBox = NativeUIViewSubviewAt(page, static_cast<std::size_t>(5 + 5 * m_VolumeIndex));
             id useGlobalBox = NativeUIViewSubviewAt(page, 0);
-            // Presses through the server do not reach the boxes of the scrolled page on this
-            // platform's scroll view yet: the boxes are clicked natively.
-            if (useGlobalBox == nullptr)
-                return;
-            objc_msgSend<void, id>(useGlobalBox, sel_registerName("performClick:"), nullptr);
-            step = 2;
+            if (useGlobalBox != nullptr && ClickView(input, useGlobalBox, CentreOf(useGlobalBox)))
+                step = 2;
             return;
         }
         case 2: {
             if (volumeBox == nullptr || objc_msgSend<BOOL>(volumeBox, sel_registerName("isEnabled")) == NO)
                 return;
-            objc_msgSend<void, id>(volumeBox, sel_registerName("performClick:"), nullptr);
-            step = 3;
+            // The volume row lies below what the pane shows: the wheel brings it into view first.
+            id clip = objc_msgSend<id>(objc_msgSend<id>(volumeBox, sel_registerName("superview")), sel_registerName("superview"));
+            if (!ShowsPoint(clip, volumeBox, CentreOf(volumeBox)))
+            {
+                if (MoveOnto(input, clip, CentreOf(clip)))
+                    CT::ClickButton(input, 5);
+                return;
+            }
+            if (ClickView(input, volumeBox, CentreOf(volumeBox)))
+                step = 3;
             return;
         }
         case 3: {
             if (objc_msgSend<long>(volumeBox, sel_registerName("state")) != 1)
                 return;
-            // As the boxes: the button is pressed natively.
-            if (id ok = FindButtonTitled(content, "Ok"))
-            {
-                objc_msgSend<void, id>(ok, sel_registerName("performClick:"), nullptr);
+            id ok = FindButtonTitled(content, "Ok");
+            if (ok != nullptr && ClickView(input, ok, CentreOf(ok)))
                 step = 4;
-            }
             return;
         }
         default:
