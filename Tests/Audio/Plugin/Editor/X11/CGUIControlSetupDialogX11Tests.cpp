@@ -59,6 +59,21 @@ protected:
         return index < controls.size() ? dynamic_cast<TControl*>(controls[index].get()) : nullptr;
     }
 
+    // Escape typed through the server once the window has the server's focus; it has closed
+    // when this returns.
+    void TypeEscape(CGUISetupDialogBase& window)
+    {
+        const Window xid = NativeUI::NativeUIWindowXID(static_cast<NativeUI::id>(window.GetNativeObject()));
+        ASSERT_TRUE(PumpUntil([&] {
+            Window focus = 0;
+            int revert = 0;
+            XGetInputFocus(m_Input, &focus, &revert);
+            return focus == xid;
+        }));
+        ASSERT_TRUE(TypeKey(m_Input, XK_Escape));
+        EXPECT_TRUE(PumpUntil([&] { return !window.IsCreated(); }));
+    }
+
     static Lines Items(CGUISysParamDropDownList& list)
     {
         NativeUI::id popUp = static_cast<NativeUI::id>(list.GetNativeObject());
@@ -210,6 +225,7 @@ TEST_F(CGUIControlSetupDialogX11, ClosingTheWindowWhileLearningStopsLearning)
              NativeUI::objc_msgSend<void, NativeUI::id>(static_cast<NativeUI::id>(window.GetNativeObject()),
                                                         NativeUI::sel_registerName("cancelOperation:"), nullptr);
          }},
+        {"Escape", [this](CGUISetupDialogBase& window) { TypeEscape(window); }},
     };
     Audio::Plugin::IMIDICCSetting& gain = InputSetting(11);
     for (const SCase& c : cases)
@@ -240,6 +256,18 @@ TEST_F(CGUIControlSetupDialogX11, ClosingTheWindowWhileLearningStopsLearning)
         EXPECT_FALSE(learnAgain->IsChecked());
         again->DestroyNativeObject();
     }
+}
+
+TEST_F(CGUIControlSetupDialogX11, EscapeClosesTheTriggerWindow)
+{
+    CGUISetupDialogBase* window = OpenNextPreset();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->IsCreated());
+    TypeEscape(*window);
+    EXPECT_TRUE(window->GetNativeControls().empty());
+    EXPECT_EQ(OpenNextPreset(), window) << "it opens again after Escape";
+    EXPECT_TRUE(window->IsCreated());
+    window->DestroyNativeObject();
 }
 
 TEST_F(CGUIControlSetupDialogX11, DraggingTheMinimumIsOneCaptureThatTellsTheCommand)

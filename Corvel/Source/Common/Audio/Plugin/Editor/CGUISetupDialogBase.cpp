@@ -110,6 +110,7 @@ bool CGUISetupDialogBase::OnCreate(const GUI::IEvent& event)
         TearDownContent();
         return false;
     }
+    m_EscapeWatcher.Watch(*content);
     return true;
 }
 
@@ -311,6 +312,7 @@ GUI::CLightWidget* CGUISetupDialogBase::MakeParamText(const SColumn& column, con
 
 void CGUISetupDialogBase::TearDownContent()
 {
+    m_EscapeWatcher.Stop();
     if (m_pLearner != nullptr)
         m_pLearner->SetEnabled(false);
     for (const Core::IConstCapture* capture : m_Captures)

@@ -13,6 +13,7 @@
 #include "Core/TCommand.h"
 #include "DataModel/CParamInfo.h"
 #include "DataModel/TCaptureValueWrapper.h"
+#include "GUI/CEscapeKeyWatcher.h"
 #include "GUI/CWidgetEventsTarget.h"
 #include "GUI/CWindow.h"
 
@@ -132,6 +133,7 @@ private:
     void OnBeginCapture();
     void OnEndCapture();
     void OnEditBegun() { m_EditEvent.Notify(); }
+    void OnEscape() { DestroyNativeObject(); }
 
     Core::ICapture* m_pSkinCapture;
     // Declared before the model, whose "learn" object reads it, so that it goes after.
@@ -141,6 +143,8 @@ private:
     Core::TCommand<CGUISetupDialogBase> m_BeginCaptureCommand{this, &CGUISetupDialogBase::OnBeginCapture};
     Core::TCommand<CGUISetupDialogBase> m_EndCaptureCommand{this, &CGUISetupDialogBase::OnEndCapture};
     Core::TCommand<CGUISetupDialogBase> m_EditBegunCommand{this, &CGUISetupDialogBase::OnEditBegun};
+    Core::TCommand<CGUISetupDialogBase> m_EscapeCommand{this, &CGUISetupDialogBase::OnEscape};
+    GUI::CEscapeKeyWatcher m_EscapeWatcher{m_EscapeCommand};
 
     // The content of the open window.
     std::unique_ptr<GUI::CLightWidgetAdapter> m_pBackground;

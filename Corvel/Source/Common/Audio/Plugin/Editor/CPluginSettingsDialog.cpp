@@ -1,7 +1,5 @@
 #include "Audio/Plugin/Editor/CPluginSettingsDialog.h"
 
-#include "GUI/EKeyCode.h"
-#include "GUI/IKeyEvent.h"
 #include "GUI/OSXGUIUtils.h"
 #include "Layout/Align.h"
 #include "Layout/CGroupLayoutCell.h"
@@ -139,10 +137,7 @@ void CPluginSettingsDialog::BuildContent(GUI::IWidget& content)
     m_pColumn->Layout(Layout::CLayoutOrigin(0, 0));
     auto* window = static_cast<NativeUI::id>(GetNativeObject());
     GUI::Private::SetWindowContentSize(window, m_pColumn->GetSize());
-    // Until a control takes the focus the content takes the keys.
-    m_pContent = &content;
-    content.GetKeyDownEvent(nullptr).Connect(m_ContentKeyCommand);
-    content.SetFocus(true);
+    m_EscapeWatcher.Watch(content);
 
     if (m_pOkCommand == nullptr)
     {
@@ -158,18 +153,10 @@ void CPluginSettingsDialog::BuildContent(GUI::IWidget& content)
 
 void CPluginSettingsDialog::OnDestroy(const GUI::IEvent& event)
 {
-    if (m_pContent != nullptr)
-        m_pContent->GetKeyDownEvent(nullptr).DisconnectAll(&m_ContentKeyCommand);
-    m_pContent = nullptr;
+    m_EscapeWatcher.Stop();
     m_TabWidget.RemoveAllTabs();
     m_pColumn.reset();
     GUI::CWidgetEventsTarget::OnDestroy(event);
-}
-
-void CPluginSettingsDialog::OnContentKey(const GUI::IKeyEvent& key)
-{
-    if (const_cast<GUI::IKeyEvent&>(key).GetKeyCode() == GUI::kKeyEscape)
-        OnCancel();
 }
 
 void CPluginSettingsDialog::OnOk()

@@ -2,9 +2,9 @@
 
 #include "Audio/Plugin/Editor/CGeneralSettingsPane.h"
 #include "Audio/Plugin/Editor/CMIDICCSettingsPane.h"
-#include "Core/TArgCommand.h"
 #include "Core/TCommand.h"
 #include "GUI/CButton.h"
+#include "GUI/CEscapeKeyWatcher.h"
 #include "GUI/CTabWidget.h"
 #include "GUI/CWidgetEventsTarget.h"
 #include "GUI/CWindow.h"
@@ -73,9 +73,6 @@ private:
     void BuildContent(GUI::IWidget& content);
     void OnOk();
     void OnCancel();
-    // The platform hands unclaimed keys to the focused view only: the content watches for
-    // Escape itself.
-    void OnContentKey(const GUI::IKeyEvent& key);
 
     mutable GUI::Widgets::CTabWidget m_TabWidget;
     CGeneralSettingsPane m_GeneralPane;
@@ -89,9 +86,8 @@ private:
     std::unique_ptr<Core::TCommand<CPluginSettingsDialog>> m_pOkCommand;
     std::unique_ptr<Core::TCommand<CPluginSettingsDialog>> m_pCancelCommand;
     std::unique_ptr<GUI::CWidgetLayoutCell> m_pColumn;
-    GUI::IWidget* m_pContent = nullptr;
-    Core::TArgCommand<CPluginSettingsDialog, const GUI::IKeyEvent&> m_ContentKeyCommand{
-        this, &CPluginSettingsDialog::OnContentKey};
+    Core::TCommand<CPluginSettingsDialog> m_EscapeCommand{this, &CPluginSettingsDialog::OnCancel};
+    GUI::CEscapeKeyWatcher m_EscapeWatcher{m_EscapeCommand};
 };
 
 } // namespace Corvel::Audio::Plugin
