@@ -16,6 +16,7 @@
 #include "System/CEvent.h"
 #include "System/CMessageLoop.h"
 #include "System/CMessageLoopThread.h"
+#include "System/CMonotonicClock.h"
 #include "System/CTimerSerializer.h"
 #include "Tests/Support/CManualClock.h"
 #include "Tests/Support/CMessageLoopProbe.h"
@@ -216,6 +217,50 @@ TEST(CMessageLoop, NullCommandsAreRefused)
     loop.AddTimer(10, nullptr);
     loop.RemoveTimer(nullptr, true);
     Settle(loop);
+}
+
+// The machine's clock, counting the waits a loop asks of it.
+class CCountingClock : public IMonotonicClock
+{
+public:
+    std::uint64_t GetTime() override { return CMonotonicClock::GetInstance().GetTime(); }
+    void GetTimebase(std::uint32_t& numerator, std::uint32_t& denominator) override
+    {
+        CMonotonicClock::GetInstance().GetTimebase(numerator, denominator);
+    }
+    void Wait(CWaitableEvent& wake, std::int32_t ms) override
+    {
+        ++waits;
+        CMonotonicClock::GetInstance().Wait(wake, ms);
+    }
+    bool WaitFinely(CWaitableEvent& wake, std::uint64_t units) override
+    {
+        ++waits;
+        return CMonotonicClock::GetInstance().WaitFinely(wake, units);
+    }
+
+    std::atomic<int> waits{0};
+};
+
+TEST(CMessageLoop, IdleTimerLoopSleepsToEachDeadlineInsteadOfPollingTheLastMillisecond)
+{
+    constexpr int kPeriodMs = 3;
+    constexpr std::size_t kTicks = 20;
+    CCountingClock clock;
+    CMessageLoopThread loop(&clock);
+    CRunLog log;
+    CFunctionCommand tick([&] { log.Record(clock.GetTime()); });
+    loop.AddTimer(kPeriodMs, &tick);
+    const std::vector<std::uint64_t> starts = log.WaitForCount(kTicks);
+    loop.RemoveTimer(&tick, false);
+    const int waits = clock.waits.load();
+    // Per tick: the sleep to its deadline and the pass that takes it (and a wake-up
+    // to spare); polling through the last millisecond takes hundreds.
+    EXPECT_LE(waits, static_cast<int>(3 * kTicks));
+    // A period runs from the start of the previous tick, a little before its record.
+    constexpr std::uint64_t kRecordSlackNs = 100000;
+    for (std::size_t i = 1; i < kTicks; ++i)
+        EXPECT_GE(starts[i] - starts[i - 1], kPeriodMs * 1000000u - kRecordSlackNs) << "tick " << i << " came early";
 }
 
 TEST(CMessageLoop, TimerOf100msWhoseCommandTakes30msStartsEvery100ms)

@@ -34,5 +34,26 @@ TEST(WaitDeadline, AddsMillisecondsWithOneCarry)
     }
 }
 
+TEST(WaitDeadline, AddsNanosecondsBelowAndAboveOneSecondWithOneCarry)
+{
+    struct CCase
+    {
+        timespec now;
+        std::uint64_t ns;
+        timespec deadline;
+    };
+    const CCase cases[] = {
+        {{5, 999'900'000}, 250'000, {6, 150'000}},
+        {{5, 0}, 1, {5, 1}},
+        {{5, 500'000'000}, 2'600'000'000u, {8, 100'000'000}},
+    };
+    for (const CCase& c : cases)
+    {
+        const timespec deadline = MakeWaitDeadlineNs(c.now, c.ns);
+        EXPECT_EQ(deadline.tv_sec, c.deadline.tv_sec) << c.now.tv_sec << "." << c.now.tv_nsec << " + " << c.ns;
+        EXPECT_EQ(deadline.tv_nsec, c.deadline.tv_nsec) << c.now.tv_sec << "." << c.now.tv_nsec << " + " << c.ns;
+    }
+}
+
 } // namespace
 } // namespace Corvel::System

@@ -337,6 +337,7 @@ std::int32_t CMessageLoop::ComputeNextWait()
             bounded = true;
         }
     }
+    m_NextWaitUnits = 0;
     if (!bounded)
         return -1;
 
@@ -345,6 +346,7 @@ std::int32_t CMessageLoop::ComputeNextWait()
     const unsigned __int128 left = deadline > now ? deadline - now : 0;
     const unsigned __int128 ms = static_cast<unsigned __int128>(m_Numerator) * left /
                                  (static_cast<unsigned __int128>(m_Denominator) * 1000000u);
+    m_NextWaitUnits = static_cast<std::uint64_t>(left);
     if (ms < 1)
         return 0;
     return ms > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(ms);
@@ -382,7 +384,10 @@ void CMessageLoop::RunLoop()
 
     for (;;)
     {
-        m_Clock->Wait(m_Wake, m_NextWait);
+        // Slept to the deadline in one wait where the clock can: whole milliseconds
+        // would wake early and poll through the last one before every tick.
+        if (m_NextWaitUnits == 0 || !m_Clock->WaitFinely(m_Wake, m_NextWaitUnits))
+            m_Clock->Wait(m_Wake, m_NextWait);
         // Commands and ticks alternate one by one while both are waiting.
         while (m_KeepRunning.load(std::memory_order_acquire))
         {

@@ -116,6 +116,9 @@ private:
     Core::TCommand<CMessageLoop> m_Body;
     CCommandThread m_Thread;
     std::int32_t m_NextWait = -1;  // loop thread only
+    // The same wait exactly, in clock units; 0 when a tick is due or no timer
+    // runs. Loop thread only.
+    std::uint64_t m_NextWaitUnits = 0;
     CTimerSerializer m_TimerSerializer;
     std::atomic<pthread_t> m_LoopThread{0};
 };

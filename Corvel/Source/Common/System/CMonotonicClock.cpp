@@ -25,6 +25,12 @@ void CMonotonicClock::Wait(CWaitableEvent& wake, std::int32_t ms)
     wake.Wait(ms);
 }
 
+bool CMonotonicClock::WaitFinely(CWaitableEvent& wake, std::uint64_t units)
+{
+    wake.WaitNanoseconds(units);
+    return true;
+}
+
 CMonotonicClock& CMonotonicClock::GetInstance()
 {
     alignas(CMonotonicClock) static unsigned char storage[sizeof(CMonotonicClock)];

@@ -12,6 +12,7 @@ public:
     std::uint64_t GetTime() override;
     void GetTimebase(std::uint32_t& numerator, std::uint32_t& denominator) override;
     void Wait(CWaitableEvent& wake, std::int32_t ms) override;
+    bool WaitFinely(CWaitableEvent& wake, std::uint64_t units) override;
 
     // The process-wide instance; never destroyed, so loops that outlive static
     // destruction can still read it.

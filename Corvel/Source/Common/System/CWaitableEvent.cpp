@@ -20,19 +20,33 @@ CWaitableEvent::~CWaitableEvent()
 // audio thread
 bool CWaitableEvent::Wait(std::int32_t ms)
 {
+    if (ms >= 0)
+        return TimedWait(MakeMonotonicWaitDeadline(ms));
     bool result = true;
     pthread_mutex_lock(&m_Mutex);
-    if (m_Set)
-    {
+    if (!m_Set)
+        result = WaitForFlag(m_Condition, m_Mutex, m_Set, -1);
+    if (result)
         m_Set = false;
-    }
+    pthread_mutex_unlock(&m_Mutex);
+    return result;
+}
+
+bool CWaitableEvent::WaitNanoseconds(std::uint64_t ns)
+{
+    return TimedWait(MakeMonotonicWaitDeadlineNs(ns));
+}
+
+// audio thread
+bool CWaitableEvent::TimedWait(const timespec& deadline)
+{
+    bool result = true;
+    pthread_mutex_lock(&m_Mutex);
+    // A set that ends a timed wait stays pending for the next wait.
+    if (m_Set)
+        m_Set = false;
     else
-    {
-        result = WaitForFlag(m_Condition, m_Mutex, m_Set, ms);
-        // A set that ends a timed wait stays pending for the next wait.
-        if (result && ms < 0)
-            m_Set = false;
-    }
+        result = WaitForFlagUntil(m_Condition, m_Mutex, m_Set, deadline);
     pthread_mutex_unlock(&m_Mutex);
     return result;
 }

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include <ctime>
+
 #include <pthread.h>
 
 namespace Corvel::Test {
@@ -25,10 +27,14 @@ public:
     // failed (running out is no failure). Never returns early on a spurious
     // wake-up.
     bool Wait(std::int32_t ms);     // audio thread (untimed, waitable worker tasks)
+    // A timed wait as above, for waits finer than a millisecond.
+    bool WaitNanoseconds(std::uint64_t ns);
     bool Set();                     // audio thread
 
 private:
     friend struct Corvel::Test::CEventProbe;
+
+    bool TimedWait(const timespec& deadline);
 
     pthread_cond_t m_Condition;
     pthread_mutex_t m_Mutex;

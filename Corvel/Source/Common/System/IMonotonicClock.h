@@ -17,6 +17,15 @@ public:
     // Sleeps until wake is set or ms milliseconds of this clock have passed
     // (negative: until set). May return early; callers re-read the time.
     virtual void Wait(CWaitableEvent& wake, std::int32_t ms) = 0;
+    // Sleeps until wake is set or units of this clock have passed, timed finer than
+    // whole milliseconds. False for a clock that cannot: its caller then waits whole
+    // milliseconds with Wait and polls the rest.
+    virtual bool WaitFinely(CWaitableEvent& wake, std::uint64_t units)
+    {
+        (void)wake;
+        (void)units;
+        return false;
+    }
     virtual ~IMonotonicClock() = default;
 };
 

@@ -6,13 +6,18 @@ namespace Corvel::System {
 
 timespec MakeWaitDeadline(const timespec& now, std::int32_t ms)
 {
-    constexpr long nanosecondsPerSecond = 1'000'000'000L;
+    return MakeWaitDeadlineNs(now, static_cast<std::uint64_t>(ms) * 1'000'000u);
+}
+
+timespec MakeWaitDeadlineNs(const timespec& now, std::uint64_t ns)
+{
+    constexpr std::uint64_t nanosecondsPerSecond = 1'000'000'000u;
     timespec deadline = now;
-    deadline.tv_sec += ms / 1000;
-    deadline.tv_nsec += static_cast<long>(ms % 1000) * 1'000'000L;
-    if (deadline.tv_nsec >= nanosecondsPerSecond)
+    deadline.tv_sec += static_cast<time_t>(ns / nanosecondsPerSecond);
+    deadline.tv_nsec += static_cast<long>(ns % nanosecondsPerSecond);
+    if (deadline.tv_nsec >= static_cast<long>(nanosecondsPerSecond))
     {
-        deadline.tv_nsec -= nanosecondsPerSecond;
+        deadline.tv_nsec -= static_cast<long>(nanosecondsPerSecond);
         deadline.tv_sec += 1;
     }
     return deadline;
@@ -20,9 +25,14 @@ timespec MakeWaitDeadline(const timespec& now, std::int32_t ms)
 
 timespec MakeMonotonicWaitDeadline(std::int32_t ms)
 {
+    return MakeMonotonicWaitDeadlineNs(static_cast<std::uint64_t>(ms) * 1'000'000u);
+}
+
+timespec MakeMonotonicWaitDeadlineNs(std::uint64_t ns)
+{
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
-    return MakeWaitDeadline(now, ms);
+    return MakeWaitDeadlineNs(now, ns);
 }
 
 void InitMonotonicCondition(pthread_cond_t& condition)
@@ -45,7 +55,11 @@ bool WaitForFlag(pthread_cond_t& condition, pthread_mutex_t& mutex, const bool& 
         }
         return true;
     }
-    const timespec deadline = MakeMonotonicWaitDeadline(ms);
+    return WaitForFlagUntil(condition, mutex, flag, MakeMonotonicWaitDeadline(ms));
+}
+
+bool WaitForFlagUntil(pthread_cond_t& condition, pthread_mutex_t& mutex, const bool& flag, const timespec& deadline)
+{
     while (!flag)
     {
         const int error = pthread_cond_timedwait(&condition, &mutex, &deadline);

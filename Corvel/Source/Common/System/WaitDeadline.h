@@ -10,10 +10,13 @@ namespace Corvel::System {
 // The absolute time ms milliseconds after now (ms >= 0). Nanoseconds stay below
 // one second, so a single carry suffices.
 timespec MakeWaitDeadline(const timespec& now, std::int32_t ms);
+// The absolute time ns nanoseconds after now.
+timespec MakeWaitDeadlineNs(const timespec& now, std::uint64_t ns);
 
 // The monotonic deadline of a wait starting now: a wall-clock step must neither
 // cut a wait short nor stretch it.
 timespec MakeMonotonicWaitDeadline(std::int32_t ms);
+timespec MakeMonotonicWaitDeadlineNs(std::uint64_t ns);
 
 // A condition whose timed waits measure against the monotonic clock.
 void InitMonotonicCondition(pthread_cond_t& condition);
@@ -22,5 +25,7 @@ void InitMonotonicCondition(pthread_cond_t& condition);
 // deadline passes. Loops on the flag so a spurious wake-up never ends the wait.
 // False only when the wait itself fails; running out of time is not a failure.
 bool WaitForFlag(pthread_cond_t& condition, pthread_mutex_t& mutex, const bool& flag, std::int32_t ms);
+// The same up to a monotonic deadline.
+bool WaitForFlagUntil(pthread_cond_t& condition, pthread_mutex_t& mutex, const bool& flag, const timespec& deadline);
 
 } // namespace Corvel::System
