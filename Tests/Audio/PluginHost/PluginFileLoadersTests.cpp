@@ -167,7 +167,7 @@ TEST_F(PluginFileLoadersTest, ChainSlotsLoadPluginModulesByTheirLowerCasedExtens
 
     // After the slot parameters, before the I/O mapper.
     const Names names = NamesOf(*metadata);
-    const Names loaders{"vst3_file_loader", "vst_file_loader", "component_file_loader"};
+    const Names loaders{"vst3_file_loader", "vst_file_loader", "component_file_loader", "so_file_loader"};
     const auto first = std::search(names.begin(), names.end(), loaders.begin(), loaders.end());
     ASSERT_NE(first, names.end());
     EXPECT_EQ(std::find(names.begin(), first, "AudioInitConfig"), first);
@@ -182,6 +182,9 @@ TEST_F(PluginFileLoadersTest, ChainSlotsLoadPluginModulesByTheirLowerCasedExtens
         {"/plugins/Amp.VST3", "vst3"},
         {"/plugins/Amp.vst3", "vst3"},
         {"/plugins/Amp.vst", "vst"},
+        // Linux VST2 modules are shared objects.
+        {"/plugins/Amp.so", "vst"},
+        {"/plugins/Amp.SO", "vst"},
         {"/plugins/Big Reverb.component", "component"},
         {"/plugins/Big Reverb.Component", "component"},
         {"/plugins/Amp.dll", ""},

@@ -64,6 +64,7 @@ void RegisterPluginFileLoaders(DataModel::Objects::CMTSharedMetadata& metadata)
         metadata.AddObjectsFactory(CPluginFileLoaderFactory(kVST3FileLoaderName, kVST3FileLoaderClassID));
         metadata.AddObjectsFactory(CPluginFileLoaderFactory(kVSTFileLoaderName, kVSTFileLoaderClassID));
         metadata.AddObjectsFactory(CPluginFileLoaderFactory(kComponentFileLoaderName, kComponentFileLoaderClassID));
+        metadata.AddObjectsFactory(CPluginFileLoaderFactory(kSOFileLoaderName, kVSTFileLoaderClassID));
     }
     catch (const std::bad_alloc&)
     {

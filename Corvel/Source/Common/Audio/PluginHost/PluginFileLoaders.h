@@ -17,6 +17,8 @@ namespace Corvel::Audio::PluginHost {
 inline constexpr const char* kVST3FileLoaderName = "vst3_file_loader";
 inline constexpr const char* kVSTFileLoaderName = "vst_file_loader";
 inline constexpr const char* kComponentFileLoaderName = "component_file_loader";
+// VST2 modules as shared objects, made by the VST2 loader.
+inline constexpr const char* kSOFileLoaderName = "so_file_loader";
 
 // The loaders' class identifiers, as their format layers register them.
 inline constexpr const char* kVST3FileLoaderClassID = "{5B0B1FE2-600B-465C-8475-406D0F298701}";
@@ -48,7 +50,8 @@ private:
     Core::CCharString m_ClassID;
 };
 
-// Adds "vst3_file_loader", "vst_file_loader" and "component_file_loader", in this order.
+// Adds "vst3_file_loader", "vst_file_loader", "component_file_loader" and "so_file_loader",
+// in this order.
 void RegisterPluginFileLoaders(DataModel::Objects::CMTSharedMetadata& metadata);
 
 } // namespace Corvel::Audio::PluginHost
