@@ -827,9 +827,9 @@ void CLoadAudioPluginAction::BuildMenu(GUI::IMenu& menu)
             const int index = menu.AddSubMenu(m_PresetMenu.menu, false);
             menu.SetItemEnabled(index, m_PresetMenu.menu->GetItemCount() > 0);
         }
-        AddItem(menu, *this, "Load VST...", nullptr);
-        AddItem(menu, *this, "Load VST3...", nullptr);
-        AddItem(menu, *this, "Load AU...", nullptr);
+        AddItem(menu, *this, "Load VST...", &CLoadAudioPluginAction::OnLoadVST);
+        AddItem(menu, *this, "Load VST3...", &CLoadAudioPluginAction::OnLoadVST3);
+        AddItem(menu, *this, "Load AU...", &CLoadAudioPluginAction::OnLoadAU);
         if (m_Config.enableCopyPaste)
         {
             // Pasting is a later step's command: until then there is nothing to paste.
@@ -838,7 +838,7 @@ void CLoadAudioPluginAction::BuildMenu(GUI::IMenu& menu)
                 AddItem(menu, *this, "Paste with Map", nullptr, false);
         }
         if (value != nullptr)
-            AddItem(menu, *this, "Remove Plug-in", nullptr);
+            AddItem(menu, *this, "Remove Plug-in", &CLoadAudioPluginAction::OnRemovePlugin);
     }
     menu.AddSeparator();
     if (plugin != nullptr)

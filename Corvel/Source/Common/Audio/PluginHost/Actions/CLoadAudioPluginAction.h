@@ -284,6 +284,26 @@ private:
     Core::TCommand<CLoadAudioPluginAction> m_PollBypassCommand;
     Core::TCommand<CLoadAudioPluginAction> m_DelayedLoadDoneCommand;
 
+    // ---- Loading and removing plug-ins (built in CLoadAudioPluginActionLoading.cpp) ----
+public:
+    // The three load items: a file chosen in an open dialog becomes the slot's new value.
+    void OnLoadVST();
+    void OnLoadVST3();
+    void OnLoadAU();
+    // Empties the slot, its custom name, its ties and its colour.
+    void OnRemovePlugin();
+
+private:
+    void LoadPluginFile(const char* folder, const char* pattern, const char* formatName);
+    // Puts the value into the slot after untying the slot's parameters and setting the
+    // custom name (and the colour back to its defaults when asked); then shows the new
+    // plug-in's editor or its load error unless a delayed load is still pending.
+    void ReplaceSlotValue(DataModel::Objects::IDynamicPropertyValue& value, const char* customName,
+                          bool resetColor, bool capture);
+    void ResetColor();
+    // The first entry of the VST path string, else the first VST2 plug-in folder.
+    Core::CCharString GetFirstVSTFolder() const;
+
     // ---- Parameter mapping and learn (built in CLoadAudioPluginActionMapping.cpp) ----
 public:
     class CParamLearner;

@@ -1,0 +1,317 @@
+#include "Audio/PluginHost/Actions/CLoadAudioPluginAction.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "AppEngine/GUIActions/DialogProvider.h"
+#include "Audio/PluginHost/Actions/CParamsMappingTable.h"
+#include "Containers/IConstValueIterator.h"
+#include "DataModel/CCaptureCustomProperty.h"
+#include "DataModel/CCaptureParam.h"
+#include "DataModel/CCaptureString.h"
+#include "DataModel/CEmptyDynamicPropertyValue.h"
+#include "DataModel/IDynamicPropertyValueLoader.h"
+#include "Tests/Audio/PluginHost/Actions/SlotActionTestSupport.h"
+
+namespace Corvel::Audio::PluginHost {
+namespace {
+
+using DataModel::Objects::CCaptureCustomProperty;
+using DataModel::Objects::CCaptureParam;
+using DataModel::Objects::CCaptureString;
+using DataModel::Objects::IDynamicPropertyValue;
+using DataModel::Objects::IDynamicPropertyValueLoader;
+using Lines = std::vector<std::string>;
+
+// Open dialogs that record their settings and answer with the next scripted path ("" cancels).
+class CScriptedOpenDialogs : public AppEngine::GUIActions::IDialogProvider
+{
+public:
+    explicit CScriptedOpenDialogs(std::deque<std::string> answers)
+        : m_Answers(std::move(answers))
+        , m_pPrevious(AppEngine::GUIActions::SetDialogProvider(this))
+    {
+    }
+    ~CScriptedOpenDialogs() override { AppEngine::GUIActions::SetDialogProvider(m_pPrevious); }
+    AppEngine::GUIActions::IFileDialog* CreateFileOpenDialog() override { return new CDialog(*this); }
+    AppEngine::GUIActions::IFileDialog* CreateFileSaveDialog() override { return nullptr; }
+    AppEngine::GUIActions::IFolderDialog* CreateFolderSelectDialog() override { return nullptr; }
+
+    Lines calls;
+
+private:
+    class CDialog : public AppEngine::GUIActions::IFileDialog
+    {
+    public:
+        explicit CDialog(CScriptedOpenDialogs& owner) : m_Owner(owner) {}
+        void SetTreatPackagesAsDirectories(bool treat) override { Record("packages ", treat ? "1" : "0"); }
+        void SetInitialFolder(const char* path) override { Record("folder ", path); }
+        void SetInitialFile(const char* path) override { Record("file ", path); }
+        void SetFileTypes(const char* patterns) override { Record("types ", patterns); }
+        void SetTitle(const char* title) override { Record("title ", title); }
+        void SetDefaultExtension(const char* extension) override { Record("extension ", extension); }
+        bool Show(char** path) override
+        {
+            m_Owner.calls.push_back("show");
+            *path = nullptr;
+            if (m_Owner.m_Answers.empty() || m_Owner.m_Answers.front().empty())
+            {
+                if (!m_Owner.m_Answers.empty())
+                    m_Owner.m_Answers.pop_front();
+                return false;
+            }
+            const std::string chosen = m_Owner.m_Answers.front();
+            m_Owner.m_Answers.pop_front();
+            *path = new char[chosen.size() + 1];
+            std::memcpy(*path, chosen.c_str(), chosen.size() + 1);
+            return true;
+        }
+
+    private:
+        void Record(const char* call, const char* text) { m_Owner.calls.push_back(call + std::string(text ? text : "")); }
+        CScriptedOpenDialogs& m_Owner;
+    };
+
+    std::deque<std::string> m_Answers;
+    AppEngine::GUIActions::IDialogProvider* m_pPrevious;
+};
+
+// Makes a slot value over a new test plug-in named after the file.
+class CTestPluginLoader : public IDynamicPropertyValueLoader
+{
+public:
+    explicit CTestPluginLoader(int& loads) : m_Loads(loads) {}
+    IDynamicPropertyValue* Load(const char* path) override
+    {
+        ++m_Loads;
+        return TestSupport::MakeSlotValue(new TestSupport::CSlotTestPlugin(path, 4, 0)).release();
+    }
+
+private:
+    int& m_Loads;
+};
+
+// The slot's metadata: records every name asked for and makes loaders under the offered names.
+class CRecordingMetadata : public Runtime::IClonableNamedObjectsFactory
+{
+public:
+    void* CreateObject(const char* name, const char* interfaceID, System::IThreadInvoker*) const override
+    {
+        asked.push_back(name);
+        if (std::strcmp(interfaceID, IDynamicPropertyValueLoader::kInterfaceID) != 0)
+            return nullptr;
+        for (const std::string& offered : names)
+            if (offered == name)
+            {
+                IDynamicPropertyValueLoader* loader = new CTestPluginLoader(loads);
+                return loader;
+            }
+        return nullptr;
+    }
+    bool DestroyObject(void* object, const char*) const override
+    {
+        ++destroyed;
+        delete static_cast<IDynamicPropertyValueLoader*>(object);
+        return true;
+    }
+    Containers::IConstValueIterator<const char*>* NewNameIterator() const override { return nullptr; }
+    Runtime::IClonableNamedObjectsFactory* Clone() const override { return nullptr; }
+
+    Lines names{"vst3_file_loader", "so_file_loader", "vst_file_loader", "component_file_loader"};
+    mutable Lines asked;
+    mutable int loads = 0;
+    mutable int destroyed = 0;
+};
+
+// A writable slot ("dsp.input_property1", mapping index 1) over the recording metadata,
+// with custom name, colour, VST path and mapping with two controls.
+class CSlotLoadingTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_Model.AddParam("dsp.sample_rate", 48000.0, 192000.0);
+        m_Model.AddParam("alive", 1.0);
+        m_Model.AddWidget();
+        m_Slot = &m_Model.AddCustomProperty("dsp.input_property1");
+        m_Slot->GetInfo().AttachMetadata(&m_Metadata, false);
+        m_Mapping = &m_Model.AddCustomProperty("mapping");
+        m_Mapping->SetValue(CParamsMappingTable());
+        m_CustomName = &m_Model.AddString("slot.custom_name");
+        m_VSTPath = &m_Model.AddString("vst.path");
+        for (const char* component : {"r", "g", "b"})
+        {
+            CCaptureParam& param = m_Model.AddParam(std::string("slot.color.") + component);
+            param.GetInfo().SetDefaultValue(0.25);
+            m_Colors.push_back(&param);
+        }
+        m_Action = std::make_unique<CLoadAudioPluginAction>(nullptr, nullptr);
+        auto& config = m_Action->GetConfig();
+        config.pluginPropertyID = "dsp.input_property1";
+        config.paramMappingPropertyID = "mapping";
+        config.pluginCustomNameStringID = "slot.custom_name";
+        config.pluginColorID = "slot.color";
+        config.vstPathStringID = "vst.path";
+        for (const char* id : {"macro0", "macro1"})
+        {
+            m_Model.AddParam(id);
+            config.mappingParametersIDs.push_back(id);
+        }
+        ASSERT_TRUE(m_Action->Connect(m_Model));
+    }
+    void TearDown() override
+    {
+        m_Action->Disconnect();
+        m_Model.invoker.Drain();
+        m_Action.reset();
+    }
+
+    // The slot's plug-in name, "" when it holds none.
+    std::string SlotPluginName() const
+    {
+        const auto* value = static_cast<const CAudioPluginPropertyValue*>(
+            m_Slot->GetValue().GetInterface(CAudioPluginPropertyValue::kInterfaceID));
+        return value != nullptr ? value->GetPluginName().GetString() : "";
+    }
+
+    std::int32_t TieCount() const
+    {
+        const auto& table = *static_cast<const CParamsMappingTable*>(
+            m_Mapping->GetValue().GetInterface(CParamsMappingTable::kClassID));
+        std::int32_t ties = 0;
+        for (std::int32_t k = 0; k < table.GetCount(); ++k)
+            ties += table[k].GetCount();
+        return ties;
+    }
+
+    // A tied, renamed and coloured slot.
+    void Dress()
+    {
+        ASSERT_TRUE(m_Action->LearnPluginParam(2));
+        ASSERT_EQ(TieCount(), 1);
+        m_CustomName->SetValue("My Amp");
+        for (CCaptureParam* color : m_Colors)
+            color->SetValue(0.9);
+    }
+
+    void ExpectUndressed()
+    {
+        EXPECT_EQ(TieCount(), 0);
+        EXPECT_STREQ(m_CustomName->GetValue(), "");
+        for (CCaptureParam* color : m_Colors)
+            EXPECT_DOUBLE_EQ(color->GetValue(), 0.25);
+    }
+
+    CRecordingMetadata m_Metadata;
+    TestSupport::CSlotTestModel m_Model;
+    CCaptureCustomProperty* m_Slot = nullptr;
+    CCaptureCustomProperty* m_Mapping = nullptr;
+    CCaptureString* m_CustomName = nullptr;
+    CCaptureString* m_VSTPath = nullptr;
+    std::vector<CCaptureParam*> m_Colors;
+    std::unique_ptr<CLoadAudioPluginAction> m_Action;
+};
+
+TEST_F(CSlotLoadingTest, EachLoadItemOpensItsDialogAndAsksForTheLoaderOfTheLowerCasedExtension)
+{
+    m_VSTPath->SetValue("/opt/vst;/usr/lib/vst");
+    const char* home = std::getenv("HOME");
+    ASSERT_NE(home, nullptr);
+    const std::string vst3Folder = "folder " + std::string(home) + "/.vst3";
+    const struct
+    {
+        void (CLoadAudioPluginAction::*item)();
+        std::string chosen;
+        Lines dialog;
+        Lines asked;
+        std::string loaded;
+    } cases[] = {
+        {&CLoadAudioPluginAction::OnLoadVST3, "/p/x.VST3",
+         {"title Open VST3 (64-bit)", "packages 0", vst3Folder, "types *.vst3"}, {"vst3_file_loader"}, "/p/x.VST3"},
+        {&CLoadAudioPluginAction::OnLoadVST, "/p/x.so",
+         {"title Open VST (64-bit)", "packages 0", "folder /opt/vst", "types *.so;*.vst"}, {"so_file_loader"},
+         "/p/x.so"},
+        {&CLoadAudioPluginAction::OnLoadAU, "/p/Big.Component",
+         {"title Open Audio Unit (64-bit)", "packages 0", "types *.component"}, {"component_file_loader"},
+         "/p/Big.Component"},
+        // No extension: no loader is looked for and the slot keeps its plug-in.
+        {&CLoadAudioPluginAction::OnLoadVST, "/p.d/noext", {"title Open VST (64-bit)"}, {}, "/p/Big.Component"},
+        // An unknown extension falls back to the catch-all loader, which is missing here.
+        {&CLoadAudioPluginAction::OnLoadVST, "/p/x.dll", {}, {"dll_file_loader", "ANY_file_loader"},
+         "/p/Big.Component"},
+        // A cancelled dialog changes nothing.
+        {&CLoadAudioPluginAction::OnLoadVST3, "", {"title Open VST3 (64-bit)", "show"}, {}, "/p/Big.Component"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.chosen);
+        CScriptedOpenDialogs dialogs({c.chosen});
+        m_Metadata.asked.clear();
+        (m_Action.get()->*c.item)();
+        for (const std::string& call : c.dialog)
+            EXPECT_NE(std::find(dialogs.calls.begin(), dialogs.calls.end(), call), dialogs.calls.end()) << call;
+        EXPECT_EQ(m_Metadata.asked, c.asked);
+        EXPECT_EQ(SlotPluginName(), c.loaded);
+    }
+    // Every loader made was handed back.
+    EXPECT_EQ(m_Metadata.destroyed, 3);
+}
+
+TEST_F(CSlotLoadingTest, TheMenuItemsRunTheLoadAndRemoveCommands)
+{
+    CScriptedOpenDialogs dialogs({"/p/a.vst3"});
+    TestSupport::CRecordingMenu empty;
+    m_Action->BuildMenu(empty);
+    const TestSupport::MenuItem* load = TestSupport::FindMenuItem(empty, "Load VST3...");
+    ASSERT_NE(load, nullptr);
+    load->action->Execute();
+    EXPECT_EQ(SlotPluginName(), "/p/a.vst3");
+
+    TestSupport::CRecordingMenu full;
+    m_Action->BuildMenu(full);
+    const TestSupport::MenuItem* remove = TestSupport::FindMenuItem(full, "Remove Plug-in");
+    ASSERT_NE(remove, nullptr);
+    remove->action->Execute();
+    EXPECT_NE(m_Slot->GetValue().GetInterface(DataModel::Objects::CEmptyDynamicPropertyValue::kClassID), nullptr);
+}
+
+TEST_F(CSlotLoadingTest, ReloadingTheSameFileReplacesThePluginAndClearsTiesCustomNameAndColour)
+{
+    CScriptedOpenDialogs dialogs({"/p/a.vst3", "/p/a.vst3"});
+    m_Action->OnLoadVST3();
+    const void* first = m_Slot->GetValue().GetInterface(CAudioPluginPropertyValue::kInterfaceID);
+    Dress();
+    m_Action->OnLoadVST3();
+    EXPECT_EQ(m_Metadata.loads, 2);
+    EXPECT_NE(m_Slot->GetValue().GetInterface(CAudioPluginPropertyValue::kInterfaceID), first);
+    EXPECT_EQ(SlotPluginName(), "/p/a.vst3");
+    ExpectUndressed();
+}
+
+TEST_F(CSlotLoadingTest, RemovePluginEmptiesTheSlotInOneCaptureAndResetsTiesCustomNameAndColour)
+{
+    CScriptedOpenDialogs dialogs({"/p/a.vst3"});
+    m_Action->OnLoadVST3();
+    Dress();
+    struct CCounter : Core::ICommand
+    {
+        void Execute() override { ++runs; }
+        int runs = 0;
+    } captures;
+    m_Slot->GetCaptureBegunEvent().Connect(captures);
+    m_Action->OnRemovePlugin();
+    m_Slot->GetCaptureBegunEvent().DisconnectAll(&captures);
+    EXPECT_EQ(captures.runs, 1);
+    EXPECT_NE(m_Slot->GetValue().GetInterface(DataModel::Objects::CEmptyDynamicPropertyValue::kClassID), nullptr);
+    ExpectUndressed();
+}
+
+} // namespace
+} // namespace Corvel::Audio::PluginHost
