@@ -12,6 +12,7 @@
 
 #include "AppEngine/GUIActions/DialogProvider.h"
 #include "Audio/PluginHost/Actions/CParamsMappingTable.h"
+#include "Audio/VSTHost/CVSTPluginPropertyValue.h"
 #include "Containers/IConstValueIterator.h"
 #include "DataModel/CCaptureCustomProperty.h"
 #include "DataModel/CCaptureParam.h"
@@ -311,6 +312,33 @@ TEST_F(CSlotLoadingTest, RemovePluginEmptiesTheSlotInOneCaptureAndResetsTiesCust
     EXPECT_EQ(captures.runs, 1);
     EXPECT_NE(m_Slot->GetValue().GetInterface(DataModel::Objects::CEmptyDynamicPropertyValue::kClassID), nullptr);
     ExpectUndressed();
+}
+
+TEST_F(CSlotLoadingTest, AFailedRelocationNamesThePluginInItsAlertAndOffersTheDialogAgain)
+{
+    VSTHost::CVSTPluginPropertyValue missing;
+    ASSERT_FALSE(missing.LoadVSTPlugin("/tmp/wt-ld-no-such/Amp.so", 0));
+    m_Slot->SetValue(missing);
+    m_CustomName->SetValue("My Amp");
+    const void* before = m_Slot->GetValue().GetInterface(VSTHost::CVSTPluginPropertyValue::kClassID);
+    TestSupport::CRecordingMessageBoxes boxes;
+    CScriptedOpenDialogs dialogs({"/tmp/wt-ld-no-such/Other.so", ""});
+    TestSupport::CRecordingMenu menu;
+    m_Action->BuildMenu(menu);
+    const TestSupport::MenuItem* relocate = TestSupport::FindMenuItem(menu, "Relocate...");
+    ASSERT_NE(relocate, nullptr);
+    relocate->action->Execute();
+
+    EXPECT_EQ(std::count(dialogs.calls.begin(), dialogs.calls.end(), "show"), 2);
+    EXPECT_NE(std::find(dialogs.calls.begin(), dialogs.calls.end(), "title Locate Amp (64-bit)"), dialogs.calls.end());
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].style, "error");
+    EXPECT_EQ(boxes.boxes[0].title, "Error Relocating the Plug-In");
+    EXPECT_EQ(boxes.boxes[0].text,
+              "Could not reload \"Amp (64-bit)\" from this file.\n\nPlease select a compatible plug-in.");
+    // Nothing was written: the slot keeps its value and its custom name.
+    EXPECT_EQ(m_Slot->GetValue().GetInterface(VSTHost::CVSTPluginPropertyValue::kClassID), before);
+    EXPECT_STREQ(m_CustomName->GetValue(), "My Amp");
 }
 
 } // namespace

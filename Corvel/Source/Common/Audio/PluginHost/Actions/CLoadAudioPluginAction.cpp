@@ -792,11 +792,10 @@ void CLoadAudioPluginAction::BuildMenu(GUI::IMenu& menu)
         AddItem(menu, *this, editorText, &CLoadAudioPluginAction::OnToggleEditor);
         if (plugin == nullptr)
         {
-            // Relocating is a later step's command: the items show where it goes.
             if (value->GetInterface(VSTHost::CVSTPluginPropertyValue::kClassID) != nullptr)
-                AddItem(menu, *this, "Relocate...", nullptr);
+                AddItem(menu, *this, "Relocate...", &CLoadAudioPluginAction::OnRelocateVST);
             if (value->GetInterface(VST3Host::CVST3PluginPropertyValue::kClassID) != nullptr)
-                AddItem(menu, *this, "Relocate...", nullptr);
+                AddItem(menu, *this, "Relocate...", &CLoadAudioPluginAction::OnRelocateVST3);
         }
         bypassIndex = AddItem(menu, *this, "Bypass", &CLoadAudioPluginAction::OnToggleBypass, plugin != nullptr);
     }

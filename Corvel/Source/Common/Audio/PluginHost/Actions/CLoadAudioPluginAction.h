@@ -292,6 +292,9 @@ public:
     void OnLoadAU();
     // Empties the slot, its custom name, its ties and its colour.
     void OnRemovePlugin();
+    // A missing plug-in's new file, asked for until one loads or the user cancels.
+    void OnRelocateVST();
+    void OnRelocateVST3();
 
 private:
     void LoadPluginFile(const char* folder, const char* pattern, const char* formatName);
@@ -301,6 +304,10 @@ private:
     void ReplaceSlotValue(DataModel::Objects::IDynamicPropertyValue& value, const char* customName,
                           bool resetColor, bool capture);
     void ResetColor();
+    // Runs the locate dialog over a copy of the slot's value of class Value, retrying after
+    // an alert while the chosen file does not load; a file that loads is written into the slot.
+    template <class Value>
+    void RelocatePlugin(const char* folder, const char* pattern, bool (Value::*locate)(const char*));
     // The first entry of the VST path string, else the first VST2 plug-in folder.
     Core::CCharString GetFirstVSTFolder() const;
 

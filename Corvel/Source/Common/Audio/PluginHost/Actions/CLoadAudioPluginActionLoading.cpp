@@ -1,9 +1,14 @@
 #include "Audio/PluginHost/Actions/CLoadAudioPluginAction.h"
 
 #include <memory>
+#include <new>
 #include <string>
 
 #include "AppEngine/GUIActions/DialogProvider.h"
+#include "AppEngine/MessageBoxes.h"
+#include "Audio/PluginHost/CAudioPluginPropertyValue.h"
+#include "Audio/VST3Host/CVST3PluginPropertyValue.h"
+#include "Audio/VSTHost/CVSTPluginPropertyValue.h"
 #include "Audio/VST3Host/VST3PluginFolders.h"
 #include "Audio/VSTHost/VSTPluginFolders.h"
 #include "DataModel/CEmptyDynamicPropertyValue.h"
@@ -130,6 +135,53 @@ void CLoadAudioPluginAction::OnRemovePlugin()
     m_pWritableSlot->BeginCapture();
     m_pWritableSlot->SetValue(empty);
     m_pWritableSlot->EndCapture();
+}
+
+template <class Value>
+void CLoadAudioPluginAction::RelocatePlugin(const char* folder, const char* pattern,
+                                            bool (Value::*locate)(const char*))
+{
+    if (m_pWritableSlot == nullptr)
+        return;
+    const auto* current = static_cast<const Value*>(m_pWritableSlot->GetValue().GetInterface(Value::kClassID));
+    if (current == nullptr)
+        return;
+    std::unique_ptr<Value> copy(new (std::nothrow) Value(*current));
+    if (copy == nullptr)
+        return;
+    Core::CCharString display(copy->GetPluginName());
+    display.Append(kTitleSuffix);
+    Core::CCharString title("Locate ");
+    title.Append(display);
+    Core::CCharString text("Could not reload \"");
+    text.Append(display);
+    text.Append("\" from this file.\n\nPlease select a compatible plug-in.");
+    for (;;)
+    {
+        const Core::CCharString path = ChooseFile(title.GetString(), folder, pattern);
+        if (path.IsEmpty())
+            return;
+        if (((*copy).*locate)(path.GetString()))
+        {
+            m_pWritableSlot->BeginCapture();
+            m_pWritableSlot->SetValue(*copy);
+            m_pWritableSlot->EndCapture();
+            return;
+        }
+        AppEngine::ShowErrorMessageBox(GetAlertWindow(), text.GetString(), "Error Relocating the Plug-In");
+    }
+}
+
+void CLoadAudioPluginAction::OnRelocateVST()
+{
+    RelocatePlugin<VSTHost::CVSTPluginPropertyValue>(GetFirstVSTFolder().GetString(), "*.so;*.vst",
+                                                     &VSTHost::CVSTPluginPropertyValue::LocateVSTPlugin);
+}
+
+void CLoadAudioPluginAction::OnRelocateVST3()
+{
+    RelocatePlugin<VST3Host::CVST3PluginPropertyValue>(VST3Host::GetVST3PluginsFolder().GetString(), "*.vst3",
+                                                       &VST3Host::CVST3PluginPropertyValue::LocateVST3Plugin);
 }
 
 } // namespace Corvel::Audio::PluginHost
