@@ -341,5 +341,110 @@ TEST_F(CSlotLoadingTest, AFailedRelocationNamesThePluginInItsAlertAndOffersTheDi
     EXPECT_STREQ(m_CustomName->GetValue(), "My Amp");
 }
 
+// A second slot ("dsp.input_property2", mapping index 2) sharing the mapping and the controls.
+class CSlotClipboardTest : public CSlotLoadingTest
+{
+protected:
+    void SetUp() override
+    {
+        CSlotLoadingTest::SetUp();
+        m_Target = &m_Model.AddCustomProperty("dsp.input_property2");
+        m_TargetName = &m_Model.AddString("target.custom_name");
+        m_TargetAction = std::make_unique<CLoadAudioPluginAction>(nullptr, nullptr);
+        auto& config = m_TargetAction->GetConfig();
+        config.pluginPropertyID = "dsp.input_property2";
+        config.paramMappingPropertyID = "mapping";
+        config.pluginCustomNameStringID = "target.custom_name";
+        config.mappingParametersIDs = {"macro0", "macro1"};
+        ASSERT_TRUE(m_TargetAction->Connect(m_Model));
+        m_Slot->SetValue(*TestSupport::MakeSlotValue(new TestSupport::CSlotTestPlugin("Hosted", 4, 0)));
+    }
+    void TearDown() override
+    {
+        m_TargetAction->Disconnect();
+        m_TargetAction.reset();
+        CSlotLoadingTest::TearDown();
+    }
+
+    std::vector<std::string> Ties() const
+    {
+        const auto& table = *static_cast<const CParamsMappingTable*>(
+            m_Mapping->GetValue().GetInterface(CParamsMappingTable::kClassID));
+        std::vector<std::string> ties;
+        for (std::int32_t k = 0; k < table.GetCount(); ++k)
+            for (std::int32_t t = 0; t < table[k].GetCount(); ++t)
+                ties.push_back(std::to_string(k) + "=" + std::to_string(table[k][t].pluginPropIndex) + ":" +
+                               std::to_string(table[k][t].paramIndex));
+        return ties;
+    }
+
+    bool TargetHoldsASlotValue() const
+    {
+        return m_Target->GetValue().GetInterface(CAudioPluginPropertyValue::kInterfaceID) != nullptr;
+    }
+
+    CCaptureCustomProperty* m_Target = nullptr;
+    CCaptureString* m_TargetName = nullptr;
+    std::unique_ptr<CLoadAudioPluginAction> m_TargetAction;
+};
+
+TEST_F(CSlotClipboardTest, CutThenPasteIntoAnotherSlotCarriesTheCustomNameAndEmptiesTheFirst)
+{
+    Dress();
+    TestSupport::CRecordingMenu menu;
+    m_Action->BuildMenu(menu);
+    const TestSupport::MenuItem* cut = TestSupport::FindMenuItem(menu, "Cut");
+    ASSERT_NE(cut, nullptr);
+    cut->action->Execute();
+    EXPECT_NE(m_Slot->GetValue().GetInterface(DataModel::Objects::CEmptyDynamicPropertyValue::kClassID), nullptr);
+    ExpectUndressed();
+
+    TestSupport::CRecordingMenu target;
+    m_TargetAction->BuildMenu(target);
+    const TestSupport::MenuItem* paste = TestSupport::FindMenuItem(target, "Paste");
+    ASSERT_NE(paste, nullptr);
+    EXPECT_TRUE(paste->enabled);
+    paste->action->Execute();
+    EXPECT_TRUE(TargetHoldsASlotValue());
+    EXPECT_STREQ(m_TargetName->GetValue(), "My Amp");
+    // A plain paste leaves the mapping alone.
+    EXPECT_TRUE(Ties().empty());
+}
+
+TEST_F(CSlotClipboardTest, PasteWithMapTiesEachCopiedParameterToTheFirstFreeControl)
+{
+    ASSERT_TRUE(m_Action->LearnPluginParam(3));
+    ASSERT_TRUE(m_Action->LearnPluginParam(1));
+    m_Action->OnCopy();
+    m_Action->OnRemovePlugin();
+    ASSERT_TRUE(Ties().empty());
+    m_TargetAction->OnPasteWithMap();
+    EXPECT_TRUE(TargetHoldsASlotValue());
+    EXPECT_EQ(Ties(), (std::vector<std::string>{"0=2:3", "1=2:1"}));
+}
+
+TEST_F(CSlotClipboardTest, PasteWithMapOntoTakenControlsKeepsThePluginAndSaysTheMappingIsIncomplete)
+{
+    ASSERT_TRUE(m_Action->LearnPluginParam(0));
+    m_Action->OnCopy();
+    CParamsMappingTable taken;
+    taken.EnsureCount(2);
+    taken[0].AddTie(5, 0);
+    taken[1].AddTie(5, 1);
+    m_Mapping->SetValue(taken);
+    m_Model.AddWidget();
+    ASSERT_TRUE(m_TargetAction->Connect(m_Model));
+    TestSupport::CRecordingMessageBoxes boxes;
+    m_TargetAction->OnPasteWithMap();
+    EXPECT_TRUE(TargetHoldsASlotValue());
+    EXPECT_EQ(Ties(), (std::vector<std::string>{"0=5:0", "1=5:1"}));
+    // The test plug-in cannot be made again from its saved form, so its load error comes first.
+    ASSERT_FALSE(boxes.boxes.empty());
+    const auto& mapping = boxes.boxes.back();
+    EXPECT_EQ(mapping.style, "error");
+    EXPECT_EQ(mapping.title, "Incomplete Parameter Mapping");
+    EXPECT_EQ(mapping.text, "Could not map all parameters: all controls are already assigned.");
+}
+
 } // namespace
 } // namespace Corvel::Audio::PluginHost

@@ -803,9 +803,9 @@ void CLoadAudioPluginAction::BuildMenu(GUI::IMenu& menu)
     {
         AddPresetsMenu(menu, *plugin);
         if (writable)
-            AddItem(menu, *this, "Cut", nullptr);
+            AddItem(menu, *this, "Cut", &CLoadAudioPluginAction::OnCut);
         if (m_Config.enableCopyPaste)
-            AddItem(menu, *this, "Copy", nullptr);
+            AddItem(menu, *this, "Copy", &CLoadAudioPluginAction::OnCopy);
         if (m_pSaveDialogAction != nullptr)
             if (auto* item = new (std::nothrow) TActionWrapper<Core::ICommand>(
                     static_cast<Core::ICommand*>(m_pSaveDialogAction), &Core::ICommand::Execute))
@@ -831,10 +831,10 @@ void CLoadAudioPluginAction::BuildMenu(GUI::IMenu& menu)
         AddItem(menu, *this, "Load AU...", &CLoadAudioPluginAction::OnLoadAU);
         if (m_Config.enableCopyPaste)
         {
-            // Pasting is a later step's command: until then there is nothing to paste.
-            AddItem(menu, *this, "Paste", nullptr, false);
+            const bool pastable = CanPasteSlotValue();
+            AddItem(menu, *this, "Paste", &CLoadAudioPluginAction::OnPaste, pastable);
             if (m_pMappingProperty != nullptr)
-                AddItem(menu, *this, "Paste with Map", nullptr, false);
+                AddItem(menu, *this, "Paste with Map", &CLoadAudioPluginAction::OnPasteWithMap, pastable);
         }
         if (value != nullptr)
             AddItem(menu, *this, "Remove Plug-in", &CLoadAudioPluginAction::OnRemovePlugin);

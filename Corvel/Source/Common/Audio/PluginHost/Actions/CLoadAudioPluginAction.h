@@ -6,6 +6,7 @@
 
 #include "AppEngine/CBaseCustomAction.h"
 #include "AppEngine/FindTypedObject.h"
+#include "Audio/DSP/CAudioInitInfo.h"
 #include "Audio/PluginHost/Actions/CSharedPresetMenus.h"
 #include "Audio/Plugin/Interfaces/IAudioProcessor.h"
 #include "Core/C2DPoint.h"
@@ -295,6 +296,15 @@ public:
     // A missing plug-in's new file, asked for until one loads or the user cancels.
     void OnRelocateVST();
     void OnRelocateVST3();
+    // The slot's value, custom name and tied parameter indexes onto the clipboard.
+    void OnCopy();
+    void OnCut();
+    // A clipboard slot value into the slot under the copied custom name; with map, its
+    // tied parameters also take free controls in turn.
+    void OnPaste();
+    void OnPasteWithMap();
+    // The audio set-up of the model's processing parameters, for a value made here.
+    void FillAudioInitInfo(DSP::CAudioInitInfo& info) const;
 
 private:
     void LoadPluginFile(const char* folder, const char* pattern, const char* formatName);
@@ -308,6 +318,10 @@ private:
     // an alert while the chosen file does not load; a file that loads is written into the slot.
     template <class Value>
     void RelocatePlugin(const char* folder, const char* pattern, bool (Value::*locate)(const char*));
+    // Whether the clipboard holds a slot value.
+    static bool CanPasteSlotValue();
+    // Paste without its alert: false when nothing was pasted.
+    bool PasteSlotValue();
     // The first entry of the VST path string, else the first VST2 plug-in folder.
     Core::CCharString GetFirstVSTFolder() const;
 

@@ -1,0 +1,146 @@
+#include "Audio/PluginHost/Actions/CLoadAudioPluginAction.h"
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "AppEngine/MessageBoxes.h"
+#include "Audio/PluginHost/Actions/CPluginParamsMap.h"
+#include "Audio/PluginHost/CAudioPluginPropertyValue.h"
+#include "Audio/PluginHost/IAudioPluginPropertyValue.h"
+#include "Core/IConstBuffer.h"
+#include "DataModel/IClonableNamedObjectsFactory.h"
+#include "DataModel/CObjectClipboard.h"
+#include "System/CClipboard.h"
+
+namespace Corvel::Audio::PluginHost {
+
+namespace {
+
+constexpr char kPluginNameType[] = "PluginName";
+
+std::int32_t ParamOr(const CLoadAudioPluginAction::IConstParam* param, std::int32_t fallback)
+{
+    return param != nullptr ? static_cast<std::int32_t>(param->GetValue()) : fallback;
+}
+
+} // namespace
+
+void CLoadAudioPluginAction::FillAudioInitInfo(DSP::CAudioInitInfo& info) const
+{
+    info.sampleRate = m_pSampleRate != nullptr ? m_pSampleRate->GetValue() : 0.0;
+    info.maxBlockSize = ParamOr(m_pMaxBlockSize, 0);
+    info.inputChannels = ParamOr(m_pConnectedInputsCount, -1);
+    info.outputChannels = ParamOr(m_pConnectedOutputsCount, -1);
+    info.inputBuses = ParamOr(m_pInputBussesCount, 0);
+    info.outputBuses = ParamOr(m_pOutputBussesCount, 0);
+}
+
+bool CLoadAudioPluginAction::CanPasteSlotValue()
+{
+    Serialization::CObjectClipboard clipboard(System::CClipboard::GetInstance());
+    return clipboard.CanPasteAs(IAudioPluginPropertyValue::kInterfaceID, nullptr);
+}
+
+void CLoadAudioPluginAction::OnCopy()
+{
+    const CAudioPluginPropertyValue* value = GetSlotValue();
+    if (value == nullptr)
+        return;
+    System::IClipboard& system = System::CClipboard::GetInstance();
+    Serialization::CObjectClipboard clipboard(system);
+    clipboard.Clear();
+    if (!clipboard.CopyTyped(*value, IAudioPluginPropertyValue::kInterfaceID, nullptr))
+        return;
+    if (m_pCustomNameString != nullptr)
+    {
+        const char* name = m_pCustomNameString->GetValue();
+        if (name == nullptr)
+            name = "";
+        const Core::CCharString type = Serialization::CObjectClipboard::BuildPrivateTypeName(kPluginNameType, nullptr);
+        // The raw text with its terminating NUL.
+        system.SetData(name, static_cast<std::int32_t>(std::strlen(name) + 1), type.GetString());
+    }
+    if (m_pMappingProperty != nullptr && GetMappingTable() != nullptr)
+    {
+        CPluginParamsMap map;
+        CollectParamsMap(map);
+        if (!map.GetItems().empty())
+            clipboard.Copy(map, CPluginParamsMap::kObjectType, nullptr);
+    }
+}
+
+void CLoadAudioPluginAction::OnCut()
+{
+    if (GetSlotValue() == nullptr)
+        return;
+    OnCopy();
+    OnRemovePlugin();
+}
+
+bool CLoadAudioPluginAction::PasteSlotValue()
+{
+    if (m_pWritableSlot == nullptr)
+        return false;
+    System::IClipboard& system = System::CClipboard::GetInstance();
+    Serialization::CObjectClipboard clipboard(system);
+    std::unique_ptr<IAudioPluginPropertyValue> value(static_cast<IAudioPluginPropertyValue*>(
+        clipboard.CreateObjectForPaste(IAudioPluginPropertyValue::kInterfaceID, nullptr)));
+    if (value == nullptr)
+        return false;
+    DSP::CAudioInitInfo info;
+    FillAudioInitInfo(info);
+    if (const auto* metadata = m_pWritableSlot->GetObjectInfo().GetMetadata())
+        value->ConnectMetadata(*metadata);
+    if (const auto* preferences = dynamic_cast<const Runtime::INamedObjectsFactory*>(m_pGlobal))
+        value->ConnectPreferences(*preferences);
+    value->SetAudioConfig(info);
+    if (!clipboard.Paste(*value, IAudioPluginPropertyValue::kInterfaceID, nullptr))
+        return false;
+
+    Core::CCharString name;
+    const Core::CCharString nameType = Serialization::CObjectClipboard::BuildPrivateTypeName(kPluginNameType, nullptr);
+    if (std::unique_ptr<Core::IConstBuffer> buffer{system.GetData(nameType.GetString())})
+    {
+        // Clipboard data is outside input: the text ends at its NUL or at the buffer's end.
+        const char* bytes = static_cast<const char*>(buffer->GetData());
+        const std::int32_t size = buffer->GetSize();
+        std::int32_t length = 0;
+        while (bytes != nullptr && length < size && bytes[length] != '\0')
+            ++length;
+        if (length > 0)
+            name = std::string(bytes, static_cast<std::size_t>(length)).c_str();
+    }
+    const bool delayed = WatchDelayedLoad(*value);
+    LearnPluginParam(-1);
+    if (m_pCustomNameString != nullptr)
+        m_pCustomNameString->SetValue(name.GetString() != nullptr ? name.GetString() : "");
+    m_pWritableSlot->SetValue(*value);
+    if (!delayed)
+        ShowEditorOrLoadError(true, true);
+    return true;
+}
+
+void CLoadAudioPluginAction::OnPaste()
+{
+    PasteSlotValue();
+}
+
+void CLoadAudioPluginAction::OnPasteWithMap()
+{
+    if (!PasteSlotValue() || m_pMappingProperty == nullptr)
+        return;
+    Serialization::CObjectClipboard clipboard(System::CClipboard::GetInstance());
+    if (!clipboard.HasData(CPluginParamsMap::kObjectType, nullptr))
+        return;
+    HostedParameters* parameters = GetHostedParameters();
+    CPluginParamsMap map(parameters != nullptr ? parameters->GetCount() : -1);
+    if (!clipboard.Paste(map, CPluginParamsMap::kObjectType, nullptr))
+        return;
+    if (!AssignParamsMap(map) && m_pWidget != nullptr)
+        AppEngine::ShowErrorMessageBox(GetAlertWindow(),
+                                       "Could not map all parameters: all controls are already assigned.",
+                                       "Incomplete Parameter Mapping");
+}
+
+} // namespace Corvel::Audio::PluginHost
