@@ -8,8 +8,8 @@
 #include "Audio/PluginHost/Actions/CPluginParamsMap.h"
 #include "Audio/PluginHost/CAudioPluginPropertyValue.h"
 #include "Audio/PluginHost/IAudioPluginPropertyValue.h"
+#include "Audio/PluginHost/ModelContextConnection.h"
 #include "Core/IConstBuffer.h"
-#include "DataModel/IClonableNamedObjectsFactory.h"
 #include "DataModel/CObjectClipboard.h"
 #include "System/CClipboard.h"
 
@@ -90,11 +90,8 @@ bool CLoadAudioPluginAction::PasteSlotValue()
         return false;
     DSP::CAudioInitInfo info;
     FillAudioInitInfo(info);
-    if (const auto* metadata = m_pWritableSlot->GetObjectInfo().GetMetadata())
-        value->ConnectMetadata(*metadata);
-    if (const auto* preferences = dynamic_cast<const Runtime::INamedObjectsFactory*>(m_pGlobal))
-        value->ConnectPreferences(*preferences);
-    value->SetAudioConfig(info);
+    ConnectModelContext(*value, &m_pWritableSlot->GetObjectInfo(),
+                        dynamic_cast<const Runtime::INamedObjectsFactory*>(m_pGlobal), &info);
     if (!clipboard.Paste(*value, IAudioPluginPropertyValue::kInterfaceID, nullptr))
         return false;
 
