@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include "AppEngine/GUIActions/DialogProvider.h"
 #include "Audio/PluginHost/Actions/CParamsMappingTable.h"
 #include "Audio/VSTHost/CVSTPluginPropertyValue.h"
 #include "Containers/IConstValueIterator.h"
@@ -19,10 +18,13 @@
 #include "DataModel/CCaptureString.h"
 #include "DataModel/CEmptyDynamicPropertyValue.h"
 #include "DataModel/IDynamicPropertyValueLoader.h"
+#include "Tests/AppEngine/GUIActions/GUIActionsTestSupport.h"
 #include "Tests/Audio/PluginHost/Actions/SlotActionTestSupport.h"
 
-namespace Corvel::Audio::PluginHost {
-namespace {
+namespace Corvel::Audio::PluginHost
+{
+namespace
+{
 
 using DataModel::Objects::CCaptureCustomProperty;
 using DataModel::Objects::CCaptureParam;
@@ -30,59 +32,6 @@ using DataModel::Objects::CCaptureString;
 using DataModel::Objects::IDynamicPropertyValue;
 using DataModel::Objects::IDynamicPropertyValueLoader;
 using Lines = std::vector<std::string>;
-
-// Open dialogs that record their settings and answer with the next scripted path ("" cancels).
-class CScriptedOpenDialogs : public AppEngine::GUIActions::IDialogProvider
-{
-public:
-    explicit CScriptedOpenDialogs(std::deque<std::string> answers)
-        : m_Answers(std::move(answers))
-        , m_pPrevious(AppEngine::GUIActions::SetDialogProvider(this))
-    {
-    }
-    ~CScriptedOpenDialogs() override { AppEngine::GUIActions::SetDialogProvider(m_pPrevious); }
-    AppEngine::GUIActions::IFileDialog* CreateFileOpenDialog() override { return new CDialog(*this); }
-    AppEngine::GUIActions::IFileDialog* CreateFileSaveDialog() override { return nullptr; }
-    AppEngine::GUIActions::IFolderDialog* CreateFolderSelectDialog() override { return nullptr; }
-
-    Lines calls;
-
-private:
-    class CDialog : public AppEngine::GUIActions::IFileDialog
-    {
-    public:
-        explicit CDialog(CScriptedOpenDialogs& owner) : m_Owner(owner) {}
-        void SetTreatPackagesAsDirectories(bool treat) override { Record("packages ", treat ? "1" : "0"); }
-        void SetInitialFolder(const char* path) override { Record("folder ", path); }
-        void SetInitialFile(const char* path) override { Record("file ", path); }
-        void SetFileTypes(const char* patterns) override { Record("types ", patterns); }
-        void SetTitle(const char* title) override { Record("title ", title); }
-        void SetDefaultExtension(const char* extension) override { Record("extension ", extension); }
-        bool Show(char** path) override
-        {
-            m_Owner.calls.push_back("show");
-            *path = nullptr;
-            if (m_Owner.m_Answers.empty() || m_Owner.m_Answers.front().empty())
-            {
-                if (!m_Owner.m_Answers.empty())
-                    m_Owner.m_Answers.pop_front();
-                return false;
-            }
-            const std::string chosen = m_Owner.m_Answers.front();
-            m_Owner.m_Answers.pop_front();
-            *path = new char[chosen.size() + 1];
-            std::memcpy(*path, chosen.c_str(), chosen.size() + 1);
-            return true;
-        }
-
-    private:
-        void Record(const char* call, const char* text) { m_Owner.calls.push_back(call + std::string(text ? text : "")); }
-        CScriptedOpenDialogs& m_Owner;
-    };
-
-    std::deque<std::string> m_Answers;
-    AppEngine::GUIActions::IDialogProvider* m_pPrevious;
-};
 
 // Makes a slot value over a new test plug-in named after the file.
 class CTestPluginLoader : public IDynamicPropertyValueLoader
@@ -225,7 +174,7 @@ TEST_F(CSlotLoadingTest, EachLoadItemOpensItsDialogAndAsksForTheLoaderOfTheLower
     m_VSTPath->SetValue("/opt/vst;/usr/lib/vst");
     const char* home = std::getenv("HOME");
     ASSERT_NE(home, nullptr);
-    const std::string vst3Folder = "folder " + std::string(home) + "/.vst3";
+    const std::string vst3Folder = "SetInitialFolder " + std::string(home) + "/.vst3";
     const struct
     {
         void (CLoadAudioPluginAction::*item)();
@@ -234,30 +183,52 @@ TEST_F(CSlotLoadingTest, EachLoadItemOpensItsDialogAndAsksForTheLoaderOfTheLower
         Lines asked;
         std::string loaded;
     } cases[] = {
-        {&CLoadAudioPluginAction::OnLoadVST3, "/p/x.VST3",
-         {"title Open VST3 (64-bit)", "packages 0", vst3Folder, "types *.vst3"}, {"vst3_file_loader"}, "/p/x.VST3"},
-        {&CLoadAudioPluginAction::OnLoadVST, "/p/x.so",
-         {"title Open VST (64-bit)", "packages 0", "folder /opt/vst", "types *.so;*.vst"}, {"so_file_loader"},
+        {&CLoadAudioPluginAction::OnLoadVST3,
+         "/p/x.VST3",
+         {"SetTitle Open VST3 (64-bit)", "SetTreatPackagesAsDirectories 0", vst3Folder,
+          "SetFileTypes *.vst3"},
+         {"vst3_file_loader"},
+         "/p/x.VST3"},
+        {&CLoadAudioPluginAction::OnLoadVST,
+         "/p/x.so",
+         {"SetTitle Open VST (64-bit)", "SetTreatPackagesAsDirectories 0", "SetInitialFolder /opt/vst",
+          "SetFileTypes *.so;*.vst"},
+         {"so_file_loader"},
          "/p/x.so"},
-        {&CLoadAudioPluginAction::OnLoadAU, "/p/Big.Component",
-         {"title Open Audio Unit (64-bit)", "packages 0", "types *.component"}, {"component_file_loader"},
+        {&CLoadAudioPluginAction::OnLoadAU,
+         "/p/Big.Component",
+         {"SetTitle Open Audio Unit (64-bit)", "SetTreatPackagesAsDirectories 0", "SetFileTypes *.component"},
+         {"component_file_loader"},
          "/p/Big.Component"},
         // No extension: no loader is looked for and the slot keeps its plug-in.
-        {&CLoadAudioPluginAction::OnLoadVST, "/p.d/noext", {"title Open VST (64-bit)"}, {}, "/p/Big.Component"},
+        {&CLoadAudioPluginAction::OnLoadVST,
+         "/p.d/noext",
+         {"SetTitle Open VST (64-bit)"},
+         {},
+         "/p/Big.Component"},
         // An unknown extension falls back to the catch-all loader, which is missing here.
-        {&CLoadAudioPluginAction::OnLoadVST, "/p/x.dll", {}, {"dll_file_loader", "ANY_file_loader"},
+        {&CLoadAudioPluginAction::OnLoadVST,
+         "/p/x.dll",
+         {},
+         {"dll_file_loader", "ANY_file_loader"},
          "/p/Big.Component"},
         // A cancelled dialog changes nothing.
-        {&CLoadAudioPluginAction::OnLoadVST3, "", {"title Open VST3 (64-bit)", "show"}, {}, "/p/Big.Component"},
+        {&CLoadAudioPluginAction::OnLoadVST3,
+         "",
+         {"SetTitle Open VST3 (64-bit)", "Show"},
+         {},
+         "/p/Big.Component"},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.chosen);
-        CScriptedOpenDialogs dialogs({c.chosen});
+        AppEngine::GUIActions::Test::CScriptedDialogs dialogs(
+            {c.chosen.empty() ? "cancel" : "accept " + c.chosen});
         m_Metadata.asked.clear();
         (m_Action.get()->*c.item)();
         for (const std::string& call : c.dialog)
-            EXPECT_NE(std::find(dialogs.calls.begin(), dialogs.calls.end(), call), dialogs.calls.end()) << call;
+            EXPECT_NE(std::find(dialogs.calls.begin(), dialogs.calls.end(), call), dialogs.calls.end())
+                << call;
         EXPECT_EQ(m_Metadata.asked, c.asked);
         EXPECT_EQ(SlotPluginName(), c.loaded);
     }
@@ -267,7 +238,7 @@ TEST_F(CSlotLoadingTest, EachLoadItemOpensItsDialogAndAsksForTheLoaderOfTheLower
 
 TEST_F(CSlotLoadingTest, TheMenuItemsRunTheLoadAndRemoveCommands)
 {
-    CScriptedOpenDialogs dialogs({"/p/a.vst3"});
+    AppEngine::GUIActions::Test::CScriptedDialogs dialogs({"accept /p/a.vst3"});
     TestSupport::CRecordingMenu empty;
     m_Action->BuildMenu(empty);
     const TestSupport::MenuItem* load = TestSupport::FindMenuItem(empty, "Load VST3...");
@@ -280,12 +251,13 @@ TEST_F(CSlotLoadingTest, TheMenuItemsRunTheLoadAndRemoveCommands)
     const TestSupport::MenuItem* remove = TestSupport::FindMenuItem(full, "Remove Plug-in");
     ASSERT_NE(remove, nullptr);
     remove->action->Execute();
-    EXPECT_NE(m_Slot->GetValue().GetInterface(DataModel::Objects::CEmptyDynamicPropertyValue::kClassID), nullptr);
+    EXPECT_NE(m_Slot->GetValue().GetInterface(DataModel::Objects::CEmptyDynamicPropertyValue::kClassID),
+              nullptr);
 }
 
 TEST_F(CSlotLoadingTest, ReloadingTheSameFileReplacesThePluginAndClearsTiesCustomNameAndColour)
 {
-    CScriptedOpenDialogs dialogs({"/p/a.vst3", "/p/a.vst3"});
+    AppEngine::GUIActions::Test::CScriptedDialogs dialogs({"accept /p/a.vst3", "accept /p/a.vst3"});
     m_Action->OnLoadVST3();
     const void* first = m_Slot->GetValue().GetInterface(CAudioPluginPropertyValue::kInterfaceID);
     Dress();
@@ -298,7 +270,7 @@ TEST_F(CSlotLoadingTest, ReloadingTheSameFileReplacesThePluginAndClearsTiesCusto
 
 TEST_F(CSlotLoadingTest, RemovePluginEmptiesTheSlotInOneCaptureAndResetsTiesCustomNameAndColour)
 {
-    CScriptedOpenDialogs dialogs({"/p/a.vst3"});
+    AppEngine::GUIActions::Test::CScriptedDialogs dialogs({"accept /p/a.vst3"});
     m_Action->OnLoadVST3();
     Dress();
     struct CCounter : Core::ICommand
@@ -310,7 +282,8 @@ TEST_F(CSlotLoadingTest, RemovePluginEmptiesTheSlotInOneCaptureAndResetsTiesCust
     m_Action->OnRemovePlugin();
     m_Slot->GetCaptureBegunEvent().DisconnectAll(&captures);
     EXPECT_EQ(captures.runs, 1);
-    EXPECT_NE(m_Slot->GetValue().GetInterface(DataModel::Objects::CEmptyDynamicPropertyValue::kClassID), nullptr);
+    EXPECT_NE(m_Slot->GetValue().GetInterface(DataModel::Objects::CEmptyDynamicPropertyValue::kClassID),
+              nullptr);
     ExpectUndressed();
 }
 
@@ -322,15 +295,16 @@ TEST_F(CSlotLoadingTest, AFailedRelocationNamesThePluginInItsAlertAndOffersTheDi
     m_CustomName->SetValue("My Amp");
     const void* before = m_Slot->GetValue().GetInterface(VSTHost::CVSTPluginPropertyValue::kClassID);
     TestSupport::CRecordingMessageBoxes boxes;
-    CScriptedOpenDialogs dialogs({"/tmp/wt-ld-no-such/Other.so", ""});
+    AppEngine::GUIActions::Test::CScriptedDialogs dialogs({"accept /tmp/wt-ld-no-such/Other.so", "cancel"});
     TestSupport::CRecordingMenu menu;
     m_Action->BuildMenu(menu);
     const TestSupport::MenuItem* relocate = TestSupport::FindMenuItem(menu, "Relocate...");
     ASSERT_NE(relocate, nullptr);
     relocate->action->Execute();
 
-    EXPECT_EQ(std::count(dialogs.calls.begin(), dialogs.calls.end(), "show"), 2);
-    EXPECT_NE(std::find(dialogs.calls.begin(), dialogs.calls.end(), "title Locate Amp (64-bit)"), dialogs.calls.end());
+    EXPECT_EQ(std::count(dialogs.calls.begin(), dialogs.calls.end(), "Show"), 2);
+    EXPECT_NE(std::find(dialogs.calls.begin(), dialogs.calls.end(), "SetTitle Locate Amp (64-bit)"),
+              dialogs.calls.end());
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].style, "error");
     EXPECT_EQ(boxes.boxes[0].title, "Error Relocating the Plug-In");
@@ -396,7 +370,8 @@ TEST_F(CSlotClipboardTest, CutThenPasteIntoAnotherSlotCarriesTheCustomNameAndEmp
     const TestSupport::MenuItem* cut = TestSupport::FindMenuItem(menu, "Cut");
     ASSERT_NE(cut, nullptr);
     cut->action->Execute();
-    EXPECT_NE(m_Slot->GetValue().GetInterface(DataModel::Objects::CEmptyDynamicPropertyValue::kClassID), nullptr);
+    EXPECT_NE(m_Slot->GetValue().GetInterface(DataModel::Objects::CEmptyDynamicPropertyValue::kClassID),
+              nullptr);
     ExpectUndressed();
 
     TestSupport::CRecordingMenu target;

@@ -13,9 +13,11 @@
 #include "DataModel/CObjectClipboard.h"
 #include "System/CClipboard.h"
 
-namespace Corvel::Audio::PluginHost {
+namespace Corvel::Audio::PluginHost
+{
 
-namespace {
+namespace
+{
 
 constexpr char kPluginNameType[] = "PluginName";
 
@@ -57,7 +59,8 @@ void CLoadAudioPluginAction::OnCopy()
         const char* name = m_pCustomNameString->GetValue();
         if (name == nullptr)
             name = "";
-        const Core::CCharString type = Serialization::CObjectClipboard::BuildPrivateTypeName(kPluginNameType, nullptr);
+        const Core::CCharString type =
+            Serialization::CObjectClipboard::BuildPrivateTypeName(kPluginNameType, nullptr);
         // The raw text with its terminating NUL.
         system.SetData(name, static_cast<std::int32_t>(std::strlen(name) + 1), type.GetString());
     }
@@ -96,7 +99,8 @@ bool CLoadAudioPluginAction::PasteSlotValue()
         return false;
 
     Core::CCharString name;
-    const Core::CCharString nameType = Serialization::CObjectClipboard::BuildPrivateTypeName(kPluginNameType, nullptr);
+    const Core::CCharString nameType =
+        Serialization::CObjectClipboard::BuildPrivateTypeName(kPluginNameType, nullptr);
     if (std::unique_ptr<Core::IConstBuffer> buffer{system.GetData(nameType.GetString())})
     {
         // Clipboard data is outside input: the text ends at its NUL or at the buffer's end.

@@ -8,16 +8,18 @@
 #include "AppEngine/MessageBoxes.h"
 #include "Audio/PluginHost/CAudioPluginPropertyValue.h"
 #include "Audio/VST3Host/CVST3PluginPropertyValue.h"
-#include "Audio/VSTHost/CVSTPluginPropertyValue.h"
 #include "Audio/VST3Host/VST3PluginFolders.h"
+#include "Audio/VSTHost/CVSTPluginPropertyValue.h"
 #include "Audio/VSTHost/VSTPluginFolders.h"
 #include "DataModel/CEmptyDynamicPropertyValue.h"
 #include "DataModel/CustomPropertyFileHelpers.h"
 #include "DataModel/IDynamicPropertyValueLoader.h"
 
-namespace Corvel::Audio::PluginHost {
+namespace Corvel::Audio::PluginHost
+{
 
-namespace {
+namespace
+{
 
 // Where "Load AU..." starts: no component folder is installed on this platform.
 constexpr char kComponentsFolder[] = "/Library/Audio/Plug-ins/Components";
@@ -143,7 +145,8 @@ void CLoadAudioPluginAction::RelocatePlugin(const char* folder, const char* patt
 {
     if (m_pWritableSlot == nullptr)
         return;
-    const auto* current = static_cast<const Value*>(m_pWritableSlot->GetValue().GetInterface(Value::kClassID));
+    const auto* current =
+        static_cast<const Value*>(m_pWritableSlot->GetValue().GetInterface(Value::kClassID));
     if (current == nullptr)
         return;
     std::unique_ptr<Value> copy(new (std::nothrow) Value(*current));
