@@ -845,7 +845,7 @@ void CLoadAudioPluginAction::BuildMenu(GUI::IMenu& menu)
         AddParamsMapMenu(menu);
         if (writable)
         {
-            AddItem(menu, *this, "Audio I/O...", nullptr);
+            AddItem(menu, *this, "Audio I/O...", &CLoadAudioPluginAction::OnAudioIO);
             AddItem(menu, *this, "Suspend On Silence", nullptr);
         }
         menu.AddSeparator();

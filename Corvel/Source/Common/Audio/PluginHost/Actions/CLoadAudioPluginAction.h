@@ -324,6 +324,13 @@ private:
     bool PasteSlotValue();
     // The first entry of the VST path string, else the first VST2 plug-in folder.
     Core::CCharString GetFirstVSTFolder() const;
+    // ---- Audio I/O (built in CLoadAudioPluginActionAudioIO.cpp) ----
+public:
+    // "Audio I/O...": edits a copy of the slot's I/O map in the I/O window and writes a
+    // value with it into the slot when Ok changed it.
+    void OnAudioIO();
+    // The host channels the I/O window offers in both directions.
+    std::int32_t GetHostChannelCount() const;
 
     // ---- Parameter mapping and learn (built in CLoadAudioPluginActionMapping.cpp) ----
 public:
