@@ -846,7 +846,8 @@ void CLoadAudioPluginAction::BuildMenu(GUI::IMenu& menu)
         if (writable)
         {
             AddItem(menu, *this, "Audio I/O...", &CLoadAudioPluginAction::OnAudioIO);
-            AddItem(menu, *this, "Suspend On Silence", nullptr);
+            AddOversamplingMenu(menu);
+            AddSuspendOnSilenceItem(menu);
         }
         menu.AddSeparator();
         if (bypassIndex >= 0)

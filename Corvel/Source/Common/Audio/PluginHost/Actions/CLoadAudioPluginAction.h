@@ -154,6 +154,15 @@ public:
     void OnSelectColor();
     void OnToggleTrackUndo();
 
+    // ---- processing settings: oversampling and suspending on silence
+    void OnOversamplingRatio(double ratio);
+    void OnOversamplingQuality(int quality);
+    void OnToggleSuspendOnSilence();
+    // The "Oversampling" submenu and the "Suspend On Silence" item of a writable slot.
+    void AddOversamplingMenu(GUI::IMenu& menu);
+    void AddSuspendOnSilenceItem(GUI::IMenu& menu);
+    // ---- end of processing settings
+
     // Before one of the action's commands puts the value into the slot: follows the
     // value's delayed load when it waits for one (after forgetting an earlier one). True
     // when it is followed.

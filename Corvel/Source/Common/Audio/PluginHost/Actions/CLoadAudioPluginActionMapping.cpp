@@ -15,6 +15,7 @@
 #include "Core/TArgCommandWrapper.h"
 #include "DataModel/CAction.h"
 #include "DataModel/TActionWrapper.h"
+#include "Audio/PluginHost/Actions/TSlotMenuArgItem.h"
 #include "GUI/IMenu.h"
 
 #include <new>
@@ -67,8 +68,6 @@ const char* TextOrEmpty(const char* text)
 constexpr std::int32_t kMaxParamsMapItems = 8000;
 constexpr int kParamsMapChunkSize = 20;
 
-using CIndexCommand = Core::TArgCommandWrapper<Core::TArgCommand<CLoadAudioPluginAction, int>>;
-
 // A menu item that runs one member of the action; owned by the menu that receives it.
 DataModel::Objects::IConstAction* MakeMenuItem(CLoadAudioPluginAction* action,
                                                void (CLoadAudioPluginAction::*member)(), const char* text)
@@ -84,18 +83,7 @@ DataModel::Objects::IConstAction* MakeIndexMenuItem(CLoadAudioPluginAction* acti
                                                     void (CLoadAudioPluginAction::*member)(int), int index,
                                                     const char* text)
 {
-    auto* command = new (std::nothrow)
-        CIndexCommand(Core::TArgCommand<CLoadAudioPluginAction, int>(action, member), index);
-    if (command == nullptr)
-        return nullptr;
-    auto* item = new (std::nothrow) DataModel::Objects::CAction(command, 1);
-    if (item == nullptr)
-    {
-        delete command;
-        return nullptr;
-    }
-    item->GetInfo().SetName(text);
-    return item;
+    return MakeArgMenuItem(action, member, index, text);
 }
 
 } // namespace
