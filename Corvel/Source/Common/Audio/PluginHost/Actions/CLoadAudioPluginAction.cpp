@@ -848,6 +848,7 @@ void CLoadAudioPluginAction::BuildMenu(GUI::IMenu& menu)
             AddItem(menu, *this, "Audio I/O...", &CLoadAudioPluginAction::OnAudioIO);
             AddOversamplingMenu(menu);
             AddSuspendOnSilenceItem(menu);
+            AddMIDIMenus(menu);
         }
         menu.AddSeparator();
         if (bypassIndex >= 0)

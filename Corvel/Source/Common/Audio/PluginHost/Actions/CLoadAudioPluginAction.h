@@ -163,6 +163,15 @@ public:
     void AddSuspendOnSilenceItem(GUI::IMenu& menu);
     // ---- end of processing settings
 
+    // ---- MIDI routing of the editor's ports to and from this slot
+    void OnMIDIInputOff(MIDIInSpec spec);
+    void OnMIDIInputOn(MIDIInSpec spec);
+    void OnMIDIOutputOff(int port);
+    void OnMIDIOutputOn(int port);
+    // The "MIDI Input" and "MIDI Output" submenus, when ports are configured.
+    void AddMIDIMenus(GUI::IMenu& menu);
+    // ---- end of MIDI routing
+
     // Before one of the action's commands puts the value into the slot: follows the
     // value's delayed load when it waits for one (after forgetting an earlier one). True
     // when it is followed.

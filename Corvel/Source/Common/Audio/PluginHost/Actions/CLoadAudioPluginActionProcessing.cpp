@@ -54,15 +54,6 @@ void WriteOversampling(CLoadAudioPluginAction::ICustomProperty* slot, const CAud
     slot->EndCapture();
 }
 
-int AddChecked(GUI::IMenu& menu, DataModel::Objects::IConstAction* item, bool checked)
-{
-    if (item == nullptr)
-        return -1;
-    const int index = menu.AddItem(item, true, nullptr);
-    menu.SetItemChecked(index, checked);
-    return index;
-}
-
 } // namespace
 
 void CLoadAudioPluginAction::AddOversamplingMenu(GUI::IMenu& menu)
@@ -79,13 +70,13 @@ void CLoadAudioPluginAction::AddOversamplingMenu(GUI::IMenu& menu)
     for (const CRatioItem& entry : kRatioItems)
     {
         text.Format(entry.format, rate * entry.ratio);
-        AddChecked(*subMenu, MakeArgMenuItem(this, &CLoadAudioPluginAction::OnOversamplingRatio, entry.ratio, text),
+        AddCheckedMenuItem(*subMenu, MakeArgMenuItem(this, &CLoadAudioPluginAction::OnOversamplingRatio, entry.ratio, text),
                    ratio == entry.ratio);
     }
     subMenu->AddSeparator();
     const std::int32_t quality = value->GetOversamplingQuality();
     for (int q = 0; q < 3; ++q)
-        AddChecked(*subMenu, MakeArgMenuItem(this, &CLoadAudioPluginAction::OnOversamplingQuality, q, kQualityItems[q]),
+        AddCheckedMenuItem(*subMenu, MakeArgMenuItem(this, &CLoadAudioPluginAction::OnOversamplingQuality, q, kQualityItems[q]),
                    quality == q);
     const int index = menu.AddSubMenu(subMenu, true);
     menu.SetItemChecked(index, ratio != 1.0);
@@ -100,7 +91,7 @@ void CLoadAudioPluginAction::AddSuspendOnSilenceItem(GUI::IMenu& menu)
         DataModel::Objects::TActionWrapper<CLoadAudioPluginAction>(this, &CLoadAudioPluginAction::OnToggleSuspendOnSilence);
     if (item != nullptr)
         item->GetInfo().SetName("Suspend On Silence");
-    AddChecked(menu, item, !value->GetInfiniteTail());
+    AddCheckedMenuItem(menu, item, !value->GetInfiniteTail());
 }
 
 void CLoadAudioPluginAction::OnOversamplingRatio(double ratio)

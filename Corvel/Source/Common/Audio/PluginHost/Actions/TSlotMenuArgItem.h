@@ -3,6 +3,7 @@
 #include "Core/TArgCommand.h"
 #include "Core/TArgCommandWrapper.h"
 #include "DataModel/CAction.h"
+#include "GUI/IMenu.h"
 
 #include <new>
 
@@ -25,6 +26,16 @@ DataModel::Objects::IConstAction* MakeArgMenuItem(Host* host, void (Host::*membe
     }
     item->GetInfo().SetName(text);
     return item;
+}
+
+// Adds the item owned and checks it; its index, or -1 when there was no item.
+inline int AddCheckedMenuItem(GUI::IMenu& menu, DataModel::Objects::IConstAction* item, bool checked)
+{
+    if (item == nullptr)
+        return -1;
+    const int index = menu.AddItem(item, true, nullptr);
+    menu.SetItemChecked(index, checked);
+    return index;
 }
 
 } // namespace Corvel::Audio::PluginHost
