@@ -80,6 +80,16 @@ std::string TempPath(const std::string& name)
     return (Corvel::Test::ProcessTempFolder("ImpulseCapture") / name).string();
 }
 
+// Begin, Run and End on this thread; false when a step failed.
+bool CaptureHere(CImpulseCapture& capture, Plugin::IAudioProcessor& processor, std::int32_t blockSize, double rate)
+{
+    if (!capture.Begin(processor, blockSize, rate))
+        return false;
+    const bool ran = capture.Run(nullptr);
+    capture.End();
+    return ran;
+}
+
 TEST(CImpulseCaptureTests, WarmsUpASecondAndStopsAfterASecondOfSilence)
 {
     CEchoProcessor echo(0.5f, {1.0f, 1.0f});
@@ -99,9 +109,7 @@ TEST(CImpulseCaptureTests, TrimsAfterTheLastAudibleSampleAndWritesEqualChannelsA
 {
     CEchoProcessor echo(0.5f, {1.0f, 1.0f});
     CImpulseCapture capture;
-    ASSERT_TRUE(capture.Begin(echo, 512, 48000.0));
-    ASSERT_TRUE(capture.Run(nullptr));
-    capture.End();
+    ASSERT_TRUE(CaptureHere(capture, echo, 512, 48000.0));
     const std::string path = TempPath("mono.wav");
     ASSERT_TRUE(capture.Write(path.c_str()));
     // 0.5^t stays above 1e-10 up to t = 33.
@@ -120,9 +128,7 @@ TEST(CImpulseCaptureTests, DifferentChannelsStayStereo)
 {
     CEchoProcessor echo(0.0f, {1.0f, -0.5f});
     CImpulseCapture capture;
-    ASSERT_TRUE(capture.Begin(echo, 64, 8000.0));
-    ASSERT_TRUE(capture.Run(nullptr));
-    capture.End();
+    ASSERT_TRUE(CaptureHere(capture, echo, 64, 8000.0));
     const std::string path = TempPath("stereo.wav");
     ASSERT_TRUE(capture.Write(path.c_str()));
     const CReadBack file = ReadWithSndfile(path);
@@ -145,9 +151,7 @@ TEST(CImpulseCaptureTests, ANonDecayingResponseRunsThirtySecondsPlusLatencyInBlo
         CEchoProcessor echo(1.0f, {1.0f, 1.0f});
         echo.latency = c.latency;
         CImpulseCapture capture;
-        ASSERT_TRUE(capture.Begin(echo, 512, 48000.0));
-        ASSERT_TRUE(capture.Run(nullptr));
-        capture.End();
+        ASSERT_TRUE(CaptureHere(capture, echo, 512, 48000.0));
         EXPECT_EQ(capture.GetData().GetSamplesCount(), c.frames);
         const std::string path = TempPath("endless.wav");
         ASSERT_TRUE(capture.Write(path.c_str()));
@@ -172,9 +176,7 @@ TEST(CImpulseCaptureTests, SilentResponseWritesNothing)
 {
     CEchoProcessor echo(0.0f, {0.0f, 0.0f});
     CImpulseCapture capture;
-    ASSERT_TRUE(capture.Begin(echo, 256, 44100.0));
-    ASSERT_TRUE(capture.Run(nullptr));
-    capture.End();
+    ASSERT_TRUE(CaptureHere(capture, echo, 256, 44100.0));
     const std::string path = TempPath("silent.wav");
     EXPECT_FALSE(capture.Write(path.c_str()));
 }

@@ -26,12 +26,9 @@ class CLoadAudioPluginActionMIDITests : public testing::Test
 protected:
     CLoadAudioPluginActionMIDITests()
     {
-        m_Model.AddParam("alive", 1.0);
-        m_Model.AddOpaque("global");
-        m_Model.AddParam("dsp.sample_rate", 48000.0, 1.0e6);
-        m_Model.AddParam("dsp.max_block_size", 512.0, 1.0e6);
-        m_Model.AddCustomProperty("dsp.input_property2");
-        m_Model.AddCustomProperty("midi.routing").SetValue(MIDI::CMIDIRoutingTable());
+        m_pSlot = &AddSlotBasics(m_Model, "dsp.input_property2");
+        m_pRouting = &m_Model.AddCustomProperty("midi.routing");
+        m_pRouting->SetValue(MIDI::CMIDIRoutingTable());
         Containers::CNamedAttributes named;
         named.SetValue("plugin_property_id", "dsp.input_property2");
         named.SetValue("midi_routing_property_id", "midi.routing");
@@ -41,22 +38,15 @@ protected:
         m_pAction.reset(dynamic_cast<CLoadAudioPluginAction*>(factory.Create(named)));
         m_pAction->SetSubMenuFactory(&CRecordingMenu::Create);
         EXPECT_TRUE(m_pAction->Connect(m_Model));
-        Property("dsp.input_property2").SetValue(*MakeSlotValue(new CSlotTestPlugin("Hosted", 0, 0)));
+        m_pSlot->SetValue(*MakeSlotValue(new CSlotTestPlugin("Hosted", 0, 0)));
     }
 
     ~CLoadAudioPluginActionMIDITests() override { m_pAction->Disconnect(); }
 
-    DataModel::Objects::CCaptureCustomProperty& Property(const char* id)
-    {
-        return *dynamic_cast<DataModel::Objects::CCaptureCustomProperty*>(
-            static_cast<DataModel::Objects::ICaptureCustomProperty*>(
-                m_Model.GetObject(id)->GetInterface(DataModel::ModelInterfaceIDs::kCustomProperty)));
-    }
-
     std::set<Route> Routes()
     {
         const auto* table = static_cast<const MIDI::CMIDIRoutingTable*>(
-            Property("midi.routing").GetValue().GetInterface(MIDI::CMIDIRoutingTable::kClassID));
+            m_pRouting->GetValue().GetInterface(MIDI::CMIDIRoutingTable::kClassID));
         std::set<Route> routes;
         for (const Connection& c : table->GetConnections())
             routes.insert({c.sourceType, c.sourceIndex, c.destinationType, c.destinationIndex, c.channel});
@@ -68,7 +58,7 @@ protected:
         MIDI::CMIDIRoutingTable table;
         for (const auto& [a, b, c, d, e] : routes)
             table.AddConnection(Connection(a, b, c, d, e));
-        Property("midi.routing").SetValue(table);
+        m_pRouting->SetValue(table);
     }
 
     CRecordingMenu& SubMenu(const std::string& title)
@@ -81,6 +71,8 @@ protected:
     }
 
     CSlotTestModel m_Model;
+    DataModel::Objects::CCaptureCustomProperty* m_pSlot = nullptr;
+    DataModel::Objects::CCaptureCustomProperty* m_pRouting = nullptr;
     std::unique_ptr<CLoadAudioPluginAction> m_pAction;
     std::unique_ptr<CRecordingMenu> m_Menu;
 };
@@ -131,7 +123,7 @@ TEST_F(CLoadAudioPluginActionMIDITests, NoneOfAPortRemovesEveryChannelAndOthersS
 TEST_F(CLoadAudioPluginActionMIDITests, UnchangedRoutingWritesNothing)
 {
     SetRoutes({{0, 0, 1, 2, 0}});
-    Corvel::Test::CEventCounter changes(Property("midi.routing").GetValueChangedEvent());
+    Corvel::Test::CEventCounter changes(m_pRouting->GetValueChangedEvent());
     m_pAction->OnMIDIInputOn({0, 0});
     m_pAction->OnMIDIOutputOff(1);
     EXPECT_EQ(changes.Count(), 0);

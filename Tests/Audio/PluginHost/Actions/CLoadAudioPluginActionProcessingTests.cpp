@@ -23,11 +23,7 @@ class CLoadAudioPluginActionProcessingTests : public testing::Test
 protected:
     CLoadAudioPluginActionProcessingTests()
     {
-        m_Model.AddParam("alive", 1.0);
-        m_Model.AddOpaque("global");
-        m_Model.AddParam("dsp.sample_rate", 48000.0, 1.0e6);
-        m_Model.AddParam("dsp.max_block_size", 512.0, 1.0e6);
-        m_Model.AddCustomProperty("dsp.input_property1");
+        m_pSlot = &AddSlotBasics(m_Model, "dsp.input_property1");
         Containers::CNamedAttributes named;
         named.SetValue("plugin_property_id", "dsp.input_property1");
         CLoadAudioPluginActionFactory factory(nullptr, nullptr);
@@ -39,12 +35,7 @@ protected:
 
     ~CLoadAudioPluginActionProcessingTests() override { m_pAction->Disconnect(); }
 
-    DataModel::Objects::CCaptureCustomProperty& Slot()
-    {
-        return *dynamic_cast<DataModel::Objects::CCaptureCustomProperty*>(
-            static_cast<DataModel::Objects::ICaptureCustomProperty*>(
-                m_Model.GetObject("dsp.input_property1")->GetInterface(DataModel::ModelInterfaceIDs::kCustomProperty)));
-    }
+    DataModel::Objects::CCaptureCustomProperty& Slot() { return *m_pSlot; }
 
     const CAudioPluginPropertyValue& Value()
     {
@@ -66,6 +57,7 @@ protected:
     CRecordingMenu& Oversampling() { return *AsRecording(Entry("Oversampling").subMenu); }
 
     CSlotTestModel m_Model;
+    DataModel::Objects::CCaptureCustomProperty* m_pSlot = nullptr;
     std::unique_ptr<CLoadAudioPluginAction> m_pAction;
     std::unique_ptr<CRecordingMenu> m_Menu;
 };

@@ -259,6 +259,17 @@ inline std::unique_ptr<CBuiltInPluginPropertyValue> MakeSlotValue(Plugin::IAudio
     return value;
 }
 
+// Adds what every slot action looks up ("alive", "global", a 48000 Hz rate, blocks of
+// 512) and the slot's custom property.
+inline DataModel::Objects::CCaptureCustomProperty& AddSlotBasics(CSlotTestModel& model, const std::string& slotID)
+{
+    model.AddParam("alive", 1.0);
+    model.AddOpaque("global");
+    model.AddParam("dsp.sample_rate", 48000.0, 1.0e6);
+    model.AddParam("dsp.max_block_size", 512.0, 1.0e6);
+    return model.AddCustomProperty(slotID);
+}
+
 // Keeps every alert as style, title and text.
 class CRecordingMessageBoxes : public AppEngine::IMessageBoxSink
 {

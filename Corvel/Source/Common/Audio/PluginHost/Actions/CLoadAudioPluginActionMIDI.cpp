@@ -39,6 +39,26 @@ void WriteTable(CLoadAudioPluginAction::ICustomProperty& property, const MIDI::C
     property.EndCapture();
 }
 
+// On a copy of the table: adds the connections route(j) for j from first up to end, or
+// removes those matching route(0); the copy is written only when something changed.
+template <class Route>
+void ChangeRoutes(CLoadAudioPluginAction::ICustomProperty* property, std::int32_t slotIndex, bool add,
+                  std::int32_t first, std::int32_t end, Route route)
+{
+    const MIDI::CMIDIRoutingTable* table = GetTable(property);
+    if (table == nullptr || slotIndex == -1)
+        return;
+    MIDI::CMIDIRoutingTable copy(*table);
+    bool changed = false;
+    if (add)
+        for (std::int32_t j = first; j < end; ++j)
+            changed = copy.AddConnection(route(j)) || changed;
+    else
+        changed = copy.RemoveConnections(route(0));
+    if (changed)
+        WriteTable(*property, copy);
+}
+
 } // namespace
 
 void CLoadAudioPluginAction::AddMIDIMenus(GUI::IMenu& menu)
@@ -133,50 +153,29 @@ void CLoadAudioPluginAction::AddMIDIMenus(GUI::IMenu& menu)
 
 void CLoadAudioPluginAction::OnMIDIInputOff(MIDIInSpec spec)
 {
-    const MIDI::CMIDIRoutingTable* table = GetTable(m_pMIDIRoutingProperty);
-    if (table == nullptr || m_SlotIndex == -1)
-        return;
-    MIDI::CMIDIRoutingTable copy(*table);
-    if (copy.RemoveConnections(Connection(kEditorPort, spec.port, kSlot, m_SlotIndex, spec.channel)))
-        WriteTable(*m_pMIDIRoutingProperty, copy);
+    ChangeRoutes(m_pMIDIRoutingProperty, m_SlotIndex, false, 0, 0,
+                 [&](std::int32_t) { return Connection(kEditorPort, spec.port, kSlot, m_SlotIndex, spec.channel); });
 }
 
 void CLoadAudioPluginAction::OnMIDIInputOn(MIDIInSpec spec)
 {
-    const MIDI::CMIDIRoutingTable* table = GetTable(m_pMIDIRoutingProperty);
-    if (table == nullptr || m_SlotIndex == -1)
-        return;
-    MIDI::CMIDIRoutingTable copy(*table);
     const auto inputs = static_cast<std::int32_t>(m_Config.midiInputPorts.size());
-    bool added = false;
-    for (std::int32_t j = spec.port == -1 ? 0 : spec.port; j < (spec.port == -1 ? inputs : spec.port + 1); ++j)
-        added = copy.AddConnection(Connection(kEditorPort, j, kSlot, m_SlotIndex, spec.channel)) || added;
-    if (added)
-        WriteTable(*m_pMIDIRoutingProperty, copy);
+    ChangeRoutes(m_pMIDIRoutingProperty, m_SlotIndex, true, spec.port == -1 ? 0 : spec.port,
+                 spec.port == -1 ? inputs : spec.port + 1,
+                 [&](std::int32_t j) { return Connection(kEditorPort, j, kSlot, m_SlotIndex, spec.channel); });
 }
 
 void CLoadAudioPluginAction::OnMIDIOutputOff(int port)
 {
-    const MIDI::CMIDIRoutingTable* table = GetTable(m_pMIDIRoutingProperty);
-    if (table == nullptr || m_SlotIndex == -1)
-        return;
-    MIDI::CMIDIRoutingTable copy(*table);
-    if (copy.RemoveConnections(Connection(kSlot, m_SlotIndex, kEditorPort, port, 0)))
-        WriteTable(*m_pMIDIRoutingProperty, copy);
+    ChangeRoutes(m_pMIDIRoutingProperty, m_SlotIndex, false, 0, 0,
+                 [&](std::int32_t) { return Connection(kSlot, m_SlotIndex, kEditorPort, port, 0); });
 }
 
 void CLoadAudioPluginAction::OnMIDIOutputOn(int port)
 {
-    const MIDI::CMIDIRoutingTable* table = GetTable(m_pMIDIRoutingProperty);
-    if (table == nullptr || m_SlotIndex == -1)
-        return;
-    MIDI::CMIDIRoutingTable copy(*table);
     const auto outputs = static_cast<std::int32_t>(m_Config.midiOutputPorts.size());
-    bool added = false;
-    for (std::int32_t j = port == -1 ? 0 : port; j < (port == -1 ? outputs : port + 1); ++j)
-        added = copy.AddConnection(Connection(kSlot, m_SlotIndex, kEditorPort, j, 0)) || added;
-    if (added)
-        WriteTable(*m_pMIDIRoutingProperty, copy);
+    ChangeRoutes(m_pMIDIRoutingProperty, m_SlotIndex, true, port == -1 ? 0 : port, port == -1 ? outputs : port + 1,
+                 [&](std::int32_t j) { return Connection(kSlot, m_SlotIndex, kEditorPort, j, 0); });
 }
 
 } // namespace Corvel::Audio::PluginHost
