@@ -1,0 +1,150 @@
+#include "Audio/PluginHost/Actions/CPluginEditorWindow.h"
+
+#include "Audio/Plugin/Interfaces/IPluginEditor.h"
+#include "GUI/OSXGUIUtils.h"
+#include "Platform/NativeUI/ObjCRuntime.h"
+
+namespace Corvel::Audio::PluginHost {
+
+CPluginEditorWindow::CPluginEditorWindow(GUI::IKeyboardTarget* keyHandler) : m_KeyEvents(*this, keyHandler)
+{
+    SetStyle(kEditorWindowStyle);
+}
+
+CPluginEditorWindow::~CPluginEditorWindow()
+{
+    // The editor outlives this window: it must not be left open in a view that goes.
+    DetachEditor();
+}
+
+bool CPluginEditorWindow::SetEditor(Plugin::IPluginEditor* editor, const char* pluginName, void* parent)
+{
+    DetachEditor();
+    if (editor == nullptr)
+        return false;
+    const bool wasVisible = IsVisible();
+    SetVisible(false);
+    SetTitle("Loading...");
+    SetSize(editor->GetSize());
+    // Making the window closes the one before, which lets go of whatever editor it held.
+    const bool created = CreateChild(parent);
+    m_pEditor = editor;
+    m_pEditor->GetSizeChangedEvent().Connect(m_SizeChangedCommand);
+    m_PluginName = pluginName != nullptr ? pluginName : "Plug-In";
+    UpdateTitle();
+    if (!created) {
+        SetVisible(wasVisible);
+        return false;
+    }
+
+    auto window = static_cast<NativeUI::id>(GetNativeObject());
+    void* view = window != nullptr ? NativeUI::objc_msgSend<NativeUI::id>(window, NativeUI::sel_registerName("contentView"))
+                                   : nullptr;
+    m_EditorOpen = view != nullptr && m_pEditor->Open(view);
+    if (m_EditorOpen) {
+        OnEditorSizeChanged();
+        GetTimerProvider().AddTimer(kIdlePeriodMs, &m_IdleCommand);
+        m_Idling = true;
+    }
+    SetVisible(wasVisible);
+    return m_EditorOpen;
+}
+
+void CPluginEditorWindow::SetTitlePrefix(const char* prefix)
+{
+    if (m_TitlePrefix == (prefix != nullptr ? prefix : ""))
+        return;
+    m_TitlePrefix = prefix != nullptr ? prefix : "";
+    UpdateTitle();
+}
+
+void CPluginEditorWindow::OnWillClose()
+{
+    DetachEditor();
+}
+
+void CPluginEditorWindow::DetachEditor()
+{
+    if (m_Idling) {
+        GetTimerProvider().RemoveTimer(&m_IdleCommand, false);
+        m_Idling = false;
+    }
+    if (m_pEditor == nullptr)
+        return;
+    Core::ICommand* command = &m_SizeChangedCommand;
+    m_pEditor->GetSizeChangedEvent().Disconnect(command, false);
+    if (m_EditorOpen)
+        m_pEditor->Close();
+    m_EditorOpen = false;
+    m_pEditor = nullptr;
+}
+
+void CPluginEditorWindow::UpdateTitle()
+{
+    Core::CCharString title(m_TitlePrefix);
+    title.Append(m_PluginName);
+    SetTitle(title.GetString());
+}
+
+void CPluginEditorWindow::OnEditorSizeChanged()
+{
+    if (m_pEditor == nullptr)
+        return;
+    // The content area takes the editor's size; the frame follows it.
+    if (void* window = GetNativeObject())
+        GUI::Private::SetWindowContentSize(static_cast<NativeUI::id>(window), m_pEditor->GetSize());
+}
+
+void CPluginEditorWindow::OnIdle()
+{
+    if (m_pEditor != nullptr && m_EditorOpen)
+        m_pEditor->Idle();
+}
+
+void CPluginEditorWindow::CWindowKeyEvents::OnKeyDown(const GUI::IKeyEvent& event)
+{
+    if (m_pHandler == nullptr) {
+        Native()->OnKeyDown(event);
+        return;
+    }
+    if (m_DownDepth >= kMaxNestedKeys)
+        return;
+    ++m_DownDepth;
+    m_pHandler->OnKeyDown(event);
+    --m_DownDepth;
+}
+
+void CPluginEditorWindow::CWindowKeyEvents::OnKeyUp(const GUI::IKeyEvent& event)
+{
+    if (m_pHandler == nullptr) {
+        Native()->OnKeyUp(event);
+        return;
+    }
+    if (m_UpDepth >= kMaxNestedKeys)
+        return;
+    ++m_UpDepth;
+    m_pHandler->OnKeyUp(event);
+    --m_UpDepth;
+}
+
+void CPluginEditorWindow::CWindowKeyEvents::OnKeyCharacter(const GUI::IKeyEvent& event)
+{
+    Native()->OnKeyCharacter(event);
+}
+
+bool CPluginEditorWindow::CWindowKeyEvents::IsKeyHandled(const GUI::IKeyEvent& event)
+{
+    return m_pHandler != nullptr || Native()->IsKeyHandled(event);
+}
+
+void CPluginEditorWindow::CWindowKeyEvents::OnFocusGained(const GUI::IEvent& event)
+{
+    Native()->OnFocusGained(event);
+}
+
+void CPluginEditorWindow::CWindowKeyEvents::OnFocusLost(const GUI::IEvent& event)
+{
+    Native()->OnFocusLost(event);
+}
+
+} // namespace Corvel::Audio::PluginHost
