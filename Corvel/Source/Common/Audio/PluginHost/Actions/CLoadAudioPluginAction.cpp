@@ -11,6 +11,7 @@
 #include "AppEngine/SkinUI/ISkinWidget.h"
 #include "Audio/Plugin/Interfaces/IAudioPlugin.h"
 #include "Audio/Plugin/Interfaces/IPreset.h"
+#include "Audio/PluginHost/Actions/CPluginEditorWindow.h"
 #include "Audio/PluginHost/Actions/CParameterListener.h"
 #include "Audio/PluginHost/CAudioPluginPropertyValue.h"
 #include "Audio/VST3Host/CVST3PluginPropertyValue.h"
@@ -377,6 +378,7 @@ bool CLoadAudioPluginAction::Connect(AppEngine::IAppModelConnect& model)
         helpersConnected = m_pSaveDialogAction->Connect(model) && helpersConnected;
     if (m_pLoadAction != nullptr)
         helpersConnected = m_pLoadAction->Connect(model) && helpersConnected;
+    ConnectEditorWindow();
     return m_pSlot != nullptr && m_pSampleRate != nullptr && m_pAlive != nullptr && helpersConnected;
 }
 
@@ -395,6 +397,7 @@ void CLoadAudioPluginAction::DisconnectObservers()
     if (m_pDelayLoadHandler != nullptr)
         m_pDelayLoadHandler->GetLoadedEvent().DisconnectAll(&m_DelayedLoadDoneCommand);
     DisconnectMapping();
+    DisconnectEditorWindow();
 }
 
 void CLoadAudioPluginAction::Disconnect()
@@ -544,6 +547,7 @@ void CLoadAudioPluginAction::UnfollowPlugin(Plugin::IAudioPlugin&)
 void CLoadAudioPluginAction::ReleasePlugin()
 {
     m_LearnMode = false;
+    DestroyEditorWindow(true);
     ReleaseMapping();
     if (Plugin::IAudioPlugin* plugin = GetHeldPlugin())
         UnfollowPlugin(*plugin);
@@ -596,8 +600,10 @@ void* CLoadAudioPluginAction::GetAlertWindow() const
     return native != nullptr ? native->GetNativeObject() : nullptr;
 }
 
-void CLoadAudioPluginAction::ShowEditorOrLoadError(bool, bool)
+void CLoadAudioPluginAction::ShowEditorOrLoadError(bool show, bool updateParam)
 {
+    if (GetHeldPlugin() != nullptr)
+        SetEditorVisible(show, updateParam);
     if (IsWaitingForDelayedLoad() || GetHeldPlugin() != nullptr)
         return;
     CAudioPluginPropertyValue* value = GetSlotValue();
@@ -814,7 +820,7 @@ void CLoadAudioPluginAction::BuildMenu(GUI::IMenu& menu)
                 AddOwned(menu, item);
             }
         if (m_pShowEditorParam != nullptr)
-            AddItem(menu, *this, "Center Editor", nullptr);
+            AddItem(menu, *this, "Center Editor", &CLoadAudioPluginAction::OnCenterEditor);
     }
     if (writable)
     {

@@ -44,6 +44,7 @@ namespace Corvel::Audio::PluginHost {
 
 class CAudioPluginPropertyValue;
 class CParamsMappingTable;
+class CPluginEditorWindow;
 class CPluginParamsMap;
 
 // The skin action that drives one plug-in slot: Execute opens the slot's menu, whose
@@ -407,6 +408,44 @@ private:
     std::vector<CParamLearner*> m_ParamLearners;
     Core::TCommand<CLoadAudioPluginAction> m_MappingAliveChangedCommand{this,
                                                                        &CLoadAudioPluginAction::OnMappingAliveChanged};
+
+    // ---- Editor window (built in CLoadAudioPluginActionEditor.cpp) ----
+public:
+    // Kept off screen positions out: a position no screen holds centres the window.
+    static constexpr double kUnplacedPosition = 9999999.0;
+
+    // Shows or closes the held plug-in's editor; updateParam writes show-editor to match.
+    void SetEditorVisible(bool show, bool updateParam);
+    void ShowEditorWindow();
+    // Moves the window to the position parameters (centred for the unplaced value or a
+    // position off every screen); nothing while the skin is not alive.
+    void PlaceEditorWindow();
+    void OnCenterEditor();
+    CPluginEditorWindow* GetEditorWindow() const { return m_pEditorWindow.get(); }
+
+private:
+    void ConnectEditorWindow();
+    void DisconnectEditorWindow();
+    // resetParams: the slot lost its plug-in, so the next editor opens centred and hidden.
+    void DestroyEditorWindow(bool resetParams);
+    void CloseEditorWindow();
+    void BringEditorWindowToFront();
+    bool IsOnScreen(const Core::C2DPoint& position) const;
+    void OnShowEditorChanged();
+    void OnEditorPositionChanged();
+    void OnEditorWindowClosed();
+    void OnEditorWindowMoved();
+
+    std::unique_ptr<CPluginEditorWindow> m_pEditorWindow;
+    // Off while the action moves or closes the window itself.
+    bool m_FollowEditorWindow = true;
+    Core::TCommand<CLoadAudioPluginAction> m_ShowEditorChangedCommand{this,
+                                                                     &CLoadAudioPluginAction::OnShowEditorChanged};
+    Core::TCommand<CLoadAudioPluginAction> m_EditorPositionChangedCommand{
+        this, &CLoadAudioPluginAction::OnEditorPositionChanged};
+    Core::TCommand<CLoadAudioPluginAction> m_EditorClosedCommand{this, &CLoadAudioPluginAction::OnEditorWindowClosed};
+    Core::TCommand<CLoadAudioPluginAction> m_EditorMovedCommand{this, &CLoadAudioPluginAction::OnEditorWindowMoved};
+    Core::TCommand<CLoadAudioPluginAction> m_EditorAliveChangedCommand{this, &CLoadAudioPluginAction::OnAliveChanged};
 };
 
 } // namespace Corvel::Audio::PluginHost
