@@ -1,6 +1,8 @@
 #include <memory>
 #include <string>
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <gtest/gtest.h>
 
 #include "Audio/Plugin/Interfaces/IPluginEditor.h"
@@ -63,6 +65,7 @@ protected:
         m_pX = &m_Model.AddParam("slot.x", CLoadAudioPluginAction::kUnplacedPosition, 1.0e7);
         m_pY = &m_Model.AddParam("slot.y", CLoadAudioPluginAction::kUnplacedPosition, 1.0e7);
         m_pCustomName = &m_Model.AddString("slot.custom_name");
+        m_pOnTop = &m_Model.AddParam("slot.on_top", 0.0);
         m_Model.AddWidget();
         m_pSlot = &m_Model.AddCustomProperty("dsp.input_property0");
         Containers::CNamedAttributes attributes;
@@ -72,6 +75,7 @@ protected:
         attributes.SetValue("plugin_editor_v_position_param_id", "slot.y");
         attributes.SetValue("plugin_custom_name_string_id", "slot.custom_name");
         attributes.SetValue("display_prefix", "Strumfold: ");
+        attributes.SetValue("always_on_top_param_id", "slot.on_top");
         CLoadAudioPluginActionFactory factory(nullptr, nullptr);
         m_pAction.reset(dynamic_cast<CLoadAudioPluginAction*>(factory.Create(attributes)));
         ASSERT_NE(m_pAction, nullptr);
@@ -113,6 +117,7 @@ protected:
     DataModel::Objects::CCaptureCustomProperty* m_pSlot = nullptr;
     DataModel::Objects::CCaptureParam* m_pAlive = nullptr;
     DataModel::Objects::CCaptureParam* m_pShow = nullptr;
+    DataModel::Objects::CCaptureParam* m_pOnTop = nullptr;
     DataModel::Objects::CCaptureParam* m_pX = nullptr;
     DataModel::Objects::CCaptureParam* m_pY = nullptr;
     DataModel::Objects::CCaptureString* m_pCustomName = nullptr;
@@ -200,6 +205,32 @@ TEST_F(CLoadAudioPluginActionEditorX11, WhileNotAliveTheWindowStaysHiddenAndUnmo
     m_pAlive->SetValue(1.0);
     EXPECT_TRUE(window->IsVisible());
     EXPECT_EQ(window->GetPosition(), Core::C2DPoint(300, 90));
+}
+
+TEST_F(CLoadAudioPluginActionEditorX11, AlwaysOnTopOpensTheWindowAboveTheOthers)
+{
+    for (const double onTop : {0.0, 1.0}) {
+        m_pShow->SetValue(0.0);
+        m_pOnTop->SetValue(onTop);
+        m_pShow->SetValue(1.0);
+        CPluginEditorWindow* window = OpenWindow();
+        ASSERT_NE(window, nullptr);
+        XSync(Platform::CX11Display::Get(), False);
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, left = 0;
+        unsigned char* data = nullptr;
+        const unsigned long xid = NativeUI::NativeUIWindowXID(static_cast<NativeUI::id>(window->GetNativeObject()));
+        ASSERT_EQ(XGetWindowProperty(m_Input, xid, XInternAtom(m_Input, "_NET_WM_STATE", False), 0, 8, False, XA_ATOM,
+                                     &type, &format, &count, &left, &data),
+                  Success);
+        bool above = false;
+        for (unsigned long i = 0; i < count; ++i)
+            above = above || reinterpret_cast<unsigned long*>(data)[i] == XInternAtom(m_Input, "_NET_WM_STATE_ABOVE", False);
+        if (data != nullptr)
+            XFree(data);
+        EXPECT_EQ(above, onTop != 0.0) << onTop;
+    }
 }
 
 TEST_F(CLoadAudioPluginActionEditorX11, TitleIsPrefixCustomNameAndPluginName)
