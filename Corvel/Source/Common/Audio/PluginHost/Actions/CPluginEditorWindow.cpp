@@ -101,30 +101,27 @@ void CPluginEditorWindow::OnIdle()
         m_pEditor->Idle();
 }
 
-void CPluginEditorWindow::CWindowKeyEvents::OnKeyDown(const GUI::IKeyEvent& event)
+void CPluginEditorWindow::CWindowKeyEvents::HandOver(const GUI::IKeyEvent& event, int& depth, KeyMember member)
 {
     if (m_pHandler == nullptr) {
-        Native()->OnKeyDown(event);
+        (Native()->*member)(event);
         return;
     }
-    if (m_DownDepth >= kMaxNestedKeys)
+    if (depth >= kMaxNestedKeys)
         return;
-    ++m_DownDepth;
-    m_pHandler->OnKeyDown(event);
-    --m_DownDepth;
+    ++depth;
+    (m_pHandler->*member)(event);
+    --depth;
+}
+
+void CPluginEditorWindow::CWindowKeyEvents::OnKeyDown(const GUI::IKeyEvent& event)
+{
+    HandOver(event, m_DownDepth, &GUI::IKeyboardTarget::OnKeyDown);
 }
 
 void CPluginEditorWindow::CWindowKeyEvents::OnKeyUp(const GUI::IKeyEvent& event)
 {
-    if (m_pHandler == nullptr) {
-        Native()->OnKeyUp(event);
-        return;
-    }
-    if (m_UpDepth >= kMaxNestedKeys)
-        return;
-    ++m_UpDepth;
-    m_pHandler->OnKeyUp(event);
-    --m_UpDepth;
+    HandOver(event, m_UpDepth, &GUI::IKeyboardTarget::OnKeyUp);
 }
 
 void CPluginEditorWindow::CWindowKeyEvents::OnKeyCharacter(const GUI::IKeyEvent& event)

@@ -61,6 +61,9 @@ private:
 
     private:
         static constexpr int kMaxNestedKeys = 2;
+        using KeyMember = void (GUI::IKeyboardTarget::*)(const GUI::IKeyEvent&);
+        // One direction's hand-over; depth counts its nested calls.
+        void HandOver(const GUI::IKeyEvent& event, int& depth, KeyMember member);
         GUI::IKeyboardTarget* Native() { return m_Window.GUI::CGenericWindow::GetKeyboardTarget(); }
 
         CPluginEditorWindow& m_Window;
