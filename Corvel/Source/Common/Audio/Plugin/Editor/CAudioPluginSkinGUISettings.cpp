@@ -19,13 +19,6 @@ namespace
 constexpr std::int32_t kControlInputTab = 1;
 constexpr std::int32_t kControlOutputTab = 2;
 
-void CopySettings(const CMIDICCSettings& source, CMIDICCSettings& copy)
-{
-    copy.SetSize(source.GetCount());
-    for (std::int32_t i = 0; i < source.GetCount(); ++i)
-        copy[i] = source[i];
-}
-
 template <class Params>
 CPluginSettingsDialog::ParamInfos DescriptorsOf(const Params* params)
 {
@@ -91,10 +84,8 @@ void CAudioPluginSkinGUI::ShowPresetSettings(std::int32_t tab)
     if (controller == nullptr || useGlobalInput == nullptr || useGlobalOutput == nullptr)
         return;
 
-    CMIDICCSettings inputCopy;
-    CMIDICCSettings outputCopy;
-    CopySettings(controller->GetInputSettings(), inputCopy);
-    CopySettings(controller->GetOutputSettings(), outputCopy);
+    CMIDICCSettings inputCopy(controller->GetInputSettings());
+    CMIDICCSettings outputCopy(controller->GetOutputSettings());
     Core::TValue<bool> useGlobalInputCopy(useGlobalInput->GetValue());
     Core::TValue<bool> useGlobalOutputCopy(useGlobalOutput->GetValue());
     Core::TValue<bool> sendMIDICopy(controller->IsMIDIOutForInputParamsEnabled());
