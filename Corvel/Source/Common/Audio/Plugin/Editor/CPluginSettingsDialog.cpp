@@ -62,15 +62,15 @@ CPluginSettingsDialog::CPluginSettingsDialog(const IConstMIDICCMessage* lastMess
     m_InputPane.SetSendMIDIValue(sendMIDI);
     m_OutputPane.SetOutputVariant(true);
     SetCloseOnCancel(true);
+    m_OkButton.GetClickedEvent().Connect(m_OkCommand);
+    m_CancelButton.GetClickedEvent().Connect(m_CancelCommand);
 }
 
 CPluginSettingsDialog::~CPluginSettingsDialog()
 {
     DestroyNativeObject();
-    if (m_pOkCommand != nullptr)
-        m_OkButton.GetClickedEvent().DisconnectAll(m_pOkCommand.get());
-    if (m_pCancelCommand != nullptr)
-        m_CancelButton.GetClickedEvent().DisconnectAll(m_pCancelCommand.get());
+    m_OkButton.GetClickedEvent().DisconnectAll(&m_OkCommand);
+    m_CancelButton.GetClickedEvent().DisconnectAll(&m_CancelCommand);
     m_pColumn.reset();
 }
 
@@ -138,17 +138,6 @@ void CPluginSettingsDialog::BuildContent(GUI::IWidget& content)
     auto* window = static_cast<NativeUI::id>(GetNativeObject());
     GUI::Private::SetWindowContentSize(window, m_pColumn->GetSize());
     m_EscapeWatcher.Watch(content);
-
-    if (m_pOkCommand == nullptr)
-    {
-        m_pOkCommand.reset(new (std::nothrow) Core::TCommand<CPluginSettingsDialog>(this, &CPluginSettingsDialog::OnOk));
-        m_pCancelCommand.reset(
-            new (std::nothrow) Core::TCommand<CPluginSettingsDialog>(this, &CPluginSettingsDialog::OnCancel));
-        if (m_pOkCommand != nullptr)
-            m_OkButton.GetClickedEvent().Connect(*m_pOkCommand);
-        if (m_pCancelCommand != nullptr)
-            m_CancelButton.GetClickedEvent().Connect(*m_pCancelCommand);
-    }
 }
 
 void CPluginSettingsDialog::OnDestroy(const GUI::IEvent& event)

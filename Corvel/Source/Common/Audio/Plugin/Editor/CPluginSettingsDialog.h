@@ -83,11 +83,11 @@ private:
     bool m_Result = false;
     bool m_RefreshRateGiven;
     bool m_HasGeneralTab = false;
-    std::unique_ptr<Core::TCommand<CPluginSettingsDialog>> m_pOkCommand;
-    std::unique_ptr<Core::TCommand<CPluginSettingsDialog>> m_pCancelCommand;
+    Core::TCommand<CPluginSettingsDialog> m_OkCommand{this, &CPluginSettingsDialog::OnOk};
+    // The Cancel button and Escape cancel alike.
+    Core::TCommand<CPluginSettingsDialog> m_CancelCommand{this, &CPluginSettingsDialog::OnCancel};
     std::unique_ptr<GUI::CWidgetLayoutCell> m_pColumn;
-    Core::TCommand<CPluginSettingsDialog> m_EscapeCommand{this, &CPluginSettingsDialog::OnCancel};
-    GUI::CEscapeKeyWatcher m_EscapeWatcher{m_EscapeCommand};
+    GUI::CEscapeKeyWatcher m_EscapeWatcher{m_CancelCommand};
 };
 
 } // namespace Corvel::Audio::Plugin
