@@ -134,8 +134,13 @@ void BM_HostedChangeReachesMappedControl(benchmark::State& state)
         },
         [&]
         {
-            write.value.store((++theirsStep % 2 != 0) ? 0.6 : 0.7);
-            model.GetInvoker().Post(&write, 0);
+            // Counted as our side is, so that the counter's own cost falls on both.
+            {
+                Corvel::Test::CAllocationCounter counter;
+                write.value.store((++theirsStep % 2 != 0) ? 0.6 : 0.7);
+                model.GetInvoker().Post(&write, 0);
+                benchmark::DoNotOptimize(counter.GetCount());
+            }
             control.WaitForWrites(++expected);
         });
     state.counters["allocations"] = static_cast<double>(allocations);
