@@ -11,6 +11,7 @@
 #include "Core/CMemMessageLog.h"
 #include "GUI/ILightWidgetIterator.h"
 #include "Tests/Support/GreyStripPicture.h"
+#include "Tests/Support/ProcessTempFolder.h"
 
 #include <benchmark/benchmark.h>
 #include <xercesc/framework/MemBufInputSource.hpp>
@@ -20,14 +21,11 @@
 #include <xercesc/util/PlatformUtils.hpp>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 using namespace Corvel;
 
@@ -56,17 +54,10 @@ class CSkinFolder
 public:
     CSkinFolder()
     {
-        const char* folder = std::getenv("TMPDIR");
-        m_Folder = std::filesystem::path(folder && *folder ? folder : "/tmp") /
-                   ("corvel-skinload-bench-" + std::to_string(::getpid()));
+        m_Folder = Test::ProcessTempFolder("corvel-skinui-bench") / "skinload";
         std::filesystem::create_directories(m_Folder);
         std::ofstream(m_Folder / "skin.xml", std::ios::binary) << MakeSkin();
         Test::WriteGreyStrip((m_Folder / "strip9.png").string(), 9, 40);
-    }
-    ~CSkinFolder()
-    {
-        std::error_code error;
-        std::filesystem::remove_all(m_Folder, error);
     }
     std::string SkinPath() const { return (m_Folder / "skin.xml").string(); }
 

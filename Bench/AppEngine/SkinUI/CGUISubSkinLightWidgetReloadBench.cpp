@@ -8,17 +8,15 @@
 #include "AppEngine/SkinUI/CGUISkinWidget.h"
 #include "Bench/Support/PairedTimes.h"
 #include "System/CThreadInvokerSerializer.h"
+#include "Tests/Support/ProcessTempFolder.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 using namespace Corvel;
 
@@ -44,19 +42,12 @@ class CSkinFolder
 public:
     CSkinFolder()
     {
-        const char* folder = std::getenv("TMPDIR");
-        m_Folder = std::filesystem::path(folder && *folder ? folder : "/tmp") /
-                   ("corvel-subskin-bench-" + std::to_string(::getpid()));
+        m_Folder = Test::ProcessTempFolder("corvel-skinui-bench") / "subskin";
         std::filesystem::create_directories(m_Folder);
         std::ofstream(m_Folder / "a.xml", std::ios::binary) << MakeContent("a");
         std::ofstream(m_Folder / "b.xml", std::ios::binary) << MakeContent("b");
         std::ofstream(m_Folder / "main.xml", std::ios::binary)
             << R"(<SKIN show_messages="false"><TSKML_WIDGET id="sub" src="a.xml"/><TEXT string_id="sub.src"/></SKIN>)";
-    }
-    ~CSkinFolder()
-    {
-        std::error_code error;
-        std::filesystem::remove_all(m_Folder, error);
     }
     std::string Path(const char* name) const { return (m_Folder / name).string(); }
 
