@@ -11,6 +11,7 @@
 #include "Bench/Support/PairedTimes.h"
 #include "Bench/Support/ScratchHome.h"
 #include "Bench/Support/StrumfoldEditorRig.h"
+#include "Bench/Support/StartXvfb.h"
 #include "Platform/NativeUI/X11Display.h"
 #include "Platform/NativeUI/X11MainLoop.h"
 #include "Tests/CorvelExt/VST3Plugin/Bundle/VST3TestHost.h"
@@ -105,12 +106,8 @@ void ServeHost(CPlugFrame& frame)
 void BM_EditorMotionsThroughTheHostRunLoopAgainstTheLayerLoop(benchmark::State& state)
 {
     Test::CXvfbServer server;
-    if (!server.Start())
-    {
-        state.SkipWithError(Test::CXvfbServer::GetSkipMessage());
+    if (!Bench::StartXvfb(state, server))
         return;
-    }
-    server.Export();
     Bench::UseScratchHome();
     Display* input = XOpenDisplay(server.GetDisplayName().c_str());
     static CModule module;

@@ -9,6 +9,7 @@
 #include "Audio/Plugin/Editor/CMIDICCSettingsPane.h"
 #include "Audio/Plugin/Editor/SettingsPaneParts.h"
 #include "Bench/Support/PairedTimes.h"
+#include "Bench/Support/StartXvfb.h"
 #include "DataModel/CEnumToText.h"
 #include "DataModel/GUIWidgets/CGUIParamTextControl.h"
 #include "DataModel/GUIWidgets/CGUISysParamCheckBox.h"
@@ -171,12 +172,8 @@ template <class Body>
 void WithRig(benchmark::State& state, Body body)
 {
     Test::CXvfbServer server;
-    if (!server.Start())
-    {
-        state.SkipWithError(Test::CXvfbServer::GetSkipMessage());
+    if (!Bench::StartXvfb(state, server))
         return;
-    }
-    server.Export();
     GUI::EnsureActivationPolicy();
     {
         CRig rig;

@@ -18,6 +18,7 @@
 #include "Bench/Support/PairedTimes.h"
 #include "Bench/Support/SkinFirstFrame.h"
 #include "Bench/Support/StrumfoldEditorRig.h"
+#include "Bench/Support/StartXvfb.h"
 #include "DataModel/CAction.h"
 #include "DataModel/CCaptureParam.h"
 #include "DataModel/CCaptureString.h"
@@ -90,12 +91,8 @@ int CountInputObjects(CAudioPluginSkinGUI& editor, std::int32_t inputs)
 void BM_EditorOpensTheFactorySkinAgainstABareSkinWidget(benchmark::State& state)
 {
     Test::CXvfbServer server;
-    if (!server.Start())
-    {
-        state.SkipWithError(Test::CXvfbServer::GetSkipMessage());
+    if (!Bench::StartXvfb(state, server))
         return;
-    }
-    server.Export();
     GUI::EnsureActivationPolicy();
     NativeUI::NativeUISetBackingScaleOverride(2.0);
     {
