@@ -34,13 +34,13 @@ public:
     double Evaluate(double x) const override { return 12.0 * std::sin(x * 0.0005) * std::exp(-x * 0.0001); }
 };
 
-// Draws the graphics into the surface at twice the scale.
+// Draws the graphics into the surface at twice the scale, through one context per frame.
 template <class Draw> void DrawAtScaleTwo(cairo_surface_t* target, Draw draw)
 {
     cairo_t* cr = cairo_create(target);
     {
         Graphics::CairoDrawSurface surface(cr);
-        draw(surface);
+        draw(cr, surface);
     }
     cairo_destroy(cr);
     cairo_surface_flush(target);
@@ -88,17 +88,17 @@ void BM_DrawSkinCurveGraphAtScaleTwo(benchmark::State& state)
     const auto drawOurs = [&]
     {
         DrawAtScaleTwo(skinPixels,
-                       [&](Graphics::IDrawSurface& s) { build.root.GetRecursiveGraphics()->Draw(s); });
+                       [&](cairo_t*, Graphics::IDrawSurface& s) { build.root.GetRecursiveGraphics()->Draw(s); });
     };
     const auto drawAlone = [&]
     {
         DrawAtScaleTwo(widgetPixels,
-                       [&](Graphics::IDrawSurface& s)
+                       [&](cairo_t* cr, Graphics::IDrawSurface& s)
                        {
-                           cairo_t* cr = cairo_create(widgetPixels);
+                           cairo_save(cr);
                            cairo_set_source_rgb(cr, 1, 1, 1);
                            cairo_paint(cr);
-                           cairo_destroy(cr);
+                           cairo_restore(cr);
                            graphics.Draw(s);
                        });
     };
