@@ -242,6 +242,20 @@ TEST(CVST3PlugEditor, GetSizeOpensTheEditorOnceAndGivesItsSize)
     EXPECT_EQ(empty->release(), 0u);
 }
 
+TEST(CVST3PlugEditor, GetSizeOffTheMainThreadGivesTheSizeWithoutOpeningTheEditor)
+{
+    CFakeEditor editor;
+    auto* view = new CVST3PlugEditor(&editor, nullptr);
+    VST3::ViewRect rect{-1, -1, -1, -1};
+    VST3::tresult result = VST3::kResultFalse;
+    std::thread([&] { result = view->getSize(&rect); }).join();
+    EXPECT_EQ(result, VST3::kResultOk);
+    EXPECT_EQ(rect.right, 400);
+    EXPECT_EQ(rect.bottom, 300);
+    EXPECT_TRUE(editor.log.empty());
+    EXPECT_EQ(view->release(), 0u);
+}
+
 TEST(CVST3PlugEditor, TheHostHearsOfANewSizeOnTheNextTurnOnceAFrameIsSetAndNotAfterRemoved)
 {
     CFakeEditor editor;

@@ -175,7 +175,8 @@ VST3::tresult CVST3PlugEditor::getSize(VST3::ViewRect* size)
 {
     if (size == nullptr || m_pGUI == nullptr)
         return VST3::kResultFalse;
-    if (m_pEditor->GetNativeHandle() == nullptr)
+    // Opening makes X requests: a host asking from its own thread gets the size unopened.
+    if (m_pEditor->GetNativeHandle() == nullptr && IsOnMainThread())
     {
         if (!m_NullWindow.IsCreated())
             m_NullWindow.CreateWithNativeParent(nullptr);
