@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "Audio/Plugin/ICustomPluginGUI.h"
@@ -177,6 +178,17 @@ TEST_F(CAAXPluginGUIX11, TheSizeAskedBeforeAViewOpensTheEditorInAHiddenNullWindo
     // Asked again, the open editor is not opened a second time.
     ASSERT_EQ(gui->GetViewSize(&size), AAX_SUCCESS);
     EXPECT_EQ(editor.opened, 1);
+}
+
+TEST_F(CAAXPluginGUIX11, TheSizeAskedOffTheMainThreadLeavesTheEditorUnopened)
+{
+    AAX_Point size;
+    AAX_Result result = AAX_ERROR_NULL_OBJECT;
+    std::thread([&] { result = gui->GetViewSize(&size); }).join();
+    ASSERT_EQ(result, AAX_SUCCESS);
+    EXPECT_EQ(size.vert, 140.0f);
+    EXPECT_EQ(size.horz, 300.0f);
+    EXPECT_EQ(editor.opened, 0);
 }
 
 TEST_F(CAAXPluginGUIX11, WithoutAnEditorTheSizeIsZeroAndANullPointerIsRefused)

@@ -9,6 +9,7 @@
 #include "Platform/AAX/AAX_IEffectParameters.h"
 #include "Platform/AAX/AAX_IViewContainer.h"
 #include "Platform/NativeUI/NativeWindow.h"
+#include "Platform/ThreadRunLoop/ThreadRunLoop.h"
 
 namespace CorvelExt::AAXPlugin
 {
@@ -66,7 +67,8 @@ AAX_Result CAAXPluginGUI::GetViewSize(AAX_Point* size) const
         *size = AAX_Point{};
         return AAX_SUCCESS;
     }
-    if (editor->GetNativeHandle() == nullptr)
+    // Opening makes X requests: a host asking from its own thread gets the size unopened.
+    if (editor->GetNativeHandle() == nullptr && Corvel::Platform::CThreadRunLoop::GetMain().IsCurrentThread())
     {
         if (!m_NullWindow.IsCreated())
             m_NullWindow.CreateWithNativeParent(nullptr);
