@@ -22,10 +22,7 @@ AAX_IEffectGUI* CAAXPluginGUI::Create()
     return new (std::nothrow) CAAXPluginGUI();
 }
 
-CAAXPluginGUI::CAAXPluginGUI()
-{
-    m_NullWindow.SetVisible(false);
-}
+CAAXPluginGUI::CAAXPluginGUI() = default;
 
 CAAXPluginGUI::~CAAXPluginGUI()
 {

@@ -72,7 +72,6 @@ CVST3PlugEditor::CVST3PlugEditor(Corvel::Audio::Plugin::ICustomPluginGUI* editor
         m_pComponent->addRef();
     if (m_pGUI != nullptr)
         m_pGUI->GetResizeEvent().Connect(m_ResizeCommand);
-    m_NullWindow.SetVisible(false);
 }
 
 CVST3PlugEditor::~CVST3PlugEditor()
