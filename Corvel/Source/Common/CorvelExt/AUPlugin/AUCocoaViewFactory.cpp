@@ -6,6 +6,7 @@
 #include "Audio/Plugin/IPluginGUI.h"
 #include "Core/CCharString.h"
 #include "CorvelExt/AUPlugin/CAUPlug.h"
+#include "GUI/OSXGUIUtils.h"
 #include "GUI/OSXRuntimeBridge.h"
 #include "Platform/AudioUnit/AudioUnitHost.h"
 #include "Platform/CoreFoundation/CFURL.h"
@@ -152,10 +153,7 @@ id CreateEditorView(Corvel::Audio::Plugin::ICustomPluginGUI* editor)
     NativeUI::objc_msgSend(parent, NativeUI::sel_registerName("release"));
     if (view == nullptr)
         return nullptr;
-    SEL keepPosition = NativeUI::sel_registerName("qzxExtSetShouldNotMoveWhileResize:");
-    if (NativeUI::objc_msgSend<NativeUI::BOOL, SEL>(view, NativeUI::sel_registerName("respondsToSelector:"),
-                                                    keepPosition))
-        NativeUI::objc_msgSend<void, char>(view, keepPosition, 1);
+    Corvel::GUI::Private::SetViewKeepsPositionWhileResizing(view);
     return view;
 }
 
