@@ -2,7 +2,6 @@
 
 #include <cstring>
 #include <memory>
-#include <string>
 
 #include "AppEngine/MessageBoxes.h"
 #include "Audio/PluginHost/Actions/CPluginParamsMap.h"
@@ -109,8 +108,7 @@ bool CLoadAudioPluginAction::PasteSlotValue()
         std::int32_t length = 0;
         while (bytes != nullptr && length < size && bytes[length] != '\0')
             ++length;
-        if (length > 0)
-            name = std::string(bytes, static_cast<std::size_t>(length)).c_str();
+        name.AppendBytes(bytes, length);
     }
     const bool delayed = WatchDelayedLoad(*value);
     LearnPluginParam(-1);
