@@ -4,13 +4,13 @@
 #include "Audio/PluginHost/Actions/CLoadAudioPluginActionParamLearner.h"
 #include "Audio/PluginHost/Actions/CParamsMappingTable.h"
 #include "Audio/PluginHost/Actions/CPluginParamsMap.h"
+#include "Audio/PluginHost/Actions/ParameterListenerRelease.h"
 
 #include "AppEngine/MessageBoxes.h"
 #include "AppEngine/ParamPositions.h"
 #include "Audio/Plugin/Interfaces/IAudioPlugin.h"
 #include "Audio/Plugin/Interfaces/IAudioProcessor.h"
 #include "Core/CCharString.h"
-#include "Core/ICommand.h"
 #include "Core/TArgCommand.h"
 #include "Core/TArgCommandWrapper.h"
 #include "DataModel/CAction.h"
@@ -26,38 +26,6 @@ namespace Corvel::Audio::PluginHost
 
 namespace
 {
-
-// Deletes a listener on the invoker's thread, behind the hand-overs already queued to it.
-template <class T> class TDeleteCommand : public Core::ICommand
-{
-public:
-    explicit TDeleteCommand(T* object) : m_pObject(object) {}
-    ~TDeleteCommand() override { delete m_pObject; }
-    void Execute() override
-    {
-        delete m_pObject;
-        m_pObject = nullptr;
-    }
-
-private:
-    T* m_pObject;
-};
-
-template <class T> void DeleteOnThread(T* listener, System::IThreadInvoker* invoker)
-{
-    listener->Unlink();
-    if (invoker != nullptr)
-    {
-        auto* command = new (std::nothrow) TDeleteCommand<T>(listener);
-        // An invoker that refuses the command has destroyed it, and the listener with it.
-        if (command != nullptr)
-        {
-            invoker->Post(command, 1);
-            return;
-        }
-    }
-    delete listener;
-}
 
 const char* TextOrEmpty(const char* text)
 {
@@ -465,7 +433,7 @@ void CLoadAudioPluginAction::CreateParamLearners()
 void CLoadAudioPluginAction::DeleteParamLearners()
 {
     for (CParamLearner* learner : m_ParamLearners)
-        DeleteOnThread(learner, m_pThreadInvoker);
+        ReleaseParameterListener(learner);
     m_ParamLearners.clear();
 }
 
@@ -504,7 +472,7 @@ void CLoadAudioPluginAction::CreateMappedParameters()
             }
             catch (...)
             {
-                DeleteOnThread(mapped, m_pThreadInvoker);
+                ReleaseParameterListener(mapped);
                 continue;
             }
             if (tie.paramIndex < static_cast<std::int32_t>(m_ParamLearners.size()))
@@ -539,7 +507,7 @@ void CLoadAudioPluginAction::DeleteMappedParameters()
     for (CParamLearner* learner : m_ParamLearners)
         learner->SetArmed(true);
     for (CMappedParameter* mapped : m_MappedParameters)
-        DeleteOnThread(mapped, m_pThreadInvoker);
+        ReleaseParameterListener(mapped);
     m_MappedParameters.clear();
 
     const CParamsMappingTable* table = GetMappingTable();
