@@ -18,6 +18,7 @@
 #include "Audio/PluginHost/Actions/TSlotMenuArgItem.h"
 #include "GUI/IMenu.h"
 
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -482,8 +483,7 @@ void CLoadAudioPluginAction::CreateMappedParameters()
                                 ? m_MappingNameStrings[static_cast<std::size_t>(i)]
                                 : nullptr;
             if (entry.GetCount() == 1 && name != nullptr &&
-                Core::CCharString(TextOrEmpty(name->GetValue())) ==
-                    Core::CCharString(TextOrEmpty(name->GetInfo().GetDefaultText())))
+                std::strcmp(TextOrEmpty(name->GetValue()), TextOrEmpty(name->GetInfo().GetDefaultText())) == 0)
             {
                 name->BeginCapture();
                 name->SetValue(TextOrEmpty(hosted.GetInfo().GetName()));
