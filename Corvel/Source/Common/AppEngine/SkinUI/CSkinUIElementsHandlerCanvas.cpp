@@ -32,7 +32,7 @@ Core::ICommand* CSkinUIElementsHandler::CreateRenderCommand(IAppScriptEngine& en
         return nullptr;
     const char* document = m_pParser != nullptr ? m_pParser->GetCurrentDocumentPath() : nullptr;
     const int line = m_pParser != nullptr ? m_pParser->GetCurrentLineNumber() - 1 : 0;
-    const char* id = attributes.GetValue("id");
+    const char* id = ParamWidgetAttributes::IdOf(attributes);
     Core::ICommand* command =
         engine.CreateCommand(attributes.GetValue("render_script"), id != nullptr ? id : "", document, line);
     if (command == nullptr)
