@@ -69,7 +69,7 @@ IDynamicPropertyValue* CPCADataPropertyValue::Clone() const
 
 bool CPCADataPropertyValue::Equals(const IDynamicPropertyValue& other) const
 {
-    const auto* value = static_cast<const CPCADataPropertyValue*>(other.GetInterface(kClassID));
+    const auto* value = Cast(other);
     if (value == nullptr)
         return false;
     const Eigen::MatrixXd& mine = m_Analysis.GetSamples();
