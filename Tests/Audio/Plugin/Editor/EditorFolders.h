@@ -89,6 +89,15 @@ public:
         connections.SetDefaultSettings(m_pSettings.get());
         return connections;
     }
+    // A core's links with its skins and preferences in these folders.
+    Audio::Plugin::CGUIConnections ConnectionsOver(const Audio::Plugin::CGUIConnections& core)
+    {
+        Audio::Plugin::CGUIConnections connections;
+        connections.CopyFrom(&core);
+        connections.SetFilePaths(m_pPaths.get());
+        connections.SetDefaultSettings(m_pSettings.get());
+        return connections;
+    }
 
 private:
     std::string m_Base;

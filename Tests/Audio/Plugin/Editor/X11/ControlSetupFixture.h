@@ -87,11 +87,7 @@ protected:
   <INVISIBLE_ACTION_BUTTON action_id="Show_dsp.input11_ControlSetup" width="10" height="10"/>
   <INVISIBLE_ACTION_BUTTON action_id="Show_NextPreset_ControlSetup" width="10" height="10"/>
 </SKIN>)");
-        Audio::Plugin::CGUIConnections connections;
-        connections.CopyFrom(&m_pInternals->GetConnections());
-        const Audio::Plugin::CGUIConnections folders = m_Folders.Connections();
-        connections.SetFilePaths(folders.GetFilePaths());
-        connections.SetDefaultSettings(folders.GetDefaultSettings());
+        Audio::Plugin::CGUIConnections connections = m_Folders.ConnectionsOver(m_pInternals->GetConnections());
         m_pEditor->SetConnections(&connections);
         ASSERT_TRUE(m_pEditor->Open(m_Windows.NewParent()));
         m_pCaptureBegun = std::make_unique<CEventCounter>(SkinData().GetCaptureBegunEvent());

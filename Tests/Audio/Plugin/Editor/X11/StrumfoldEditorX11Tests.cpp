@@ -74,11 +74,7 @@ protected:
         WriteKnobSkin();
 
         // The core's links, with the editor's skins and preferences in the test's folders.
-        Audio::Plugin::CGUIConnections connections;
-        connections.CopyFrom(&m_pInternals->GetConnections());
-        const Audio::Plugin::CGUIConnections folders = m_Folders.Connections();
-        connections.SetFilePaths(folders.GetFilePaths());
-        connections.SetDefaultSettings(folders.GetDefaultSettings());
+        Audio::Plugin::CGUIConnections connections = m_Folders.ConnectionsOver(m_pInternals->GetConnections());
         m_pEditor->SetConnections(&connections);
         m_pInternals->GetHistoryManager().GetStateSavedEvent().Connect(m_StepCommand);
     }
