@@ -369,13 +369,21 @@ TEST_F(ProductBundle, BlocksWithParameterChangesAndFullEventListsAllocateNothing
     EXPECT_EQ(peakBytes, 0u);
 }
 
-// Voluntary context switches of the calling thread: a lock it had to wait for (or any
-// other blocking call) adds one.
-long VoluntarySwitchesOfThisThread()
+// Voluntary context switches and page faults of the calling thread. A lock it had to wait
+// for (or any other blocking call) adds a switch; so does the kernel when a page fault has
+// to wait for memory, which is no wait of ours: a switch only counts in a span without a
+// fault.
+struct SThreadSwitches
+{
+    long voluntary = 0;
+    long faults = 0;
+};
+
+SThreadSwitches SwitchesOfThisThread()
 {
     rusage usage{};
     getrusage(RUSAGE_THREAD, &usage);
-    return usage.ru_nvcsw;
+    return {usage.ru_nvcsw, usage.ru_minflt + usage.ru_majflt};
 }
 
 // Every block size a host may run, mono and stereo, still and with two parameters moving
@@ -403,6 +411,7 @@ TEST_F(ProductBundle, BlocksOfEverySizeAllocateNothingAndNeverWait)
                 CParameterChanges changes(4, 2);
                 std::size_t allocations = 0;
                 long waits = 0;
+                std::int32_t quietBlocks = 0;
                 audio.Run([&] {
                     for (std::int32_t b = 0; b < 40; ++b)
                     {
@@ -418,15 +427,22 @@ TEST_F(ProductBundle, BlocksOfEverySizeAllocateNothingAndNeverWait)
                             plugin.Process(block, &changes);
                             continue;
                         }
-                        const long switches = VoluntarySwitchesOfThisThread();
+                        const SThreadSwitches before = SwitchesOfThisThread();
                         CAllocationCounter counter;
                         plugin.Process(block, &changes);
                         allocations += counter.GetCount();
-                        waits += VoluntarySwitchesOfThisThread() - switches;
+                        const SThreadSwitches after = SwitchesOfThisThread();
+                        if (after.faults == before.faults)
+                        {
+                            ++quietBlocks;
+                            waits += after.voluntary - before.voluntary;
+                        }
                     }
                 });
                 EXPECT_EQ(allocations, 0u);
                 EXPECT_EQ(waits, 0);
+                // Most blocks fault no page once settled, so the wait check has blocks to see.
+                EXPECT_GE(quietBlocks, 18);
                 EXPECT_EQ(plugin.IsArrangementAccepted(), true);
             }
 }
