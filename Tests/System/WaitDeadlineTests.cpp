@@ -14,7 +14,7 @@ struct CDeadlineCase
     timespec deadline;
 };
 
-TEST(WaitDeadline, AddsMillisecondsWithOneCarry)
+TEST(WaitDeadline, AddsMillisecondsWithOneCarryAndEndsNegativeWaitsNow)
 {
     const CDeadlineCase cases[] = {
         // 1500 ms from 999,500 microseconds into a second: two seconds on plus 499,500,000 ns.
@@ -25,6 +25,10 @@ TEST(WaitDeadline, AddsMillisecondsWithOneCarry)
         {{5, 999'999'999}, 1, {6, 999'999}},
         {{0, 0}, INT32_MAX, {2'147'483, 647'000'000}},
         {{7, 999'999'999}, INT32_MAX, {2'147'491, 646'999'999}},
+        // A wait already over ends now.
+        {{5, 250'000'000}, -1, {5, 250'000'000}},
+        {{5, 250'000'000}, -1000, {5, 250'000'000}},
+        {{5, 250'000'000}, INT32_MIN, {5, 250'000'000}},
     };
     for (const CDeadlineCase& c : cases)
     {
@@ -32,6 +36,15 @@ TEST(WaitDeadline, AddsMillisecondsWithOneCarry)
         EXPECT_EQ(deadline.tv_sec, c.deadline.tv_sec) << c.now.tv_sec << "." << c.now.tv_nsec << " + " << c.ms;
         EXPECT_EQ(deadline.tv_nsec, c.deadline.tv_nsec) << c.now.tv_sec << "." << c.now.tv_nsec << " + " << c.ms;
     }
+}
+
+TEST(WaitDeadline, NegativeMonotonicWaitIsAlreadyDue)
+{
+    const timespec deadline = MakeMonotonicWaitDeadline(-5);
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    EXPECT_TRUE(deadline.tv_sec < now.tv_sec || (deadline.tv_sec == now.tv_sec && deadline.tv_nsec <= now.tv_nsec))
+        << deadline.tv_sec << "." << deadline.tv_nsec << " after " << now.tv_sec << "." << now.tv_nsec;
 }
 
 TEST(WaitDeadline, AddsNanosecondsBelowAndAboveOneSecondWithOneCarry)

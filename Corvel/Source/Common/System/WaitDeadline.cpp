@@ -4,9 +4,19 @@
 
 namespace Corvel::System {
 
+namespace {
+
+// A wait that is already over ends now; converting it unsigned would wait for ages.
+std::uint64_t MillisecondsToNanoseconds(std::int32_t ms)
+{
+    return ms > 0 ? static_cast<std::uint64_t>(ms) * 1'000'000u : 0u;
+}
+
+} // namespace
+
 timespec MakeWaitDeadline(const timespec& now, std::int32_t ms)
 {
-    return MakeWaitDeadlineNs(now, static_cast<std::uint64_t>(ms) * 1'000'000u);
+    return MakeWaitDeadlineNs(now, MillisecondsToNanoseconds(ms));
 }
 
 timespec MakeWaitDeadlineNs(const timespec& now, std::uint64_t ns)
@@ -25,7 +35,7 @@ timespec MakeWaitDeadlineNs(const timespec& now, std::uint64_t ns)
 
 timespec MakeMonotonicWaitDeadline(std::int32_t ms)
 {
-    return MakeMonotonicWaitDeadlineNs(static_cast<std::uint64_t>(ms) * 1'000'000u);
+    return MakeMonotonicWaitDeadlineNs(MillisecondsToNanoseconds(ms));
 }
 
 timespec MakeMonotonicWaitDeadlineNs(std::uint64_t ns)

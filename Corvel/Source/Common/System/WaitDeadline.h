@@ -7,7 +7,8 @@
 
 namespace Corvel::System {
 
-// The absolute time ms milliseconds after now (ms >= 0). Nanoseconds stay below
+// The absolute time ms milliseconds after now; now itself when ms is negative
+// (callers that wait for ever test -1 before asking). Nanoseconds stay below
 // one second, so a single carry suffices.
 timespec MakeWaitDeadline(const timespec& now, std::int32_t ms);
 // The absolute time ns nanoseconds after now.
