@@ -2,6 +2,7 @@
 
 #include "Tests/Audio/Plugin/Editor/EditorLinksFakes.h"
 #include "Tests/Audio/PluginHost/Actions/PluginHostActionsTestSupport.h"
+#include "Tests/Support/CountingAllocator.h"
 
 #include <gtest/gtest.h>
 
@@ -123,5 +124,31 @@ TEST(CLoadPluginPresetAction, AnUpdateQueuedForAGoneActionDoesNothing)
             action->Disconnect();
         m.invoker.Drain();
         EXPECT_EQ(m.Path(), "");
+    }
+}
+
+// The plug-in may notify from a thread where allocating is not allowed; the skin reconnects
+// the action in between, on the model's thread.
+TEST(CLoadPluginPresetAction, APresetChangeBurstFromThePluginsThreadAllocatesNothing)
+{
+    SPresetModel m;
+    auto action = m.MakePreset(true);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        const std::string file = "/presets/Round" + std::to_string(round) + ".preset";
+        m.presets.currentFile = file;
+        std::size_t allocations = 0;
+        std::thread([&] {
+            Corvel::Test::CAllocationCounter counter;
+            for (int i = 0; i < 8; ++i)
+                m.presets.changed.Notify();
+            allocations = counter.GetCount();
+        }).join();
+        EXPECT_EQ(allocations, 0u);
+        EXPECT_EQ(m.invoker.GetPendingCount(), 1u) << "a burst posts one update";
+        EXPECT_EQ(m.invoker.Drain(), 1u);
+        EXPECT_EQ(m.Path(), file);
+        action->Disconnect();
+        ASSERT_TRUE(action->Connect(m.link));
     }
 }

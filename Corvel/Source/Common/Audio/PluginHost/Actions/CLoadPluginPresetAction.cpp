@@ -4,31 +4,41 @@
 #include "Audio/PluginHost/Actions/PluginSlotAccess.h"
 #include "Core/NamedAttributesHelpers.h"
 
+#include <cstdint>
 #include <new>
 
 namespace Corvel::Audio::PluginHost {
 
-// Posted owned: it keeps the shared target, never the action itself.
-class CPathUpdateCommand : public Core::ICommand
+// The one path update, made with the action and posted unowned, so that a notification
+// allocates nothing. Each post holds a reference: an update still queued when the action
+// goes finds no action and frees itself once it has run.
+class CLoadPluginPresetAction::CPathUpdate : public Core::ICommand
 {
 public:
-    explicit CPathUpdateCommand(std::shared_ptr<CLoadPluginPresetAction::CUpdateTarget> target)
-        : m_pTarget(std::move(target))
+    void AddRef() { m_References.fetch_add(1, std::memory_order_relaxed); }
+    void Release()
     {
+        if (m_References.fetch_sub(1, std::memory_order_acq_rel) == 1)
+            delete this;
     }
     void Execute() override
     {
-        m_pTarget->pending.store(false);
-        if (m_pTarget->action != nullptr)
-            m_pTarget->action->UpdatePath();
+        pending.store(false);
+        if (CLoadPluginPresetAction* target = action.load())
+            target->UpdatePath();
+        Release();
     }
 
+    std::atomic<CLoadPluginPresetAction*> action{nullptr};
+    std::atomic<bool> pending{false};
+
 private:
-    std::shared_ptr<CLoadPluginPresetAction::CUpdateTarget> m_pTarget;
+    std::atomic<std::int32_t> m_References{1};
 };
 
 CLoadPluginPresetAction::CLoadPluginPresetAction()
-    : m_SlotChanged(this, &CLoadPluginPresetAction::OnSlotChanged)
+    : m_pUpdate(new (std::nothrow) CPathUpdate)
+    , m_SlotChanged(this, &CLoadPluginPresetAction::OnSlotChanged)
     , m_PresetChanged(this, &CLoadPluginPresetAction::OnPresetChanged)
 {
 }
@@ -36,6 +46,8 @@ CLoadPluginPresetAction::CLoadPluginPresetAction()
 CLoadPluginPresetAction::~CLoadPluginPresetAction()
 {
     Disconnect();
+    if (m_pUpdate != nullptr)
+        m_pUpdate->Release();
 }
 
 void CLoadPluginPresetAction::Execute()
@@ -53,14 +65,9 @@ void CLoadPluginPresetAction::Execute()
 bool CLoadPluginPresetAction::Connect(AppEngine::IAppModelConnect& model)
 {
     Disconnect();
-    if (m_pUpdateTarget == nullptr) {
-        try {
-            m_pUpdateTarget = std::make_shared<CUpdateTarget>();
-        } catch (...) {
-            return false;
-        }
-    }
-    m_pUpdateTarget->action = this;
+    if (m_pUpdate == nullptr)
+        return false;
+    m_pUpdate->action.store(this);
     m_pInvoker.store(model.GetThreadInvoker());
     m_pSlot = ResolveObject<DataModel::Objects::ICaptureCustomProperty>(model, m_SlotId, "object");
     if (m_pSlot != nullptr)
@@ -76,8 +83,8 @@ void CLoadPluginPresetAction::Disconnect()
     if (m_pSlot != nullptr)
         m_pSlot->GetValueChangedEvent().DisconnectAll(&m_SlotChanged);
     StopFollowing();
-    if (m_pUpdateTarget != nullptr)
-        m_pUpdateTarget->action = nullptr;
+    if (m_pUpdate != nullptr)
+        m_pUpdate->action.store(nullptr);
     m_pInvoker.store(nullptr);
     m_pSlot = nullptr;
     m_pPathString = nullptr;
@@ -121,14 +128,16 @@ void CLoadPluginPresetAction::OnSlotChanged()
 void CLoadPluginPresetAction::OnPresetChanged()
 {
     System::IThreadInvoker* invoker = m_pInvoker.load();
-    if (!m_SyncPath || invoker == nullptr || m_pUpdateTarget == nullptr)
+    if (!m_SyncPath || invoker == nullptr || m_pUpdate == nullptr)
         return;
     // One update on its way reads the latest path; a burst of changes needs no more.
-    if (m_pUpdateTarget->pending.exchange(true))
+    if (m_pUpdate->pending.exchange(true))
         return;
-    auto* update = new (std::nothrow) CPathUpdateCommand(m_pUpdateTarget);
-    if (update == nullptr || !invoker->Post(update, 1))
-        m_pUpdateTarget->pending.store(false);
+    m_pUpdate->AddRef();
+    if (!invoker->Post(m_pUpdate, 0)) {
+        m_pUpdate->pending.store(false);
+        m_pUpdate->Release();
+    }
 }
 
 void CLoadPluginPresetAction::UpdatePath()

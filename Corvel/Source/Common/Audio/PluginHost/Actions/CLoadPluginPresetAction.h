@@ -9,7 +9,6 @@
 #include "System/IThreadInvoker.h"
 
 #include <atomic>
-#include <memory>
 
 namespace Corvel::Audio::Plugin {
 class IPresetsManager;
@@ -31,18 +30,11 @@ public:
     bool Connect(AppEngine::IAppModelConnect& model) override;
     void Disconnect() override;
 
-    // What a posted path update finds when it runs: the action, or null once it let go.
-    // Posted updates hold it, so that none reaches a disconnected or deleted action.
-    struct CUpdateTarget
-    {
-        CLoadPluginPresetAction* action = nullptr;
-        std::atomic<bool> pending{false};
-    };
-
 private:
     friend class CLoadPluginPresetActionFactory;
     using IString = AppEngine::LookupKinds::IString;
     using PluginItem = CAudioPluginPropertyValue::PluginItem;
+    class CPathUpdate;
 
     void OnSlotChanged();
     // May run on whatever thread the plug-in notifies from.
@@ -61,11 +53,10 @@ private:
     std::atomic<System::IThreadInvoker*> m_pInvoker{nullptr};
     // One reference, while "sync_path" follows a plug-in.
     PluginItem* m_pFollowed = nullptr;
-    std::shared_ptr<CUpdateTarget> m_pUpdateTarget;
+    // Made once and never replaced: the notifying thread reads it without a lock.
+    CPathUpdate* const m_pUpdate;
     Core::TCommand<CLoadPluginPresetAction> m_SlotChanged;
     Core::TCommand<CLoadPluginPresetAction> m_PresetChanged;
-
-    friend class CPathUpdateCommand;
 };
 
 class CLoadPluginPresetActionFactory : public AppEngine::CBaseCustomActionFactory
