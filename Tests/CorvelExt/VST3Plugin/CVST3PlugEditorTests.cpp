@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <thread>
@@ -33,23 +34,25 @@ public:
     }
     void Close() override
     {
-        log.push_back("close");
+        // Closing makes X requests, which belong to the main thread.
+        log.push_back(CThreadRunLoop::GetMain().IsCurrentThread() ? "close" : "close elsewhere");
         m_Open = false;
     }
     bool SetScaleFactor(double) override { return true; }
     void SetVisible(bool) override {}
-    Corvel::Core::C2DSize GetSize() const override { return size; }
+    Corvel::Core::C2DSize GetSize() const override { return size.load(); }
     Corvel::Core::IEventProvider& GetResizeEvent() override { return resized; }
 
     // Resizes itself, as a zoom change does.
     void Resize(int width, int height)
     {
-        size = Corvel::Core::C2DSize(width, height);
+        size.store(Corvel::Core::C2DSize(width, height));
         resized.Notify();
     }
 
     std::vector<std::string> log;
-    Corvel::Core::C2DSize size{400, 300};
+    // Hosts may ask for it from a thread of their own.
+    std::atomic<Corvel::Core::C2DSize> size{Corvel::Core::C2DSize{400, 300}};
     Corvel::Core::CEventProvider resized;
 
 private:
@@ -304,5 +307,57 @@ TEST(CVST3PlugEditor, RemovedRunsWhatWaitsForTheMainThreadBeforeItClosesTheEdito
     std::thread([&] { CThreadRunLoop::GetMain().Perform(new CRecordRequest(editor.log, "restore")); }).join();
     EXPECT_EQ(view->removed(), VST3::kResultOk);
     EXPECT_EQ(editor.log, (std::vector<std::string>{"open", "restore", "close"}));
+    EXPECT_EQ(view->release(), 0u);
+}
+
+// A host that removes the view and lets it go from its own thread: the editor closes on the
+// main loop's next turn, and the view lives until then.
+TEST(CVST3PlugEditor, RemovedOffTheMainThreadClosesTheEditorOnTheMainLoopsNextTurn)
+{
+    CFakeEditor editor;
+    auto* view = new CVST3PlugEditor(&editor, nullptr);
+    VST3::ViewRect rect{};
+    view->getSize(&rect);
+    VST3::tresult result = VST3::kResultFalse;
+    std::thread([&] {
+        result = view->removed();
+        view->release();
+    }).join();
+    EXPECT_EQ(result, VST3::kResultOk);
+    EXPECT_EQ(editor.log, std::vector<std::string>{"open"});
+    EXPECT_EQ(editor.resized.GetListenerCount(), 1u) << "the view is still there";
+    NextTurn();
+    ASSERT_GE(editor.log.size(), 2u);
+    for (std::size_t i = 1; i < editor.log.size(); ++i)
+        EXPECT_EQ(editor.log[i], "close");
+    EXPECT_EQ(editor.resized.GetListenerCount(), 0u) << "the view is gone";
+}
+
+// The host's thread asks for the size while the main thread reports resizes.
+TEST(CVST3PlugEditor, ASizeAskedFromTheHostsThreadDuringResizesIsOneTheEditorHad)
+{
+    CFakeEditor editor;
+    CFakeFrame frame(true);
+    auto* view = new CVST3PlugEditor(&editor, nullptr);
+    VST3::ViewRect rect{};
+    view->getSize(&rect);
+    view->setFrame(&frame);
+    std::vector<VST3::ViewRect> asked(200);
+    std::thread host([&] {
+        for (VST3::ViewRect& answer : asked)
+            view->getSize(&answer);
+    });
+    for (int i = 0; i < 200; ++i)
+    {
+        editor.Resize(i % 2 == 0 ? 800 : 500, i % 2 == 0 ? 600 : 300);
+        NextTurn();
+    }
+    host.join();
+    for (const VST3::ViewRect& answer : asked)
+    {
+        const bool known = (answer.right == 400 && answer.bottom == 300) || (answer.right == 500 && answer.bottom == 300) ||
+                           (answer.right == 800 && answer.bottom == 600);
+        EXPECT_TRUE(known) << answer.right << "x" << answer.bottom;
+    }
     EXPECT_EQ(view->release(), 0u);
 }

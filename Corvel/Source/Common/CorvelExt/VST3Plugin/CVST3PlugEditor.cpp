@@ -52,6 +52,21 @@ private:
     std::weak_ptr<CPendingResize> m_Resize;
 };
 
+// Closes the editor on the main thread for a host that removes the view from another one;
+// the view lives until then.
+class CVST3PlugEditor::CRemoveRequest : public Corvel::Platform::IRunLoopRequest
+{
+public:
+    explicit CRemoveRequest(CVST3PlugEditor& view) : m_View(view) { m_View.addRef(); }
+    CRemoveRequest(const CRemoveRequest&) = delete;
+    CRemoveRequest& operator=(const CRemoveRequest&) = delete;
+    ~CRemoveRequest() override { m_View.release(); }
+    void Perform() override { m_View.Remove(); }
+
+private:
+    CVST3PlugEditor& m_View;
+};
+
 VST3::tresult CVST3PlugEditor::CDescriptorHandler::queryInterface(const char* iid, void** obj)
 {
     return VST3::AnswerOwn<VST3::Linux::IEventHandler>(this, iid, obj);
@@ -154,6 +169,15 @@ VST3::tresult CVST3PlugEditor::attached(void* parent, VST3::FIDString type)
 
 VST3::tresult CVST3PlugEditor::removed()
 {
+    // Closing makes X requests: the main loop, which the host's run loop still serves, closes it.
+    if (!IsOnMainThread() && CThreadRunLoop::GetMain().Perform(new (std::nothrow) CRemoveRequest(*this)))
+        return VST3::kResultOk;
+    Remove();
+    return VST3::kResultOk;
+}
+
+void CVST3PlugEditor::Remove()
+{
     m_pResize->pending = false;
     if (m_pGUI != nullptr)
     {
@@ -167,7 +191,6 @@ VST3::tresult CVST3PlugEditor::removed()
     }
     Unregister();
     CloseHostWindow();
-    return VST3::kResultOk;
 }
 
 VST3::tresult CVST3PlugEditor::getSize(VST3::ViewRect* size)
@@ -187,7 +210,7 @@ VST3::tresult CVST3PlugEditor::getSize(VST3::ViewRect* size)
     size->top = 0;
     size->right = editorSize.width;
     size->bottom = editorSize.height;
-    m_ReportedSize = editorSize;
+    m_ReportedSize.store(editorSize);
     return VST3::kResultOk;
 }
 
@@ -215,11 +238,11 @@ void CVST3PlugEditor::DeliverResize()
     if (m_pFrame == nullptr || m_pGUI == nullptr)
         return;
     const Corvel::Core::C2DSize editorSize = m_pGUI->GetSize();
-    if (editorSize == m_ReportedSize)
+    if (editorSize == m_ReportedSize.load())
         return;
     VST3::ViewRect rect{0, 0, editorSize.width, editorSize.height};
     if (m_pFrame->resizeView(this, &rect) == VST3::kResultOk)
-        m_ReportedSize = editorSize;
+        m_ReportedSize.store(editorSize);
 }
 
 void CVST3PlugEditor::Pump()
@@ -227,9 +250,12 @@ void CVST3PlugEditor::Pump()
     // A pass may run a modal loop of its own; the host's calls inside it wait.
     if (m_Pumping)
         return;
+    // A removal run by this pass may let go of the host's last reference.
+    addRef();
     m_Pumping = true;
     CX11MainLoop::GetMain().RunOnce();
     m_Pumping = false;
+    release();
 }
 
 bool CVST3PlugEditor::Register(VST3::Linux::IRunLoop& runLoop)

@@ -23,7 +23,8 @@ class CVST3Plug;
 // ("X11EmbedWindowID"), driven from the host's UI thread through the IRunLoop its frame
 // offers (our X connection, the main run loop's wake descriptor and a 10 ms timer). Its size
 // follows the editor; the host is asked to resize on the run loop's next turn, never from
-// inside one of its own calls. A frame without a run loop gets no editor. Main thread only.
+// inside one of its own calls. A frame without a run loop gets no editor. Main thread only,
+// but for getSize and a removed (with the reference it holds) that a host calls elsewhere.
 class CVST3PlugEditor : public VST3::IPlugView
 {
 public:
@@ -89,6 +90,7 @@ private:
         bool pending = false;
     };
     class CResizeRequest;
+    class CRemoveRequest;
 
     // Reached through release only.
     virtual ~CVST3PlugEditor();
@@ -99,6 +101,8 @@ private:
     void Unregister();
     void CloseHostWindow();
     void DeliverResize();
+    // What removed does, on the main thread.
+    void Remove();
 
     std::atomic<VST3::uint32> m_RefCount{1};
     Corvel::Core::TCommand<CVST3PlugEditor> m_ResizeCommand{this, &CVST3PlugEditor::OnGUIResized};
@@ -121,7 +125,8 @@ private:
     void* m_pHostWindow = nullptr;
     std::shared_ptr<CPendingResize> m_pResize;
     // The size the host last had from getSize or a resize it took: the same again is no news.
-    Corvel::Core::C2DSize m_ReportedSize{-1, -1};
+    // Hosts may ask for the size from a thread of their own.
+    std::atomic<Corvel::Core::C2DSize> m_ReportedSize{Corvel::Core::C2DSize{-1, -1}};
 };
 
 } // namespace CorvelExt::VST3Plugin
