@@ -54,6 +54,7 @@ public:
     static Core::CCharString GetConfigurationKey(const Containers::IConstNamedAttributes& attributes);
 
     void SetFilePathString(FilePathString* string);
+    FilePathString* GetFilePathString() const { return m_pFilePathString; }
     void SetFileNameString(FilePathString* string);
     void SetSelectionParam(DataModel::Objects::CCaptureParam* param);
     void SetRootIndexParam(RootIndexParam* param);

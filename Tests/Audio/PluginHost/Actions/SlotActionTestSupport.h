@@ -14,6 +14,7 @@
 #include "AppEngine/SkinUI/ISkinWidget.h"
 #include "Audio/DSP/CFilterProductInfo.h"
 #include "Audio/Plugin/Interfaces/IPreset.h"
+#include "Audio/PluginHost/Actions/CParamsMappingTable.h"
 #include "Audio/PluginHost/CBuiltInPluginPropertyValue.h"
 #include "Containers/TCollection.h"
 #include "Core/CEventProvider.h"
@@ -22,6 +23,7 @@
 #include "DataModel/CCaptureParam.h"
 #include "DataModel/CCaptureString.h"
 #include "DataModel/CDynamicObject.h"
+#include "DataModel/CModelSerializationFactory.h"
 #include "DataModel/IConstAction.h"
 #include "DataModel/ModelInterfaceIDs.h"
 #include "GUI/IMenu.h"
@@ -53,6 +55,17 @@ inline const MenuItem* FindMenuItem(const CRecordingMenu& menu, const std::strin
         if (item.title == title)
             return &item;
     return nullptr;
+}
+
+// The ties of every control in the mapping table a custom property holds.
+inline std::int32_t CountTies(const DataModel::Objects::IConstCaptureCustomProperty& mapping)
+{
+    const auto* table = static_cast<const CParamsMappingTable*>(
+        mapping.GetValue().GetInterface(CParamsMappingTable::kClassID));
+    std::int32_t ties = 0;
+    for (std::int32_t k = 0; table != nullptr && k < table->GetCount(); ++k)
+        ties += (*table)[k].GetCount();
+    return ties;
 }
 
 inline CRecordingMenu* AsRecording(GUI::IMenu* menu)
@@ -161,6 +174,15 @@ public:
     }
     // An object that answers none of the kinds the action asks for.
     void AddOpaque(const std::string& id) { m_Objects[id] = std::make_unique<Runtime::CDynamicObject>(); }
+    // A parameter (0 to 1) that also saves and loads its value, as files and the clipboard do.
+    DataModel::Objects::CCaptureParam& AddSavedParam(const std::string& id)
+    {
+        auto* param = new DataModel::Objects::CCaptureParam;
+        param->GetInfo().SetMaxValue(1.0);
+        m_Objects[id].reset(dynamic_cast<Runtime::CDynamicObject*>(
+            DataModel::CModelSerializationFactory().CreateValueDeSerializer(param, 1, 0)));
+        return *param;
+    }
 
     Corvel::Test::CManualThreadInvoker invoker;
     std::map<Core::ICommand*, int> timers;

@@ -212,6 +212,7 @@ void CLoadAudioPluginAction::SetLoadSaveActions(AppEngine::ICustomAction* saveDi
 
 void CLoadAudioPluginAction::SetPresetMenu(const CSharedPresetMenus::CEntry& menu, const Core::CCharString& key)
 {
+    DisarmPresetMenu();
     if (m_PresetMenu.builder != nullptr)
         CSharedPresetMenus::Release(m_PresetMenuKey);
     m_PresetMenu = menu;
@@ -406,6 +407,7 @@ void CLoadAudioPluginAction::Disconnect()
         m_pSaveDialogAction->Disconnect();
     if (m_pLoadAction != nullptr)
         m_pLoadAction->Disconnect();
+    DisarmPresetMenu();
     DisconnectObservers();
     ReleasePlugin();
     m_pWritableSlot = nullptr;
@@ -828,6 +830,7 @@ void CLoadAudioPluginAction::BuildMenu(GUI::IMenu& menu)
             menu.AddSeparator();
         if (m_PresetMenu.builder != nullptr)
         {
+            ArmPresetMenu();
             m_PresetMenu.builder->Refresh();
             const int index = menu.AddSubMenu(m_PresetMenu.menu, false);
             menu.SetItemEnabled(index, m_PresetMenu.menu->GetItemCount() > 0);
@@ -883,6 +886,7 @@ void CLoadAudioPluginAction::Execute()
         if (m_pSkinData != nullptr)
             m_pSkinData->EndCapture();
     }
+    DisarmPresetMenu();
 }
 
 // ---------------------------------------------------------------- simple commands

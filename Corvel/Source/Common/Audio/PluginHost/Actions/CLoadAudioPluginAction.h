@@ -13,6 +13,7 @@
 #include "Core/CCharString.h"
 #include "Core/IRefCountItem.h"
 #include "Core/TCommand.h"
+#include "DataModel/CCaptureString.h"
 #include "DataModel/CCustomPropertyDelayLoadHandler.h"
 #include "DataModel/ICaptureCustomProperty.h"
 #include "System/CCriticalSection.h"
@@ -343,6 +344,21 @@ private:
     bool PasteSlotValue();
     // The first entry of the VST path string, else the first VST2 plug-in folder.
     Core::CCharString GetFirstVSTFolder() const;
+    // ---- Preset files of the directory submenu (built in CLoadAudioPluginActionDirectoryMenu.cpp) ----
+public:
+    // A file picked in the shared preset menu: the load action loads it, the slot's ties
+    // go, and the editor (or the load error) shows unless the editor window is open.
+    void OnDirectoryMenuPick();
+
+private:
+    // While the slot menu is up the shared builder writes its pick into this action's
+    // path string; disarming unbinds it when it is still this action's.
+    void ArmPresetMenu();
+    void DisarmPresetMenu();
+
+    Core::TCommand<CLoadAudioPluginAction> m_PresetPickedCommand{this, &CLoadAudioPluginAction::OnDirectoryMenuPick};
+    DataModel::Objects::CCaptureString m_PickedPresetPath;
+
     // ---- Audio I/O (built in CLoadAudioPluginActionAudioIO.cpp) ----
 public:
     // "Audio I/O...": edits a copy of the slot's I/O map in the I/O window and writes a
