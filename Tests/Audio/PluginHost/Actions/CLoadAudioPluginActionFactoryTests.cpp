@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "AppEngine/CSkinParser.h"
 #include "Audio/PluginHost/Actions/CLoadAudioPluginAction.h"
 #include "Audio/PluginHost/Actions/CSharedPresetMenus.h"
 #include "Core/CNamedAttributes.h"
@@ -183,6 +184,46 @@ TEST(CLoadAudioPluginActionFactoryTests, AClonedFactoryMakesConfiguredActions)
     ASSERT_NE(nullptr, action);
     EXPECT_EQ("dsp.input_property1",
               Text(dynamic_cast<CLoadAudioPluginAction&>(*action).GetConfig().pluginPropertyID));
+}
+
+TEST(CLoadAudioPluginActionFactoryTests, TheGenericEditorSkinPathRestsOnTheFolderOfTheSkinFile)
+{
+    const struct
+    {
+        const char* value; // null: absent
+        const char* skinFolder; // null: no parser
+        bool cloned;
+        const char* expected;
+    } cases[] = {
+        {"generic.xml", "/skins/main", false, "/skins/main/generic.xml"},
+        {"generic.xml", "/skins/main", true, "/skins/main/generic.xml"},
+        {"parts/../generic.xml", "/skins/main", false, "/skins/main/generic.xml"},
+        {"../shared/generic.xml", "/skins/main", false, "/skins/shared/generic.xml"},
+        {"/elsewhere/generic.xml", "/skins/main", false, "/elsewhere/generic.xml"},
+        // Empty means no generic editor, not the skin's folder.
+        {"", "/skins/main", false, ""},
+        {nullptr, "/skins/main", false, ""},
+        {"generic.xml", nullptr, false, "generic.xml"},
+    };
+    for (const auto& testCase : cases)
+    {
+        SCOPED_TRACE(std::string(testCase.value != nullptr ? testCase.value : "<absent>") + " in " +
+                     (testCase.skinFolder != nullptr ? testCase.skinFolder : "<no parser>") +
+                     (testCase.cloned ? " (clone)" : ""));
+        AppEngine::CSkinParser parser(nullptr);
+        if (testCase.skinFolder != nullptr)
+            parser.SetRootPath(testCase.skinFolder);
+        CLoadAudioPluginActionFactory factory(nullptr, nullptr, nullptr,
+                                              testCase.skinFolder != nullptr ? &parser : nullptr);
+        std::unique_ptr<AppEngine::ICustomActionFactory> clone(factory.Clone());
+        Containers::CNamedAttributes named;
+        if (testCase.value != nullptr)
+            named.SetValue("generic_editor_skin_path", testCase.value);
+        std::unique_ptr<AppEngine::ICustomAction> action((testCase.cloned ? *clone : factory).Create(named));
+        ASSERT_NE(nullptr, action);
+        EXPECT_EQ(testCase.expected,
+                  Text(dynamic_cast<CLoadAudioPluginAction&>(*action).GetConfig().genericEditorSkinPath));
+    }
 }
 
 } // namespace

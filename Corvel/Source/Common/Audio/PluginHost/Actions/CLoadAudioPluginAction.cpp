@@ -550,6 +550,7 @@ void CLoadAudioPluginAction::ReleasePlugin()
 {
     m_LearnMode = false;
     DestroyEditorWindow(true);
+    DestroyGenericEditor();
     ReleaseMapping();
     if (Plugin::IAudioPlugin* plugin = GetHeldPlugin())
         UnfollowPlugin(*plugin);

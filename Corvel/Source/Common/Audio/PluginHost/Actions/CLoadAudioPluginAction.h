@@ -8,6 +8,7 @@
 #include "AppEngine/FindTypedObject.h"
 #include "Audio/DSP/CAudioInitInfo.h"
 #include "Audio/PluginHost/Actions/CSharedPresetMenus.h"
+#include "Audio/PluginHost/Actions/IGenericPluginEditor.h"
 #include "Audio/Plugin/Interfaces/IAudioProcessor.h"
 #include "Core/C2DPoint.h"
 #include "Core/CCharString.h"
@@ -26,6 +27,7 @@ class ISkinWidget;
 
 namespace Corvel::Audio::Plugin {
 class IAudioPlugin;
+class IPluginEditor;
 class IPreset;
 } // namespace Corvel::Audio::Plugin
 
@@ -47,6 +49,7 @@ class CAudioPluginPropertyValue;
 class CParamsMappingTable;
 class CPluginEditorWindow;
 class CPluginParamsMap;
+class IGenericPluginEditorMaker;
 
 // The skin action that drives one plug-in slot: Execute opens the slot's menu, whose
 // commands read the hosted plug-in from the slot's value and change the slot by writing
@@ -462,6 +465,22 @@ private:
     Core::TCommand<CLoadAudioPluginAction> m_EditorClosedCommand{this, &CLoadAudioPluginAction::OnEditorWindowClosed};
     Core::TCommand<CLoadAudioPluginAction> m_EditorMovedCommand{this, &CLoadAudioPluginAction::OnEditorWindowMoved};
     Core::TCommand<CLoadAudioPluginAction> m_EditorAliveChangedCommand{this, &CLoadAudioPluginAction::OnAliveChanged};
+
+    // ---- Generic editor (built in CLoadAudioPluginActionGenericEditor.cpp) ----
+public:
+    // Makes the editors of plug-ins without their own (not owned; null: none are made).
+    void SetGenericEditorMaker(IGenericPluginEditorMaker* maker) { m_pGenericEditorMaker = maker; }
+    // The plug-in's own editor; else, with a generic editor skin, the generic editor, made
+    // on first use at the skin's zoom; else null.
+    Plugin::IPluginEditor* GetEditorOrGenericGUI(Plugin::IAudioPlugin& plugin);
+    IGenericPluginEditor* GetGenericEditor() const { return m_pGenericEditor.get(); }
+
+private:
+    // After the editor window has let go of it.
+    void DestroyGenericEditor();
+
+    IGenericPluginEditorMaker* m_pGenericEditorMaker = nullptr;
+    std::unique_ptr<IGenericPluginEditor> m_pGenericEditor;
 };
 
 } // namespace Corvel::Audio::PluginHost

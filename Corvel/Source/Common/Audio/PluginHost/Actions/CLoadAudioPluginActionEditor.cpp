@@ -119,7 +119,7 @@ void CLoadAudioPluginAction::ShowEditorWindow()
     GUI::IWidget* native = m_pWidget->GetNativeWidget();
     void* parent = native != nullptr ? native->GetNativeObject() : nullptr;
     m_FollowEditorWindow = false;
-    m_pEditorWindow->SetEditor(plugin->GetEditor(), plugin->GetProductInfo().GetName(), parent);
+    m_pEditorWindow->SetEditor(GetEditorOrGenericGUI(*plugin), plugin->GetProductInfo().GetName(), parent);
     BringEditorWindowToFront();
     m_FollowEditorWindow = true;
     PlaceEditorWindow();

@@ -4,6 +4,7 @@
 #include <memory>
 #include <new>
 
+#include "AppEngine/CSkinParser.h"
 #include "AppEngine/GUIActions/CLaunchObjectSaveDialogAction.h"
 #include "AppEngine/GUIActions/CLoadObjectAction.h"
 #include "Audio/PluginHost/Actions/CLoadAudioPluginAction.h"
@@ -12,6 +13,7 @@
 #include "Core/CStringTokenizer.h"
 #include "Core/NamedAttributesHelpers.h"
 #include "GUI/CDirectoryMenuBuilder.h"
+#include "System/PathHelpers.h"
 
 namespace Corvel::Audio::PluginHost {
 
@@ -103,6 +105,18 @@ void SetUpLoadSave(const Containers::IConstNamedAttributes& attributes, CLoadAud
         action.SetPresetMenu(entry, key);
 }
 
+// Like the skin's other file attributes, relative to the folder of the skin file; an empty
+// path stays empty, as no generic editor is wanted then.
+void ResolveGenericEditorSkinPath(Core::CCharString& path, const AppEngine::CSkinParser* parser)
+{
+    if (path.IsEmpty())
+        return;
+    const char* folder = parser != nullptr ? parser->GetRootPath() : nullptr;
+    if (folder != nullptr && *folder != '\0')
+        System::MakeAbsolutePath(path, folder);
+    System::NormalizePath(path);
+}
+
 } // namespace
 
 CLoadAudioPluginActionFactory::CLoadAudioPluginActionFactory(AppEngine::ISkinUI* skinData,
@@ -112,9 +126,21 @@ CLoadAudioPluginActionFactory::CLoadAudioPluginActionFactory(AppEngine::ISkinUI*
 {
 }
 
+CLoadAudioPluginActionFactory::CLoadAudioPluginActionFactory(AppEngine::ISkinUI* skinData,
+                                                             Core::ICommand* editorCommand,
+                                                             IGenericPluginEditorMaker* genericEditorMaker,
+                                                             const AppEngine::CSkinParser* skinParser)
+    : m_pSkinData(skinData)
+    , m_pEditorCommand(editorCommand)
+    , m_pGenericEditorMaker(genericEditorMaker)
+    , m_pSkinParser(skinParser)
+{
+}
+
 AppEngine::ICustomActionFactory* CLoadAudioPluginActionFactory::Clone() const
 {
-    return new (std::nothrow) CLoadAudioPluginActionFactory(m_pSkinData, m_pEditorCommand);
+    return new (std::nothrow)
+        CLoadAudioPluginActionFactory(m_pSkinData, m_pEditorCommand, m_pGenericEditorMaker, m_pSkinParser);
 }
 
 AppEngine::ICustomAction* CLoadAudioPluginActionFactory::Create(const Containers::IConstNamedAttributes& attributes)
@@ -124,6 +150,8 @@ AppEngine::ICustomAction* CLoadAudioPluginActionFactory::Create(const Containers
     if (action == nullptr)
         return nullptr;
     ReadConfig(attributes, action->GetConfig());
+    ResolveGenericEditorSkinPath(action->GetConfig().genericEditorSkinPath, m_pSkinParser);
+    action->SetGenericEditorMaker(m_pGenericEditorMaker);
     if (attributes.GetValue("load_save_object_id") != nullptr)
         SetUpLoadSave(attributes, *action);
     return action.release();
