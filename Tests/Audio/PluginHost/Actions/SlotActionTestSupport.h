@@ -73,11 +73,12 @@ inline CRecordingMenu* AsRecording(GUI::IMenu* menu)
     return dynamic_cast<CRecordingMenu*>(menu);
 }
 
-// The skin's widget object without a native widget: alerts and polling need one bound.
+// The skin's widget object, without a native widget unless the test gives one: alerts and
+// polling need one bound.
 class CFakeSkinWidget : public AppEngine::ISkinWidget
 {
 public:
-    GUI::IWidget* GetNativeWidget() override { return nullptr; }
+    GUI::IWidget* GetNativeWidget() override { return nativeWidget; }
     GUI::ILightWidget* GetRootLightWidget() override { return nullptr; }
     void SetAuthor(const char*) override {}
     void SetComment(const char*) override {}
@@ -100,6 +101,9 @@ public:
     void SetRightClickAction(DataModel::Objects::IConstAction*, std::int32_t) override {}
     void SetRightClickAction(DataModel::Objects::IConstAction*) override {}
     DataModel::Objects::IConstAction* GetRightClickAction() override { return nullptr; }
+
+    // Not owned.
+    GUI::IWidget* nativeWidget = nullptr;
 
 private:
     Core::CEventProvider m_Loaded;

@@ -1,15 +1,20 @@
 #include "Audio/PluginHost/Actions/CPluginEditorWindow.h"
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include <X11/Xutil.h>
+
+#include "Audio/DSP/CFilterProductInfo.h"
 #include "Audio/Plugin/Interfaces/IPluginEditor.h"
 #include "Core/CEventProvider.h"
 #include "GUI/IKeyEvent.h"
 #include "GUI/IKeyboardTarget.h"
+#include "Platform/NativeUI/ObjCRuntime.h"
 #include "X11/CLayerInputTest.h"
 
 using namespace Corvel;
@@ -26,10 +31,22 @@ public:
     {
         openedIn = parentView;
         ++opens;
+        if (onOpen)
+            onOpen(parentView);
         return openSucceeds;
     }
     void Close() override { ++closes; }
-    bool SetScaleFactor(double) override { return false; }
+    // A scaling editor takes the scale on its unscaled size.
+    bool SetScaleFactor(double scale) override
+    {
+        scales.push_back(scale);
+        if (!scalesItself)
+            return false;
+        size = Core::C2DSize(static_cast<std::int32_t>(unscaled.width * scale),
+                             static_cast<std::int32_t>(unscaled.height * scale));
+        sizeChanged.Notify();
+        return true;
+    }
     void Idle() override { ++idles; }
 
     void Grow(std::int32_t width, std::int32_t height)
@@ -38,8 +55,12 @@ public:
         sizeChanged.Notify();
     }
 
-    Core::C2DSize size{200, 120};
+    Core::C2DSize unscaled{200, 120};
+    Core::C2DSize size = unscaled;
     Core::CEventProvider sizeChanged;
+    bool scalesItself = true;
+    std::vector<double> scales;
+    std::function<void(void*)> onOpen;
     bool openSucceeds = true;
     void* openedIn = nullptr;
     int opens = 0;
@@ -84,6 +105,27 @@ public:
 
 using CPluginEditorWindowX11 = Test::CLayerInputTest;
 
+const Audio::DSP::CFilterProductInfo kReverb("Ferrand Audio", "Reverb");
+
+// The title the X server holds for the window under the view (or the window itself).
+std::string XTitle(Display* display, void* nativeWindowOrView)
+{
+    auto object = static_cast<NativeUI::id>(nativeWindowOrView);
+    NativeUI::id window = NativeUI::objc_msgSend<NativeUI::id>(object, NativeUI::sel_registerName("window"));
+    XSync(Platform::CX11Display::Get(), False);
+    XTextProperty text{};
+    if (XGetWMName(display, NativeUI::NativeUIWindowXID(window != nullptr ? window : object), &text) == 0)
+        return "<none>";
+    std::string title(reinterpret_cast<const char*>(text.value), text.nitems);
+    XFree(text.value);
+    return title;
+}
+
+std::string XTitle(Display* display, CPluginEditorWindow& window)
+{
+    return XTitle(display, window.GetNativeObject());
+}
+
 void PumpFor(std::chrono::milliseconds span)
 {
     const auto until = std::chrono::steady_clock::now() + span;
@@ -105,13 +147,16 @@ TEST_F(CPluginEditorWindowX11, TitleIsPrefixAndPluginNameOrPlugInWithoutPlugin)
         {"Slot 2: ", "Reverb", "Slot 2: Reverb"},
         {"", "Delay", "Delay"},
         {"Amp: Lead / ", "Drive", "Amp: Lead / Drive"},
+        {"Slot 3: ", "", "Slot 3: Plug-In"},
     };
     for (const Case& c : cases) {
         CFakeEditor editor;
         CPluginEditorWindow window;
         window.SetTitlePrefix(c.prefix);
-        EXPECT_TRUE(window.SetEditor(&editor, c.name, nullptr)) << c.title;
+        const Audio::DSP::CFilterProductInfo product("Ferrand Audio", c.name);
+        EXPECT_TRUE(window.SetEditor(&editor, c.name != nullptr ? &product : nullptr, nullptr, false)) << c.title;
         EXPECT_STREQ(window.GetTitle(), c.title);
+        EXPECT_EQ(XTitle(m_Input, window), c.title);
     }
 }
 
@@ -120,7 +165,7 @@ TEST_F(CPluginEditorWindowX11, SamePrefixDoesNotRetitleButAnotherDoes)
     CFakeEditor editor;
     CPluginEditorWindow window;
     window.SetTitlePrefix("Slot 1: ");
-    ASSERT_TRUE(window.SetEditor(&editor, "Reverb", nullptr));
+    ASSERT_TRUE(window.SetEditor(&editor, &kReverb, nullptr, false));
     window.SetTitle("Renamed by hand");
     window.SetTitlePrefix("Slot 1: ");
     EXPECT_STREQ(window.GetTitle(), "Renamed by hand");
@@ -132,7 +177,7 @@ TEST_F(CPluginEditorWindowX11, WindowTakesTheEditorsSizeAndGrowsWithIt)
 {
     CFakeEditor editor;
     CPluginEditorWindow window;
-    ASSERT_TRUE(window.SetEditor(&editor, "Reverb", nullptr));
+    ASSERT_TRUE(window.SetEditor(&editor, &kReverb, nullptr, false));
     EXPECT_EQ(window.GetClientSize(), Core::C2DSize(200, 120));
     editor.Grow(480, 300);
     EXPECT_EQ(window.GetClientSize(), Core::C2DSize(480, 300));
@@ -142,7 +187,7 @@ TEST_F(CPluginEditorWindowX11, EditorOpensInTheContentViewAndIdlesUntilTheWindow
 {
     CFakeEditor editor;
     CPluginEditorWindow window;
-    ASSERT_TRUE(window.SetEditor(&editor, "Reverb", nullptr));
+    ASSERT_TRUE(window.SetEditor(&editor, &kReverb, nullptr, false));
     EXPECT_NE(editor.openedIn, nullptr);
     EXPECT_NE(editor.openedIn, window.GetNativeObject());
     EXPECT_TRUE(PumpUntil([&] { return editor.idles >= 2; }));
@@ -160,7 +205,7 @@ TEST_F(CPluginEditorWindowX11, AnEditorThatDoesNotOpenIsReportedAndNotIdled)
     CFakeEditor editor;
     editor.openSucceeds = false;
     CPluginEditorWindow window;
-    EXPECT_FALSE(window.SetEditor(&editor, "Reverb", nullptr));
+    EXPECT_FALSE(window.SetEditor(&editor, &kReverb, nullptr, false));
     PumpFor(std::chrono::milliseconds(120));
     EXPECT_EQ(editor.idles, 0);
     window.DestroyNativeObject();
@@ -172,14 +217,14 @@ TEST_F(CPluginEditorWindowX11, NewOrNullEditorLetsGoOfThePreviousOne)
     CFakeEditor first;
     CFakeEditor second;
     CPluginEditorWindow window;
-    ASSERT_TRUE(window.SetEditor(&first, "First", nullptr));
-    ASSERT_TRUE(window.SetEditor(&second, "Second", nullptr));
+    ASSERT_TRUE(window.SetEditor(&first, &kReverb, nullptr, false));
+    ASSERT_TRUE(window.SetEditor(&second, &kReverb, nullptr, false));
     EXPECT_EQ(first.closes, 1);
     // The first editor's size no longer drives the window.
     first.Grow(640, 480);
     EXPECT_EQ(window.GetClientSize(), Core::C2DSize(200, 120));
 
-    EXPECT_FALSE(window.SetEditor(nullptr, "None", nullptr));
+    EXPECT_FALSE(window.SetEditor(nullptr, &kReverb, nullptr, false));
     EXPECT_EQ(second.closes, 1);
     EXPECT_EQ(window.GetEditor(), nullptr);
 }
@@ -189,7 +234,7 @@ TEST_F(CPluginEditorWindowX11, DestroyingTheWindowClosesItsEditor)
     CFakeEditor editor;
     {
         CPluginEditorWindow window;
-        ASSERT_TRUE(window.SetEditor(&editor, "Reverb", nullptr));
+        ASSERT_TRUE(window.SetEditor(&editor, &kReverb, nullptr, false));
     }
     EXPECT_EQ(editor.closes, 1);
     // No size change reaches the gone window.
@@ -210,4 +255,44 @@ TEST_F(CPluginEditorWindowX11, KeyHandlerReinjectingAKeyGetsItAtMostTwicePerDire
     // The guard unwinds: the next key is handed over again.
     window.GetKeyboardTarget()->OnKeyDown(key);
     EXPECT_EQ(handler.downs, 4);
+}
+
+TEST_F(CPluginEditorWindowX11, EditorOpensUnderTheLoadingTitleAndTheWindowIsRetitledAfter)
+{
+    CFakeEditor editor;
+    std::string titleWhileOpening;
+    editor.onOpen = [&](void* view) { titleWhileOpening = XTitle(m_Input, view); };
+    CPluginEditorWindow window;
+    window.SetTitlePrefix("Slot 1: ");
+    ASSERT_TRUE(window.SetEditor(&editor, &kReverb, nullptr, false));
+    EXPECT_EQ(titleWhileOpening, "Loading...");
+    EXPECT_EQ(XTitle(m_Input, window), "Slot 1: Reverb");
+}
+
+TEST_F(CPluginEditorWindowX11, AutoScaleHandsTheEditorTheBackingScaleAndTurningItOffUndoesIt)
+{
+    struct Case
+    {
+        const char* name;
+        bool scalesItself;
+        std::vector<bool> autoScaleAtEachShow;
+        std::vector<double> scalesHanded;
+        Core::C2DSize finalSize;
+    };
+    const Case cases[] = {
+        {"off leaves the editor alone", true, {false, false}, {}, {200, 120}},
+        {"on scales the editor and the window", true, {true}, {2.0}, {400, 240}},
+        {"on then off brings it back", true, {true, false}, {2.0, 1.0}, {200, 120}},
+        {"off after an editor that refused is not undone", false, {true, false}, {2.0}, {200, 120}},
+    };
+    NativeUI::NativeUISetBackingScaleOverride(2.0);
+    for (const Case& c : cases) {
+        CFakeEditor editor;
+        editor.scalesItself = c.scalesItself;
+        CPluginEditorWindow window;
+        for (const bool autoScale : c.autoScaleAtEachShow)
+            ASSERT_TRUE(window.SetEditor(&editor, &kReverb, nullptr, autoScale)) << c.name;
+        EXPECT_EQ(editor.scales, c.scalesHanded) << c.name;
+        EXPECT_EQ(window.GetClientSize(), c.finalSize) << c.name;
+    }
 }

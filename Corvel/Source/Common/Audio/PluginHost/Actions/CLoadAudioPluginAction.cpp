@@ -380,6 +380,7 @@ bool CLoadAudioPluginAction::Connect(AppEngine::IAppModelConnect& model)
     if (m_pLoadAction != nullptr)
         helpersConnected = m_pLoadAction->Connect(model) && helpersConnected;
     ConnectEditorWindow();
+    ConnectWidgetEvents();
     return m_pSlot != nullptr && m_pSampleRate != nullptr && m_pAlive != nullptr && helpersConnected;
 }
 
@@ -403,6 +404,7 @@ void CLoadAudioPluginAction::DisconnectObservers()
 
 void CLoadAudioPluginAction::Disconnect()
 {
+    DisconnectWidgetEvents();
     if (m_pSaveDialogAction != nullptr)
         m_pSaveDialogAction->Disconnect();
     if (m_pLoadAction != nullptr)
@@ -585,6 +587,8 @@ void CLoadAudioPluginAction::UpdatePluginName()
     m_pNameString->BeginCapture();
     m_pNameString->SetValue(name.GetString() != nullptr ? name.GetString() : "");
     m_pNameString->EndCapture();
+    if (m_pEditorWindow != nullptr && GetHeldPlugin() != nullptr)
+        m_pEditorWindow->SetTitlePrefix(GetEditorTitlePrefix().GetString());
 }
 
 void CLoadAudioPluginAction::WriteParam(IParam* param, double value, bool capture)
@@ -824,6 +828,7 @@ void CLoadAudioPluginAction::BuildMenu(GUI::IMenu& menu)
             }
         if (m_pShowEditorParam != nullptr)
             AddItem(menu, *this, "Center Editor", &CLoadAudioPluginAction::OnCenterEditor);
+        AddAutoScaleItem(menu);
     }
     if (writable)
     {

@@ -41,6 +41,7 @@ class CStringControl;
 
 namespace Corvel::GUI {
 class IMenu;
+class IWidget;
 }
 
 namespace Corvel::Audio::PluginHost {
@@ -481,6 +482,34 @@ private:
 
     IGenericPluginEditorMaker* m_pGenericEditorMaker = nullptr;
     std::unique_ptr<IGenericPluginEditor> m_pGenericEditor;
+    // ---- Editor scaling, title and the widget's window events (built in
+    // CLoadAudioPluginActionAutoScale.cpp and CLoadAudioPluginActionWindowEvents.cpp) ----
+public:
+    // "Auto Scale Plugin Window": writes a copy of the slot's value with its editor
+    // auto-scale setting turned over.
+    void OnToggleAutoScaleEditor();
+    // The widget's window moved to another window, its view opened, its view closed.
+    void OnWidgetWindowEvent();
+    void OnWidgetShowEvent();
+    void OnWidgetHideEvent();
+
+private:
+    // The item after "Center Editor", for slot values with an editor scaling setting.
+    void AddAutoScaleItem(GUI::IMenu& menu);
+    // The slot value's editor auto-scale setting; false for values without one.
+    bool GetAutoScaleEditor() const;
+    // The native window of the widget's view: the editor window's owner. Null without.
+    void* GetWidgetWindow() const;
+    // The display prefix, and the custom name + " / " when there is one.
+    Core::CCharString GetEditorTitlePrefix() const;
+    void ConnectWidgetEvents();
+    void DisconnectWidgetEvents();
+
+    // The widget's native part whose events are followed; not owned.
+    GUI::IWidget* m_pWidgetEventsSource = nullptr;
+    Core::TCommand<CLoadAudioPluginAction> m_WidgetWindowCommand{this, &CLoadAudioPluginAction::OnWidgetWindowEvent};
+    Core::TCommand<CLoadAudioPluginAction> m_WidgetShowCommand{this, &CLoadAudioPluginAction::OnWidgetShowEvent};
+    Core::TCommand<CLoadAudioPluginAction> m_WidgetHideCommand{this, &CLoadAudioPluginAction::OnWidgetHideEvent};
 };
 
 } // namespace Corvel::Audio::PluginHost

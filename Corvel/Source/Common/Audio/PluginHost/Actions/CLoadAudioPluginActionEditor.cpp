@@ -70,7 +70,7 @@ void CLoadAudioPluginAction::CloseEditorWindow()
         return;
     const bool follow = m_FollowEditorWindow;
     m_FollowEditorWindow = false;
-    m_pEditorWindow->SetEditor(nullptr, nullptr, nullptr);
+    m_pEditorWindow->SetEditor(nullptr, nullptr, nullptr, false);
     m_pEditorWindow->DestroyNativeObject();
     m_FollowEditorWindow = follow;
 }
@@ -106,20 +106,11 @@ void CLoadAudioPluginAction::ShowEditorWindow()
         m_pEditorWindow->GetClosedEvent().Connect(m_EditorClosedCommand);
         m_pEditorWindow->GetFrameChangedEvent().Connect(m_EditorMovedCommand);
     }
-    Core::CCharString prefix(m_Config.displayPrefix);
-    const char* custom = m_pCustomNameString != nullptr ? m_pCustomNameString->GetValue() : nullptr;
-    if (custom != nullptr && *custom != '\0')
-    {
-        prefix.Append(custom);
-        prefix.Append(" / ");
-    }
-    m_pEditorWindow->SetTitlePrefix(prefix.GetString());
+    m_pEditorWindow->SetTitlePrefix(GetEditorTitlePrefix().GetString());
     m_pEditorWindow->SetVisible(false);
 
-    GUI::IWidget* native = m_pWidget->GetNativeWidget();
-    void* parent = native != nullptr ? native->GetNativeObject() : nullptr;
     m_FollowEditorWindow = false;
-    m_pEditorWindow->SetEditor(GetEditorOrGenericGUI(*plugin), plugin->GetProductInfo().GetName(), parent);
+    m_pEditorWindow->SetEditor(GetEditorOrGenericGUI(*plugin), &plugin->GetProductInfo(), GetWidgetWindow(), GetAutoScaleEditor());
     BringEditorWindowToFront();
     m_FollowEditorWindow = true;
     PlaceEditorWindow();

@@ -37,17 +37,6 @@ const char* TextOrEmpty(const char* text)
 constexpr std::int32_t kMaxParamsMapItems = 8000;
 constexpr int kParamsMapChunkSize = 20;
 
-// A menu item that runs one member of the action; owned by the menu that receives it.
-DataModel::Objects::IConstAction* MakeMenuItem(CLoadAudioPluginAction* action,
-                                               void (CLoadAudioPluginAction::*member)(), const char* text)
-{
-    auto* item =
-        new (std::nothrow) DataModel::Objects::TActionWrapper<CLoadAudioPluginAction>(action, member);
-    if (item != nullptr)
-        item->GetInfo().SetName(text);
-    return item;
-}
-
 DataModel::Objects::IConstAction* MakeIndexMenuItem(CLoadAudioPluginAction* action,
                                                     void (CLoadAudioPluginAction::*member)(int), int index,
                                                     const char* text)

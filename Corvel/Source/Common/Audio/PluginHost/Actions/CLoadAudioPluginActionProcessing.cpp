@@ -1,5 +1,6 @@
 #include "Audio/PluginHost/Actions/CLoadAudioPluginAction.h"
 
+#include "Audio/PluginHost/Actions/PluginSlotAccess.h"
 #include "Audio/PluginHost/Actions/TSlotMenuArgItem.h"
 #include "Audio/PluginHost/CAudioPluginPropertyValue.h"
 #include "DataModel/TActionWrapper.h"
@@ -22,18 +23,6 @@ constexpr CRatioItem kRatioItems[] = {
 };
 
 constexpr const char* kQualityItems[] = {"Fast Oversampling", "Normal Quality", "Best Quality"};
-
-// The slot value's own copy, null when memory ran out.
-std::unique_ptr<CAudioPluginPropertyValue> CloneSlotValue(const CAudioPluginPropertyValue& value)
-{
-    std::unique_ptr<DataModel::Objects::IDynamicPropertyValue> clone(value.Clone());
-    if (clone == nullptr)
-        return nullptr;
-    if (clone->GetInterface(CAudioPluginPropertyValue::kInterfaceID) == nullptr)
-        return nullptr;
-    return std::unique_ptr<CAudioPluginPropertyValue>(
-        static_cast<CAudioPluginPropertyValue*>(clone.release()->GetInterface(CAudioPluginPropertyValue::kInterfaceID)));
-}
 
 // A quality below 0 keeps the value's quality, else the value's ratio is kept.
 void WriteOversampling(CLoadAudioPluginAction::ICustomProperty* slot, const CAudioPluginPropertyValue* value,
@@ -87,11 +76,8 @@ void CLoadAudioPluginAction::AddSuspendOnSilenceItem(GUI::IMenu& menu)
     CAudioPluginPropertyValue* value = GetSlotValue();
     if (m_pWritableSlot == nullptr || value == nullptr)
         return;
-    auto* item = new (std::nothrow)
-        DataModel::Objects::TActionWrapper<CLoadAudioPluginAction>(this, &CLoadAudioPluginAction::OnToggleSuspendOnSilence);
-    if (item != nullptr)
-        item->GetInfo().SetName("Suspend On Silence");
-    AddCheckedMenuItem(menu, item, !value->GetInfiniteTail());
+    AddCheckedMenuItem(menu, MakeMenuItem(this, &CLoadAudioPluginAction::OnToggleSuspendOnSilence, "Suspend On Silence"),
+                       !value->GetInfiniteTail());
 }
 
 void CLoadAudioPluginAction::OnOversamplingRatio(double ratio)

@@ -1,6 +1,7 @@
 #include "Audio/PluginHost/Actions/CPluginEditorWindow.h"
 
 #include "Audio/Plugin/Interfaces/IPluginEditor.h"
+#include "DataModel/IConstProductInfo.h"
 #include "GUI/OSXGUIUtils.h"
 #include "Platform/NativeUI/ObjCRuntime.h"
 
@@ -17,7 +18,8 @@ CPluginEditorWindow::~CPluginEditorWindow()
     DetachEditor();
 }
 
-bool CPluginEditorWindow::SetEditor(Plugin::IPluginEditor* editor, const char* pluginName, void* parent)
+bool CPluginEditorWindow::SetEditor(Plugin::IPluginEditor* editor, const DataModel::Objects::IConstProductInfo* product,
+                                    void* parent, bool autoScale)
 {
     DetachEditor();
     if (editor == nullptr)
@@ -30,9 +32,10 @@ bool CPluginEditorWindow::SetEditor(Plugin::IPluginEditor* editor, const char* p
     const bool created = CreateChild(parent);
     m_pEditor = editor;
     m_pEditor->GetSizeChangedEvent().Connect(m_SizeChangedCommand);
-    m_PluginName = pluginName != nullptr ? pluginName : "Plug-In";
-    UpdateTitle();
+    const char* name = product != nullptr ? product->GetName() : nullptr;
+    m_PluginName = name != nullptr && *name != '\0' ? name : "Plug-In";
     if (!created) {
+        UpdateTitle();
         SetVisible(wasVisible);
         return false;
     }
@@ -40,14 +43,29 @@ bool CPluginEditorWindow::SetEditor(Plugin::IPluginEditor* editor, const char* p
     auto window = static_cast<NativeUI::id>(GetNativeObject());
     void* view = window != nullptr ? NativeUI::objc_msgSend<NativeUI::id>(window, NativeUI::sel_registerName("contentView"))
                                    : nullptr;
+    // The editor builds its view under the "Loading..." title.
     m_EditorOpen = view != nullptr && m_pEditor->Open(view);
     if (m_EditorOpen) {
+        ApplyScale(autoScale);
         OnEditorSizeChanged();
         GetTimerProvider().AddTimer(kIdlePeriodMs, &m_IdleCommand);
         m_Idling = true;
     }
+    UpdateTitle();
     SetVisible(wasVisible);
     return m_EditorOpen;
+}
+
+void CPluginEditorWindow::ApplyScale(bool autoScale)
+{
+    if (autoScale) {
+        const double scale = GUI::Private::GetWindowScaleFactor(static_cast<NativeUI::id>(GetNativeObject()));
+        m_pScaledEditor = m_pEditor->SetScaleFactor(scale) ? m_pEditor : nullptr;
+    } else if (m_pScaledEditor == m_pEditor) {
+        // The scale stays with the editor across windows: turning it off has to undo it.
+        m_pEditor->SetScaleFactor(1.0);
+        m_pScaledEditor = nullptr;
+    }
 }
 
 void CPluginEditorWindow::SetTitlePrefix(const char* prefix)

@@ -8,6 +8,10 @@ namespace Corvel::Audio::Plugin {
 class IPluginEditor;
 }
 
+namespace Corvel::DataModel::Objects {
+class IConstProductInfo;
+}
+
 namespace Corvel::Audio::PluginHost {
 
 // The floating window that shows a hosted plug-in's own editor: titled prefix + plug-in
@@ -28,9 +32,12 @@ public:
     CPluginEditorWindow& operator=(const CPluginEditorWindow&) = delete;
 
     // Shows the editor (null only lets go of the previous one and gives false) in a native
-    // window made under the parent; pluginName null titles it "Plug-In". False when no
+    // window made under the parent, titled "Loading..." while the editor opens, then after
+    // the product ("Plug-In" without one). With autoScale the editor takes the window's
+    // backing scale; without, an editor this window scaled goes back to 1. False when no
     // window could be made or the editor did not open in it.
-    bool SetEditor(Plugin::IPluginEditor* editor, const char* pluginName, void* parent);
+    bool SetEditor(Plugin::IPluginEditor* editor, const DataModel::Objects::IConstProductInfo* product, void* parent,
+                   bool autoScale);
     Plugin::IPluginEditor* GetEditor() const { return m_pEditor; }
 
     // Retitles only when the prefix changes.
@@ -73,6 +80,7 @@ private:
     };
 
     void DetachEditor();
+    void ApplyScale(bool autoScale);
     void UpdateTitle();
     void OnEditorSizeChanged();
     void OnIdle();
@@ -80,6 +88,8 @@ private:
     Plugin::IPluginEditor* m_pEditor = nullptr;
     bool m_EditorOpen = false;
     bool m_Idling = false;
+    // Compared only, never used: the editor this window last handed a backing scale.
+    const Plugin::IPluginEditor* m_pScaledEditor = nullptr;
     CWindowKeyEvents m_KeyEvents;
     Core::CCharString m_TitlePrefix;
     Core::CCharString m_PluginName;

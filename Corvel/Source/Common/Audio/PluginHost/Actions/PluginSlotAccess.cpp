@@ -34,6 +34,14 @@ PluginParameters* GetSlotParameters(const DataModel::Objects::IDynamicPropertyVa
     return plugin != nullptr ? &plugin->GetAudioProcessor().GetParameters() : nullptr;
 }
 
+std::unique_ptr<CAudioPluginPropertyValue> CloneSlotValue(const CAudioPluginPropertyValue& value)
+{
+    std::unique_ptr<DataModel::Objects::IDynamicPropertyValue> clone(value.Clone());
+    if (clone == nullptr || AsPluginSlotValue(*clone) == nullptr)
+        return nullptr;
+    return std::unique_ptr<CAudioPluginPropertyValue>(AsPluginSlotValue(*clone.release()));
+}
+
 std::int32_t MappingIndexFromPropertyId(const char* propertyId)
 {
     Core::CCharString rest(propertyId);

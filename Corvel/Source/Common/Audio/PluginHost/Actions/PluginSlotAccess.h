@@ -7,6 +7,7 @@
 #include "DataModel/IDynamicPropertyValue.h"
 
 #include <cstdint>
+#include <memory>
 
 // What the skin actions on a plug-in slot read of the slot and its plug-in.
 
@@ -21,6 +22,10 @@ CAudioPluginPropertyValue* AsPluginSlotValue(const DataModel::Objects::IDynamicP
 Plugin::IAudioPlugin* GetSlotPlugin(const DataModel::Objects::IDynamicPropertyValue& value);
 // The parameters of the plug-in the slot value holds, or null without a plug-in.
 PluginParameters* GetSlotParameters(const DataModel::Objects::IDynamicPropertyValue& value);
+
+// The slot value's own copy, to be written into the slot in its place; null when memory
+// ran out or the copy is no plug-in slot value.
+std::unique_ptr<CAudioPluginPropertyValue> CloneSlotValue(const CAudioPluginPropertyValue& value);
 
 // The mapping index a slot's identifier carries: the plug-in core names its input slots
 // "dsp.input_property" followed by their index. -1 when the rest is no number.

@@ -3,6 +3,7 @@
 #include "Core/TArgCommand.h"
 #include "Core/TArgCommandWrapper.h"
 #include "DataModel/CAction.h"
+#include "DataModel/TActionWrapper.h"
 #include "GUI/IMenu.h"
 
 #include <new>
@@ -25,6 +26,17 @@ DataModel::Objects::IConstAction* MakeArgMenuItem(Host* host, void (Host::*membe
         return nullptr;
     }
     item->GetInfo().SetName(text);
+    return item;
+}
+
+// A menu item that runs one member of host; owned by the menu that receives it. Null
+// when memory ran out.
+template <class Host>
+DataModel::Objects::IConstAction* MakeMenuItem(Host* host, void (Host::*member)(), const char* text)
+{
+    auto* item = new (std::nothrow) DataModel::Objects::TActionWrapper<Host>(host, member);
+    if (item != nullptr)
+        item->GetInfo().SetName(text);
     return item;
 }
 
