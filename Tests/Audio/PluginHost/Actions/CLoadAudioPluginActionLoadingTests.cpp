@@ -131,15 +131,7 @@ protected:
         return value != nullptr ? value->GetPluginName().GetString() : "";
     }
 
-    std::int32_t TieCount() const
-    {
-        const auto& table = *static_cast<const CParamsMappingTable*>(
-            m_Mapping->GetValue().GetInterface(CParamsMappingTable::kClassID));
-        std::int32_t ties = 0;
-        for (std::int32_t k = 0; k < table.GetCount(); ++k)
-            ties += table[k].GetCount();
-        return ties;
-    }
+    std::int32_t TieCount() const { return TestSupport::CountTies(*m_Mapping); }
 
     // A tied, renamed and coloured slot.
     void Dress()
@@ -384,6 +376,23 @@ TEST_F(CSlotClipboardTest, CutThenPasteIntoAnotherSlotCarriesTheCustomNameAndEmp
     EXPECT_STREQ(m_TargetName->GetValue(), "My Amp");
     // A plain paste leaves the mapping alone.
     EXPECT_TRUE(Ties().empty());
+}
+
+TEST_F(CSlotClipboardTest, CopyCarriesTheExtraObjectAndPasteReadsItIntoTheTargetsOwn)
+{
+    CCaptureParam& extra = m_Model.AddSavedParam("slot.extra");
+    CCaptureParam& targetExtra = m_Model.AddSavedParam("target.extra");
+    extra.SetValue(0.625);
+    targetExtra.SetValue(0.125);
+    m_Action->GetConfig().copyPasteExtraObjectID = "slot.extra";
+    m_TargetAction->GetConfig().copyPasteExtraObjectID = "target.extra";
+    ASSERT_TRUE(m_Action->Connect(m_Model));
+    ASSERT_TRUE(m_TargetAction->Connect(m_Model));
+    m_Action->OnCopy();
+    m_TargetAction->OnPaste();
+    EXPECT_TRUE(TargetHoldsASlotValue());
+    EXPECT_DOUBLE_EQ(targetExtra.GetValue(), 0.625);
+    EXPECT_DOUBLE_EQ(extra.GetValue(), 0.625) << "copying leaves the source alone";
 }
 
 TEST_F(CSlotClipboardTest, PasteWithMapTiesEachCopiedParameterToTheFirstFreeControl)

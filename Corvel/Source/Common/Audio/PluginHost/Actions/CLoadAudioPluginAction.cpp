@@ -381,6 +381,7 @@ bool CLoadAudioPluginAction::Connect(AppEngine::IAppModelConnect& model)
         helpersConnected = m_pLoadAction->Connect(model) && helpersConnected;
     ConnectEditorWindow();
     ConnectWidgetEvents();
+    ConnectExtraData(model);
     return m_pSlot != nullptr && m_pSampleRate != nullptr && m_pAlive != nullptr && helpersConnected;
 }
 
@@ -410,6 +411,7 @@ void CLoadAudioPluginAction::Disconnect()
     if (m_pLoadAction != nullptr)
         m_pLoadAction->Disconnect();
     DisarmPresetMenu();
+    DisconnectExtraData();
     DisconnectObservers();
     ReleasePlugin();
     m_pWritableSlot = nullptr;

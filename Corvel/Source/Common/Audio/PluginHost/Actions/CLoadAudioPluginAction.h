@@ -21,9 +21,14 @@
 
 namespace Corvel::AppEngine {
 class CDirectoryMenuBuilder;
+class CObjectDataProvider;
 class ISkinUI;
 class ISkinWidget;
 } // namespace Corvel::AppEngine
+
+namespace Corvel::AppEngine::GUIActions {
+class CObjectDataReceiver;
+}
 
 namespace Corvel::Audio::Plugin {
 class IAudioPlugin;
@@ -362,6 +367,17 @@ private:
 
     Core::TCommand<CLoadAudioPluginAction> m_PresetPickedCommand{this, &CLoadAudioPluginAction::OnDirectoryMenuPick};
     DataModel::Objects::CCaptureString m_PickedPresetPath;
+
+    // ---- The extra clipboard object (built in CLoadAudioPluginActionClipboard.cpp) ----
+private:
+    // Made at Connect when "copy_paste_extra_object_id" names an object; Copy puts its
+    // data as "AudioPluginExtraData", Paste reads it back into the object.
+    void ConnectExtraData(AppEngine::IAppModelConnect& model);
+    void DisconnectExtraData();
+
+    // Owned; deleted by DisconnectExtraData, which Disconnect and so the destructor run.
+    AppEngine::CObjectDataProvider* m_pExtraDataProvider = nullptr;
+    AppEngine::GUIActions::CObjectDataReceiver* m_pExtraDataReceiver = nullptr;
 
     // ---- Audio I/O (built in CLoadAudioPluginActionAudioIO.cpp) ----
 public:

@@ -2,7 +2,10 @@
 
 #include <cstring>
 #include <memory>
+#include <new>
 
+#include "AppEngine/GUIActions/CObjectDataProvider.h"
+#include "AppEngine/GUIActions/CObjectDataReceiver.h"
 #include "AppEngine/MessageBoxes.h"
 #include "Audio/PluginHost/Actions/CPluginParamsMap.h"
 #include "Audio/PluginHost/CAudioPluginPropertyValue.h"
@@ -19,6 +22,7 @@ namespace
 {
 
 constexpr char kPluginNameType[] = "PluginName";
+constexpr char kExtraDataType[] = "AudioPluginExtraData";
 
 std::int32_t ParamOr(const CLoadAudioPluginAction::IConstParam* param, std::int32_t fallback)
 {
@@ -35,6 +39,37 @@ void CLoadAudioPluginAction::FillAudioInitInfo(DSP::CAudioInitInfo& info) const
     info.outputChannels = ParamOr(m_pConnectedOutputsCount, -1);
     info.inputBuses = ParamOr(m_pInputBussesCount, 0);
     info.outputBuses = ParamOr(m_pOutputBussesCount, 0);
+}
+
+void CLoadAudioPluginAction::ConnectExtraData(AppEngine::IAppModelConnect& model)
+{
+    DisconnectExtraData();
+    if (m_Config.copyPasteExtraObjectID.IsEmpty())
+        return;
+    Runtime::IDynamicObject* object = model.GetObject(m_Config.copyPasteExtraObjectID.GetString());
+    if (object == nullptr)
+        return;
+    m_pExtraDataProvider = new (std::nothrow) AppEngine::CObjectDataProvider;
+    m_pExtraDataReceiver = new (std::nothrow) AppEngine::GUIActions::CObjectDataReceiver;
+    // The format goes first: the clipboard type name follows it when the object is set.
+    if (m_pExtraDataProvider != nullptr)
+    {
+        m_pExtraDataProvider->SetApplicativeType(kExtraDataType);
+        m_pExtraDataProvider->SetObject(object);
+    }
+    if (m_pExtraDataReceiver != nullptr)
+    {
+        m_pExtraDataReceiver->SetApplicativeType(kExtraDataType);
+        m_pExtraDataReceiver->SetObject(object);
+    }
+}
+
+void CLoadAudioPluginAction::DisconnectExtraData()
+{
+    delete m_pExtraDataProvider;
+    m_pExtraDataProvider = nullptr;
+    delete m_pExtraDataReceiver;
+    m_pExtraDataReceiver = nullptr;
 }
 
 bool CLoadAudioPluginAction::CanPasteSlotValue()
@@ -70,6 +105,8 @@ void CLoadAudioPluginAction::OnCopy()
         if (!map.GetItems().empty())
             clipboard.Copy(map, CPluginParamsMap::kObjectType, nullptr);
     }
+    if (m_pExtraDataProvider != nullptr)
+        m_pExtraDataProvider->SaveData(&system, nullptr);
 }
 
 void CLoadAudioPluginAction::OnCut()
@@ -114,6 +151,8 @@ bool CLoadAudioPluginAction::PasteSlotValue()
     LearnPluginParam(-1);
     if (m_pCustomNameString != nullptr)
         m_pCustomNameString->SetValue(name.GetString() != nullptr ? name.GetString() : "");
+    if (m_pExtraDataReceiver != nullptr)
+        m_pExtraDataReceiver->LoadData(&system);
     m_pWritableSlot->SetValue(*value);
     if (!delayed)
         ShowEditorOrLoadError(true, true);
