@@ -2,6 +2,7 @@
 
 #include "Audio/PluginHost/Actions/CAudioPluginIOWindow.h"
 #include "Audio/PluginHost/CProcessorIOMap.h"
+#include "DataModel/GUIWidgets/CGUISysParamCheckBox.h"
 #include "DataModel/GUIWidgets/CGUISysParamDropDownList.h"
 #include "Platform/NativeUI/ObjCRuntime.h"
 #include "Platform/ThreadRunLoop/ThreadRunLoop.h"
@@ -14,8 +15,10 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -73,8 +76,21 @@ protected:
         return *m_pWindow;
     }
 
+    // A window over a plug-in with that many inputs (and two outputs), all of them in use.
+    CAudioPluginIOWindow& OpenWithInputs(std::int32_t inputs)
+    {
+        m_pWindow.reset();
+        m_pInputs = std::make_unique<Audio::PluginHost::TestSupport::CIdentityTestProcessor>(inputs, 2);
+        m_Map.SetInputsCount(inputs);
+        m_pWindow = std::make_unique<CAudioPluginIOWindow>(m_Map, *m_pInputs, 2, 2);
+        EXPECT_TRUE(m_pWindow->CreateWithNativeParent(nullptr));
+        Drain();
+        return *m_pWindow;
+    }
+
     CProcessorIOMap m_Map;
     Audio::PluginHost::TestSupport::CIdentityTestProcessor m_Processor{2, 2};
+    std::unique_ptr<Audio::PluginHost::TestSupport::CIdentityTestProcessor> m_pInputs;
     std::unique_ptr<CAudioPluginIOWindow> m_pWindow;
 };
 
@@ -167,14 +183,38 @@ TEST_F(CAudioPluginIOWindowX11, ChoosingAChannelItemWritesItsZeroBasedChannel)
 
 TEST_F(CAudioPluginIOWindowX11, RowsAreNumberedFromOneWithTwoDigits)
 {
-    Audio::PluginHost::TestSupport::CIdentityTestProcessor tenInputs(10, 2);
-    m_Map.SetInputsCount(10);
-    CAudioPluginIOWindow window(m_Map, tenInputs, 2, 2);
-    ASSERT_TRUE(window.CreateWithNativeParent(nullptr));
-    Drain();
+    CAudioPluginIOWindow& window = OpenWithInputs(10);
     EXPECT_STREQ(window.GetInputRowNumber(0), "01.");
     EXPECT_STREQ(window.GetInputRowNumber(9), "10.");
     EXPECT_TRUE(window.IsInputRowShown(9));
+}
+
+TEST_F(CAudioPluginIOWindowX11, ManyRowsWrapIntoColumnsAtMost420PixelsHighAboveTheMuteRow)
+{
+    CAudioPluginIOWindow& window = OpenWithInputs(24);
+    ASSERT_NE(window.GetMuteBox(), nullptr);
+    ASSERT_NE(window.GetContentWidget(), nullptr);
+    const Core::C2DSize content = window.GetContentWidget()->GetSize();
+    int top = content.height;
+    int bottom = 0;
+    int right = 0;
+    std::set<int> columns;
+    for (std::int32_t r = 0; r < 24; ++r)
+    {
+        GUI::Widgets::CDropDownList& list = window.GetInputChannelList(r);
+        ASSERT_TRUE(window.IsInputRowShown(r)) << r;
+        const Core::C2DPoint at = list.GetPosition();
+        const Core::C2DSize size = list.GetSize();
+        ASSERT_GT(size.height, 0) << r;
+        top = std::min(top, at.y);
+        bottom = std::max(bottom, at.y + size.height);
+        columns.insert(at.x);
+        right = std::max(right, at.x + size.width);
+    }
+    EXPECT_LE(bottom - top, 420) << "the rows column keeps to its height";
+    EXPECT_GT(columns.size(), 1U) << "the rows past it stand in further columns";
+    EXPECT_LE(bottom, window.GetMuteBox()->GetPosition().y) << "no row covers what follows";
+    EXPECT_LE(right, content.width) << "every row is inside the window";
 }
 
 TEST_F(CAudioPluginIOWindowX11, OnlyOkEndsTheModalRunWithTrue)

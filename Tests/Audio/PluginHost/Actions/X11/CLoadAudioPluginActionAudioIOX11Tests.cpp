@@ -8,6 +8,7 @@
 #include "Platform/NativeUI/NativeView.h"
 #include "Platform/NativeUI/ObjCRuntime.h"
 #include "Platform/ThreadRunLoop/ThreadRunLoop.h"
+#include "Runtime/CObjectsFactory.h"
 #include "System/COSXTimerProvider.h"
 #include "Tests/Audio/PluginHost/Actions/SlotActionTestSupport.h"
 #include "Tests/Support/CLambdaCommand.h"
@@ -71,6 +72,27 @@ struct SSeen
     std::vector<std::string> channelItems;
 };
 
+// Makes the 2-in test plug-in by class identifier, as a slot made anew from its saved form
+// asks for it; registered while it lives.
+class CRebuildablePlugin : public Runtime::IObjectFactory
+{
+public:
+    static constexpr const char* kClassID = "{6B1C3D1E-2F0A-4E57-9C3B-1D2E3F405162}";
+    CRebuildablePlugin() { Runtime::RegisterObjectFactory(kClassID, Plugin::IAudioPlugin::kInterfaceID, this); }
+    ~CRebuildablePlugin() override { Runtime::UnregisterObjectFactory(kClassID, Plugin::IAudioPlugin::kInterfaceID); }
+    void* Create(const char*, const char*) override
+    {
+        ++made;
+        return static_cast<Plugin::IAudioPlugin*>(new CSlotTestPlugin("Hosted", 2, 0));
+    }
+    bool Destroy(const char*, void* object) override
+    {
+        delete static_cast<Plugin::IAudioPlugin*>(object);
+        return true;
+    }
+    int made = 0;
+};
+
 class CLoadAudioPluginActionAudioIOX11 : public Corvel::Test::CLayerInputTest
 {
 protected:
@@ -108,12 +130,12 @@ protected:
         m_pAction->Connect(m_Model);
     }
 
-    const DSP::CProcessorIOMap& SlotMap() const
+    const CAudioPluginPropertyValue& SlotValue() const
     {
-        const auto* value = static_cast<const CAudioPluginPropertyValue*>(
+        return *static_cast<const CAudioPluginPropertyValue*>(
             m_pSlot->GetValue().GetInterface(CAudioPluginPropertyValue::kInterfaceID));
-        return value->GetIOMap();
     }
+    const DSP::CProcessorIOMap& SlotMap() const { return SlotValue().GetIOMap(); }
 
     // Runs "Audio I/O..."; inside the window, act gets its pop-up lists and buttons
     // ("Ok" first) and closes it.
@@ -216,6 +238,50 @@ TEST_F(CLoadAudioPluginActionAudioIOX11, OkAfterAChangeWritesTheEditedMapIntoThe
               (std::vector<std::string>{"None", "Channel 1", "Channel 2", "Channel 3", "Channel 4"}))
         << "the larger connected count is offered";
     EXPECT_EQ(SlotMap().GetInputsCount(), 1);
+}
+
+TEST_F(CLoadAudioPluginActionAudioIOX11, AChangedMapRebuildsTheValueFromItsSavedFormWithTheModelsSetUp)
+{
+    CRebuildablePlugin factory;
+    auto value = std::make_unique<CBuiltInPluginPropertyValue>();
+    value->LoadPlugin(new CSlotTestPlugin("Hosted", 2, 0), CRebuildablePlugin::kClassID);
+    value->SetInfiniteTail(true);
+    m_pSlot->SetValue(*value);
+    Connect();
+    CAudioPluginPropertyValue::PluginItem* before = SlotValue().GetPlugin();
+    ASSERT_NE(before, nullptr);
+    before->AddRef();
+    Run(
+        [](const std::vector<id>& lists, const std::vector<id>& buttons)
+        {
+            ASSERT_GE(lists.size(), 1U);
+            Choose(lists[0], 2); // "1 Input"
+            Press(buttons, "Ok");
+        });
+    const CAudioPluginPropertyValue& rebuilt = SlotValue();
+    EXPECT_EQ(factory.made, 1) << "the plug-in is made anew for its new channels";
+    ASSERT_NE(rebuilt.GetPlugin(), nullptr);
+    EXPECT_NE(rebuilt.GetPlugin(), before);
+    EXPECT_NE(rebuilt.GetPlugin()->Get(), nullptr);
+    EXPECT_EQ(rebuilt.GetIOMap().GetInputsCount(), 1);
+    EXPECT_TRUE(rebuilt.GetInfiniteTail()) << "the saved settings carry over";
+    EXPECT_DOUBLE_EQ(rebuilt.GetRequestedConfig().sampleRate, 44100.0);
+    before->Release();
+}
+
+TEST_F(CLoadAudioPluginActionAudioIOX11, AnEditWhoseSlotTookAnotherPluginMeanwhileIsDropped)
+{
+    Connect();
+    Run(
+        [this](const std::vector<id>& lists, const std::vector<id>& buttons)
+        {
+            ASSERT_GE(lists.size(), 1U);
+            m_pSlot->SetValue(*MakeSlotValue(new CSlotTestPlugin("Other", 2, 0)));
+            Choose(lists[0], 2);
+            Press(buttons, "Ok");
+        });
+    EXPECT_EQ(std::string(SlotValue().GetPluginName().GetString()), "Other");
+    EXPECT_EQ(SlotMap().GetInputsCount(), -1);
 }
 
 TEST_F(CLoadAudioPluginActionAudioIOX11, AnUnchangedOkOrACancelWritesNothing)

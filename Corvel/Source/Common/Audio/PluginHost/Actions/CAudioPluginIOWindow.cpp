@@ -26,6 +26,8 @@ namespace Corvel::Audio::PluginHost
 namespace
 {
 
+constexpr int kMaxChannelRowsHeight = 420;
+
 void MakeCountInfo(DataModel::Objects::CParamInfo& info, std::int32_t maximum)
 {
     info.SetValueType(DataModel::Objects::kParamInteger);
@@ -255,7 +257,15 @@ Layout::ILayoutCell* CAudioPluginIOWindow::AddChannelColumn(const char* title, b
         direction.title = cell;
         Insert(column, cell);
     }
-    Layout::ILayoutCell* rows = NewGroup(4, Layout::kLayoutColumn, 4, 4);
+    Layout::CGroupLayoutCell* rows = NewGroup(4, Layout::kLayoutColumn, 4, 4);
+    if (rows != nullptr)
+    {
+        // Rows past the height wrap into a further column beside: a plug-in with many
+        // channels keeps every row in reach without a window taller than the screen.
+        rows->SetMaxSize(Core::C2DSize(-1, kMaxChannelRowsHeight));
+        rows->SetFitToContent(true);
+        rows->SetReflow(true);
+    }
     Insert(column, rows);
     if (rows == nullptr)
         return column;

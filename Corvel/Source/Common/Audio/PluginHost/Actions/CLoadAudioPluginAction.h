@@ -49,6 +49,10 @@ class IMenu;
 class IWidget;
 }
 
+namespace Corvel::Audio::DSP {
+class CProcessorIOMap;
+}
+
 namespace Corvel::Audio::PluginHost {
 
 class CAudioPluginPropertyValue;
@@ -386,6 +390,13 @@ public:
     void OnAudioIO();
     // The host channels the I/O window offers in both directions.
     std::int32_t GetHostChannelCount() const;
+
+private:
+    // Runs the I/O window over the copy; true when the user confirmed it.
+    bool EditIOMap(DSP::CProcessorIOMap& edited, const CAudioPluginPropertyValue& value,
+                   Plugin::IAudioProcessor& processor);
+    // Writes a value made anew from the saved value, with the map, into the slot.
+    void RebuildSlotValue(const CAudioPluginPropertyValue& value, const DSP::CProcessorIOMap& map);
 
     // ---- Parameter mapping and learn (built in CLoadAudioPluginActionMapping.cpp) ----
 public:

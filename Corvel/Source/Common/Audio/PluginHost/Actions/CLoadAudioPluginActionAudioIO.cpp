@@ -6,8 +6,11 @@
 #include "Audio/PluginHost/Actions/CAudioPluginIOWindow.h"
 #include "Audio/PluginHost/CAudioPluginPropertyValue.h"
 #include "Audio/PluginHost/CProcessorIOMap.h"
+#include "Audio/PluginHost/ModelContextConnection.h"
 #include "Core/CCharString.h"
 #include "GUI/OSXGUIUtils.h"
+#include "Runtime/CObjectsFactory.h"
+#include "Serialization/CMemDataObject.h"
 
 #include <algorithm>
 #include <memory>
@@ -36,32 +39,62 @@ std::int32_t CLoadAudioPluginAction::GetHostChannelCount() const
 void CLoadAudioPluginAction::OnAudioIO()
 {
     CAudioPluginPropertyValue* value = GetSlotValue();
-    Plugin::IAudioPlugin* plugin = GetHeldPlugin();
-    if (m_pWritableSlot == nullptr || value == nullptr || plugin == nullptr)
+    if (m_pWritableSlot == nullptr || value == nullptr || value->GetPlugin() == nullptr ||
+        value->GetPlugin()->Get() == nullptr)
         return;
+    // The window runs the main loop, where the slot may take another value: the edit
+    // belongs to this plug-in, which stays alive until it is applied or dropped.
+    PluginItem* item = value->GetPlugin();
+    item->AddRef();
     DSP::CProcessorIOMap edited(value->GetIOMap());
+    const bool confirmed = EditIOMap(edited, *value, item->Get()->GetAudioProcessor());
+    value = GetSlotValue();
+    if (confirmed && value != nullptr && value->GetPlugin() == item && edited != value->GetIOMap())
+        RebuildSlotValue(*value, edited);
+    item->Release();
+}
+
+bool CLoadAudioPluginAction::EditIOMap(DSP::CProcessorIOMap& edited, const CAudioPluginPropertyValue& value,
+                                       Plugin::IAudioProcessor& processor)
+{
     const std::int32_t channels = GetHostChannelCount();
-    CAudioPluginIOWindow window(edited, plugin->GetAudioProcessor(), channels, channels);
+    CAudioPluginIOWindow window(edited, processor, channels, channels);
     const char* custom = m_pCustomNameString != nullptr ? m_pCustomNameString->GetValue() : nullptr;
     Core::CCharString title(custom != nullptr && *custom != '\0' ? Core::CCharString(custom)
-                                                                 : value->GetPluginName());
+                                                                 : value.GetPluginName());
     title.Append(" Audio I/O");
     window.SetTitle(title.GetString());
     void* parent = nullptr;
     if (void* view = GetAlertWindow())
         parent = GUI::Private::GetViewWindow(static_cast<NativeUI::id>(view));
-    if (!window.ShowModal(parent) || edited == value->GetIOMap())
+    return window.ShowModal(parent);
+}
+
+void CLoadAudioPluginAction::RebuildSlotValue(const CAudioPluginPropertyValue& value, const DSP::CProcessorIOMap& map)
+{
+    // Made anew from its saved form, so that the plug-in is set up for the new channels;
+    // a value that cannot be saved or made again stays as it is.
+    using DataModel::Objects::IDynamicPropertyValue;
+    Serialization::CMemDataObject saved;
+    if (!value.Serialize(saved))
         return;
-    std::unique_ptr<DataModel::Objects::IDynamicPropertyValue> copy(value->Clone());
-    auto* slotValue = copy != nullptr ? static_cast<CAudioPluginPropertyValue*>(const_cast<void*>(
-                                            copy->GetInterface(CAudioPluginPropertyValue::kInterfaceID)))
-                                      : nullptr;
+    std::unique_ptr<IDynamicPropertyValue> rebuilt(static_cast<IDynamicPropertyValue*>(
+        Runtime::CreateObject(value.GetTypeID(), IDynamicPropertyValue::kInterfaceID)));
+    if (rebuilt == nullptr)
+        return;
+    DSP::CAudioInitInfo info;
+    FillAudioInitInfo(info);
+    ConnectModelContext(*rebuilt, &m_pWritableSlot->GetObjectInfo(),
+                        dynamic_cast<const Runtime::INamedObjectsFactory*>(m_pGlobal), &info);
+    if (!rebuilt->DeSerialize(saved))
+        return;
+    auto* slotValue = static_cast<CAudioPluginPropertyValue*>(rebuilt->GetInterface(CAudioPluginPropertyValue::kInterfaceID));
     if (slotValue == nullptr)
         return;
-    slotValue->SetIOMap(edited);
-    WatchDelayedLoad(*copy);
+    slotValue->SetIOMap(map);
+    WatchDelayedLoad(*rebuilt);
     m_pWritableSlot->BeginCapture();
-    m_pWritableSlot->SetValue(*copy);
+    m_pWritableSlot->SetValue(*rebuilt);
     m_pWritableSlot->EndCapture();
 }
 
