@@ -9,8 +9,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <sndfile.h>
 
+#include "Tests/Audio/PluginHost/Actions/SndfileReadBack.h"
 #include "Tests/Audio/PluginHost/TestAudioPlugin.h"
 #include "Tests/Support/ProcessTempFolder.h"
 
@@ -18,6 +18,8 @@ namespace Corvel::Audio::PluginHost {
 namespace {
 
 using TestSupport::CIdentityTestProcessor;
+using TestSupport::CReadBack;
+using TestSupport::ReadWithSndfile;
 
 // Each output is a one-pole echo of the first input: y = x + feedback * y, times the
 // output's gain. A feedback of 1 never decays.
@@ -50,30 +52,6 @@ private:
     std::vector<float> m_Gains;
     float m_State = 0.0f;
 };
-
-struct CReadBack
-{
-    int rate = 0;
-    int channels = 0;
-    sf_count_t frames = 0;
-    std::vector<float> samples;
-};
-
-CReadBack ReadWithSndfile(const std::string& path)
-{
-    CReadBack result;
-    SF_INFO info{};
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-    if (file == nullptr)
-        return result;
-    result.rate = info.samplerate;
-    result.channels = info.channels;
-    result.frames = info.frames;
-    result.samples.resize(static_cast<std::size_t>(info.frames * info.channels));
-    sf_readf_float(file, result.samples.data(), info.frames);
-    sf_close(file);
-    return result;
-}
 
 std::string TempPath(const std::string& name)
 {

@@ -185,7 +185,8 @@ bool CImpulseCapture::Write(const char* path)
 
 bool CImpulseCapture::MakeFreePath(const char* folder, std::uint32_t& number, Core::CCharString& path)
 {
-    for (std::uint32_t n = number; n < UINT32_MAX; ++n)
+    const std::uint32_t last = number < UINT32_MAX - kMaxNameTries ? number + kMaxNameTries : UINT32_MAX;
+    for (std::uint32_t n = number; n < last; ++n)
     {
         path.Format("%s/IRCapture%u.wav", folder != nullptr ? folder : "", n);
         if (!System::FileExists(path))

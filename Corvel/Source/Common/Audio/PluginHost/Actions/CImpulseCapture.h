@@ -40,9 +40,13 @@ public:
     // writes a WAV file; false when nothing audible was captured or writing fails.
     bool Write(const char* path);
 
+    // A search for a free name looks at no more names than this, so a folder full of
+    // captures fails soon instead of trying every number.
+    static constexpr std::uint32_t kMaxNameTries = 10000;
+
     // folder + "/IRCapture<n>.wav" for the first n from number on that names no file, so
-    // captures of an earlier run are kept; number becomes that n. False when every
-    // number up to the limit is taken.
+    // captures of an earlier run are kept; number becomes that n. False when the next
+    // kMaxNameTries numbers are all taken.
     static bool MakeFreePath(const char* folder, std::uint32_t& number, Core::CCharString& path);
 
     std::int32_t GetBlockSize() const { return m_BlockSize; }

@@ -226,6 +226,7 @@ Core::IMessageLog* CLoadAudioPluginAction::SetMessageLog(Core::IMessageLog* log)
         m_pSaveDialogAction->SetMessageLog(log);
     if (m_pLoadAction != nullptr)
         m_pLoadAction->SetMessageLog(log);
+    m_CaptureAction.SetMessageLog(log);
     return previous;
 }
 
@@ -382,6 +383,7 @@ bool CLoadAudioPluginAction::Connect(AppEngine::IAppModelConnect& model)
     ConnectEditorWindow();
     ConnectWidgetEvents();
     ConnectExtraData(model);
+    helpersConnected = ConnectCapture(model) && helpersConnected;
     return m_pSlot != nullptr && m_pSampleRate != nullptr && m_pAlive != nullptr && helpersConnected;
 }
 
@@ -412,6 +414,7 @@ void CLoadAudioPluginAction::Disconnect()
         m_pLoadAction->Disconnect();
     DisarmPresetMenu();
     DisconnectExtraData();
+    DisconnectCapture();
     DisconnectObservers();
     ReleasePlugin();
     m_pWritableSlot = nullptr;
@@ -865,6 +868,7 @@ void CLoadAudioPluginAction::BuildMenu(GUI::IMenu& menu)
             AddItem(menu, *this, "Audio I/O...", &CLoadAudioPluginAction::OnAudioIO);
             AddOversamplingMenu(menu);
             AddSuspendOnSilenceItem(menu);
+            AddItem(menu, *this, "Capture As Impulse", &CLoadAudioPluginAction::OnCaptureAsImpulse);
             AddMIDIMenus(menu);
         }
         menu.AddSeparator();

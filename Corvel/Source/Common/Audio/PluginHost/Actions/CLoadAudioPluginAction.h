@@ -7,6 +7,7 @@
 #include "AppEngine/CBaseCustomAction.h"
 #include "AppEngine/FindTypedObject.h"
 #include "Audio/DSP/CAudioInitInfo.h"
+#include "Audio/PluginHost/Actions/CCapturePluginAsImpulseAction.h"
 #include "Audio/PluginHost/Actions/CSharedPresetMenus.h"
 #include "Audio/PluginHost/Actions/IGenericPluginEditor.h"
 #include "Audio/Plugin/Interfaces/IAudioProcessor.h"
@@ -186,6 +187,22 @@ public:
     // The "MIDI Input" and "MIDI Output" submenus, when ports are configured.
     void AddMIDIMenus(GUI::IMenu& menu);
     // ---- end of MIDI routing
+
+    // ---- impulse capture (built in CLoadAudioPluginActionCapture.cpp)
+    // "Capture As Impulse": records the held plug-in's impulse response on a copy of it.
+    void OnCaptureAsImpulse();
+    CCapturePluginAsImpulseAction& GetCaptureAction() { return m_CaptureAction; }
+
+private:
+    // Links the capture action to the slot's own objects; its result joins Connect's.
+    bool ConnectCapture(AppEngine::IAppModelConnect& model);
+    // Cancels a running capture.
+    void DisconnectCapture();
+
+    CCapturePluginAsImpulseAction m_CaptureAction;
+
+public:
+    // ---- end of impulse capture
 
     // Before one of the action's commands puts the value into the slot: follows the
     // value's delayed load when it waits for one (after forgetting an earlier one). True

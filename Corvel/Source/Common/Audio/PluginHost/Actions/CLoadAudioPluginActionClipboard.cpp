@@ -8,6 +8,7 @@
 #include "AppEngine/GUIActions/CObjectDataReceiver.h"
 #include "AppEngine/MessageBoxes.h"
 #include "Audio/PluginHost/Actions/CPluginParamsMap.h"
+#include "Audio/PluginHost/Actions/PluginSlotAccess.h"
 #include "Audio/PluginHost/CAudioPluginPropertyValue.h"
 #include "Audio/PluginHost/IAudioPluginPropertyValue.h"
 #include "Audio/PluginHost/ModelContextConnection.h"
@@ -24,21 +25,12 @@ namespace
 constexpr char kPluginNameType[] = "PluginName";
 constexpr char kExtraDataType[] = "AudioPluginExtraData";
 
-std::int32_t ParamOr(const CLoadAudioPluginAction::IConstParam* param, std::int32_t fallback)
-{
-    return param != nullptr ? static_cast<std::int32_t>(param->GetValue()) : fallback;
-}
-
 } // namespace
 
 void CLoadAudioPluginAction::FillAudioInitInfo(DSP::CAudioInitInfo& info) const
 {
-    info.sampleRate = m_pSampleRate != nullptr ? m_pSampleRate->GetValue() : 0.0;
-    info.maxBlockSize = ParamOr(m_pMaxBlockSize, 0);
-    info.inputChannels = ParamOr(m_pConnectedInputsCount, -1);
-    info.outputChannels = ParamOr(m_pConnectedOutputsCount, -1);
-    info.inputBuses = ParamOr(m_pInputBussesCount, 0);
-    info.outputBuses = ParamOr(m_pOutputBussesCount, 0);
+    info = ReadAudioInitInfo(m_pSampleRate, m_pMaxBlockSize, m_pConnectedInputsCount, m_pConnectedOutputsCount,
+                             m_pInputBussesCount, m_pOutputBussesCount);
 }
 
 void CLoadAudioPluginAction::ConnectExtraData(AppEngine::IAppModelConnect& model)

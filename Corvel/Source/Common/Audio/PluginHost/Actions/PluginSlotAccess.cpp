@@ -11,6 +11,26 @@ namespace Corvel::Audio::PluginHost {
 
 namespace {
 constexpr const char* kInputPropertyPrefix = "dsp.input_property";
+
+std::int32_t ValueOr(const ModelParameter* param, std::int32_t fallback)
+{
+    return param != nullptr ? static_cast<std::int32_t>(param->GetValue()) : fallback;
+}
+} // namespace
+
+DSP::CAudioInitInfo ReadAudioInitInfo(const ModelParameter* sampleRate, const ModelParameter* maxBlockSize,
+                                      const ModelParameter* connectedInputs, const ModelParameter* connectedOutputs,
+                                      const ModelParameter* inputBuses, const ModelParameter* outputBuses)
+{
+    DSP::CAudioInitInfo info;
+    if (sampleRate != nullptr)
+        info.sampleRate = sampleRate->GetValue();
+    info.maxBlockSize = ValueOr(maxBlockSize, info.maxBlockSize);
+    info.inputChannels = ValueOr(connectedInputs, info.inputChannels);
+    info.outputChannels = ValueOr(connectedOutputs, info.outputChannels);
+    info.inputBuses = ValueOr(inputBuses, info.inputBuses);
+    info.outputBuses = ValueOr(outputBuses, info.outputBuses);
+    return info;
 }
 
 CAudioPluginPropertyValue* AsPluginSlotValue(const DataModel::Objects::IDynamicPropertyValue& value)

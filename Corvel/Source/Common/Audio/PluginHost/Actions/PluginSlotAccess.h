@@ -1,10 +1,13 @@
 #pragma once
 
+#include "Audio/DSP/CAudioInitInfo.h"
 #include "Audio/Plugin/Interfaces/IAudioPlugin.h"
 #include "Audio/Plugin/Interfaces/IAudioProcessor.h"
 #include "Audio/PluginHost/CAudioPluginPropertyValue.h"
 #include "Core/CCharString.h"
+#include "DataModel/IConstParamInfo.h"
 #include "DataModel/IDynamicPropertyValue.h"
+#include "DataModel/TIConstCaptureObject.h"
 
 #include <cstdint>
 #include <memory>
@@ -15,6 +18,7 @@ namespace Corvel::Audio::PluginHost {
 
 using PluginParameter = Plugin::IAudioProcessor::Parameter;
 using PluginParameters = Containers::IVector<PluginParameter>;
+using ModelParameter = DataModel::TIConstCaptureObject<double, DataModel::Objects::IConstParamInfo>;
 
 // The slot value a custom property holds, or null when it holds no plug-in slot.
 CAudioPluginPropertyValue* AsPluginSlotValue(const DataModel::Objects::IDynamicPropertyValue& value);
@@ -26,6 +30,11 @@ PluginParameters* GetSlotParameters(const DataModel::Objects::IDynamicPropertyVa
 // The slot value's own copy, to be written into the slot in its place; null when memory
 // ran out or the copy is no plug-in slot value.
 std::unique_ptr<CAudioPluginPropertyValue> CloneSlotValue(const CAudioPluginPropertyValue& value);
+// The audio set-up of the model's processing parameters, for a slot value an action
+// makes; a null parameter leaves its field at the record's default.
+DSP::CAudioInitInfo ReadAudioInitInfo(const ModelParameter* sampleRate, const ModelParameter* maxBlockSize,
+                                      const ModelParameter* connectedInputs, const ModelParameter* connectedOutputs,
+                                      const ModelParameter* inputBuses, const ModelParameter* outputBuses);
 
 // The mapping index a slot's identifier carries: the plug-in core names its input slots
 // "dsp.input_property" followed by their index. -1 when the rest is no number.
