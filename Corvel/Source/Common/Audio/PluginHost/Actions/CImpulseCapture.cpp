@@ -7,6 +7,7 @@
 #include "System/FileHelpers.h"
 
 #include <cmath>
+#include <new>
 #include <cstdint>
 
 namespace Corvel::Audio::PluginHost {
@@ -19,6 +20,25 @@ void MarkSilent(CAudioData& data)
 {
     for (std::int32_t i = 0; i < data.GetChannels().GetCount(); ++i)
         data.GetChannels().GetAt(i).SetSilent(true);
+}
+
+// Owned buffers left unwritten: a recording fills them block by block, so a short
+// response never touches the pages of the whole length limit.
+bool AllocateUnwritten(CAudioData& data, std::int32_t channels, std::int64_t length)
+{
+    if (!data.ResizeChannels(0) || !data.ResizeChannels(channels))
+        return false;
+    for (std::int32_t c = 0; c < channels; ++c)
+    {
+        float* samples = new (std::nothrow) float[static_cast<std::size_t>(length)];
+        if (samples == nullptr)
+        {
+            data.ResizeChannels(0);
+            return false;
+        }
+        data.SetChannel(c, samples, static_cast<std::int32_t>(length), 0, 1, true);
+    }
+    return true;
 }
 
 bool SameSamples(const DSP::IAudioStream& a, const DSP::IAudioStream& b, std::int64_t length)
@@ -55,7 +75,7 @@ bool CImpulseCapture::Begin(Plugin::IAudioProcessor& processor, std::int32_t blo
         return false;
     m_MaxBlocks = static_cast<std::int32_t>(blocks);
     if (!m_Inputs.AllocateChannels(inputs, m_BlockSize) || !m_Outputs.AllocateChannels(outputs, m_BlockSize)
-        || !m_Captured.AllocateChannels(outputs, blocks * m_BlockSize))
+        || !AllocateUnwritten(m_Captured, outputs, blocks * m_BlockSize))
         return false;
     MarkSilent(m_Inputs);
     MarkSilent(m_Outputs);
