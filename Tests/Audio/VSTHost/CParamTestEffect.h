@@ -92,6 +92,8 @@ public:
     Platform::VST2::ERect rectClosed{0, 0, 200, 300};
     Platform::VST2::ERect rectOpen{0, 0, 240, 320};
     bool editorOpen = false;
+    // What the last effEditOpen was given.
+    void* editorParent = nullptr;
     int setParameterCalls = 0;
     static constexpr float kConvertedValue = 0.75F;
 
@@ -162,6 +164,7 @@ private:
             break;
         case effEditOpen:
             self.editorOpen = true;
+            self.editorParent = ptr;
             break;
         case effEditClose:
             self.editorOpen = false;

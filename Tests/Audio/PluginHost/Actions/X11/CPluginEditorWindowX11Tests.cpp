@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <functional>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -11,10 +12,14 @@
 
 #include "Audio/DSP/CFilterProductInfo.h"
 #include "Audio/Plugin/Interfaces/IPluginEditor.h"
+#include "Audio/VSTHost/CVSTEditorAdapter.h"
 #include "Core/CEventProvider.h"
 #include "GUI/IKeyEvent.h"
 #include "GUI/IKeyboardTarget.h"
 #include "Platform/NativeUI/ObjCRuntime.h"
+#include "Platform/NativeUI/NativeWindow.h"
+#include "Platform/NativeUI/X11ErrorTrap.h"
+#include "Tests/Audio/VSTHost/CParamTestEffect.h"
 #include "X11/CLayerInputTest.h"
 
 using namespace Corvel;
@@ -198,6 +203,50 @@ TEST_F(CPluginEditorWindowX11, EditorOpensInTheContentViewAndIdlesUntilTheWindow
     const int idlesAtClose = editor.idles;
     PumpFor(std::chrono::milliseconds(160));
     EXPECT_EQ(editor.idles, idlesAtClose);
+}
+
+TEST_F(CPluginEditorWindowX11, AModulesEditorOpensInAnXWindowOfTheDefaultVisualInsideOursUntilItCloses)
+{
+    const struct
+    {
+        const char* way;
+        void (*close)(CPluginEditorWindow&);
+    } cases[] = {
+        {"detached", [](CPluginEditorWindow& window) { window.SetEditor(nullptr, nullptr, nullptr, false); }},
+        {"window closed", [](CPluginEditorWindow& window) { window.DestroyNativeObject(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.way);
+        Corvel::Test::CParamTestEffect effect(0, true);
+        Audio::VSTHost::CVSTEditorAdapter editor(effect.Effect());
+        CPluginEditorWindow window;
+        ASSERT_TRUE(window.SetEditor(&editor, &kReverb, nullptr, false));
+        const auto xid = reinterpret_cast<std::uintptr_t>(effect.editorParent);
+        ASSERT_NE(xid, 0U);
+        XWindowAttributes attributes{};
+        {
+            Platform::CX11ErrorTrap trap(m_Input);
+            XGetWindowAttributes(m_Input, xid, &attributes);
+            ASSERT_TRUE(trap.End()) << "an X window id, not a view";
+        }
+        EXPECT_EQ(XVisualIDFromVisual(attributes.visual),
+                  XVisualIDFromVisual(DefaultVisual(m_Input, DefaultScreen(m_Input))));
+        EXPECT_EQ(attributes.depth, DefaultDepth(m_Input, DefaultScreen(m_Input)));
+        EXPECT_EQ(Core::C2DSize(attributes.width, attributes.height), editor.GetSize());
+        EXPECT_EQ(editor.GetSize(), Core::C2DSize(320, 240)) << "the rectangle once open";
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        ASSERT_NE(XQueryTree(m_Input, xid, &root, &parent, &children, &count), 0);
+        if (children != nullptr)
+            XFree(children);
+        EXPECT_EQ(parent, NativeUI::NativeUIWindowXID(static_cast<NativeUI::id>(window.GetNativeObject())));
+
+        c.close(window);
+        EXPECT_FALSE(effect.editorOpen);
+        Platform::CX11ErrorTrap trap(m_Input);
+        XGetWindowAttributes(m_Input, xid, &attributes);
+        EXPECT_FALSE(trap.End()) << "the window went with the editor";
+    }
 }
 
 TEST_F(CPluginEditorWindowX11, AnEditorThatDoesNotOpenIsReportedAndNotIdled)

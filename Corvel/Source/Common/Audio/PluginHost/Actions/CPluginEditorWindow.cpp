@@ -2,10 +2,27 @@
 
 #include "Audio/Plugin/Interfaces/IPluginEditor.h"
 #include "DataModel/IConstProductInfo.h"
+#include "Audio/VST3Host/CVST3EditorAdapter.h"
+#include "Audio/VSTHost/CVSTEditorAdapter.h"
 #include "GUI/OSXGUIUtils.h"
+#include "Platform/NativeUI/NativeWindow.h"
 #include "Platform/NativeUI/ObjCRuntime.h"
 
+#include <cstdint>
+
 namespace Corvel::Audio::PluginHost {
+
+namespace {
+
+// The modules' editors embed in an X window, as their formats' Linux hosts give it; a view's
+// address would be taken for a window id.
+bool IsModuleEditor(Plugin::IPluginEditor& editor)
+{
+    return dynamic_cast<VSTHost::CVSTEditorAdapter*>(&editor) != nullptr ||
+           dynamic_cast<VST3Host::CVST3EditorAdapter*>(&editor) != nullptr;
+}
+
+} // namespace
 
 CPluginEditorWindow::CPluginEditorWindow(GUI::IKeyboardTarget* keyHandler) : m_KeyEvents(*this, keyHandler)
 {
@@ -40,11 +57,9 @@ bool CPluginEditorWindow::SetEditor(Plugin::IPluginEditor* editor, const DataMod
         return false;
     }
 
-    auto window = static_cast<NativeUI::id>(GetNativeObject());
-    void* view = window != nullptr ? NativeUI::objc_msgSend<NativeUI::id>(window, NativeUI::sel_registerName("contentView"))
-                                   : nullptr;
     // The editor builds its view under the "Loading..." title.
-    m_EditorOpen = view != nullptr && m_pEditor->Open(view);
+    void* editorParent = EditorParent();
+    m_EditorOpen = editorParent != nullptr && m_pEditor->Open(editorParent);
     if (m_EditorOpen) {
         ApplyScale(autoScale);
         OnEditorSizeChanged();
@@ -66,6 +81,17 @@ void CPluginEditorWindow::ApplyScale(bool autoScale)
         m_pEditor->SetScaleFactor(1.0);
         m_pScaledEditor = nullptr;
     }
+}
+
+void* CPluginEditorWindow::EditorParent()
+{
+    auto window = static_cast<NativeUI::id>(GetNativeObject());
+    if (window == nullptr || m_pEditor == nullptr)
+        return nullptr;
+    if (!IsModuleEditor(*m_pEditor))
+        return NativeUI::objc_msgSend<NativeUI::id>(window, NativeUI::sel_registerName("contentView"));
+    const unsigned long xid = m_ModuleParent.Create(NativeUI::NativeUIWindowXID(window), m_pEditor->GetSize());
+    return xid != 0 ? reinterpret_cast<void*>(static_cast<std::uintptr_t>(xid)) : nullptr;
 }
 
 void CPluginEditorWindow::SetTitlePrefix(const char* prefix)
@@ -93,6 +119,7 @@ void CPluginEditorWindow::DetachEditor()
     m_pEditor->GetSizeChangedEvent().Disconnect(command, false);
     if (m_EditorOpen)
         m_pEditor->Close();
+    m_ModuleParent.Destroy();
     m_EditorOpen = false;
     m_pEditor = nullptr;
 }
@@ -111,6 +138,7 @@ void CPluginEditorWindow::OnEditorSizeChanged()
     // The content area takes the editor's size; the frame follows it.
     if (void* window = GetNativeObject())
         GUI::Private::SetWindowContentSize(static_cast<NativeUI::id>(window), m_pEditor->GetSize());
+    m_ModuleParent.Resize(m_pEditor->GetSize());
 }
 
 void CPluginEditorWindow::OnIdle()

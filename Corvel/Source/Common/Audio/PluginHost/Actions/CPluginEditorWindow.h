@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Audio/PluginHost/Actions/CEmbeddedEditorParent.h"
 #include "Core/CCharString.h"
 #include "Core/TCommand.h"
 #include "GUI/CGenericWindow.h"
@@ -81,6 +82,8 @@ private:
 
     void DetachEditor();
     void ApplyScale(bool autoScale);
+    // Where the editor opens: our content view, or for a module's editor an X window in ours.
+    void* EditorParent();
     void UpdateTitle();
     void OnEditorSizeChanged();
     void OnIdle();
@@ -90,6 +93,7 @@ private:
     bool m_Idling = false;
     // Compared only, never used: the editor this window last handed a backing scale.
     const Plugin::IPluginEditor* m_pScaledEditor = nullptr;
+    CEmbeddedEditorParent m_ModuleParent;
     CWindowKeyEvents m_KeyEvents;
     Core::CCharString m_TitlePrefix;
     Core::CCharString m_PluginName;
