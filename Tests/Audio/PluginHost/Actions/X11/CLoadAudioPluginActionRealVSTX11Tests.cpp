@@ -1,0 +1,288 @@
+// The slot menu end to end over a real VST2 module from the system's plug-in folders: load it
+// through the file dialog, show its own editor in our window, close it as a user does, and
+// open its audio I/O window.
+
+#include "Audio/Plugin/Interfaces/IPluginEditor.h"
+#include "Audio/PluginHost/Actions/CLoadAudioPluginAction.h"
+#include "Audio/PluginHost/Actions/CLoadAudioPluginActionFactory.h"
+#include "Audio/PluginHost/Actions/CPluginEditorWindow.h"
+#include "Audio/PluginHost/CAudioPluginPropertyValue.h"
+#include "Audio/PluginHost/PluginFileLoaders.h"
+#include "Core/CNamedAttributes.h"
+#include "DataModel/CMTSharedMetadata.h"
+#include "GUI/CLightWidgetAdapter.h"
+#include "GUI/CTextLightWidget.h"
+#include "GUI/CWidgetRoot.h"
+#include "GUI/ILightWidgetIterator.h"
+#include "Platform/NativeUI/NativeApplication.h"
+#include "Platform/NativeUI/NativeView.h"
+#include "Platform/NativeUI/NativeWindow.h"
+#include "Platform/NativeUI/ObjCRuntime.h"
+#include "Platform/ThreadRunLoop/ThreadRunLoop.h"
+#include "System/COSXTimerProvider.h"
+#include "Tests/AppEngine/GUIActions/GUIActionsTestSupport.h"
+#include "Tests/Audio/PluginHost/Actions/SlotActionTestSupport.h"
+#include "Tests/GUI/TestPictures.h"
+#include "Tests/Support/CLambdaCommand.h"
+#include "X11/CLayerInputTest.h"
+
+#include <dlfcn.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace Corvel::Audio::PluginHost::TestSupport
+{
+namespace
+{
+
+using NativeUI::id;
+
+// The reverb's modules as Debian installs them (dragonfly-reverb-vst).
+std::string FindReverbModule()
+{
+    for (const char* folder : {"/usr/lib/vst", "/usr/lib/lxvst"})
+        for (const char* name : {"DragonflyRoomReverb-vst.so", "DragonflyHallReverb-vst.so",
+                                 "DragonflyPlateReverb-vst.so", "DragonflyEarlyReflections-vst.so"})
+        {
+            const std::string path = std::string(folder) + "/" + name;
+            if (std::filesystem::exists(path))
+                return path;
+        }
+    return "";
+}
+
+// Real editors draw on their own connection and timers: give them time on a loaded machine.
+constexpr auto kPatience = std::chrono::seconds(30);
+
+// Distinct colours in the window's picture as the server holds it (children included), and the
+// picture written as a PNG.
+int CountColours(Display* display, unsigned long xid, const std::string& png)
+{
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display, xid, &attributes) == 0 || attributes.width <= 0 || attributes.height <= 0)
+        return 0;
+    XImage* image = XGetImage(display, xid, 0, 0, static_cast<unsigned>(attributes.width),
+                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return 0;
+    cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_RGB24, image->width, image->height);
+    auto* data = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(picture));
+    const int stride = cairo_image_surface_get_stride(picture) / 4;
+    std::set<unsigned long> colours;
+    for (int y = 0; y < image->height; ++y)
+        for (int x = 0; x < image->width; ++x)
+        {
+            const unsigned long pixel = XGetPixel(image, x, y) & 0xFFFFFFUL;
+            colours.insert(pixel);
+            data[y * stride + x] = static_cast<std::uint32_t>(pixel);
+        }
+    XDestroyImage(image);
+    cairo_surface_mark_dirty(picture);
+    cairo_surface_write_to_png(picture, png.c_str());
+    cairo_surface_destroy(picture);
+    return static_cast<int>(colours.size());
+}
+
+// The texts of the light widgets under a view, in tree order.
+void CollectTexts(GUI::ILightWidget& widget, std::vector<std::string>& texts)
+{
+    if (auto* text = dynamic_cast<GUI::LightWidgets::CTextLightWidget*>(&widget))
+        texts.emplace_back(text->text.GetValue() != nullptr ? text->text.GetValue() : "");
+    std::unique_ptr<GUI::ILightWidgetIterator> children(widget.CreateChildIterator());
+    for (children->First(); children != nullptr && !children->IsDone(); children->Next())
+        CollectTexts(*children->Current(), texts);
+}
+
+void CollectViewTexts(id view, std::vector<std::string>& texts)
+{
+    if (view == nullptr)
+        return;
+    if (auto* adapter = dynamic_cast<GUI::CLightWidgetAdapter*>(GUI::CWidgetRoot::FromNativeObject(view)))
+        if (GUI::ILightWidget* root = adapter->GetHostedWidget())
+            CollectTexts(*root, texts);
+    for (std::size_t i = 0; i < NativeUI::NativeUIViewSubviewCount(view); ++i)
+        CollectViewTexts(NativeUI::NativeUIViewSubviewAt(view, i), texts);
+}
+
+class CLoadAudioPluginActionRealVSTX11 : public Corvel::Test::CLayerInputTest
+{
+protected:
+    void SetUp() override
+    {
+        m_Module = FindReverbModule();
+        if (m_Module.empty())
+            GTEST_SKIP() << "no Dragonfly reverb VST2 module: install dragonfly-reverb-vst (scripts/install-deps.sh)";
+        // The module's editor draws through Mesa on a display of its own, which loads the
+        // software driver on open and unloads it on close; kept loaded, the driver's globals stay
+        // reachable instead of showing as leaks of an unloaded image.
+        dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
+        CLayerInputTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        m_pSlot = &AddSlotBasics(m_Model, "dsp.input_property0");
+        m_pSlot->GetInfo().AttachMetadata(&m_Metadata, false);
+        RegisterPluginFileLoaders(m_Metadata);
+        m_Model.AddParam("dsp.connected_inputs_count", 2.0, 64.0);
+        m_Model.AddParam("dsp.connected_outputs_count", 2.0, 64.0);
+        m_pShow = &m_Model.AddParam("slot.show_editor", 0.0);
+        m_Model.AddParam("slot.x", CLoadAudioPluginAction::kUnplacedPosition, 1.0e7);
+        m_Model.AddParam("slot.y", CLoadAudioPluginAction::kUnplacedPosition, 1.0e7);
+        m_Model.AddWidget();
+        Containers::CNamedAttributes attributes;
+        attributes.SetValue("plugin_property_id", "dsp.input_property0");
+        attributes.SetValue("plugin_show_editor_param_id", "slot.show_editor");
+        attributes.SetValue("plugin_editor_h_position_param_id", "slot.x");
+        attributes.SetValue("plugin_editor_v_position_param_id", "slot.y");
+        attributes.SetValue("display_prefix", "Strumfold: ");
+        CLoadAudioPluginActionFactory factory(nullptr, nullptr);
+        m_pAction.reset(dynamic_cast<CLoadAudioPluginAction*>(factory.Create(attributes)));
+        ASSERT_NE(m_pAction, nullptr);
+        m_pAction->SetSubMenuFactory(&CRecordingMenu::Create);
+        ASSERT_TRUE(m_pAction->Connect(m_Model));
+    }
+
+    void TearDown() override
+    {
+        if (m_pAction != nullptr)
+            m_pAction->Disconnect();
+        m_pAction.reset();
+        m_Model.invoker.Drain();
+        Drain();
+        CLayerInputTest::TearDown();
+    }
+
+    // Runs the slot menu's item of that title; false when the menu has none.
+    bool Choose(const std::string& title)
+    {
+        CRecordingMenu menu;
+        m_pAction->BuildMenu(menu);
+        const MenuItem* item = FindMenuItem(menu, title);
+        if (item == nullptr || item->action == nullptr)
+            return false;
+        item->action->Execute();
+        return true;
+    }
+
+    id EditorWindow() const
+    {
+        CPluginEditorWindow* window = m_pAction->GetEditorWindow();
+        return window != nullptr ? static_cast<id>(window->GetNativeObject()) : nullptr;
+    }
+
+    std::string SlotPluginName() const
+    {
+        const auto* value = static_cast<const CAudioPluginPropertyValue*>(
+            m_pSlot->GetValue().GetInterface(CAudioPluginPropertyValue::kInterfaceID));
+        return value != nullptr ? value->GetPluginName().GetString() : "";
+    }
+
+    // The window manager's close request, as its close button sends it.
+    void SendDeleteWindow(unsigned long xid)
+    {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = xid;
+        event.xclient.message_type = XInternAtom(m_Input, "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(XInternAtom(m_Input, "WM_DELETE_WINDOW", False));
+        XSendEvent(m_Input, xid, False, NoEventMask, &event);
+        XSync(m_Input, False);
+    }
+
+    std::string m_Module;
+    DataModel::Objects::CMTSharedMetadata m_Metadata;
+    CSlotTestModel m_Model;
+    std::unique_ptr<CLoadAudioPluginAction> m_pAction;
+    DataModel::Objects::CCaptureCustomProperty* m_pSlot = nullptr;
+    DataModel::Objects::CCaptureParam* m_pShow = nullptr;
+};
+
+TEST_F(CLoadAudioPluginActionRealVSTX11, ALoadedModuleShowsItsOwnEditorInOurWindowAndOffersItsAudioIO)
+{
+    CRecordingMessageBoxes alerts;
+    {
+        AppEngine::GUIActions::Test::CScriptedDialogs dialogs({"accept " + m_Module});
+        ASSERT_TRUE(Choose("Load VST..."));
+        EXPECT_EQ(dialogs.CallsStartingWith("SetFileTypes"), (std::vector<std::string>{"SetFileTypes *.so;*.vst"}));
+    }
+    for (const auto& box : alerts.boxes)
+        ADD_FAILURE() << box.title << ": " << box.text;
+    const std::string name = SlotPluginName();
+    ASSERT_FALSE(name.empty()) << "the module did not load";
+
+    // A load opens the new editor; a user's close takes it away again.
+    EXPECT_EQ(m_pShow->GetValue(), 1.0);
+    ASSERT_NE(EditorWindow(), nullptr);
+    SendDeleteWindow(NativeUI::NativeUIWindowXID(EditorWindow()));
+    EXPECT_TRUE(Corvel::Test::PumpLayerUntil([&] { return m_pShow->GetValue() == 0.0; }, kPatience));
+    EXPECT_EQ(EditorWindow(), nullptr);
+
+    ASSERT_TRUE(Choose("Show Editor"));
+    EXPECT_EQ(m_pShow->GetValue(), 1.0);
+    CPluginEditorWindow* window = m_pAction->GetEditorWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(EditorWindow(), nullptr);
+    Plugin::IPluginEditor* editor = window->GetEditor();
+    ASSERT_NE(editor, nullptr);
+    const Core::C2DSize editorSize = editor->GetSize();
+    EXPECT_GT(editorSize.width, 0);
+    EXPECT_GT(editorSize.height, 0);
+    EXPECT_TRUE(Corvel::Test::PumpLayerUntil([&] { return window->GetClientSize() == editor->GetSize(); }, kPatience))
+        << "window " << window->GetClientSize().width << "x" << window->GetClientSize().height << ", editor "
+        << editor->GetSize().width << "x" << editor->GetSize().height;
+    const std::string title = window->GetTitle() != nullptr ? window->GetTitle() : "";
+    EXPECT_TRUE(title.size() >= name.size() && title.compare(title.size() - name.size(), name.size(), name) == 0)
+        << title << " does not end with " << name;
+
+    // The plug-in draws on its own timers and ours: many colours are its drawing, not our background.
+    const unsigned long xid = NativeUI::NativeUIWindowXID(EditorWindow());
+    const std::string png = Corvel::Test::PicturePath("RealVSTEditor.png");
+    int colours = 0;
+    EXPECT_TRUE(Corvel::Test::PumpLayerUntil(
+        [&]
+        {
+            XSync(m_Input, False);
+            colours = CountColours(m_Input, xid, png);
+            return colours > 50;
+        },
+        kPatience))
+        << colours << " colours in " << png;
+
+    SendDeleteWindow(xid);
+    EXPECT_TRUE(Corvel::Test::PumpLayerUntil([&] { return m_pShow->GetValue() == 0.0; }, kPatience));
+    EXPECT_EQ(EditorWindow(), nullptr);
+
+    // The I/O window is modal: a timer of the main loop reads it and closes it.
+    std::vector<std::string> texts;
+    bool opened = false;
+    Corvel::Test::CLambdaCommand look(
+        [&]
+        {
+            id modal = NativeUI::NativeUIModalWindow();
+            if (modal == nullptr || opened)
+                return;
+            opened = true;
+            CollectViewTexts(NativeUI::objc_msgSend<id>(modal, NativeUI::sel_registerName("contentView")), texts);
+            NativeUI::objc_msgSend(modal, NativeUI::sel_registerName("close"));
+        });
+    GUI::COSXTimerProvider timers(&Platform::CThreadRunLoop::GetMain());
+    timers.AddTimer(30, &look);
+    EXPECT_TRUE(Choose("Audio I/O..."));
+    timers.RemoveTimer(&look, false);
+    EXPECT_TRUE(opened);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Audio Inputs:"), texts.end()) << ::testing::PrintToString(texts);
+}
+
+} // namespace
+} // namespace Corvel::Audio::PluginHost::TestSupport
