@@ -3,6 +3,7 @@
 #include <chrono>
 #include <functional>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 
 #include "Audio/DSP/CFilterProductInfo.h"
 #include "Audio/Plugin/Interfaces/IPluginEditor.h"
+#include "Audio/VST3Host/CVST3EditorAdapter.h"
 #include "Audio/VSTHost/CVSTEditorAdapter.h"
 #include "Core/CEventProvider.h"
 #include "GUI/IKeyEvent.h"
@@ -19,6 +21,7 @@
 #include "Platform/NativeUI/ObjCRuntime.h"
 #include "Platform/NativeUI/NativeWindow.h"
 #include "Platform/NativeUI/X11ErrorTrap.h"
+#include "Tests/Audio/VST3Host/CFakePlugView.h"
 #include "Tests/Audio/VSTHost/CParamTestEffect.h"
 #include "X11/CLayerInputTest.h"
 
@@ -209,19 +212,26 @@ TEST_F(CPluginEditorWindowX11, AModulesEditorOpensInAnXWindowOfTheDefaultVisualI
 {
     const struct
     {
-        const char* way;
+        const char* module;
+        bool vst3;
         void (*close)(CPluginEditorWindow&);
     } cases[] = {
-        {"detached", [](CPluginEditorWindow& window) { window.SetEditor(nullptr, nullptr, nullptr, false); }},
-        {"window closed", [](CPluginEditorWindow& window) { window.DestroyNativeObject(); }},
+        {"VST2, detached", false, [](CPluginEditorWindow& window) { window.SetEditor(nullptr, nullptr, nullptr, false); }},
+        {"VST2, window closed", false, [](CPluginEditorWindow& window) { window.DestroyNativeObject(); }},
+        {"VST3, detached", true, [](CPluginEditorWindow& window) { window.SetEditor(nullptr, nullptr, nullptr, false); }},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.way);
+        SCOPED_TRACE(c.module);
         Corvel::Test::CParamTestEffect effect(0, true);
-        Audio::VSTHost::CVSTEditorAdapter editor(effect.Effect());
+        Audio::VSTHost::CVSTEditorAdapter vst2(effect.Effect());
+        Corvel::Test::CFakePlugView view;
+        // Reference-counted: released, never deleted.
+        std::unique_ptr<Audio::VST3Host::CVST3EditorAdapter, void (*)(Audio::VST3Host::CVST3EditorAdapter*)> vst3(
+            new Audio::VST3Host::CVST3EditorAdapter(&view), [](Audio::VST3Host::CVST3EditorAdapter* e) { e->release(); });
+        Audio::Plugin::IPluginEditor& editor = c.vst3 ? static_cast<Audio::Plugin::IPluginEditor&>(*vst3) : vst2;
         CPluginEditorWindow window;
         ASSERT_TRUE(window.SetEditor(&editor, &kReverb, nullptr, false));
-        const auto xid = reinterpret_cast<std::uintptr_t>(effect.editorParent);
+        const auto xid = reinterpret_cast<std::uintptr_t>(c.vst3 ? view.attachedParent : effect.editorParent);
         ASSERT_NE(xid, 0U);
         XWindowAttributes attributes{};
         {
@@ -233,7 +243,8 @@ TEST_F(CPluginEditorWindowX11, AModulesEditorOpensInAnXWindowOfTheDefaultVisualI
                   XVisualIDFromVisual(DefaultVisual(m_Input, DefaultScreen(m_Input))));
         EXPECT_EQ(attributes.depth, DefaultDepth(m_Input, DefaultScreen(m_Input)));
         EXPECT_EQ(Core::C2DSize(attributes.width, attributes.height), editor.GetSize());
-        EXPECT_EQ(editor.GetSize(), Core::C2DSize(320, 240)) << "the rectangle once open";
+        EXPECT_EQ(editor.GetSize(), c.vst3 ? Core::C2DSize(400, 300) : Core::C2DSize(320, 240))
+            << "the size once open";
         Window root = 0, parent = 0, *children = nullptr;
         unsigned int count = 0;
         ASSERT_NE(XQueryTree(m_Input, xid, &root, &parent, &children, &count), 0);
@@ -242,7 +253,8 @@ TEST_F(CPluginEditorWindowX11, AModulesEditorOpensInAnXWindowOfTheDefaultVisualI
         EXPECT_EQ(parent, NativeUI::NativeUIWindowXID(static_cast<NativeUI::id>(window.GetNativeObject())));
 
         c.close(window);
-        EXPECT_FALSE(effect.editorOpen);
+        EXPECT_TRUE(c.vst3 ? !view.calls.empty() && view.calls.back() == "removed" : !effect.editorOpen)
+            << "the editor closed";
         Platform::CX11ErrorTrap trap(m_Input);
         XGetWindowAttributes(m_Input, xid, &attributes);
         EXPECT_FALSE(trap.End()) << "the window went with the editor";
