@@ -3,6 +3,7 @@
 #include "AppEngine/CSkinModelFactory.h"
 #include "Audio/MIDI/CConstMIDICCMessageTimerProxy.h"
 #include "Audio/Plugin/CAudioPluginFromCore.h"
+#include "Audio/Plugin/Editor/CGenericPluginEditorMaker.h"
 #include "Audio/Plugin/IAudioPluginDataPath.h"
 #include "Audio/Plugin/IAudioPluginDefaultSettings.h"
 #include "Audio/Plugin/IAudioPluginModel.h"
@@ -230,7 +231,9 @@ void CAudioPluginSkinGUI::SetConnections(const IPluginGUIConnections* connection
     for (const char* type : {"load_plugin_action", "PluginHost::ShowPluginMenu"})
         RegisterCustomActionType(type,
                                  new (std::nothrow) Audio::PluginHost::CLoadAudioPluginActionFactory(
-                                     &m_SkinWidget.GetSkinUI(), &m_SkinChangeCommand),
+                                     &m_SkinWidget.GetSkinUI(), &m_SkinChangeCommand,
+                                     &CGenericPluginEditorMaker::Get(),
+                                     m_SkinWidget.GetLoader().GetHandler().GetModelFactory().GetParser()),
                                  true);
     if (m_Connections.GetPresetsManager() != nullptr)
         RegisterCustomActionType("LoadPresetFile", CreateLoadPresetActionFactory(), true);

@@ -135,9 +135,12 @@ void CPluginEditorWindow::OnEditorSizeChanged()
 {
     if (m_pEditor == nullptr)
         return;
-    // The content area takes the editor's size; the frame follows it.
-    if (void* window = GetNativeObject())
-        GUI::Private::SetWindowContentSize(static_cast<NativeUI::id>(window), m_pEditor->GetSize());
+    // The content area takes the editor's size and the frame follows it; an editor view
+    // of our own inside it keeps its place at the top while the area grows.
+    if (auto window = static_cast<NativeUI::id>(GetNativeObject())) {
+        auto content = NativeUI::objc_msgSend<NativeUI::id>(window, NativeUI::sel_registerName("contentView"));
+        GUI::Private::SetViewSize(content, m_pEditor->GetSize());
+    }
     m_ModuleParent.Resize(m_pEditor->GetSize());
 }
 
