@@ -4,12 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "Audio/Plugin/Interfaces/IPluginEditor.h"
 #include "Audio/PluginHost/Actions/CLoadAudioPluginAction.h"
 #include "Audio/PluginHost/Actions/CLoadAudioPluginActionFactory.h"
 #include "Audio/PluginHost/Actions/IGenericPluginEditor.h"
 #include "Audio/PluginHost/Actions/IGenericPluginEditorMaker.h"
-#include "Core/CEventProvider.h"
 #include "Core/CNamedAttributes.h"
 #include "Tests/Audio/PluginHost/Actions/SlotActionTestSupport.h"
 
@@ -17,20 +15,6 @@ namespace Corvel::Audio::PluginHost {
 namespace {
 
 using namespace TestSupport;
-
-class CStillEditor : public Plugin::IPluginEditor
-{
-public:
-    Core::C2DSize GetSize() const override { return Core::C2DSize(10, 10); }
-    Core::IEventProvider& GetSizeChangedEvent() override { return m_SizeChanged; }
-    bool Open(void*) override { return true; }
-    void Close() override {}
-    bool SetScaleFactor(double) override { return false; }
-    void Idle() override {}
-
-private:
-    Core::CEventProvider m_SizeChanged;
-};
 
 // Counts the generic editors alive, so that one left behind shows.
 class CCountedGenericEditor : public IGenericPluginEditor
@@ -42,7 +26,7 @@ public:
 
 private:
     int& m_Alive;
-    CStillEditor m_Editor;
+    CSizedEditor m_Editor;
 };
 
 class CRecordingMaker : public IGenericPluginEditorMaker
@@ -61,14 +45,6 @@ public:
     }
     std::vector<CCall> calls;
     int alive = 0;
-};
-
-class CEditorPlugin : public CSlotTestPlugin
-{
-public:
-    CEditorPlugin() : CSlotTestPlugin("Own", 0, 0) {}
-    Plugin::IPluginEditor* GetEditor() override { return &editor; }
-    CStillEditor editor;
 };
 
 class CLoadAudioPluginActionGenericEditorTest : public ::testing::Test

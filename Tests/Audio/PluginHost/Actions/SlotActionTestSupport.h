@@ -13,6 +13,7 @@
 #include "AppEngine/MessageBoxes.h"
 #include "AppEngine/SkinUI/ISkinWidget.h"
 #include "Audio/DSP/CFilterProductInfo.h"
+#include "Audio/Plugin/Interfaces/IPluginEditor.h"
 #include "Audio/Plugin/Interfaces/IPreset.h"
 #include "Audio/PluginHost/Actions/CParamsMappingTable.h"
 #include "Audio/PluginHost/CBuiltInPluginPropertyValue.h"
@@ -275,6 +276,42 @@ public:
 private:
     DSP::CFilterProductInfo m_Info;
     CoreUtilities::TCollection<CTestPreset, Plugin::IPreset, Containers::IVector<Plugin::IPreset>> m_Presets;
+};
+
+// An editor of 300 x 200 that counts its opens and closes.
+class CSizedEditor : public Plugin::IPluginEditor
+{
+public:
+    Core::C2DSize GetSize() const override { return Core::C2DSize(300, 200); }
+    Core::IEventProvider& GetSizeChangedEvent() override { return m_SizeChanged; }
+    bool Open(void*) override
+    {
+        ++opens;
+        return true;
+    }
+    void Close() override { ++closes; }
+    bool SetScaleFactor(double scale) override
+    {
+        scales.push_back(scale);
+        return false;
+    }
+    void Idle() override {}
+
+    int opens = 0;
+    int closes = 0;
+    std::vector<double> scales;
+
+private:
+    Core::CEventProvider m_SizeChanged;
+};
+
+// A plug-in with an editor of its own.
+class CEditorPlugin : public CSlotTestPlugin
+{
+public:
+    CEditorPlugin() : CSlotTestPlugin("Hosted", 0, 0) {}
+    Plugin::IPluginEditor* GetEditor() override { return &editor; }
+    CSizedEditor editor;
 };
 
 // A slot value holding the plug-in (taken over).

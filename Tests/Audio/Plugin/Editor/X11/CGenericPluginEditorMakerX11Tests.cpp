@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include <X11/Xlib.h>
 #include <gtest/gtest.h>
@@ -17,10 +16,10 @@
 #include "Audio/PluginHost/Actions/CLoadAudioPluginActionFactory.h"
 #include "Audio/PluginHost/Actions/CPluginEditorWindow.h"
 #include "Core/CNamedAttributes.h"
-#include "Platform/NativeUI/NativeOpenPanel.h"
 #include "Platform/NativeUI/NativeWindow.h"
 #include "Tests/Audio/Plugin/Editor/EditorFolders.h"
 #include "Tests/Audio/PluginHost/Actions/SlotActionTestSupport.h"
+#include "Tests/Platform/NativeUI/OpenPanelDriver.h"
 #include "X11/CLayerInputTest.h"
 #include "X11/XTestInput.h"
 
@@ -215,28 +214,25 @@ TEST_F(CGenericPluginEditorMakerX11, TheGenericSkinShowsAndEditsTheHostedParamet
 
 TEST_F(CGenericPluginEditorMakerX11, WithoutAGenericSkinFileNoEditorIsMadeNorAFileAskedFor)
 {
-    std::vector<std::string> panels;
-    NativeUI::NativeUISetOpenPanelShownHook(
-        [](NativeUI::id panel, void* titles) {
-            const char* title = NativeUI::objc_msgSend<const char*>(panel, NativeUI::sel_registerName("title"));
-            static_cast<std::vector<std::string>*>(titles)->emplace_back(title != nullptr ? title : "");
-            NativeUI::objc_msgSend<void, NativeUI::id>(panel, NativeUI::sel_registerName("cancel:"), nullptr);
-        },
-        &panels);
     for (const char* path : {"", "missing.xml"})
     {
         SCOPED_TRACE(path);
         Connect(path, -1.0);
-        m_pShow->SetValue(1.0);
+        int panels = 0;
+        WithOpenPanelSteps(
+            m_Input, [&](NativeUI::id, COpenPanelDriver&) { ++panels; },
+            [&] {
+                m_pShow->SetValue(1.0);
+                return true;
+            });
         EXPECT_EQ(m_pAction->GetGenericEditor(), nullptr);
         CPluginEditorWindow* window = m_pAction->GetEditorWindow();
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(window->GetEditor(), nullptr);
         EXPECT_TRUE(m_Alerts.boxes.empty()) << m_Alerts.boxes.front().text;
-        EXPECT_TRUE(panels.empty()) << panels.front();
+        EXPECT_EQ(panels, 0);
         m_pAction.reset();
     }
-    NativeUI::NativeUISetOpenPanelShownHook(nullptr, nullptr);
 }
 
 TEST_F(CGenericPluginEditorMakerX11, ASecondShowReusesTheGenericEditorAndRemovingThePluginDestroysIt)

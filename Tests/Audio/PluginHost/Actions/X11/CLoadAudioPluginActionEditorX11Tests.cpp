@@ -27,40 +27,6 @@ namespace {
 
 using namespace TestSupport;
 
-class CSizedEditor : public Plugin::IPluginEditor
-{
-public:
-    Core::C2DSize GetSize() const override { return Core::C2DSize(300, 200); }
-    Core::IEventProvider& GetSizeChangedEvent() override { return m_SizeChanged; }
-    bool Open(void*) override
-    {
-        ++opens;
-        return true;
-    }
-    void Close() override { ++closes; }
-    bool SetScaleFactor(double scale) override
-    {
-        scales.push_back(scale);
-        return false;
-    }
-    void Idle() override {}
-
-    int opens = 0;
-    int closes = 0;
-    std::vector<double> scales;
-
-private:
-    Core::CEventProvider m_SizeChanged;
-};
-
-class CEditorPlugin : public CSlotTestPlugin
-{
-public:
-    CEditorPlugin() : CSlotTestPlugin("Hosted", 0, 0) {}
-    Plugin::IPluginEditor* GetEditor() override { return &editor; }
-    CSizedEditor editor;
-};
-
 // A slot value with the editor scaling setting that VST and VST3 values carry.
 class CScalingSlotValue : public CBuiltInPluginPropertyValue, public virtual IPluginEditorScaling
 {
