@@ -1,12 +1,17 @@
 #include "Audio/Plugin/Editor/CAudioPluginSkinGUI.h"
 
 #include "AppEngine/CSkinModelFactory.h"
+#include "AppEngine/CSkinParser.h"
+#include "Audio/PluginHost/Actions/CLoadAudioPluginAction.h"
 #include "Core/CNamedAttributes.h"
 #include "Tests/Audio/Plugin/Editor/EditorCommandsFixture.h"
+#include "Tests/Audio/PluginHost/Actions/SlotActionTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
+#include <string>
 
 namespace Corvel::Test {
 namespace {
@@ -48,6 +53,25 @@ TEST_F(CAudioPluginSkinGUIActionTypesTest, ConnectingRegistersThePluginParameter
     editor.SetConnections(nullptr);
     for (const char* type : kSlotParameterActionTypes)
         EXPECT_EQ(Factory().FindActionType(type), nullptr) << type;
+}
+
+TEST_F(CAudioPluginSkinGUIActionTypesTest, SlotActionsMakeGenericEditorsFromASkinBesideTheEditorsSkinFile)
+{
+    Connect();
+    const AppEngine::CActionTypeRegistry::Entry* entry = Factory().FindActionType("load_plugin_action");
+    ASSERT_NE(entry, nullptr);
+    std::ofstream(scratch / "generic.xml") << R"(<SKIN width="20" height="10" show_messages="false"/>)";
+    // The parser's folder while it reads the skin that declares the action.
+    Factory().GetParser()->SetRootPath(scratch.Path().c_str());
+    Containers::CNamedAttributes attributes;
+    attributes.SetValue("plugin_property_id", "slot");
+    attributes.SetValue("generic_editor_skin_path", "generic.xml");
+    Audio::PluginHost::TestSupport::CSlotTestPlugin plugin("Bare", 1, 0);
+    std::unique_ptr<AppEngine::ICustomAction> made(entry->factory->Create(attributes));
+    auto* action = dynamic_cast<Audio::PluginHost::CLoadAudioPluginAction*>(made.get());
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->GetConfig().genericEditorSkinPath.GetString(), scratch / "generic.xml");
+    EXPECT_NE(action->GetEditorOrGenericGUI(plugin), nullptr) << "the editor's maker made one";
 }
 
 } // namespace
