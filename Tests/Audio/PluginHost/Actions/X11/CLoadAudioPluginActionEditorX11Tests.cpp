@@ -259,6 +259,23 @@ TEST_F(CLoadAudioPluginActionEditorX11, TitleIsPrefixCustomNameAndPluginName)
     EXPECT_STREQ(window->GetTitle(), "Strumfold: Lead / Hosted");
 }
 
+TEST_F(CLoadAudioPluginActionEditorX11, APluginWithoutAnyEditorGetsATitledWindowWithNothingInIt)
+{
+    m_pSlot->SetValue(*MakeSlotValue(new CSlotTestPlugin("Bare", 0, 0)));
+    m_pAction->OnToggleEditor();
+    CPluginEditorWindow* window = OpenWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->GetEditor(), nullptr);
+    EXPECT_TRUE(window->IsVisible());
+    EXPECT_STREQ(window->GetTitle(), "Strumfold: Bare");
+    EXPECT_EQ(window->GetClientSize(),
+              Core::C2DSize(CPluginEditorWindow::kEmptyWidth, CPluginEditorWindow::kEmptyHeight));
+    EXPECT_EQ(m_pShow->GetValue(), 1.0);
+    m_pAction->OnToggleEditor();
+    EXPECT_EQ(OpenWindow(), nullptr);
+    EXPECT_EQ(m_pShow->GetValue(), 0.0);
+}
+
 TEST_F(CLoadAudioPluginActionEditorX11, LosingThePluginClosesTheEditorAndLeavesTheNextOneCentred)
 {
     m_pX->SetValue(120.0);

@@ -110,7 +110,10 @@ void CLoadAudioPluginAction::ShowEditorWindow()
     m_pEditorWindow->SetVisible(false);
 
     m_FollowEditorWindow = false;
-    m_pEditorWindow->SetEditor(GetEditorOrGenericGUI(*plugin), &plugin->GetProductInfo(), GetWidgetWindow(), GetAutoScaleEditor());
+    if (Plugin::IPluginEditor* editor = GetEditorOrGenericGUI(*plugin))
+        m_pEditorWindow->SetEditor(editor, &plugin->GetProductInfo(), GetWidgetWindow(), GetAutoScaleEditor());
+    else
+        m_pEditorWindow->ShowWithoutEditor(&plugin->GetProductInfo(), GetWidgetWindow());
     BringEditorWindowToFront();
     m_FollowEditorWindow = true;
     PlaceEditorWindow();

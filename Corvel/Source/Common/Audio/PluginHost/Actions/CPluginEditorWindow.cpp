@@ -1,9 +1,9 @@
 #include "Audio/PluginHost/Actions/CPluginEditorWindow.h"
 
 #include "Audio/Plugin/Interfaces/IPluginEditor.h"
-#include "DataModel/IConstProductInfo.h"
 #include "Audio/VST3Host/CVST3EditorAdapter.h"
 #include "Audio/VSTHost/CVSTEditorAdapter.h"
+#include "DataModel/IConstProductInfo.h"
 #include "GUI/OSXGUIUtils.h"
 #include "Platform/NativeUI/NativeWindow.h"
 #include "Platform/NativeUI/ObjCRuntime.h"
@@ -49,8 +49,7 @@ bool CPluginEditorWindow::SetEditor(Plugin::IPluginEditor* editor, const DataMod
     const bool created = CreateChild(parent);
     m_pEditor = editor;
     m_pEditor->GetSizeChangedEvent().Connect(m_SizeChangedCommand);
-    const char* name = product != nullptr ? product->GetName() : nullptr;
-    m_PluginName = name != nullptr && *name != '\0' ? name : "Plug-In";
+    SetPluginName(product);
     if (!created) {
         UpdateTitle();
         SetVisible(wasVisible);
@@ -92,6 +91,25 @@ void* CPluginEditorWindow::EditorParent()
         return NativeUI::objc_msgSend<NativeUI::id>(window, NativeUI::sel_registerName("contentView"));
     const unsigned long xid = m_ModuleParent.Create(NativeUI::NativeUIWindowXID(window), m_pEditor->GetSize());
     return xid != 0 ? reinterpret_cast<void*>(static_cast<std::uintptr_t>(xid)) : nullptr;
+}
+
+bool CPluginEditorWindow::ShowWithoutEditor(const DataModel::Objects::IConstProductInfo* product, void* parent)
+{
+    DetachEditor();
+    const bool wasVisible = IsVisible();
+    SetVisible(false);
+    SetSize(Core::C2DSize(kEmptyWidth, kEmptyHeight));
+    const bool created = CreateChild(parent);
+    SetPluginName(product);
+    UpdateTitle();
+    SetVisible(wasVisible);
+    return created;
+}
+
+void CPluginEditorWindow::SetPluginName(const DataModel::Objects::IConstProductInfo* product)
+{
+    const char* name = product != nullptr ? product->GetName() : nullptr;
+    m_PluginName = name != nullptr && *name != '\0' ? name : "Plug-In";
 }
 
 void CPluginEditorWindow::SetTitlePrefix(const char* prefix)

@@ -40,6 +40,11 @@ public:
     bool SetEditor(Plugin::IPluginEditor* editor, const DataModel::Objects::IConstProductInfo* product, void* parent,
                    bool autoScale);
     Plugin::IPluginEditor* GetEditor() const { return m_pEditor; }
+    // The window of a plug-in that has no editor at all: made under the parent at a fixed
+    // size, titled after the product, with nothing in it. False when it could not be made.
+    bool ShowWithoutEditor(const DataModel::Objects::IConstProductInfo* product, void* parent);
+    static constexpr int kEmptyWidth = 320;
+    static constexpr int kEmptyHeight = 80;
 
     // Retitles only when the prefix changes.
     void SetTitlePrefix(const char* prefix);
@@ -84,6 +89,7 @@ private:
     void ApplyScale(bool autoScale);
     // Where the editor opens: our content view, or for a module's editor an X window in ours.
     void* EditorParent();
+    void SetPluginName(const DataModel::Objects::IConstProductInfo* product);
     void UpdateTitle();
     void OnEditorSizeChanged();
     void OnIdle();
