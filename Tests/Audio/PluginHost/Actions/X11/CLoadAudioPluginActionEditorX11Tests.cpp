@@ -282,12 +282,27 @@ TEST_F(CLoadAudioPluginActionEditorX11, LosingThePluginClosesTheEditorAndLeavesT
     m_pY->SetValue(80.0);
     m_pShow->SetValue(1.0);
     ASSERT_NE(OpenWindow(), nullptr);
-    auto* next = new CEditorPlugin;
-    m_pSlot->SetValue(*MakeSlotValue(next));
+    m_pAction->OnRemovePlugin();
     EXPECT_EQ(m_pAction->GetEditorWindow(), nullptr);
     EXPECT_EQ(m_pX->GetValue(), CLoadAudioPluginAction::kUnplacedPosition);
     EXPECT_EQ(m_pY->GetValue(), CLoadAudioPluginAction::kUnplacedPosition);
     EXPECT_EQ(m_pShow->GetValue(), 0.0);
+}
+
+TEST_F(CLoadAudioPluginActionEditorX11, AnotherPluginTakesTheOpenWindowOverWhereItIs)
+{
+    m_pX->SetValue(120.0);
+    m_pY->SetValue(80.0);
+    m_pShow->SetValue(1.0);
+    CPluginEditorWindow* window = OpenWindow();
+    ASSERT_NE(window, nullptr);
+    auto* next = new CEditorPlugin;
+    m_pSlot->SetValue(*MakeSlotValue(next));
+    EXPECT_EQ(OpenWindow(), window);
+    EXPECT_EQ(window->GetEditor(), &next->editor);
+    EXPECT_EQ(next->editor.opens, 1);
+    EXPECT_EQ(window->GetPosition(), Core::C2DPoint(120, 80));
+    EXPECT_EQ(m_pShow->GetValue(), 1.0);
 }
 
 TEST_F(CLoadAudioPluginActionEditorX11, AutoScaleItemFollowsCenterEditorOnlyForValuesWithEditorScaling)

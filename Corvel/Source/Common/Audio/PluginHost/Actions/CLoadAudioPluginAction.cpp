@@ -494,9 +494,22 @@ void CLoadAudioPluginAction::OnSlotValueChanged()
     // A clone that shares the plug-in changes nothing the action follows.
     if (item != nullptr && item == m_pPluginItem)
         return;
+    const bool editorWanted = m_pShowEditorParam != nullptr
+                                  ? IsEditorWanted()
+                                  : m_pEditorWindow != nullptr && m_pEditorWindow->GetNativeObject() != nullptr;
     m_LastPresetPath.Clear();
     if (m_pPluginItem != nullptr)
+    {
+        // Another plug-in takes the open window over; none leaves the next one centred.
+        if (item != nullptr && item->Get() != nullptr)
+        {
+            if (m_pEditorWindow != nullptr)
+                m_pEditorWindow->SetEditor(nullptr, nullptr, nullptr, false);
+        }
+        else
+            DestroyEditorWindow(true);
         ReleasePlugin();
+    }
     if (item != nullptr)
     {
         item->AddRef();
@@ -518,6 +531,13 @@ void CLoadAudioPluginAction::OnSlotValueChanged()
     }
     UpdatePluginName();
     WriteParam(m_pLoadedParam, GetHeldPlugin() != nullptr ? 1.0 : 0.0, false);
+    if (GetHeldPlugin() != nullptr)
+    {
+        if (editorWanted && m_pWidget != nullptr)
+            ShowEditorWindow();
+        else
+            CloseEditorWindow();
+    }
 }
 
 void CLoadAudioPluginAction::FollowPlugin(Plugin::IAudioPlugin& plugin)
@@ -556,7 +576,6 @@ void CLoadAudioPluginAction::UnfollowPlugin(Plugin::IAudioPlugin&)
 void CLoadAudioPluginAction::ReleasePlugin()
 {
     m_LearnMode = false;
-    DestroyEditorWindow(true);
     DestroyGenericEditor();
     ReleaseMapping();
     if (Plugin::IAudioPlugin* plugin = GetHeldPlugin())
