@@ -252,6 +252,16 @@ TEST_F(CPluginEditorWindowX11, AModulesEditorOpensInAnXWindowOfTheDefaultVisualI
             XFree(children);
         EXPECT_EQ(parent, NativeUI::NativeUIWindowXID(static_cast<NativeUI::id>(window.GetNativeObject())));
 
+        // The module asks for a new size its own way; its parent follows.
+        VST3::ViewRect bigger{0, 0, 500, 400};
+        if (c.vst3)
+            view.frame->resizeView(&view, &bigger);
+        else
+            vst2.SetSize(500, 400);
+        XGetWindowAttributes(m_Input, xid, &attributes);
+        EXPECT_EQ(Core::C2DSize(attributes.width, attributes.height), Core::C2DSize(500, 400));
+        EXPECT_EQ(window.GetClientSize(), Core::C2DSize(500, 400));
+
         c.close(window);
         EXPECT_TRUE(c.vst3 ? !view.calls.empty() && view.calls.back() == "removed" : !effect.editorOpen)
             << "the editor closed";
