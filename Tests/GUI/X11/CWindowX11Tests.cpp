@@ -233,19 +233,6 @@ protected:
         return values;
     }
 
-    // The window manager's close request, as its close button sends it.
-    void SendDeleteWindow(unsigned long xid)
-    {
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = xid;
-        event.xclient.message_type = XInternAtom(m_Input, "WM_PROTOCOLS", False);
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = static_cast<long>(XInternAtom(m_Input, "WM_DELETE_WINDOW", False));
-        XSendEvent(m_Input, xid, False, NoEventMask, &event);
-        XSync(m_Input, False);
-    }
-
     Display* m_Input = nullptr;
     std::vector<id> m_Plain;
 };
@@ -262,7 +249,7 @@ TEST_F(CWindowX11, TheCloseButtonFiresClosedThenDestroyedOnceEachOrOnlyHidesAHid
         const unsigned long xid = NativeUIWindowXID(dialog.Native());
         ASSERT_TRUE(PumpUntil([&] { return IsMapped(xid); }));
 
-        SendDeleteWindow(xid);
+        Corvel::Test::SendDeleteWindow(m_Input, xid);
         if (hideOnClose) {
             ASSERT_TRUE(PumpUntil([&] { return !IsMapped(xid); }));
             Pump(5);

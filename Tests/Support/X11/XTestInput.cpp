@@ -105,6 +105,17 @@ bool MovePointer(Display* display, int x, int y)
     return Sync(display, XTestFakeMotionEvent(display, -1, x, y, CurrentTime) != 0);
 }
 
+bool SendDeleteWindow(Display* display, unsigned long window)
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    return Sync(display, XSendEvent(display, window, False, NoEventMask, &event) != 0);
+}
+
 bool SaveWindowPNG(Display* display, unsigned long window, const std::string& path)
 {
     cairo_surface_t* copy = CopyWindow(display, window);

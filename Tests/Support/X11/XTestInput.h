@@ -18,6 +18,8 @@ bool PressButton(Display* display, unsigned int button, bool down);
 bool ClickButton(Display* display, unsigned int button);
 // To root coordinates.
 bool MovePointer(Display* display, int x, int y);
+// The window manager's close request, as its close button sends it.
+bool SendDeleteWindow(Display* display, unsigned long window);
 
 // The window's (or, for 0, the root's) current picture as a PNG file, through
 // cairo-xlib. False when it cannot be read.

@@ -187,19 +187,6 @@ protected:
         return value != nullptr ? value->GetPluginName().GetString() : "";
     }
 
-    // The window manager's close request, as its close button sends it.
-    void SendDeleteWindow(unsigned long xid)
-    {
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = xid;
-        event.xclient.message_type = XInternAtom(m_Input, "WM_PROTOCOLS", False);
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = static_cast<long>(XInternAtom(m_Input, "WM_DELETE_WINDOW", False));
-        XSendEvent(m_Input, xid, False, NoEventMask, &event);
-        XSync(m_Input, False);
-    }
-
     std::string m_Module;
     DataModel::Objects::CMTSharedMetadata m_Metadata;
     CSlotTestModel m_Model;
@@ -224,7 +211,7 @@ TEST_F(CLoadAudioPluginActionRealVSTX11, ALoadedModuleShowsItsOwnEditorInOurWind
     // A load opens the new editor; a user's close takes it away again.
     EXPECT_EQ(m_pShow->GetValue(), 1.0);
     ASSERT_NE(EditorWindow(), nullptr);
-    SendDeleteWindow(NativeUI::NativeUIWindowXID(EditorWindow()));
+    Corvel::Test::SendDeleteWindow(m_Input, NativeUI::NativeUIWindowXID(EditorWindow()));
     EXPECT_TRUE(Corvel::Test::PumpLayerUntil([&] { return m_pShow->GetValue() == 0.0; }, kPatience));
     EXPECT_EQ(EditorWindow(), nullptr);
 
@@ -259,7 +246,7 @@ TEST_F(CLoadAudioPluginActionRealVSTX11, ALoadedModuleShowsItsOwnEditorInOurWind
         kPatience))
         << colours << " colours in " << png;
 
-    SendDeleteWindow(xid);
+    Corvel::Test::SendDeleteWindow(m_Input, xid);
     EXPECT_TRUE(Corvel::Test::PumpLayerUntil([&] { return m_pShow->GetValue() == 0.0; }, kPatience));
     EXPECT_EQ(EditorWindow(), nullptr);
 
