@@ -210,18 +210,22 @@ TEST_F(CPluginEditorWindowX11, EditorOpensInTheContentViewAndIdlesUntilTheWindow
 
 TEST_F(CPluginEditorWindowX11, AModulesEditorOpensInAnXWindowOfTheDefaultVisualInsideOursUntilItCloses)
 {
+    const auto detach = [](CPluginEditorWindow& window) { window.SetEditor(nullptr, nullptr, nullptr, false); };
     const struct
     {
         const char* module;
         bool vst3;
+        // Of our window: a module's sizes are the server's pixels.
+        double scale;
         void (*close)(CPluginEditorWindow&);
     } cases[] = {
-        {"VST2, detached", false, [](CPluginEditorWindow& window) { window.SetEditor(nullptr, nullptr, nullptr, false); }},
-        {"VST2, window closed", false, [](CPluginEditorWindow& window) { window.DestroyNativeObject(); }},
-        {"VST3, detached", true, [](CPluginEditorWindow& window) { window.SetEditor(nullptr, nullptr, nullptr, false); }},
+        {"VST2, detached", false, 1.0, detach},
+        {"VST2, window closed", false, 2.0, [](CPluginEditorWindow& window) { window.DestroyNativeObject(); }},
+        {"VST3, detached", true, 2.0, detach},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.module);
+        NativeUI::NativeUISetBackingScaleOverride(c.scale);
         Corvel::Test::CParamTestEffect effect(0, true);
         Audio::VSTHost::CVSTEditorAdapter vst2(effect.Effect());
         Corvel::Test::CFakePlugView view;
@@ -260,7 +264,11 @@ TEST_F(CPluginEditorWindowX11, AModulesEditorOpensInAnXWindowOfTheDefaultVisualI
             vst2.SetSize(500, 400);
         XGetWindowAttributes(m_Input, xid, &attributes);
         EXPECT_EQ(Core::C2DSize(attributes.width, attributes.height), Core::C2DSize(500, 400));
-        EXPECT_EQ(window.GetClientSize(), Core::C2DSize(500, 400));
+        XGetWindowAttributes(m_Input, parent, &attributes);
+        EXPECT_EQ(Core::C2DSize(attributes.width, attributes.height), Core::C2DSize(500, 400)) << "our window";
+        EXPECT_EQ(window.GetClientSize(), Core::C2DSize(static_cast<std::int32_t>(500 / c.scale),
+                                                        static_cast<std::int32_t>(400 / c.scale)))
+            << "in points";
 
         c.close(window);
         EXPECT_TRUE(c.vst3 ? !view.calls.empty() && view.calls.back() == "removed" : !effect.editorOpen)

@@ -8,6 +8,7 @@
 #include "Platform/NativeUI/NativeWindow.h"
 #include "Platform/NativeUI/ObjCRuntime.h"
 
+#include <cmath>
 #include <cstdint>
 
 namespace Corvel::Audio::PluginHost {
@@ -20,6 +21,15 @@ bool IsModuleEditor(Plugin::IPluginEditor& editor)
 {
     return dynamic_cast<VSTHost::CVSTEditorAdapter*>(&editor) != nullptr ||
            dynamic_cast<VST3Host::CVST3EditorAdapter*>(&editor) != nullptr;
+}
+
+// Rounded up, so that the whole editor shows.
+Core::C2DSize InPoints(const Core::C2DSize& pixels, double scale)
+{
+    if (scale <= 0.0)
+        return pixels;
+    return Core::C2DSize(static_cast<std::int32_t>(std::ceil(pixels.width / scale)),
+                         static_cast<std::int32_t>(std::ceil(pixels.height / scale)));
 }
 
 } // namespace
@@ -153,13 +163,19 @@ void CPluginEditorWindow::OnEditorSizeChanged()
 {
     if (m_pEditor == nullptr)
         return;
-    // The content area takes the editor's size and the frame follows it; an editor view
-    // of our own inside it keeps its place at the top while the area grows.
+    const Core::C2DSize size = m_pEditor->GetSize();
     if (auto window = static_cast<NativeUI::id>(GetNativeObject())) {
-        auto content = NativeUI::objc_msgSend<NativeUI::id>(window, NativeUI::sel_registerName("contentView"));
-        GUI::Private::SetViewSize(content, m_pEditor->GetSize());
+        if (IsModuleEditor(*m_pEditor)) {
+            // A module measures its editor in the server's pixels, which a window of a higher
+            // backing scale holds in fewer points; the frame follows the content area.
+            GUI::Private::SetWindowContentSize(window, InPoints(size, GetScaleFactor()));
+        } else {
+            // An editor view of our own keeps its place at the top while the area grows.
+            auto content = NativeUI::objc_msgSend<NativeUI::id>(window, NativeUI::sel_registerName("contentView"));
+            GUI::Private::SetViewSize(content, size);
+        }
     }
-    m_ModuleParent.Resize(m_pEditor->GetSize());
+    m_ModuleParent.Resize(size);
 }
 
 void CPluginEditorWindow::OnIdle()
