@@ -120,16 +120,19 @@ class CLoadAudioPluginActionRealVSTX11 : public Corvel::Test::CLayerInputTest
 protected:
     void SetUp() override
     {
+        CLayerInputTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         m_Module = FindReverbModule();
         if (m_Module.empty())
             GTEST_SKIP() << "no Dragonfly reverb VST2 module: install dragonfly-reverb-vst (scripts/install-deps.sh)";
         // The module's editor draws through Mesa on a display of its own, which loads the
         // software driver on open and unloads it on close; kept loaded, the driver's globals stay
         // reachable instead of showing as leaks of an unloaded image.
-        dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
-        CLayerInputTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
+        for (const char* driver : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "/usr/lib64/dri/swrast_dri.so",
+                                   "/usr/lib/dri/swrast_dri.so"})
+            if (dlopen(driver, RTLD_NOW | RTLD_NODELETE) != nullptr)
+                break;
         m_pSlot = &AddSlotBasics(m_Model, "dsp.input_property0");
         m_pSlot->GetInfo().AttachMetadata(&m_Metadata, false);
         RegisterPluginFileLoaders(m_Metadata);
