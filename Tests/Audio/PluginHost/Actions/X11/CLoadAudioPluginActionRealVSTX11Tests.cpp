@@ -100,7 +100,9 @@ void CollectTexts(GUI::ILightWidget& widget, std::vector<std::string>& texts)
     if (auto* text = dynamic_cast<GUI::LightWidgets::CTextLightWidget*>(&widget))
         texts.emplace_back(text->text.GetValue() != nullptr ? text->text.GetValue() : "");
     std::unique_ptr<GUI::ILightWidgetIterator> children(widget.CreateChildIterator());
-    for (children->First(); children != nullptr && !children->IsDone(); children->Next())
+    if (children == nullptr)
+        return;
+    for (children->First(); !children->IsDone(); children->Next())
         CollectTexts(*children->Current(), texts);
 }
 
