@@ -1,12 +1,8 @@
 #pragma once
 
-#include "Core/CEventProvider.h"
 #include "Core/IEventProvider.h"
 #include "Core/TCommand.h"
-#include "DataModel/CActionInfo.h"
-#include "DataModel/IAction.h"
-
-#include <cstdint>
+#include "DataModel/TActionWrapperBase.h"
 
 namespace Corvel::DataModel::Objects {
 
@@ -16,95 +12,32 @@ namespace Corvel::DataModel::Objects {
 // Execute runs the operation whatever the enabled state. The host must outlive
 // the wrapper. Single-threaded: events notify on the calling thread.
 template <class Host>
-class TActionWrapper : public virtual IAction
+class TActionWrapper : public TActionWrapperBase<Host, Core::IEventProvider& (Host::*)() const>
 {
+    using Base = TActionWrapperBase<Host, Core::IEventProvider& (Host::*)() const>;
+
 public:
     using ExecuteOperation = void (Host::*)();
-    using EnabledGetter = bool (Host::*)() const;
+    using EnabledGetter = typename Base::EnabledGetter;
     using EnabledEventGetter = Core::IEventProvider& (Host::*)() const;
-    using EnabledSetter = void (Host::*)(bool);
+    using EnabledSetter = typename Base::EnabledSetter;
 
     TActionWrapper(Host* host, ExecuteOperation execute, EnabledGetter isEnabled = nullptr,
                    EnabledEventGetter enabledEvent = nullptr, EnabledSetter setEnabled = nullptr)
-        : m_Execute(host, execute),
-          m_pHost(host),
-          m_IsEnabled(isEnabled),
-          m_SetEnabled(setEnabled),
-          m_GetEnabledEvent(enabledEvent),
-          m_HostEnabledListener(this, &TActionWrapper::OnHostEnabledChanged)
+        : Base(host, isEnabled, enabledEvent, setEnabled),
+          m_Execute(host, execute)
     {
-        // The host's own changes reach this wrapper's listeners.
-        if (m_pHost != nullptr && m_GetEnabledEvent != nullptr)
-            (m_pHost->*m_GetEnabledEvent)().Connect(m_HostEnabledListener);
-    }
-
-    ~TActionWrapper() override
-    {
-        if (m_pHost != nullptr && m_GetEnabledEvent != nullptr)
-            (m_pHost->*m_GetEnabledEvent)().DisconnectAll(&m_HostEnabledListener);
-    }
-
-    TActionWrapper(const TActionWrapper&) = delete;
-    TActionWrapper& operator=(const TActionWrapper&) = delete;
-
-    bool IsEnabled() const override
-    {
-        if (m_pHost != nullptr && m_IsEnabled != nullptr)
-            m_Enabled = (m_pHost->*m_IsEnabled)();
-        return m_Enabled;
-    }
-
-    Core::IEventProvider& GetEnableChangedEvent() const override { return m_EnabledChangedEvent; }
-
-    bool IsExecuting() const override { return m_RunCount != 0; }
-
-    Core::IEventProvider& GetExecutionEvent() const override { return m_RunningChangedEvent; }
-
-    const IConstActionInfo& GetInfo() const override { return m_Info; }
-    // The writable face, through which the creator names the action.
-    CActionInfo& GetInfo() { return m_Info; }
-
-    void SetEnabled(bool enabled) override
-    {
-        // A host that changed on its own must not make a real change look like none.
-        IsEnabled();
-        if (enabled == m_Enabled)
-            return;
-        m_Enabled = enabled;
-        if (m_pHost != nullptr && m_SetEnabled != nullptr)
-        {
-            (m_pHost->*m_SetEnabled)(enabled);
-            // The host tells its own event, which the listener relays.
-            if (m_GetEnabledEvent != nullptr)
-                return;
-        }
-        m_EnabledChangedEvent.Notify();
     }
 
     void Execute() override
     {
-        // Only the outermost of nested executions is announced.
-        if (m_RunCount++ == 0)
-            m_RunningChangedEvent.Notify();
+        this->BeginRun();
         m_Execute.Execute();
-        if (--m_RunCount == 0)
-            m_RunningChangedEvent.Notify();
+        this->EndRun();
     }
 
 private:
-    void OnHostEnabledChanged() { m_EnabledChangedEvent.Notify(); }
-
-    CActionInfo m_Info;
     Core::TCommand<Host> m_Execute;
-    Host* m_pHost;
-    EnabledGetter m_IsEnabled;
-    EnabledSetter m_SetEnabled;
-    EnabledEventGetter m_GetEnabledEvent;
-    mutable Core::CEventProvider m_EnabledChangedEvent;
-    mutable Core::CEventProvider m_RunningChangedEvent;
-    Core::TCommand<TActionWrapper> m_HostEnabledListener;
-    mutable bool m_Enabled = true;
-    std::int32_t m_RunCount = 0;
 };
 
 } // namespace Corvel::DataModel::Objects
