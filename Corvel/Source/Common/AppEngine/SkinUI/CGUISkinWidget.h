@@ -5,7 +5,7 @@
 #include "AppEngine/SkinUI/CGUISkinData.h"
 #include "AppEngine/SkinUI/CInternalSkinLightWidget.h"
 #include "AppEngine/SkinUI/CSkinUIFactory.h"
-#include "AppEngine/SkinUI/ISkinWidget.h"
+#include "AppEngine/SkinUI/CSkinElementSettings.h"
 #include "Containers/THolder.h"
 #include "Core/CCharString.h"
 #include "Core/CEventProvider.h"
@@ -38,7 +38,7 @@ class ISkinModelExposure;
 // plug-in state. Main thread only, but for the change counter.
 class CGUISkinWidget : private Core::THolder<CInternalSkinLightWidget, 0>,
                        public GUI::CLightWidgetAdapter,
-                       public ISkinWidget,
+                       public CSkinElementSettings,
                        public virtual Serialization::ISerializable
 {
 public:
@@ -96,15 +96,6 @@ public:
     // ISkinWidget
     GUI::IWidget* GetNativeWidget() override { return this; }
     GUI::ILightWidget* GetRootLightWidget() override { return &GetHeld(); }
-    void SetAuthor(const char* text) override { m_Author = text; }
-    void SetComment(const char* text) override { m_Comment = text; }
-    void SetName(const char* text) override { m_Name = text; }
-    void SetLanguageVersion(const char* text) override { m_LanguageVersion = text; }
-    void SetEngineVersion(const char* text) override { m_EngineVersion = text; }
-    void SetShowInfo(bool show) override { m_ShowInfo = show; }
-    void SetShowWarnings(bool show) override { m_ShowWarnings = show; }
-    void SetShowMessages(bool show) override { m_ShowMessages = show; }
-    void SetLogFilePath(const char* path) override { m_LogFilePath = path; }
     ISkinUI& GetSkinUI() override { return m_SkinData; }
     const ISkinUI& GetSkinUI() const override { return m_SkinData; }
     void SetRefreshPriority(std::int32_t priority) override;
@@ -145,15 +136,6 @@ private:
     Core::TCommand<CGUISkinWidget> m_ChangeResetCommand{this, &CGUISkinWidget::OnChangeReset};
     Core::TCommand<CGUISkinWidget> m_EditCommitCommand{this, &CGUISkinWidget::OnEditCommit};
     std::atomic<std::int32_t> m_ChangeCounter{0};
-    Core::CCharString m_Author;
-    Core::CCharString m_Name;
-    Core::CCharString m_Comment;
-    Core::CCharString m_LanguageVersion;
-    Core::CCharString m_EngineVersion;
-    bool m_ShowWarnings = true;
-    bool m_ShowInfo = false;
-    bool m_ShowMessages = true;
-    Core::CCharString m_LogFilePath;
     Core::CCharString m_UserDataFolder;
     Core::CEventProvider m_ChangeEvent;
     Core::CEventProvider m_WindowOpacityEvent;

@@ -5,7 +5,7 @@
 #include "AppEngine/SkinUI/CSkinUIElementsHandler.h"
 #include "AppEngine/SkinUI/CSkinWidgetMouseTarget.h"
 #include "AppEngine/SkinUI/GraphicsWrapper.h"
-#include "AppEngine/SkinUI/ISkinWidget.h"
+#include "AppEngine/SkinUI/CSkinElementSettings.h"
 #include "Core/CCharString.h"
 #include "Core/CEventProvider.h"
 #include "Core/CMemMessageLog.h"
@@ -33,7 +33,7 @@ class CSkinParserContext;
 // objects it names, and can be reloaded with another source while the enclosing skin
 // runs (deferred through the skin's invoker, or held back while loading is disabled).
 // Its skin data is a child of the enclosing skin's. Main thread only.
-class CGUISubSkinLightWidget : public GUI::CLightWidget, public ISkinWidget, public Core::IDisconnect
+class CGUISubSkinLightWidget : public GUI::CLightWidget, public CSkinElementSettings, public Core::IDisconnect
 {
 public:
     using CHandlerState = CSkinUIElementsHandler::CHandlerState;
@@ -52,15 +52,6 @@ public:
     // ISkinWidget
     GUI::IWidget* GetNativeWidget() override { return nullptr; }
     GUI::ILightWidget* GetRootLightWidget() override { return this; }
-    void SetAuthor(const char* text) override { m_Author = text; }
-    void SetComment(const char* text) override { m_Comment = text; }
-    void SetName(const char* text) override { m_Name = text; }
-    void SetLanguageVersion(const char* text) override { m_LanguageVersion = text; }
-    void SetEngineVersion(const char* text) override { m_EngineVersion = text; }
-    void SetShowInfo(bool show) override { m_ShowInfo = show; }
-    void SetShowWarnings(bool show) override { m_ShowWarnings = show; }
-    void SetShowMessages(bool show) override { m_ShowMessages = show; }
-    void SetLogFilePath(const char* path) override { m_LogFilePath = path; }
     ISkinUI& GetSkinUI() override { return m_SkinData; }
     const ISkinUI& GetSkinUI() const override { return m_SkinData; }
     void SetRefreshPriority(std::int32_t) override {}
@@ -153,11 +144,6 @@ private:
     std::unique_ptr<CSkinParserContext> m_pContext;
     CoreUtilities::CMemMessageLog m_Log;
     CGUISkinData m_SkinData;
-    Core::CCharString m_Author, m_Comment, m_Name, m_LanguageVersion, m_EngineVersion;
-    bool m_ShowWarnings = true;
-    bool m_ShowInfo = false;
-    bool m_ShowMessages = true;
-    Core::CCharString m_LogFilePath;
     Core::TCommand<CGUISubSkinLightWidget> m_ParentEnabledRelay{this, &CGUISubSkinLightWidget::OnParentEnabledChanged};
     Core::CEventProvider m_SourceChanged;
     Core::CEventProvider m_InlineTextChanged;
