@@ -45,16 +45,6 @@ CPCADataPropertyValue& CPCADataPropertyValue::operator=(const CPCADataPropertyVa
     return *this;
 }
 
-const void* CPCADataPropertyValue::GetInterface(const char* interfaceID) const
-{
-    return const_cast<CPCADataPropertyValue*>(this)->GetInterface(interfaceID);
-}
-
-void* CPCADataPropertyValue::GetInterface(const char* interfaceID)
-{
-    return interfaceID != nullptr && std::strcmp(interfaceID, kClassID) == 0 ? this : nullptr;
-}
-
 IDynamicPropertyValue* CPCADataPropertyValue::Clone() const
 {
     try

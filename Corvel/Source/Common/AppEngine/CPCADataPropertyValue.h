@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DataModel/IDynamicPropertyValue.h"
+#include "DataModel/TOwnClassPropertyValue.h"
 #include "Math/CPCAMap.h"
 #include "Math/CPCAnalysis.h"
 #include "Runtime/TTypeInfo.h"
@@ -13,7 +13,7 @@ namespace Corvel::AppEngine::ModelActions
 // The value of a custom property that holds a principal-component analysis of value
 // sets and its map on the plane of the two main components. Only the samples are
 // stored: a copy or a value read back recomputes the analysis and rebuilds its map.
-class CPCADataPropertyValue : public DataModel::Objects::IDynamicPropertyValue
+class CPCADataPropertyValue : public DataModel::Objects::TOwnClassPropertyValue<CPCADataPropertyValue>
 {
 public:
     static constexpr const char* kClassID = "{8A0BC79F-ADAB-4435-9537-FBEF9CBB138C}";
@@ -27,23 +27,13 @@ public:
     CPCADataPropertyValue& operator=(const CPCADataPropertyValue& other);
     ~CPCADataPropertyValue() override = default;
 
-    // Itself for its class identifier only.
-    const void* GetInterface(const char* interfaceID) const override;
-    void* GetInterface(const char* interfaceID) override;
     IDynamicPropertyValue* Clone() const override;
     // Same sample matrix, element for element.
     bool Equals(const IDynamicPropertyValue& other) const override;
-    const char* GetTypeID() const override { return kClassID; }
     bool Serialize(Serialization::IWriteDataStream& stream) const override;
     // False, with the value emptied, for negative or oversized counts and for sample
     // data whose length does not match them.
     bool DeSerialize(const Serialization::IReadDataStream& stream) override;
-
-    // The analysis a custom property holds, or null for a value of another class.
-    static const CPCADataPropertyValue* Cast(const IDynamicPropertyValue& value)
-    {
-        return static_cast<const CPCADataPropertyValue*>(value.GetInterface(kClassID));
-    }
 
     Math::CPCAnalysis& GetAnalysis() { return m_Analysis; }
     const Math::CPCAnalysis& GetAnalysis() const { return m_Analysis; }

@@ -49,16 +49,6 @@ CSubSkinPersistentData::CSubSkinPersistentData(DataModel::Objects::ICustomProper
 {
 }
 
-const void* CSubSkinPersistentData::GetInterface(const char* interfaceID) const
-{
-    return const_cast<CSubSkinPersistentData*>(this)->GetInterface(interfaceID);
-}
-
-void* CSubSkinPersistentData::GetInterface(const char* interfaceID)
-{
-    return interfaceID != nullptr && std::strcmp(interfaceID, kClassID) == 0 ? this : nullptr;
-}
-
 IDynamicPropertyValue* CSubSkinPersistentData::Clone() const
 {
     return new (std::nothrow) CSubSkinPersistentData(*this);

@@ -2,7 +2,7 @@
 
 #include "AppEngine/CModelState.h"
 #include "Core/CCharString.h"
-#include "DataModel/IDynamicPropertyValue.h"
+#include "DataModel/TOwnClassPropertyValue.h"
 #include "Runtime/TTypeInfo.h"
 
 #include <cstdint>
@@ -13,7 +13,7 @@ namespace Corvel::AppEngine
 // What a sub-skin shows, kept with the enclosing skin's state: whether its source is a
 // file (0) or inline skin text (1), that path or text, and the persistent values of the
 // sub-skin's model.
-class CSubSkinPersistentData : public DataModel::Objects::IDynamicPropertyValue
+class CSubSkinPersistentData : public DataModel::Objects::TOwnClassPropertyValue<CSubSkinPersistentData>
 {
 public:
     static constexpr const char* kClassID = "{C01F507E-1AD7-494C-819F-CD269B04257B}";
@@ -27,23 +27,13 @@ public:
     CSubSkinPersistentData& operator=(const CSubSkinPersistentData& other) = default;
     ~CSubSkinPersistentData() override = default;
 
-    // Itself for its class identifier only.
-    const void* GetInterface(const char* interfaceID) const override;
-    void* GetInterface(const char* interfaceID) override;
     IDynamicPropertyValue* Clone() const override;
     // Same source type and text, and states that save alike.
     bool Equals(const IDynamicPropertyValue& other) const override;
-    const char* GetTypeID() const override { return kClassID; }
     bool Serialize(Serialization::IWriteDataStream& stream) const override;
     // An unknown "srcType" keeps the type. True when the source and the state were read,
     // or when the stream holds only part of the fields.
     bool DeSerialize(const Serialization::IReadDataStream& stream) override;
-
-    // The record a custom property holds, or null for a value of another class.
-    static const CSubSkinPersistentData* Cast(const IDynamicPropertyValue& value)
-    {
-        return static_cast<const CSubSkinPersistentData*>(value.GetInterface(kClassID));
-    }
 
     std::int32_t GetSourceType() const { return m_SourceType; }
     void SetSourceType(std::int32_t type) { m_SourceType = type; }
