@@ -1,5 +1,7 @@
 #include "Audio/Plugin/Editor/CGUISetupDialogBase.h"
 
+#include "Audio/Plugin/Editor/SettingsPaneParts.h"
+
 #include <new>
 
 #include "AppEngine/FindTypedObject.h"
@@ -11,7 +13,6 @@
 #include "DataModel/GUIWidgets/CGUISysParamTextEditBox.h"
 #include "Graphics/CColorDrawer.h"
 #include "Graphics/CFontManager.h"
-#include "Graphics/CSharedFont.h"
 #include "GUI/CCursor.h"
 #include "GUI/CGraphicsLightWidget.h"
 #include "GUI/CLightWidgetAdapter.h"
@@ -36,27 +37,9 @@ constexpr std::int32_t kRowSpacing = 5;
 constexpr std::int32_t kParamTextPixelRange = 100;
 constexpr int kVerticalResizeCursor = 7;
 constexpr int kControlBackgroundColor = 3;
-constexpr int kBoldWeight = 700;
 
 using DataModel::Objects::CParamInfo;
 using Param = AppEngine::LookupKinds::IParam;
-
-// The two fonts of the window: the default one and its bold copy.
-struct SFonts
-{
-    SFonts() : bold(Graphics::GetGlobalFontManager(), Graphics::GetDefaultFontDescription())
-    {
-        bold.GetDescription().SetWeight(kBoldWeight);
-    }
-    const Graphics::IFont& normal = Graphics::CFontManager::GetDefaultFont();
-    Graphics::CSharedFont bold;
-};
-
-const SFonts& Fonts()
-{
-    static const SFonts fonts;
-    return fonts;
-}
 
 } // namespace
 
@@ -183,7 +166,6 @@ bool CGUISetupDialogBase::BuildContent(GUI::IWidget& content)
 
 Layout::ILayoutCell* CGUISetupDialogBase::MakeHeaderCell(const SColumn& column)
 {
-    const SFonts& fonts = Fonts();
     auto* cell = KeepCell(new (std::nothrow) Layout::CGroupLayoutCell(0, 0, 0, 0, 0, Layout::kLayoutColumn));
     if (cell == nullptr)
         return nullptr;
@@ -194,7 +176,7 @@ Layout::ILayoutCell* CGUISetupDialogBase::MakeHeaderCell(const SColumn& column)
             continue;
         m_LightWidgets.emplace_back(text);
         const bool hint = line == column.lower && column.hint;
-        text->GetDrawer().SetFont(hint ? fonts.normal : static_cast<const Graphics::IFont&>(fonts.bold));
+        text->GetDrawer().SetFont(hint ? Graphics::CFontManager::GetDefaultFont() : SettingsPane::GetBoldFont());
         text->text.SetValue(line != nullptr ? line : "");
         m_pBackground->GetHostedWidget()->AddChild(text, 0, nullptr);
         if (Layout::ILayoutCell* lineCell =
@@ -213,7 +195,6 @@ AppEngine::LookupKinds::IParam* CGUISetupDialogBase::FindParam(const char* name)
 
 GUI::CWidget* CGUISetupDialogBase::MakeNativeControl(const SColumn& column, const Core::IConstCapture*& capture)
 {
-    const SFonts& fonts = Fonts();
     Param* param = FindParam(column.object);
     if (param == nullptr)
         return nullptr;
@@ -244,9 +225,7 @@ GUI::CWidget* CGUISetupDialogBase::MakeNativeControl(const SColumn& column, cons
             return nullptr;
         made.reset(box);
         box->GetParamTextControl().Connect(param);
-        // Channels and controller numbers are whole numbers.
-        box->GetParamTextControl().GetDataToText().GetValueToText().SetFormat("%.0f");
-        box->GetParamTextControl().GetDataToText().SetTemplate("{value}");
+        SettingsPane::ShowWholeNumbers(box->GetParamTextControl().GetDataToText());
         capture = &box->GetParamTextControl();
         created = box->CreateInWidget(m_pBackground.get());
         break;
@@ -258,7 +237,7 @@ GUI::CWidget* CGUISetupDialogBase::MakeNativeControl(const SColumn& column, cons
             return nullptr;
         made.reset(list);
         capture = &list->GetParamControl();
-        list->SetFont(fonts.normal);
+        list->SetFont(Graphics::CFontManager::GetDefaultFont());
         created = list->CreateInWidget(m_pBackground.get());
         if (created)
         {
@@ -284,7 +263,6 @@ GUI::CWidget* CGUISetupDialogBase::MakeNativeControl(const SColumn& column, cons
 
 GUI::CLightWidget* CGUISetupDialogBase::MakeParamText(const SColumn& column, const Core::IConstCapture*& capture)
 {
-    const SFonts& fonts = Fonts();
     Param* param = FindParam(column.object);
     if (param == nullptr)
         return nullptr;
@@ -299,7 +277,7 @@ GUI::CLightWidget* CGUISetupDialogBase::MakeParamText(const SColumn& column, con
     text->GetTextViewer().GetDataToText().SetTemplate(unit != nullptr && *unit != '\0' ? "{text_value} {unit}"
                                                                                        : "{text_value}");
     Graphics::CTextDrawer& drawer = text->GetTextGraphics().GetDrawer();
-    drawer.SetFont(fonts.normal);
+    drawer.SetFont(Graphics::CFontManager::GetDefaultFont());
     drawer.SetSize(Core::C2DSize(column.width, column.height));
     text->SetPixelRange(kParamTextPixelRange);
     if (std::unique_ptr<GUI::CCursor> cursor{GUI::CCursor::CreateStandard(kVerticalResizeCursor)})

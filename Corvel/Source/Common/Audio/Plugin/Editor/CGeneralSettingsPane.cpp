@@ -137,9 +137,7 @@ bool CGeneralSettingsPane::OnCreate(const GUI::IEvent& event)
     }
     if (m_pRefreshRateBox != nullptr && m_pRefreshRateBox->CreateInWidget(&adapter))
     {
-        DataModel::Objects::CParamDataToText& toText = m_pRefreshRateBox->GetParamTextControl().GetDataToText();
-        toText.SetTemplate("{value}");
-        toText.GetValueToText().SetFormat("%.0f");
+        SettingsPane::ShowWholeNumbers(m_pRefreshRateBox->GetParamTextControl().GetDataToText());
         const Core::C2DSize natural = m_pRefreshRateBox->GetSize();
         m_pRefreshRateBox->SetSize(Core::C2DSize(35, natural.height));
         Layout::CGroupLayoutCell* row = newRow(5);

@@ -11,7 +11,6 @@
 #include "DataModel/TConstCaptureValueWrapper.h"
 #include "GUI/CCursor.h"
 #include "Graphics/CFontManager.h"
-#include "Graphics/IFontDescription.h"
 #include "Layout/Align.h"
 #include "Layout/CGroupLayoutCell.h"
 #include "Layout/CTableLayoutCell.h"
@@ -197,15 +196,6 @@ bool CMIDICCSettingsPane::BuildContent()
         return false;
     column->InsertCell(table, Aligned(kCentre, kTop), 1);
 
-    const Graphics::IFont& regular = Graphics::CFontManager::GetDefaultFont();
-    m_pBoldFont.reset(regular.Clone());
-    if (m_pBoldFont != nullptr)
-    {
-        m_pBoldFont->GetDescription().SetWeight(700);
-        m_pBoldItalicFont.reset(m_pBoldFont->Clone());
-        if (m_pBoldItalicFont != nullptr)
-            m_pBoldItalicFont->GetDescription().SetItalic(true);
-    }
     if (m_pResizeCursor == nullptr)
         m_pResizeCursor.reset(GUI::CCursor::CreateStandard(7));
 
@@ -265,7 +255,7 @@ void CMIDICCSettingsPane::BuildChecks(Layout::IGroupLayoutCell& column)
 void CMIDICCSettingsPane::BuildHeader(Layout::CTableLayoutCell& table)
 {
     table.AddRow(Layout::CTableLayoutCell::CRowSettings());
-    const Graphics::IFont* bold = m_pBoldFont.get();
+    const Graphics::IFont* bold = &SettingsPane::GetBoldFont();
     const Graphics::IFont& regular = Graphics::CFontManager::GetDefaultFont();
     const auto title = [&](const char* top, const char* bottom, bool hint) {
         auto* cell = new (std::nothrow) Layout::CGroupLayoutCell(0, 0, 0, 0, 0, Layout::kLayoutColumn);
@@ -295,7 +285,7 @@ void CMIDICCSettingsPane::BuildHeader(Layout::CTableLayoutCell& table)
 void CMIDICCSettingsPane::BuildAllRow(Layout::CTableLayoutCell& table, std::vector<MultipleLink*>& fieldLinks)
 {
     table.AddRow(Layout::CTableLayoutCell::CRowSettings());
-    table.InsertCell(m_Page.LightCell(m_Page.AddText("All Parameters ", m_pBoldItalicFont.get())),
+    table.InsertCell(m_Page.LightCell(m_Page.AddText("All Parameters ", &SettingsPane::GetBoldItalicFont())),
                      Aligned(kLeft, kMiddle), 1);
     Blank(table);
     const Graphics::IFont& regular = Graphics::CFontManager::GetDefaultFont();

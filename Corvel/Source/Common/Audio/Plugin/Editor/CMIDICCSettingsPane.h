@@ -123,8 +123,6 @@ private:
     std::unique_ptr<Layout::ILayoutCell> m_pRoot;
     std::vector<std::unique_ptr<DataModel::Objects::CCaptureParamLink>> m_LearnLinks;
     std::vector<std::unique_ptr<MultipleLink>> m_MultipleLinks;
-    std::unique_ptr<Graphics::IFont> m_pBoldFont;
-    std::unique_ptr<Graphics::IFont> m_pBoldItalicFont;
     std::unique_ptr<GUI::CCursor> m_pResizeCursor;
     MultipleLink* m_pUseGlobalLink = nullptr;
     MultipleLink* m_pLearnExclusion = nullptr;

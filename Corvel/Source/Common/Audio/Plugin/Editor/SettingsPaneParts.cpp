@@ -1,6 +1,9 @@
 #include "Audio/Plugin/Editor/SettingsPaneParts.h"
 
+#include "DataModel/CParamDataToText.h"
 #include "GUI/CTextLightWidget.h"
+#include "Graphics/CFontManager.h"
+#include "Graphics/CSharedFont.h"
 #include "Layout/CLightWidgetLayoutCell.h"
 #include "Layout/CWidgetLayoutCell.h"
 #include "Layout/ELayoutType.h"
@@ -48,6 +51,41 @@ std::string JoinResponseCurveNames(bool reversed)
         names += kResponseCurveNames[reversed ? kResponseCurveCount - 1 - i : i];
     }
     return names;
+}
+
+namespace
+{
+constexpr int kBoldWeight = 700;
+
+struct SHeadingFonts
+{
+    SHeadingFonts()
+        : bold(Graphics::GetGlobalFontManager(), Graphics::GetDefaultFontDescription()),
+          boldItalic(Graphics::GetGlobalFontManager(), Graphics::GetDefaultFontDescription())
+    {
+        bold.GetDescription().SetWeight(kBoldWeight);
+        boldItalic.GetDescription().SetWeight(kBoldWeight);
+        boldItalic.GetDescription().SetItalic(true);
+    }
+    Graphics::CSharedFont bold;
+    Graphics::CSharedFont boldItalic;
+};
+
+SHeadingFonts& HeadingFonts()
+{
+    static SHeadingFonts fonts;
+    return fonts;
+}
+} // namespace
+
+const Graphics::IFont& GetBoldFont() { return HeadingFonts().bold; }
+
+const Graphics::IFont& GetBoldItalicFont() { return HeadingFonts().boldItalic; }
+
+void ShowWholeNumbers(DataModel::Objects::CParamDataToText& toText)
+{
+    toText.SetTemplate("{value}");
+    toText.GetValueToText().SetFormat("%.0f");
 }
 
 Layout::CLayoutOptions Aligned(int hAlign, int vAlign)

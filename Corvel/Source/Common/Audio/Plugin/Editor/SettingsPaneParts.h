@@ -25,6 +25,10 @@ namespace Corvel::Layout
 class IGroupLayoutCell;
 class ILayoutCell;
 }
+namespace Corvel::DataModel::Objects
+{
+class CParamDataToText;
+}
 
 // What the settings panes share: the wrappers their controls are bound to, the
 // descriptors of those wrappers, the response-curve names and the page of controls
@@ -47,6 +51,13 @@ constexpr std::int32_t kResponseCurveCount = 13;
 const char* GetResponseCurveName(std::int32_t curve);
 // The names as a ";"-separated list, in table order or reversed.
 std::string JoinResponseCurveNames(bool reversed);
+
+// The default font in bold and in bold italic, made once for every heading that uses them.
+const Graphics::IFont& GetBoldFont();
+const Graphics::IFont& GetBoldItalicFont();
+
+// Channels, controller numbers and rates: the bare whole number.
+void ShowWholeNumbers(DataModel::Objects::CParamDataToText& toText);
 
 // Cell options: horizontal and vertical alignment (Layout/Align.h).
 Layout::CLayoutOptions Aligned(int hAlign, int vAlign);
