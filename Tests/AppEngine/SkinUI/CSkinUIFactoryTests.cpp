@@ -5,6 +5,7 @@
 #include "AppEngine/SkinUI/ISkinWidget.h"
 #include "Core/CMemMessageLog.h"
 #include "GUI/CWidget.h"
+#include "Tests/Support/CNullSkinWidget.h"
 
 #include <gtest/gtest.h>
 
@@ -22,31 +23,15 @@ public:
 };
 
 // A widget that receives a skin with a native part only, as a host's own view would.
-class CNativeOnlySkinWidget : public AppEngine::ISkinWidget
+class CNativeOnlySkinWidget : public Test::CNullSkinWidget
 {
 public:
     GUI::IWidget* GetNativeWidget() override { return &native; }
-    GUI::ILightWidget* GetRootLightWidget() override { return nullptr; }
-    void SetAuthor(const char*) override {}
-    void SetComment(const char*) override {}
-    void SetName(const char*) override {}
-    void SetLanguageVersion(const char*) override {}
-    void SetEngineVersion(const char*) override {}
-    void SetShowInfo(bool) override {}
-    void SetShowWarnings(bool) override {}
-    void SetShowMessages(bool) override {}
-    void SetLogFilePath(const char*) override {}
     AppEngine::ISkinUI& GetSkinUI() override { return data; }
     const AppEngine::ISkinUI& GetSkinUI() const override { return data; }
-    void SetRefreshPriority(std::int32_t) override {}
     bool IsWindowLoaded() const override { return data.IsWindowLoaded(); }
     Core::IEventProvider& GetWindowLoadedEvent() override { return data.GetWindowLoadedEvent(); }
     void SetBackground(Graphics::I2DGraphics* drawable) override { background = drawable; }
-    void SetWindowOpacity(double) override {}
-    double GetWindowOpacity() const override { return 1.0; }
-    void SetRightClickAction(DataModel::Objects::IConstAction*, std::int32_t) override {}
-    void SetRightClickAction(DataModel::Objects::IConstAction*) override {}
-    DataModel::Objects::IConstAction* GetRightClickAction() override { return nullptr; }
 
     CoreUtilities::CMemMessageLog log;
     AppEngine::CGUISkinData data{nullptr, nullptr, nullptr, nullptr, &log};

@@ -29,6 +29,7 @@
 #include "DataModel/ModelInterfaceIDs.h"
 #include "GUI/IMenu.h"
 #include "Tests/GUI/RecordingMenu.h"
+#include "Tests/Support/CNullSkinWidget.h"
 #include "System/ITimerProvider.h"
 #include "Tests/Audio/PluginHost/TestAudioPlugin.h"
 #include "Tests/Support/CManualThreadInvoker.h"
@@ -76,38 +77,16 @@ inline CRecordingMenu* AsRecording(GUI::IMenu* menu)
 
 // The skin's widget object, without a native widget unless the test gives one: alerts and
 // polling need one bound.
-class CFakeSkinWidget : public AppEngine::ISkinWidget
+class CFakeSkinWidget : public Corvel::Test::CNullSkinWidget
 {
 public:
     GUI::IWidget* GetNativeWidget() override { return nativeWidget; }
-    GUI::ILightWidget* GetRootLightWidget() override { return nullptr; }
-    void SetAuthor(const char*) override {}
-    void SetComment(const char*) override {}
-    void SetName(const char*) override {}
-    void SetLanguageVersion(const char*) override {}
-    void SetEngineVersion(const char*) override {}
-    void SetShowInfo(bool) override {}
-    void SetShowWarnings(bool) override {}
-    void SetShowMessages(bool) override {}
-    void SetLogFilePath(const char*) override {}
     // The action never asks for the skin data through the widget.
     AppEngine::ISkinUI& GetSkinUI() override { std::abort(); }
     const AppEngine::ISkinUI& GetSkinUI() const override { std::abort(); }
-    void SetRefreshPriority(std::int32_t) override {}
-    bool IsWindowLoaded() const override { return false; }
-    Core::IEventProvider& GetWindowLoadedEvent() override { return m_Loaded; }
-    void SetBackground(Graphics::I2DGraphics*) override {}
-    void SetWindowOpacity(double) override {}
-    double GetWindowOpacity() const override { return 1.0; }
-    void SetRightClickAction(DataModel::Objects::IConstAction*, std::int32_t) override {}
-    void SetRightClickAction(DataModel::Objects::IConstAction*) override {}
-    DataModel::Objects::IConstAction* GetRightClickAction() override { return nullptr; }
 
     // Not owned.
     GUI::IWidget* nativeWidget = nullptr;
-
-private:
-    Core::CEventProvider m_Loaded;
 };
 
 // The model as the slot action connects to it: objects by identifier, a main thread the
