@@ -13,17 +13,7 @@ CGUIActionTriggerSetupDialog::CGUIActionTriggerSetupDialog(IMIDIActionTriggerSet
 {
     if (setting == nullptr)
         return;
-    using Setting = IMIDIActionTriggerSetting;
-    Core::IEventProvider* changed = &setting->GetChangedEvent();
-    DescribeRange(AddSettingParam<Setting, bool>("midiEnabled", setting, &Setting::IsMIDIEnabled,
-                                                 &Setting::SetMIDIEnabled, changed),
-                  DataModel::Objects::kParamBoolean, 0.0, 1.0, 0.0);
-    DescribeRange(AddSettingParam<Setting, std::int32_t>("channel", setting, &Setting::GetChannel,
-                                                         &Setting::SetChannel, changed),
-                  DataModel::Objects::kParamInteger, 0.0, 16.0, 0.0);
-    DescribeRange(AddSettingParam<Setting, std::int32_t>("number", setting, &Setting::GetNumber,
-                                                         &Setting::SetNumber, changed),
-                  DataModel::Objects::kParamInteger, 0.0, 127.0, 65.0);
+    AddMIDIParams(setting, &setting->GetChangedEvent(), 0.0);
     SetLearner(new (std::nothrow) CMIDITriggerLearner(messages, setting, false));
 }
 
@@ -36,14 +26,7 @@ std::string CGUIActionTriggerSetupDialog::MakeTitle() const
 
 std::vector<CGUISetupDialogBase::SColumn> CGUIActionTriggerSetupDialog::GetColumns() const
 {
-    return {
-        {"Enable", "MIDI", false, EControl::kCheckBox, "midiEnabled", 0, 0},
-        {"Channel", "(0-16)", true, EControl::kEditBox, "channel", 30, 20},
-        {"CC", "(0-127)", true, EControl::kEditBox, "number", 30, 20},
-        {"", "", false, EControl::kLearnButton, "learn", 60, 25},
-        {"", "", false, EControl::kNone, nullptr, 0, 0},
-        {"", "", false, EControl::kNone, nullptr, 0, 0},
-    };
+    return GetMIDIColumns("(0-16)");
 }
 
 } // namespace Corvel::Audio::Plugin

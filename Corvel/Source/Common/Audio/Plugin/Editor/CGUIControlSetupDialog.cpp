@@ -14,7 +14,6 @@ namespace
 using DataModel::Objects::kParamBoolean;
 using DataModel::Objects::kParamInteger;
 
-constexpr double kDefaultNumber = 65.0;
 constexpr double kLinearCurve = 6.0;
 
 constexpr double kLastCurve = static_cast<double>(SettingsPane::kResponseCurveCount - 1);
@@ -33,17 +32,8 @@ CGUIControlSetupDialog::CGUIControlSetupDialog(IMIDICCSetting* setting, const IC
                                                             &IMIDICCSetting::IsAutomationEnabled,
                                                             &IMIDICCSetting::SetAutomationEnabled, changed),
                       kParamBoolean, 0.0, 1.0, 0.0);
-    DescribeRange(AddSettingParam<IMIDICCSetting, bool>("midiEnabled", setting, &IMIDICCSetting::IsMIDIEnabled,
-                                                        &IMIDICCSetting::SetMIDIEnabled, changed),
-                  kParamBoolean, 0.0, 1.0, 0.0);
     // An input control may follow every channel (0); an output one sends on one channel.
-    const double firstChannel = isOutput ? 1.0 : 0.0;
-    DescribeRange(AddSettingParam<IMIDICCSetting, std::int32_t>("channel", setting, &IMIDICCSetting::GetChannel,
-                                                                &IMIDICCSetting::SetChannel, changed),
-                  kParamInteger, firstChannel, 16.0, firstChannel);
-    DescribeRange(AddSettingParam<IMIDICCSetting, std::int32_t>("number", setting, &IMIDICCSetting::GetNumber,
-                                                                &IMIDICCSetting::SetNumber, changed),
-                  kParamInteger, 0.0, 127.0, kDefaultNumber);
+    AddMIDIParams(setting, changed, isOutput ? 1.0 : 0.0);
     DescribeRange(AddSettingParam<IMIDICCSetting, std::int32_t>("curve", setting, &IMIDICCSetting::GetCurve,
                                                                 &IMIDICCSetting::SetCurve, changed),
                   kParamInteger, 0.0, kLastCurve, kLinearCurve);
@@ -79,18 +69,11 @@ std::vector<CGUISetupDialogBase::SColumn> CGUIControlSetupDialog::GetColumns() c
     std::vector<SColumn> columns;
     if (m_IsOutput)
         columns.push_back({"Enable", "Autom.", false, EControl::kCheckBox, "automationEnabled", 0, 0});
-    const std::vector<SColumn> common = {
-        {"Enable", "MIDI", false, EControl::kCheckBox, "midiEnabled", 0, 0},
-        {"Channel", m_IsOutput ? "(1-16)" : "(0-16)", true, EControl::kEditBox, "channel", 30, 20},
-        {"CC", "(0-127)", true, EControl::kEditBox, "number", 30, 20},
-        {"", "", false, EControl::kLearnButton, "learn", 60, 25},
-        {"", "", false, EControl::kNone, nullptr, 0, 0},
-        {"", "", false, EControl::kNone, nullptr, 0, 0},
-        {"Control", "Response", false, EControl::kCurveList, "curve", 72, 22},
-        {"Control", "Min", false, EControl::kParamText, "min", 70, 14},
-        {"Control", "Max", false, EControl::kParamText, "max", 70, 10},
-    };
-    columns.insert(columns.end(), common.begin(), common.end());
+    const std::vector<SColumn> midi = GetMIDIColumns(m_IsOutput ? "(1-16)" : "(0-16)");
+    columns.insert(columns.end(), midi.begin(), midi.end());
+    columns.push_back({"Control", "Response", false, EControl::kCurveList, "curve", 72, 22});
+    columns.push_back({"Control", "Min", false, EControl::kParamText, "min", 70, 14});
+    columns.push_back({"Control", "Max", false, EControl::kParamText, "max", 70, 10});
     return columns;
 }
 

@@ -79,6 +79,18 @@ void CGUISetupDialogBase::DescribeRange(CParamInfo* info, std::int32_t type, dou
     info->SetDefaultValue(defaultValue);
 }
 
+std::vector<CGUISetupDialogBase::SColumn> CGUISetupDialogBase::GetMIDIColumns(const char* channelRange)
+{
+    return {
+        {"Enable", "MIDI", false, EControl::kCheckBox, "midiEnabled", 0, 0},
+        {"Channel", channelRange, true, EControl::kEditBox, "channel", 30, 20},
+        {"CC", "(0-127)", true, EControl::kEditBox, "number", 30, 20},
+        {"", "", false, EControl::kLearnButton, "learn", 60, 25},
+        {"", "", false, EControl::kNone, nullptr, 0, 0},
+        {"", "", false, EControl::kNone, nullptr, 0, 0},
+    };
+}
+
 bool CGUISetupDialogBase::OnCreate(const GUI::IEvent& event)
 {
     SetCloseOnCancel(true);

@@ -110,6 +110,25 @@ protected:
     static void DescribeRange(DataModel::Objects::CParamInfo* info, std::int32_t type, double min, double max,
                               double defaultValue);
 
+    // What every MIDI set-up edits: "midiEnabled", "channel" from the first channel to 16
+    // and the controller "number" (65 at first).
+    template <class Setting>
+    void AddMIDIParams(Setting* setting, Core::IEventProvider* changed, double firstChannel)
+    {
+        DescribeRange(AddSettingParam<Setting, bool>("midiEnabled", setting, &Setting::IsMIDIEnabled,
+                                                     &Setting::SetMIDIEnabled, changed),
+                      DataModel::Objects::kParamBoolean, 0.0, 1.0, 0.0);
+        DescribeRange(AddSettingParam<Setting, std::int32_t>("channel", setting, &Setting::GetChannel,
+                                                             &Setting::SetChannel, changed),
+                      DataModel::Objects::kParamInteger, firstChannel, 16.0, firstChannel);
+        DescribeRange(AddSettingParam<Setting, std::int32_t>("number", setting, &Setting::GetNumber,
+                                                             &Setting::SetNumber, changed),
+                      DataModel::Objects::kParamInteger, 0.0, 127.0, 65.0);
+    }
+    // Their columns: MIDI on, channel (under its range), controller number, learn and two
+    // blank columns.
+    static std::vector<SColumn> GetMIDIColumns(const char* channelRange);
+
     virtual std::string MakeTitle() const = 0;
     virtual std::vector<SColumn> GetColumns() const = 0;
     // The response-curve items, item index = stored value.
