@@ -167,6 +167,8 @@ protected:
         const auto* test = testing::UnitTest::GetInstance()->current_test_info();
         const std::filesystem::path folder =
             Corvel::Test::ProcessTempFolder("CaptureAsImpulse") / (std::string(test->name()) + "-Documents");
+        // Empty, also when the test runs again in the same process.
+        std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
         return folder;
     }
@@ -249,6 +251,22 @@ TEST_F(CCapturePluginAsImpulseActionTests, TheMainLoopServesEventsWhileTheCaptur
     RunCapture();
     EXPECT_FALSE(m_Action.IsCapturing());
     EXPECT_EQ(FilesInDocuments(), std::vector<std::string>{"IRCapture0.wav"});
+}
+
+TEST_F(CCapturePluginAsImpulseActionTests, CapturesRunningAtOnceTakeDifferentNames)
+{
+    CCapturePluginAsImpulseAction other;
+    other.SetPluginPropertyID(kSlotID);
+    other.SetSampleRateParamID("dsp.sample_rate");
+    other.SetMaxBlockSizeParamID("dsp.max_block_size");
+    other.SetWorkerInvoker(&m_Worker);
+    ASSERT_TRUE(other.Connect(m_Model));
+    m_Action.Execute();
+    other.Execute();
+    RunCapture();
+    for (const char* name : {"IRCapture0.wav", "IRCapture1.wav"})
+        EXPECT_EQ(ReadCapture(m_Documents, name).frames, 1) << name;
+    other.Disconnect();
 }
 
 TEST_F(CCapturePluginAsImpulseActionTests, TheRunningPluginIsUntouchedAndTheCopyIsReleased)
@@ -392,6 +410,16 @@ TEST_F(CSlotCaptureTests, TheItemAfterSuspendOnSilenceCapturesAtTheSlotsSampleRa
     ChooseCapture();
     RunCapture();
     EXPECT_EQ(ReadCapture(m_Documents, "IRCapture0.wav").rate, 44100);
+}
+
+TEST_F(CSlotCaptureTests, AnObjectMissingForTheSlotAndItsCaptureIsReportedOnce)
+{
+    CRecordingLog log;
+    m_pSlotAction->SetMessageLog(&log);
+    EXPECT_TRUE(m_pSlotAction->Connect(m_Model));
+    EXPECT_EQ(std::count(log.messages.begin(), log.messages.end(),
+                         "dsp.connected_inputs_count: Unknown identifier (object does not exist)."),
+              1);
 }
 
 TEST_F(CSlotCaptureTests, ClosingTheSkinCancelsTheCaptureAndLeavesNoFile)

@@ -190,6 +190,7 @@ TEST(CImpulseCaptureTests, NoOutputsOrNoRateStartsNothing)
 TEST(CImpulseCaptureTests, FreePathSkipsNumbersTakenByEarlierRuns)
 {
     const std::filesystem::path folder = Corvel::Test::ProcessTempFolder("ImpulseCapture") / "names";
+    std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     std::ofstream(folder / "IRCapture0.wav") << "kept";
     std::uint32_t number = 0;

@@ -137,6 +137,7 @@ TEST_F(CLoadAudioPluginActionProcessingTests, AnEmptySlotOffersNeitherAndItsComm
     m_pAction->BuildMenu(menu);
     EXPECT_EQ(FindMenuItem(menu, "Oversampling"), nullptr);
     EXPECT_EQ(FindMenuItem(menu, "Suspend On Silence"), nullptr);
+    EXPECT_EQ(FindMenuItem(menu, "Capture As Impulse"), nullptr);
     Corvel::Test::CEventCounter changes(Slot().GetValueChangedEvent());
     m_pAction->OnOversamplingRatio(2.0);
     m_pAction->OnOversamplingQuality(2);

@@ -226,7 +226,6 @@ Core::IMessageLog* CLoadAudioPluginAction::SetMessageLog(Core::IMessageLog* log)
         m_pSaveDialogAction->SetMessageLog(log);
     if (m_pLoadAction != nullptr)
         m_pLoadAction->SetMessageLog(log);
-    m_CaptureAction.SetMessageLog(log);
     return previous;
 }
 
