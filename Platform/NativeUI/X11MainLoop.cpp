@@ -66,6 +66,28 @@ void CX11MainLoop::RemoveEventHandler(IX11EventHandler* handler)
     ++m_HandlersVersion;
 }
 
+bool CX11MainLoop::AddDescriptorHandler(int descriptor, IX11DescriptorHandler* handler, unsigned modes)
+{
+    if (handler == nullptr || descriptor < 0 || modes == 0 || IsWatched(descriptor, handler))
+        return false;
+    m_Descriptors.push_back({descriptor, handler, modes, false});
+    return true;
+}
+
+void CX11MainLoop::RemoveDescriptorHandler(IX11DescriptorHandler* handler)
+{
+    m_Descriptors.erase(std::remove_if(m_Descriptors.begin(), m_Descriptors.end(),
+                                       [handler](const Watch& watch) { return watch.handler == handler; }),
+                        m_Descriptors.end());
+}
+
+bool CX11MainLoop::IsWatched(int descriptor, const IX11DescriptorHandler* handler) const
+{
+    return std::any_of(m_Descriptors.begin(), m_Descriptors.end(), [&](const Watch& watch) {
+        return watch.descriptor == descriptor && watch.handler == handler;
+    });
+}
+
 std::size_t CX11MainLoop::DispatchX11Events()
 {
     Display* display = CX11Display::Get();
@@ -117,15 +139,51 @@ bool CX11MainLoop::RunPass(unsigned mode, int timeoutMs)
         XFlush(display);
     if ((display != nullptr && XEventsQueued(display, QueuedAfterReading) > 0) || m_RunLoop.HasPending(mode))
         wait = 0;
-    pollfd descriptors[2] = {{m_RunLoop.GetWakeDescriptor(), POLLIN, 0},
-                             {display != nullptr ? ConnectionNumber(display) : -1, POLLIN, 0}};
-    const nfds_t count = display != nullptr ? 2 : 1;
+    // The watches of this mode, copied: a handler may add or remove watches while it runs.
+    constexpr std::size_t kFew = 16;
+    pollfd few[kFew];
+    Watch fewWatches[kFew];
+    std::vector<pollfd> manyDescriptors;
+    std::vector<Watch> manyWatches;
+    std::size_t watched = 0;
+    for (const Watch& watch : m_Descriptors)
+        if ((watch.modes & mode) != 0 && !watch.closed)
+            ++watched;
+    pollfd* descriptors = few;
+    Watch* watches = fewWatches;
+    if (watched + 2 > kFew) {
+        manyDescriptors.resize(watched + 2);
+        manyWatches.resize(watched);
+        descriptors = manyDescriptors.data();
+        watches = manyWatches.data();
+    }
+    descriptors[0] = {m_RunLoop.GetWakeDescriptor(), POLLIN, 0};
+    descriptors[1] = {display != nullptr ? ConnectionNumber(display) : -1, POLLIN, 0};
+    std::size_t count = 2;
+    for (const Watch& watch : m_Descriptors)
+        if ((watch.modes & mode) != 0 && !watch.closed) {
+            watches[count - 2] = watch;
+            descriptors[count++] = {watch.descriptor, POLLIN, 0};
+        }
     int result;
     do
-        result = poll(descriptors, count, wait);
+        result = poll(descriptors, static_cast<nfds_t>(count), wait);
     while (result < 0 && errno == EINTR);
     std::size_t handled = DispatchX11Events();
     handled += m_RunLoop.RunPending(mode);
+    for (std::size_t i = 2; result > 0 && i < count; ++i) {
+        const Watch& watch = watches[i - 2];
+        const short events = descriptors[i].revents;
+        if ((events & POLLNVAL) != 0) {
+            // Closed without being unwatched: waiting on it would return at once forever.
+            for (Watch& live : m_Descriptors)
+                if (live.descriptor == watch.descriptor && live.handler == watch.handler)
+                    live.closed = true;
+        } else if ((events & (POLLIN | POLLHUP | POLLERR)) != 0 && IsWatched(watch.descriptor, watch.handler)) {
+            watch.handler->HandleDescriptorReady(watch.descriptor);
+            ++handled;
+        }
+    }
     handled += m_RunLoop.FireTimers(mode);
     return handled != 0;
 }

@@ -19,6 +19,14 @@ public:
     virtual ~IX11EventHandler() = default;
 };
 
+// Told when a descriptor it watches through the main loop is readable (or at its end).
+class IX11DescriptorHandler
+{
+public:
+    virtual void HandleDescriptorReady(int descriptor) = 0;
+    virtual ~IX11DescriptorHandler() = default;
+};
+
 // The main thread's loop: waits on the X connection's descriptor (when a display is
 // open), the main run loop's wake descriptor and its next timer, then reads the X
 // events, runs the requests and fires the timers of the current mode. Loops nest: a
@@ -50,6 +58,15 @@ public:
     void AddEventHandler(IX11EventHandler* handler);
     void RemoveEventHandler(IX11EventHandler* handler);
 
+    // Waits on the descriptor too, beside the X and wake ones, in the loops of the modes;
+    // the handler runs on the main thread once per pass that finds it readable. A handler
+    // may watch several descriptors; one that is no longer open is no longer waited on.
+    // False for a null handler, a negative descriptor or a pair already watched.
+    bool AddDescriptorHandler(int descriptor, IX11DescriptorHandler* handler, unsigned modes = kRunLoopCommonModes);
+    // Stops every watch of the handler; safe inside any handler's call.
+    void RemoveDescriptorHandler(IX11DescriptorHandler* handler);
+    std::size_t GetDescriptorHandlerCount() const { return m_Descriptors.size(); }
+
     CThreadRunLoop& GetRunLoop() { return m_RunLoop; }
     // The descriptors a host's run loop watches: the X connection's (or -1) and the wake one.
     int GetX11Descriptor() const;
@@ -64,12 +81,22 @@ private:
         bool stopped;
     };
 
+    struct Watch
+    {
+        int descriptor;
+        IX11DescriptorHandler* handler;
+        unsigned modes;
+        bool closed; // reported not open: left out of the wait
+    };
+
     std::size_t DispatchX11Events();
+    bool IsWatched(int descriptor, const IX11DescriptorHandler* handler) const;
 
     CThreadRunLoop& m_RunLoop;
     std::vector<Frame> m_Frames;
     std::vector<IX11EventHandler*> m_Handlers;
     std::uint64_t m_HandlersVersion = 0; // advanced by every change of the list
+    std::vector<Watch> m_Descriptors;
 };
 
 } // namespace Corvel::Platform

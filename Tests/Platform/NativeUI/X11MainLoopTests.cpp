@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
+#include <memory>
 #include <string>
 #include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "CLambdaCommand.h"
 #include "Platform/NativeUI/X11MainLoop.h"
@@ -165,6 +171,129 @@ TEST(CX11MainLoop, LoopsNestAndStopOnlyTheInnermost)
     timers.AddTimer(1, &outer);
     loop.Run(kRunLoopModalPanelMode);
     EXPECT_EQ(log, "o1o2back1");
+}
+
+// A pipe whose reading end the main loop watches; each call reads what the pipe holds.
+class CPipeWatch : public Platform::IX11DescriptorHandler
+{
+public:
+    CPipeWatch()
+    {
+        if (pipe2(m_Ends, O_NONBLOCK | O_CLOEXEC) != 0)
+            m_Ends[0] = m_Ends[1] = -1;
+    }
+    ~CPipeWatch() override
+    {
+        CX11MainLoop::GetMain().RemoveDescriptorHandler(this);
+        CloseEnds();
+    }
+    void CloseEnds()
+    {
+        for (int& end : m_Ends)
+            if (end >= 0)
+                close(end);
+        m_Ends[0] = m_Ends[1] = -1;
+    }
+    void MakeReadable() { ASSERT_EQ(write(m_Ends[1], "x", 1), 1); }
+    int ReadEnd() const { return m_Ends[0]; }
+    void HandleDescriptorReady(int descriptor) override
+    {
+        seen.push_back(descriptor);
+        char drained[16];
+        while (read(m_Ends[0], drained, sizeof drained) > 0)
+        {
+        }
+        if (onReady)
+            onReady();
+    }
+
+    std::vector<int> seen;
+    std::function<void()> onReady;
+
+private:
+    int m_Ends[2] = {-1, -1};
+};
+
+// Passes that wait for nothing: a ready descriptor is handled in the first.
+void RunPasses(unsigned mode, int passes = 3)
+{
+    for (int i = 0; i < passes; ++i)
+        CX11MainLoop::GetMain().RunPass(mode, 0);
+}
+
+TEST(CX11MainLoop, AWatchedDescriptorRunsItsHandlerOncePerReadinessInTheModesItIsWatchedIn)
+{
+    struct Case
+    {
+        unsigned watchedIn;
+        unsigned passMode;
+        bool runs;
+    };
+    for (const Case& c : {Case{Platform::kRunLoopCommonModes, kRunLoopDefaultMode, true},
+                          Case{Platform::kRunLoopCommonModes, kRunLoopModalPanelMode, true},
+                          Case{Platform::kRunLoopCommonModes, kRunLoopEventTrackingMode, true},
+                          Case{kRunLoopDefaultMode, kRunLoopEventTrackingMode, false}})
+    {
+        SCOPED_TRACE(c.watchedIn * 10 + c.passMode);
+        CPipeWatch watch;
+        ASSERT_GE(watch.ReadEnd(), 0);
+        ASSERT_TRUE(CX11MainLoop::GetMain().AddDescriptorHandler(watch.ReadEnd(), &watch, c.watchedIn));
+        EXPECT_FALSE(CX11MainLoop::GetMain().AddDescriptorHandler(watch.ReadEnd(), &watch));
+        RunPasses(c.passMode);
+        EXPECT_TRUE(watch.seen.empty());
+        for (int readiness = 1; readiness <= 2; ++readiness)
+        {
+            watch.MakeReadable();
+            RunPasses(c.passMode);
+            EXPECT_EQ(watch.seen, std::vector<int>(c.runs ? readiness : 0, watch.ReadEnd()));
+        }
+    }
+    EXPECT_EQ(CX11MainLoop::GetMain().GetDescriptorHandlerCount(), 0u);
+}
+
+TEST(CX11MainLoop, DescriptorHandlersMayRemoveThemselvesAndOthersWhileTheyRun)
+{
+    CPipeWatch first;
+    auto second = std::make_unique<CPipeWatch>();
+    CX11MainLoop& loop = CX11MainLoop::GetMain();
+    ASSERT_TRUE(loop.AddDescriptorHandler(first.ReadEnd(), &first));
+    ASSERT_TRUE(loop.AddDescriptorHandler(second->ReadEnd(), second.get()));
+    // The first to run takes both watches away and frees the second: it must not be called.
+    first.onReady = [&] {
+        loop.RemoveDescriptorHandler(&first);
+        second.reset();
+    };
+    second->onReady = [&] {
+        loop.RemoveDescriptorHandler(&first);
+        loop.RemoveDescriptorHandler(second.get());
+        ADD_FAILURE() << "the second ran first";
+    };
+    first.MakeReadable();
+    second->MakeReadable();
+    RunPasses(kRunLoopDefaultMode);
+    EXPECT_EQ(first.seen.size(), 1u);
+    EXPECT_EQ(second, nullptr);
+    first.MakeReadable();
+    RunPasses(kRunLoopDefaultMode);
+    EXPECT_EQ(first.seen.size(), 1u);
+    EXPECT_EQ(loop.GetDescriptorHandlerCount(), 0u);
+}
+
+TEST(CX11MainLoop, AWatchedDescriptorClosedWithoutUnwatchingIsNeverReported)
+{
+    CPipeWatch watch;
+    CX11MainLoop& loop = CX11MainLoop::GetMain();
+    while (loop.RunPass(kRunLoopDefaultMode, 0))
+    {
+    }
+    ASSERT_TRUE(loop.AddDescriptorHandler(watch.ReadEnd(), &watch));
+    watch.CloseEnds();
+    // Nothing else to do: the passes find nothing to handle.
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(loop.RunPass(kRunLoopDefaultMode, 0));
+    EXPECT_TRUE(watch.seen.empty());
+    EXPECT_FALSE(loop.AddDescriptorHandler(-1, &watch));
+    EXPECT_FALSE(loop.AddDescriptorHandler(0, nullptr));
 }
 
 TEST(COSXTimerProvider, AddingTwiceKeepsOneTimerAtTheSecondPeriodAndPeriodZeroFiresOnce)

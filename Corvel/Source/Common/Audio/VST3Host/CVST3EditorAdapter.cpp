@@ -45,6 +45,12 @@ VST3::tresult CVST3EditorAdapter::queryInterface(const char* iid, void** obj)
         *obj = static_cast<VST3::IPlugFrame*>(this);
         return VST3::kResultOk;
     }
+    if (iid != nullptr && VST3::Linux::IRunLoop::iid.Equals(iid))
+    {
+        addRef();
+        *obj = static_cast<VST3::Linux::IRunLoop*>(this);
+        return VST3::kResultOk;
+    }
     return CFObject::queryInterface(iid, obj);
 }
 
@@ -92,6 +98,8 @@ void CVST3EditorAdapter::Close()
     {
         m_pView->removed();
         m_pParent = nullptr;
+        // A view that forgot to unregister must not be called once it is gone.
+        m_RunLoopHandlers.Clear();
     }
     StoreSize(0, 0);
 }
@@ -129,9 +137,32 @@ VST3::tresult CVST3EditorAdapter::resizeView(VST3::IPlugView* view, VST3::ViewRe
     return VST3::kResultOk;
 }
 
+VST3::tresult CVST3EditorAdapter::registerEventHandler(VST3::Linux::IEventHandler* handler,
+                                                        VST3::Linux::FileDescriptor fd)
+{
+    return m_RunLoopHandlers.RegisterEventHandler(handler, fd);
+}
+
+VST3::tresult CVST3EditorAdapter::unregisterEventHandler(VST3::Linux::IEventHandler* handler)
+{
+    return m_RunLoopHandlers.UnregisterEventHandler(handler);
+}
+
+VST3::tresult CVST3EditorAdapter::registerTimer(VST3::Linux::ITimerHandler* handler,
+                                                 VST3::Linux::TimerInterval milliseconds)
+{
+    return m_RunLoopHandlers.RegisterTimer(handler, milliseconds);
+}
+
+VST3::tresult CVST3EditorAdapter::unregisterTimer(VST3::Linux::ITimerHandler* handler)
+{
+    return m_RunLoopHandlers.UnregisterTimer(handler);
+}
+
 void CVST3EditorAdapter::Detach()
 {
     Close();
+    m_RunLoopHandlers.Clear();
     if (m_pView == nullptr)
         return;
     // The view may outlive us in its controller: it must not keep calling a freed frame.
