@@ -25,19 +25,15 @@
 #include "Tests/GUI/TestPictures.h"
 #include "Tests/Support/CLambdaCommand.h"
 #include "X11/CLayerInputTest.h"
+#include "X11/RealEditorPictures.h"
 
-#include <dlfcn.h>
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdint>
 #include <filesystem>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -64,35 +60,6 @@ std::string FindReverbModule()
 
 // Real editors draw on their own connection and timers: give them time on a loaded machine.
 constexpr auto kPatience = std::chrono::seconds(30);
-
-// Distinct colours in the window's picture as the server holds it (children included), and the
-// picture written as a PNG.
-int CountColours(Display* display, unsigned long xid, const std::string& png)
-{
-    XWindowAttributes attributes{};
-    if (XGetWindowAttributes(display, xid, &attributes) == 0 || attributes.width <= 0 || attributes.height <= 0)
-        return 0;
-    XImage* image = XGetImage(display, xid, 0, 0, static_cast<unsigned>(attributes.width),
-                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
-    if (image == nullptr)
-        return 0;
-    cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_RGB24, image->width, image->height);
-    auto* data = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(picture));
-    const int stride = cairo_image_surface_get_stride(picture) / 4;
-    std::set<unsigned long> colours;
-    for (int y = 0; y < image->height; ++y)
-        for (int x = 0; x < image->width; ++x)
-        {
-            const unsigned long pixel = XGetPixel(image, x, y) & 0xFFFFFFUL;
-            colours.insert(pixel);
-            data[y * stride + x] = static_cast<std::uint32_t>(pixel);
-        }
-    XDestroyImage(image);
-    cairo_surface_mark_dirty(picture);
-    cairo_surface_write_to_png(picture, png.c_str());
-    cairo_surface_destroy(picture);
-    return static_cast<int>(colours.size());
-}
 
 // The texts of the light widgets under a view, in tree order.
 void CollectTexts(GUI::ILightWidget& widget, std::vector<std::string>& texts)
@@ -128,13 +95,7 @@ protected:
         m_Module = FindReverbModule();
         if (m_Module.empty())
             GTEST_SKIP() << "no Dragonfly reverb VST2 module: install dragonfly-reverb-vst (scripts/install-deps.sh)";
-        // The module's editor draws through Mesa on a display of its own, which loads the
-        // software driver on open and unloads it on close; kept loaded, the driver's globals stay
-        // reachable instead of showing as leaks of an unloaded image.
-        for (const char* driver : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "/usr/lib64/dri/swrast_dri.so",
-                                   "/usr/lib/dri/swrast_dri.so"})
-            if (dlopen(driver, RTLD_NOW | RTLD_NODELETE) != nullptr)
-                break;
+        Corvel::Test::KeepMesaDriverLoaded();
         m_pSlot = &AddSlotBasics(m_Model, "dsp.input_property0");
         m_pSlot->GetInfo().AttachMetadata(&m_Metadata, false);
         RegisterPluginFileLoaders(m_Metadata);
@@ -245,7 +206,7 @@ TEST_F(CLoadAudioPluginActionRealVSTX11, ALoadedModuleShowsItsOwnEditorInOurWind
         [&]
         {
             XSync(m_Input, False);
-            colours = CountColours(m_Input, xid, png);
+            colours = Corvel::Test::CountWindowColours(m_Input, xid, png);
             return colours > 50;
         },
         kPatience))
