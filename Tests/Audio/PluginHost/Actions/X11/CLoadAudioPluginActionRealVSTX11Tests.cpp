@@ -3,13 +3,7 @@
 // open its audio I/O window.
 
 #include "Audio/Plugin/Interfaces/IPluginEditor.h"
-#include "Audio/PluginHost/Actions/CLoadAudioPluginAction.h"
-#include "Audio/PluginHost/Actions/CLoadAudioPluginActionFactory.h"
 #include "Audio/PluginHost/Actions/CPluginEditorWindow.h"
-#include "Audio/PluginHost/CAudioPluginPropertyValue.h"
-#include "Audio/PluginHost/PluginFileLoaders.h"
-#include "Core/CNamedAttributes.h"
-#include "DataModel/CMTSharedMetadata.h"
 #include "GUI/CLightWidgetAdapter.h"
 #include "GUI/CTextLightWidget.h"
 #include "GUI/CWidgetRoot.h"
@@ -22,10 +16,9 @@
 #include "System/COSXTimerProvider.h"
 #include "Tests/AppEngine/GUIActions/GUIActionsTestSupport.h"
 #include "Tests/Audio/PluginHost/Actions/SlotActionTestSupport.h"
+#include "Tests/Audio/PluginHost/Actions/X11/CRealModuleSlotTest.h"
 #include "Tests/GUI/TestPictures.h"
 #include "Tests/Support/CLambdaCommand.h"
-#include "X11/CLayerInputTest.h"
-#include "X11/RealEditorPictures.h"
 
 #include <X11/Xlib.h>
 #include <gtest/gtest.h>
@@ -58,9 +51,6 @@ std::string FindReverbModule()
     return "";
 }
 
-// Real editors draw on their own connection and timers: give them time on a loaded machine.
-constexpr auto kPatience = std::chrono::seconds(30);
-
 // The texts of the light widgets under a view, in tree order.
 void CollectTexts(GUI::ILightWidget& widget, std::vector<std::string>& texts)
 {
@@ -84,81 +74,14 @@ void CollectViewTexts(id view, std::vector<std::string>& texts)
         CollectViewTexts(NativeUI::NativeUIViewSubviewAt(view, i), texts);
 }
 
-class CLoadAudioPluginActionRealVSTX11 : public Corvel::Test::CLayerInputTest
+class CLoadAudioPluginActionRealVSTX11 : public CRealModuleSlotTest
 {
 protected:
-    void SetUp() override
+    std::string FindModule() const override { return FindReverbModule(); }
+    const char* MissingModuleMessage() const override
     {
-        CLayerInputTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        m_Module = FindReverbModule();
-        if (m_Module.empty())
-            GTEST_SKIP() << "no Dragonfly reverb VST2 module: install dragonfly-reverb-vst (scripts/install-deps.sh)";
-        Corvel::Test::KeepMesaDriverLoaded();
-        m_pSlot = &AddSlotBasics(m_Model, "dsp.input_property0");
-        m_pSlot->GetInfo().AttachMetadata(&m_Metadata, false);
-        RegisterPluginFileLoaders(m_Metadata);
-        m_Model.AddParam("dsp.connected_inputs_count", 2.0, 64.0);
-        m_Model.AddParam("dsp.connected_outputs_count", 2.0, 64.0);
-        m_pShow = &m_Model.AddParam("slot.show_editor", 0.0);
-        m_Model.AddParam("slot.x", CLoadAudioPluginAction::kUnplacedPosition, 1.0e7);
-        m_Model.AddParam("slot.y", CLoadAudioPluginAction::kUnplacedPosition, 1.0e7);
-        m_Model.AddWidget();
-        Containers::CNamedAttributes attributes;
-        attributes.SetValue("plugin_property_id", "dsp.input_property0");
-        attributes.SetValue("plugin_show_editor_param_id", "slot.show_editor");
-        attributes.SetValue("plugin_editor_h_position_param_id", "slot.x");
-        attributes.SetValue("plugin_editor_v_position_param_id", "slot.y");
-        attributes.SetValue("display_prefix", "Strumfold: ");
-        CLoadAudioPluginActionFactory factory(nullptr, nullptr);
-        m_pAction.reset(dynamic_cast<CLoadAudioPluginAction*>(factory.Create(attributes)));
-        ASSERT_NE(m_pAction, nullptr);
-        m_pAction->SetSubMenuFactory(&CRecordingMenu::Create);
-        ASSERT_TRUE(m_pAction->Connect(m_Model));
+        return "no Dragonfly reverb VST2 module: install dragonfly-reverb-vst (scripts/install-deps.sh)";
     }
-
-    void TearDown() override
-    {
-        if (m_pAction != nullptr)
-            m_pAction->Disconnect();
-        m_pAction.reset();
-        m_Model.invoker.Drain();
-        Drain();
-        CLayerInputTest::TearDown();
-    }
-
-    // Runs the slot menu's item of that title; false when the menu has none.
-    bool Choose(const std::string& title)
-    {
-        CRecordingMenu menu;
-        m_pAction->BuildMenu(menu);
-        const MenuItem* item = FindMenuItem(menu, title);
-        if (item == nullptr || item->action == nullptr)
-            return false;
-        item->action->Execute();
-        return true;
-    }
-
-    id EditorWindow() const
-    {
-        CPluginEditorWindow* window = m_pAction->GetEditorWindow();
-        return window != nullptr ? static_cast<id>(window->GetNativeObject()) : nullptr;
-    }
-
-    std::string SlotPluginName() const
-    {
-        const auto* value = static_cast<const CAudioPluginPropertyValue*>(
-            m_pSlot->GetValue().GetInterface(CAudioPluginPropertyValue::kInterfaceID));
-        return value != nullptr ? value->GetPluginName().GetString() : "";
-    }
-
-    std::string m_Module;
-    DataModel::Objects::CMTSharedMetadata m_Metadata;
-    CSlotTestModel m_Model;
-    std::unique_ptr<CLoadAudioPluginAction> m_pAction;
-    DataModel::Objects::CCaptureCustomProperty* m_pSlot = nullptr;
-    DataModel::Objects::CCaptureParam* m_pShow = nullptr;
 };
 
 TEST_F(CLoadAudioPluginActionRealVSTX11, ALoadedModuleShowsItsOwnEditorInOurWindowAndOffersItsAudioIO)
@@ -177,9 +100,7 @@ TEST_F(CLoadAudioPluginActionRealVSTX11, ALoadedModuleShowsItsOwnEditorInOurWind
     // A load opens the new editor; a user's close takes it away again.
     EXPECT_EQ(m_pShow->GetValue(), 1.0);
     ASSERT_NE(EditorWindow(), nullptr);
-    Corvel::Test::SendDeleteWindow(m_Input, NativeUI::NativeUIWindowXID(EditorWindow()));
-    EXPECT_TRUE(Corvel::Test::PumpLayerUntil([&] { return m_pShow->GetValue() == 0.0; }, kPatience));
-    EXPECT_EQ(EditorWindow(), nullptr);
+    CloseEditorWindow();
 
     ASSERT_TRUE(Choose("Show Editor"));
     EXPECT_EQ(m_pShow->GetValue(), 1.0);
@@ -191,7 +112,8 @@ TEST_F(CLoadAudioPluginActionRealVSTX11, ALoadedModuleShowsItsOwnEditorInOurWind
     const Core::C2DSize editorSize = editor->GetSize();
     EXPECT_GT(editorSize.width, 0);
     EXPECT_GT(editorSize.height, 0);
-    EXPECT_TRUE(Corvel::Test::PumpLayerUntil([&] { return window->GetClientSize() == editor->GetSize(); }, kPatience))
+    EXPECT_TRUE(Corvel::Test::PumpLayerUntil([&] { return window->GetClientSize() == editor->GetSize(); },
+                                             kRealEditorPatience))
         << "window " << window->GetClientSize().width << "x" << window->GetClientSize().height << ", editor "
         << editor->GetSize().width << "x" << editor->GetSize().height;
     const std::string title = window->GetTitle() != nullptr ? window->GetTitle() : "";
@@ -199,22 +121,8 @@ TEST_F(CLoadAudioPluginActionRealVSTX11, ALoadedModuleShowsItsOwnEditorInOurWind
         << title << " does not end with " << name;
 
     // The plug-in draws on its own timers and ours: many colours are its drawing, not our background.
-    const unsigned long xid = NativeUI::NativeUIWindowXID(EditorWindow());
-    const std::string png = Corvel::Test::PicturePath("RealVSTEditor.png");
-    int colours = 0;
-    EXPECT_TRUE(Corvel::Test::PumpLayerUntil(
-        [&]
-        {
-            XSync(m_Input, False);
-            colours = Corvel::Test::CountWindowColours(m_Input, xid, png);
-            return colours > 50;
-        },
-        kPatience))
-        << colours << " colours in " << png;
-
-    Corvel::Test::SendDeleteWindow(m_Input, xid);
-    EXPECT_TRUE(Corvel::Test::PumpLayerUntil([&] { return m_pShow->GetValue() == 0.0; }, kPatience));
-    EXPECT_EQ(EditorWindow(), nullptr);
+    PumpUntilDrawn("RealVSTEditor.png", 50);
+    CloseEditorWindow();
 
     // The I/O window is modal: a timer of the main loop reads it and closes it.
     std::vector<std::string> texts;
@@ -249,7 +157,7 @@ TEST_F(CLoadAudioPluginActionRealVSTX11, RemovingOrReloadingTheModuleWhileItsEdi
         ASSERT_NE(EditorWindow(), nullptr);
         // The editor runs a while before the module goes.
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-        Corvel::Test::PumpLayerUntil([&] { return std::chrono::steady_clock::now() > until; }, kPatience);
+        Corvel::Test::PumpLayerUntil([&] { return std::chrono::steady_clock::now() > until; }, kRealEditorPatience);
         ASSERT_TRUE(Choose(item));
         Drain();
         EXPECT_TRUE(alerts.boxes.empty());
