@@ -251,6 +251,31 @@ TEST(CX11MainLoop, AWatchedDescriptorRunsItsHandlerOncePerReadinessInTheModesItI
     EXPECT_EQ(CX11MainLoop::GetMain().GetDescriptorHandlerCount(), 0u);
 }
 
+TEST(CX11MainLoop, ANestedLoopWaitingForNothingElseWakesForAWatchedDescriptor)
+{
+    CX11MainLoop& loop = CX11MainLoop::GetMain();
+    for (unsigned mode : {kRunLoopDefaultMode, kRunLoopModalPanelMode, kRunLoopEventTrackingMode})
+    {
+        SCOPED_TRACE(mode);
+        CPipeWatch watch;
+        ASSERT_TRUE(loop.AddDescriptorHandler(watch.ReadEnd(), &watch));
+        watch.onReady = [&] { loop.Stop(); };
+        // Only ends a loop that the descriptor failed to wake.
+        bool backstopped = false;
+        GUI::COSXTimerProvider timers(&loop.GetRunLoop());
+        CLambdaCommand backstop([&] {
+            backstopped = true;
+            loop.Stop();
+        });
+        timers.AddTimer(60000, &backstop);
+        watch.MakeReadable();
+        loop.Run(mode);
+        timers.RemoveTimer(&backstop, false);
+        EXPECT_FALSE(backstopped);
+        EXPECT_EQ(watch.seen, std::vector<int>{watch.ReadEnd()});
+    }
+}
+
 TEST(CX11MainLoop, DescriptorHandlersMayRemoveThemselvesAndOthersWhileTheyRun)
 {
     CPipeWatch first;
