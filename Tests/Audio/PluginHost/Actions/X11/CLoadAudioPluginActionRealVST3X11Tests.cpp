@@ -75,5 +75,13 @@ TEST_F(CLoadAudioPluginActionRealVST3X11, ALoadedModulesEditorDrawsOverTheMainLo
     Drain();
 }
 
+TEST_F(CLoadAudioPluginActionRealVST3X11, RemovingOrReloadingTheModuleWhileItsEditorIsOpenLeavesNothingRegistered)
+{
+    Platform::CX11MainLoop& loop = Platform::CX11MainLoop::GetMain();
+    const std::size_t watchedBefore = loop.GetDescriptorHandlerCount();
+    RemoveOrReloadWithEditorOpen("Load VST3...");
+    EXPECT_EQ(loop.GetDescriptorHandlerCount(), watchedBefore);
+}
+
 } // namespace
 } // namespace Corvel::Audio::PluginHost::TestSupport

@@ -147,24 +147,7 @@ TEST_F(CLoadAudioPluginActionRealVSTX11, ALoadedModuleShowsItsOwnEditorInOurWind
 
 TEST_F(CLoadAudioPluginActionRealVSTX11, RemovingOrReloadingTheModuleWhileItsEditorIsOpenLetsTheEditorGoFirst)
 {
-    for (const char* item : {"Load VST...", "Remove Plug-in"})
-    {
-        SCOPED_TRACE(item);
-        CRecordingMessageBoxes alerts;
-        AppEngine::GUIActions::Test::CScriptedDialogs dialogs({"accept " + m_Module, "accept " + m_Module});
-        if (SlotPluginName().empty())
-            ASSERT_TRUE(Choose("Load VST..."));
-        ASSERT_NE(EditorWindow(), nullptr);
-        // The editor runs a while before the module goes.
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-        Corvel::Test::PumpLayerUntil([&] { return std::chrono::steady_clock::now() > until; }, kRealEditorPatience);
-        ASSERT_TRUE(Choose(item));
-        Drain();
-        EXPECT_TRUE(alerts.boxes.empty());
-        const bool reloaded = std::string(item) == "Load VST...";
-        EXPECT_EQ(SlotPluginName().empty(), !reloaded);
-        EXPECT_EQ(EditorWindow() != nullptr, reloaded) << "a reload opens the new module's editor";
-    }
+    RemoveOrReloadWithEditorOpen("Load VST...");
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "DataModel/CMTSharedMetadata.h"
 #include "Platform/NativeUI/NativeWindow.h"
 #include "Platform/NativeUI/ObjCRuntime.h"
+#include "Tests/AppEngine/GUIActions/GUIActionsTestSupport.h"
 #include "Tests/Audio/PluginHost/Actions/SlotActionTestSupport.h"
 #include "Tests/GUI/TestPictures.h"
 #include "X11/CLayerInputTest.h"
@@ -120,6 +121,39 @@ protected:
         Corvel::Test::SendDeleteWindow(m_Input, NativeUI::NativeUIWindowXID(EditorWindow()));
         EXPECT_TRUE(Corvel::Test::PumpLayerUntil([&] { return m_pShow->GetValue() == 0.0; }, kRealEditorPatience));
         EXPECT_EQ(EditorWindow(), nullptr);
+    }
+
+    // Reloads the module through the load item, then removes it, each while its editor has
+    // been running a while; the main loop then runs on as long again, so that whatever of the
+    // editor the module's going left behind would fire.
+    void RemoveOrReloadWithEditorOpen(const char* loadItem)
+    {
+        for (const std::string item : {loadItem, "Remove Plug-in"})
+        {
+            SCOPED_TRACE(item);
+            CRecordingMessageBoxes alerts;
+            AppEngine::GUIActions::Test::CScriptedDialogs dialogs({"accept " + m_Module, "accept " + m_Module});
+            if (SlotPluginName().empty())
+                ASSERT_TRUE(Choose(loadItem));
+            ASSERT_NE(EditorWindow(), nullptr);
+            PumpFor(std::chrono::milliseconds(300));
+            ASSERT_TRUE(Choose(item));
+            // Not drained: an open editor's timers may keep every pass busy.
+            const bool reloaded = item == loadItem;
+            Corvel::Test::PumpLayerUntil(
+                [&] { return SlotPluginName().empty() != reloaded && (EditorWindow() != nullptr) == reloaded; },
+                kRealEditorPatience);
+            EXPECT_TRUE(alerts.boxes.empty());
+            EXPECT_EQ(SlotPluginName().empty(), !reloaded);
+            EXPECT_EQ(EditorWindow() != nullptr, reloaded) << "a reload opens the new module's editor";
+        }
+        PumpFor(std::chrono::milliseconds(300));
+    }
+
+    static void PumpFor(std::chrono::milliseconds time)
+    {
+        const auto until = std::chrono::steady_clock::now() + time;
+        Corvel::Test::PumpLayerUntil([&] { return std::chrono::steady_clock::now() > until; }, kRealEditorPatience);
     }
 
     std::string SlotPluginName() const
