@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -154,6 +155,24 @@ TEST_F(CVST3RunLoopHandlersTest, RegistrationsAreCheckedAndReferenceTheirHandler
         EXPECT_EQ(handler->refCount, c.references);
     }
     EXPECT_EQ(CX11MainLoop::GetMain().GetDescriptorHandlerCount(), 0u);
+}
+
+TEST_F(CVST3RunLoopHandlersTest, CallsFromAnotherThreadThanTheMainOneAreRefused)
+{
+    CVST3RunLoopHandlers handlers;
+    CHandlerRef handler;
+    CPipe pipe;
+    ASSERT_EQ(handlers.RegisterTimer(handler.handler, kPeriodMs), VST3::kResultOk);
+    std::vector<VST3::tresult> results;
+    std::thread other([&] {
+        results = {handlers.RegisterEventHandler(handler.handler, pipe.ReadEnd()),
+                   handlers.RegisterTimer(handler.handler, kPeriodMs + 1), handlers.UnregisterTimer(handler.handler),
+                   handlers.UnregisterEventHandler(handler.handler)};
+    });
+    other.join();
+    EXPECT_EQ(results, std::vector<VST3::tresult>(4, VST3::kResultFalse));
+    EXPECT_EQ(handlers.GetTimerCount(), 1u);
+    EXPECT_EQ(handler->refCount, 2);
 }
 
 TEST_F(CVST3RunLoopHandlersTest, ADescriptorHandlerRunsOncePerReadinessAndATimerOncePerPeriod)
