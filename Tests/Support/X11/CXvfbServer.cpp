@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -18,6 +19,22 @@
 namespace Corvel::Test {
 
 namespace {
+
+// OpenGL drawing on the server loads Mesa's software driver and unloads it when its last
+// context goes. The leak checker still walks the dynamic thread storage of the unloaded
+// image at exit and crashes on it (now and then, more often on a crowded machine), and the
+// driver's globals would show as leaks of an image that is gone: kept loaded, neither happens.
+void KeepMesaDriverLoaded()
+{
+    static const bool kept = [] {
+        for (const char* driver : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "/usr/lib64/dri/swrast_dri.so",
+                                   "/usr/lib/dri/swrast_dri.so"})
+            if (dlopen(driver, RTLD_NOW | RTLD_NODELETE) != nullptr)
+                return true;
+        return false;
+    }();
+    (void)kept;
+}
 
 bool FindXvfb(std::string& path)
 {
@@ -64,6 +81,7 @@ bool CXvfbServer::IsAvailable()
 bool CXvfbServer::Start(const char* screen)
 {
     Stop();
+    KeepMesaDriverLoaded();
     std::string path;
     if (!FindXvfb(path))
         return false;

@@ -1,8 +1,6 @@
 #pragma once
-// What a real plug-in's editor drew, as the server holds it, and the driver its OpenGL
-// drawing loads kept loaded.
+// What a real plug-in's editor drew, as the server holds it.
 #include <cairo.h>
-#include <dlfcn.h>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -40,17 +38,6 @@ inline int CountWindowColours(Display* display, unsigned long xid, const std::st
     cairo_surface_write_to_png(picture, png.c_str());
     cairo_surface_destroy(picture);
     return static_cast<int>(colours.size());
-}
-
-// Editors that draw through Mesa on a display of their own load the software driver on
-// open and unload it on close; kept loaded, the driver's globals stay reachable instead of
-// showing as leaks of an unloaded image.
-inline void KeepMesaDriverLoaded()
-{
-    for (const char* driver : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "/usr/lib64/dri/swrast_dri.so",
-                               "/usr/lib/dri/swrast_dri.so"})
-        if (dlopen(driver, RTLD_NOW | RTLD_NODELETE) != nullptr)
-            return;
 }
 
 } // namespace Corvel::Test

@@ -45,7 +45,6 @@ protected:
         m_Module = FindModule();
         if (m_Module.empty())
             GTEST_SKIP() << MissingModuleMessage();
-        Corvel::Test::KeepMesaDriverLoaded();
         m_pSlot = &AddSlotBasics(m_Model, "dsp.input_property0");
         m_pSlot->GetInfo().AttachMetadata(&m_Metadata, false);
         RegisterPluginFileLoaders(m_Metadata);
