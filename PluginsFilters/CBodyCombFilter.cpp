@@ -28,7 +28,7 @@ using Corvel::DataModel::Objects::IConstParamInfo;
 using CParamInfos = Corvel::CoreUtilities::TDynamicCollection<CParamInfo, IConstParamInfo>;
 
 // Shared by every comb filter; built on first use.
-const CParamInfos& GetParamsInfo()
+const CParamInfos& GetCombParamsInfo()
 {
     static const CParamInfos infos = [] {
         using namespace Corvel::DataModel::Objects;
@@ -91,7 +91,7 @@ CBodyCombFilter::CBodyCombFilter(std::int32_t channels)
     try
     {
         m_Lines.resize(static_cast<std::size_t>(channels > 0 ? channels : 0));
-        SetInputParamsInfo(GetParamsInfo());
+        SetInputParamsInfo(GetCombParamsInfo());
     }
     catch (const std::bad_alloc&)
     {

@@ -26,7 +26,7 @@ using CParamInfos = Corvel::CoreUtilities::TDynamicCollection<CParamInfo, IConst
 constexpr double kTwoPi = 6.283185307179586;
 
 // Shared by every tone filter; built on first use.
-const CParamInfos& GetParamsInfo()
+const CParamInfos& GetToneParamsInfo()
 {
     static const CParamInfos infos = [] {
         CParamInfos params;
@@ -53,7 +53,7 @@ CGuitarToneFilter::CGuitarToneFilter(std::int32_t channels)
 {
     try
     {
-        SetInputParamsInfo(GetParamsInfo());
+        SetInputParamsInfo(GetToneParamsInfo());
     }
     catch (const std::bad_alloc&)
     {

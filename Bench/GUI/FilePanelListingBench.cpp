@@ -29,7 +29,7 @@ namespace
 
 constexpr int kFiles = 10000;
 constexpr int kFolders = 100;
-const char* const kExtensions[] = {".preset", ".PRESET", ".preset", ".txt"};
+const char* const kPresetExtensions[] = {".preset", ".PRESET", ".preset", ".txt"};
 
 // The folder, made once per run and removed at exit.
 const std::string& Folder()
@@ -47,7 +47,7 @@ const std::string& Folder()
                         std::filesystem::remove_all(folder, ignored);
                     });
         for (int f = 0; f < kFiles; ++f)
-            std::ofstream(folder + "/Take " + std::to_string(f) + kExtensions[f % 4]);
+            std::ofstream(folder + "/Take " + std::to_string(f) + kPresetExtensions[f % 4]);
         for (int d = 0; d < kFolders; ++d)
             std::filesystem::create_directory(folder + "/Bank " + std::to_string(d));
         return true;

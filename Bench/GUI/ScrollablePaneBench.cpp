@@ -40,7 +40,7 @@ namespace {
 
 constexpr int kPane = 400, kContentWidth = kPane - 15, kContentHeight = 2000, kStep = 20;
 constexpr int kBands = kContentHeight / kStep, kNotches = (kContentHeight - kPane) / kStep;
-constexpr const char* kFontFamily = "DejaVu Sans";
+using Bench::kLabelFontFamily;
 
 using CBand = Bench::CColoredLabel;
 
@@ -63,7 +63,8 @@ public:
             surface.FillPath();
             surface.GetPath().Clear();
             surface.GetSource().SetRGB(1, 1, 1);
-            surface.GetFont().SelectFontFace(kFontFamily, Graphics::kFontSlantNormal, Graphics::kFontWeightNormal);
+            surface.GetFont().SelectFontFace(kLabelFontFamily, Graphics::kFontSlantNormal,
+                                              Graphics::kFontWeightNormal);
             surface.GetFont().SetFontSize(12);
             surface.GetPath().MoveTo(8, index * kStep + 15);
             surface.WriteText(band.text);
@@ -102,7 +103,7 @@ void DrawPlainBands(cairo_t* cairo, int first, int end, double top)
         cairo_rectangle(cairo, 0, y, kContentWidth, kStep);
         cairo_fill(cairo);
         cairo_set_source_rgb(cairo, 1, 1, 1);
-        cairo_select_font_face(cairo, kFontFamily, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+        cairo_select_font_face(cairo, kLabelFontFamily, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
         cairo_set_font_size(cairo, 12);
         cairo_move_to(cairo, 8, y + 15);
         cairo_show_text(cairo, band.text);

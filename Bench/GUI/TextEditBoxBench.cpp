@@ -27,7 +27,7 @@ using namespace NativeUI;
 
 namespace {
 
-constexpr int kWidth = 300, kHeight = 23, kCharacters = 200;
+constexpr int kBoxWidth = 300, kBoxHeight = 23, kCharacters = 200;
 
 SEL Sel(const char* name) { return sel_registerName(name); }
 
@@ -44,15 +44,15 @@ struct COurs
 {
     COurs() : model(StartText().c_str())
     {
-        root = NativeUICreateView(CGRect{{0, 0}, {kWidth, kHeight}});
-        parent.SetSize(Core::C2DSize(kWidth, kHeight));
+        root = NativeUICreateView(CGRect{{0, 0}, {kBoxWidth, kBoxHeight}});
+        parent.SetSize(Core::C2DSize(kBoxWidth, kBoxHeight));
         parent.Create(root);
-        box.SetSize(Core::C2DSize(kWidth, kHeight));
+        box.SetSize(Core::C2DSize(kBoxWidth, kBoxHeight));
         box.CreateInWidget(&parent);
         field = static_cast<id>(box.GetNativeObject());
         objc_msgSend<BOOL>(field, Sel("becomeFirstResponder"));
         CGColorSpaceRef space = CGColorSpaceCreateDeviceRGB();
-        context = CGBitmapContextCreate(nullptr, kWidth, kHeight, 8, kWidth * 4, space, 0x2002);
+        context = CGBitmapContextCreate(nullptr, kBoxWidth, kBoxHeight, 8, kBoxWidth * 4, space, 0x2002);
         CGColorSpaceRelease(space);
         typed.type = NSEventTypeKeyDown;
         typed.characters = typed.charactersIgnoringModifiers = "x";
@@ -70,7 +70,7 @@ struct COurs
     void Keystroke()
     {
         NativeUIDispatchEvent(field, (toggle = !toggle) ? typed : erased);
-        NativeUIDrawViewTree(field, CGRect{{0, 0}, {kWidth, kHeight}}, context, 1);
+        NativeUIDrawViewTree(field, CGRect{{0, 0}, {kBoxWidth, kBoxHeight}}, context, 1);
     }
 
     DataModel::CCaptureText model;
@@ -88,7 +88,7 @@ struct CPlainPango
 {
     CPlainPango() : shorter(StartText()), longer(StartText() + "x")
     {
-        surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight);
+        surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kBoxWidth, kBoxHeight);
         cairo = cairo_create(surface);
         layout = pango_cairo_create_layout(cairo);
         PangoFontDescription* description = pango_font_description_from_string("DejaVu Sans");

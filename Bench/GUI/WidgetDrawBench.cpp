@@ -37,9 +37,9 @@ using namespace NativeUI;
 
 namespace {
 
-constexpr int kWidth = 1000, kHeight = 600, kColumns = 10, kRows = 10;
-constexpr int kCellWidth = kWidth / kColumns, kCellHeight = kHeight / kRows;
-constexpr const char* kFontFamily = "DejaVu Sans";
+constexpr int kWindowWidth = 1000, kWindowHeight = 600, kColumns = 10, kRows = 10;
+constexpr int kCellWidth = kWindowWidth / kColumns, kCellHeight = kWindowHeight / kRows;
+using Bench::kLabelFontFamily;
 
 using CCell = Bench::CColoredLabel;
 
@@ -59,7 +59,8 @@ public:
         surface.FillPath();
         surface.GetPath().Clear();
         surface.GetSource().SetRGB(1, 1, 1);
-        surface.GetFont().SelectFontFace(kFontFamily, Graphics::kFontSlantNormal, Graphics::kFontWeightNormal);
+        surface.GetFont().SelectFontFace(kLabelFontFamily, Graphics::kFontSlantNormal,
+                                          Graphics::kFontWeightNormal);
         surface.GetFont().SetFontSize(12);
         surface.GetPath().MoveTo(8, 34);
         surface.WriteText(m_Cell.text);
@@ -98,7 +99,7 @@ void DrawPlain(cairo_t* cairo)
         cairo_rectangle(cairo, x, y, kCellWidth, kCellHeight);
         cairo_fill(cairo);
         cairo_set_source_rgb(cairo, 1, 1, 1);
-        cairo_select_font_face(cairo, kFontFamily, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+        cairo_select_font_face(cairo, kLabelFontFamily, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
         cairo_set_font_size(cairo, 12);
         cairo_move_to(cairo, x + 8, y + 34);
         cairo_show_text(cairo, cell.text);
@@ -116,7 +117,8 @@ void BM_FullRedrawOfAHundredWidgets(benchmark::State& state)
     Platform::CX11MainLoop& loop = Platform::CX11MainLoop::GetMain();
     NativeUISetBackingScaleOverride(scale);
     {
-        id window = NativeUICreateWindow(NativeUIWindowClass(), CGRect{{0, 0}, {kWidth, kHeight}}, 0);
+        id window =
+            NativeUICreateWindow(NativeUIWindowClass(), CGRect{{0, 0}, {kWindowWidth, kWindowHeight}}, 0);
         id content = objc_msgSend<id>(window, sel_registerName("contentView"));
         std::vector<std::unique_ptr<CCellWidget>> widgets;
         for (int index = 0; index < kColumns * kRows; ++index) {
@@ -130,7 +132,8 @@ void BM_FullRedrawOfAHundredWidgets(benchmark::State& state)
         for (int pass = 0; pass < 20; ++pass)
             loop.RunPass(Platform::kRunLoopDefaultMode, 5);
 
-        const int pixelsWide = static_cast<int>(kWidth * scale), pixelsHigh = static_cast<int>(kHeight * scale);
+        const int pixelsWide = static_cast<int>(kWindowWidth * scale);
+        const int pixelsHigh = static_cast<int>(kWindowHeight * scale);
         Bench::CPlainWindow plain(plainDisplay, pixelsWide, pixelsHigh);
         cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixelsWide, pixelsHigh);
         cairo_surface_set_device_scale(image, scale, scale);
@@ -177,7 +180,8 @@ void BM_ThousandInvalidationsOfOneWidget(benchmark::State& state)
     Platform::CX11MainLoop& loop = Platform::CX11MainLoop::GetMain();
     NativeUISetBackingScaleOverride(1);
     {
-        id window = NativeUICreateWindow(NativeUIWindowClass(), CGRect{{0, 0}, {kWidth, kHeight}}, 0);
+        id window =
+            NativeUICreateWindow(NativeUIWindowClass(), CGRect{{0, 0}, {kWindowWidth, kWindowHeight}}, 0);
         id content = objc_msgSend<id>(window, sel_registerName("contentView"));
         CCellWidget widget(7);
         widget.SetSize(Core::C2DSize(kCellWidth, kCellHeight));

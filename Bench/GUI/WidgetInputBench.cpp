@@ -25,7 +25,7 @@ using namespace NativeUI;
 
 namespace {
 
-constexpr int kEvents = 10000;
+constexpr int kMotionEvents = 10000;
 
 class CPlainWidget : public GUI::CWidget
 {
@@ -34,7 +34,7 @@ public:
     bool CreateInWidget(GUI::IWidget* parent) override { return CreateViewInWidget(parent); }
 };
 
-class CCountingListener : public Core::TIArgCommand<const Core::C2DPoint&>
+class CCountingMotionListener : public Core::TIArgCommand<const Core::C2DPoint&>
 {
 public:
     void Execute(const Core::C2DPoint& position) override
@@ -45,17 +45,17 @@ public:
     long calls = 0;
 };
 
-long g_PlainCalls = 0;
-[[gnu::noinline]] void HandlePlain(const XEvent& event)
+long g_PlainMotionCalls = 0;
+[[gnu::noinline]] void HandlePlainMotion(const XEvent& event)
 {
-    g_PlainCalls += event.type == MotionNotify ? 1 : 0;
+    g_PlainMotionCalls += event.type == MotionNotify ? 1 : 0;
     benchmark::DoNotOptimize(event.xmotion.x);
 }
 
 // Motion with the first button held, as the server sends while a drag goes on.
 void SendMotion(Display* sender, Window target)
 {
-    for (int i = 0; i < kEvents; ++i)
+    for (int i = 0; i < kMotionEvents; ++i)
         Bench::SendMotion(sender, target, 10 + i % 100, 20 + i % 50, Button1Mask);
     XSync(sender, False);
 }
@@ -87,7 +87,7 @@ void BM_MotionToMouseMoveListeners(benchmark::State& state)
         CPlainWidget widget;
         widget.SetSize(Core::C2DSize(300, 200));
         widget.Create(objc_msgSend<id>(window, sel_registerName("contentView")));
-        CCountingListener listener;
+        CCountingMotionListener listener;
         widget.GetMouseMoveEvent().Connect(listener);
         objc_msgSend<void, id>(window, sel_registerName("makeKeyAndOrderFront:"), nullptr);
         for (int pass = 0; pass < 20; ++pass)
@@ -106,15 +106,16 @@ void BM_MotionToMouseMoveListeners(benchmark::State& state)
             SendMotion(sender, ours);
             listener.calls = 0;
             const auto start = std::chrono::steady_clock::now();
-            while (listener.calls < kEvents)
+            while (listener.calls < kMotionEvents)
                 loop.RunPass(Platform::kRunLoopDefaultMode, 100);
             oursTimes.push_back(Bench::SecondsSince(start));
 
             SendMotion(sender, plainWindow);
-            g_PlainCalls = 0;
-            theirs.push_back(Bench::TimePlainLoop(plain, g_PlainCalls, kEvents, &HandlePlain));
+            g_PlainMotionCalls = 0;
+            theirs.push_back(
+                Bench::TimePlainLoop(plain, g_PlainMotionCalls, kMotionEvents, &HandlePlainMotion));
         }
-        Bench::ReportPerEvent(state, oursTimes, theirs, kEvents);
+        Bench::ReportPerEvent(state, oursTimes, theirs, kMotionEvents);
         widget.GetMouseMoveEvent().DisconnectAll(&listener);
         widget.DestroyNativeObject();
         objc_msgSend(window, sel_registerName("close"));

@@ -6,6 +6,9 @@
 namespace Corvel::Bench
 {
 
+// The font of the labels' texts.
+inline constexpr const char* kLabelFontFamily = "DejaVu Sans";
+
 struct CColoredLabel
 {
     double red, green, blue;

@@ -11,6 +11,12 @@
 namespace Corvel::Bench
 {
 
+// The time from start until now, in milliseconds.
+inline double MillisecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
 // The median of the times (reorders them); 0 for none.
 inline double Median(std::vector<double>& times)
 {

@@ -15,7 +15,7 @@ using namespace Corvel::System;
 
 namespace {
 
-class CCount : public virtual Corvel::Core::ICommand
+class CCountingWork : public virtual Corvel::Core::ICommand
 {
 public:
     void Execute() override { ++m_Runs; }
@@ -25,7 +25,7 @@ public:
 void BM_WorkerPoolRoundTrip(benchmark::State& state)
 {
     CWorkerThreadsPool pool(1, -1.0f);
-    CCount work;
+    CCountingWork work;
     std::unique_ptr<IWaitablePoolWorkerTask> task(pool.AddWaitableTask(&work, 0));
     for (auto _ : state)
     {
@@ -47,7 +47,7 @@ void BM_MutexConditionHandOff(benchmark::State& state)
     bool requested = false;
     bool done = false;
     bool quit = false;
-    CCount work;
+    CCountingWork work;
     std::thread helper([&] {
         std::unique_lock lock(mutex);
         for (;;)

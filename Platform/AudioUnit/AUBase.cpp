@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Platform/AudioUnit/AUChannelLayout.h"
+#include "Platform/AudioUnit/AUStateWords.h"
 #include "Platform/AudioUnit/AudioUnitHost.h"
 #include "Platform/CoreFoundation/CFData.h"
 #include "Platform/CoreFoundation/CFDictionary.h"
@@ -70,22 +71,8 @@ CFTypeRef GetValue(CFDictionaryRef dictionary, const char* key)
     return found;
 }
 
-void AppendBigEndian(CFMutableDataRef data, UInt32 value)
-{
-    const UInt8 bytes[4] = {static_cast<UInt8>(value >> 24), static_cast<UInt8>(value >> 16),
-                            static_cast<UInt8>(value >> 8), static_cast<UInt8>(value)};
-    CFDataAppendBytes(data, bytes, 4);
-}
-
-bool ReadBigEndian(const UInt8*& data, const UInt8* end, UInt32& value)
-{
-    if (data == nullptr || end - data < 4)
-        return false;
-    value = (static_cast<UInt32>(data[0]) << 24) | (static_cast<UInt32>(data[1]) << 16) |
-            (static_cast<UInt32>(data[2]) << 8) | static_cast<UInt32>(data[3]);
-    data += 4;
-    return true;
-}
+using AUStateWords::AppendBigEndian;
+using AUStateWords::ReadBigEndian;
 
 } // namespace
 

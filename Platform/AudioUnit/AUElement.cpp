@@ -6,26 +6,13 @@
 #include <vector>
 
 #include "Platform/AudioUnit/AUBase.h"
+#include "Platform/AudioUnit/AUStateWords.h"
 
 namespace
 {
 
-void AppendBigEndian(CFMutableDataRef data, UInt32 value)
-{
-    const UInt8 bytes[4] = {static_cast<UInt8>(value >> 24), static_cast<UInt8>(value >> 16),
-                            static_cast<UInt8>(value >> 8), static_cast<UInt8>(value)};
-    CFDataAppendBytes(data, bytes, 4);
-}
-
-bool ReadBigEndian(const UInt8*& data, const UInt8* end, UInt32& value)
-{
-    if (end - data < 4)
-        return false;
-    value = (static_cast<UInt32>(data[0]) << 24) | (static_cast<UInt32>(data[1]) << 16) |
-            (static_cast<UInt32>(data[2]) << 8) | static_cast<UInt32>(data[3]);
-    data += 4;
-    return true;
-}
+using AUStateWords::AppendBigEndian;
+using AUStateWords::ReadBigEndian;
 
 // A saved value as the unit can take it: within the range it describes for the parameter,
 // its default for NaN. False when nothing usable is left (NaN of an undescribed parameter).

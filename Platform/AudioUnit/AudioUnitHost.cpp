@@ -576,14 +576,12 @@ UInt64 AudioGetCurrentHostTime()
 
 // ---- Parameter and property events ----------------------------------------------------------
 
-namespace
-{
-
 using DeliveryClock = std::chrono::steady_clock;
 
 // Events waiting for a listener's run loop. Filled by the notifying threads (one at a
 // time: they notify under the hub lock) and emptied by whoever holds deliverLock, so the
 // ring has one producer and one consumer: neither side allocates or waits on the other.
+// Held by OpaqueAUEventListener, so it shares its linkage.
 struct QueuedDelivery
 {
     struct Entry
@@ -612,6 +610,9 @@ struct QueuedDelivery
     // Dispatcher's own, under its lock.
     DeliveryClock::time_point nextDue{};
 };
+
+namespace
+{
 
 // Events a run-loop listener can hold before further ones are dropped.
 constexpr std::size_t kQueuedEventCapacity = 64;

@@ -6,22 +6,7 @@ using namespace CFLayer;
 
 namespace {
 
-const void* RetainValue(CFAllocatorRef, const void* value)
-{
-    return CFRetain(value);
-}
-
-void ReleaseValue(CFAllocatorRef, const void* value)
-{
-    CFRelease(value);
-}
-
-Boolean EqualValues(const void* a, const void* b)
-{
-    return CFEqual(a, b);
-}
-
-CFMutableArrayRef Make(CFIndex capacity, bool retains)
+CFMutableArrayRef MakeArray(CFIndex capacity, bool retains)
 {
     if (capacity < 0)
         return nullptr;
@@ -58,7 +43,7 @@ CFArrayRef CFArrayCreate(CFAllocatorRef, const void** values, CFIndex count, con
 {
     if (count < 0 || (values == nullptr && count > 0))
         return nullptr;
-    CFMutableArrayRef array = Make(0, callBacks != nullptr && callBacks->retain != nullptr);
+    CFMutableArrayRef array = MakeArray(0, callBacks != nullptr && callBacks->retain != nullptr);
     if (array == nullptr)
         return nullptr;
     try
@@ -77,7 +62,7 @@ CFArrayRef CFArrayCreate(CFAllocatorRef, const void** values, CFIndex count, con
 
 CFMutableArrayRef CFArrayCreateMutable(CFAllocatorRef, CFIndex capacity, const CFArrayCallBacks* callBacks)
 {
-    return Make(capacity, callBacks != nullptr && callBacks->retain != nullptr);
+    return MakeArray(capacity, callBacks != nullptr && callBacks->retain != nullptr);
 }
 
 CFArrayRef CFArrayCreateCopy(CFAllocatorRef, CFArrayRef array)
@@ -89,7 +74,7 @@ CFMutableArrayRef CFArrayCreateMutableCopy(CFAllocatorRef, CFIndex capacity, CFA
 {
     if (AsArray(source) == nullptr || (capacity > 0 && source->m_Values.size() > static_cast<std::size_t>(capacity)))
         return nullptr;
-    CFMutableArrayRef array = Make(capacity, source->m_Retains);
+    CFMutableArrayRef array = MakeArray(capacity, source->m_Retains);
     if (array == nullptr)
         return nullptr;
     for (const void* value : source->m_Values)

@@ -6,27 +6,12 @@ using namespace CFLayer;
 
 namespace {
 
-const void* RetainValue(CFAllocatorRef, const void* value)
-{
-    return CFRetain(value);
-}
-
-void ReleaseValue(CFAllocatorRef, const void* value)
-{
-    CFRelease(value);
-}
-
-Boolean EqualValues(const void* a, const void* b)
-{
-    return CFEqual(a, b);
-}
-
 CFHashCode HashValue(const void* value)
 {
     return CFHash(value);
 }
 
-CFMutableDictionaryRef Make(CFIndex capacity, const CFDictionaryValueCallBacks* valueCallBacks)
+CFMutableDictionaryRef MakeDictionary(CFIndex capacity, const CFDictionaryValueCallBacks* valueCallBacks)
 {
     if (capacity < 0)
         return nullptr;
@@ -99,7 +84,7 @@ CFDictionaryRef CFDictionaryCreate(CFAllocatorRef, const void** keys, const void
 {
     if (count < 0 || (count > 0 && (keys == nullptr || values == nullptr)))
         return nullptr;
-    CFMutableDictionaryRef dictionary = Make(0, valueCallBacks);
+    CFMutableDictionaryRef dictionary = MakeDictionary(0, valueCallBacks);
     for (CFIndex i = 0; dictionary != nullptr && i < count; ++i)
         Put(dictionary, keys[i], values[i], false, false);
     return dictionary;
@@ -108,7 +93,7 @@ CFDictionaryRef CFDictionaryCreate(CFAllocatorRef, const void** keys, const void
 CFMutableDictionaryRef CFDictionaryCreateMutable(CFAllocatorRef, CFIndex capacity, const CFDictionaryKeyCallBacks*,
                                                  const CFDictionaryValueCallBacks* valueCallBacks)
 {
-    return Make(capacity, valueCallBacks);
+    return MakeDictionary(capacity, valueCallBacks);
 }
 
 CFDictionaryRef CFDictionaryCreateCopy(CFAllocatorRef, CFDictionaryRef dictionary)
@@ -121,7 +106,8 @@ CFMutableDictionaryRef CFDictionaryCreateMutableCopy(CFAllocatorRef, CFIndex cap
     if (AsDictionary(source) == nullptr ||
         (capacity > 0 && source->m_Entries.size() > static_cast<std::size_t>(capacity)))
         return nullptr;
-    CFMutableDictionaryRef dictionary = Make(capacity, source->m_RetainsValues ? &kCFTypeDictionaryValueCallBacks : nullptr);
+    CFMutableDictionaryRef dictionary =
+        MakeDictionary(capacity, source->m_RetainsValues ? &kCFTypeDictionaryValueCallBacks : nullptr);
     if (dictionary == nullptr)
         return nullptr;
     for (const auto& entry : source->m_Entries)

@@ -62,6 +62,20 @@ T* NewObject(Args&&... args) noexcept
     }
 }
 
+// The callbacks of arrays and dictionaries that hold the layer's own values.
+inline const void* RetainValue(CFAllocatorRef, const void* value)
+{
+    return CFRetain(value);
+}
+inline void ReleaseValue(CFAllocatorRef, const void* value)
+{
+    CFRelease(value);
+}
+inline Boolean EqualValues(const void* a, const void* b)
+{
+    return CFEqual(a, b);
+}
+
 // UTF helpers shared by strings, URLs and the codecs.
 // Number of UTF-16 units of valid UTF-8 text; -1 when the text is not valid UTF-8
 // (overlong forms, surrogates and values above U+10FFFF are invalid).

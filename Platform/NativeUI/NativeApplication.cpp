@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "Platform/NativeUI/NativeObjectHelpers.h"
 #include "Platform/NativeUI/NativeWindow.h"
 #include "Platform/NativeUI/X11MainLoop.h"
 #include "Platform/ThreadRunLoop/ThreadRunLoop.h"
@@ -10,10 +11,10 @@ namespace NativeUI {
 
 namespace {
 
+using Detail::Sel;
+
 using Corvel::Platform::CThreadRunLoop;
 using Corvel::Platform::CX11MainLoop;
-
-SEL Sel(const char* name) { return sel_registerName(name); }
 
 struct Session
 {

@@ -22,10 +22,15 @@ namespace NativeUI {
 
 namespace {
 
+using Detail::AddMethod;
+using Detail::AnswerYes;
 using Detail::AsIMP;
+using Detail::Bounds;
+using Detail::DoNothingWithEvent;
+using Detail::Redraw;
 using Detail::Sel;
 
-const char* const g_StateVariable = "m_nativeButtonState";
+const char* const g_ButtonVariable = "m_nativeButtonState";
 constexpr double kTextInset = 8;
 constexpr double kArrowWidth = 16;
 
@@ -49,11 +54,10 @@ struct ButtonState
     unsigned long arrow = NSPopUpArrowAtCenter;
 };
 
-ButtonState* State(id button) { return Detail::StateOf<ButtonState>(button, NativeUIButtonClass(), g_StateVariable); }
-
-void Redraw(id self) { objc_msgSend<void, BOOL>(self, Sel("setNeedsDisplay:"), YES); }
-
-CGRect Bounds(id self) { return objc_msgSend<CGRect>(self, Sel("bounds")); }
+ButtonState* ButtonOf(id button)
+{
+    return Detail::StateOf<ButtonState>(button, NativeUIButtonClass(), g_ButtonVariable);
+}
 
 bool IsPopUp(id self) { return Detail::IsKind(self, NativeUIPopUpButtonClass()); }
 
@@ -66,7 +70,7 @@ bool IsDefault(id self)
 
 id Menu(const ButtonState& state) { return state.cell != nullptr ? objc_msgSend<id>(state.cell, Sel("menu")) : nullptr; }
 
-long ItemCount(const ButtonState& state)
+long PopUpItemCount(const ButtonState& state)
 {
     id menu = Menu(state);
     return menu != nullptr ? objc_msgSend<long>(menu, Sel("numberOfItems")) : 0;
@@ -78,7 +82,7 @@ long SelectedIndex(ButtonState& state)
     if (state.cell == nullptr)
         return -1;
     long index = objc_msgSend<long>(state.cell, Sel("indexOfSelectedItem"));
-    const long count = ItemCount(state);
+    const long count = PopUpItemCount(state);
     if ((index < 0 || index >= count) && count > 0 && !state.pullsDown) {
         objc_msgSend<void, long>(state.cell, Sel("selectItemAtIndex:"), 0);
         index = 0;
@@ -96,7 +100,7 @@ std::string ShownTitle(id self, ButtonState& state)
     return text != nullptr ? text : "";
 }
 
-PangoLayout* MakeLayout(cairo_t* cairo, const ButtonState& state, const std::string& text)
+PangoLayout* MakeTitleLayout(cairo_t* cairo, const ButtonState& state, const std::string& text)
 {
     PangoLayout* layout = pango_cairo_create_layout(cairo);
     pango_layout_set_single_paragraph_mode(layout, TRUE);
@@ -128,7 +132,7 @@ void DrawText(cairo_t* cairo, const ButtonState& state, const std::string& text,
 {
     if (text.empty())
         return;
-    PangoLayout* layout = MakeLayout(cairo, state, text);
+    PangoLayout* layout = MakeTitleLayout(cairo, state, text);
     int textWidth = 0, textHeight = 0;
     pango_layout_get_size(layout, &textWidth, &textHeight);
     const double w = static_cast<double>(textWidth) / PANGO_SCALE, h = static_cast<double>(textHeight) / PANGO_SCALE;
@@ -224,89 +228,88 @@ void DrawButton(id self, cairo_t* cairo, ButtonState& state, const CGSize& size)
 
 // --- methods ---
 
-id InitWithFrame(id self, SEL selector, CGRect frame)
+id ButtonInitWithFrame(id self, SEL selector, CGRect frame)
 {
     objc_super super{self, NativeUIViewClass()};
     self = objc_msgSendSuper<id, CGRect>(&super, selector, frame);
-    State(self);
+    ButtonOf(self);
     return self;
 }
 
-void Dealloc(id self, SEL selector)
+void ButtonDealloc(id self, SEL selector)
 {
-    if (ButtonState* state = Detail::Variable<ButtonState>(self, g_StateVariable)) {
+    if (ButtonState* state = Detail::Variable<ButtonState>(self, g_ButtonVariable)) {
         if (state->font != nullptr)
             g_object_unref(state->font);
         Detail::Release(state->cell);
         delete state;
-        object_setInstanceVariable(self, g_StateVariable, nullptr);
+        object_setInstanceVariable(self, g_ButtonVariable, nullptr);
     }
     objc_super super{self, NativeUIViewClass()};
     objc_msgSendSuper(&super, selector);
 }
 
-const char* Title(id self, SEL)
+const char* ButtonTitle(id self, SEL)
 {
     // Lives until the next call on this thread, as the platform's autoreleased text would.
     std::string* shown = TThreadHeapCache<std::string>::Get();
     if (shown == nullptr)
         return "";
-    *shown = ShownTitle(self, *State(self));
+    *shown = ShownTitle(self, *ButtonOf(self));
     return shown->c_str();
 }
 
-void SetTitle(id self, SEL, const char* title)
+void ButtonSetTitle(id self, SEL, const char* title)
 {
-    State(self)->title = title != nullptr ? title : "";
+    ButtonOf(self)->title = title != nullptr ? title : "";
     Redraw(self);
 }
 
-unsigned long BezelStyle(id self, SEL) { return State(self)->bezel; }
+unsigned long BezelStyle(id self, SEL) { return ButtonOf(self)->bezel; }
 void SetBezelStyle(id self, SEL, unsigned long style)
 {
-    State(self)->bezel = style;
+    ButtonOf(self)->bezel = style;
     Redraw(self);
 }
-unsigned long ButtonType(id self, SEL) { return State(self)->type; }
+unsigned long ButtonType(id self, SEL) { return ButtonOf(self)->type; }
 void SetButtonType(id self, SEL, unsigned long type)
 {
-    State(self)->type = type;
+    ButtonOf(self)->type = type;
     Redraw(self);
 }
-long StateValue(id self, SEL) { return State(self)->state; }
+long StateValue(id self, SEL) { return ButtonOf(self)->state; }
 void SetStateValue(id self, SEL, long value)
 {
-    State(self)->state = value != NSControlStateValueOff ? NSControlStateValueOn : NSControlStateValueOff;
+    ButtonOf(self)->state = value != NSControlStateValueOff ? NSControlStateValueOn : NSControlStateValueOff;
     Redraw(self);
 }
-BOOL AllowsMixedState(id self, SEL) { return State(self)->mixed ? YES : NO; }
-void SetAllowsMixedState(id self, SEL, BOOL mixed) { State(self)->mixed = mixed != NO; }
-BOOL IsEnabled(id self, SEL) { return State(self)->enabled ? YES : NO; }
-void SetEnabled(id self, SEL, BOOL enabled)
+BOOL AllowsMixedState(id self, SEL) { return ButtonOf(self)->mixed ? YES : NO; }
+void SetAllowsMixedState(id self, SEL, BOOL mixed) { ButtonOf(self)->mixed = mixed != NO; }
+BOOL ButtonIsEnabled(id self, SEL) { return ButtonOf(self)->enabled ? YES : NO; }
+void ButtonSetEnabled(id self, SEL, BOOL enabled)
 {
-    ButtonState* state = State(self);
+    ButtonState* state = ButtonOf(self);
     state->enabled = enabled != NO;
     if (!state->enabled)
         state->pressed = state->highlight = false;
     Redraw(self);
 }
-id Target(id self, SEL) { return State(self)->target; }
-void SetTarget(id self, SEL, id target) { State(self)->target = target; }
-SEL Action(id self, SEL) { return State(self)->action; }
-void SetAction(id self, SEL, SEL action) { State(self)->action = action; }
-void* Font(id self, SEL) { return State(self)->font; }
-void SetFont(id self, SEL, void* font)
+id ButtonTarget(id self, SEL) { return ButtonOf(self)->target; }
+void ButtonSetTarget(id self, SEL, id target) { ButtonOf(self)->target = target; }
+SEL ButtonAction(id self, SEL) { return ButtonOf(self)->action; }
+void ButtonSetAction(id self, SEL, SEL action) { ButtonOf(self)->action = action; }
+void* ButtonFont(id self, SEL) { return ButtonOf(self)->font; }
+void ButtonSetFont(id self, SEL, void* font)
 {
-    if (NativeUIKeepControlFont(State(self)->font, font))
+    if (NativeUIKeepControlFont(ButtonOf(self)->font, font))
         Redraw(self);
 }
-id Cell(id self, SEL) { return self; }
-BOOL AnswerYes(id, SEL) { return YES; }
-BOOL AcceptsFirstResponder(id self, SEL) { return State(self)->enabled ? YES : NO; }
+id ButtonCell(id self, SEL) { return self; }
+BOOL ButtonAcceptsFirstResponder(id self, SEL) { return ButtonOf(self)->enabled ? YES : NO; }
 
-BOOL BecomeFirstResponder(id self, SEL)
+BOOL ButtonBecomeFirstResponder(id self, SEL)
 {
-    ButtonState* state = State(self);
+    ButtonState* state = ButtonOf(self);
     if (!state->enabled)
         return NO;
     state->focused = true;
@@ -314,14 +317,14 @@ BOOL BecomeFirstResponder(id self, SEL)
     return YES;
 }
 
-BOOL ResignFirstResponder(id self, SEL)
+BOOL ButtonResignFirstResponder(id self, SEL)
 {
-    State(self)->focused = false;
+    ButtonOf(self)->focused = false;
     Redraw(self);
     return YES;
 }
 
-void SendAction(id self, ButtonState& state)
+void SendButtonAction(id self, ButtonState& state)
 {
     if (state.target != nullptr && state.action != nullptr)
         objc_msgSend<void, id>(state.target, state.action, self);
@@ -331,7 +334,7 @@ void SendAction(id self, ButtonState& state)
 // selection.
 void TrackItems(id self, ButtonState& state)
 {
-    if (state.cell == nullptr || ItemCount(state) == 0)
+    if (state.cell == nullptr || PopUpItemCount(state) == 0)
         return;
     objc_msgSend(self, Sel("retain"));
     id cell = state.cell;
@@ -339,7 +342,7 @@ void TrackItems(id self, ButtonState& state)
     state.highlight = true;
     Redraw(self);
     objc_msgSend<void, CGRect, id>(cell, Sel("performClickWithFrame:inView:"), Bounds(self), self);
-    if (ButtonState* after = State(self)) {
+    if (ButtonState* after = ButtonOf(self)) {
         after->highlight = after->pressed = false;
         Redraw(self);
     }
@@ -349,7 +352,7 @@ void TrackItems(id self, ButtonState& state)
 
 void PerformClick(id self, SEL, id)
 {
-    ButtonState* state = State(self);
+    ButtonState* state = ButtonOf(self);
     if (!state->enabled)
         return;
     if (IsPopUp(self)) {
@@ -360,7 +363,7 @@ void PerformClick(id self, SEL, id)
         state->state = state->state == NSControlStateValueOn ? NSControlStateValueOff : NSControlStateValueOn;
     Redraw(self);
     objc_msgSend(self, Sel("retain"));
-    SendAction(self, *state);
+    SendButtonAction(self, *state);
     objc_msgSend(self, Sel("release"));
 }
 
@@ -375,9 +378,9 @@ bool IsInside(id self, id event)
     return point.x >= 0 && point.y >= 0 && point.x < bounds.size.width && point.y < bounds.size.height;
 }
 
-void MouseDown(id self, SEL, id event)
+void ButtonMouseDown(id self, SEL, id event)
 {
-    ButtonState* state = State(self);
+    ButtonState* state = ButtonOf(self);
     if (!state->enabled)
         return;
     if (IsPopUp(self)) {
@@ -388,9 +391,9 @@ void MouseDown(id self, SEL, id event)
     Redraw(self);
 }
 
-void MouseDragged(id self, SEL, id event)
+void ButtonMouseDragged(id self, SEL, id event)
 {
-    ButtonState* state = State(self);
+    ButtonState* state = ButtonOf(self);
     if (!state->pressed)
         return;
     const bool inside = IsInside(self, event);
@@ -400,9 +403,9 @@ void MouseDragged(id self, SEL, id event)
     }
 }
 
-void MouseUp(id self, SEL, id event)
+void ButtonMouseUp(id self, SEL, id event)
 {
-    ButtonState* state = State(self);
+    ButtonState* state = ButtonOf(self);
     if (!state->pressed)
         return;
     state->pressed = state->highlight = false;
@@ -411,7 +414,7 @@ void MouseUp(id self, SEL, id event)
         PerformClick(self, nullptr, event);
 }
 
-void KeyDown(id self, SEL, id event)
+void ButtonKeyDown(id self, SEL, id event)
 {
     const NativeEventRecord* record = NativeUIGetEventRecord(event);
     if (record == nullptr || (record->modifierFlags & NSEventModifierFlagCommand) != 0)
@@ -420,11 +423,9 @@ void KeyDown(id self, SEL, id event)
         PerformClick(self, nullptr, event);
 }
 
-void DoNothingWithEvent(id, SEL, id) {}
-
-void DrawRect(id self, SEL, CGRect)
+void ButtonDrawRect(id self, SEL, CGRect)
 {
-    ButtonState* state = State(self);
+    ButtonState* state = ButtonOf(self);
     id context = NativeUICurrentGraphicsContext();
     auto port = static_cast<CGContextRef>(objc_msgSend<void*>(context, Sel("graphicsPort")));
     cairo_t* cairo = port != nullptr ? NativeUICreateCairoForContext(port) : nullptr;
@@ -446,7 +447,7 @@ id PopUpInitWithFramePullsDown(id self, SEL, CGRect frame, BOOL pullsDown)
 {
     objc_super super{self, NativeUIButtonClass()};
     self = objc_msgSendSuper<id, CGRect>(&super, Sel("initWithFrame:"), frame);
-    if (ButtonState* state = State(self)) {
+    if (ButtonState* state = ButtonOf(self)) {
         state->pullsDown = pullsDown != NO;
         state->cell = objc_msgSend<id, id, BOOL>(objc_alloc(NativeUIPopUpButtonCellClass()),
                                                  Sel("initTextCell:pullsDown:"), nullptr, pullsDown);
@@ -459,27 +460,27 @@ id PopUpInitWithFramePullsDown(id self, SEL, CGRect frame, BOOL pullsDown)
 
 id PopUpInitWithFrame(id self, SEL, CGRect frame) { return PopUpInitWithFramePullsDown(self, nullptr, frame, NO); }
 
-id PopUpMenu(id self, SEL) { return Menu(*State(self)); }
+id PopUpMenu(id self, SEL) { return Menu(*ButtonOf(self)); }
 void PopUpSetMenu(id self, SEL, id menu)
 {
-    if (id cell = State(self)->cell)
+    if (id cell = ButtonOf(self)->cell)
         objc_msgSend<void, id>(cell, Sel("setMenu:"), menu);
     Redraw(self);
 }
-BOOL PopUpPullsDown(id self, SEL) { return State(self)->pullsDown ? YES : NO; }
-void PopUpSetPullsDown(id self, SEL, BOOL pullsDown) { State(self)->pullsDown = pullsDown != NO; }
+BOOL PopUpPullsDown(id self, SEL) { return ButtonOf(self)->pullsDown ? YES : NO; }
+void PopUpSetPullsDown(id self, SEL, BOOL pullsDown) { ButtonOf(self)->pullsDown = pullsDown != NO; }
 void PopUpSetAutoenablesItems(id self, SEL, BOOL on)
 {
-    ButtonState* state = State(self);
+    ButtonState* state = ButtonOf(self);
     if (state->cell != nullptr)
         objc_msgSend<void, BOOL>(state->cell, Sel("setAutoenablesItems:"), on);
     if (id menu = Menu(*state))
         objc_msgSend<void, BOOL>(menu, Sel("setAutoenablesItems:"), on);
 }
-long PopUpNumberOfItems(id self, SEL) { return ItemCount(*State(self)); }
+long PopUpNumberOfItems(id self, SEL) { return PopUpItemCount(*ButtonOf(self)); }
 void PopUpRemoveAllItems(id self, SEL)
 {
-    ButtonState* state = State(self);
+    ButtonState* state = ButtonOf(self);
     if (id menu = Menu(*state))
         objc_msgSend(menu, Sel("removeAllItems"));
     if (state->cell != nullptr)
@@ -488,7 +489,7 @@ void PopUpRemoveAllItems(id self, SEL)
 }
 void PopUpAddItemWithTitle(id self, SEL, id title)
 {
-    if (id menu = Menu(*State(self))) {
+    if (id menu = Menu(*ButtonOf(self))) {
         id empty = NativeUICreateString("");
         objc_msgSend<id, id, SEL, id>(menu, Sel("addItemWithTitle:action:keyEquivalent:"), title, nullptr, empty);
         Detail::Release(empty);
@@ -497,7 +498,7 @@ void PopUpAddItemWithTitle(id self, SEL, id title)
 }
 void PopUpSelectItemAtIndex(id self, SEL, long index)
 {
-    ButtonState* state = State(self);
+    ButtonState* state = ButtonOf(self);
     if (state->cell == nullptr)
         return;
     id menu = Menu(*state);
@@ -512,12 +513,12 @@ void PopUpSelectItemAtIndex(id self, SEL, long index)
     }
     Redraw(self);
 }
-long PopUpIndexOfSelectedItem(id self, SEL) { return SelectedIndex(*State(self)); }
+long PopUpIndexOfSelectedItem(id self, SEL) { return SelectedIndex(*ButtonOf(self)); }
 void PopUpSynchronizeTitle(id self, SEL) { Redraw(self); }
-unsigned long PopUpArrowPosition(id self, SEL) { return State(self)->arrow; }
+unsigned long PopUpArrowPosition(id self, SEL) { return ButtonOf(self)->arrow; }
 void PopUpSetArrowPosition(id self, SEL, unsigned long position)
 {
-    State(self)->arrow = position;
+    ButtonOf(self)->arrow = position;
     Redraw(self);
 }
 
@@ -532,50 +533,44 @@ void PopUpKeyDown(id self, SEL, id event)
         PerformClick(self, nullptr, event);
 }
 
-template <class F>
-void Add(Class cls, const char* selector, F function, const char* types)
-{
-    class_addMethod(cls, Sel(selector), AsIMP(function), types);
-}
-
 Class BuildButtonClass()
 {
     Class cls = objc_allocateClassPair(NativeUIViewClass(), "NSButton", 0);
     if (cls == nullptr)
         return objc_getClass("NSButton");
-    class_addIvar(cls, g_StateVariable, sizeof(void*), 3, "^v");
-    Add(cls, "initWithFrame:", &InitWithFrame, "@@:{CGRect}");
-    Add(cls, "dealloc", &Dealloc, "v@:");
-    Add(cls, "title", &Title, "*@:");
-    Add(cls, "setTitle:", &SetTitle, "v@:*");
-    Add(cls, "bezelStyle", &BezelStyle, "Q@:");
-    Add(cls, "setBezelStyle:", &SetBezelStyle, "v@:Q");
-    Add(cls, "buttonType", &ButtonType, "Q@:");
-    Add(cls, "setButtonType:", &SetButtonType, "v@:Q");
-    Add(cls, "state", &StateValue, "q@:");
-    Add(cls, "setState:", &SetStateValue, "v@:q");
-    Add(cls, "allowsMixedState", &AllowsMixedState, "c@:");
-    Add(cls, "setAllowsMixedState:", &SetAllowsMixedState, "v@:c");
-    Add(cls, "isEnabled", &IsEnabled, "c@:");
-    Add(cls, "setEnabled:", &SetEnabled, "v@:c");
-    Add(cls, "target", &Target, "@@:");
-    Add(cls, "setTarget:", &SetTarget, "v@:@");
-    Add(cls, "action", &Action, ":@:");
-    Add(cls, "setAction:", &SetAction, "v@::");
-    Add(cls, "font", &Font, "^v@:");
-    Add(cls, "setFont:", &SetFont, "v@:^v");
-    Add(cls, "cell", &Cell, "@@:");
-    Add(cls, "isFlipped", &AnswerYes, "c@:");
-    Add(cls, "acceptsFirstResponder", &AcceptsFirstResponder, "c@:");
-    Add(cls, "becomeFirstResponder", &BecomeFirstResponder, "c@:");
-    Add(cls, "resignFirstResponder", &ResignFirstResponder, "c@:");
-    Add(cls, "performClick:", &PerformClick, "v@:@");
-    Add(cls, "mouseDown:", &MouseDown, "v@:@");
-    Add(cls, "mouseDragged:", &MouseDragged, "v@:@");
-    Add(cls, "mouseUp:", &MouseUp, "v@:@");
-    Add(cls, "keyDown:", &KeyDown, "v@:@");
-    Add(cls, "keyUp:", &DoNothingWithEvent, "v@:@");
-    Add(cls, "drawRect:", &DrawRect, "v@:{CGRect}");
+    class_addIvar(cls, g_ButtonVariable, sizeof(void*), 3, "^v");
+    AddMethod(cls, "initWithFrame:", &ButtonInitWithFrame, "@@:{CGRect}");
+    AddMethod(cls, "dealloc", &ButtonDealloc, "v@:");
+    AddMethod(cls, "title", &ButtonTitle, "*@:");
+    AddMethod(cls, "setTitle:", &ButtonSetTitle, "v@:*");
+    AddMethod(cls, "bezelStyle", &BezelStyle, "Q@:");
+    AddMethod(cls, "setBezelStyle:", &SetBezelStyle, "v@:Q");
+    AddMethod(cls, "buttonType", &ButtonType, "Q@:");
+    AddMethod(cls, "setButtonType:", &SetButtonType, "v@:Q");
+    AddMethod(cls, "state", &StateValue, "q@:");
+    AddMethod(cls, "setState:", &SetStateValue, "v@:q");
+    AddMethod(cls, "allowsMixedState", &AllowsMixedState, "c@:");
+    AddMethod(cls, "setAllowsMixedState:", &SetAllowsMixedState, "v@:c");
+    AddMethod(cls, "isEnabled", &ButtonIsEnabled, "c@:");
+    AddMethod(cls, "setEnabled:", &ButtonSetEnabled, "v@:c");
+    AddMethod(cls, "target", &ButtonTarget, "@@:");
+    AddMethod(cls, "setTarget:", &ButtonSetTarget, "v@:@");
+    AddMethod(cls, "action", &ButtonAction, ":@:");
+    AddMethod(cls, "setAction:", &ButtonSetAction, "v@::");
+    AddMethod(cls, "font", &ButtonFont, "^v@:");
+    AddMethod(cls, "setFont:", &ButtonSetFont, "v@:^v");
+    AddMethod(cls, "cell", &ButtonCell, "@@:");
+    AddMethod(cls, "isFlipped", &AnswerYes, "c@:");
+    AddMethod(cls, "acceptsFirstResponder", &ButtonAcceptsFirstResponder, "c@:");
+    AddMethod(cls, "becomeFirstResponder", &ButtonBecomeFirstResponder, "c@:");
+    AddMethod(cls, "resignFirstResponder", &ButtonResignFirstResponder, "c@:");
+    AddMethod(cls, "performClick:", &PerformClick, "v@:@");
+    AddMethod(cls, "mouseDown:", &ButtonMouseDown, "v@:@");
+    AddMethod(cls, "mouseDragged:", &ButtonMouseDragged, "v@:@");
+    AddMethod(cls, "mouseUp:", &ButtonMouseUp, "v@:@");
+    AddMethod(cls, "keyDown:", &ButtonKeyDown, "v@:@");
+    AddMethod(cls, "keyUp:", &DoNothingWithEvent, "v@:@");
+    AddMethod(cls, "drawRect:", &ButtonDrawRect, "v@:{CGRect}");
     objc_registerClassPair(cls);
     return cls;
 }
@@ -585,22 +580,22 @@ Class BuildPopUpButtonClass()
     Class cls = objc_allocateClassPair(NativeUIButtonClass(), "NSPopUpButton", 0);
     if (cls == nullptr)
         return objc_getClass("NSPopUpButton");
-    Add(cls, "initWithFrame:", &PopUpInitWithFrame, "@@:{CGRect}");
-    Add(cls, "initWithFrame:pullsDown:", &PopUpInitWithFramePullsDown, "@@:{CGRect}c");
-    Add(cls, "menu", &PopUpMenu, "@@:");
-    Add(cls, "setMenu:", &PopUpSetMenu, "v@:@");
-    Add(cls, "pullsDown", &PopUpPullsDown, "c@:");
-    Add(cls, "setPullsDown:", &PopUpSetPullsDown, "v@:c");
-    Add(cls, "setAutoenablesItems:", &PopUpSetAutoenablesItems, "v@:c");
-    Add(cls, "numberOfItems", &PopUpNumberOfItems, "q@:");
-    Add(cls, "removeAllItems", &PopUpRemoveAllItems, "v@:");
-    Add(cls, "addItemWithTitle:", &PopUpAddItemWithTitle, "v@:@");
-    Add(cls, "selectItemAtIndex:", &PopUpSelectItemAtIndex, "v@:q");
-    Add(cls, "indexOfSelectedItem", &PopUpIndexOfSelectedItem, "q@:");
-    Add(cls, "synchronizeTitleAndSelectedItem", &PopUpSynchronizeTitle, "v@:");
-    Add(cls, "arrowPosition", &PopUpArrowPosition, "Q@:");
-    Add(cls, "setArrowPosition:", &PopUpSetArrowPosition, "v@:Q");
-    Add(cls, "keyDown:", &PopUpKeyDown, "v@:@");
+    AddMethod(cls, "initWithFrame:", &PopUpInitWithFrame, "@@:{CGRect}");
+    AddMethod(cls, "initWithFrame:pullsDown:", &PopUpInitWithFramePullsDown, "@@:{CGRect}c");
+    AddMethod(cls, "menu", &PopUpMenu, "@@:");
+    AddMethod(cls, "setMenu:", &PopUpSetMenu, "v@:@");
+    AddMethod(cls, "pullsDown", &PopUpPullsDown, "c@:");
+    AddMethod(cls, "setPullsDown:", &PopUpSetPullsDown, "v@:c");
+    AddMethod(cls, "setAutoenablesItems:", &PopUpSetAutoenablesItems, "v@:c");
+    AddMethod(cls, "numberOfItems", &PopUpNumberOfItems, "q@:");
+    AddMethod(cls, "removeAllItems", &PopUpRemoveAllItems, "v@:");
+    AddMethod(cls, "addItemWithTitle:", &PopUpAddItemWithTitle, "v@:@");
+    AddMethod(cls, "selectItemAtIndex:", &PopUpSelectItemAtIndex, "v@:q");
+    AddMethod(cls, "indexOfSelectedItem", &PopUpIndexOfSelectedItem, "q@:");
+    AddMethod(cls, "synchronizeTitleAndSelectedItem", &PopUpSynchronizeTitle, "v@:");
+    AddMethod(cls, "arrowPosition", &PopUpArrowPosition, "Q@:");
+    AddMethod(cls, "setArrowPosition:", &PopUpSetArrowPosition, "v@:Q");
+    AddMethod(cls, "keyDown:", &PopUpKeyDown, "v@:@");
     objc_registerClassPair(cls);
     return cls;
 }
@@ -621,7 +616,7 @@ Class NativeUIPopUpButtonClass()
 
 bool NativeUIButtonIsHighlighted(id button)
 {
-    const ButtonState* state = Detail::IsKind(button, NativeUIButtonClass()) ? State(button) : nullptr;
+    const ButtonState* state = Detail::IsKind(button, NativeUIButtonClass()) ? ButtonOf(button) : nullptr;
     return state != nullptr && state->highlight;
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Platform/NativeUI/NativeObjectHelpers.h"
+
 namespace NativeUI {
 
 const char* const NSCalibratedRGBColorSpace = "NSCalibratedRGBColorSpace";
@@ -10,19 +12,19 @@ const char* const NSDeviceRGBColorSpace = "NSDeviceRGBColorSpace";
 
 namespace {
 
+using Detail::Sel;
+
 struct Components
 {
     double red, green, blue, alpha;
 };
 
-SEL Sel(const char* name) { return sel_registerName(name); }
+Components& ComponentsOf(id self) { return *static_cast<Components*>(object_getIndexedIvars(self)); }
 
-Components& Of(id self) { return *static_cast<Components*>(object_getIndexedIvars(self)); }
-
-double Red(id self, SEL) { return Of(self).red; }
-double Green(id self, SEL) { return Of(self).green; }
-double Blue(id self, SEL) { return Of(self).blue; }
-double Alpha(id self, SEL) { return Of(self).alpha; }
+double Red(id self, SEL) { return ComponentsOf(self).red; }
+double Green(id self, SEL) { return ComponentsOf(self).green; }
+double Blue(id self, SEL) { return ComponentsOf(self).blue; }
+double Alpha(id self, SEL) { return ComponentsOf(self).alpha; }
 
 id UsingColorSpaceName(id self, SEL, const char* name)
 {
@@ -56,8 +58,8 @@ Class NativeUIColorClass()
 id NativeUICreateColor(double red, double green, double blue, double alpha)
 {
     id colour = class_createInstance(NativeUIColorClass(), sizeof(Components));
-    Of(colour) = Components{std::clamp(red, 0.0, 1.0), std::clamp(green, 0.0, 1.0), std::clamp(blue, 0.0, 1.0),
-                            std::clamp(alpha, 0.0, 1.0)};
+    ComponentsOf(colour) = Components{std::clamp(red, 0.0, 1.0), std::clamp(green, 0.0, 1.0),
+                                      std::clamp(blue, 0.0, 1.0), std::clamp(alpha, 0.0, 1.0)};
     return colour;
 }
 

@@ -22,26 +22,26 @@ const char* const NSColorPanelColorDidChangeNotification = "NSColorPanelColorDid
 namespace {
 
 using Detail::AsIMP;
+using Detail::kPanelButtonHeight;
+using Detail::kPanelButtonWidth;
+using Detail::kPanelFontSize;
+using Detail::kPanelMargin;
 using Detail::Sel;
 
-const char* const kStateName = "nativeUIColorPanelState";
+const char* const kColorPanelVariable = "nativeUIColorPanelState";
 
 // The panel's look, in points.
-constexpr double kWidth = 300;
-constexpr double kHeight = 230;
-constexpr double kMargin = 12;
+constexpr double kColorPanelWidth = 300;
+constexpr double kColorPanelHeight = 230;
 constexpr double kSwatchHeight = 60;
-constexpr double kRowTop = kMargin + kSwatchHeight + 14;
-constexpr double kRowHeight = 32;
+constexpr double kRowTop = kPanelMargin + kSwatchHeight + 14;
+constexpr double kChannelRowHeight = 32;
 constexpr double kLabelWidth = 52;
 constexpr double kValueWidth = 40;
 constexpr double kTrackHeight = 6;
 constexpr double kKnobRadius = 7;
-constexpr double kButtonWidth = 80;
-constexpr double kButtonHeight = 28;
-constexpr double kFontSize = 12;
 
-struct PanelState
+struct ColorPanelState
 {
     int bytes[3] = {255, 255, 255};
     bool continuous = false;
@@ -51,67 +51,75 @@ struct PanelState
     id view = nullptr;     // the content view, owned by the window
 };
 
-PanelState* State(id panel) { return Detail::StateOf<PanelState>(panel, NativeUIColorPanelClass(), kStateName); }
+ColorPanelState* ColorPanelOf(id panel)
+{
+    return Detail::StateOf<ColorPanelState>(panel, NativeUIColorPanelClass(), kColorPanelVariable);
+}
 
 CGRect TrackRect(int channel)
 {
-    const double left = kMargin + kLabelWidth + kKnobRadius;
-    const double right = kWidth - kMargin - kValueWidth - kKnobRadius;
-    const double middle = kRowTop + channel * kRowHeight + kRowHeight / 2;
+    const double left = kPanelMargin + kLabelWidth + kKnobRadius;
+    const double right = kColorPanelWidth - kPanelMargin - kValueWidth - kKnobRadius;
+    const double middle = kRowTop + channel * kChannelRowHeight + kChannelRowHeight / 2;
     return CGRect{{left, middle - kTrackHeight / 2}, {right - left, kTrackHeight}};
 }
 
-CGRect PartRect(int part)
+CGRect ColorPartRect(int part)
 {
     switch (part) {
-    case kColorPanelSwatch: return CGRect{{kMargin, kMargin}, {kWidth - 2 * kMargin, kSwatchHeight}};
+    case kColorPanelSwatch:
+        return CGRect{{kPanelMargin, kPanelMargin}, {kColorPanelWidth - 2 * kPanelMargin, kSwatchHeight}};
     case kColorPanelRedSlider:
     case kColorPanelGreenSlider:
     case kColorPanelBlueSlider: return TrackRect(part - kColorPanelRedSlider);
     case kColorPanelOKButton:
-        return CGRect{{kWidth - kMargin - kButtonWidth, kHeight - kMargin - kButtonHeight}, {kButtonWidth, kButtonHeight}};
+        return CGRect{{kColorPanelWidth - kPanelMargin - kPanelButtonWidth,
+                       kColorPanelHeight - kPanelMargin - kPanelButtonHeight},
+                      {kPanelButtonWidth, kPanelButtonHeight}};
     default: return CGRect{{0, 0}, {0, 0}};
     }
 }
 
 // A slider takes presses on its whole row, beside the track too.
-int PartAt(double x, double y)
+int ColorPartAt(double x, double y)
 {
-    const CGRect button = PartRect(kColorPanelOKButton);
+    const CGRect button = ColorPartRect(kColorPanelOKButton);
     if (x >= button.origin.x && x < button.origin.x + button.size.width && y >= button.origin.y &&
         y < button.origin.y + button.size.height)
         return kColorPanelOKButton;
     for (int channel = 0; channel < 3; ++channel) {
-        const double top = kRowTop + channel * kRowHeight;
-        if (y >= top && y < top + kRowHeight && x >= kMargin + kLabelWidth && x < kWidth - kMargin - kValueWidth)
+        const double top = kRowTop + channel * kChannelRowHeight;
+        if (y >= top && y < top + kChannelRowHeight && x >= kPanelMargin + kLabelWidth &&
+            x < kColorPanelWidth - kPanelMargin - kValueWidth)
             return kColorPanelRedSlider + channel;
     }
     return -1;
 }
 
-unsigned Packed(const PanelState& state)
+unsigned Packed(const ColorPanelState& state)
 {
     return (static_cast<unsigned>(state.bytes[0]) << 16) | (static_cast<unsigned>(state.bytes[1]) << 8) |
            static_cast<unsigned>(state.bytes[2]);
 }
 
-void DrawPanel(id panel, PanelState& state)
+void DrawColorPanel(id panel, ColorPanelState& state)
 {
     cairo_surface_t* backing = NativeUIWindowBacking(panel);
     if (backing == nullptr)
         return;
-    const double scale = cairo_image_surface_get_width(backing) / kWidth;
+    const double scale = cairo_image_surface_get_width(backing) / kColorPanelWidth;
     cairo_t* cairo = cairo_create(backing);
     cairo_scale(cairo, scale, scale);
     NativeUISetSourceRGB(cairo, kNativeUIWindowBackground);
     cairo_paint(cairo);
-    PangoFontDescription* font = Detail::CreatePanelFont(kFontSize);
+    PangoFontDescription* font = Detail::CreatePanelFont(kPanelFontSize);
 
-    Detail::Box(cairo, PartRect(kColorPanelSwatch), Packed(state), Detail::kPanelBorder);
+    Detail::Box(cairo, ColorPartRect(kColorPanelSwatch), Packed(state), Detail::kPanelBorder);
     const char* const labels[] = {"Red", "Green", "Blue"};
     for (int channel = 0; channel < 3; ++channel) {
-        const double top = kRowTop + channel * kRowHeight;
-        Detail::Text(cairo, font, labels[channel], CGRect{{kMargin - 6, top}, {kLabelWidth + 6, kRowHeight}}, false,
+        const double top = kRowTop + channel * kChannelRowHeight;
+        Detail::Text(cairo, font, labels[channel],
+                     CGRect{{kPanelMargin - 6, top}, {kLabelWidth + 6, kChannelRowHeight}}, false,
                      PANGO_ELLIPSIZE_END, 0x000000);
         const CGRect track = TrackRect(channel);
         // The track runs from black to the channel's full colour.
@@ -132,18 +140,22 @@ void DrawPanel(id panel, PanelState& state)
         char value[8];
         std::snprintf(value, sizeof value, "%d", state.bytes[channel]);
         Detail::Text(cairo, font, value,
-                     CGRect{{kWidth - kMargin - kValueWidth, top}, {kValueWidth + 6, kRowHeight}}, false,
-                     PANGO_ELLIPSIZE_END, 0x000000);
+                     CGRect{{kColorPanelWidth - kPanelMargin - kValueWidth, top},
+                            {kValueWidth + 6, kChannelRowHeight}},
+                     false, PANGO_ELLIPSIZE_END, 0x000000);
     }
-    Detail::DrawPanelButton(cairo, font, PartRect(kColorPanelOKButton), "OK", true);
+    Detail::DrawPanelButton(cairo, font, ColorPartRect(kColorPanelOKButton), "OK", true);
     pango_font_description_free(font);
     cairo_destroy(cairo);
     cairo_surface_flush(backing);
 }
 
-void Redraw(PanelState& state) { objc_msgSend<void, BOOL>(state.view, Sel("setNeedsDisplay:"), YES); }
+void RedrawColorPanel(ColorPanelState& state)
+{
+    objc_msgSend<void, BOOL>(state.view, Sel("setNeedsDisplay:"), YES);
+}
 
-void ForgetColour(PanelState& state)
+void ForgetColour(ColorPanelState& state)
 {
     if (state.colour != nullptr)
         Detail::Release(state.colour);
@@ -154,9 +166,9 @@ void ForgetColour(PanelState& state)
 
 using Detail::PanelOfView;
 
-CGPoint TopLeftPoint(id event) { return Detail::PanelEventPoint(event, kHeight); }
+CGPoint ColorPanelTopLeftPoint(id event) { return Detail::PanelEventPoint(event, kColorPanelHeight); }
 
-void Slide(id panel, PanelState& state, int channel, double x)
+void Slide(id panel, ColorPanelState& state, int channel, double x)
 {
     const CGRect track = TrackRect(channel);
     const int byte = static_cast<int>(std::lround(std::clamp((x - track.origin.x) / track.size.width, 0.0, 1.0) * 255));
@@ -164,7 +176,7 @@ void Slide(id panel, PanelState& state, int channel, double x)
         return;
     state.bytes[channel] = byte;
     ForgetColour(state);
-    Redraw(state);
+    RedrawColorPanel(state);
     if (state.continuous)
         NativeUIPostNotification(NSColorPanelColorDidChangeNotification, panel);
     else
@@ -173,46 +185,46 @@ void Slide(id panel, PanelState& state, int channel, double x)
 
 bool IsSlider(int part) { return part >= kColorPanelRedSlider && part <= kColorPanelBlueSlider; }
 
-void ViewMouseDown(id self, SEL, id event)
+void ColorViewMouseDown(id self, SEL, id event)
 {
     id panel = PanelOfView(self);
-    PanelState* state = State(panel);
+    ColorPanelState* state = ColorPanelOf(panel);
     if (state == nullptr)
         return;
-    const CGPoint point = TopLeftPoint(event);
-    state->pressed = PartAt(point.x, point.y);
+    const CGPoint point = ColorPanelTopLeftPoint(event);
+    state->pressed = ColorPartAt(point.x, point.y);
     state->changed = false;
     if (IsSlider(state->pressed))
         Slide(panel, *state, state->pressed - kColorPanelRedSlider, point.x);
 }
 
-void ViewMouseDragged(id self, SEL, id event)
+void ColorViewMouseDragged(id self, SEL, id event)
 {
     id panel = PanelOfView(self);
-    PanelState* state = State(panel);
+    ColorPanelState* state = ColorPanelOf(panel);
     if (state != nullptr && IsSlider(state->pressed))
-        Slide(panel, *state, state->pressed - kColorPanelRedSlider, TopLeftPoint(event).x);
+        Slide(panel, *state, state->pressed - kColorPanelRedSlider, ColorPanelTopLeftPoint(event).x);
 }
 
-void ViewMouseUp(id self, SEL, id event)
+void ColorViewMouseUp(id self, SEL, id event)
 {
     id panel = PanelOfView(self);
-    PanelState* state = State(panel);
+    ColorPanelState* state = ColorPanelOf(panel);
     if (state == nullptr)
         return;
     const int pressed = std::exchange(state->pressed, -1);
     if (IsSlider(pressed)) {
-        Slide(panel, *state, pressed - kColorPanelRedSlider, TopLeftPoint(event).x);
+        Slide(panel, *state, pressed - kColorPanelRedSlider, ColorPanelTopLeftPoint(event).x);
         if (std::exchange(state->changed, false))
             NativeUIPostNotification(NSColorPanelColorDidChangeNotification, panel);
         return;
     }
-    const CGPoint point = TopLeftPoint(event);
-    if (pressed == kColorPanelOKButton && PartAt(point.x, point.y) == kColorPanelOKButton)
+    const CGPoint point = ColorPanelTopLeftPoint(event);
+    if (pressed == kColorPanelOKButton && ColorPartAt(point.x, point.y) == kColorPanelOKButton)
         objc_msgSend<void, id>(panel, Sel("performClose:"), nullptr);
 }
 
-void ViewKeyDown(id self, SEL, id event)
+void ColorViewKeyDown(id self, SEL, id event)
 {
     const NativeEventRecord* record = NativeUIGetEventRecord(event);
     const std::uint32_t c = record != nullptr ? NativeUIFirstCharacter(record->characters.c_str()) : 0;
@@ -220,22 +232,22 @@ void ViewKeyDown(id self, SEL, id event)
         objc_msgSend<void, id>(PanelOfView(self), Sel("performClose:"), nullptr);
 }
 
-void ViewDrawRect(id self, SEL, CGRect)
+void ColorViewDrawRect(id self, SEL, CGRect)
 {
     id panel = PanelOfView(self);
-    if (PanelState* state = State(panel))
-        DrawPanel(panel, *state);
+    if (ColorPanelState* state = ColorPanelOf(panel))
+        DrawColorPanel(panel, *state);
 }
 
-Class ViewClass()
+Class ColorViewClass()
 {
     static const Class cls = [] {
         Detail::SPanelViewMethods methods;
-        methods.drawRect = &ViewDrawRect;
-        methods.mouseDown = &ViewMouseDown;
-        methods.mouseDragged = &ViewMouseDragged;
-        methods.mouseUp = &ViewMouseUp;
-        methods.keyDown = &ViewKeyDown;
+        methods.drawRect = &ColorViewDrawRect;
+        methods.mouseDown = &ColorViewMouseDown;
+        methods.mouseDragged = &ColorViewMouseDragged;
+        methods.mouseUp = &ColorViewMouseUp;
+        methods.keyDown = &ColorViewKeyDown;
         return Detail::MakePanelViewClass("NativeUIColorPanelView", methods);
     }();
     return cls;
@@ -246,36 +258,38 @@ Class ViewClass()
 id Init(id self, SEL)
 {
     self = objc_msgSend<id, CGRect, unsigned long, unsigned long, BOOL>(
-        self, Sel("initWithContentRect:styleMask:backing:defer:"), CGRect{{0, 0}, {kWidth, kHeight}},
+        self, Sel("initWithContentRect:styleMask:backing:defer:"),
+        CGRect{{0, 0}, {kColorPanelWidth, kColorPanelHeight}},
         NSWindowStyleMaskTitled | NSWindowStyleMaskClosable, 2ul, NO);
-    PanelState* state = State(self);
+    ColorPanelState* state = ColorPanelOf(self);
     if (state == nullptr) {
         Detail::Release(self);
         return nullptr;
     }
-    state->view = Detail::AttachPanelView(self, ViewClass(), CGSize{kWidth, kHeight});
+    state->view =
+        Detail::AttachPanelView(self, ColorViewClass(), CGSize{kColorPanelWidth, kColorPanelHeight});
     objc_msgSend<BOOL, id>(self, Sel("makeFirstResponder:"), state->view);
     objc_msgSend<void, const char*>(self, Sel("setTitle:"), "Colors");
     objc_msgSend(self, Sel("center"));
-    Redraw(*state);
+    RedrawColorPanel(*state);
     return self;
 }
 
 void SetContinuous(id self, SEL, BOOL continuous)
 {
-    if (PanelState* state = State(self))
+    if (ColorPanelState* state = ColorPanelOf(self))
         state->continuous = continuous != NO;
 }
 
 BOOL IsContinuous(id self, SEL)
 {
-    PanelState* state = State(self);
+    ColorPanelState* state = ColorPanelOf(self);
     return state != nullptr && state->continuous ? YES : NO;
 }
 
 void SetColor(id self, SEL, id colour)
 {
-    PanelState* state = State(self);
+    ColorPanelState* state = ColorPanelOf(self);
     if (state == nullptr || colour == nullptr)
         return;
     const char* const components[] = {"redComponent", "greenComponent", "blueComponent"};
@@ -283,12 +297,12 @@ void SetColor(id self, SEL, id colour)
         state->bytes[channel] = static_cast<int>(
             std::lround(std::clamp(objc_msgSend<double>(colour, Sel(components[channel])), 0.0, 1.0) * 255));
     ForgetColour(*state);
-    Redraw(*state);
+    RedrawColorPanel(*state);
 }
 
 id Color(id self, SEL)
 {
-    PanelState* state = State(self);
+    ColorPanelState* state = ColorPanelOf(self);
     if (state == nullptr)
         return nullptr;
     if (state->colour == nullptr)
@@ -296,13 +310,13 @@ id Color(id self, SEL)
     return state->colour;
 }
 
-void Dealloc(id self, SEL)
+void ColorPanelDealloc(id self, SEL)
 {
-    if (PanelState* state = Detail::Variable<PanelState>(self, kStateName)) {
+    if (ColorPanelState* state = Detail::Variable<ColorPanelState>(self, kColorPanelVariable)) {
         ForgetColour(*state);
         Detail::DetachPanelView(state->view);
         delete state;
-        object_setInstanceVariable(self, kStateName, nullptr);
+        object_setInstanceVariable(self, kColorPanelVariable, nullptr);
     }
     objc_super super{self, NativeUIPanelClass()};
     objc_msgSendSuper(&super, Sel("dealloc"));
@@ -316,13 +330,13 @@ Class NativeUIColorPanelClass()
         Class c = objc_allocateClassPair(NativeUIPanelClass(), "NSColorPanel", 0);
         if (c == nullptr)
             return objc_getClass("NSColorPanel");
-        class_addIvar(c, kStateName, sizeof(void*), 3, "^v");
+        class_addIvar(c, kColorPanelVariable, sizeof(void*), 3, "^v");
         class_addMethod(c, Sel("init"), AsIMP(&Init), "@@:");
         class_addMethod(c, Sel("setContinuous:"), AsIMP(&SetContinuous), "v@:c");
         class_addMethod(c, Sel("isContinuous"), AsIMP(&IsContinuous), "c@:");
         class_addMethod(c, Sel("setColor:"), AsIMP(&SetColor), "v@:@");
         class_addMethod(c, Sel("color"), AsIMP(&Color), "@@:");
-        class_addMethod(c, Sel("dealloc"), AsIMP(&Dealloc), "v@:");
+        class_addMethod(c, Sel("dealloc"), AsIMP(&ColorPanelDealloc), "v@:");
         objc_registerClassPair(c);
         return c;
     }();
@@ -331,7 +345,7 @@ Class NativeUIColorPanelClass()
 
 CGRect NativeUIColorPanelPartRect(id panel, ENativeUIColorPanelPart part)
 {
-    return State(panel) != nullptr ? PartRect(part) : CGRect{{0, 0}, {0, 0}};
+    return ColorPanelOf(panel) != nullptr ? ColorPartRect(part) : CGRect{{0, 0}, {0, 0}};
 }
 
 } // namespace NativeUI

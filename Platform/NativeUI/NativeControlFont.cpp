@@ -1,7 +1,7 @@
 #include "Platform/NativeUI/NativeControlFont.h"
 
 #include <glib-object.h>
-#include <pango/pango.h>
+#include <pango/pangocairo.h>
 
 namespace NativeUI {
 
@@ -25,6 +25,12 @@ bool NativeUIKeepControlFont(PangoFont*& slot, void* font)
         g_object_unref(slot);
     slot = pango;
     return true;
+}
+
+PangoContext* NativeUIMeasuringContext()
+{
+    static PangoContext* const context = pango_font_map_create_context(pango_cairo_font_map_get_default());
+    return context;
 }
 
 } // namespace NativeUI

@@ -17,7 +17,7 @@ const char* const g_ShapeVariable = "m_shape";
 const char* const g_HandleVariable = "m_xCursor";
 
 // The connection's thread only, so plain statics.
-id g_Current = nullptr;
+id g_CurrentCursor = nullptr;
 std::map<unsigned, id>& Cursors()
 {
     static std::map<unsigned, id> cursors;
@@ -34,7 +34,7 @@ void SetCursor(id self, SEL)
     Display* display = Corvel::Platform::CX11Display::Get();
     if (display == nullptr)
         return;
-    g_Current = self;
+    g_CurrentCursor = self;
     const unsigned long handle = NativeUICursorHandle(self);
     if (handle == 0)
         return;
@@ -116,9 +116,9 @@ void NativeUIReleaseCursors(Display* display)
         objc_msgSend(entry.second, sel_registerName("release"));
     }
     Cursors().clear();
-    g_Current = nullptr;
+    g_CurrentCursor = nullptr;
 }
 
-id NativeUICurrentCursor() { return g_Current; }
+id NativeUICurrentCursor() { return g_CurrentCursor; }
 
 } // namespace NativeUI

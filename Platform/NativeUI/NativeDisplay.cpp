@@ -8,6 +8,7 @@
 
 #include "Platform/CoreGraphics/CoreGraphics.h"
 #include "Platform/NativeUI/NativeControlFont.h"
+#include "Platform/NativeUI/NativeObjectHelpers.h"
 #include "Platform/NativeUI/NativeView.h"
 #include "Platform/NativeUI/NativeWindow.h"
 #include "Platform/ThreadRunLoop/ThreadRunLoop.h"
@@ -16,7 +17,8 @@ namespace NativeUI {
 
 namespace {
 
-SEL Sel(const char* name) { return sel_registerName(name); }
+using Detail::Sel;
+using Detail::DoNothing;
 
 // --- graphics contexts ---
 
@@ -26,15 +28,15 @@ struct ContextData
     bool flipped;
 };
 
-ContextData& Of(id self) { return *static_cast<ContextData*>(object_getIndexedIvars(self)); }
+ContextData& ContextDataOf(id self) { return *static_cast<ContextData*>(object_getIndexedIvars(self)); }
 
-void* Port(id self, SEL) { return Of(self).context; }
-BOOL IsFlipped(id self, SEL) { return Of(self).flipped ? YES : NO; }
-void SaveState(id self, SEL) { CGContextSaveGState(Of(self).context); }
-void RestoreState(id self, SEL) { CGContextRestoreGState(Of(self).context); }
+void* Port(id self, SEL) { return ContextDataOf(self).context; }
+BOOL ContextIsFlipped(id self, SEL) { return ContextDataOf(self).flipped ? YES : NO; }
+void SaveState(id self, SEL) { CGContextSaveGState(ContextDataOf(self).context); }
+void RestoreState(id self, SEL) { CGContextRestoreGState(ContextDataOf(self).context); }
 void ContextDealloc(id self, SEL selector)
 {
-    CGContextRelease(Of(self).context);
+    CGContextRelease(ContextDataOf(self).context);
     objc_super super{self, NativeUIRootClass()};
     objc_msgSendSuper(&super, selector);
 }
@@ -47,7 +49,7 @@ Class ContextClass()
             return objc_getClass("NSGraphicsContext");
         class_addMethod(c, Sel("CGContext"), reinterpret_cast<IMP>(&Port), "^v@:");
         class_addMethod(c, Sel("graphicsPort"), reinterpret_cast<IMP>(&Port), "^v@:");
-        class_addMethod(c, Sel("isFlipped"), reinterpret_cast<IMP>(&IsFlipped), "c@:");
+        class_addMethod(c, Sel("isFlipped"), reinterpret_cast<IMP>(&ContextIsFlipped), "c@:");
         class_addMethod(c, Sel("saveGraphicsState"), reinterpret_cast<IMP>(&SaveState), "v@:");
         class_addMethod(c, Sel("restoreGraphicsState"), reinterpret_cast<IMP>(&RestoreState), "v@:");
         class_addMethod(c, Sel("dealloc"), reinterpret_cast<IMP>(&ContextDealloc), "v@:");
@@ -57,7 +59,7 @@ Class ContextClass()
     return cls;
 }
 
-id g_Current = nullptr; // retained; main thread only
+id g_CurrentGraphicsContext = nullptr; // retained; main thread only
 
 // --- the pass ---
 
@@ -81,7 +83,7 @@ CGRect Intersect(const CGRect& a, const CGRect& b)
     return x1 > x0 && y1 > y0 ? CGRect{{x0, y0}, {x1 - x0, y1 - y0}} : CGRect{};
 }
 
-CGRect Union(const std::vector<CGRect>& rects)
+CGRect BoundingRect(const std::vector<CGRect>& rects)
 {
     if (rects.empty())
         return CGRect{};
@@ -121,7 +123,7 @@ struct Base
     CGPoint origin;
 };
 
-CGRect ToBase(id view, const CGRect& rect, const Base& base)
+CGRect ToDrawingBase(id view, const CGRect& rect, const Base& base)
 {
     static const SEL toView = Sel("convertRect:toView:");
     CGRect r = objc_msgSend<CGRect, CGRect, id>(view, toView, rect, base.view);
@@ -130,7 +132,7 @@ CGRect ToBase(id view, const CGRect& rect, const Base& base)
     return r;
 }
 
-CGRect FromBase(id view, CGRect rect, const Base& base)
+CGRect FromDrawingBase(id view, CGRect rect, const Base& base)
 {
     static const SEL fromView = Sel("convertRect:fromView:");
     rect.origin.x += base.origin.x;
@@ -145,7 +147,7 @@ void DrawTree(id view, CGContextRef context, double scale, const std::vector<CGR
     if (view == nullptr || objc_msgSend<BOOL>(view, isHidden) == YES)
         return;
     const CGRect bounds = objc_msgSend<CGRect>(view, boundsSel);
-    const CGRect inBase = ToBase(view, bounds, base);
+    const CGRect inBase = ToDrawingBase(view, bounds, base);
     Drawing drawing{view, {}};
     // Subviews show only inside their superview, as a clip view's document does.
     std::vector<CGRect> inside;
@@ -153,7 +155,7 @@ void DrawTree(id view, CGContextRef context, double scale, const std::vector<CGR
         const CGRect common = Intersect(rect, inBase);
         if (common.size.width > 0) {
             inside.push_back(common);
-            drawing.rects.push_back(FromBase(view, common, base));
+            drawing.rects.push_back(FromDrawingBase(view, common, base));
         }
     }
     if (drawing.rects.empty())
@@ -169,12 +171,12 @@ void DrawTree(id view, CGContextRef context, double scale, const std::vector<CGR
     }
     CGContextClipToRects(context, drawing.rects.data(), drawing.rects.size());
     id graphics = NativeUICreateGraphicsContext(context, flipped);
-    id previous = g_Current;
-    g_Current = graphics;
+    id previous = g_CurrentGraphicsContext;
+    g_CurrentGraphicsContext = graphics;
     Drawings().push_back(&drawing);
-    objc_msgSend<void, CGRect>(view, drawRect, Union(drawing.rects));
+    objc_msgSend<void, CGRect>(view, drawRect, BoundingRect(drawing.rects));
     Drawings().pop_back();
-    g_Current = previous;
+    g_CurrentGraphicsContext = previous;
     objc_msgSend(graphics, Sel("release"));
     CGContextRestoreGState(context);
     for (std::size_t i = 0; i < NativeUIViewSubviewCount(view); ++i)
@@ -259,22 +261,21 @@ void ViewDisplay(id self, SEL)
 
 void WindowDisplayIfNeeded(id self, SEL) { NativeUIDisplayWindow(self, false); }
 void WindowDisplay(id self, SEL) { NativeUIDisplayWindow(self, true); }
-void DoNothing(id, SEL) {}
 void DoNothingRect(id, SEL, CGRect) {}
 void DoNothingFlag(id, SEL, BOOL) {}
 id NoLayer(id, SEL) { return nullptr; }
 
 } // namespace
 
-id NativeUICurrentGraphicsContext() { return g_Current; }
+id NativeUICurrentGraphicsContext() { return g_CurrentGraphicsContext; }
 
 void NativeUISetCurrentGraphicsContext(id context)
 {
-    if (context == g_Current)
+    if (context == g_CurrentGraphicsContext)
         return;
     objc_msgSend(context, Sel("retain"));
-    objc_msgSend(g_Current, Sel("release"));
-    g_Current = context;
+    objc_msgSend(g_CurrentGraphicsContext, Sel("release"));
+    g_CurrentGraphicsContext = context;
 }
 
 id NativeUICreateGraphicsContext(CGContextRef context, bool flipped)
@@ -282,7 +283,7 @@ id NativeUICreateGraphicsContext(CGContextRef context, bool flipped)
     if (context == nullptr)
         return nullptr;
     id object = class_createInstance(ContextClass(), sizeof(ContextData));
-    Of(object) = ContextData{CGContextRetain(context), flipped};
+    ContextDataOf(object) = ContextData{CGContextRetain(context), flipped};
     return object;
 }
 

@@ -24,25 +24,35 @@ namespace NativeUI {
 
 namespace {
 
-const char* const g_ItemVariable = "m_nativeDraggingItemState";
+const char* const g_DraggingItemVariable = "m_nativeDraggingItemState";
 const char* const g_InfoVariable = "m_nativeDraggingInfoState";
 
-using namespace Detail;
+using Detail::AsIMP;
+using Detail::DeallocWithState;
+using Detail::IsKind;
+using Detail::Release;
+using Detail::Retain;
+using Detail::Sel;
+using Detail::StateOf;
+using Detail::Variable;
 
 // Dragging items.
 
-struct ItemState
+struct DraggingItemState
 {
     id writer = nullptr; // retained
     CGRect frame{};
     CGImageRef contents = nullptr; // retained
 };
 
-ItemState* ItemStateOf(id item) { return StateOf<ItemState>(item, NativeUIDraggingItemClass(), g_ItemVariable); }
+DraggingItemState* DraggingItemOf(id item)
+{
+    return StateOf<DraggingItemState>(item, NativeUIDraggingItemClass(), g_DraggingItemVariable);
+}
 
 id ItemInitWithWriter(id self, SEL, id writer)
 {
-    ItemState* state = ItemStateOf(self);
+    DraggingItemState* state = DraggingItemOf(self);
     if (state == nullptr)
         return self;
     Retain(writer);
@@ -53,7 +63,7 @@ id ItemInitWithWriter(id self, SEL, id writer)
 
 void ItemSetFrameContents(id self, SEL, CGRect frame, CGImageRef contents)
 {
-    ItemState* state = ItemStateOf(self);
+    DraggingItemState* state = DraggingItemOf(self);
     if (state == nullptr)
         return;
     state->frame = frame;
@@ -64,37 +74,37 @@ void ItemSetFrameContents(id self, SEL, CGRect frame, CGImageRef contents)
 
 CGRect ItemFrame(id self, SEL)
 {
-    const ItemState* state = ItemStateOf(self);
+    const DraggingItemState* state = DraggingItemOf(self);
     return state != nullptr ? state->frame : CGRect{};
 }
 
 id ItemWriter(id self, SEL)
 {
-    const ItemState* state = ItemStateOf(self);
+    const DraggingItemState* state = DraggingItemOf(self);
     return state != nullptr ? state->writer : nullptr;
 }
 
-void ItemDealloc(id self, SEL)
+void DraggingItemDealloc(id self, SEL)
 {
-    DeallocWithState<ItemState>(self, g_ItemVariable, [](ItemState& state) {
+    DeallocWithState<DraggingItemState>(self, g_DraggingItemVariable, [](DraggingItemState& state) {
         Release(state.writer);
         CGImageRelease(state.contents);
     });
 }
 
-Class BuildItemClass()
+Class BuildDraggingItemClass()
 {
     NativeUIDeclareProtocol("NSDraggingSource");
     NativeUIDeclareProtocol("NSDraggingDestination");
     Class cls = objc_allocateClassPair(NativeUIRootClass(), "NSDraggingItem", 0);
     if (cls == nullptr)
         return objc_getClass("NSDraggingItem");
-    class_addIvar(cls, g_ItemVariable, sizeof(void*), 3, "^v");
+    class_addIvar(cls, g_DraggingItemVariable, sizeof(void*), 3, "^v");
     class_addMethod(cls, Sel("initWithPasteboardWriter:"), AsIMP(&ItemInitWithWriter), "@@:@");
     class_addMethod(cls, Sel("setDraggingFrame:contents:"), AsIMP(&ItemSetFrameContents), "v@:{CGRect}^v");
     class_addMethod(cls, Sel("draggingFrame"), AsIMP(&ItemFrame), "{CGRect}@:");
     class_addMethod(cls, Sel("item"), AsIMP(&ItemWriter), "@@:");
-    class_addMethod(cls, Sel("dealloc"), AsIMP(&ItemDealloc), "v@:");
+    class_addMethod(cls, Sel("dealloc"), AsIMP(&DraggingItemDealloc), "v@:");
     objc_registerClassPair(cls);
     return cls;
 }
@@ -320,8 +330,6 @@ struct CSession
 
 CSession* g_Session = nullptr;
 
-bool IsView(id object) { return IsKind(object, NativeUIViewClass()); }
-
 unsigned long SourceMask(const CSession& session)
 {
     unsigned long mask = objc_msgSend<unsigned long, id, long>(
@@ -343,7 +351,8 @@ unsigned long SourceMask(const CSession& session)
 id FindDestination(id hitView)
 {
     const std::vector<std::string> offered = Corvel::Platform::CPasteboard::GetDragging()->GetLocalTypes();
-    for (id view = hitView; IsView(view); view = objc_msgSend<id>(view, Sel("superview")))
+    for (id view = hitView; IsKind(view, NativeUIViewClass());
+         view = objc_msgSend<id>(view, Sel("superview")))
         for (const std::string& type : NativeUIViewRegisteredDraggedTypes(view))
             if (std::find(offered.begin(), offered.end(), type) != offered.end())
                 return view;
@@ -442,7 +451,7 @@ void ShowImage(CSession& session, id event)
     if (Corvel::Platform::CX11Display::Get() == nullptr)
         return;
     for (id item : session.items) {
-        const ItemState* state = ItemStateOf(item);
+        const DraggingItemState* state = DraggingItemOf(item);
         if (state == nullptr || state->contents == nullptr)
             continue;
         const CGRect frame =
@@ -462,7 +471,7 @@ void ShowImage(CSession& session, id event)
 
 Class NativeUIDraggingItemClass()
 {
-    static const Class cls = BuildItemClass();
+    static const Class cls = BuildDraggingItemClass();
     return cls;
 }
 
@@ -474,7 +483,7 @@ id NativeUICreateDraggingItem(id pasteboardItem)
 
 CGImageRef NativeUIDraggingItemContents(id item)
 {
-    const ItemState* state = ItemStateOf(item);
+    const DraggingItemState* state = DraggingItemOf(item);
     return state != nullptr ? state->contents : nullptr;
 }
 
@@ -498,11 +507,11 @@ id NativeUICreateDraggingInfo(const CGPoint& location, unsigned long mask, id pa
 
 id NativeUIBeginDraggingSession(id view, const id* items, id event, id source)
 {
-    if (g_Session != nullptr || !IsView(view) || items == nullptr || source == nullptr)
+    if (g_Session != nullptr || !IsKind(view, NativeUIViewClass()) || items == nullptr || source == nullptr)
         return nullptr;
     std::vector<id> kept;
     for (const id* item = items; *item != nullptr; ++item)
-        if (ItemStateOf(*item) != nullptr)
+        if (DraggingItemOf(*item) != nullptr)
             kept.push_back(*item);
     if (kept.empty())
         return nullptr;
@@ -513,7 +522,7 @@ id NativeUIBeginDraggingSession(id view, const id* items, id event, id source)
     Corvel::Platform::CPasteboard::GetDragging()->ClearContents();
     for (id item : kept) {
         Retain(item);
-        NativeUIWriteItemToPasteboard(ItemStateOf(item)->writer, pasteboard);
+        NativeUIWriteItemToPasteboard(DraggingItemOf(item)->writer, pasteboard);
     }
     Retain(view);
     Retain(source);

@@ -4,9 +4,13 @@
 #include <new>
 #include <utility>
 
+#include "Platform/NativeUI/NativeObjectHelpers.h"
+
 namespace NativeUI {
 
 namespace {
+using Detail::AddMethod;
+
 NativeEventRecord* RecordOf(id self)
 {
     return static_cast<NativeEventRecord*>(object_getIndexedIvars(self));
@@ -40,32 +44,26 @@ BOOL EventHasPreciseScrollingDeltas(id self, SEL)
     return RecordOf(self)->hasPreciseScrollingDeltas ? YES : NO;
 }
 
-template <class F>
-void Add(Class cls, const char* selector, F function, const char* types)
-{
-    class_addMethod(cls, sel_registerName(selector), reinterpret_cast<IMP>(function), types);
-}
-
 Class BuildEventClass()
 {
     if (Class existing = objc_getClass("NSEvent"))
         return existing;
     Class cls = objc_allocateClassPair(NativeUIRootClass(), "NSEvent", 0);
-    Add(cls, "dealloc", &EventDealloc, "v@:");
-    Add(cls, "type", &EventType, "Q@:");
-    Add(cls, "modifierFlags", &EventModifierFlags, "Q@:");
-    Add(cls, "locationInWindow", &EventLocationInWindow, "{CGPoint=dd}@:");
-    Add(cls, "timestamp", &EventTimestamp, "d@:");
-    Add(cls, "window", &EventWindow, "@@:");
-    Add(cls, "characters", &EventCharacters, "*@:");
-    Add(cls, "charactersIgnoringModifiers", &EventCharactersIgnoringModifiers, "*@:");
-    Add(cls, "keyCode", &EventKeyCode, "S@:");
-    Add(cls, "isARepeat", &EventIsARepeat, "c@:");
-    Add(cls, "clickCount", &EventClickCount, "q@:");
-    Add(cls, "buttonNumber", &EventButtonNumber, "q@:");
-    Add(cls, "deltaX", &EventDeltaX, "d@:");
-    Add(cls, "deltaY", &EventDeltaY, "d@:");
-    Add(cls, "hasPreciseScrollingDeltas", &EventHasPreciseScrollingDeltas, "c@:");
+    AddMethod(cls, "dealloc", &EventDealloc, "v@:");
+    AddMethod(cls, "type", &EventType, "Q@:");
+    AddMethod(cls, "modifierFlags", &EventModifierFlags, "Q@:");
+    AddMethod(cls, "locationInWindow", &EventLocationInWindow, "{CGPoint=dd}@:");
+    AddMethod(cls, "timestamp", &EventTimestamp, "d@:");
+    AddMethod(cls, "window", &EventWindow, "@@:");
+    AddMethod(cls, "characters", &EventCharacters, "*@:");
+    AddMethod(cls, "charactersIgnoringModifiers", &EventCharactersIgnoringModifiers, "*@:");
+    AddMethod(cls, "keyCode", &EventKeyCode, "S@:");
+    AddMethod(cls, "isARepeat", &EventIsARepeat, "c@:");
+    AddMethod(cls, "clickCount", &EventClickCount, "q@:");
+    AddMethod(cls, "buttonNumber", &EventButtonNumber, "q@:");
+    AddMethod(cls, "deltaX", &EventDeltaX, "d@:");
+    AddMethod(cls, "deltaY", &EventDeltaY, "d@:");
+    AddMethod(cls, "hasPreciseScrollingDeltas", &EventHasPreciseScrollingDeltas, "c@:");
     objc_registerClassPair(cls);
     return cls;
 }

@@ -13,10 +13,15 @@ namespace NativeUI {
 
 namespace {
 
-using namespace Detail;
+using Detail::AddMethod;
+using Detail::DeallocWithState;
+using Detail::Release;
+using Detail::Retain;
+using Detail::Sel;
+using Detail::StateOf;
 
 const char* const g_MenuVariable = "m_nativeMenuState";
-const char* const g_ItemVariable = "m_nativeMenuItemState";
+const char* const g_MenuItemVariable = "m_nativeMenuItemState";
 const char* const g_CellVariable = "m_nativePopUpCellState";
 
 struct MenuState
@@ -27,7 +32,7 @@ struct MenuState
     bool autoenables = true;
 };
 
-struct ItemState
+struct MenuItemState
 {
     id title = nullptr;          // retained string
     id keyEquivalent = nullptr;  // retained string
@@ -49,7 +54,10 @@ struct CellState
 };
 
 MenuState* MenuOf(id menu) { return StateOf<MenuState>(menu, NativeUIMenuClass(), g_MenuVariable); }
-ItemState* ItemOf(id item) { return StateOf<ItemState>(item, NativeUIMenuItemClass(), g_ItemVariable); }
+MenuItemState* MenuItemOf(id item)
+{
+    return StateOf<MenuItemState>(item, NativeUIMenuItemClass(), g_MenuItemVariable);
+}
 CellState* CellOf(id cell) { return StateOf<CellState>(cell, NativeUIPopUpButtonCellClass(), g_CellVariable); }
 
 void ReplaceString(id& slot, id string)
@@ -122,7 +130,7 @@ long MenuIndexOfItem(id self, SEL, id item)
 void MenuInsertItem(id self, SEL, id item, long index)
 {
     MenuState* state = MenuOf(self);
-    ItemState* itemState = ItemOf(item);
+    MenuItemState* itemState = MenuItemOf(item);
     // An item belongs to one menu at a time.
     if (state == nullptr || itemState == nullptr || itemState->menu != nullptr)
         return;
@@ -154,7 +162,7 @@ void MenuRemoveItemAtIndex(id self, SEL, long index)
         return;
     id item = state->items[static_cast<std::size_t>(index)];
     state->items.erase(state->items.begin() + index);
-    if (ItemState* itemState = ItemOf(item)) {
+    if (MenuItemState* itemState = MenuItemOf(item)) {
         itemState->menu = nullptr;
         if (MenuState* sub = MenuOf(itemState->submenu))
             sub->supermenu = nullptr;
@@ -183,7 +191,7 @@ void MenuSetSubmenuForItem(id self, SEL, id submenu, id item)
 // The action of an enabled item without a sub-menu goes to its target.
 void MenuPerformActionForItemAtIndex(id self, SEL, long index)
 {
-    ItemState* item = ItemOf(MenuItemAtIndex(self, nullptr, index));
+    MenuItemState* item = MenuItemOf(MenuItemAtIndex(self, nullptr, index));
     if (item == nullptr || !item->enabled || item->separator || item->submenu != nullptr || item->action == nullptr)
         return;
     objc_msgSend<void, id>(item->target, item->action, MenuItemAtIndex(self, nullptr, index));
@@ -195,7 +203,7 @@ void MenuDealloc(id self, SEL)
 {
     DeallocWithState<MenuState>(self, g_MenuVariable, [](MenuState& state) {
         for (id item : state.items) {
-            if (ItemState* itemState = ItemOf(item)) {
+            if (MenuItemState* itemState = MenuItemOf(item)) {
                 itemState->menu = nullptr;
                 if (MenuState* sub = MenuOf(itemState->submenu))
                     sub->supermenu = nullptr;
@@ -210,7 +218,7 @@ void MenuDealloc(id self, SEL)
 
 id ItemInitWithTitle(id self, SEL, id title, SEL action, id keyEquivalent)
 {
-    ItemState* state = ItemOf(self);
+    MenuItemState* state = MenuItemOf(self);
     if (state == nullptr)
         return self;
     ReplaceString(state->title, title);
@@ -221,7 +229,7 @@ id ItemInitWithTitle(id self, SEL, id title, SEL action, id keyEquivalent)
 
 id ItemTitle(id self, SEL)
 {
-    ItemState* state = ItemOf(self);
+    MenuItemState* state = MenuItemOf(self);
     if (state == nullptr)
         return nullptr;
     if (state->title == nullptr)
@@ -231,13 +239,13 @@ id ItemTitle(id self, SEL)
 
 void ItemSetTitle(id self, SEL, id title)
 {
-    if (ItemState* state = ItemOf(self))
+    if (MenuItemState* state = MenuItemOf(self))
         ReplaceString(state->title, title);
 }
 
 id ItemKeyEquivalent(id self, SEL)
 {
-    ItemState* state = ItemOf(self);
+    MenuItemState* state = MenuItemOf(self);
     if (state == nullptr)
         return nullptr;
     if (state->keyEquivalent == nullptr)
@@ -247,73 +255,73 @@ id ItemKeyEquivalent(id self, SEL)
 
 void ItemSetKeyEquivalent(id self, SEL, id key)
 {
-    if (ItemState* state = ItemOf(self))
+    if (MenuItemState* state = MenuItemOf(self))
         ReplaceString(state->keyEquivalent, key);
 }
 
 SEL ItemAction(id self, SEL)
 {
-    ItemState* state = ItemOf(self);
+    MenuItemState* state = MenuItemOf(self);
     return state != nullptr ? state->action : nullptr;
 }
 
 void ItemSetAction(id self, SEL, SEL action)
 {
-    if (ItemState* state = ItemOf(self))
+    if (MenuItemState* state = MenuItemOf(self))
         state->action = action;
 }
 
 id ItemTarget(id self, SEL)
 {
-    ItemState* state = ItemOf(self);
+    MenuItemState* state = MenuItemOf(self);
     return state != nullptr ? state->target : nullptr;
 }
 
 void ItemSetTarget(id self, SEL, id target)
 {
-    if (ItemState* state = ItemOf(self))
+    if (MenuItemState* state = MenuItemOf(self))
         state->target = target;
 }
 
 long ItemState_(id self, SEL)
 {
-    ItemState* state = ItemOf(self);
+    MenuItemState* state = MenuItemOf(self);
     return state != nullptr ? state->state : NSControlStateValueOff;
 }
 
 void ItemSetState(id self, SEL, long value)
 {
-    if (ItemState* state = ItemOf(self))
+    if (MenuItemState* state = MenuItemOf(self))
         state->state = value;
 }
 
 BOOL ItemIsEnabled(id self, SEL)
 {
-    ItemState* state = ItemOf(self);
+    MenuItemState* state = MenuItemOf(self);
     return state != nullptr && state->enabled ? YES : NO;
 }
 
 void ItemSetEnabled(id self, SEL, BOOL enabled)
 {
-    if (ItemState* state = ItemOf(self))
+    if (MenuItemState* state = MenuItemOf(self))
         state->enabled = enabled != NO;
 }
 
 BOOL ItemIsSeparator(id self, SEL)
 {
-    ItemState* state = ItemOf(self);
+    MenuItemState* state = MenuItemOf(self);
     return state != nullptr && state->separator ? YES : NO;
 }
 
 id ItemSubmenu(id self, SEL)
 {
-    ItemState* state = ItemOf(self);
+    MenuItemState* state = MenuItemOf(self);
     return state != nullptr ? state->submenu : nullptr;
 }
 
 BOOL ItemHasSubmenu(id self, SEL) { return ItemSubmenu(self, nullptr) != nullptr ? YES : NO; }
 
-void DetachSubmenu(ItemState& state)
+void DetachSubmenu(MenuItemState& state)
 {
     if (MenuState* sub = MenuOf(state.submenu))
         sub->supermenu = nullptr;
@@ -323,7 +331,7 @@ void DetachSubmenu(ItemState& state)
 
 void ItemSetSubmenu(id self, SEL, id submenu)
 {
-    ItemState* state = ItemOf(self);
+    MenuItemState* state = MenuItemOf(self);
     MenuState* sub = MenuOf(submenu);
     if (state == nullptr || submenu == state->submenu)
         return;
@@ -340,13 +348,13 @@ void ItemSetSubmenu(id self, SEL, id submenu)
 
 id ItemMenu(id self, SEL)
 {
-    ItemState* state = ItemOf(self);
+    MenuItemState* state = MenuItemOf(self);
     return state != nullptr ? state->menu : nullptr;
 }
 
-void ItemDealloc(id self, SEL)
+void MenuItemDealloc(id self, SEL)
 {
-    DeallocWithState<ItemState>(self, g_ItemVariable, [](ItemState& state) {
+    DeallocWithState<MenuItemState>(self, g_MenuItemVariable, [](MenuItemState& state) {
         DetachSubmenu(state);
         Release(state.title);
         Release(state.keyEquivalent);
@@ -453,12 +461,6 @@ void CellDealloc(id self, SEL)
     DeallocWithState<CellState>(self, g_CellVariable, [](CellState& state) { Release(state.menu); });
 }
 
-template <class F>
-void Add(Class cls, const char* selector, F function, const char* types)
-{
-    class_addMethod(cls, Sel(selector), AsIMP(function), types);
-}
-
 // The layer's class under the name, its state behind one variable, or the class made before.
 template <class AddMethods>
 Class BuildClass(const char* name, const char* variable, AddMethods addMethods)
@@ -475,64 +477,64 @@ Class BuildClass(const char* name, const char* variable, AddMethods addMethods)
 Class BuildMenuClass()
 {
     return BuildClass("NSMenu", g_MenuVariable, [](Class cls) {
-        Add(cls, "initWithTitle:", &MenuInitWithTitle, "@@:@");
-        Add(cls, "title", &MenuTitle, "@@:");
-        Add(cls, "setTitle:", &MenuSetTitle, "v@:@");
-        Add(cls, "autoenablesItems", &MenuAutoenables, "c@:");
-        Add(cls, "setAutoenablesItems:", &MenuSetAutoenables, "v@:c");
-        Add(cls, "numberOfItems", &MenuNumberOfItems, "q@:");
-        Add(cls, "itemAtIndex:", &MenuItemAtIndex, "@@:q");
-        Add(cls, "indexOfItem:", &MenuIndexOfItem, "q@:@");
-        Add(cls, "addItem:", &MenuAddItem, "v@:@");
-        Add(cls, "insertItem:atIndex:", &MenuInsertItem, "v@:@q");
-        Add(cls, "addItemWithTitle:action:keyEquivalent:", &MenuAddItemWithTitle, "@@:@:@");
-        Add(cls, "removeItemAtIndex:", &MenuRemoveItemAtIndex, "v@:q");
-        Add(cls, "removeAllItems", &MenuRemoveAllItems, "v@:");
-        Add(cls, "supermenu", &MenuSupermenu, "@@:");
-        Add(cls, "setSubmenu:forItem:", &MenuSetSubmenuForItem, "v@:@@");
-        Add(cls, "performActionForItemAtIndex:", &MenuPerformActionForItemAtIndex, "v@:q");
-        Add(cls, "cancelTracking", &MenuCancelTracking, "v@:");
-        Add(cls, "dealloc", &MenuDealloc, "v@:");
+        AddMethod(cls, "initWithTitle:", &MenuInitWithTitle, "@@:@");
+        AddMethod(cls, "title", &MenuTitle, "@@:");
+        AddMethod(cls, "setTitle:", &MenuSetTitle, "v@:@");
+        AddMethod(cls, "autoenablesItems", &MenuAutoenables, "c@:");
+        AddMethod(cls, "setAutoenablesItems:", &MenuSetAutoenables, "v@:c");
+        AddMethod(cls, "numberOfItems", &MenuNumberOfItems, "q@:");
+        AddMethod(cls, "itemAtIndex:", &MenuItemAtIndex, "@@:q");
+        AddMethod(cls, "indexOfItem:", &MenuIndexOfItem, "q@:@");
+        AddMethod(cls, "addItem:", &MenuAddItem, "v@:@");
+        AddMethod(cls, "insertItem:atIndex:", &MenuInsertItem, "v@:@q");
+        AddMethod(cls, "addItemWithTitle:action:keyEquivalent:", &MenuAddItemWithTitle, "@@:@:@");
+        AddMethod(cls, "removeItemAtIndex:", &MenuRemoveItemAtIndex, "v@:q");
+        AddMethod(cls, "removeAllItems", &MenuRemoveAllItems, "v@:");
+        AddMethod(cls, "supermenu", &MenuSupermenu, "@@:");
+        AddMethod(cls, "setSubmenu:forItem:", &MenuSetSubmenuForItem, "v@:@@");
+        AddMethod(cls, "performActionForItemAtIndex:", &MenuPerformActionForItemAtIndex, "v@:q");
+        AddMethod(cls, "cancelTracking", &MenuCancelTracking, "v@:");
+        AddMethod(cls, "dealloc", &MenuDealloc, "v@:");
     });
 }
 
 Class BuildMenuItemClass()
 {
-    return BuildClass("NSMenuItem", g_ItemVariable, [](Class cls) {
-        Add(cls, "initWithTitle:action:keyEquivalent:", &ItemInitWithTitle, "@@:@:@");
-        Add(cls, "title", &ItemTitle, "@@:");
-        Add(cls, "setTitle:", &ItemSetTitle, "v@:@");
-        Add(cls, "keyEquivalent", &ItemKeyEquivalent, "@@:");
-        Add(cls, "setKeyEquivalent:", &ItemSetKeyEquivalent, "v@:@");
-        Add(cls, "action", &ItemAction, ":@:");
-        Add(cls, "setAction:", &ItemSetAction, "v@::");
-        Add(cls, "target", &ItemTarget, "@@:");
-        Add(cls, "setTarget:", &ItemSetTarget, "v@:@");
-        Add(cls, "state", &ItemState_, "q@:");
-        Add(cls, "setState:", &ItemSetState, "v@:q");
-        Add(cls, "isEnabled", &ItemIsEnabled, "c@:");
-        Add(cls, "setEnabled:", &ItemSetEnabled, "v@:c");
-        Add(cls, "isSeparatorItem", &ItemIsSeparator, "c@:");
-        Add(cls, "submenu", &ItemSubmenu, "@@:");
-        Add(cls, "setSubmenu:", &ItemSetSubmenu, "v@:@");
-        Add(cls, "hasSubmenu", &ItemHasSubmenu, "c@:");
-        Add(cls, "menu", &ItemMenu, "@@:");
-        Add(cls, "dealloc", &ItemDealloc, "v@:");
+    return BuildClass("NSMenuItem", g_MenuItemVariable, [](Class cls) {
+        AddMethod(cls, "initWithTitle:action:keyEquivalent:", &ItemInitWithTitle, "@@:@:@");
+        AddMethod(cls, "title", &ItemTitle, "@@:");
+        AddMethod(cls, "setTitle:", &ItemSetTitle, "v@:@");
+        AddMethod(cls, "keyEquivalent", &ItemKeyEquivalent, "@@:");
+        AddMethod(cls, "setKeyEquivalent:", &ItemSetKeyEquivalent, "v@:@");
+        AddMethod(cls, "action", &ItemAction, ":@:");
+        AddMethod(cls, "setAction:", &ItemSetAction, "v@::");
+        AddMethod(cls, "target", &ItemTarget, "@@:");
+        AddMethod(cls, "setTarget:", &ItemSetTarget, "v@:@");
+        AddMethod(cls, "state", &ItemState_, "q@:");
+        AddMethod(cls, "setState:", &ItemSetState, "v@:q");
+        AddMethod(cls, "isEnabled", &ItemIsEnabled, "c@:");
+        AddMethod(cls, "setEnabled:", &ItemSetEnabled, "v@:c");
+        AddMethod(cls, "isSeparatorItem", &ItemIsSeparator, "c@:");
+        AddMethod(cls, "submenu", &ItemSubmenu, "@@:");
+        AddMethod(cls, "setSubmenu:", &ItemSetSubmenu, "v@:@");
+        AddMethod(cls, "hasSubmenu", &ItemHasSubmenu, "c@:");
+        AddMethod(cls, "menu", &ItemMenu, "@@:");
+        AddMethod(cls, "dealloc", &MenuItemDealloc, "v@:");
     });
 }
 
 Class BuildPopUpButtonCellClass()
 {
     return BuildClass("NSPopUpButtonCell", g_CellVariable, [](Class cls) {
-        Add(cls, "initTextCell:pullsDown:", &CellInitTextCell, "@@:@c");
-        Add(cls, "menu", &CellMenu, "@@:");
-        Add(cls, "setMenu:", &CellSetMenu, "v@:@");
-        Add(cls, "setAltersStateOfSelectedItem:", &CellSetAltersState, "v@:c");
-        Add(cls, "setAutoenablesItems:", &CellSetAutoenables, "v@:c");
-        Add(cls, "selectItemAtIndex:", &CellSelectItemAtIndex, "v@:q");
-        Add(cls, "indexOfSelectedItem", &CellIndexOfSelectedItem, "q@:");
-        Add(cls, "performClickWithFrame:inView:", &CellPerformClick, "v@:{CGRect}@");
-        Add(cls, "dealloc", &CellDealloc, "v@:");
+        AddMethod(cls, "initTextCell:pullsDown:", &CellInitTextCell, "@@:@c");
+        AddMethod(cls, "menu", &CellMenu, "@@:");
+        AddMethod(cls, "setMenu:", &CellSetMenu, "v@:@");
+        AddMethod(cls, "setAltersStateOfSelectedItem:", &CellSetAltersState, "v@:c");
+        AddMethod(cls, "setAutoenablesItems:", &CellSetAutoenables, "v@:c");
+        AddMethod(cls, "selectItemAtIndex:", &CellSelectItemAtIndex, "v@:q");
+        AddMethod(cls, "indexOfSelectedItem", &CellIndexOfSelectedItem, "q@:");
+        AddMethod(cls, "performClickWithFrame:inView:", &CellPerformClick, "v@:{CGRect}@");
+        AddMethod(cls, "dealloc", &CellDealloc, "v@:");
     });
 }
 
@@ -559,7 +561,7 @@ Class NativeUIPopUpButtonCellClass()
 id NativeUICreateSeparatorItem()
 {
     id item = objc_alloc(NativeUIMenuItemClass());
-    if (ItemState* state = ItemOf(item))
+    if (MenuItemState* state = MenuItemOf(item))
         state->separator = true;
     return item;
 }

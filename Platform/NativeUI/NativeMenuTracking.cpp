@@ -35,20 +35,20 @@ using Detail::Sel;
 
 // The layer's look: the window background and text colours of the system colours, and the
 // font of its dialogs. Sizes are points, times the backing scale.
-const char* const kFontFamily = "DejaVu Sans";
-constexpr double kFontSize = 12;
+const char* const kMenuFontFamily = "DejaVu Sans";
+constexpr double kMenuFontSize = 12;
 struct Rgb
 {
     double r, g, b;
 };
 constexpr Rgb kBackground{0xEC / 255.0, 0xEC / 255.0, 0xEC / 255.0};
-constexpr Rgb kBorder{0x9A / 255.0, 0x9A / 255.0, 0x9A / 255.0};
+constexpr Rgb kMenuBorder{0x9A / 255.0, 0x9A / 255.0, 0x9A / 255.0};
 constexpr Rgb kText{0, 0, 0};
 constexpr Rgb kGreyedText{0x9A / 255.0, 0x9A / 255.0, 0x9A / 255.0};
 constexpr Rgb kHighlight{0x38 / 255.0, 0x74 / 255.0, 0xD8 / 255.0};
 constexpr Rgb kHighlightedText{1, 1, 1};
 constexpr Rgb kSeparator{0xC0 / 255.0, 0xC0 / 255.0, 0xC0 / 255.0};
-constexpr double kPadding = 4;       // above the first row and below the last
+constexpr double kMenuPadding = 4;       // above the first row and below the last
 constexpr double kRowPadding = 4;    // above and below a title
 constexpr double kSeparatorHeight = 9;
 constexpr double kCheckColumn = 20;  // left of the titles
@@ -60,24 +60,27 @@ constexpr double kMinWidth = 100;
 // machine, where the pointer went does not.
 constexpr auto kOpeningClick = std::chrono::milliseconds(250);
 
-const char* Text(id string)
+const char* TextOrEmpty(id string)
 {
     const char* text = NativeUIStringText(string);
     return text != nullptr ? text : "";
 }
 
 bool IsSeparator(id item) { return objc_msgSend<BOOL>(item, Sel("isSeparatorItem")) != NO; }
-bool IsEnabled(id item) { return objc_msgSend<BOOL>(item, Sel("isEnabled")) != NO; }
+bool IsItemEnabled(id item) { return objc_msgSend<BOOL>(item, Sel("isEnabled")) != NO; }
 id SubmenuOf(id item) { return objc_msgSend<id>(item, Sel("submenu")); }
 long ItemCount(id menu) { return objc_msgSend<long>(menu, Sel("numberOfItems")); }
 id ItemAt(id menu, long index) { return objc_msgSend<id, long>(menu, Sel("itemAtIndex:"), index); }
-bool IsChoosable(id item) { return item != nullptr && !IsSeparator(item) && IsEnabled(item) && SubmenuOf(item) == nullptr; }
+bool IsChoosable(id item)
+{
+    return item != nullptr && !IsSeparator(item) && IsItemEnabled(item) && SubmenuOf(item) == nullptr;
+}
 
 // Command stands for the Super key here; an upper-case equivalent adds Shift, as it does
 // on the platform.
 std::string KeyLabel(id item)
 {
-    const std::string key = Text(objc_msgSend<id>(item, Sel("keyEquivalent")));
+    const std::string key = TextOrEmpty(objc_msgSend<id>(item, Sel("keyEquivalent")));
     if (key.empty())
         return key;
     std::string label;
@@ -91,19 +94,19 @@ std::string KeyLabel(id item)
     return label;
 }
 
-PangoLayout* MakeLayout(cairo_t* cr, double scale, const std::string& text)
+PangoLayout* MakeMenuLayout(cairo_t* cr, double scale, const std::string& text)
 {
     PangoLayout* layout = pango_cairo_create_layout(cr);
     PangoFontDescription* font = pango_font_description_new();
-    pango_font_description_set_family(font, kFontFamily);
-    pango_font_description_set_absolute_size(font, kFontSize * scale * PANGO_SCALE);
+    pango_font_description_set_family(font, kMenuFontFamily);
+    pango_font_description_set_absolute_size(font, kMenuFontSize * scale * PANGO_SCALE);
     pango_layout_set_font_description(layout, font);
     pango_font_description_free(font);
     pango_layout_set_text(layout, text.c_str(), -1);
     return layout;
 }
 
-void SetColour(cairo_t* cr, const Rgb& colour) { cairo_set_source_rgb(cr, colour.r, colour.g, colour.b); }
+void SetMenuColour(cairo_t* cr, const Rgb& colour) { cairo_set_source_rgb(cr, colour.r, colour.g, colour.b); }
 
 struct Row
 {
@@ -138,7 +141,7 @@ public:
     {
         cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
         cairo_t* cr = cairo_create(scratch);
-        const int padding = Px(kPadding);
+        const int padding = Px(kMenuPadding);
         int y = padding;
         int titles = 0;
         int keys = 0;
@@ -151,17 +154,17 @@ public:
             if (IsSeparator(item)) {
                 row.height = Px(kSeparatorHeight);
             } else {
-                row.title = Text(objc_msgSend<id>(item, Sel("title")));
+                row.title = TextOrEmpty(objc_msgSend<id>(item, Sel("title")));
                 row.key = KeyLabel(item);
                 int width = 0;
                 int height = 0;
-                PangoLayout* layout = MakeLayout(cr, m_Scale, row.title.empty() ? " " : row.title);
+                PangoLayout* layout = MakeMenuLayout(cr, m_Scale, row.title.empty() ? " " : row.title);
                 pango_layout_get_pixel_size(layout, &width, &height);
                 g_object_unref(layout);
                 titles = std::max(titles, width);
                 if (!row.key.empty()) {
                     int keyHeight = 0;
-                    layout = MakeLayout(cr, m_Scale, row.key);
+                    layout = MakeMenuLayout(cr, m_Scale, row.key);
                     pango_layout_get_pixel_size(layout, &width, &keyHeight);
                     g_object_unref(layout);
                     keys = std::max(keys, width);
@@ -203,7 +206,7 @@ public:
                                  CWOverrideRedirect | CWSaveUnder | CWEventMask, &attributes);
         if (m_Window == 0)
             return false;
-        XStoreName(display, m_Window, Text(objc_msgSend<id>(m_Menu, Sel("title"))));
+        XStoreName(display, m_Window, TextOrEmpty(objc_msgSend<id>(m_Menu, Sel("title"))));
         const Atom type = XInternAtom(display, "_NET_WM_WINDOW_TYPE", False);
         const Atom popup = XInternAtom(display, "_NET_WM_WINDOW_TYPE_POPUP_MENU", False);
         XChangeProperty(display, m_Window, type, XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&popup), 1);
@@ -245,7 +248,7 @@ public:
     void Highlight(long row)
     {
         id item = ItemAt(m_Menu, row);
-        if (item == nullptr || IsSeparator(item) || !IsEnabled(item))
+        if (item == nullptr || IsSeparator(item) || !IsItemEnabled(item))
             row = -1;
         if (row == m_Highlighted)
             return;
@@ -259,9 +262,9 @@ public:
             return;
         cairo_t* cr = cairo_create(m_Surface);
         cairo_push_group(cr);
-        SetColour(cr, kBackground);
+        SetMenuColour(cr, kBackground);
         cairo_paint(cr);
-        SetColour(cr, kBorder);
+        SetMenuColour(cr, kMenuBorder);
         cairo_set_line_width(cr, 1);
         cairo_rectangle(cr, 0.5, 0.5, m_Width - 1, m_Height - 1);
         cairo_stroke(cr);
@@ -282,25 +285,25 @@ private:
         const Row& row = m_Rows[static_cast<std::size_t>(index)];
         id item = ItemAt(m_Menu, index);
         if (IsSeparator(item)) {
-            SetColour(cr, kSeparator);
+            SetMenuColour(cr, kSeparator);
             cairo_rectangle(cr, Px(8), row.y + row.height / 2, m_Width - 2 * Px(8), std::max(1, Px(1)));
             cairo_fill(cr);
             return;
         }
         const bool highlighted = index == m_Highlighted;
         if (highlighted) {
-            SetColour(cr, kHighlight);
+            SetMenuColour(cr, kHighlight);
             cairo_rectangle(cr, 1, row.y, m_Width - 2, row.height);
             cairo_fill(cr);
         }
-        const Rgb& ink = !IsEnabled(item) ? kGreyedText : highlighted ? kHighlightedText : kText;
-        SetColour(cr, ink);
+        const Rgb& ink = !IsItemEnabled(item) ? kGreyedText : highlighted ? kHighlightedText : kText;
+        SetMenuColour(cr, ink);
         const int textY = row.y + Px(kRowPadding);
         if (objc_msgSend<long>(item, Sel("state")) == NSControlStateValueOn)
             DrawText(cr, "\u2713", Px(5), textY);
         DrawText(cr, row.title, Px(kCheckColumn), textY);
         if (!row.key.empty()) {
-            PangoLayout* layout = MakeLayout(cr, m_Scale, row.key);
+            PangoLayout* layout = MakeMenuLayout(cr, m_Scale, row.key);
             int width = 0;
             int height = 0;
             pango_layout_get_pixel_size(layout, &width, &height);
@@ -314,7 +317,7 @@ private:
 
     void DrawText(cairo_t* cr, const std::string& text, int x, int y)
     {
-        PangoLayout* layout = MakeLayout(cr, m_Scale, text);
+        PangoLayout* layout = MakeMenuLayout(cr, m_Scale, text);
         cairo_move_to(cr, x, y);
         pango_cairo_show_layout(cr, layout);
         g_object_unref(layout);
@@ -332,7 +335,7 @@ private:
     long m_Highlighted = -1;
 };
 
-INativeMenuTrackingHook* g_Hook = nullptr;
+INativeMenuTrackingHook* g_TrackingHook = nullptr;
 
 class CMenuTracker;
 CMenuTracker* g_Tracker = nullptr;
@@ -349,8 +352,8 @@ public:
             return false;
         Display* display = CX11Display::Get();
         if (display == nullptr) {
-            if (g_Hook != nullptr)
-                g_Hook->MenuOpened(m_Menu, 0);
+            if (g_TrackingHook != nullptr)
+                g_TrackingHook->MenuOpened(m_Menu, 0);
             return m_Chosen != nullptr;
         }
         m_Opened = std::chrono::steady_clock::now();
@@ -478,15 +481,15 @@ private:
         if (level >= m_Open.size())
             return;
         XSync(CX11Display::Get(), False);
-        if (g_Hook != nullptr)
-            g_Hook->MenuOpened(m_Open[level]->GetMenu(), m_Open[level]->GetWindow());
+        if (g_TrackingHook != nullptr)
+            g_TrackingHook->MenuOpened(m_Open[level]->GetMenu(), m_Open[level]->GetWindow());
     }
 
     // Closes the menus below the level and opens the sub-menu of its row when it has one.
     void ShowSubmenuOf(std::size_t level, long row)
     {
         id submenu = SubmenuOf(ItemAt(m_Open[level]->GetMenu(), row));
-        if (submenu != nullptr && !IsEnabled(ItemAt(m_Open[level]->GetMenu(), row)))
+        if (submenu != nullptr && !IsItemEnabled(ItemAt(m_Open[level]->GetMenu(), row)))
             submenu = nullptr;
         if (m_Open.size() > level + 1 && m_Open[level + 1]->GetMenu() == submenu)
             return;
@@ -497,7 +500,7 @@ private:
         const Row& parentRow = parent.GetRows()[static_cast<std::size_t>(row)];
         const int overlap = 2;
         OpenMenu(CX11Display::Get(), submenu, parent.GetX() + parent.GetWidth() - overlap,
-                 parent.GetY() + parentRow.y - static_cast<int>(kPadding * NativeUIDefaultBackingScale()),
+                 parent.GetY() + parentRow.y - static_cast<int>(kMenuPadding * NativeUIDefaultBackingScale()),
                  parent.GetX() + overlap);
         AnnounceOpened(level + 1);
     }
@@ -576,7 +579,7 @@ private:
         for (long tries = 0; tries < count; ++tries) {
             row = row < 0 && step < 0 ? count - 1 : (row + step + count) % count;
             id item = ItemAt(open.GetMenu(), row);
-            if (!IsSeparator(item) && IsEnabled(item)) {
+            if (!IsSeparator(item) && IsItemEnabled(item)) {
                 open.Highlight(row);
                 return;
             }
@@ -632,7 +635,7 @@ bool NativeUITrackMenu(id menu, int rootX, int rootY, id* chosenMenu, long* chos
     return chosen;
 }
 
-void NativeUISetMenuTrackingHook(INativeMenuTrackingHook* hook) { g_Hook = hook; }
+void NativeUISetMenuTrackingHook(INativeMenuTrackingHook* hook) { g_TrackingHook = hook; }
 
 bool NativeUIChooseMenuItem(id menu, long index) { return g_Tracker != nullptr && g_Tracker->Choose(menu, index); }
 

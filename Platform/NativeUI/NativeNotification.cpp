@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "Platform/NativeUI/NativeObjectHelpers.h"
+
 namespace NativeUI {
 
 const char* const NSViewFrameDidChangeNotification = "NSViewFrameDidChangeNotification";
@@ -16,7 +18,7 @@ const char* const NSWindowDidResignKeyNotification = "NSWindowDidResignKeyNotifi
 
 namespace {
 
-SEL Sel(const char* name) { return sel_registerName(name); }
+using Detail::Sel;
 
 struct Observation
 {

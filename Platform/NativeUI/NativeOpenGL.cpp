@@ -26,10 +26,10 @@ const char* const kContextVariable = "NativeUIOpenGLContextState";
 const char* const kViewVariable = "NativeUIOpenGLViewState";
 
 const std::vector<int>* g_FakeSamples = nullptr;
-id g_CurrentContext = nullptr;
+id g_CurrentGLContext = nullptr;
 
 // One EGL display for the process, initialised on first use.
-EGLDisplay Display()
+EGLDisplay GLDisplay()
 {
     static const EGLDisplay display = [] {
         EGLDisplay found = EGL_NO_DISPLAY;
@@ -77,7 +77,7 @@ struct FormatState
     bool doubleBuffer = false;
 };
 
-struct ContextState
+struct GLContextState
 {
     EGLContext context = EGL_NO_CONTEXT;
     EGLSurface surface = EGL_NO_SURFACE;
@@ -87,7 +87,7 @@ struct ContextState
     std::vector<std::uint32_t> pixels;
 };
 
-struct ViewState
+struct GLViewState
 {
     id format = nullptr;  // retained
     id context = nullptr; // owned
@@ -95,9 +95,18 @@ struct ViewState
     int width = 0, height = 0;
 };
 
-FormatState* Format(id object) { return Detail::StateOf<FormatState>(object, NativeUIOpenGLPixelFormatClass(), kFormatVariable); }
-ContextState* Context(id object) { return Detail::StateOf<ContextState>(object, NativeUIOpenGLContextClass(), kContextVariable); }
-ViewState* View(id object) { return Detail::StateOf<ViewState>(object, NativeUIOpenGLViewClass(), kViewVariable); }
+FormatState* FormatOf(id object)
+{
+    return Detail::StateOf<FormatState>(object, NativeUIOpenGLPixelFormatClass(), kFormatVariable);
+}
+GLContextState* GLContextOf(id object)
+{
+    return Detail::StateOf<GLContextState>(object, NativeUIOpenGLContextClass(), kContextVariable);
+}
+GLViewState* GLViewOf(id object)
+{
+    return Detail::StateOf<GLViewState>(object, NativeUIOpenGLViewClass(), kViewVariable);
+}
 
 // The view's size in whole pixels of its own coordinates, as the platform's legacy surfaces
 // have it: a window of a higher scale shows the frame scaled up.
@@ -112,8 +121,8 @@ void PixelSize(id view, int& width, int& height)
 
 id FormatInitWithAttributes(id self, SEL, const NSOpenGLPixelFormatAttribute* attributes)
 {
-    FormatState* state = Format(self);
-    EGLDisplay display = Display();
+    FormatState* state = FormatOf(self);
+    EGLDisplay display = GLDisplay();
     if (state == nullptr || attributes == nullptr || display == EGL_NO_DISPLAY) {
         Detail::Release(self);
         return nullptr;
@@ -181,7 +190,7 @@ id FormatInitWithAttributes(id self, SEL, const NSOpenGLPixelFormatAttribute* at
 
 void FormatGetValues(id self, SEL, std::int32_t* values, NSOpenGLPixelFormatAttribute attribute, std::int32_t)
 {
-    FormatState* state = Format(self);
+    FormatState* state = FormatOf(self);
     if (values == nullptr)
         return;
     *values = 0;
@@ -223,9 +232,9 @@ Class BuildFormatClass()
 // --- context ---
 
 // The pbuffer follows the view's pixel size (at least one pixel: EGL refuses empty ones).
-bool MatchSurface(ContextState& state)
+bool MatchSurface(GLContextState& state)
 {
-    EGLDisplay display = Display();
+    EGLDisplay display = GLDisplay();
     int width = 1, height = 1;
     if (state.view != nullptr)
         PixelSize(state.view, width, height);
@@ -248,33 +257,33 @@ bool MatchSurface(ContextState& state)
     return true;
 }
 
-void ContextMakeCurrent(id self, SEL)
+void GLContextMakeCurrent(id self, SEL)
 {
-    ContextState* state = Context(self);
+    GLContextState* state = GLContextOf(self);
     if (state == nullptr || state->context == EGL_NO_CONTEXT || !MatchSurface(*state))
         return;
     eglBindAPI(EGL_OPENGL_API);
-    if (eglMakeCurrent(Display(), state->surface, state->surface, state->context) == EGL_TRUE)
-        g_CurrentContext = self;
+    if (eglMakeCurrent(GLDisplay(), state->surface, state->surface, state->context) == EGL_TRUE)
+        g_CurrentGLContext = self;
 }
 
-void ContextClearCurrent(id, SEL) { NativeUIClearCurrentOpenGLContext(); }
+void GLContextClearCurrent(id, SEL) { NativeUIClearCurrentOpenGLContext(); }
 
-void ContextUpdate(id self, SEL)
+void GLContextUpdate(id self, SEL)
 {
-    if (ContextState* state = Context(self); state != nullptr && state->context != EGL_NO_CONTEXT)
+    if (GLContextState* state = GLContextOf(self); state != nullptr && state->context != EGL_NO_CONTEXT)
         MatchSurface(*state);
 }
 
-id ContextView(id self, SEL)
+id GLContextView(id self, SEL)
 {
-    ContextState* state = Context(self);
+    GLContextState* state = GLContextOf(self);
     return state != nullptr ? state->view : nullptr;
 }
 
 // Paints the frame into the graphics context being drawn, stretched over the view's own
 // rectangle in device pixels (whatever the view's flip and the pass's scale).
-void PaintIntoCurrentGraphics(ContextState& state, cairo_surface_t* frame)
+void PaintIntoCurrentGraphics(GLContextState& state, cairo_surface_t* frame)
 {
     id graphics = NativeUICurrentGraphicsContext();
     auto port = graphics != nullptr ? static_cast<CGContextRef>(objc_msgSend<void*>(graphics, Sel("graphicsPort"))) : nullptr;
@@ -303,12 +312,12 @@ void PaintIntoCurrentGraphics(ContextState& state, cairo_surface_t* frame)
     CGContextFlush(port);
 }
 
-void ContextFlushBuffer(id self, SEL)
+void GLContextFlushBuffer(id self, SEL)
 {
-    ContextState* state = Context(self);
+    GLContextState* state = GLContextOf(self);
     if (state == nullptr || state->context == EGL_NO_CONTEXT || state->surface == EGL_NO_SURFACE)
         return;
-    EGLDisplay display = Display();
+    EGLDisplay display = GLDisplay();
     // Reading needs this context current; whatever was current before comes back after.
     const EGLContext previous = eglGetCurrentContext();
     const EGLSurface previousDraw = eglGetCurrentSurface(EGL_DRAW), previousRead = eglGetCurrentSurface(EGL_READ);
@@ -352,9 +361,9 @@ void ContextFlushBuffer(id self, SEL)
     }
 }
 
-void DestroyContextState(ContextState& state)
+void DestroyContextState(GLContextState& state)
 {
-    EGLDisplay display = Display();
+    EGLDisplay display = GLDisplay();
     if (state.context != EGL_NO_CONTEXT && eglGetCurrentContext() == state.context)
         eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     if (state.surface != EGL_NO_SURFACE)
@@ -363,25 +372,25 @@ void DestroyContextState(ContextState& state)
         eglDestroyContext(display, state.context);
 }
 
-void ContextDealloc(id self, SEL)
+void GLContextDealloc(id self, SEL)
 {
-    if (g_CurrentContext == self)
-        g_CurrentContext = nullptr;
-    Detail::DeallocWithState<ContextState>(self, kContextVariable, DestroyContextState);
+    if (g_CurrentGLContext == self)
+        g_CurrentGLContext = nullptr;
+    Detail::DeallocWithState<GLContextState>(self, kContextVariable, DestroyContextState);
 }
 
-Class BuildContextClass()
+Class BuildGLContextClass()
 {
     Class cls = objc_allocateClassPair(NativeUIRootClass(), "NSOpenGLContext", 0);
     if (cls == nullptr)
         return objc_getClass("NSOpenGLContext");
     class_addIvar(cls, kContextVariable, sizeof(void*), 3, "^v");
-    class_addMethod(cls, Sel("makeCurrentContext"), AsIMP(&ContextMakeCurrent), "v@:");
-    class_addMethod(cls, Sel("clearCurrentContext"), AsIMP(&ContextClearCurrent), "v@:");
-    class_addMethod(cls, Sel("flushBuffer"), AsIMP(&ContextFlushBuffer), "v@:");
-    class_addMethod(cls, Sel("update"), AsIMP(&ContextUpdate), "v@:");
-    class_addMethod(cls, Sel("view"), AsIMP(&ContextView), "@@:");
-    class_addMethod(cls, Sel("dealloc"), AsIMP(&ContextDealloc), "v@:");
+    class_addMethod(cls, Sel("makeCurrentContext"), AsIMP(&GLContextMakeCurrent), "v@:");
+    class_addMethod(cls, Sel("clearCurrentContext"), AsIMP(&GLContextClearCurrent), "v@:");
+    class_addMethod(cls, Sel("flushBuffer"), AsIMP(&GLContextFlushBuffer), "v@:");
+    class_addMethod(cls, Sel("update"), AsIMP(&GLContextUpdate), "v@:");
+    class_addMethod(cls, Sel("view"), AsIMP(&GLContextView), "@@:");
+    class_addMethod(cls, Sel("dealloc"), AsIMP(&GLContextDealloc), "v@:");
     objc_registerClassPair(cls);
     return cls;
 }
@@ -389,8 +398,8 @@ Class BuildContextClass()
 // A context (count 1) for the view from the format's configuration; null when EGL refuses.
 id CreateContext(id format, id view)
 {
-    FormatState* formatState = Format(format);
-    EGLDisplay display = Display();
+    FormatState* formatState = FormatOf(format);
+    EGLDisplay display = GLDisplay();
     if (formatState == nullptr || display == EGL_NO_DISPLAY || eglBindAPI(EGL_OPENGL_API) != EGL_TRUE)
         return nullptr;
     const EGLint attributes[] = {EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT, EGL_NONE};
@@ -398,7 +407,7 @@ id CreateContext(id format, id view)
     if (context == EGL_NO_CONTEXT)
         return nullptr;
     id object = class_createInstance(NativeUIOpenGLContextClass(), 0);
-    ContextState* state = Context(object);
+    GLContextState* state = GLContextOf(object);
     if (state == nullptr) {
         eglDestroyContext(display, context);
         Detail::Release(object);
@@ -412,11 +421,11 @@ id CreateContext(id format, id view)
 
 // --- view ---
 
-id ViewInitWithFramePixelFormat(id self, SEL, CGRect frame, id format)
+id GLViewInitWithFramePixelFormat(id self, SEL, CGRect frame, id format)
 {
     objc_super super{self, NativeUIViewClass()};
     self = objc_msgSendSuper<id, CGRect>(&super, Sel("initWithFrame:"), frame);
-    ViewState* state = View(self);
+    GLViewState* state = GLViewOf(self);
     if (state == nullptr)
         return self;
     if (format != nullptr) {
@@ -427,31 +436,31 @@ id ViewInitWithFramePixelFormat(id self, SEL, CGRect frame, id format)
     return self;
 }
 
-id ViewInitWithFrame(id self, SEL, CGRect frame)
+id GLViewInitWithFrame(id self, SEL, CGRect frame)
 {
     const NSOpenGLPixelFormatAttribute attributes[] = {NSOpenGLPFADepthSize, 24, 0};
     id format = NativeUICreateOpenGLPixelFormat(attributes);
-    self = ViewInitWithFramePixelFormat(self, nullptr, frame, format);
+    self = GLViewInitWithFramePixelFormat(self, nullptr, frame, format);
     Detail::Release(format);
     return self;
 }
 
-id ViewOpenGLContext(id self, SEL)
+id GLViewOpenGLContext(id self, SEL)
 {
-    ViewState* state = View(self);
+    GLViewState* state = GLViewOf(self);
     return state != nullptr ? state->context : nullptr;
 }
 
-id ViewPixelFormat(id self, SEL)
+id GLViewPixelFormat(id self, SEL)
 {
-    ViewState* state = View(self);
+    GLViewState* state = GLViewOf(self);
     return state != nullptr ? state->format : nullptr;
 }
 
 // Sends "reshape" when the view shows for the first time or its pixel size changed since.
 void ReshapeWhenChanged(id self, bool firstToo)
 {
-    ViewState* state = View(self);
+    GLViewState* state = GLViewOf(self);
     if (state == nullptr || (!state->reshaped && !firstToo))
         return;
     int width = 0, height = 0;
@@ -465,29 +474,29 @@ void ReshapeWhenChanged(id self, bool firstToo)
     objc_msgSend(self, Sel("reshape"));
 }
 
-void ViewSetFrame(id self, SEL selector, CGRect frame)
+void GLViewSetFrame(id self, SEL selector, CGRect frame)
 {
     objc_super super{self, NativeUIViewClass()};
     objc_msgSendSuper<void, CGRect>(&super, selector, frame);
     ReshapeWhenChanged(self, false);
 }
 
-void ViewWillDraw(id self, SEL selector)
+void GLViewWillDraw(id self, SEL selector)
 {
     ReshapeWhenChanged(self, true);
     objc_super super{self, NativeUIViewClass()};
     objc_msgSendSuper(&super, selector);
 }
 
-void ViewReshape(id, SEL) {}
-void ViewDrawRect(id, SEL, CGRect) {}
-BOOL ViewIsOpaque(id, SEL) { return YES; }
+void GLViewReshape(id, SEL) {}
+void GLViewDrawRect(id, SEL, CGRect) {}
+BOOL GLViewIsOpaque(id, SEL) { return YES; }
 
-void ViewDealloc(id self, SEL selector)
+void GLViewDealloc(id self, SEL selector)
 {
-    if (ViewState* state = Detail::Variable<ViewState>(self, kViewVariable)) {
+    if (GLViewState* state = Detail::Variable<GLViewState>(self, kViewVariable)) {
         if (state->context != nullptr) {
-            if (ContextState* context = Context(state->context))
+            if (GLContextState* context = GLContextOf(state->context))
                 context->view = nullptr;
             Detail::Release(state->context);
         }
@@ -499,22 +508,23 @@ void ViewDealloc(id self, SEL selector)
     objc_msgSendSuper(&super, selector);
 }
 
-Class BuildViewClass()
+Class BuildGLViewClass()
 {
     Class cls = objc_allocateClassPair(NativeUIViewClass(), "NSOpenGLView", 0);
     if (cls == nullptr)
         return objc_getClass("NSOpenGLView");
     class_addIvar(cls, kViewVariable, sizeof(void*), 3, "^v");
-    class_addMethod(cls, Sel("initWithFrame:"), AsIMP(&ViewInitWithFrame), "@@:{CGRect}");
-    class_addMethod(cls, Sel("initWithFrame:pixelFormat:"), AsIMP(&ViewInitWithFramePixelFormat), "@@:{CGRect}@");
-    class_addMethod(cls, Sel("openGLContext"), AsIMP(&ViewOpenGLContext), "@@:");
-    class_addMethod(cls, Sel("pixelFormat"), AsIMP(&ViewPixelFormat), "@@:");
-    class_addMethod(cls, Sel("setFrame:"), AsIMP(&ViewSetFrame), "v@:{CGRect}");
-    class_addMethod(cls, Sel("viewWillDraw"), AsIMP(&ViewWillDraw), "v@:");
-    class_addMethod(cls, Sel("reshape"), AsIMP(&ViewReshape), "v@:");
-    class_addMethod(cls, Sel("drawRect:"), AsIMP(&ViewDrawRect), "v@:{CGRect}");
-    class_addMethod(cls, Sel("isOpaque"), AsIMP(&ViewIsOpaque), "c@:");
-    class_addMethod(cls, Sel("dealloc"), AsIMP(&ViewDealloc), "v@:");
+    class_addMethod(cls, Sel("initWithFrame:"), AsIMP(&GLViewInitWithFrame), "@@:{CGRect}");
+    class_addMethod(cls, Sel("initWithFrame:pixelFormat:"), AsIMP(&GLViewInitWithFramePixelFormat),
+                    "@@:{CGRect}@");
+    class_addMethod(cls, Sel("openGLContext"), AsIMP(&GLViewOpenGLContext), "@@:");
+    class_addMethod(cls, Sel("pixelFormat"), AsIMP(&GLViewPixelFormat), "@@:");
+    class_addMethod(cls, Sel("setFrame:"), AsIMP(&GLViewSetFrame), "v@:{CGRect}");
+    class_addMethod(cls, Sel("viewWillDraw"), AsIMP(&GLViewWillDraw), "v@:");
+    class_addMethod(cls, Sel("reshape"), AsIMP(&GLViewReshape), "v@:");
+    class_addMethod(cls, Sel("drawRect:"), AsIMP(&GLViewDrawRect), "v@:{CGRect}");
+    class_addMethod(cls, Sel("isOpaque"), AsIMP(&GLViewIsOpaque), "c@:");
+    class_addMethod(cls, Sel("dealloc"), AsIMP(&GLViewDealloc), "v@:");
     objc_registerClassPair(cls);
     return cls;
 }
@@ -523,7 +533,7 @@ Class BuildViewClass()
 
 Class NativeUIOpenGLViewClass()
 {
-    static const Class cls = BuildViewClass();
+    static const Class cls = BuildGLViewClass();
     return cls;
 }
 
@@ -535,7 +545,7 @@ Class NativeUIOpenGLPixelFormatClass()
 
 Class NativeUIOpenGLContextClass()
 {
-    static const Class cls = BuildContextClass();
+    static const Class cls = BuildGLContextClass();
     return cls;
 }
 
@@ -545,12 +555,12 @@ id NativeUICreateOpenGLPixelFormat(const NSOpenGLPixelFormatAttribute* attribute
     return objc_msgSend<id, const NSOpenGLPixelFormatAttribute*>(format, Sel("initWithAttributes:"), attributes);
 }
 
-id NativeUICurrentOpenGLContext() { return g_CurrentContext; }
+id NativeUICurrentOpenGLContext() { return g_CurrentGLContext; }
 
 void NativeUIClearCurrentOpenGLContext()
 {
-    g_CurrentContext = nullptr;
-    if (EGLDisplay display = Display(); display != EGL_NO_DISPLAY)
+    g_CurrentGLContext = nullptr;
+    if (EGLDisplay display = GLDisplay(); display != EGL_NO_DISPLAY)
         eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
 }
 

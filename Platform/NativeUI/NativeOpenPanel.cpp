@@ -25,6 +25,10 @@ namespace NativeUI {
 namespace {
 
 using Detail::AsIMP;
+using Detail::kPanelButtonHeight;
+using Detail::kPanelButtonWidth;
+using Detail::kPanelFontSize;
+using Detail::kPanelMargin;
 using Detail::Sel;
 
 const char* const kStateName = "nativeUIOpenPanelState";
@@ -32,13 +36,9 @@ const char* const kStateName = "nativeUIOpenPanelState";
 // The panel's look, in points.
 constexpr double kWidth = 480;
 constexpr double kHeight = 360;
-constexpr double kMargin = 12;
 constexpr double kFieldHeight = 24;
 constexpr double kRowHeight = 20;
-constexpr double kButtonWidth = 80;
-constexpr double kButtonHeight = 28;
 constexpr double kNameLabelWidth = 56;
-constexpr double kFontSize = 12;
 constexpr unsigned kSelection = Detail::kPanelAccent;
 constexpr unsigned kBorder = Detail::kPanelBorder;
 
@@ -55,7 +55,7 @@ struct Entry
     bool folder = false; // entered on a double click
 };
 
-struct PanelState
+struct OpenPanelState
 {
     bool save = false;
     bool canChooseFiles = false;
@@ -77,17 +77,20 @@ struct PanelState
     id nameField = nullptr; // a subview of the content view
 };
 
-PanelState* State(id panel) { return Detail::StateOf<PanelState>(panel, NativeUISavePanelClass(), kStateName); }
+OpenPanelState* OpenPanelOf(id panel)
+{
+    return Detail::StateOf<OpenPanelState>(panel, NativeUISavePanelClass(), kStateName);
+}
 
-bool ListsFiles(const PanelState& state) { return state.save || state.canChooseFiles; }
+bool ListsFiles(const OpenPanelState& state) { return state.save || state.canChooseFiles; }
 
-std::string NameText(const PanelState& state)
+std::string NameText(const OpenPanelState& state)
 {
     const char* text = objc_msgSend<const char*>(state.nameField, Sel("stringValue"));
     return text != nullptr ? text : "";
 }
 
-void SetNameText(PanelState& state, const std::string& text)
+void SetNameText(OpenPanelState& state, const std::string& text)
 {
     objc_msgSend<void, const char*>(state.nameField, Sel("setStringValue:"), text.c_str());
 }
@@ -111,18 +114,18 @@ bool IsFolder(const std::string& path)
     return !path.empty() && std::filesystem::is_directory(path, error);
 }
 
-bool TypeAllowed(const PanelState& state, const std::string& name)
+bool TypeAllowed(const OpenPanelState& state, const std::string& name)
 {
     return NativeUIFileTypeAllowed(name, state.anyType ? nullptr : &state.types);
 }
 
 // A folder is one item, as a file is, when it is a package not browsed into.
-bool ShownAsFolder(const PanelState& state, const std::string& name)
+bool ShownAsFolder(const OpenPanelState& state, const std::string& name)
 {
     return state.treatsPackages || !Corvel::Platform::HasPackageExtension(name.c_str());
 }
 
-void ReadFolder(PanelState& state)
+void ReadFolder(OpenPanelState& state)
 {
     state.stale = false;
     state.entries.clear();
@@ -156,66 +159,69 @@ void ReadFolder(PanelState& state)
 }
 
 // The listing as the panel would show it now.
-PanelState& Listed(PanelState& state)
+OpenPanelState& Listed(OpenPanelState& state)
 {
     if (state.stale)
         ReadFolder(state);
     return state;
 }
 
-void Redraw(PanelState& state)
+void RedrawPanel(OpenPanelState& state)
 {
     objc_msgSend<void, BOOL>(state.view, Sel("setNeedsDisplay:"), YES);
 }
 
-void EnterFolder(PanelState& state, const std::string& folder)
+void EnterFolder(OpenPanelState& state, const std::string& folder)
 {
     if (!IsFolder(folder))
         return;
     state.folder = folder;
     ReadFolder(state);
-    Redraw(state);
+    RedrawPanel(state);
 }
 
 // --- geometry, top-left origin ---
 
 CGRect ButtonRect(int part)
 {
-    const double x = kWidth - kMargin - kButtonWidth - (part == kOpenPanelCancelButton ? kButtonWidth + 10 : 0);
-    return CGRect{{x, kHeight - kMargin - kButtonHeight}, {kButtonWidth, kButtonHeight}};
+    const double x = kWidth - kPanelMargin - kPanelButtonWidth -
+                     (part == kOpenPanelCancelButton ? kPanelButtonWidth + 10 : 0);
+    return CGRect{{x, kHeight - kPanelMargin - kPanelButtonHeight}, {kPanelButtonWidth, kPanelButtonHeight}};
 }
 
 // The name field's row sits between the listing and the buttons.
-double NameFieldTop() { return kHeight - kMargin - kButtonHeight - 10 - kFieldHeight; }
+double NameFieldTop() { return kHeight - kPanelMargin - kPanelButtonHeight - 10 - kFieldHeight; }
 
-CGRect PartRect(const PanelState& state, int part)
+CGRect PartRect(const OpenPanelState& state, int part)
 {
     const bool files = ListsFiles(state);
     switch (part) {
     case kOpenPanelOpenButton:
     case kOpenPanelCancelButton: return ButtonRect(part);
-    case kOpenPanelPathField: return CGRect{{kMargin, kMargin}, {kWidth - 2 * kMargin, kFieldHeight}};
+    case kOpenPanelPathField:
+        return CGRect{{kPanelMargin, kPanelMargin}, {kWidth - 2 * kPanelMargin, kFieldHeight}};
     case kOpenPanelList: {
-        const double top = kMargin + kFieldHeight + 10;
-        const double bottom = files ? NameFieldTop() - 10 : kHeight - kMargin - kButtonHeight - 10;
-        return CGRect{{kMargin, top}, {kWidth - 2 * kMargin, bottom - top}};
+        const double top = kPanelMargin + kFieldHeight + 10;
+        const double bottom = files ? NameFieldTop() - 10 : kHeight - kPanelMargin - kPanelButtonHeight - 10;
+        return CGRect{{kPanelMargin, top}, {kWidth - 2 * kPanelMargin, bottom - top}};
     }
     case kOpenPanelNameField:
         if (!files)
             break;
-        return CGRect{{kMargin + kNameLabelWidth, NameFieldTop()}, {kWidth - 2 * kMargin - kNameLabelWidth, kFieldHeight}};
+        return CGRect{{kPanelMargin + kNameLabelWidth, NameFieldTop()},
+                      {kWidth - 2 * kPanelMargin - kNameLabelWidth, kFieldHeight}};
     default: break;
     }
     return CGRect{{0, 0}, {0, 0}};
 }
 
-std::size_t VisibleRows(const PanelState& state)
+std::size_t VisibleRows(const OpenPanelState& state)
 {
     return static_cast<std::size_t>((PartRect(state, kOpenPanelList).size.height - 2) / kRowHeight);
 }
 
 // The field as a subview: the content view is not flipped.
-void PlaceNameField(PanelState& state)
+void PlaceNameField(OpenPanelState& state)
 {
     if (state.nameField == nullptr)
         return;
@@ -233,7 +239,7 @@ bool Inside(const CGRect& r, double x, double y)
     return x >= r.origin.x && x < r.origin.x + r.size.width && y >= r.origin.y && y < r.origin.y + r.size.height;
 }
 
-CGRect RowRect(const PanelState& state, std::size_t row)
+CGRect RowRect(const OpenPanelState& state, std::size_t row)
 {
     if (row < state.firstRow || row >= state.firstRow + VisibleRows(state) || row >= state.entries.size())
         return CGRect{{0, 0}, {0, 0}};
@@ -247,7 +253,7 @@ CGRect RowRect(const PanelState& state, std::size_t row)
 using Detail::Box;
 using Detail::Text;
 
-void DrawPanel(id panel, PanelState& state)
+void DrawPanel(id panel, OpenPanelState& state)
 {
     cairo_surface_t* backing = NativeUIWindowBacking(panel);
     if (backing == nullptr)
@@ -259,7 +265,7 @@ void DrawPanel(id panel, PanelState& state)
     NativeUISetSourceRGB(cairo, kNativeUIWindowBackground);
     cairo_paint(cairo);
 
-    PangoFontDescription* font = Detail::CreatePanelFont(kFontSize);
+    PangoFontDescription* font = Detail::CreatePanelFont(kPanelFontSize);
 
     const bool files = ListsFiles(state);
     const CGRect field = PartRect(state, kOpenPanelPathField);
@@ -284,8 +290,9 @@ void DrawPanel(id panel, PanelState& state)
     }
     if (files) {
         const CGRect name = PartRect(state, kOpenPanelNameField);
-        Text(cairo, font, "Name:", CGRect{{kMargin - 6, name.origin.y}, {kNameLabelWidth + 6, name.size.height}}, false,
-             PANGO_ELLIPSIZE_END, 0x000000);
+        Text(cairo, font,
+             "Name:", CGRect{{kPanelMargin - 6, name.origin.y}, {kNameLabelWidth + 6, name.size.height}},
+             false, PANGO_ELLIPSIZE_END, 0x000000);
     }
 
     const char* const captions[] = {state.save ? "Save" : "Open", "Cancel"};
@@ -300,7 +307,7 @@ void DrawPanel(id panel, PanelState& state)
 
 void End(id panel, long response)
 {
-    PanelState* state = State(panel);
+    OpenPanelState* state = OpenPanelOf(panel);
     if (state == nullptr || !state->running)
         return;
     state->running = false;
@@ -308,7 +315,7 @@ void End(id panel, long response)
 }
 
 // A file of the folder, or a folder to enter: what OK does with a name.
-void OkOnName(id self, PanelState& state)
+void OkOnName(id self, OpenPanelState& state)
 {
     std::string name = NameText(state);
     if (name.empty() && state.selected >= 0)
@@ -339,7 +346,7 @@ void OkOnName(id self, PanelState& state)
 
 void Ok(id self, SEL, id)
 {
-    PanelState* state = State(self);
+    OpenPanelState* state = OpenPanelOf(self);
     if (state == nullptr)
         return;
     if (ListsFiles(*state)) {
@@ -356,7 +363,7 @@ void Ok(id self, SEL, id)
 
 void Cancel(id self, SEL, id) { End(self, NSModalResponseCancel); }
 
-void Select(PanelState& state, long row)
+void Select(OpenPanelState& state, long row)
 {
     if (row < 0 || row >= static_cast<long>(state.entries.size()))
         return;
@@ -371,14 +378,14 @@ void Select(PanelState& state, long row)
         state.field = Joined(state.folder, entry.name);
     else if (!state.save || !entry.folder)
         SetNameText(state, entry.name); // a folder clicked in a save panel keeps the typed name
-    Redraw(state);
+    RedrawPanel(state);
 }
 
-void Scroll(PanelState& state, long rows)
+void Scroll(OpenPanelState& state, long rows)
 {
     const long last = std::max(0L, static_cast<long>(state.entries.size()) - static_cast<long>(VisibleRows(state)));
     state.firstRow = static_cast<std::size_t>(std::clamp(static_cast<long>(state.firstRow) + rows, 0L, last));
-    Redraw(state);
+    RedrawPanel(state);
 }
 
 // --- the content view ---
@@ -387,7 +394,7 @@ using Detail::PanelOfView;
 
 CGPoint TopLeftPoint(id event) { return Detail::PanelEventPoint(event, kHeight); }
 
-int PartAt(PanelState& state, double x, double y, long& row)
+int PartAt(OpenPanelState& state, double x, double y, long& row)
 {
     row = -1;
     for (int part : {kOpenPanelOpenButton, kOpenPanelCancelButton, kOpenPanelPathField})
@@ -401,17 +408,17 @@ int PartAt(PanelState& state, double x, double y, long& row)
     return -1;
 }
 
-void ViewDrawRect(id self, SEL, CGRect)
+void PanelViewDrawRect(id self, SEL, CGRect)
 {
     id panel = PanelOfView(self);
-    if (PanelState* state = State(panel))
+    if (OpenPanelState* state = OpenPanelOf(panel))
         DrawPanel(panel, *state);
 }
 
-void ViewMouseDown(id self, SEL, id event)
+void PanelViewMouseDown(id self, SEL, id event)
 {
     id panel = PanelOfView(self);
-    PanelState* state = State(panel);
+    OpenPanelState* state = OpenPanelOf(panel);
     const NativeEventRecord* record = NativeUIGetEventRecord(event);
     if (state == nullptr || record == nullptr)
         return;
@@ -431,10 +438,10 @@ void ViewMouseDown(id self, SEL, id event)
     }
 }
 
-void ViewMouseUp(id self, SEL, id event)
+void PanelViewMouseUp(id self, SEL, id event)
 {
     id panel = PanelOfView(self);
-    PanelState* state = State(panel);
+    OpenPanelState* state = OpenPanelOf(panel);
     if (state == nullptr)
         return;
     const CGPoint point = TopLeftPoint(event);
@@ -460,10 +467,10 @@ void RemoveLastCharacter(std::string& text)
     text.erase(end);
 }
 
-void ViewKeyDown(id self, SEL, id event)
+void PanelViewKeyDown(id self, SEL, id event)
 {
     id panel = PanelOfView(self);
-    PanelState* state = State(panel);
+    OpenPanelState* state = OpenPanelOf(panel);
     const NativeEventRecord* record = NativeUIGetEventRecord(event);
     if (state == nullptr || record == nullptr)
         return;
@@ -482,16 +489,16 @@ void ViewKeyDown(id self, SEL, id event)
         objc_msgSend<void, id>(state->nameField, Sel("keyDown:"), event);
     } else if (c == 127 || c == 8) {
         RemoveLastCharacter(state->field);
-        Redraw(*state);
+        RedrawPanel(*state);
     } else if (c >= 0x20 && (c < 0xF700 || c > 0xF8FF)) {
         state->field += record->characters;
-        Redraw(*state);
+        RedrawPanel(*state);
     }
 }
 
-void ViewScrollWheel(id self, SEL, id event)
+void PanelViewScrollWheel(id self, SEL, id event)
 {
-    PanelState* state = State(PanelOfView(self));
+    OpenPanelState* state = OpenPanelOf(PanelOfView(self));
     const NativeEventRecord* record = NativeUIGetEventRecord(event);
     if (state != nullptr && record != nullptr && record->deltaY != 0)
         Scroll(*state, record->deltaY > 0 ? -1 : 1);
@@ -503,7 +510,7 @@ void ViewScrollWheel(id self, SEL, id event)
 void NameFieldKeyDown(id self, SEL selector, id event)
 {
     id panel = objc_msgSend<id>(self, Sel("window"));
-    PanelState* state = State(panel);
+    OpenPanelState* state = OpenPanelOf(panel);
     const NativeEventRecord* record = NativeUIGetEventRecord(event);
     const std::uint32_t c = record != nullptr ? NativeUIFirstCharacter(record->characters.c_str()) : 0;
     if (state != nullptr && (c == '\r' || c == 3)) {
@@ -531,15 +538,15 @@ Class NameFieldClass()
     return cls;
 }
 
-Class ViewClass()
+Class PanelViewClass()
 {
     static const Class cls = [] {
         Detail::SPanelViewMethods methods;
-        methods.drawRect = &ViewDrawRect;
-        methods.mouseDown = &ViewMouseDown;
-        methods.mouseUp = &ViewMouseUp;
-        methods.keyDown = &ViewKeyDown;
-        methods.scrollWheel = &ViewScrollWheel;
+        methods.drawRect = &PanelViewDrawRect;
+        methods.mouseDown = &PanelViewMouseDown;
+        methods.mouseUp = &PanelViewMouseUp;
+        methods.keyDown = &PanelViewKeyDown;
+        methods.scrollWheel = &PanelViewScrollWheel;
         return Detail::MakePanelViewClass("NativeUIOpenPanelView", methods);
     }();
     return cls;
@@ -549,12 +556,12 @@ Class ViewClass()
 
 void SetCanChooseDirectories(id self, SEL, BOOL can)
 {
-    if (PanelState* state = State(self))
+    if (OpenPanelState* state = OpenPanelOf(self))
         state->canChooseDirectories = can != NO;
 }
 void SetCanChooseFiles(id self, SEL, BOOL can)
 {
-    PanelState* state = State(self);
+    OpenPanelState* state = OpenPanelOf(self);
     if (state == nullptr || state->save)
         return;
     state->canChooseFiles = can != NO;
@@ -563,31 +570,31 @@ void SetCanChooseFiles(id self, SEL, BOOL can)
 }
 BOOL CanChooseDirectories(id self, SEL)
 {
-    PanelState* state = State(self);
+    OpenPanelState* state = OpenPanelOf(self);
     return state != nullptr && state->canChooseDirectories ? YES : NO;
 }
 BOOL CanChooseFiles(id self, SEL)
 {
-    PanelState* state = State(self);
+    OpenPanelState* state = OpenPanelOf(self);
     return state != nullptr && ListsFiles(*state) ? YES : NO;
 }
 
 void SetTreatsPackages(id self, SEL, BOOL treats)
 {
-    if (PanelState* state = State(self)) {
+    if (OpenPanelState* state = OpenPanelOf(self)) {
         state->treatsPackages = treats != NO;
         state->stale = true;
     }
 }
 BOOL TreatsPackages(id self, SEL)
 {
-    PanelState* state = State(self);
+    OpenPanelState* state = OpenPanelOf(self);
     return state != nullptr && state->treatsPackages ? YES : NO;
 }
 
 void SetAllowedFileTypes(id self, SEL, const char* const* types)
 {
-    PanelState* state = State(self);
+    OpenPanelState* state = OpenPanelOf(self);
     if (state == nullptr)
         return;
     state->anyType = types == nullptr;
@@ -602,24 +609,24 @@ void SetAllowedFileTypes(id self, SEL, const char* const* types)
 }
 const char* const* AllowedFileTypes(id self, SEL)
 {
-    PanelState* state = State(self);
+    OpenPanelState* state = OpenPanelOf(self);
     return state != nullptr && !state->anyType ? state->typeList.data() : nullptr;
 }
 
 void SetNameFieldStringValue(id self, SEL, const char* name)
 {
-    if (PanelState* state = State(self))
+    if (OpenPanelState* state = OpenPanelOf(self))
         SetNameText(*state, name != nullptr ? name : "");
 }
 const char* NameFieldStringValue(id self, SEL)
 {
-    PanelState* state = State(self);
+    OpenPanelState* state = OpenPanelOf(self);
     return state != nullptr ? objc_msgSend<const char*>(state->nameField, Sel("stringValue")) : nullptr;
 }
 
 void SetDirectoryURL(id self, SEL, const char* path)
 {
-    PanelState* state = State(self);
+    OpenPanelState* state = OpenPanelOf(self);
     if (state == nullptr || path == nullptr)
         return;
     std::error_code error;
@@ -628,18 +635,18 @@ void SetDirectoryURL(id self, SEL, const char* path)
         return;
     state->folder = folder;
     state->stale = true;
-    Redraw(*state);
+    RedrawPanel(*state);
 }
 
 const char* DirectoryURL(id self, SEL)
 {
-    PanelState* state = State(self);
+    OpenPanelState* state = OpenPanelOf(self);
     return state != nullptr ? state->folder.c_str() : nullptr;
 }
 
 const char* URL(id self, SEL)
 {
-    PanelState* state = State(self);
+    OpenPanelState* state = OpenPanelOf(self);
     return state != nullptr && !state->url.empty() ? state->url.c_str() : nullptr;
 }
 
@@ -662,7 +669,7 @@ private:
 
 long RunModal(id self, SEL)
 {
-    PanelState* state = State(self);
+    OpenPanelState* state = OpenPanelOf(self);
     if (state == nullptr || state->running)
         return NSModalResponseCancel;
     state->url.clear();
@@ -680,7 +687,7 @@ long RunModal(id self, SEL)
     }
     objc_msgSend(self, Sel("center"));
     objc_msgSend<BOOL, id>(self, Sel("makeFirstResponder:"), files ? state->nameField : state->view);
-    Redraw(*state);
+    RedrawPanel(*state);
     if (g_Hook != nullptr)
         Corvel::Platform::CThreadRunLoop::GetMain().Perform(new CShownHook(self, g_Hook, g_HookContext),
                                                              Corvel::Platform::kRunLoopModalPanelMode);
@@ -715,9 +722,9 @@ long RunModalForDirectoryFile(id self, SEL, const char* folder, const char* name
 // The close button cancels; the panel stays for the caller to release.
 void PerformClose(id self, SEL, id) { End(self, NSModalResponseCancel); }
 
-void Dealloc(id self, SEL)
+void OpenPanelDealloc(id self, SEL)
 {
-    if (PanelState* state = Detail::Variable<PanelState>(self, kStateName)) {
+    if (OpenPanelState* state = Detail::Variable<OpenPanelState>(self, kStateName)) {
         Detail::DetachPanelView(state->view);
         delete state;
         object_setInstanceVariable(self, kStateName, nullptr);
@@ -730,13 +737,13 @@ id CreatePanel(Class cls, bool save)
 {
     id panel = NativeUICreateWindow(cls, CGRect{{0, 0}, {kWidth, kHeight}},
                                     NSWindowStyleMaskTitled | NSWindowStyleMaskClosable);
-    PanelState* state = State(panel);
+    OpenPanelState* state = OpenPanelOf(panel);
     if (state == nullptr) {
         Detail::Release(panel);
         return nullptr;
     }
     state->save = save;
-    state->view = Detail::AttachPanelView(panel, ViewClass(), CGSize{kWidth, kHeight});
+    state->view = Detail::AttachPanelView(panel, PanelViewClass(), CGSize{kWidth, kHeight});
     state->nameField = objc_msgSend<id, CGRect>(objc_alloc(NameFieldClass()), Sel("initWithFrame:"),
                                                 CGRect{{0, 0}, {kWidth, kFieldHeight}});
     objc_msgSend<void, id>(state->view, Sel("addSubview:"), state->nameField);
@@ -752,9 +759,9 @@ id CreatePanel(Class cls, bool save)
     return panel;
 }
 
-PanelState* ListedState(id panel)
+OpenPanelState* ListedState(id panel)
 {
-    PanelState* state = State(panel);
+    OpenPanelState* state = OpenPanelOf(panel);
     return state != nullptr ? &Listed(*state) : nullptr;
 }
 
@@ -785,7 +792,7 @@ Class NativeUISavePanelClass()
         class_addMethod(c, Sel("ok:"), AsIMP(&Ok), "v@:@");
         class_addMethod(c, Sel("cancel:"), AsIMP(&Cancel), "v@:@");
         class_addMethod(c, Sel("performClose:"), AsIMP(&PerformClose), "v@:@");
-        class_addMethod(c, Sel("dealloc"), AsIMP(&Dealloc), "v@:");
+        class_addMethod(c, Sel("dealloc"), AsIMP(&OpenPanelDealloc), "v@:");
         objc_registerClassPair(c);
         return c;
     }();
@@ -812,7 +819,7 @@ id NativeUICreateSavePanel() { return CreatePanel(NativeUISavePanelClass(), true
 std::vector<std::string> NativeUIOpenPanelEntries(id panel)
 {
     std::vector<std::string> names;
-    if (PanelState* state = ListedState(panel))
+    if (OpenPanelState* state = ListedState(panel))
         for (const Entry& entry : state->entries)
             names.push_back(entry.name);
     return names;
@@ -820,25 +827,25 @@ std::vector<std::string> NativeUIOpenPanelEntries(id panel)
 
 std::string NativeUIOpenPanelPathText(id panel)
 {
-    PanelState* state = ListedState(panel);
+    OpenPanelState* state = ListedState(panel);
     return state != nullptr ? state->field : std::string();
 }
 
 std::string NativeUIOpenPanelFolder(id panel)
 {
-    PanelState* state = State(panel);
+    OpenPanelState* state = OpenPanelOf(panel);
     return state != nullptr ? state->folder : std::string();
 }
 
 bool NativeUIOpenPanelEntryIsFolder(id panel, std::size_t row)
 {
-    PanelState* state = ListedState(panel);
+    OpenPanelState* state = ListedState(panel);
     return state != nullptr && row < state->entries.size() && state->entries[row].folder;
 }
 
 id NativeUIOpenPanelNameField(id panel)
 {
-    PanelState* state = State(panel);
+    OpenPanelState* state = OpenPanelOf(panel);
     return state != nullptr && ListsFiles(*state) ? state->nameField : nullptr;
 }
 
@@ -859,13 +866,13 @@ bool NativeUIFileTypeAllowed(const std::string& name, const std::vector<std::str
 
 CGRect NativeUIOpenPanelPartRect(id panel, ENativeUIOpenPanelPart part)
 {
-    PanelState* state = State(panel);
+    OpenPanelState* state = OpenPanelOf(panel);
     return state != nullptr ? PartRect(*state, part) : CGRect{{0, 0}, {0, 0}};
 }
 
 CGRect NativeUIOpenPanelRowRect(id panel, std::size_t row)
 {
-    PanelState* state = ListedState(panel);
+    OpenPanelState* state = ListedState(panel);
     return state != nullptr ? RowRect(*state, row) : CGRect{{0, 0}, {0, 0}};
 }
 

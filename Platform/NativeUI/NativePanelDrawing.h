@@ -15,6 +15,13 @@ namespace NativeUI::Detail {
 constexpr unsigned kPanelAccent = 0x3874D8;
 constexpr unsigned kPanelBorder = 0x8C8C8C;
 
+// The panels' common measures, in points: the margin along their edges, their push
+// buttons, and their font size.
+constexpr double kPanelMargin = 12;
+constexpr double kPanelButtonWidth = 80;
+constexpr double kPanelButtonHeight = 28;
+constexpr double kPanelFontSize = 12;
+
 inline void Box(cairo_t* cairo, const CGRect& r, unsigned fill, unsigned border)
 {
     cairo_rectangle(cairo, r.origin.x, r.origin.y, r.size.width, r.size.height);

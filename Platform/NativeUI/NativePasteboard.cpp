@@ -9,17 +9,23 @@ namespace NativeUI {
 namespace {
 
 const char* const g_StoreVariable = "m_nativePasteboardStore";
-const char* const g_ItemVariable = "m_nativePasteboardItemState";
+const char* const g_PasteboardItemVariable = "m_nativePasteboardItemState";
 
 using Store = std::shared_ptr<Corvel::Platform::CPasteboard>;
 
-struct ItemState
+struct PasteboardItemState
 {
     std::vector<std::string> types;
     id provider = nullptr; // retained
 };
 
-using namespace Detail;
+using Detail::AsIMP;
+using Detail::DeallocWithState;
+using Detail::IsKind;
+using Detail::Release;
+using Detail::Sel;
+using Detail::StateOf;
+using Detail::Variable;
 
 void PasteboardDealloc(id self, SEL)
 {
@@ -44,16 +50,20 @@ Class BuildPasteboardClass()
     return cls;
 }
 
-ItemState* State(id item) { return StateOf<ItemState>(item, NativeUIPasteboardItemClass(), g_ItemVariable); }
-
-void ItemDealloc(id self, SEL)
+PasteboardItemState* PasteboardItemOf(id item)
 {
-    DeallocWithState<ItemState>(self, g_ItemVariable, [](ItemState& state) { Release(state.provider); });
+    return StateOf<PasteboardItemState>(item, NativeUIPasteboardItemClass(), g_PasteboardItemVariable);
+}
+
+void PasteboardItemDealloc(id self, SEL)
+{
+    DeallocWithState<PasteboardItemState>(self, g_PasteboardItemVariable,
+                                          [](PasteboardItemState& state) { Release(state.provider); });
 }
 
 BOOL ItemSetDataProvider(id self, SEL, id provider, const char* const* types)
 {
-    ItemState* state = State(self);
+    PasteboardItemState* state = PasteboardItemOf(self);
     if (state == nullptr || provider == nullptr || types == nullptr)
         return NO;
     objc_msgSend(provider, Sel("retain"));
@@ -64,15 +74,15 @@ BOOL ItemSetDataProvider(id self, SEL, id provider, const char* const* types)
     return YES;
 }
 
-Class BuildItemClass()
+Class BuildPasteboardItemClass()
 {
     NativeUIDeclareProtocol("NSPasteboardItemDataProvider");
     NativeUIDeclareProtocol("NSPasteboardWriting");
     Class cls = objc_allocateClassPair(NativeUIRootClass(), "NSPasteboardItem", 0);
     if (cls == nullptr)
         return objc_getClass("NSPasteboardItem");
-    class_addIvar(cls, g_ItemVariable, sizeof(void*), 3, "^v");
-    class_addMethod(cls, Sel("dealloc"), AsIMP(&ItemDealloc), "v@:");
+    class_addIvar(cls, g_PasteboardItemVariable, sizeof(void*), 3, "^v");
+    class_addMethod(cls, Sel("dealloc"), AsIMP(&PasteboardItemDealloc), "v@:");
     class_addMethod(cls, Sel("setDataProvider:forTypes:"), AsIMP(&ItemSetDataProvider), "c@:@^*");
     objc_registerClassPair(cls);
     return cls;
@@ -160,7 +170,7 @@ Store NativeUIPasteboardStore(id pasteboard)
 
 Class NativeUIPasteboardItemClass()
 {
-    static const Class cls = BuildItemClass();
+    static const Class cls = BuildPasteboardItemClass();
     return cls;
 }
 
@@ -168,19 +178,19 @@ id NativeUICreatePasteboardItem() { return class_createInstance(NativeUIPasteboa
 
 std::vector<std::string> NativeUIPasteboardItemTypes(id item)
 {
-    const ItemState* state = State(item);
+    const PasteboardItemState* state = PasteboardItemOf(item);
     return state != nullptr ? state->types : std::vector<std::string>();
 }
 
 id NativeUIPasteboardItemDataProvider(id item)
 {
-    const ItemState* state = State(item);
+    const PasteboardItemState* state = PasteboardItemOf(item);
     return state != nullptr ? state->provider : nullptr;
 }
 
 bool NativeUIWriteItemToPasteboard(id item, id pasteboard)
 {
-    const ItemState* state = State(item);
+    const PasteboardItemState* state = PasteboardItemOf(item);
     const Store store = NativeUIPasteboardStore(pasteboard);
     if (state == nullptr || state->provider == nullptr || store == nullptr)
         return false;

@@ -20,6 +20,7 @@ namespace NativeUI {
 
 namespace {
 
+using Detail::AnswerYes;
 using Detail::AsIMP;
 using Detail::Sel;
 
@@ -33,7 +34,7 @@ struct ClipState
     CGPoint scroll{0, 0};  // the document point at the clip view's origin corner
 };
 
-enum class EDrag { None, Vertical, Horizontal };
+enum class EDrag { Idle, Vertical, Horizontal };
 
 struct ScrollState
 {
@@ -45,7 +46,7 @@ struct ScrollState
     bool showsHorizontal = false;
     double verticalLine = kDefaultLineScroll;
     double horizontalLine = kDefaultLineScroll;
-    EDrag drag = EDrag::None;
+    EDrag drag = EDrag::Idle;
     double grab = 0; // where on the thumb the press landed
 };
 
@@ -82,7 +83,7 @@ CGRect InWindow(id view)
                                             nullptr);
 }
 
-bool Contains(const CGRect& outer, const CGRect& inner)
+bool ContainsRect(const CGRect& outer, const CGRect& inner)
 {
     return inner.origin.x >= outer.origin.x && inner.origin.y >= outer.origin.y &&
            inner.origin.x + inner.size.width <= outer.origin.x + outer.size.width &&
@@ -103,7 +104,7 @@ bool ShowsWhole(id clip, const CGRect& rect)
         return false;
     for (id child = clip, parent = objc_msgSend<id>(clip, superviewSel); parent != nullptr;
          child = parent, parent = objc_msgSend<id>(parent, superviewSel)) {
-        if (!Contains(InWindow(parent), rect))
+        if (!ContainsRect(InWindow(parent), rect))
             return false;
         bool after = false;
         for (std::size_t i = 0; i < NativeUIViewSubviewCount(parent); ++i) {
@@ -415,7 +416,7 @@ void Tile(id self, SEL)
     objc_msgSend<void, CGRect>(state->content, Sel("setFrame:"), frame);
 }
 
-id InitWithFrame(id self, SEL selector, CGRect frame)
+id ScrollInitWithFrame(id self, SEL selector, CGRect frame)
 {
     objc_super super{self, NativeUIViewClass()};
     self = objc_msgSendSuper<id, CGRect>(&super, selector, frame);
@@ -428,7 +429,7 @@ id InitWithFrame(id self, SEL selector, CGRect frame)
     return self;
 }
 
-void Dealloc(id self, SEL)
+void ScrollDealloc(id self, SEL)
 {
     delete Detail::Variable<ScrollState>(self, g_ScrollVariable);
     object_setInstanceVariable(self, g_ScrollVariable, nullptr);
@@ -436,7 +437,7 @@ void Dealloc(id self, SEL)
     objc_msgSendSuper(&super, Sel("dealloc"));
 }
 
-void SetFrame(id self, SEL selector, CGRect frame)
+void ScrollSetFrame(id self, SEL selector, CGRect frame)
 {
     objc_super super{self, NativeUIViewClass()};
     objc_msgSendSuper<void, CGRect>(&super, selector, frame);
@@ -444,9 +445,9 @@ void SetFrame(id self, SEL selector, CGRect frame)
         Tile(self, nullptr);
 }
 
-id ContentView(id self, SEL) { return ScrollOf(self)->content; }
+id ScrollContentView(id self, SEL) { return ScrollOf(self)->content; }
 
-void SetContentView(id self, SEL, id content)
+void ScrollSetContentView(id self, SEL, id content)
 {
     ScrollState* state = ScrollOf(self);
     if (content == state->content || content == nullptr)
@@ -457,13 +458,13 @@ void SetContentView(id self, SEL, id content)
     Tile(self, nullptr);
 }
 
-id DocumentView(id self, SEL) { return objc_msgSend<id>(ScrollOf(self)->content, Sel("documentView")); }
-void SetDocumentView(id self, SEL, id document)
+id ScrollDocumentView(id self, SEL) { return objc_msgSend<id>(ScrollOf(self)->content, Sel("documentView")); }
+void ScrollSetDocumentView(id self, SEL, id document)
 {
     objc_msgSend<void, id>(ScrollOf(self)->content, Sel("setDocumentView:"), document);
     Tile(self, nullptr);
 }
-CGRect DocumentVisibleRect(id self, SEL)
+CGRect ScrollDocumentVisibleRect(id self, SEL)
 {
     return objc_msgSend<CGRect>(ScrollOf(self)->content, Sel("documentVisibleRect"));
 }
@@ -519,7 +520,7 @@ void ScrollWheel(id self, SEL selector, id event)
     objc_msgSendSuper<void, id>(&super, selector, event);
 }
 
-bool Inside(const CGRect& r, CGPoint p)
+bool PointInRect(const CGRect& r, CGPoint p)
 {
     return p.x >= r.origin.x && p.y >= r.origin.y && p.x < r.origin.x + r.size.width && p.y < r.origin.y + r.size.height;
 }
@@ -556,20 +557,20 @@ void DragThumb(id self, ScrollState& state, bool vertical, double start)
     ApplyScroll(state.content, *clip, true);
 }
 
-void MouseDown(id self, SEL, id event)
+void ScrollMouseDown(id self, SEL, id event)
 {
     ScrollState* state = ScrollOf(self);
     const CGPoint point = EventPoint(self, event);
-    state->drag = EDrag::None;
+    state->drag = EDrag::Idle;
     for (bool vertical : {true, false}) {
         if (!(vertical ? state->showsVertical : state->showsHorizontal))
             continue;
         const CGRect track = vertical ? VerticalTrack(self, *state) : HorizontalTrack(self, *state);
-        if (!Inside(track, point))
+        if (!PointInRect(track, point))
             continue;
         const CGRect thumb = ThumbRect(self, *state, vertical);
         const double at = vertical ? point.y : point.x, thumbStart = vertical ? thumb.origin.y : thumb.origin.x;
-        if (Inside(thumb, point)) {
+        if (PointInRect(thumb, point)) {
             state->drag = vertical ? EDrag::Vertical : EDrag::Horizontal;
             state->grab = at - thumbStart;
             return;
@@ -584,21 +585,19 @@ void MouseDown(id self, SEL, id event)
     }
 }
 
-void MouseDragged(id self, SEL, id event)
+void ScrollMouseDragged(id self, SEL, id event)
 {
     ScrollState* state = ScrollOf(self);
-    if (state->drag == EDrag::None)
+    if (state->drag == EDrag::Idle)
         return;
     const bool vertical = state->drag == EDrag::Vertical;
     const CGPoint point = EventPoint(self, event);
     DragThumb(self, *state, vertical, (vertical ? point.y : point.x) - state->grab);
 }
 
-void MouseUp(id self, SEL, id) { ScrollOf(self)->drag = EDrag::None; }
+void ScrollMouseUp(id self, SEL, id) { ScrollOf(self)->drag = EDrag::Idle; }
 
-BOOL AnswerYes(id, SEL) { return YES; }
-
-void DrawRect(id self, SEL, CGRect dirty)
+void ScrollDrawRect(id self, SEL, CGRect dirty)
 {
     ScrollState* state = ScrollOf(self);
     // Most passes draw only what the clip view covers.
@@ -644,16 +643,16 @@ Class BuildScrollClass()
     if (cls == nullptr)
         return objc_getClass("NSScrollView");
     class_addIvar(cls, g_ScrollVariable, sizeof(void*), 3, "^v");
-    class_addMethod(cls, Sel("initWithFrame:"), AsIMP(&InitWithFrame), "@@:{CGRect}");
-    class_addMethod(cls, Sel("dealloc"), AsIMP(&Dealloc), "v@:");
-    class_addMethod(cls, Sel("setFrame:"), AsIMP(&SetFrame), "v@:{CGRect}");
+    class_addMethod(cls, Sel("initWithFrame:"), AsIMP(&ScrollInitWithFrame), "@@:{CGRect}");
+    class_addMethod(cls, Sel("dealloc"), AsIMP(&ScrollDealloc), "v@:");
+    class_addMethod(cls, Sel("setFrame:"), AsIMP(&ScrollSetFrame), "v@:{CGRect}");
     class_addMethod(cls, Sel("isFlipped"), AsIMP(&AnswerYes), "c@:");
     class_addMethod(cls, Sel("tile"), AsIMP(&Tile), "v@:");
-    class_addMethod(cls, Sel("contentView"), AsIMP(&ContentView), "@@:");
-    class_addMethod(cls, Sel("setContentView:"), AsIMP(&SetContentView), "v@:@");
-    class_addMethod(cls, Sel("documentView"), AsIMP(&DocumentView), "@@:");
-    class_addMethod(cls, Sel("setDocumentView:"), AsIMP(&SetDocumentView), "v@:@");
-    class_addMethod(cls, Sel("documentVisibleRect"), AsIMP(&DocumentVisibleRect), "{CGRect}@:");
+    class_addMethod(cls, Sel("contentView"), AsIMP(&ScrollContentView), "@@:");
+    class_addMethod(cls, Sel("setContentView:"), AsIMP(&ScrollSetContentView), "v@:@");
+    class_addMethod(cls, Sel("documentView"), AsIMP(&ScrollDocumentView), "@@:");
+    class_addMethod(cls, Sel("setDocumentView:"), AsIMP(&ScrollSetDocumentView), "v@:@");
+    class_addMethod(cls, Sel("documentVisibleRect"), AsIMP(&ScrollDocumentVisibleRect), "{CGRect}@:");
     class_addMethod(cls, Sel("hasVerticalScroller"), AsIMP(&GetFlag<&ScrollState::hasVertical>), "c@:");
     class_addMethod(cls, Sel("setHasVerticalScroller:"), AsIMP(&SetFlag<&ScrollState::hasVertical>), "v@:c");
     class_addMethod(cls, Sel("hasHorizontalScroller"), AsIMP(&GetFlag<&ScrollState::hasHorizontal>), "c@:");
@@ -665,10 +664,10 @@ Class BuildScrollClass()
     class_addMethod(cls, Sel("horizontalLineScroll"), AsIMP(&GetStep<&ScrollState::horizontalLine>), "d@:");
     class_addMethod(cls, Sel("setHorizontalLineScroll:"), AsIMP(&SetStep<&ScrollState::horizontalLine>), "v@:d");
     class_addMethod(cls, Sel("scrollWheel:"), AsIMP(&ScrollWheel), "v@:@");
-    class_addMethod(cls, Sel("mouseDown:"), AsIMP(&MouseDown), "v@:@");
-    class_addMethod(cls, Sel("mouseDragged:"), AsIMP(&MouseDragged), "v@:@");
-    class_addMethod(cls, Sel("mouseUp:"), AsIMP(&MouseUp), "v@:@");
-    class_addMethod(cls, Sel("drawRect:"), AsIMP(&DrawRect), "v@:{CGRect}");
+    class_addMethod(cls, Sel("mouseDown:"), AsIMP(&ScrollMouseDown), "v@:@");
+    class_addMethod(cls, Sel("mouseDragged:"), AsIMP(&ScrollMouseDragged), "v@:@");
+    class_addMethod(cls, Sel("mouseUp:"), AsIMP(&ScrollMouseUp), "v@:@");
+    class_addMethod(cls, Sel("drawRect:"), AsIMP(&ScrollDrawRect), "v@:{CGRect}");
     objc_registerClassPair(cls);
     return cls;
 }

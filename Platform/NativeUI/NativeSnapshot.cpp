@@ -7,12 +7,13 @@
 
 #include "Platform/CoreGraphics/CoreGraphics.h"
 #include "Platform/NativeUI/NativeDisplay.h"
+#include "Platform/NativeUI/NativeObjectHelpers.h"
 
 namespace NativeUI {
 
 namespace {
 
-SEL Sel(const char* name) { return sel_registerName(name); }
+using Detail::Sel;
 
 constexpr CGBitmapInfo kPremultipliedARGB = 0x2002;
 

@@ -2,15 +2,17 @@
 
 #include <string>
 
+#include "Platform/NativeUI/NativeObjectHelpers.h"
+
 namespace NativeUI {
 
 namespace {
 
+using Detail::Sel;
+
 const char* const g_TextVariable = "m_nativeStringText";
 
-SEL Sel(const char* name) { return sel_registerName(name); }
-
-std::string* Text(id self)
+std::string* StoredText(id self)
 {
     void* text = nullptr;
     object_getInstanceVariable(self, g_TextVariable, &text);
@@ -19,7 +21,7 @@ std::string* Text(id self)
 
 const char* UTF8String(id self, SEL)
 {
-    const std::string* text = Text(self);
+    const std::string* text = StoredText(self);
     return text != nullptr ? text->c_str() : "";
 }
 
@@ -27,15 +29,15 @@ const char* UTF8String(id self, SEL)
 unsigned long Length(id self, SEL)
 {
     unsigned long count = 0;
-    if (const std::string* text = Text(self))
+    if (const std::string* text = StoredText(self))
         for (unsigned char c : *text)
             count += (c & 0xC0) != 0x80 ? 1 : 0;
     return count;
 }
 
-void Dealloc(id self, SEL)
+void StringDealloc(id self, SEL)
 {
-    delete Text(self);
+    delete StoredText(self);
     object_setInstanceVariable(self, g_TextVariable, nullptr);
     objc_super super{self, NativeUIRootClass()};
     objc_msgSendSuper(&super, Sel("dealloc"));
@@ -49,7 +51,7 @@ Class BuildStringClass()
     class_addIvar(cls, g_TextVariable, sizeof(void*), 3, "^v");
     class_addMethod(cls, Sel("UTF8String"), reinterpret_cast<IMP>(&UTF8String), "*@:");
     class_addMethod(cls, Sel("length"), reinterpret_cast<IMP>(&Length), "Q@:");
-    class_addMethod(cls, Sel("dealloc"), reinterpret_cast<IMP>(&Dealloc), "v@:");
+    class_addMethod(cls, Sel("dealloc"), reinterpret_cast<IMP>(&StringDealloc), "v@:");
     objc_registerClassPair(cls);
     return cls;
 }

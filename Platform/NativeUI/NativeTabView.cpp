@@ -20,15 +20,19 @@ namespace NativeUI {
 
 namespace {
 
+using Detail::AnswerYes;
 using Detail::AsIMP;
+using Detail::BoundsSize;
+using Detail::DoNothingWithEvent;
+using Detail::Redraw;
 using Detail::Sel;
 
 const char* const g_TabViewVariable = "m_nativeTabViewState";
-const char* const g_ItemVariable = "m_nativeTabViewItemState";
+const char* const g_TabItemVariable = "m_nativeTabViewItemState";
 const char* const g_Family = "DejaVu Sans";
-constexpr double kFontPixels = 12;
+constexpr double kLabelFontPixels = 12;
 
-struct ItemState
+struct TabItemState
 {
     std::string label;
     id identifier = nullptr; // retained
@@ -44,14 +48,17 @@ struct TabViewState
     id content = nullptr;  // the content area, a subview
 };
 
-ItemState* ItemOf(id item) { return Detail::StateOf<ItemState>(item, NativeUITabViewItemClass(), g_ItemVariable); }
+TabItemState* TabItemOf(id item)
+{
+    return Detail::StateOf<TabItemState>(item, NativeUITabViewItemClass(), g_TabItemVariable);
+}
 TabViewState* TabsOf(id view) { return Detail::StateOf<TabViewState>(view, NativeUITabViewClass(), g_TabViewVariable); }
 
 PangoLayout* NewLayout(PangoContext* context, const std::string& text)
 {
     PangoLayout* layout = pango_layout_new(context);
     PangoFontDescription* description = pango_font_description_from_string(g_Family);
-    pango_font_description_set_absolute_size(description, kFontPixels * PANGO_SCALE);
+    pango_font_description_set_absolute_size(description, kLabelFontPixels * PANGO_SCALE);
     pango_layout_set_font_description(layout, description);
     pango_font_description_free(description);
     pango_layout_set_single_paragraph_mode(layout, TRUE);
@@ -59,15 +66,9 @@ PangoLayout* NewLayout(PangoContext* context, const std::string& text)
     return layout;
 }
 
-PangoContext* MeasuringContext()
-{
-    static PangoContext* const context = pango_font_map_create_context(pango_cairo_font_map_get_default());
-    return context;
-}
-
 double LabelTextWidth(const std::string& text)
 {
-    PangoLayout* layout = NewLayout(MeasuringContext(), text);
+    PangoLayout* layout = NewLayout(NativeUIMeasuringContext(), text);
     int width = 0;
     pango_layout_get_size(layout, &width, nullptr);
     g_object_unref(layout);
@@ -80,15 +81,13 @@ std::vector<CGRect> LabelRects(const TabViewState& state)
     std::vector<CGRect> rects;
     double x = kNativeUITabStripIndent;
     for (id item : state.items) {
-        const ItemState* own = ItemOf(item);
+        const TabItemState* own = TabItemOf(item);
         const double width = (own != nullptr ? LabelTextWidth(own->label) : 0) + 2 * kNativeUITabLabelPadding;
         rects.push_back(CGRect{{x, 0}, {width, kNativeUITabStripHeight}});
         x += width;
     }
     return rects;
 }
-
-CGSize BoundsSize(id view) { return objc_msgSend<CGRect>(view, Sel("bounds")).size; }
 
 // Inside the content area's one-point border.
 CGRect ContentRect(id self)
@@ -98,26 +97,24 @@ CGRect ContentRect(id self)
                   {std::max(0.0, size.width - 2), std::max(0.0, size.height - kNativeUITabStripHeight - 2)}};
 }
 
-void Redraw(id view) { objc_msgSend<void, BOOL>(view, Sel("setNeedsDisplay:"), YES); }
-
 void FitSelectedView(TabViewState& state)
 {
     if (state.selected == nullptr)
         return;
-    if (id view = ItemOf(state.selected)->view)
+    if (id view = TabItemOf(state.selected)->view)
         objc_msgSend<void, CGRect>(view, Sel("setFrame:"), objc_msgSend<CGRect>(state.content, Sel("bounds")));
 }
 
 // Shows the item's view in the content area and tells the delegate.
-void Select(id self, TabViewState& state, id item)
+void SelectTabItem(id self, TabViewState& state, id item)
 {
     if (item == state.selected)
         return;
     if (state.selected != nullptr)
-        objc_msgSend(ItemOf(state.selected)->view, Sel("removeFromSuperview"));
+        objc_msgSend(TabItemOf(state.selected)->view, Sel("removeFromSuperview"));
     state.selected = item;
     if (item != nullptr) {
-        if (id view = ItemOf(item)->view) {
+        if (id view = TabItemOf(item)->view) {
             FitSelectedView(state);
             objc_msgSend<void, id>(state.content, Sel("addSubview:"), view);
         }
@@ -141,35 +138,35 @@ id ItemInitWithIdentifier(id self, SEL, id identifier)
 {
     objc_super super{self, NativeUIRootClass()};
     self = objc_msgSendSuper<id>(&super, Sel("init"));
-    if (ItemState* state = ItemOf(self)) {
+    if (TabItemState* state = TabItemOf(self)) {
         Detail::Retain(identifier);
         state->identifier = identifier;
     }
     return self;
 }
 
-void ItemDealloc(id self, SEL)
+void TabItemDealloc(id self, SEL)
 {
-    Detail::DeallocWithState<ItemState>(self, g_ItemVariable, [](ItemState& state) {
+    Detail::DeallocWithState<TabItemState>(self, g_TabItemVariable, [](TabItemState& state) {
         Detail::Release(state.view);
         Detail::Release(state.identifier);
     });
 }
 
-const char* ItemLabel(id self, SEL) { return ItemOf(self)->label.c_str(); }
+const char* ItemLabel(id self, SEL) { return TabItemOf(self)->label.c_str(); }
 void ItemSetLabel(id self, SEL, const char* label)
 {
-    ItemState* state = ItemOf(self);
+    TabItemState* state = TabItemOf(self);
     state->label = label != nullptr ? label : "";
     Redraw(state->tabView);
 }
-id ItemIdentifier(id self, SEL) { return ItemOf(self)->identifier; }
-id ItemView(id self, SEL) { return ItemOf(self)->view; }
-id ItemTabView(id self, SEL) { return ItemOf(self)->tabView; }
+id ItemIdentifier(id self, SEL) { return TabItemOf(self)->identifier; }
+id ItemView(id self, SEL) { return TabItemOf(self)->view; }
+id ItemTabView(id self, SEL) { return TabItemOf(self)->tabView; }
 
 void ItemSetView(id self, SEL, id view)
 {
-    ItemState* state = ItemOf(self);
+    TabItemState* state = TabItemOf(self);
     if (view == state->view)
         return;
     TabViewState* tabs = state->tabView != nullptr ? TabsOf(state->tabView) : nullptr;
@@ -185,14 +182,14 @@ void ItemSetView(id self, SEL, id view)
     }
 }
 
-Class BuildItemClass()
+Class BuildTabItemClass()
 {
     Class cls = objc_allocateClassPair(NativeUIRootClass(), "NSTabViewItem", 0);
     if (cls == nullptr)
         return objc_getClass("NSTabViewItem");
-    class_addIvar(cls, g_ItemVariable, sizeof(void*), 3, "^v");
+    class_addIvar(cls, g_TabItemVariable, sizeof(void*), 3, "^v");
     class_addMethod(cls, Sel("initWithIdentifier:"), AsIMP(&ItemInitWithIdentifier), "@@:@");
-    class_addMethod(cls, Sel("dealloc"), AsIMP(&ItemDealloc), "v@:");
+    class_addMethod(cls, Sel("dealloc"), AsIMP(&TabItemDealloc), "v@:");
     class_addMethod(cls, Sel("label"), AsIMP(&ItemLabel), "*@:");
     class_addMethod(cls, Sel("setLabel:"), AsIMP(&ItemSetLabel), "v@:*");
     class_addMethod(cls, Sel("identifier"), AsIMP(&ItemIdentifier), "@@:");
@@ -204,8 +201,6 @@ Class BuildItemClass()
 }
 
 // --- the content area: a flipped plain view ---
-
-BOOL AnswerYes(id, SEL) { return YES; }
 
 Class ContentClass()
 {
@@ -222,7 +217,7 @@ Class ContentClass()
 
 // --- the tab view ---
 
-id InitWithFrame(id self, SEL selector, CGRect frame)
+id TabViewInitWithFrame(id self, SEL selector, CGRect frame)
 {
     objc_super super{self, NativeUIViewClass()};
     self = objc_msgSendSuper<id, CGRect>(&super, selector, frame);
@@ -234,11 +229,11 @@ id InitWithFrame(id self, SEL selector, CGRect frame)
     return self;
 }
 
-void Dealloc(id self, SEL)
+void TabViewDealloc(id self, SEL)
 {
     if (TabViewState* state = Detail::Variable<TabViewState>(self, g_TabViewVariable)) {
         for (id item : state->items) {
-            ItemOf(item)->tabView = nullptr;
+            TabItemOf(item)->tabView = nullptr;
             Detail::Release(item);
         }
         delete state;
@@ -248,7 +243,7 @@ void Dealloc(id self, SEL)
     objc_msgSendSuper(&super, Sel("dealloc"));
 }
 
-void SetFrame(id self, SEL selector, CGRect frame)
+void TabViewSetFrame(id self, SEL selector, CGRect frame)
 {
     objc_super super{self, NativeUIViewClass()};
     objc_msgSendSuper<void, CGRect>(&super, selector, frame);
@@ -261,7 +256,7 @@ void SetFrame(id self, SEL selector, CGRect frame)
 void AddTabViewItem(id self, SEL, id item)
 {
     TabViewState* state = TabsOf(self);
-    ItemState* own = ItemOf(item);
+    TabItemState* own = TabItemOf(item);
     if (own == nullptr || own->tabView != nullptr)
         return;
     Detail::Retain(item);
@@ -279,15 +274,15 @@ void RemoveTabViewItem(id self, SEL, id item)
         return;
     const bool wasSelected = state->selected == item;
     if (wasSelected) {
-        objc_msgSend(ItemOf(item)->view, Sel("removeFromSuperview"));
+        objc_msgSend(TabItemOf(item)->view, Sel("removeFromSuperview"));
         state->selected = nullptr;
     }
     state->items.erase(state->items.begin() + index);
-    ItemOf(item)->tabView = nullptr;
+    TabItemOf(item)->tabView = nullptr;
     Redraw(self);
     if (wasSelected && !state->items.empty()) {
         const std::size_t next = std::min(static_cast<std::size_t>(index), state->items.size() - 1);
-        Select(self, *state, state->items[next]);
+        SelectTabItem(self, *state, state->items[next]);
     }
     Detail::Release(item);
 }
@@ -307,21 +302,21 @@ void SelectItem(id self, SEL, id item)
 {
     TabViewState* state = TabsOf(self);
     if (IndexOf(*state, item) >= 0)
-        Select(self, *state, item);
+        SelectTabItem(self, *state, item);
 }
 
 void SelectItemAtIndex(id self, SEL, long index)
 {
     TabViewState* state = TabsOf(self);
     if (index >= 0 && static_cast<std::size_t>(index) < state->items.size())
-        Select(self, *state, state->items[index]);
+        SelectTabItem(self, *state, state->items[index]);
 }
 
 id Delegate(id self, SEL) { return TabsOf(self)->delegate; }
 void SetDelegate(id self, SEL, id delegate) { TabsOf(self)->delegate = delegate; }
 CGRect ContentRectMethod(id self, SEL) { return ContentRect(self); }
 
-void MouseDown(id self, SEL, id event)
+void TabViewMouseDown(id self, SEL, id event)
 {
     TabViewState* state = TabsOf(self);
     const NativeEventRecord* record = NativeUIGetEventRecord(event);
@@ -334,15 +329,13 @@ void MouseDown(id self, SEL, id event)
         const CGRect& r = rects[i];
         if (point.x >= r.origin.x && point.x < r.origin.x + r.size.width && point.y >= r.origin.y &&
             point.y < r.origin.y + r.size.height) {
-            Select(self, *state, state->items[i]);
+            SelectTabItem(self, *state, state->items[i]);
             return;
         }
     }
 }
 
-void DoNothingWithEvent(id, SEL, id) {}
-
-void DrawRect(id self, SEL, CGRect)
+void TabViewDrawRect(id self, SEL, CGRect)
 {
     TabViewState* state = TabsOf(self);
     id graphics = NativeUICurrentGraphicsContext();
@@ -374,7 +367,7 @@ void DrawRect(id self, SEL, CGRect)
             cairo_rectangle(cairo, r.origin.x + 1, top, r.size.width - 2, 1);
             cairo_fill(cairo);
         }
-        PangoLayout* layout = NewLayout(pango_cairo_create_context(cairo), ItemOf(state->items[i])->label);
+        PangoLayout* layout = NewLayout(pango_cairo_create_context(cairo), TabItemOf(state->items[i])->label);
         int height = 0;
         pango_layout_get_size(layout, nullptr, &height);
         NativeUISetSourceRGB(cairo, 0);
@@ -395,9 +388,9 @@ Class BuildTabViewClass()
     if (cls == nullptr)
         return objc_getClass("NSTabView");
     class_addIvar(cls, g_TabViewVariable, sizeof(void*), 3, "^v");
-    class_addMethod(cls, Sel("initWithFrame:"), AsIMP(&InitWithFrame), "@@:{CGRect}");
-    class_addMethod(cls, Sel("dealloc"), AsIMP(&Dealloc), "v@:");
-    class_addMethod(cls, Sel("setFrame:"), AsIMP(&SetFrame), "v@:{CGRect}");
+    class_addMethod(cls, Sel("initWithFrame:"), AsIMP(&TabViewInitWithFrame), "@@:{CGRect}");
+    class_addMethod(cls, Sel("dealloc"), AsIMP(&TabViewDealloc), "v@:");
+    class_addMethod(cls, Sel("setFrame:"), AsIMP(&TabViewSetFrame), "v@:{CGRect}");
     class_addMethod(cls, Sel("isFlipped"), AsIMP(&AnswerYes), "c@:");
     class_addMethod(cls, Sel("addTabViewItem:"), AsIMP(&AddTabViewItem), "v@:@");
     class_addMethod(cls, Sel("removeTabViewItem:"), AsIMP(&RemoveTabViewItem), "v@:@");
@@ -410,9 +403,9 @@ Class BuildTabViewClass()
     class_addMethod(cls, Sel("delegate"), AsIMP(&Delegate), "@@:");
     class_addMethod(cls, Sel("setDelegate:"), AsIMP(&SetDelegate), "v@:@");
     class_addMethod(cls, Sel("contentRect"), AsIMP(&ContentRectMethod), "{CGRect}@:");
-    class_addMethod(cls, Sel("mouseDown:"), AsIMP(&MouseDown), "v@:@");
+    class_addMethod(cls, Sel("mouseDown:"), AsIMP(&TabViewMouseDown), "v@:@");
     class_addMethod(cls, Sel("mouseUp:"), AsIMP(&DoNothingWithEvent), "v@:@");
-    class_addMethod(cls, Sel("drawRect:"), AsIMP(&DrawRect), "v@:{CGRect}");
+    class_addMethod(cls, Sel("drawRect:"), AsIMP(&TabViewDrawRect), "v@:{CGRect}");
     objc_registerClassPair(cls);
     return cls;
 }
@@ -427,7 +420,7 @@ Class NativeUITabViewClass()
 
 Class NativeUITabViewItemClass()
 {
-    static const Class cls = BuildItemClass();
+    static const Class cls = BuildTabItemClass();
     return cls;
 }
 

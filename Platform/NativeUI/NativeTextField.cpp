@@ -22,10 +22,15 @@ namespace NativeUI {
 
 namespace {
 
+using Detail::AnswerNoToEvent;
+using Detail::AnswerYes;
 using Detail::AsIMP;
+using Detail::BoundsSize;
+using Detail::DoNothingWithEvent;
+using Detail::Redraw;
 using Detail::Sel;
 
-const char* const g_StateVariable = "m_nativeTextFieldState";
+const char* const g_FieldVariable = "m_nativeTextFieldState";
 const char* const g_TextType = "public.utf8-plain-text";
 
 enum : std::uint32_t {
@@ -58,19 +63,16 @@ struct FieldState
     PangoLayout* layout = nullptr;
 };
 
-PangoContext* MeasuringContext()
+FieldState* FieldOf(id field)
 {
-    static PangoContext* const context = pango_font_map_create_context(pango_cairo_font_map_get_default());
-    return context;
+    return Detail::StateOf<FieldState>(field, NativeUITextFieldClass(), g_FieldVariable);
 }
-
-FieldState* State(id field) { return Detail::StateOf<FieldState>(field, NativeUITextFieldClass(), g_StateVariable); }
 
 PangoLayout* Layout(FieldState& state)
 {
     if (state.layout != nullptr)
         return state.layout;
-    state.layout = pango_layout_new(MeasuringContext());
+    state.layout = pango_layout_new(NativeUIMeasuringContext());
     pango_layout_set_single_paragraph_mode(state.layout, TRUE);
     PangoFontDescription* description = NativeUIControlFontDescription(state.font);
     pango_layout_set_font_description(state.layout, description);
@@ -91,8 +93,6 @@ void TextChanged(FieldState& state)
     if (state.layout != nullptr)
         pango_layout_set_text(state.layout, state.text.data(), static_cast<int>(state.text.size()));
 }
-
-CGSize BoundsSize(id self) { return objc_msgSend<CGRect>(self, Sel("bounds")).size; }
 
 double OffsetX(FieldState& state, std::size_t index)
 {
@@ -123,8 +123,6 @@ void KeepCaretVisible(id self, FieldState& state)
         state.scroll = caret;
     state.scroll = std::clamp(state.scroll, 0.0, std::max(0.0, TextWidth(state) - visible + 1));
 }
-
-void Redraw(id self) { objc_msgSend<void, BOOL>(self, Sel("setNeedsDisplay:"), YES); }
 
 std::size_t NextIndex(const std::string& text, std::size_t index)
 {
@@ -194,7 +192,7 @@ void ReplaceSelection(id self, FieldState& state, const std::string& inserted)
         SendNotification(self, "textDidBeginEditing:");
     }
     // The begin handler may have let go of the field.
-    if (FieldState* after = State(self); after != nullptr && after->session)
+    if (FieldState* after = FieldOf(self); after != nullptr && after->session)
         SendNotification(self, "textDidChange:");
 }
 
@@ -252,38 +250,38 @@ void SetSourceColour(cairo_t* cairo, id colour, unsigned fallback)
 
 // --- methods ---
 
-id InitWithFrame(id self, SEL selector, CGRect frame)
+id FieldInitWithFrame(id self, SEL selector, CGRect frame)
 {
     objc_super super{self, NativeUIViewClass()};
     self = objc_msgSendSuper<id, CGRect>(&super, selector, frame);
-    if (FieldState* state = State(self)) {
+    if (FieldState* state = FieldOf(self)) {
         state->textColor = NativeUICreateColor(0, 0, 0, 1);
         state->backgroundColor = NativeUICreateColor(1, 1, 1, 1);
     }
     return self;
 }
 
-void Dealloc(id self, SEL selector)
+void FieldDealloc(id self, SEL selector)
 {
-    if (FieldState* state = Detail::Variable<FieldState>(self, g_StateVariable)) {
+    if (FieldState* state = Detail::Variable<FieldState>(self, g_FieldVariable)) {
         ForgetLayout(*state);
         Detail::Release(state->textColor);
         Detail::Release(state->backgroundColor);
         if (state->font != nullptr)
             g_object_unref(state->font);
         delete state;
-        object_setInstanceVariable(self, g_StateVariable, nullptr);
+        object_setInstanceVariable(self, g_FieldVariable, nullptr);
     }
     objc_super super{self, NativeUIViewClass()};
     objc_msgSendSuper(&super, selector);
 }
 
-const char* StringValue(id self, SEL) { return State(self)->text.c_str(); }
+const char* StringValue(id self, SEL) { return FieldOf(self)->text.c_str(); }
 
 // The program's own text: no notification, caret at the end.
 void SetStringValue(id self, SEL, const char* text)
 {
-    FieldState* state = State(self);
+    FieldState* state = FieldOf(self);
     state->text = text != nullptr ? text : "";
     state->caret = state->anchor = state->text.size();
     TextChanged(*state);
@@ -291,73 +289,71 @@ void SetStringValue(id self, SEL, const char* text)
     Redraw(self);
 }
 
-id TextColor(id self, SEL) { return State(self)->textColor; }
+id TextColor(id self, SEL) { return FieldOf(self)->textColor; }
 void SetTextColor(id self, SEL, id colour)
 {
-    SetColour(State(self)->textColor, colour);
+    SetColour(FieldOf(self)->textColor, colour);
     Redraw(self);
 }
-id BackgroundColor(id self, SEL) { return State(self)->backgroundColor; }
+id BackgroundColor(id self, SEL) { return FieldOf(self)->backgroundColor; }
 void SetBackgroundColor(id self, SEL, id colour)
 {
-    SetColour(State(self)->backgroundColor, colour);
+    SetColour(FieldOf(self)->backgroundColor, colour);
     Redraw(self);
 }
-BOOL DrawsBackground(id self, SEL) { return State(self)->drawsBackground ? YES : NO; }
+BOOL DrawsBackground(id self, SEL) { return FieldOf(self)->drawsBackground ? YES : NO; }
 void SetDrawsBackground(id self, SEL, BOOL draws)
 {
-    State(self)->drawsBackground = draws != NO;
+    FieldOf(self)->drawsBackground = draws != NO;
     Redraw(self);
 }
-BOOL IsBordered(id self, SEL) { return State(self)->bordered ? YES : NO; }
+BOOL IsBordered(id self, SEL) { return FieldOf(self)->bordered ? YES : NO; }
 void SetBordered(id self, SEL, BOOL bordered)
 {
-    State(self)->bordered = bordered != NO;
+    FieldOf(self)->bordered = bordered != NO;
     Redraw(self);
 }
-BOOL IsScrollable(id self, SEL) { return State(self)->scrollable ? YES : NO; }
+BOOL IsScrollable(id self, SEL) { return FieldOf(self)->scrollable ? YES : NO; }
 void SetScrollable(id self, SEL, BOOL scrollable)
 {
-    FieldState* state = State(self);
+    FieldState* state = FieldOf(self);
     state->scrollable = scrollable != NO;
     KeepCaretVisible(self, *state);
     Redraw(self);
 }
-BOOL IsEditable(id self, SEL) { return State(self)->editable ? YES : NO; }
-void SetEditable(id self, SEL, BOOL editable) { State(self)->editable = editable != NO; }
-BOOL IsEnabled(id self, SEL) { return State(self)->enabled ? YES : NO; }
-void SetEnabled(id self, SEL, BOOL enabled)
+BOOL IsEditable(id self, SEL) { return FieldOf(self)->editable ? YES : NO; }
+void SetEditable(id self, SEL, BOOL editable) { FieldOf(self)->editable = editable != NO; }
+BOOL FieldIsEnabled(id self, SEL) { return FieldOf(self)->enabled ? YES : NO; }
+void FieldSetEnabled(id self, SEL, BOOL enabled)
 {
-    State(self)->enabled = enabled != NO;
+    FieldOf(self)->enabled = enabled != NO;
     Redraw(self);
 }
-void* Font(id self, SEL) { return State(self)->font; }
-void SetFont(id self, SEL, void* font)
+void* FieldFont(id self, SEL) { return FieldOf(self)->font; }
+void FieldSetFont(id self, SEL, void* font)
 {
-    FieldState* state = State(self);
+    FieldState* state = FieldOf(self);
     if (!NativeUIKeepControlFont(state->font, font))
         return;
     ForgetLayout(*state);
     KeepCaretVisible(self, *state);
     Redraw(self);
 }
-id Cell(id self, SEL) { return self; }
-BOOL AnswerYes(id, SEL) { return YES; }
-BOOL AnswerNoToEvent(id, SEL, id) { return NO; }
+id FieldCell(id self, SEL) { return self; }
 BOOL IsOpaque(id self, SEL)
 {
-    const FieldState* state = State(self);
+    const FieldState* state = FieldOf(self);
     return state->drawsBackground && state->backgroundColor != nullptr &&
                    objc_msgSend<double>(state->backgroundColor, Sel("alphaComponent")) >= 1
                ? YES
                : NO;
 }
 
-BOOL AcceptsFirstResponder(id self, SEL) { return State(self)->enabled ? YES : NO; }
+BOOL FieldAcceptsFirstResponder(id self, SEL) { return FieldOf(self)->enabled ? YES : NO; }
 
-BOOL BecomeFirstResponder(id self, SEL)
+BOOL FieldBecomeFirstResponder(id self, SEL)
 {
-    FieldState* state = State(self);
+    FieldState* state = FieldOf(self);
     if (!state->enabled)
         return NO;
     state->focused = true;
@@ -366,9 +362,9 @@ BOOL BecomeFirstResponder(id self, SEL)
     return YES;
 }
 
-BOOL ResignFirstResponder(id self, SEL)
+BOOL FieldResignFirstResponder(id self, SEL)
 {
-    FieldState* state = State(self);
+    FieldState* state = FieldOf(self);
     state->focused = false;
     state->anchor = state->caret;
     Redraw(self);
@@ -378,11 +374,11 @@ BOOL ResignFirstResponder(id self, SEL)
     return YES;
 }
 
-id CurrentEditor(id self, SEL) { return State(self)->focused ? self : nullptr; }
+id CurrentEditor(id self, SEL) { return FieldOf(self)->focused ? self : nullptr; }
 
 void SelectAll(id self, SEL, id)
 {
-    FieldState* state = State(self);
+    FieldState* state = FieldOf(self);
     state->anchor = 0;
     MoveCaret(self, *state, state->text.size(), true);
 }
@@ -395,7 +391,7 @@ void SelectText(id self, SEL, id sender)
 
 void Copy(id self, SEL, id)
 {
-    const FieldState* state = State(self);
+    const FieldState* state = FieldOf(self);
     const std::size_t start = SelectionStart(*state), end = SelectionEnd(*state);
     if (start == end)
         return;
@@ -407,7 +403,7 @@ void Copy(id self, SEL, id)
 
 void Cut(id self, SEL selector, id sender)
 {
-    FieldState* state = State(self);
+    FieldState* state = FieldOf(self);
     if (!state->editable || SelectionStart(*state) == SelectionEnd(*state))
         return;
     Copy(self, selector, sender);
@@ -416,7 +412,7 @@ void Cut(id self, SEL selector, id sender)
 
 void Paste(id self, SEL, id)
 {
-    FieldState* state = State(self);
+    FieldState* state = FieldOf(self);
     if (!state->editable)
         return;
     const auto data = Corvel::Platform::CPasteboard::GetGeneral()->GetData(g_TextType);
@@ -436,9 +432,9 @@ void LeaveField(id self)
         objc_msgSend<BOOL>(self, Sel("resignFirstResponder"));
 }
 
-void KeyDown(id self, SEL, id event)
+void FieldKeyDown(id self, SEL, id event)
 {
-    FieldState* state = State(self);
+    FieldState* state = FieldOf(self);
     const NativeEventRecord* record = NativeUIGetEventRecord(event);
     if (record == nullptr || !state->enabled)
         return;
@@ -492,7 +488,7 @@ void KeyDown(id self, SEL, id event)
     case kReturn:
     case kEnter:
         EndSession(self, *state);
-        if (FieldState* after = State(self); after != nullptr && after->focused)
+        if (FieldState* after = FieldOf(self); after != nullptr && after->focused)
             SelectAll(self, nullptr, nullptr);
         break;
     case kTab:
@@ -506,9 +502,9 @@ void KeyDown(id self, SEL, id event)
     objc_msgSend(self, Sel("release"));
 }
 
-void MouseDown(id self, SEL, id event)
+void FieldMouseDown(id self, SEL, id event)
 {
-    FieldState* state = State(self);
+    FieldState* state = FieldOf(self);
     if (!state->enabled)
         return;
     id window = objc_msgSend<id>(self, Sel("window"));
@@ -526,18 +522,16 @@ void MouseDown(id self, SEL, id event)
     MoveCaret(self, *state, IndexOfEvent(self, *state, event), extend);
 }
 
-void MouseDragged(id self, SEL, id event)
+void FieldMouseDragged(id self, SEL, id event)
 {
-    FieldState* state = State(self);
+    FieldState* state = FieldOf(self);
     if (state->enabled)
         MoveCaret(self, *state, IndexOfEvent(self, *state, event), true);
 }
 
-void DoNothingWithEvent(id, SEL, id) {}
-
-void DrawRect(id self, SEL, CGRect)
+void FieldDrawRect(id self, SEL, CGRect)
 {
-    FieldState* state = State(self);
+    FieldState* state = FieldOf(self);
     id context = NativeUICurrentGraphicsContext();
     auto port = static_cast<CGContextRef>(objc_msgSend<void*>(context, Sel("graphicsPort")));
     cairo_t* cairo = port != nullptr ? NativeUICreateCairoForContext(port) : nullptr;
@@ -594,9 +588,9 @@ Class BuildTextFieldClass()
     Class cls = objc_allocateClassPair(NativeUIViewClass(), "NSTextField", 0);
     if (cls == nullptr)
         return objc_getClass("NSTextField");
-    class_addIvar(cls, g_StateVariable, sizeof(void*), 3, "^v");
-    class_addMethod(cls, Sel("initWithFrame:"), AsIMP(&InitWithFrame), "@@:{CGRect}");
-    class_addMethod(cls, Sel("dealloc"), AsIMP(&Dealloc), "v@:");
+    class_addIvar(cls, g_FieldVariable, sizeof(void*), 3, "^v");
+    class_addMethod(cls, Sel("initWithFrame:"), AsIMP(&FieldInitWithFrame), "@@:{CGRect}");
+    class_addMethod(cls, Sel("dealloc"), AsIMP(&FieldDealloc), "v@:");
     class_addMethod(cls, Sel("stringValue"), AsIMP(&StringValue), "*@:");
     class_addMethod(cls, Sel("setStringValue:"), AsIMP(&SetStringValue), "v@:*");
     class_addMethod(cls, Sel("textColor"), AsIMP(&TextColor), "@@:");
@@ -611,16 +605,16 @@ Class BuildTextFieldClass()
     class_addMethod(cls, Sel("setScrollable:"), AsIMP(&SetScrollable), "v@:c");
     class_addMethod(cls, Sel("isEditable"), AsIMP(&IsEditable), "c@:");
     class_addMethod(cls, Sel("setEditable:"), AsIMP(&SetEditable), "v@:c");
-    class_addMethod(cls, Sel("isEnabled"), AsIMP(&IsEnabled), "c@:");
-    class_addMethod(cls, Sel("setEnabled:"), AsIMP(&SetEnabled), "v@:c");
-    class_addMethod(cls, Sel("font"), AsIMP(&Font), "^v@:");
-    class_addMethod(cls, Sel("setFont:"), AsIMP(&SetFont), "v@:^v");
-    class_addMethod(cls, Sel("cell"), AsIMP(&Cell), "@@:");
+    class_addMethod(cls, Sel("isEnabled"), AsIMP(&FieldIsEnabled), "c@:");
+    class_addMethod(cls, Sel("setEnabled:"), AsIMP(&FieldSetEnabled), "v@:c");
+    class_addMethod(cls, Sel("font"), AsIMP(&FieldFont), "^v@:");
+    class_addMethod(cls, Sel("setFont:"), AsIMP(&FieldSetFont), "v@:^v");
+    class_addMethod(cls, Sel("cell"), AsIMP(&FieldCell), "@@:");
     class_addMethod(cls, Sel("isFlipped"), AsIMP(&AnswerYes), "c@:");
     class_addMethod(cls, Sel("isOpaque"), AsIMP(&IsOpaque), "c@:");
-    class_addMethod(cls, Sel("acceptsFirstResponder"), AsIMP(&AcceptsFirstResponder), "c@:");
-    class_addMethod(cls, Sel("becomeFirstResponder"), AsIMP(&BecomeFirstResponder), "c@:");
-    class_addMethod(cls, Sel("resignFirstResponder"), AsIMP(&ResignFirstResponder), "c@:");
+    class_addMethod(cls, Sel("acceptsFirstResponder"), AsIMP(&FieldAcceptsFirstResponder), "c@:");
+    class_addMethod(cls, Sel("becomeFirstResponder"), AsIMP(&FieldBecomeFirstResponder), "c@:");
+    class_addMethod(cls, Sel("resignFirstResponder"), AsIMP(&FieldResignFirstResponder), "c@:");
     class_addMethod(cls, Sel("currentEditor"), AsIMP(&CurrentEditor), "@@:");
     class_addMethod(cls, Sel("selectText:"), AsIMP(&SelectText), "v@:@");
     class_addMethod(cls, Sel("selectAll:"), AsIMP(&SelectAll), "v@:@");
@@ -628,14 +622,14 @@ Class BuildTextFieldClass()
     class_addMethod(cls, Sel("copy:"), AsIMP(&Copy), "v@:@");
     class_addMethod(cls, Sel("paste:"), AsIMP(&Paste), "v@:@");
     class_addMethod(cls, Sel("performKeyEquivalent:"), AsIMP(&AnswerNoToEvent), "c@:@");
-    class_addMethod(cls, Sel("keyDown:"), AsIMP(&KeyDown), "v@:@");
+    class_addMethod(cls, Sel("keyDown:"), AsIMP(&FieldKeyDown), "v@:@");
     class_addMethod(cls, Sel("keyUp:"), AsIMP(&DoNothingWithEvent), "v@:@");
-    class_addMethod(cls, Sel("mouseDown:"), AsIMP(&MouseDown), "v@:@");
-    class_addMethod(cls, Sel("mouseDragged:"), AsIMP(&MouseDragged), "v@:@");
+    class_addMethod(cls, Sel("mouseDown:"), AsIMP(&FieldMouseDown), "v@:@");
+    class_addMethod(cls, Sel("mouseDragged:"), AsIMP(&FieldMouseDragged), "v@:@");
     class_addMethod(cls, Sel("mouseUp:"), AsIMP(&DoNothingWithEvent), "v@:@");
     for (const char* name : {"textDidBeginEditing:", "textDidChange:", "textDidEndEditing:"})
         class_addMethod(cls, Sel(name), AsIMP(&DoNothingWithEvent), "v@:@");
-    class_addMethod(cls, Sel("drawRect:"), AsIMP(&DrawRect), "v@:{CGRect}");
+    class_addMethod(cls, Sel("drawRect:"), AsIMP(&FieldDrawRect), "v@:{CGRect}");
     objc_registerClassPair(cls);
     return cls;
 }
@@ -677,25 +671,25 @@ std::string NativeUIMakeKeepableText(const char* bytes, std::size_t size, std::s
 
 std::size_t NativeUITextFieldCaret(id field)
 {
-    const FieldState* state = Detail::IsKind(field, NativeUITextFieldClass()) ? State(field) : nullptr;
+    const FieldState* state = Detail::IsKind(field, NativeUITextFieldClass()) ? FieldOf(field) : nullptr;
     return state != nullptr ? state->caret : 0;
 }
 
 std::size_t NativeUITextFieldAnchor(id field)
 {
-    const FieldState* state = Detail::IsKind(field, NativeUITextFieldClass()) ? State(field) : nullptr;
+    const FieldState* state = Detail::IsKind(field, NativeUITextFieldClass()) ? FieldOf(field) : nullptr;
     return state != nullptr ? state->anchor : 0;
 }
 
 double NativeUITextFieldScroll(id field)
 {
-    const FieldState* state = Detail::IsKind(field, NativeUITextFieldClass()) ? State(field) : nullptr;
+    const FieldState* state = Detail::IsKind(field, NativeUITextFieldClass()) ? FieldOf(field) : nullptr;
     return state != nullptr ? state->scroll : 0;
 }
 
 double NativeUITextFieldCaretX(id field)
 {
-    FieldState* state = Detail::IsKind(field, NativeUITextFieldClass()) ? State(field) : nullptr;
+    FieldState* state = Detail::IsKind(field, NativeUITextFieldClass()) ? FieldOf(field) : nullptr;
     return state != nullptr ? kNativeUITextFieldInset + OffsetX(*state, state->caret) - state->scroll : 0;
 }
 

@@ -128,7 +128,7 @@ void HideWindow()
     g_Shown = ShownWindow();
 }
 
-void ForgetConnection(Display* display)
+void ForgetToolTipConnection(Display* display)
 {
     StopTimer();
     if (g_Shown.xid != 0) {
@@ -157,7 +157,7 @@ void ShowWindow(const std::string& text)
     Display* display = CX11Display::Get();
     if (display == nullptr || text.empty())
         return;
-    CX11Display::AddCloseHook(&ForgetConnection);
+    CX11Display::AddCloseHook(&ForgetToolTipConnection);
     const int screen = DefaultScreen(display);
     const Window root = RootWindow(display, screen);
     Window child = 0, rootReturn = 0;

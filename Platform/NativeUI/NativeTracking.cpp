@@ -4,13 +4,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "Platform/NativeUI/NativeObjectHelpers.h"
 #include "Platform/NativeUI/NativeWindow.h"
 
 namespace NativeUI {
 
 namespace {
 
-SEL Sel(const char* name) { return sel_registerName(name); }
+using Detail::Sel;
 
 struct AreaData
 {
@@ -21,7 +22,7 @@ struct AreaData
     bool inside;
 };
 
-AreaData& Of(id area) { return *static_cast<AreaData*>(object_getIndexedIvars(area)); }
+AreaData& AreaOf(id area) { return *static_cast<AreaData*>(object_getIndexedIvars(area)); }
 
 // Areas installed on views, in installation order; main thread only.
 std::vector<id>& Installed()
@@ -33,21 +34,21 @@ std::uint64_t g_InstalledVersion = 0; // advanced by every change of the list
 
 id InitWithRect(id self, SEL, CGRect rect, unsigned long options, id owner, id)
 {
-    Of(self) = AreaData{rect, options, owner, nullptr, (options & NSTrackingAssumeInside) != 0};
+    AreaOf(self) = AreaData{rect, options, owner, nullptr, (options & NSTrackingAssumeInside) != 0};
     return self;
 }
 
-CGRect AreaRect(id self, SEL) { return Of(self).rect; }
-unsigned long AreaOptions(id self, SEL) { return Of(self).options; }
-id AreaOwner(id self, SEL) { return Of(self).owner; }
+CGRect AreaRect(id self, SEL) { return AreaOf(self).rect; }
+unsigned long AreaOptions(id self, SEL) { return AreaOf(self).options; }
+id AreaOwner(id self, SEL) { return AreaOf(self).owner; }
 
 void AddTrackingArea(id self, SEL, id area)
 {
     if (area == nullptr || !class_isSubclassOf(object_getClass(area), NativeUITrackingAreaClass()) ||
-        Of(area).view != nullptr)
+        AreaOf(area).view != nullptr)
         return;
     objc_msgSend(area, Sel("retain"));
-    Of(area).view = self;
+    AreaOf(area).view = self;
     Installed().push_back(area);
     ++g_InstalledVersion;
 }
@@ -56,11 +57,11 @@ void RemoveTrackingArea(id self, SEL, id area)
 {
     auto& list = Installed();
     auto found = std::find(list.begin(), list.end(), area);
-    if (found == list.end() || Of(area).view != self)
+    if (found == list.end() || AreaOf(area).view != self)
         return;
     list.erase(found);
     ++g_InstalledVersion;
-    Of(area).view = nullptr;
+    AreaOf(area).view = nullptr;
     objc_msgSend(area, Sel("release"));
 }
 
@@ -128,7 +129,7 @@ void NativeUITrackPointer(id window, id motionEvent, bool inside)
     // Owners may add or remove areas: a changed list is walked again from where it stood.
     for (std::size_t i = 0; i < Installed().size(); ++i) {
         id area = Installed()[i];
-        AreaData& data = Of(area);
+        AreaData& data = AreaOf(area);
         if (data.view == nullptr || objc_msgSend<id>(data.view, windowSel) != window)
             continue;
         const std::uint64_t version = g_InstalledVersion;
@@ -167,7 +168,7 @@ void NativeUIForgetTrackingAreas(id view)
     auto& list = Installed();
     std::vector<id> gone;
     for (id area : list)
-        if (Of(area).view == view)
+        if (AreaOf(area).view == view)
             gone.push_back(area);
     for (id area : gone)
         RemoveTrackingArea(view, nullptr, area);

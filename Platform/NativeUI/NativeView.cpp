@@ -8,6 +8,7 @@
 
 #include "Platform/NativeUI/NativeDisplay.h"
 #include "Platform/NativeUI/NativeNotification.h"
+#include "Platform/NativeUI/NativeObjectHelpers.h"
 #include "Platform/NativeUI/NativeSnapshot.h"
 #include "Platform/NativeUI/NativeToolTips.h"
 #include "Platform/NativeUI/NativeTracking.h"
@@ -16,7 +17,13 @@ namespace NativeUI {
 
 namespace {
 
-const char* const g_StateVariable = "m_nativeViewState";
+using Detail::AnswerNoToEvent;
+using Detail::AnswerYes;
+using Detail::AsIMP;
+using Detail::DoNothing;
+using Detail::Sel;
+
+const char* const g_ViewVariable = "m_nativeViewState";
 
 struct ViewState
 {
@@ -31,17 +38,9 @@ struct ViewState
     std::vector<const char*> draggedTypeList; // draggedTypes' texts, null-terminated
 };
 
-template <class F>
-IMP AsIMP(F function)
+ViewState* ViewStateOf(id view)
 {
-    return reinterpret_cast<IMP>(function);
-}
-
-SEL Sel(const char* name) { return sel_registerName(name); }
-
-ViewState* State(id view)
-{
-    static const long slot = NativeUIVariableSlot(NativeUIViewClass(), g_StateVariable);
+    static const long slot = NativeUIVariableSlot(NativeUIViewClass(), g_ViewVariable);
     void** state = NativeUIObjectSlot(view, slot);
     if (state == nullptr)
         return nullptr;
@@ -63,10 +62,10 @@ bool Flipped(id view)
 
 void Detach(id view)
 {
-    ViewState* state = State(view);
+    ViewState* state = ViewStateOf(view);
     if (state == nullptr || state->superview == nullptr)
         return;
-    ViewState* parent = State(state->superview);
+    ViewState* parent = ViewStateOf(state->superview);
     state->superview = nullptr;
     auto& list = parent->subviews;
     auto found = std::find(list.begin(), list.end(), view);
@@ -76,40 +75,40 @@ void Detach(id view)
     }
 }
 
-id InitWithFrame(id self, SEL, CGRect frame)
+id ViewInitWithFrame(id self, SEL, CGRect frame)
 {
-    if (ViewState* state = State(self))
+    if (ViewState* state = ViewStateOf(self))
         state->frame = frame;
     return self;
 }
 
-void Dealloc(id self, SEL)
+void ViewDealloc(id self, SEL)
 {
     NativeUIForgetTrackingAreas(self);
     NativeUIForgetToolTips(self);
     void* raw = nullptr;
-    object_getInstanceVariable(self, g_StateVariable, &raw);
+    object_getInstanceVariable(self, g_ViewVariable, &raw);
     if (auto* state = static_cast<ViewState*>(raw)) {
         for (id child : state->subviews) {
-            State(child)->superview = nullptr;
+            ViewStateOf(child)->superview = nullptr;
             objc_msgSend(child, Sel("release"));
         }
         delete state;
-        object_setInstanceVariable(self, g_StateVariable, nullptr);
+        object_setInstanceVariable(self, g_ViewVariable, nullptr);
     }
     objc_super super{self, NativeUIRootClass()};
     objc_msgSendSuper(&super, Sel("dealloc"));
 }
 
-CGRect Frame(id self, SEL) { return State(self)->frame; }
-CGRect Bounds(id self, SEL) { return CGRect{{0, 0}, State(self)->frame.size}; }
+CGRect ViewFrame(id self, SEL) { return ViewStateOf(self)->frame; }
+CGRect ViewBounds(id self, SEL) { return CGRect{{0, 0}, ViewStateOf(self)->frame.size}; }
 
 void MarkInSuperview(id view);
 
 // Where the view was and where it is now need drawing; observers hear of the change.
-void SetFrame(id self, SEL, CGRect frame)
+void ViewSetFrame(id self, SEL, CGRect frame)
 {
-    ViewState* state = State(self);
+    ViewState* state = ViewStateOf(self);
     const CGRect old = state->frame;
     if (old.origin.x == frame.origin.x && old.origin.y == frame.origin.y && old.size.width == frame.size.width &&
         old.size.height == frame.size.height)
@@ -122,41 +121,38 @@ void SetFrame(id self, SEL, CGRect frame)
     if (state->postsFrameChanges)
         NativeUIPostNotification(NSViewFrameDidChangeNotification, self);
 }
-void SetFrameOrigin(id self, SEL, CGPoint origin)
+void ViewSetFrameOrigin(id self, SEL, CGPoint origin)
 {
-    CGRect frame = State(self)->frame;
+    CGRect frame = ViewStateOf(self)->frame;
     frame.origin = origin;
     objc_msgSend<void, CGRect>(self, Sel("setFrame:"), frame);
 }
-void SetFrameSize(id self, SEL, CGSize size)
+void ViewSetFrameSize(id self, SEL, CGSize size)
 {
-    CGRect frame = State(self)->frame;
+    CGRect frame = ViewStateOf(self)->frame;
     frame.size = size;
     objc_msgSend<void, CGRect>(self, Sel("setFrame:"), frame);
 }
-void SetPostsFrameChanges(id self, SEL, BOOL posts) { State(self)->postsFrameChanges = posts != NO; }
-BOOL PostsFrameChanges(id self, SEL) { return State(self)->postsFrameChanges ? YES : NO; }
+void SetPostsFrameChanges(id self, SEL, BOOL posts) { ViewStateOf(self)->postsFrameChanges = posts != NO; }
+BOOL PostsFrameChanges(id self, SEL) { return ViewStateOf(self)->postsFrameChanges ? YES : NO; }
 BOOL AnswerNo(id, SEL) { return NO; }
-void DoNothing(id, SEL) {}
-BOOL AnswerYes(id, SEL) { return YES; }
-BOOL AnswerNoToEvent(id, SEL, id) { return NO; }
-id Superview(id self, SEL) { return State(self)->superview; }
+id ViewSuperview(id self, SEL) { return ViewStateOf(self)->superview; }
 
-id Window(id self, SEL)
+id ViewWindow(id self, SEL)
 {
-    for (id view = self; view != nullptr; view = State(view)->superview)
-        if (State(view)->window != nullptr)
-            return State(view)->window;
+    for (id view = self; view != nullptr; view = ViewStateOf(view)->superview)
+        if (ViewStateOf(view)->window != nullptr)
+            return ViewStateOf(view)->window;
     return nullptr;
 }
 
-id Window(id self, SEL);
+id ViewWindow(id self, SEL);
 
 // Tells a tree that its window changed ("viewDidMoveToWindow"), each view once.
 void TellMovedToWindow(id view)
 {
     objc_msgSend(view, Sel("viewDidMoveToWindow"));
-    ViewState* state = State(view);
+    ViewState* state = ViewStateOf(view);
     const std::vector<id> children = state->subviews;
     for (id child : children)
         TellMovedToWindow(child);
@@ -167,10 +163,10 @@ void AddSubviewPositioned(id self, SEL, id child, long place, id other)
     if (!IsView(child) || child == self)
         return;
     objc_msgSend(child, Sel("retain"));
-    id oldWindow = Window(child, nullptr);
+    id oldWindow = ViewWindow(child, nullptr);
     MarkInSuperview(child);
     Detach(child);
-    ViewState* state = State(self);
+    ViewState* state = ViewStateOf(self);
     auto& list = state->subviews;
     auto at = std::find(list.begin(), list.end(), other);
     if (at == list.end())
@@ -178,10 +174,10 @@ void AddSubviewPositioned(id self, SEL, id child, long place, id other)
     else if (place != NSWindowBelow)
         ++at;
     list.insert(at, child);
-    State(child)->superview = self;
+    ViewStateOf(child)->superview = self;
     // The retain above is the superview's reference.
     objc_msgSend<void, BOOL>(child, Sel("setNeedsDisplay:"), YES);
-    if (Window(child, nullptr) != oldWindow)
+    if (ViewWindow(child, nullptr) != oldWindow)
         TellMovedToWindow(child);
 }
 
@@ -189,10 +185,10 @@ void AddSubview(id self, SEL selector, id child) { AddSubviewPositioned(self, se
 
 void RemoveFromSuperview(id self, SEL)
 {
-    if (State(self)->superview == nullptr)
+    if (ViewStateOf(self)->superview == nullptr)
         return;
     objc_msgSend(self, Sel("retain"));
-    id oldWindow = Window(self, nullptr);
+    id oldWindow = ViewWindow(self, nullptr);
     MarkInSuperview(self);
     Detach(self);
     if (oldWindow != nullptr)
@@ -200,21 +196,21 @@ void RemoveFromSuperview(id self, SEL)
     objc_msgSend(self, Sel("release"));
 }
 
-BOOL IsHidden(id self, SEL) { return State(self)->hidden ? YES : NO; }
+BOOL IsHidden(id self, SEL) { return ViewStateOf(self)->hidden ? YES : NO; }
 
 // The view and those of its subviews that are not hidden themselves learn of it.
 void TellHidden(id view, bool hidden)
 {
     objc_msgSend(view, Sel(hidden ? "viewDidHide" : "viewDidUnhide"));
-    const std::vector<id> children = State(view)->subviews;
+    const std::vector<id> children = ViewStateOf(view)->subviews;
     for (id child : children)
-        if (!State(child)->hidden)
+        if (!ViewStateOf(child)->hidden)
             TellHidden(child, hidden);
 }
 
 void SetHidden(id self, SEL, BOOL hidden)
 {
-    ViewState* state = State(self);
+    ViewState* state = ViewStateOf(self);
     if (state->hidden == (hidden != NO))
         return;
     state->hidden = hidden != NO;
@@ -226,8 +222,8 @@ void SetHidden(id self, SEL, BOOL hidden)
 }
 BOOL IsHiddenOrHasHiddenAncestor(id self, SEL)
 {
-    for (id view = self; view != nullptr; view = State(view)->superview)
-        if (State(view)->hidden)
+    for (id view = self; view != nullptr; view = ViewStateOf(view)->superview)
+        if (ViewStateOf(view)->hidden)
             return YES;
     return NO;
 }
@@ -236,7 +232,7 @@ void SetNeedsDisplayInRect(id self, SEL, CGRect rect)
 {
     if (rect.size.width <= 0 || rect.size.height <= 0)
         return;
-    auto& dirty = State(self)->dirty;
+    auto& dirty = ViewStateOf(self)->dirty;
     auto covers = [&rect](const CGRect& r) {
         return r.origin.x <= rect.origin.x && r.origin.y <= rect.origin.y &&
                r.origin.x + r.size.width >= rect.origin.x + rect.size.width &&
@@ -256,22 +252,22 @@ void SetNeedsDisplayInRect(id self, SEL, CGRect rect)
         }
         dirty.push_back(rect);
     }
-    NativeUIScheduleWindowDisplay(Window(self, nullptr));
+    NativeUIScheduleWindowDisplay(ViewWindow(self, nullptr));
 }
 void SetNeedsDisplay(id self, SEL, BOOL needed)
 {
-    ViewState* state = State(self);
+    ViewState* state = ViewStateOf(self);
     if (needed == NO)
         state->dirty.clear();
     else
         SetNeedsDisplayInRect(self, nullptr, CGRect{{0, 0}, state->frame.size});
 }
-BOOL NeedsDisplay(id self, SEL) { return State(self)->dirty.empty() ? NO : YES; }
+BOOL NeedsDisplay(id self, SEL) { return ViewStateOf(self)->dirty.empty() ? NO : YES; }
 
 // The view's frame in its superview needs drawing there (it moves, goes or hides).
 void MarkInSuperview(id view)
 {
-    ViewState* state = State(view);
+    ViewState* state = ViewStateOf(view);
     if (state->superview == nullptr || state->frame.size.width <= 0 || state->frame.size.height <= 0)
         return;
     const CGRect inSuper =
@@ -283,7 +279,7 @@ void MarkInSuperview(id view)
 // frame is given in, unflipped).
 CGPoint ToSuperview(id view, CGPoint point)
 {
-    const ViewState* state = State(view);
+    const ViewState* state = ViewStateOf(view);
     const CGRect& frame = state->frame;
     const double bottomUp = Flipped(view) ? frame.size.height - point.y : point.y;
     const bool superFlipped = state->superview != nullptr && Flipped(state->superview);
@@ -293,7 +289,7 @@ CGPoint ToSuperview(id view, CGPoint point)
 
 CGPoint FromSuperview(id view, CGPoint point)
 {
-    const ViewState* state = State(view);
+    const ViewState* state = ViewStateOf(view);
     const CGRect& frame = state->frame;
     const bool superFlipped = state->superview != nullptr && Flipped(state->superview);
     const double bottomUp = superFlipped ? frame.origin.y + frame.size.height - point.y : point.y - frame.origin.y;
@@ -303,7 +299,7 @@ CGPoint FromSuperview(id view, CGPoint point)
 // To the base system of the view's tree (its window's, or its root's superview's).
 CGPoint ToBase(id view, CGPoint point)
 {
-    for (id v = view; v != nullptr; v = State(v)->superview)
+    for (id v = view; v != nullptr; v = ViewStateOf(v)->superview)
         point = ToSuperview(v, point);
     return point;
 }
@@ -311,7 +307,7 @@ CGPoint ToBase(id view, CGPoint point)
 CGPoint FromBase(id view, CGPoint point)
 {
     // Outermost first; trees are shallow, so recursion costs less than a list.
-    if (id superview = State(view)->superview)
+    if (id superview = ViewStateOf(view)->superview)
         point = FromBase(superview, point);
     return FromSuperview(view, point);
 }
@@ -340,7 +336,7 @@ CGRect ConvertRectToView(id self, SEL, CGRect rect, id to) { return ConvertRect(
 // The point is in the superview's system; the frontmost visible view under it.
 id HitTest(id self, SEL, CGPoint point)
 {
-    ViewState* state = State(self);
+    ViewState* state = ViewStateOf(self);
     if (state->hidden)
         return nullptr;
     const CGPoint local = FromSuperview(self, point);
@@ -354,16 +350,16 @@ id HitTest(id self, SEL, CGPoint point)
 }
 
 // As the platform's responders: a wheel nobody below handles goes up the view tree.
-void ScrollWheel(id self, SEL selector, id event)
+void ViewScrollWheel(id self, SEL selector, id event)
 {
-    if (id superview = State(self)->superview)
+    if (id superview = ViewStateOf(self)->superview)
         objc_msgSend<void, id>(superview, selector, event);
 }
 
 // Types cross as null-terminated arrays of UTF-8 C strings; a type is registered once.
 void RegisterForDraggedTypes(id self, SEL, const char* const* types)
 {
-    ViewState* state = State(self);
+    ViewState* state = ViewStateOf(self);
     for (const char* const* type = types; type != nullptr && *type != nullptr; ++type)
         if (std::find(state->draggedTypes.begin(), state->draggedTypes.end(), *type) == state->draggedTypes.end())
             state->draggedTypes.emplace_back(*type);
@@ -375,7 +371,7 @@ void RegisterForDraggedTypes(id self, SEL, const char* const* types)
 
 void UnregisterDraggedTypes(id self, SEL)
 {
-    ViewState* state = State(self);
+    ViewState* state = ViewStateOf(self);
     state->draggedTypes.clear();
     state->draggedTypeList.assign(1, nullptr);
 }
@@ -383,7 +379,7 @@ void UnregisterDraggedTypes(id self, SEL)
 // Valid until the registered types change.
 const char* const* RegisteredDraggedTypes(id self, SEL)
 {
-    ViewState* state = State(self);
+    ViewState* state = ViewStateOf(self);
     if (state->draggedTypeList.empty())
         state->draggedTypeList.push_back(nullptr);
     return state->draggedTypeList.data();
@@ -399,21 +395,21 @@ Class BuildViewClass()
     Class cls = objc_allocateClassPair(NativeUIRootClass(), "NSView", 0);
     if (cls == nullptr)
         return objc_getClass("NSView");
-    class_addIvar(cls, g_StateVariable, sizeof(void*), 3, "^v");
-    class_addMethod(cls, Sel("initWithFrame:"), AsIMP(&InitWithFrame), "@@:{CGRect}");
-    class_addMethod(cls, Sel("dealloc"), AsIMP(&Dealloc), "v@:");
-    class_addMethod(cls, Sel("frame"), AsIMP(&Frame), "{CGRect}@:");
-    class_addMethod(cls, Sel("bounds"), AsIMP(&Bounds), "{CGRect}@:");
-    class_addMethod(cls, Sel("setFrame:"), AsIMP(&SetFrame), "v@:{CGRect}");
-    class_addMethod(cls, Sel("setFrameOrigin:"), AsIMP(&SetFrameOrigin), "v@:{CGPoint}");
-    class_addMethod(cls, Sel("setFrameSize:"), AsIMP(&SetFrameSize), "v@:{CGSize}");
+    class_addIvar(cls, g_ViewVariable, sizeof(void*), 3, "^v");
+    class_addMethod(cls, Sel("initWithFrame:"), AsIMP(&ViewInitWithFrame), "@@:{CGRect}");
+    class_addMethod(cls, Sel("dealloc"), AsIMP(&ViewDealloc), "v@:");
+    class_addMethod(cls, Sel("frame"), AsIMP(&ViewFrame), "{CGRect}@:");
+    class_addMethod(cls, Sel("bounds"), AsIMP(&ViewBounds), "{CGRect}@:");
+    class_addMethod(cls, Sel("setFrame:"), AsIMP(&ViewSetFrame), "v@:{CGRect}");
+    class_addMethod(cls, Sel("setFrameOrigin:"), AsIMP(&ViewSetFrameOrigin), "v@:{CGPoint}");
+    class_addMethod(cls, Sel("setFrameSize:"), AsIMP(&ViewSetFrameSize), "v@:{CGSize}");
     class_addMethod(cls, Sel("isFlipped"), AsIMP(&AnswerNo), "c@:");
     class_addMethod(cls, Sel("isOpaque"), AsIMP(&AnswerNo), "c@:");
     class_addMethod(cls, Sel("acceptsFirstResponder"), AsIMP(&AnswerNo), "c@:");
     class_addMethod(cls, Sel("becomeFirstResponder"), AsIMP(&AnswerYes), "c@:");
     class_addMethod(cls, Sel("resignFirstResponder"), AsIMP(&AnswerYes), "c@:");
-    class_addMethod(cls, Sel("superview"), AsIMP(&Superview), "@@:");
-    class_addMethod(cls, Sel("window"), AsIMP(&Window), "@@:");
+    class_addMethod(cls, Sel("superview"), AsIMP(&ViewSuperview), "@@:");
+    class_addMethod(cls, Sel("window"), AsIMP(&ViewWindow), "@@:");
     class_addMethod(cls, Sel("addSubview:"), AsIMP(&AddSubview), "v@:@");
     class_addMethod(cls, Sel("addSubview:positioned:relativeTo:"), AsIMP(&AddSubviewPositioned), "v@:@q@");
     class_addMethod(cls, Sel("removeFromSuperview"), AsIMP(&RemoveFromSuperview), "v@:");
@@ -429,7 +425,7 @@ Class BuildViewClass()
     class_addMethod(cls, Sel("convertRect:toView:"), AsIMP(&ConvertRectToView), "{CGRect}@:{CGRect}@");
     class_addMethod(cls, Sel("hitTest:"), AsIMP(&HitTest), "@@:{CGPoint}");
     class_addMethod(cls, Sel("performKeyEquivalent:"), AsIMP(&AnswerNoToEvent), "c@:@");
-    class_addMethod(cls, Sel("scrollWheel:"), AsIMP(&ScrollWheel), "v@:@");
+    class_addMethod(cls, Sel("scrollWheel:"), AsIMP(&ViewScrollWheel), "v@:@");
     class_addMethod(cls, Sel("setPostsFrameChangedNotifications:"), AsIMP(&SetPostsFrameChanges), "v@:c");
     class_addMethod(cls, Sel("postsFrameChangedNotifications"), AsIMP(&PostsFrameChanges), "c@:");
     for (const char* name : {"viewDidMoveToWindow", "viewDidHide", "viewDidUnhide"})
@@ -462,34 +458,34 @@ id NativeUICreateView(const CGRect& frame)
 
 std::size_t NativeUIViewSubviewCount(id view)
 {
-    return IsView(view) ? State(view)->subviews.size() : 0;
+    return IsView(view) ? ViewStateOf(view)->subviews.size() : 0;
 }
 
 id NativeUIViewSubviewAt(id view, std::size_t index)
 {
-    if (!IsView(view) || index >= State(view)->subviews.size())
+    if (!IsView(view) || index >= ViewStateOf(view)->subviews.size())
         return nullptr;
-    return State(view)->subviews[index];
+    return ViewStateOf(view)->subviews[index];
 }
 
 std::vector<CGRect> NativeUITakeViewDirtyRects(id view)
 {
     std::vector<CGRect> taken;
     if (IsView(view))
-        taken.swap(State(view)->dirty);
+        taken.swap(ViewStateOf(view)->dirty);
     return taken;
 }
 
 std::vector<std::string> NativeUIViewRegisteredDraggedTypes(id view)
 {
-    return IsView(view) ? State(view)->draggedTypes : std::vector<std::string>();
+    return IsView(view) ? ViewStateOf(view)->draggedTypes : std::vector<std::string>();
 }
 
 void NativeUISetViewWindow(id view, id window)
 {
-    if (!IsView(view) || State(view)->window == window)
+    if (!IsView(view) || ViewStateOf(view)->window == window)
         return;
-    State(view)->window = window;
+    ViewStateOf(view)->window = window;
     objc_msgSend(view, Sel("retain"));
     TellMovedToWindow(view);
     objc_msgSend(view, Sel("release"));

@@ -18,6 +18,7 @@
 #include "Platform/NativeUI/NativeApplication.h"
 #include "Platform/NativeUI/NativeDisplay.h"
 #include "Platform/NativeUI/NativeNotification.h"
+#include "Platform/NativeUI/NativeObjectHelpers.h"
 #include "Platform/NativeUI/NativeToolTips.h"
 #include "Platform/NativeUI/NativeTracking.h"
 #include "Platform/NativeUI/NativeView.h"
@@ -32,8 +33,12 @@ namespace {
 
 using Corvel::Platform::CX11Display;
 using Corvel::Platform::CX11MainLoop;
+using Detail::AnswerYes;
+using Detail::AsIMP;
+using Detail::DoNothing;
+using Detail::Sel;
 
-const char* const g_StateVariable = "m_nativeWindowState";
+const char* const g_WindowVariable = "m_nativeWindowState";
 // 32 bits, premultiplied ARGB, as cairo's ARGB32.
 constexpr CGBitmapInfo kNativeUIBackingBitmapInfo = 0x2002;
 
@@ -72,14 +77,6 @@ struct WindowState
     CNativeClickCounter clicks;
 };
 
-template <class F>
-IMP AsIMP(F function)
-{
-    return reinterpret_cast<IMP>(function);
-}
-
-SEL Sel(const char* name) { return sel_registerName(name); }
-
 // Main thread only, as the whole layer.
 std::vector<id>& Windows() // front to back
 {
@@ -107,9 +104,9 @@ INativePointerCapture* g_Capture = nullptr;
 
 Class NativeUIWindowClassForState();
 
-WindowState* State(id window)
+WindowState* WindowStateOf(id window)
 {
-    static const long slot = NativeUIVariableSlot(NativeUIWindowClassForState(), g_StateVariable);
+    static const long slot = NativeUIVariableSlot(NativeUIWindowClassForState(), g_WindowVariable);
     void** state = NativeUIObjectSlot(window, slot);
     if (state == nullptr || !class_isSubclassOf(object_getClass(window), NativeUIWindowClassForState()))
         return nullptr;
@@ -262,7 +259,7 @@ void ApplyOpacity(Display* display, const WindowState& state)
 
 void ApplyParent(Display* display, const WindowState& state)
 {
-    const WindowState* parent = State(state.parent);
+    const WindowState* parent = WindowStateOf(state.parent);
     if (parent != nullptr && parent->xid != 0)
         XSetTransientForHint(display, state.xid, parent->xid);
     else
@@ -316,7 +313,7 @@ void TellKey(id window, bool key)
 void LoseKey(id window)
 {
     bool was = false;
-    if (WindowState* state = State(window)) {
+    if (WindowState* state = WindowStateOf(window)) {
         was = state->key;
         state->key = false;
         state->wantsFocus = false;
@@ -434,21 +431,24 @@ struct ButtonData
     int button;
 };
 
-void ButtonChanged(id self, bool hidden, bool value)
+void StandardButtonChanged(id self, bool hidden, bool value)
 {
     auto* data = static_cast<ButtonData*>(object_getIndexedIvars(self));
-    WindowState* state = State(data->window);
+    WindowState* state = WindowStateOf(data->window);
     if (state == nullptr)
         return;
     (hidden ? state->hiddenButtons : state->disabledButtons)[data->button] = value;
     ApplyStyle(*state);
 }
-void ButtonSetHidden(id self, SEL, BOOL hidden) { ButtonChanged(self, true, hidden != NO); }
-void ButtonSetEnabled(id self, SEL, BOOL enabled) { ButtonChanged(self, false, enabled == NO); }
-BOOL ButtonIsHidden(id self, SEL)
+void StandardButtonSetHidden(id self, SEL, BOOL hidden) { StandardButtonChanged(self, true, hidden != NO); }
+void StandardButtonSetEnabled(id self, SEL, BOOL enabled)
+{
+    StandardButtonChanged(self, false, enabled == NO);
+}
+BOOL StandardButtonIsHidden(id self, SEL)
 {
     auto* data = static_cast<ButtonData*>(object_getIndexedIvars(self));
-    WindowState* state = State(data->window);
+    WindowState* state = WindowStateOf(data->window);
     return state != nullptr && state->hiddenButtons[data->button] ? YES : NO;
 }
 
@@ -456,9 +456,12 @@ Class StandardButtonClass()
 {
     static const Class cls = [] {
         Class c = objc_allocateClassPair(NativeUIRootClass(), "NativeUIStandardWindowButton", 0);
-        class_addMethod(c, sel_registerName("setHidden:"), reinterpret_cast<IMP>(&ButtonSetHidden), "v@:c");
-        class_addMethod(c, sel_registerName("setEnabled:"), reinterpret_cast<IMP>(&ButtonSetEnabled), "v@:c");
-        class_addMethod(c, sel_registerName("isHidden"), reinterpret_cast<IMP>(&ButtonIsHidden), "c@:");
+        class_addMethod(c, sel_registerName("setHidden:"), reinterpret_cast<IMP>(&StandardButtonSetHidden),
+                        "v@:c");
+        class_addMethod(c, sel_registerName("setEnabled:"), reinterpret_cast<IMP>(&StandardButtonSetEnabled),
+                        "v@:c");
+        class_addMethod(c, sel_registerName("isHidden"), reinterpret_cast<IMP>(&StandardButtonIsHidden),
+                        "c@:");
         objc_registerClassPair(c);
         return c;
     }();
@@ -472,7 +475,7 @@ Class StandardButtonClass()
 id InitWindow(id self, CGRect rect, unsigned long style, Window host, Visual* hostVisual, int hostDepth)
 {
     Display* display = CX11Display::Get();
-    WindowState* state = State(self);
+    WindowState* state = WindowStateOf(self);
     if (display == nullptr || state == nullptr) {
         objc_msgSend(self, Sel("release"));
         return nullptr;
@@ -581,7 +584,7 @@ void ForgetX(WindowState& state)
 
 void DetachFromParent(id self, WindowState& state)
 {
-    if (WindowState* parent = State(state.parent)) {
+    if (WindowState* parent = WindowStateOf(state.parent)) {
         auto& list = parent->children;
         list.erase(std::remove(list.begin(), list.end(), self), list.end());
     }
@@ -598,15 +601,15 @@ void ReleasePressed(WindowState& state)
     }
 }
 
-void Dealloc(id self, SEL)
+void WindowDealloc(id self, SEL)
 {
     void* raw = nullptr;
-    object_getInstanceVariable(self, g_StateVariable, &raw);
+    object_getInstanceVariable(self, g_WindowVariable, &raw);
     if (auto* state = static_cast<WindowState*>(raw)) {
         ForgetX(*state);
         DetachFromParent(self, *state);
         for (id child : state->children)
-            if (WindowState* childState = State(child))
+            if (WindowState* childState = WindowStateOf(child))
                 childState->parent = nullptr;
         ReleasePressed(*state);
         for (id button : state->buttons)
@@ -618,7 +621,7 @@ void Dealloc(id self, SEL)
         if (state->backing != nullptr)
             cairo_surface_destroy(state->backing);
         delete state;
-        object_setInstanceVariable(self, g_StateVariable, nullptr);
+        object_setInstanceVariable(self, g_WindowVariable, nullptr);
     }
     auto& list = Windows();
     list.erase(std::remove(list.begin(), list.end(), self), list.end());
@@ -628,7 +631,7 @@ void Dealloc(id self, SEL)
     objc_msgSendSuper(&super, Sel("dealloc"));
 }
 
-CGRect Frame(id self, SEL) { return State(self)->frame; }
+CGRect WindowFrame(id self, SEL) { return WindowStateOf(self)->frame; }
 
 void ApplySizeHints(Display* display, const WindowState& state);
 
@@ -650,7 +653,7 @@ void TakeFrame(id window, WindowState& state, const CGRect& frame)
 
 void SetFrameDisplay(id self, SEL, CGRect frame, BOOL)
 {
-    WindowState* state = State(self);
+    WindowState* state = WindowStateOf(self);
     const bool resized = frame.size.width != state->frame.size.width || frame.size.height != state->frame.size.height;
     TakeFrame(self, *state, frame);
     Display* display = CX11Display::Get();
@@ -671,16 +674,16 @@ void SetFrameDisplay(id self, SEL, CGRect frame, BOOL)
     XFlush(display);
 }
 
-void SetFrameOrigin(id self, SEL, CGPoint origin)
+void WindowSetFrameOrigin(id self, SEL, CGPoint origin)
 {
-    CGRect frame = State(self)->frame;
+    CGRect frame = WindowStateOf(self)->frame;
     frame.origin = origin;
     SetFrameDisplay(self, nullptr, frame, NO);
 }
 
 void SetFrameTopLeftPoint(id self, SEL, CGPoint point)
 {
-    CGRect frame = State(self)->frame;
+    CGRect frame = WindowStateOf(self)->frame;
     frame.origin = CGPoint{point.x, point.y - frame.size.height};
     SetFrameDisplay(self, nullptr, frame, NO);
 }
@@ -688,15 +691,15 @@ void SetFrameTopLeftPoint(id self, SEL, CGPoint point)
 void SetContentSize(id self, SEL, CGSize size)
 {
     // The top edge stays, as the platform's windows keep theirs.
-    CGRect frame = State(self)->frame;
+    CGRect frame = WindowStateOf(self)->frame;
     frame.origin.y += frame.size.height - size.height;
     frame.size = size;
     SetFrameDisplay(self, nullptr, frame, YES);
 }
 
 CGRect SameRect(id, SEL, CGRect rect) { return rect; }
-unsigned long StyleMask(id self, SEL) { return State(self)->style; }
-id ContentView(id self, SEL) { return State(self)->contentView; }
+unsigned long StyleMask(id self, SEL) { return WindowStateOf(self)->style; }
+id WindowContentView(id self, SEL) { return WindowStateOf(self)->contentView; }
 
 bool IsInTree(id view, id root)
 {
@@ -706,9 +709,9 @@ bool IsInTree(id view, id root)
     return false;
 }
 
-void SetContentView(id self, SEL, id view)
+void WindowSetContentView(id self, SEL, id view)
 {
-    WindowState* state = State(self);
+    WindowState* state = WindowStateOf(self);
     if (view == state->contentView)
         return;
     if (view != nullptr) {
@@ -729,7 +732,7 @@ void SetContentView(id self, SEL, id view)
 
 void OrderFront(id self, SEL, id)
 {
-    WindowState* state = State(self);
+    WindowState* state = WindowStateOf(self);
     if (state->closed)
         return;
     state->visible = true;
@@ -744,7 +747,7 @@ void OrderFront(id self, SEL, id)
 
 void OrderOut(id self, SEL, id)
 {
-    WindowState* state = State(self);
+    WindowState* state = WindowStateOf(self);
     state->visible = false;
     if (state->key)
         LoseKey(self);
@@ -758,7 +761,7 @@ void OrderOut(id self, SEL, id)
 
 void MakeKeyWindow(id self, SEL)
 {
-    WindowState* state = State(self);
+    WindowState* state = WindowStateOf(self);
     if (state->closed || state->key)
         return;
     // Key at once, as the platform answers; the focus follows once the server maps it.
@@ -773,13 +776,11 @@ void MakeKeyAndOrderFront(id self, SEL, id sender)
     MakeKeyWindow(self, nullptr);
 }
 
-BOOL IsKeyWindow(id self, SEL) { return State(self)->key ? YES : NO; }
-BOOL IsVisible(id self, SEL) { return State(self)->visible ? YES : NO; }
-BOOL AnswerYes(id, SEL) { return YES; }
-
+BOOL IsKeyWindow(id self, SEL) { return WindowStateOf(self)->key ? YES : NO; }
+BOOL IsVisible(id self, SEL) { return WindowStateOf(self)->visible ? YES : NO; }
 void SetLevel(id self, SEL, long level)
 {
-    WindowState* state = State(self);
+    WindowState* state = WindowStateOf(self);
     state->level = level;
     if (Display* display = CX11Display::Get(); display != nullptr && state->xid != 0) {
         CHostedRequests hosted(display, *state);
@@ -787,11 +788,11 @@ void SetLevel(id self, SEL, long level)
         XFlush(display);
     }
 }
-long Level(id self, SEL) { return State(self)->level; }
+long Level(id self, SEL) { return WindowStateOf(self)->level; }
 
 void SetAlphaValue(id self, SEL, double alpha)
 {
-    WindowState* state = State(self);
+    WindowState* state = WindowStateOf(self);
     state->alpha = std::clamp(alpha, 0.0, 1.0);
     if (Display* display = CX11Display::Get(); display != nullptr && state->xid != 0) {
         CHostedRequests hosted(display, *state);
@@ -799,11 +800,11 @@ void SetAlphaValue(id self, SEL, double alpha)
         XFlush(display);
     }
 }
-double AlphaValue(id self, SEL) { return State(self)->alpha; }
+double AlphaValue(id self, SEL) { return WindowStateOf(self)->alpha; }
 
-void SetTitle(id self, SEL, const char* title)
+void WindowSetTitle(id self, SEL, const char* title)
 {
-    WindowState* state = State(self);
+    WindowState* state = WindowStateOf(self);
     state->title = title != nullptr ? title : "";
     if (Display* display = CX11Display::Get(); display != nullptr && state->xid != 0) {
         CHostedRequests hosted(display, *state);
@@ -811,11 +812,11 @@ void SetTitle(id self, SEL, const char* title)
         XFlush(display);
     }
 }
-const char* Title(id self, SEL) { return State(self)->title.c_str(); }
+const char* WindowTitle(id self, SEL) { return WindowStateOf(self)->title.c_str(); }
 
 void Close(id self, SEL)
 {
-    WindowState* state = State(self);
+    WindowState* state = WindowStateOf(self);
     if (state->closed || state->closing)
         return;
     // Observers hear of it while the window is still whole.
@@ -837,9 +838,9 @@ void Close(id self, SEL)
         objc_msgSend(self, Sel("release"));
 }
 
-void PerformClose(id self, SEL, id sender)
+void WindowPerformClose(id self, SEL, id sender)
 {
-    WindowState* state = State(self);
+    WindowState* state = WindowStateOf(self);
     if ((state->style & NSWindowStyleMaskClosable) == 0 || state->closed)
         return;
     SEL shouldClose = Sel("windowShouldClose:");
@@ -849,18 +850,21 @@ void PerformClose(id self, SEL, id sender)
     objc_msgSend(self, Sel("close"));
 }
 
-void SetReleasedWhenClosed(id self, SEL, BOOL released) { State(self)->releasedWhenClosed = released != NO; }
-BOOL IsReleasedWhenClosed(id self, SEL) { return State(self)->releasedWhenClosed ? YES : NO; }
-id ParentWindow(id self, SEL) { return State(self)->parent; }
+void SetReleasedWhenClosed(id self, SEL, BOOL released)
+{
+    WindowStateOf(self)->releasedWhenClosed = released != NO;
+}
+BOOL IsReleasedWhenClosed(id self, SEL) { return WindowStateOf(self)->releasedWhenClosed ? YES : NO; }
+id ParentWindow(id self, SEL) { return WindowStateOf(self)->parent; }
 
 void AddChildWindow(id self, SEL, id child, long)
 {
-    WindowState* childState = State(child);
+    WindowState* childState = WindowStateOf(child);
     if (!IsWindow(child) || child == self || childState == nullptr)
         return;
     DetachFromParent(child, *childState);
     childState->parent = self;
-    State(self)->children.push_back(child);
+    WindowStateOf(self)->children.push_back(child);
     if (Display* display = CX11Display::Get(); display != nullptr && childState->xid != 0) {
         CHostedRequests hosted(display, *childState);
         ApplyParent(display, *childState);
@@ -870,7 +874,7 @@ void AddChildWindow(id self, SEL, id child, long)
 
 void RemoveChildWindow(id self, SEL, id child)
 {
-    WindowState* childState = State(child);
+    WindowState* childState = WindowStateOf(child);
     if (!IsWindow(child) || childState == nullptr || childState->parent != self)
         return;
     DetachFromParent(child, *childState);
@@ -881,12 +885,12 @@ void RemoveChildWindow(id self, SEL, id child)
     }
 }
 
-double BackingScaleFactor(id self, SEL) { return State(self)->scale; }
-id FirstResponder(id self, SEL) { return State(self)->firstResponder; }
+double BackingScaleFactor(id self, SEL) { return WindowStateOf(self)->scale; }
+id FirstResponder(id self, SEL) { return WindowStateOf(self)->firstResponder; }
 
 BOOL MakeFirstResponder(id self, SEL, id responder)
 {
-    WindowState* state = State(self);
+    WindowState* state = WindowStateOf(self);
     if (responder == state->firstResponder)
         return YES;
     if (state->firstResponder != nullptr &&
@@ -901,21 +905,21 @@ BOOL MakeFirstResponder(id self, SEL, id responder)
     return YES;
 }
 
-long WindowNumber(id self, SEL) { return static_cast<long>(State(self)->xid); }
+long WindowNumber(id self, SEL) { return static_cast<long>(WindowStateOf(self)->xid); }
 
 CGPoint ConvertPointFromScreen(id self, SEL, CGPoint point)
 {
-    const CGRect& frame = State(self)->frame;
+    const CGRect& frame = WindowStateOf(self)->frame;
     return CGPoint{point.x - frame.origin.x, point.y - frame.origin.y};
 }
 
 CGPoint ConvertPointToScreen(id self, SEL, CGPoint point)
 {
-    const CGRect& frame = State(self)->frame;
+    const CGRect& frame = WindowStateOf(self)->frame;
     return CGPoint{point.x + frame.origin.x, point.y + frame.origin.y};
 }
 
-void FlushWindow(id self, SEL) { FlushAll(*State(self)); }
+void FlushWindow(id self, SEL) { FlushAll(*WindowStateOf(self)); }
 
 // The view under a point of the window (its base system), or null.
 id HitView(WindowState& state, CGPoint point)
@@ -963,11 +967,11 @@ id LiveDefaultButton(WindowState& state)
     return state.defaultButton;
 }
 
-id DefaultButtonCell(id self, SEL) { return LiveDefaultButton(*State(self)); }
+id DefaultButtonCell(id self, SEL) { return LiveDefaultButton(*WindowStateOf(self)); }
 
 void SetDefaultButtonCell(id self, SEL, id button)
 {
-    WindowState* state = State(self);
+    WindowState* state = WindowStateOf(self);
     id previous = LiveDefaultButton(*state);
     state->defaultButton = IsInViewTree(state->contentView, button) ? button : nullptr;
     for (id changed : {previous, state->defaultButton})
@@ -1003,7 +1007,7 @@ unsigned long ButtonBit(long buttonNumber)
 
 void SendEvent(id self, SEL, id event)
 {
-    WindowState* state = State(self);
+    WindowState* state = WindowStateOf(self);
     const NativeEventRecord* record = NativeUIGetEventRecord(event);
     if (record == nullptr || state->closed)
         return;
@@ -1057,7 +1061,7 @@ void SendEvent(id self, SEL, id event)
         SendToView(pressed, selector, event);
         const bool released = record->type == NSEventTypeLeftMouseUp || record->type == NSEventTypeRightMouseUp ||
                               record->type == NSEventTypeOtherMouseUp;
-        if (released && State(self) == state && state->pressedView == pressed) {
+        if (released && WindowStateOf(self) == state && state->pressedView == pressed) {
             state->heldButtons &= ~ButtonBit(record->buttonNumber);
             if (state->heldButtons == 0)
                 ReleasePressed(*state);
@@ -1076,8 +1080,11 @@ void SendEvent(id self, SEL, id event)
     }
 }
 
-void SetAcceptsMouseMovedEvents(id self, SEL, BOOL accepts) { State(self)->acceptsMouseMoved = accepts != NO; }
-BOOL AcceptsMouseMovedEvents(id self, SEL) { return State(self)->acceptsMouseMoved ? YES : NO; }
+void SetAcceptsMouseMovedEvents(id self, SEL, BOOL accepts)
+{
+    WindowStateOf(self)->acceptsMouseMoved = accepts != NO;
+}
+BOOL AcceptsMouseMovedEvents(id self, SEL) { return WindowStateOf(self)->acceptsMouseMoved ? YES : NO; }
 
 // --- X events to windows ---
 
@@ -1197,9 +1204,9 @@ void HandleX(id window, WindowState& state, XEvent& event)
         NativeUITrackPointer(window, moved, event.type != LeaveNotify);
         if (event.type == LeaveNotify)
             NativeUIToolTipDismiss();
-        else if (State(window) == &state && !state.closed)
+        else if (WindowStateOf(window) == &state && !state.closed)
             NativeUIToolTipPointerMoved(window, location);
-        if (event.type == MotionNotify && State(window) == &state && !state.closed)
+        if (event.type == MotionNotify && WindowStateOf(window) == &state && !state.closed)
             SendToWindow(window, moved);
         objc_msgSend(window, Sel("release"));
         GiveBackEvent(moved);
@@ -1266,7 +1273,7 @@ void HandleX(id window, WindowState& state, XEvent& event)
 // An embedded window takes its host window's size; the host's going takes it too.
 void FollowHost(id window, const XEvent& event)
 {
-    WindowState* state = State(window);
+    WindowState* state = WindowStateOf(window);
     if (state == nullptr)
         return;
     if (event.type == DestroyNotify) {
@@ -1321,7 +1328,7 @@ public:
         // A modal session takes the input and the close requests of the other windows.
         if (IsInputEvent(event) && !NativeUIWindowTakesInput(window))
             return;
-        if (WindowState* state = State(window))
+        if (WindowState* state = WindowStateOf(window))
             HandleX(window, *state, event);
     }
 };
@@ -1330,7 +1337,7 @@ public:
 void ForgetConnection(Display*)
 {
     for (id window : Windows())
-        if (WindowState* state = State(window)) {
+        if (WindowState* state = WindowStateOf(window)) {
             ReleaseTarget(*state);
             if (state->xid != 0)
                 ByXID().erase(state->xid);
@@ -1358,7 +1365,7 @@ void ListenOnce()
 
 id StandardWindowButton(id self, SEL, unsigned long which)
 {
-    WindowState* state = State(self);
+    WindowState* state = WindowStateOf(self);
     if (which > kZoomButton)
         return nullptr;
     if (state->buttons[which] == nullptr) {
@@ -1372,7 +1379,7 @@ id StandardWindowButton(id self, SEL, unsigned long which)
 // Placed as the platform places new windows: centred across, a third down.
 void Center(id self, SEL)
 {
-    WindowState* state = State(self);
+    WindowState* state = WindowStateOf(self);
     const CGRect screen = NativeUIMainScreenFrame();
     const double top = std::max(0.0, std::floor((screen.size.height - state->frame.size.height) / 3));
     CGRect frame = state->frame;
@@ -1382,7 +1389,6 @@ void Center(id self, SEL)
 }
 
 CGRect SameRectForStyle(id, SEL, CGRect rect, unsigned long) { return rect; }
-void DoNothing(id, SEL) {}
 void DoNothingWithFlag(id, SEL, BOOL) {}
 
 Class BuildWindowClass()
@@ -1390,20 +1396,20 @@ Class BuildWindowClass()
     Class cls = objc_allocateClassPair(NativeUIRootClass(), "NSWindow", 0);
     if (cls == nullptr)
         return objc_getClass("NSWindow");
-    class_addIvar(cls, g_StateVariable, sizeof(void*), 3, "^v");
+    class_addIvar(cls, g_WindowVariable, sizeof(void*), 3, "^v");
     class_addMethod(cls, Sel("initWithContentRect:styleMask:backing:defer:"), AsIMP(&InitWithContentRect),
                     "@@:{CGRect}QQc");
-    class_addMethod(cls, Sel("dealloc"), AsIMP(&Dealloc), "v@:");
-    class_addMethod(cls, Sel("frame"), AsIMP(&Frame), "{CGRect}@:");
+    class_addMethod(cls, Sel("dealloc"), AsIMP(&WindowDealloc), "v@:");
+    class_addMethod(cls, Sel("frame"), AsIMP(&WindowFrame), "{CGRect}@:");
     class_addMethod(cls, Sel("setFrame:display:"), AsIMP(&SetFrameDisplay), "v@:{CGRect}c");
-    class_addMethod(cls, Sel("setFrameOrigin:"), AsIMP(&SetFrameOrigin), "v@:{CGPoint}");
+    class_addMethod(cls, Sel("setFrameOrigin:"), AsIMP(&WindowSetFrameOrigin), "v@:{CGPoint}");
     class_addMethod(cls, Sel("setFrameTopLeftPoint:"), AsIMP(&SetFrameTopLeftPoint), "v@:{CGPoint}");
     class_addMethod(cls, Sel("setContentSize:"), AsIMP(&SetContentSize), "v@:{CGSize}");
     class_addMethod(cls, Sel("frameRectForContentRect:"), AsIMP(&SameRect), "{CGRect}@:{CGRect}");
     class_addMethod(cls, Sel("contentRectForFrameRect:"), AsIMP(&SameRect), "{CGRect}@:{CGRect}");
     class_addMethod(cls, Sel("styleMask"), AsIMP(&StyleMask), "Q@:");
-    class_addMethod(cls, Sel("contentView"), AsIMP(&ContentView), "@@:");
-    class_addMethod(cls, Sel("setContentView:"), AsIMP(&SetContentView), "v@:@");
+    class_addMethod(cls, Sel("contentView"), AsIMP(&WindowContentView), "@@:");
+    class_addMethod(cls, Sel("setContentView:"), AsIMP(&WindowSetContentView), "v@:@");
     class_addMethod(cls, Sel("orderFront:"), AsIMP(&OrderFront), "v@:@");
     class_addMethod(cls, Sel("orderOut:"), AsIMP(&OrderOut), "v@:@");
     class_addMethod(cls, Sel("makeKeyWindow"), AsIMP(&MakeKeyWindow), "v@:");
@@ -1415,10 +1421,10 @@ Class BuildWindowClass()
     class_addMethod(cls, Sel("level"), AsIMP(&Level), "q@:");
     class_addMethod(cls, Sel("setAlphaValue:"), AsIMP(&SetAlphaValue), "v@:d");
     class_addMethod(cls, Sel("alphaValue"), AsIMP(&AlphaValue), "d@:");
-    class_addMethod(cls, Sel("setTitle:"), AsIMP(&SetTitle), "v@:*");
-    class_addMethod(cls, Sel("title"), AsIMP(&Title), "*@:");
+    class_addMethod(cls, Sel("setTitle:"), AsIMP(&WindowSetTitle), "v@:*");
+    class_addMethod(cls, Sel("title"), AsIMP(&WindowTitle), "*@:");
     class_addMethod(cls, Sel("close"), AsIMP(&Close), "v@:");
-    class_addMethod(cls, Sel("performClose:"), AsIMP(&PerformClose), "v@:@");
+    class_addMethod(cls, Sel("performClose:"), AsIMP(&WindowPerformClose), "v@:@");
     class_addMethod(cls, Sel("setReleasedWhenClosed:"), AsIMP(&SetReleasedWhenClosed), "v@:c");
     class_addMethod(cls, Sel("isReleasedWhenClosed"), AsIMP(&IsReleasedWhenClosed), "c@:");
     class_addMethod(cls, Sel("parentWindow"), AsIMP(&ParentWindow), "@@:");
@@ -1516,7 +1522,7 @@ id NativeUICreateEmbeddedWindow(unsigned long hostXid)
 
 unsigned long NativeUIWindowHostXID(id window)
 {
-    const WindowState* state = IsWindow(window) ? State(window) : nullptr;
+    const WindowState* state = IsWindow(window) ? WindowStateOf(window) : nullptr;
     return state != nullptr ? state->host : 0;
 }
 
@@ -1530,14 +1536,14 @@ id NativeUIWindowOfXWindow(unsigned long xid)
 
 unsigned long NativeUIWindowXID(id window)
 {
-    const WindowState* state = IsWindow(window) ? State(window) : nullptr;
+    const WindowState* state = IsWindow(window) ? WindowStateOf(window) : nullptr;
     return state != nullptr ? state->xid : 0;
 }
 
 id NativeUIWindowAtScreenPoint(const CGPoint& point)
 {
     for (id window : Windows()) {
-        const WindowState* state = State(window);
+        const WindowState* state = WindowStateOf(window);
         const CGRect& f = state->frame;
         if (state->visible && point.x >= f.origin.x && point.y >= f.origin.y && point.x < f.origin.x + f.size.width &&
             point.y < f.origin.y + f.size.height)
@@ -1594,13 +1600,13 @@ CGContextRef NativeUIWindowContext(id window)
 
 _cairo_surface* NativeUIWindowBacking(id window)
 {
-    WindowState* state = IsWindow(window) ? State(window) : nullptr;
+    WindowState* state = IsWindow(window) ? WindowStateOf(window) : nullptr;
     return state != nullptr ? state->backing : nullptr;
 }
 
 void NativeUIFlushWindowRect(id window, const CGRect& rect)
 {
-    WindowState* state = IsWindow(window) ? State(window) : nullptr;
+    WindowState* state = IsWindow(window) ? WindowStateOf(window) : nullptr;
     if (state == nullptr)
         return;
     const double s = state->scale;
@@ -1616,7 +1622,7 @@ INativePointerCapture* NativeUIGetPointerCapture() { return g_Capture; }
 
 CGPoint NativeUIWindowPointOfXPoint(id window, int x, int y)
 {
-    const WindowState* state = IsWindow(window) ? State(window) : nullptr;
+    const WindowState* state = IsWindow(window) ? WindowStateOf(window) : nullptr;
     if (state == nullptr)
         return CGPoint{static_cast<double>(x), static_cast<double>(y)};
     const double height = state->frame.size.height;

@@ -1,5 +1,6 @@
 #include "Platform/NativeUI/ObjCRuntime.h"
 
+#include "Platform/NativeUI/NativeObjectHelpers.h"
 #include "Platform/NativeUI/TThreadHeapCache.h"
 
 #include <dlfcn.h>
@@ -27,7 +28,7 @@ struct Protocol
     std::string name;
 };
 
-namespace {
+// Held by objc_class, so they share its linkage.
 struct MethodRecord
 {
     IMP function;
@@ -39,7 +40,6 @@ struct IvarRecord
     std::string name;
     std::string types;
 };
-} // namespace
 
 struct objc_class
 {
@@ -66,6 +66,8 @@ struct objc_object
 };
 
 namespace {
+using Detail::AsIMP;
+
 struct Runtime
 {
     std::shared_mutex lock;
@@ -235,12 +237,6 @@ BOOL RootIsKindOfClass(id self, SEL, Class cls)
     return class_isSubclassOf(object_getClass(self), cls) ? YES : NO;
 }
 Class RootClassMethod(id self, SEL) { return object_getClass(self); }
-
-template <class F>
-IMP AsIMP(F function)
-{
-    return reinterpret_cast<IMP>(function);
-}
 
 Class BuildRootClasses()
 {

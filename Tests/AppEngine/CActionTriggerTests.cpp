@@ -19,8 +19,8 @@ namespace Corvel::AppEngine
 namespace
 {
 
-using Test::CLambdaCommand;
-using Test::CManualThreadInvoker;
+using Corvel::Test::CLambdaCommand;
+using Corvel::Test::CManualThreadInvoker;
 
 // An edit-gesture state that counts what triggers do to it.
 class CCountingCapture : public Core::ICapture

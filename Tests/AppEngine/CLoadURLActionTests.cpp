@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
+// <resolv.h>, which the library pulls in, makes _res a macro; nothing here uses it,
+// and it would rewrite any later declaration of that name (Eigen's parameters among them).
+#undef _res
 
 #include <atomic>
 #include <chrono>
@@ -50,7 +53,7 @@ using AppEngine::ModelActions::CLoadURLTransfer;
 using AppEngine::Test::CRecordingLog;
 using DataModel::Objects::CCaptureParam;
 using DataModel::Objects::CCaptureString;
-using Attributes = std::map<std::string, std::string>;
+using AttributeMap = std::map<std::string, std::string>;
 
 namespace fs = std::filesystem;
 
@@ -169,16 +172,16 @@ protected:
     }
 
     // Every response object, plus the given attributes; connected in a link step.
-    ActionPtr MakeAction(const Attributes& extra = {})
+    ActionPtr MakeAction(const AttributeMap& extra = {})
     {
-        Attributes all = {{"url_string_id", "url"},
-                          {"response_body_string_id", "body"},
-                          {"response_headers_string_id", "headers"},
-                          {"response_status_param_id", "status"},
-                          {"response_url_string_id", "final"},
-                          {"progress_param_id", "progress"},
-                          {"max_progress_param_id", "max"},
-                          {"cancel_event_id", "cancel"}};
+        AttributeMap all = {{"url_string_id", "url"},
+                            {"response_body_string_id", "body"},
+                            {"response_headers_string_id", "headers"},
+                            {"response_status_param_id", "status"},
+                            {"response_url_string_id", "final"},
+                            {"progress_param_id", "progress"},
+                            {"max_progress_param_id", "max"},
+                            {"cancel_event_id", "cancel"}};
         for (const auto& [name, value] : extra)
             all[name] = value;
         Containers::CNamedAttributes attributes;

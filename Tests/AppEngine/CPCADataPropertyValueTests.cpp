@@ -17,11 +17,9 @@ namespace
 
 using namespace Corvel;
 using AppEngine::ModelActions::CPCADataPropertyValue;
+using AppEngine::Test::kSets;
 using AppEngine::Test::MakeAnalysis;
 using DataModel::Objects::IDynamicPropertyValue;
-
-const std::vector<std::vector<double>> kSets = {
-    {0.1, 0.9, 0.3}, {0.7, 0.2, 0.5}, {0.4, 0.4, 0.95}, {0.85, 0.6, 0.05}, {0.25, 0.15, 0.6}};
 
 TEST(CPCADataPropertyValue, SerializedValueReadsBackEqualWithItsMapRebuilt)
 {
@@ -84,7 +82,7 @@ TEST(CPCADataPropertyValue, RuntimeFactoryMakesItOnlyForItsTwoIdentifiers)
 
 // Stored values come from presets and the clipboard: counts that do not fit the data, or
 // no memory could hold, are refused whole and leave an empty value.
-struct SHostileCase
+struct SHostileValueCase
 {
     const char* what;
     std::int64_t variables;
@@ -92,13 +90,13 @@ struct SHostileCase
     std::int64_t storedDoubles; // -1: no "binary_data"
 };
 
-class CPCADataPropertyValueHostile : public ::testing::TestWithParam<SHostileCase>
+class CPCADataPropertyValueHostile : public ::testing::TestWithParam<SHostileValueCase>
 {
 };
 
 TEST_P(CPCADataPropertyValueHostile, IsRefusedAndEmptiesTheValue)
 {
-    const SHostileCase& c = GetParam();
+    const SHostileValueCase& c = GetParam();
     Serialization::CXmlDataObject stream("Value");
     stream.WriteInt64("variables_count", c.variables);
     stream.WriteInt64("values_count", c.values);
@@ -115,13 +113,15 @@ TEST_P(CPCADataPropertyValueHostile, IsRefusedAndEmptiesTheValue)
     EXPECT_EQ(value.GetMap().Synthesize(values.data(), 0.5, 0.5), -1) << c.what << ": no map is left";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Counts, CPCADataPropertyValueHostile,
-    ::testing::Values(SHostileCase{"negative variables", -3, 5, 15}, SHostileCase{"negative values", 3, -5, 15},
-                      SHostileCase{"huge values", 3, std::int64_t{1} << 40, 15},
-                      SHostileCase{"product beyond the bound", 1000, 100000, 15},
-                      SHostileCase{"too many variables", 100000, 1, 15}, SHostileCase{"short data", 3, 5, 14},
-                      SHostileCase{"long data", 3, 5, 16}, SHostileCase{"no data", 3, 5, -1}));
+INSTANTIATE_TEST_SUITE_P(Counts, CPCADataPropertyValueHostile,
+                         ::testing::Values(SHostileValueCase{"negative variables", -3, 5, 15},
+                                           SHostileValueCase{"negative values", 3, -5, 15},
+                                           SHostileValueCase{"huge values", 3, std::int64_t{1} << 40, 15},
+                                           SHostileValueCase{"product beyond the bound", 1000, 100000, 15},
+                                           SHostileValueCase{"too many variables", 100000, 1, 15},
+                                           SHostileValueCase{"short data", 3, 5, 14},
+                                           SHostileValueCase{"long data", 3, 5, 16},
+                                           SHostileValueCase{"no data", 3, 5, -1}));
 
 TEST(CPCADataPropertyValue, ZeroCountsClearTheValue)
 {

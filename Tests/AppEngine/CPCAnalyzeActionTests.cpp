@@ -25,10 +25,10 @@ using AppEngine::Test::SPCActionsModel;
 namespace IDs = DataModel::ModelInterfaceIDs;
 
 // Three parameters of different ranges and their positions' mapping.
-const char kParams[] = R"(<PARAM id="a" min="-12" max="12" default="0"/>)"
-                       R"(<PARAM id="b" min="0" max="10" default="5"/>)"
-                       R"(<PARAM id="c" min="0" max="1" default="0.25"/>)"
-                       R"(<PROPERTY id="map"/>)";
+const char kAnalyzedParams[] = R"(<PARAM id="a" min="-12" max="12" default="0"/>)"
+                               R"(<PARAM id="b" min="0" max="10" default="5"/>)"
+                               R"(<PARAM id="c" min="0" max="1" default="0.25"/>)"
+                               R"(<PROPERTY id="map"/>)";
 
 std::string Preset(const std::string& a, const std::string& b, const std::string& c)
 {
@@ -78,7 +78,8 @@ TEST(CPCAnalyzeAction, FivePresetsGiveTheirPlaneCoordinatesAndTheAccuracyNumpyFi
         m.folder.MakeFile(std::string("presets/") + v.name + ".xml", Preset(Fixed(v.a), Fixed(v.b), Fixed(v.c)));
         positions.push_back(Positions(v));
     }
-    ASSERT_TRUE(m.Build(std::string(kParams) + R"(<STRING id="results"/><PARAM id="accuracy" min="0" max="100"/>)" +
+    ASSERT_TRUE(m.Build(std::string(kAnalyzedParams) +
+                        R"(<STRING id="results"/><PARAM id="accuracy" min="0" max="100"/>)" +
                         Analyze("root_path=\"" + m.folder / "presets" +
                                 R"(" results_string_id="results" accuracy_param_id="accuracy")")))
         << m.Log();
@@ -134,7 +135,7 @@ TEST_P(CPCAnalyzeActionAttribute, BecomesThePositionOfItsLeadingNumberOrOfTheDef
 {
     SPCActionsModel m;
     m.folder.MakeFile("p/one.xml", GetParam().preset);
-    ASSERT_TRUE(m.Build(std::string(kParams) +
+    ASSERT_TRUE(m.Build(std::string(kAnalyzedParams) +
                         R"(<ACTION id="analyze" type="PCAnalyze" property_id="map" param_ids="a" )"
                         R"(param_paths="Params/A/value" root_path=")" +
                         m.folder / "p" + "\"/>"))
@@ -185,7 +186,7 @@ TEST(CPCAnalyzeAction, CollectionOfFilesKeepsOnlyTheFilesUsedInTheirOrder)
     const std::string broken = m.folder.MakeFile("x/broken.xml", "<Preset><Params>");
     const std::string third = m.folder.MakeFile("x/third.xml", Preset("3", "1", "0.1"));
     const std::vector<std::string> given = {first, m.folder / "x/missing.xml", "second.xml", broken, third};
-    ASSERT_TRUE(m.Build(std::string(kParams) +
+    ASSERT_TRUE(m.Build(std::string(kAnalyzedParams) +
                         R"(<COLLECTION id="files" count="5"><STRING id="$item_id$.path"/></COLLECTION>)" +
                         Analyze(R"(io_files_collection_id="files" root_path=")" + m.folder / "roots" + "\"")))
         << m.Log();
@@ -223,8 +224,10 @@ TEST(CPCAnalyzeAction, WildcardsMatchThePathBelowTheRootWithoutCase)
         m.folder.MakeFile("root/sub/A.PRESET", Preset("1", "2", "0.3"));
         m.folder.MakeFile("root/b.xml", Preset("2", "3", "0.5"));
         m.folder.MakeFile("root/c.preset", Preset("4", "1", "0.2"));
-        ASSERT_TRUE(m.Build(std::string(kParams) + R"(<STRING id="results"/><STRING id="pattern" default="*.PRESET"/>)" +
-                            Analyze("root_path=\"" + root + "\" results_string_id=\"results\" " + c.attributes)))
+        ASSERT_TRUE(
+            m.Build(std::string(kAnalyzedParams) +
+                    R"(<STRING id="results"/><STRING id="pattern" default="*.PRESET"/>)" +
+                    Analyze("root_path=\"" + root + "\" results_string_id=\"results\" " + c.attributes)))
             << m.Log();
         m.String("pattern")->SetValue("*.PRESET");
         m.Run("analyze");
@@ -243,13 +246,14 @@ TEST(CPCAnalyzeAction, MismatchedPathsAndParametersGiveAnEmptyAnalysis)
     SPCActionsModel m;
     m.folder.MakeFile("p/one.xml", Preset("1", "2", "0.3"));
     m.folder.MakeFile("p/two.xml", Preset("2", "1", "0.5"));
-    ASSERT_TRUE(m.Build(std::string(kParams) +
-                        R"(<STRING id="results" default="old"/><PARAM id="accuracy" min="0" max="100" default="50"/>)"
-                        R"(<COLLECTION id="points" count="2"><STRING id="$item_id$.name"/></COLLECTION>)"
-                        R"(<ACTION id="analyze" type="PCAnalyze" property_id="map" param_ids="a;b" )"
-                        R"(param_paths="Params/A/value;Params/B/value;Params/C/value" results_string_id="results" )"
-                        R"(results_collection_id="points" accuracy_param_id="accuracy" root_path=")" +
-                        m.folder / "p" + "\"/>"))
+    ASSERT_TRUE(
+        m.Build(std::string(kAnalyzedParams) +
+                R"(<STRING id="results" default="old"/><PARAM id="accuracy" min="0" max="100" default="50"/>)"
+                R"(<COLLECTION id="points" count="2"><STRING id="$item_id$.name"/></COLLECTION>)"
+                R"(<ACTION id="analyze" type="PCAnalyze" property_id="map" param_ids="a;b" )"
+                R"(param_paths="Params/A/value;Params/B/value;Params/C/value" results_string_id="results" )"
+                R"(results_collection_id="points" accuracy_param_id="accuracy" root_path=")" +
+                m.folder / "p" + "\"/>"))
         << m.Log();
     m.String("results")->SetValue("old");
     m.Run("analyze");
@@ -267,9 +271,10 @@ TEST(CPCAnalyzeAction, ResultsCollectionAndCurrentFileSeeEverySetUsed)
     const std::string root = m.folder.MakeFolder("p");
     for (const SPresetValues& v : kFive)
         m.folder.MakeFile(std::string("p/") + v.name + ".xml", Preset(Fixed(v.a), Fixed(v.b), Fixed(v.c)));
-    ASSERT_TRUE(m.Build(std::string(kParams) + R"(<STRING id="current"/><STRING id="results"/>)"
-                                               R"(<COLLECTION id="points"><STRING id="$item_id$.name"/>)"
-                                               R"(<PARAM id="$item_id$.x" max="1"/><PARAM id="$item_id$.y" max="1"/></COLLECTION>)" +
+    ASSERT_TRUE(m.Build(std::string(kAnalyzedParams) +
+                        R"(<STRING id="current"/><STRING id="results"/>)"
+                        R"(<COLLECTION id="points"><STRING id="$item_id$.name"/>)"
+                        R"(<PARAM id="$item_id$.x" max="1"/><PARAM id="$item_id$.y" max="1"/></COLLECTION>)" +
                         Analyze("root_path=\"" + root +
                                 R"(" results_collection_id="points" current_file_path_string_id="current" )"
                                 R"(results_string_id="results")")))
@@ -365,7 +370,7 @@ TEST(CPCAnalyzeAction, ConnectReportsWhatItCannotFindAndNeedsTheProperty)
     for (const auto& c : cases)
     {
         SPCActionsModel m;
-        EXPECT_EQ(m.Build(std::string(kParams) + c.action), c.built) << c.action;
+        EXPECT_EQ(m.Build(std::string(kAnalyzedParams) + c.action), c.built) << c.action;
         std::vector<std::string> errors = m.Errors();
         errors.erase(std::remove_if(errors.begin(), errors.end(),
                                     [](const std::string& e) { return e.find("Unknown") == std::string::npos; }),

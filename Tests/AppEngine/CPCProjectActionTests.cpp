@@ -13,27 +13,26 @@ namespace
 
 using namespace Corvel;
 using AppEngine::Test::CGestureCounter;
+using AppEngine::Test::kSets;
+using AppEngine::Test::kVariables;
 using AppEngine::Test::MakeAnalysis;
 using AppEngine::Test::SPCActionsModel;
 
 // x and y range over -1..1, so that their position 0 is a value of its own.
-const char kModel[] = R"(<PARAM id="x" min="-1" max="1" default="0.5"/><PARAM id="y" min="-1" max="1" default="0.5"/>)"
-                      R"(<PARAM id="p0" min="-12" max="12" default="0"/><PARAM id="p1" min="0" max="10" default="5"/>)"
-                      R"(<PARAM id="p2" min="20" max="20020" default="1020"/><PARAM id="p3" max="1"/>)"
-                      R"(<PROPERTY id="map"/>)";
-
-const std::vector<std::vector<double>> kSets = {
-    {0.1, 0.9, 0.3}, {0.7, 0.2, 0.5}, {0.4, 0.4, 0.95}, {0.85, 0.6, 0.05}, {0.25, 0.15, 0.6}};
-
-const char* const kVariables[] = {"p0", "p1", "p2"};
+const char kProjectModel[] =
+    R"(<PARAM id="x" min="-1" max="1" default="0.5"/><PARAM id="y" min="-1" max="1" default="0.5"/>)"
+    R"(<PARAM id="p0" min="-12" max="12" default="0"/><PARAM id="p1" min="0" max="10" default="5"/>)"
+    R"(<PARAM id="p2" min="20" max="20020" default="1020"/><PARAM id="p3" max="1"/>)"
+    R"(<PROPERTY id="map"/>)";
 
 std::unique_ptr<SPCActionsModel> Build(const std::string& paramIds, const std::vector<std::vector<double>>& sets)
 {
     auto m = std::make_unique<SPCActionsModel>();
-    EXPECT_TRUE(m->Build(std::string(kModel) +
-                         R"(<ACTION id="project" type="PCProject" property_id="map" x_param_id="x" y_param_id="y" )"
-                         R"(param_ids=")" +
-                         paramIds + "\"/>"))
+    EXPECT_TRUE(
+        m->Build(std::string(kProjectModel) +
+                 R"(<ACTION id="project" type="PCProject" property_id="map" x_param_id="x" y_param_id="y" )"
+                 R"(param_ids=")" +
+                 paramIds + "\"/>"))
         << m->Log();
     m->Property("map")->SetValue(MakeAnalysis(sets));
     return m;

@@ -16,21 +16,19 @@ namespace
 
 using namespace Corvel;
 using AppEngine::Test::CGestureCounter;
+using AppEngine::Test::kSets;
+using AppEngine::Test::kVariables;
 using AppEngine::Test::MakeAnalysis;
 using AppEngine::Test::SPCActionsModel;
 
 // Three variables over parameters of different ranges, two more beyond them.
-const char kModel[] = R"(<PARAM id="x" max="1"/><PARAM id="y" max="1"/><PARAM id="closest" min="-1" max="100" default="-1"/>)"
-                      R"(<PARAM id="p0" min="-12" max="12" default="0"/>)"
-                      R"(<PARAM id="p1" min="0" max="10" default="5" $LOCK$/>)"
-                      R"(<PARAM id="p2" min="20" max="20020" default="1020"/>)"
-                      R"(<PARAM id="e0" min="0" max="4" default="3"/><PARAM id="e1" min="0" max="4" default="1"/>)"
-                      R"(<PROPERTY id="map"/>)";
-
-const std::vector<std::vector<double>> kSets = {
-    {0.1, 0.9, 0.3}, {0.7, 0.2, 0.5}, {0.4, 0.4, 0.95}, {0.85, 0.6, 0.05}, {0.25, 0.15, 0.6}};
-
-const char* const kVariables[] = {"p0", "p1", "p2"};
+const char kSynthesizeModel[] =
+    R"(<PARAM id="x" max="1"/><PARAM id="y" max="1"/><PARAM id="closest" min="-1" max="100" default="-1"/>)"
+    R"(<PARAM id="p0" min="-12" max="12" default="0"/>)"
+    R"(<PARAM id="p1" min="0" max="10" default="5" $LOCK$/>)"
+    R"(<PARAM id="p2" min="20" max="20020" default="1020"/>)"
+    R"(<PARAM id="e0" min="0" max="4" default="3"/><PARAM id="e1" min="0" max="4" default="1"/>)"
+    R"(<PROPERTY id="map"/>)";
 
 class CPCSynthesizeActionTest : public ::testing::Test
 {
@@ -40,7 +38,7 @@ protected:
                const char* lock = "")
     {
         m_pModel = std::make_unique<SPCActionsModel>();
-        std::string model = kModel;
+        std::string model = kSynthesizeModel;
         model.replace(model.find("$LOCK$"), 6, lock);
         ASSERT_TRUE(M().Build(model + R"(<ACTION id="synth" type="PCSynthesize" property_id="map" x_param_id="x" )"
                                     R"(y_param_id="y" closest_item_param_id="closest" )" +
@@ -261,7 +259,7 @@ TEST_F(CPCSynthesizeActionTest, ConnectNeedsPropertyAndPoint)
     for (const auto& c : cases)
     {
         SPCActionsModel model;
-        std::string body = kModel;
+        std::string body = kSynthesizeModel;
         body.replace(body.find("$LOCK$"), 6, "");
         EXPECT_EQ(model.Build(body + c.action), c.built) << c.action;
         std::vector<std::string> errors;

@@ -31,7 +31,7 @@ namespace
 using namespace Corvel;
 using AppEngine::ModelActions::CScanDirectoryAction;
 using AppEngine::ModelActions::CScanDirectoryActionFactory;
-using Attributes = std::vector<std::pair<std::string, std::string>>;
+using AttributeList = std::vector<std::pair<std::string, std::string>>;
 using Names = std::vector<std::string>;
 namespace IDs = DataModel::ModelInterfaceIDs;
 
@@ -86,7 +86,8 @@ protected:
     }
 
     // An action made from the attributes and connected in a link step that logs here.
-    std::unique_ptr<CScanDirectoryAction> MakeConnected(const Attributes& attributes, bool* connected = nullptr)
+    std::unique_ptr<CScanDirectoryAction> MakeConnected(const AttributeList& attributes,
+                                                        bool* connected = nullptr)
     {
         Containers::CNamedAttributes named;
         for (const auto& [name, value] : attributes)
@@ -132,7 +133,7 @@ struct SListingCase
 {
     const char* what;
     Names files;   // made under the scanned folder; a trailing '/' makes a folder
-    Attributes attributes;
+    AttributeList attributes;
     Names listedFiles; // "relative_path" of the files collection's items
     Names listedDirs;  // the same for the folders collection
 };
@@ -165,7 +166,7 @@ TEST_F(CScanDirectoryActionTest, ListsEntriesInNameOrderFilteredByWildcardsAndTy
         for (const std::string& name : c.files)
             name.back() == '/' ? (void)scanned.MakeFolder(name) : (void)scanned.MakeFile(name);
         SetString("dir", scanned.Path());
-        Attributes attributes = {{"directory_string_id", "dir"}, {"files_collection_id", "files"}};
+        AttributeList attributes = {{"directory_string_id", "dir"}, {"files_collection_id", "files"}};
         attributes.insert(attributes.end(), c.attributes.begin(), c.attributes.end());
         auto action = MakeConnected(attributes);
         Collection("dirs")->SetCount(0);
@@ -244,7 +245,7 @@ TEST_F(CScanDirectoryActionTest, ConnectNeedsTheFilesCollectionAndReportsWhatItC
     folder.MakeFile("Kits/b.wav");
     struct
     {
-        Attributes attributes;
+        AttributeList attributes;
         bool connected;
         Names messages;
     } cases[] = {

@@ -14,7 +14,7 @@ namespace Corvel::AppEngine
 namespace
 {
 
-using Test::CLambdaCommand;
+using Corvel::Test::CLambdaCommand;
 
 // Returns once every command posted to the worker's loop before it has run: posted
 // commands run in order, so this one runs after them.

@@ -11,7 +11,7 @@ namespace Corvel::AppEngine
 namespace
 {
 
-using Test::CLookupTestDictionary;
+using Corvel::Test::CLookupTestDictionary;
 using Lookup = std::function<const void*(const IConstAppObjectsDictionary&, const char*, bool)>;
 
 template <class T>

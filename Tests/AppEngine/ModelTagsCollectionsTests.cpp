@@ -86,7 +86,7 @@ public:
     Messages journal;
 };
 
-struct SModel : Test::SModelTagsModel
+struct SCollectionsModel : Test::SModelTagsModel
 {
     using Test::SModelTagsModel::SModelTagsModel;
 
@@ -134,7 +134,7 @@ class ModelTagsCollectionCount : public ::testing::TestWithParam<SInitialCountCa
 
 TEST_P(ModelTagsCollectionCount, TheFirstItemsFollowCountWithinTheLimits)
 {
-    SModel m;
+    SCollectionsModel m;
     ASSERT_TRUE(m.Parse(Pads(GetParam().attributes))) << m.Log();
     DataModel::ICollection* pads = m.Collection("pads");
     ASSERT_NE(pads, nullptr);
@@ -166,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(HostileAttributes, ModelTagsCollectionCount,
 
 TEST(ModelTagsCollections, ScriptsAreCompiledAgainstThePreCompileItemWhichIsThenRemoved)
 {
-    SModel m;
+    SCollectionsModel m;
     CScriptJournalEngineFactory engines;
     m.model.SetScriptEngineFactory(&engines);
     ASSERT_TRUE(m.Parse(R"(<EXPOSED_OBJECTS object_ids="pads[*].gain"/><SCRIPT script="int a;"/>)" +
@@ -182,7 +182,7 @@ TEST(ModelTagsCollections, ScriptsAreCompiledAgainstThePreCompileItemWhichIsThen
 
 TEST(ModelTagsCollections, ShrinkingTakesTheLeavingItemsObjectsOutOfTheModel)
 {
-    SModel m;
+    SCollectionsModel m;
     ASSERT_TRUE(m.Parse(Pads(R"(count="4")"))) << m.Log();
     DataModel::ICollection* pads = m.Collection("pads");
     ASSERT_NE(pads, nullptr);
@@ -211,7 +211,7 @@ class ModelTagsCollectionCountParam : public ::testing::TestWithParam<SCountWrit
 
 TEST_P(ModelTagsCollectionCountParam, WritingTheCountTruncatesThenClampsToTheLimits)
 {
-    SModel m;
+    SCollectionsModel m;
     ASSERT_TRUE(m.Parse(Pads(R"(count="2" min_count="1" max_count="8")"))) << m.Log();
     ISkinModel::ICaptureParam* count = m.Param("pads.count");
     ASSERT_NE(count, nullptr);
@@ -233,7 +233,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ModelTagsCollectionCountParam,
 
 TEST(ModelTagsCollections, TheCountParameterDescribesItselfAndLoadsFirst)
 {
-    SModel m;
+    SCollectionsModel m;
     ASSERT_TRUE(m.Parse(Pads(R"(count="3" max_count="6" count.max="5" count.name="Pads")"))) << m.Log();
     ISkinModel::ICaptureParam* count = m.Param("pads.count");
     ASSERT_NE(count, nullptr);
@@ -252,7 +252,7 @@ TEST(ModelTagsCollections, TheCountParameterDescribesItselfAndLoadsFirst)
 
 TEST(ModelTagsCollections, TheCountParameterIsMadeOnlyWhenRequired)
 {
-    SModel m("pads;pads[*].gain");
+    SCollectionsModel m("pads;pads[*].gain");
     ASSERT_TRUE(m.Parse(Pads(R"(count="2")"))) << m.Log();
     EXPECT_NE(m.Collection("pads"), nullptr) << "a collection is made whether required or not";
     EXPECT_EQ(m.Param("pads.count"), nullptr);
@@ -262,7 +262,7 @@ TEST(ModelTagsCollections, TheCountParameterIsMadeOnlyWhenRequired)
 
 TEST(ModelTagsCollections, AnEmptyIdFailsAndItsContentIsDiscarded)
 {
-    SModel m;
+    SCollectionsModel m;
     EXPECT_FALSE(
         m.Parse(R"(<COLLECTION count="2">)" + std::string(kPads) + R"(</COLLECTION><PARAM id="after"/>)"));
     EXPECT_TRUE(m.HasMessage("0:Cannot create collection, id field is empty.")) << m.Log();
@@ -297,7 +297,7 @@ TEST(ModelTagsCollections, AnObjectWithoutIdIsReportedInsideAndOutsideCollection
         };
         for (const std::string& body : places)
         {
-            SModel m;
+            SCollectionsModel m;
             EXPECT_FALSE(m.Parse(body)) << body;
             bool named = false;
             for (const std::string& error : m.Errors())
@@ -311,7 +311,7 @@ TEST(ModelTagsCollections, AnObjectWithoutIdIsReportedInsideAndOutsideCollection
 // refused and the skin's log says so, while a product within the cap is built.
 TEST(ModelTagsCollections, NestedCountsWhoseProductIsTooLargeAreRefused)
 {
-    SModel m;
+    SCollectionsModel m;
     EXPECT_FALSE(m.Parse(R"(<COLLECTION id="pads" count="30">)"
                          R"(<COLLECTION id="$item_id$.steps" count="100000"><PARAM id="$item_id$.v"/></COLLECTION>)"
                          R"(</COLLECTION>)"));
@@ -321,7 +321,7 @@ TEST(ModelTagsCollections, NestedCountsWhoseProductIsTooLargeAreRefused)
     ASSERT_NE(m.Collection("pads[29].steps"), nullptr);
     EXPECT_EQ(m.Collection("pads[29].steps")->GetCount(), 0);
 
-    SModel within;
+    SCollectionsModel within;
     EXPECT_TRUE(within.Parse(R"(<COLLECTION id="pads" count="3">)"
                              R"(<COLLECTION id="$item_id$.steps" count="4"/></COLLECTION>)"))
         << within.Log();
@@ -330,7 +330,7 @@ TEST(ModelTagsCollections, NestedCountsWhoseProductIsTooLargeAreRefused)
 
 TEST(ModelTagsCollections, NestedCollectionsRegisterTheirItemsInTheSkinsModel)
 {
-    SModel m;
+    SCollectionsModel m;
     ASSERT_TRUE(m.Parse(
         R"(<COLLECTION id="pads" count="2">)"
         R"(<COLLECTION id="$item_id$.steps" item_name="step" count="3"><PARAM id="$step_id$.v"/></COLLECTION>)"
@@ -350,7 +350,7 @@ TEST(ModelTagsCollections, NestedCollectionsRegisterTheirItemsInTheSkinsModel)
 
 TEST(ModelTagsCollections, AForEachHasAsManyItemsAsItsSmallestSource)
 {
-    SModel m;
+    SCollectionsModel m;
     ASSERT_TRUE(m.Parse(R"(<COLLECTION id="A" count="3"/><COLLECTION id="B" count="5"/>)"
                         R"(<FOREACH id="F" collection_id="A;B">)"
                         R"(<STRING id="$item_id$.pair" default="$A_item_id$+$B_item_id$"/></FOREACH>)"))
@@ -375,12 +375,12 @@ TEST(ModelTagsCollections, AForEachHasAsManyItemsAsItsSmallestSource)
 
 TEST(ModelTagsCollections, AForEachWithoutSourceListFailsAndAnUnknownSourceIsReported)
 {
-    SModel m;
+    SCollectionsModel m;
     EXPECT_FALSE(m.Parse(R"(<FOREACH id="F"><PARAM id="$item_id$.x"/></FOREACH>)"));
     EXPECT_TRUE(m.HasMessage("0:Cannot create \"foreach\" collection, collection_id field is empty."))
         << m.Log();
 
-    SModel unknown;
+    SCollectionsModel unknown;
     EXPECT_FALSE(
         unknown.Parse(R"(<FOREACH id="F" collection_id="nowhere"><PARAM id="$item_id$.x"/></FOREACH>)"));
     EXPECT_FALSE(unknown.Errors().empty());
@@ -390,7 +390,7 @@ TEST(ModelTagsCollections, AForEachWithoutSourceListFailsAndAnUnknownSourceIsRep
 
 TEST(ModelTagsCollections, AnAnonymousForEachNamesItsItemsByIndex)
 {
-    SModel m;
+    SCollectionsModel m;
     ASSERT_TRUE(m.Parse(R"(<COLLECTION id="A" count="2"/>)"
                         R"(<FOREACH collection_id="A"><PARAM id="$item_id$.x"/></FOREACH>)"))
         << m.Log();
@@ -402,7 +402,7 @@ TEST(ModelTagsCollections, AnAnonymousForEachNamesItsItemsByIndex)
 
 TEST(ModelTagsCollections, AWildcardGroupFollowsTheItemsOfACollection)
 {
-    SModel m;
+    SCollectionsModel m;
     ASSERT_TRUE(
         m.Parse(Pads(R"(count="2")") + R"(<GROUP id="g" object_ids="pads[*].gain" object_aliases="gain*"/>)"))
         << m.Log();
@@ -421,7 +421,7 @@ TEST(ModelTagsCollections, AWildcardGroupFollowsTheItemsOfACollection)
 
 TEST(ModelTagsCollections, GroupMembersTakeTheAliasAtTheirPlaceOrTheirOwnId)
 {
-    SModel m;
+    SCollectionsModel m;
     ASSERT_TRUE(
         m.Parse(R"(<PARAM id="a"/><PARAM id="b"/><GROUP id="g" object_ids="a;b" object_aliases="first"/>)"))
         << m.Log();
@@ -444,7 +444,7 @@ class ModelTagsGroupFailures : public ::testing::TestWithParam<SGroupFailure>
 
 TEST_P(ModelTagsGroupFailures, AreReportedAndFailTheParse)
 {
-    SModel m;
+    SCollectionsModel m;
     EXPECT_FALSE(m.Parse(std::string(R"(<PARAM id="a"/><PARAM id="b"/>)") + GetParam().body));
     EXPECT_TRUE(m.HasMessage(GetParam().message)) << m.Log();
 }
@@ -459,7 +459,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ModelTagsCollections, AGroupNothingRequiresIsNotMade)
 {
-    SModel m("a");
+    SCollectionsModel m("a");
     ASSERT_TRUE(m.Parse(R"(<PARAM id="a"/><GROUP id="g" object_ids="a"/>)")) << m.Log();
     EXPECT_EQ(m.Group("g"), nullptr);
 }
@@ -468,7 +468,7 @@ TEST(ModelTagsCollections, AGroupNothingRequiresIsNotMade)
 
 TEST(ModelTagsCollections, InlineScriptsAreSectionsOfTheirDocumentCountedFromOne)
 {
-    SModel m;
+    SCollectionsModel m;
     CScriptJournalEngineFactory engines;
     m.model.SetScriptEngineFactory(&engines);
     ASSERT_TRUE(m.Parse(R"(<SCRIPT script="int a;"/><SCRIPT script="int b;"/>)"
@@ -507,7 +507,7 @@ TEST(ModelTagsCollections, ScriptFilesGoToTheEngineByPathOrPreprocessedAsSection
     };
     for (const SCase& c : cases)
     {
-        SModel m;
+        SCollectionsModel m;
         CScriptJournalEngineFactory engines;
         m.model.SetScriptEngineFactory(&engines);
         m.parser.SetRootPath((folder / "skin").c_str());
@@ -522,12 +522,12 @@ TEST(ModelTagsCollections, APersistentCollectionsCountIsSavedAndRestored)
     const std::string markup = Pads(R"(count="1" persistent="true")");
     CModelState state;
     {
-        SModel first;
+        SCollectionsModel first;
         ASSERT_TRUE(first.Parse(markup)) << first.Log();
         first.Collection("pads")->SetCount(3);
         first.model.SaveStateTo(state, nullptr, false);
     }
-    SModel second;
+    SCollectionsModel second;
     ASSERT_TRUE(second.Parse(markup));
     EXPECT_EQ(second.Collection("pads")->GetCount(), 1);
     second.model.LoadStateFrom(state);
@@ -537,7 +537,7 @@ TEST(ModelTagsCollections, APersistentCollectionsCountIsSavedAndRestored)
 
 TEST(ModelTagsCollections, ScriptFailuresAreReported)
 {
-    SModel m;
+    SCollectionsModel m;
     m.model.SetScriptEngineFactory(nullptr);
     EXPECT_FALSE(m.Parse(R"(<SCRIPT/>)"));
     EXPECT_TRUE(m.HasMessage("0:SCRIPT: missing mandatory src attribute.")) << m.Log();
@@ -564,7 +564,7 @@ TEST(ModelTagsCollections, AScriptInsideACollectionItemIsIgnored)
     EXPECT_TRUE(engines.journal.empty());
 
     // Within a real collection the item's code never reaches the engine either.
-    SModel m;
+    SCollectionsModel m;
     m.model.SetScriptEngineFactory(&engines);
     EXPECT_FALSE(m.Parse(
         R"(<COLLECTION id="c" count="2"><SCRIPT script="int a;"/><PARAM id="$item_id$.x"/></COLLECTION>)"));

@@ -8,12 +8,10 @@
 #include "Tests/Support/CLambdaCommand.h"
 #include "Tests/Support/CManualThreadInvoker.h"
 
+#include "Tests/System/TemporaryFolder.h"
+
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
-
-#include <fcntl.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -27,38 +25,9 @@ namespace
 {
 
 using SModel = Test::SModelTagsModel;
+using Corvel::Test::CTemporaryFolder;
 using ::testing::Contains;
 using ::testing::HasSubstr;
-
-class CTempDir
-{
-public:
-    CTempDir()
-    {
-        std::string pattern = ::testing::TempDir() + "workerXXXXXX";
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        const char* made = ::mkdtemp(buffer.data());
-        path = made != nullptr ? made : "";
-    }
-    ~CTempDir() { std::system(("rm -rf '" + path + "'").c_str()); }
-    CTempDir(const CTempDir&) = delete;
-    CTempDir& operator=(const CTempDir&) = delete;
-
-    std::string File(const char* name, const std::string& content) const
-    {
-        const std::string file = path + "/" + name;
-        const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        EXPECT_GE(fd, 0);
-        if (fd >= 0)
-        {
-            EXPECT_EQ(::write(fd, content.data(), content.size()), static_cast<ssize_t>(content.size()));
-            ::close(fd);
-        }
-        return file;
-    }
-    std::string path;
-};
 
 constexpr char kWorkerFile[] = "<MODEL>"
                                "<PARAM id=\"p\" min=\"0\" max=\"1\" default=\"0.25\" exposed=\"true\"/>"
@@ -95,12 +64,12 @@ TEST(ModelTagsWorker, WithoutSrcTheErrorIsWrittenAndTheParentParseFails)
 
 TEST(ModelTagsWorker, AWorkerThatCannotBeBuiltIsDroppedWithAnErrorAndTheParentGoesOn)
 {
-    CTempDir dir;
-    ASSERT_FALSE(dir.path.empty());
-    const std::string good = dir.File("good.xml", kWorkerFile);
-    const std::string broken = dir.File("broken.xml", "<MODEL><PARAM id=\"p\"");
-    const std::string notModel = dir.File("other.xml", "<SKIN/>");
-    const std::string failingPass = dir.File("failing.xml", "<MODEL><WORKER_MODEL/></MODEL>");
+    CTemporaryFolder dir;
+    ASSERT_FALSE(dir.Path().empty());
+    const std::string good = dir.MakeFile("good.xml", kWorkerFile);
+    const std::string broken = dir.MakeFile("broken.xml", "<MODEL><PARAM id=\"p\"");
+    const std::string notModel = dir.MakeFile("other.xml", "<SKIN/>");
+    const std::string failingPass = dir.MakeFile("failing.xml", "<MODEL><WORKER_MODEL/></MODEL>");
 
     struct SCase
     {
@@ -110,7 +79,7 @@ TEST(ModelTagsWorker, AWorkerThatCannotBeBuiltIsDroppedWithAnErrorAndTheParentGo
         std::vector<std::string> notLogged; // in no message
     };
     const std::vector<SCase> cases = {
-        {"missing file", "src=\"" + dir.path + "/none.xml\"", {"WORKER_MODEL: "}, {}},
+        {"missing file", "src=\"" + dir.Path() + "/none.xml\"", {"WORKER_MODEL: "}, {}},
         {"unreadable markup", "src=\"" + broken + "\"", {"WORKER_MODEL: "}, {}},
         {"another root", "src=\"" + notModel + "\"", {"WORKER_MODEL: "}, {}},
         {"model pass fails", "src=\"" + failingPass + "\"",
@@ -146,9 +115,9 @@ TEST(ModelTagsWorker, AWorkerThatCannotBeBuiltIsDroppedWithAnErrorAndTheParentGo
 
 TEST(ModelTagsWorker, TheParentSeesWhatItRequiresOfTheWorkersExposedObjects)
 {
-    CTempDir dir;
-    ASSERT_FALSE(dir.path.empty());
-    const std::string file = dir.File("worker.xml", kWorkerFile);
+    CTemporaryFolder dir;
+    ASSERT_FALSE(dir.Path().empty());
+    const std::string file = dir.MakeFile("worker.xml", kWorkerFile);
 
     struct SCase
     {
@@ -181,9 +150,9 @@ TEST(ModelTagsWorker, TheParentSeesWhatItRequiresOfTheWorkersExposedObjects)
 
 TEST(ModelTagsWorker, AWorkerWhoseNameIsTakenIsKeptAndTheFailureIsLogged)
 {
-    CTempDir dir;
-    ASSERT_FALSE(dir.path.empty());
-    const std::string file = dir.File("worker.xml", kWorkerFile);
+    CTemporaryFolder dir;
+    ASSERT_FALSE(dir.Path().empty());
+    const std::string file = dir.MakeFile("worker.xml", kWorkerFile);
     SModel f("w;w.p");
 
     EXPECT_TRUE(f.Parse("<PARAM id=\"w\"/>" + WorkerTag("id=\"w\" src=\"" + file + "\"")));
@@ -197,12 +166,12 @@ TEST(ModelTagsWorker, AWorkerWhoseNameIsTakenIsKeptAndTheFailureIsLogged)
 
 TEST(ModelTagsWorker, TheWorkerIsStartedOnItsOwnThreadAfterTheParentsBuild)
 {
-    CTempDir dir;
-    ASSERT_FALSE(dir.path.empty());
+    CTemporaryFolder dir;
+    ASSERT_FALSE(dir.Path().empty());
     // A relative src is read against the parser's root path.
-    dir.File("worker.xml", kWorkerFile);
+    dir.MakeFile("worker.xml", kWorkerFile);
     SModel f("w;w.p");
-    f.parser.SetRootPath(dir.path.c_str());
+    f.parser.SetRootPath(dir.Path().c_str());
 
     ASSERT_TRUE(f.Parse(WorkerTag("id=\"w\" src=\"worker.xml\""))) << f.Log();
     ISkinModel* worker = FindModel(f, "w");
@@ -232,9 +201,9 @@ TEST(ModelTagsWorker, TheWorkerIsStartedOnItsOwnThreadAfterTheParentsBuild)
 
 TEST(ModelTagsWorker, AWorkerGetsProxiesOnlyOfTheImportedObjectsItsFileNames)
 {
-    CTempDir dir;
-    ASSERT_FALSE(dir.path.empty());
-    const std::string file = dir.File("worker.xml", "<MODEL>"
+    CTemporaryFolder dir;
+    ASSERT_FALSE(dir.Path().empty());
+    const std::string file = dir.MakeFile("worker.xml", "<MODEL>"
                                                     "<PARAM id=\"p\" min=\"0\" max=\"1\" exposed=\"true\"/>"
                                                     "<PARAM_LINK from=\"a.v\" to=\"p\"/>"
                                                     "</MODEL>");
@@ -293,9 +262,9 @@ TEST(ModelTagsWorker, AWorkerGetsProxiesOnlyOfTheImportedObjectsItsFileNames)
 
 TEST(ModelTagsWorker, ClearingTheParentDisablesTheWorkerBeforeItReturns)
 {
-    CTempDir dir;
-    ASSERT_FALSE(dir.path.empty());
-    const std::string file = dir.File("worker.xml", kWorkerFile);
+    CTemporaryFolder dir;
+    ASSERT_FALSE(dir.Path().empty());
+    const std::string file = dir.MakeFile("worker.xml", kWorkerFile);
     SModel f("w");
     ASSERT_TRUE(f.Parse(WorkerTag("id=\"w\" src=\"" + file + "\""))) << f.Log();
     ISkinModel* worker = FindModel(f, "w");

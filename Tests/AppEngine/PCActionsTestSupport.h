@@ -39,6 +39,13 @@ struct SPCActionsModel : SModelTagsModel
     Corvel::Test::CTemporaryFolder folder;
 };
 
+// Five sets of three variables' positions, spread over the square.
+inline const std::vector<std::vector<double>> kSets = {
+    {0.1, 0.9, 0.3}, {0.7, 0.2, 0.5}, {0.4, 0.4, 0.95}, {0.85, 0.6, 0.05}, {0.25, 0.15, 0.6}};
+
+// The parameters the sets' variables stand for.
+inline const char* const kVariables[] = {"p0", "p1", "p2"};
+
 // An analysis of the given value sets (rows of variable positions).
 inline ModelActions::CPCADataPropertyValue MakeAnalysis(const std::vector<std::vector<double>>& rows)
 {

@@ -2,6 +2,7 @@
 
 #include "AppEngine/MessageBoxes.h"
 #include "Core/CMemMessageLog.h"
+#include "Tests/AppEngine/SkinParserTestSupport.h"
 #include "Tests/System/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -15,10 +16,9 @@ namespace Corvel::AppEngine {
 namespace {
 
 using CoreUtilities::CMemMessageLog;
-
-constexpr int kError = 0;
-constexpr int kWarning = 1;
-constexpr int kInformation = 2;
+using Test::kError;
+using Test::kInformation;
+using Test::kWarning;
 
 struct SAlert
 {

@@ -1,6 +1,5 @@
 #include "AppEngine/CSkinModelFactory.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,6 +37,7 @@
 #include "Runtime/CObjectsFactory.h"
 #include "Tests/AppEngine/CustomActionTestSupport.h"
 #include "Tests/AppEngine/SkinParserTestSupport.h"
+#include "Tests/System/TemporaryFolder.h"
 
 namespace Corvel::AppEngine
 {
@@ -50,6 +50,7 @@ using DataModel::Objects::CParamValueToText;
 // Inside a test body "Test" names the test's base class.
 using CRecordingLog = Test::CRecordingLog;
 using CLambdaStart = Test::CLambdaStart;
+using Corvel::Test::CTemporaryFolder;
 using Pairs = std::vector<std::pair<const char*, const char*>>;
 
 Containers::CNamedAttributes Attrs(const Pairs& pairs)
@@ -985,48 +986,21 @@ TEST(SkinModelFactoryAttributes, RequireHelpersFillTheirSets)
 
 // ---- Text files ----
 
-class CTempDir
-{
-public:
-    CTempDir()
-    {
-        std::string pattern = ::testing::TempDir() + "attrsXXXXXX";
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        const char* made = ::mkdtemp(buffer.data());
-        path = made != nullptr ? made : "";
-    }
-    ~CTempDir() { std::system(("rm -rf '" + path + "'").c_str()); }
-    std::string File(const char* name, const std::string& content) const
-    {
-        const std::string file = path + "/" + name;
-        const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        EXPECT_GE(fd, 0);
-        if (fd >= 0)
-        {
-            EXPECT_EQ(::write(fd, content.data(), content.size()), static_cast<ssize_t>(content.size()));
-            ::close(fd);
-        }
-        return file;
-    }
-    std::string path;
-};
-
 TEST(SkinModelFactoryAttributes, LoadTextFileReadsRegularFilesWhole)
 {
-    CTempDir dir;
-    ASSERT_FALSE(dir.path.empty());
+    CTemporaryFolder dir;
+    ASSERT_FALSE(dir.Path().empty());
     CRecordingLog log;
     char* buffer = reinterpret_cast<char*>(1);
 
-    const std::string script = dir.File("a.as", std::string("void main() {}\n\0tail", 21));
+    const std::string script = dir.MakeFile("a.as", std::string("void main() {}\n\0tail", 21));
     EXPECT_TRUE(CSkinModelFactory::LoadTextFile(script.c_str(), buffer, &log));
     ASSERT_NE(buffer, nullptr);
     EXPECT_EQ(std::string(buffer, 21), std::string("void main() {}\n\0tail", 21));
     EXPECT_EQ(buffer[21], '\0');
     delete[] buffer;
 
-    const std::string empty = dir.File("empty.as", "");
+    const std::string empty = dir.MakeFile("empty.as", "");
     buffer = reinterpret_cast<char*>(1);
     EXPECT_TRUE(CSkinModelFactory::LoadTextFile(empty.c_str(), buffer, &log));
     EXPECT_EQ(buffer, nullptr);
@@ -1035,12 +1009,12 @@ TEST(SkinModelFactoryAttributes, LoadTextFileReadsRegularFilesWhole)
 
 TEST(SkinModelFactoryAttributes, LoadTextFileRefusesWhatIsNotAReadableRegularFile)
 {
-    CTempDir dir;
-    ASSERT_FALSE(dir.path.empty());
-    const std::string fifo = dir.path + "/pipe";
+    CTemporaryFolder dir;
+    ASSERT_FALSE(dir.Path().empty());
+    const std::string fifo = dir.Path() + "/pipe";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     // Far above any script, sparse so that it costs no disk.
-    const std::string huge = dir.File("huge.as", "");
+    const std::string huge = dir.MakeFile("huge.as", "");
     ASSERT_EQ(::truncate(huge.c_str(), off_t(64) * 1024 * 1024), 0);
 
     struct SCase
@@ -1049,8 +1023,8 @@ TEST(SkinModelFactoryAttributes, LoadTextFileRefusesWhatIsNotAReadableRegularFil
         const char* message;
     };
     const std::vector<SCase> cases = {
-        {dir.path + "/missing.as", "Failed to open file '"},
-        {dir.path, "Failed to open file '"},
+        {dir.Path() + "/missing.as", "Failed to open file '"},
+        {dir.Path(), "Failed to open file '"},
         {fifo, "Failed to open file '"},
         {"/dev/null", "Failed to open file '"},
         {huge, "Failed to load file '"},

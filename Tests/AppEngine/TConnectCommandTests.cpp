@@ -17,7 +17,7 @@ namespace Corvel::AppEngine
 namespace
 {
 
-using Test::CLookupTestDictionary;
+using Corvel::Test::CLookupTestDictionary;
 using IConstString = CLookupTestDictionary::IConstString;
 using IParam = CLookupTestDictionary::IParam;
 

@@ -46,17 +46,17 @@ TEST(ValueVectorTests, HoldersBeyondTheCountReleaseTheirValues)
     EXPECT_EQ(value.use_count(), 1);
 }
 
-class IValue
+class IFixedValue
 {
 public:
     virtual int Get() const = 0;
-    virtual ~IValue() = default;
+    virtual ~IFixedValue() = default;
 };
 
-class CValue : public IValue
+class CFixedValue : public IFixedValue
 {
 public:
-    explicit CValue(int value)
+    explicit CFixedValue(int value)
         : m_Value(value)
     {
     }
@@ -68,15 +68,15 @@ private:
 
 TEST(TPointersValueVectorTests, HandsOutBorrowedObjectsAsReferences)
 {
-    CValue one(1);
-    CValue two(2);
+    CFixedValue one(1);
+    CFixedValue two(2);
     {
-        TPointersValueVector<const IValue> pointers;
+        TPointersValueVector<const IFixedValue> pointers;
         EXPECT_EQ(pointers.GetCount(), 0);
         pointers.SetCount(2);
         pointers.SetValue(0, one);
         pointers.SetValue(1, two);
-        const IConstValueVector<const IValue&>& view = pointers;
+        const IConstValueVector<const IFixedValue&>& view = pointers;
         EXPECT_EQ(view.GetCount(), 2);
         EXPECT_EQ(&view.GetValue(0), &one);
         EXPECT_EQ(view.GetValue(1).Get(), 2);

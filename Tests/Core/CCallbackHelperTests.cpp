@@ -3,21 +3,17 @@
 #include <gtest/gtest.h>
 
 #include "Core/CEventProvider.h"
+#include "Tests/Support/CCountingCommand.h"
 
 namespace Corvel::CoreUtilities {
 namespace {
 
-class CCounter : public Core::ICommand
-{
-public:
-    void Execute() override { ++m_Count; }
-    int m_Count = 0;
-};
+using Test::CCountingCommand;
 
 TEST(CCallbackHelper, KeepsTheCommandConnectedForExactlyItsLifetime)
 {
     Core::CEventProvider provider;
-    CCounter command;
+    CCountingCommand command;
     {
         CCallbackHelper helper(&provider, &command);
         provider.Notify();
@@ -31,8 +27,8 @@ TEST(CCallbackHelper, KeepsTheCommandConnectedForExactlyItsLifetime)
 TEST(CCallbackHelper, RemovesEveryConnectionOfItsCommandButNoOther)
 {
     Core::CEventProvider provider;
-    CCounter command;
-    CCounter other;
+    CCountingCommand command;
+    CCountingCommand other;
     provider.Connect(&other);
     {
         CCallbackHelper helper(&provider, &command);

@@ -4,22 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include "Tests/Support/CCountingCommand.h"
+
 namespace Corvel::CoreUtilities {
 namespace {
 
-class CCounter : public Core::ICommand
-{
-public:
-    void Execute() override { ++m_Count; }
-    int m_Count = 0;
-};
+using Test::CCountingCommand;
 
 TEST(CEventProviderMux, NotifiesOnceForEachNotificationOfEitherSource)
 {
     Core::CEventProvider first;
     Core::CEventProvider second;
     CEventProviderMux mux(&first, &second);
-    CCounter listener;
+    CCountingCommand listener;
     mux.Connect(&listener);
 
     first.Notify();

@@ -4,22 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include "Tests/Support/CCountingCommand.h"
+
 namespace Corvel::Core {
 namespace {
 
-class CCounter : public ICommand
-{
-public:
-    void Execute() override { ++m_Count; }
-    int m_Count = 0;
-};
+using Test ::CCountingCommand;
 
 TEST(CEventProviderWrapper, RelaysOnlyTheCurrentSource)
 {
     CEventProvider first;
     CEventProvider second;
     CEventProviderWrapper wrapper;
-    CCounter listener;
+    CCountingCommand listener;
     wrapper.Connect(&listener);
 
     wrapper.SetProvider(&first);
@@ -47,7 +44,7 @@ TEST(CEventProviderWrapper, RelaysOnlyTheCurrentSource)
 TEST(CEventProviderWrapper, WithoutSourceNotifiesOnlyWhenToldDirectly)
 {
     CEventProviderWrapper wrapper;
-    CCounter listener;
+    CCountingCommand listener;
     wrapper.Connect(&listener);
     EXPECT_EQ(listener.m_Count, 0);
     wrapper.Notify();

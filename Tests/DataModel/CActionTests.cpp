@@ -238,8 +238,8 @@ TEST_F(ActionControlTest, RelaysTheActionsChangesUntilDisconnected)
 
 TEST_F(ActionControlTest, PressingDoesNotExecute)
 {
-    int destroyed = 0;
-    auto* command = new CProbeCommand(destroyed);
+    // The fixture's count: the action deletes the command after this body has returned.
+    auto* command = new CProbeCommand(m_Destroyed);
     m_Enabled.SetCommand(command, 1);
     m_Control.Connect(&m_Enabled);
     m_Control.BeginCapture();

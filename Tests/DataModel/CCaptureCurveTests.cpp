@@ -11,6 +11,8 @@
 #include "Tests/DataModel/CaptureTestSupport.h"
 #include "Tests/DataModel/DescriptorTestHelpers.h"
 
+#include "Tests/Support/TakeText.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -27,12 +29,7 @@ using Corvel::Test::CNotificationCounter;
 
 namespace {
 
-std::string TakeText(char* text)
-{
-    std::string result = text != nullptr ? text : "<null>";
-    delete[] text;
-    return result;
-}
+using Corvel::Test::TakeText;
 
 TEST(CCaptureCurve, WithoutAnInitialFunctionACurveIsTheIdentityAndASurfaceIsZero)
 {

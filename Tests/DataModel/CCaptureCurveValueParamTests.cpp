@@ -11,6 +11,8 @@
 #include "Tests/DataModel/CaptureTestSupport.h"
 #include "Tests/DataModel/DescriptorTestHelpers.h"
 
+#include "Tests/Support/TakeText.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -21,18 +23,8 @@ using Corvel::Test::CNotificationCounter;
 
 namespace {
 
-std::string TakeText(char* text)
-{
-    std::string result = text != nullptr ? text : "<null>";
-    delete[] text;
-    return result;
-}
-
-void SetRange(CCaptureParam& param, double minimum, double maximum)
-{
-    param.GetInfo().SetMinValue(minimum);
-    param.GetInfo().SetMaxValue(maximum);
-}
+using Corvel::Test::SetRange;
+using Corvel::Test::TakeText;
 
 CParamInfo MakeAxis(const char* unit, double defaultValue)
 {

@@ -3,6 +3,7 @@
 #include "DataModel/CCustomPropertyDelayLoadValueHandler.h"
 #include "DataModel/CEmptyDynamicPropertyValue.h"
 #include "Tests/DataModel/CustomPropertyTestSupport.h"
+#include "Tests/Support/CCountingCommand.h"
 #include "Tests/Support/CManualThreadInvoker.h"
 
 #include <gtest/gtest.h>
@@ -15,17 +16,12 @@
 using namespace Corvel;
 using namespace Corvel::DataModel::Objects;
 using Corvel::Test::AsTestValue;
+using Corvel::Test::CCountingCommand;
 using Corvel::Test::CDelayedLoad;
 using Corvel::Test::CTestPropertyValue;
+using Corvel::Test::Holds;
 
 namespace {
-
-class CCounter : public Core::ICommand
-{
-public:
-    void Execute() override { ++m_Count; }
-    int m_Count = 0;
-};
 
 // What the handler was told, in order, and whether each value was still unstored.
 struct CHandlerLog
@@ -77,12 +73,6 @@ public:
     ICaptureCustomProperty* m_pProperty = nullptr;
 };
 
-bool Holds(const ICaptureCustomProperty& property, int a, int b)
-{
-    const CTestPropertyValue* value = AsTestValue(property.GetValue());
-    return value != nullptr && value->m_A == a && value->m_B == b;
-}
-
 class CaptureCustomPropertyTest : public ::testing::Test
 {
 protected:
@@ -114,7 +104,7 @@ TEST(DynamicPropertyValueEquals, NothingStoredIsNeverEqualElseTheStoredValueDeci
 TEST(DynamicPropertyValueEquals, AnEmptyHolderAcceptsAnyFirstValue)
 {
     Core::TValue<const IDynamicPropertyValue&, Core::CEventProvider, DynamicPropertyValueEquals> holder;
-    CCounter changed;
+    CCountingCommand changed;
     holder.GetValueChangedEvent().Connect(changed);
     ASSERT_FALSE(holder.HasValue());
     const CEmptyDynamicPropertyValue empty;
@@ -137,8 +127,8 @@ TEST_F(CaptureCustomPropertyTest, StartsWithACloneOfTheDescriptorsEmptyDefault)
 TEST_F(CaptureCustomPropertyTest, WithoutHandlerAnEqualValueNotifiesOnlyTheValueSetEvent)
 {
     CCaptureCustomProperty property;
-    CCounter changed;
-    CCounter set;
+    CCountingCommand changed;
+    CCountingCommand set;
     property.GetValueChangedEvent().Connect(changed);
     property.GetValueSetEvent().Connect(set);
 
@@ -190,8 +180,8 @@ TEST_F(CaptureCustomPropertyTest, HandlerReceivesTheDescriptorThenEachCloneBefor
     {
         CCaptureCustomProperty property(&factory);
         EXPECT_EQ(factory.m_Requests, 0);
-        CCounter changed;
-        CCounter set;
+        CCountingCommand changed;
+        CCountingCommand set;
         property.GetValueChangedEvent().Connect(changed);
         property.GetValueSetEvent().Connect(set);
 
@@ -236,7 +226,7 @@ TEST_F(CaptureCustomPropertyTest, AFactoryThatGivesNoHandlerIsAskedAgainAndTheVa
     CRecordingFactory factory;
     factory.m_Refuse = true;
     CCaptureCustomProperty property(&factory);
-    CCounter changed;
+    CCountingCommand changed;
     property.GetValueChangedEvent().Connect(changed);
     property.SetValue(CTestPropertyValue(1, 2));
     property.SetValue(CTestPropertyValue(1, 2));
@@ -258,7 +248,7 @@ TEST_F(CaptureCustomPropertyTest, DelayLoadHandlerServesAsValueHandler)
     auto delayed = std::make_shared<CDelayedLoad>();
     CCustomPropertyDelayLoadValueHandlerFactory factory;
     CCaptureCustomProperty property(&factory);
-    CCounter changed;
+    CCountingCommand changed;
     property.GetValueChangedEvent().Connect(changed);
 
     CTestPropertyValue pending(1, 1);

@@ -17,12 +17,7 @@ namespace Corvel::DataModel::Objects {
 namespace {
 
 using Test::CEventLogger;
-
-void SetRange(CCaptureParam& param, double minimum, double maximum)
-{
-    param.GetInfo().SetMinValue(minimum);
-    param.GetInfo().SetMaxValue(maximum);
-}
+using Test::SetRange;
 
 class CaptureParamConnectionTest : public ::testing::Test
 {

@@ -7,15 +7,12 @@
 #include "DataModel/CCaptureParam.h"
 #include "DataModel/ResponseCurves.h"
 #include "Math/CConstantFunction.h"
+#include "Tests/DataModel/CaptureTestSupport.h"
 
 namespace Corvel::DataModel::Objects {
 namespace {
 
-void SetRange(CCaptureParam& param, double minimum, double maximum)
-{
-    param.GetInfo().SetMinValue(minimum);
-    param.GetInfo().SetMaxValue(maximum);
-}
+using Test::SetRange;
 
 class CaptureParamLinkTest : public ::testing::Test
 {

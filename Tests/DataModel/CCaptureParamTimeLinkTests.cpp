@@ -15,12 +15,7 @@ using Corvel::DataModel::Objects::CCaptureParamTimeLink;
 using Corvel::Test::CEventLogger;
 using Corvel::Test::CManualClock;
 using Corvel::Test::CManualTimerProvider;
-
-void SetRange(CCaptureParam& param, double minimum, double maximum)
-{
-    param.GetInfo().SetMinValue(minimum);
-    param.GetInfo().SetMaxValue(maximum);
-}
+using Corvel::Test::SetRange;
 
 class TimeLinkTest : public ::testing::Test
 {

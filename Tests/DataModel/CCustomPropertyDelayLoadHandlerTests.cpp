@@ -2,6 +2,7 @@
 
 #include "DataModel/CEmptyDynamicPropertyValue.h"
 #include "Tests/DataModel/CustomPropertyTestSupport.h"
+#include "Tests/Support/CCountingCommand.h"
 #include "Tests/Support/CManualThreadInvoker.h"
 
 #include <gtest/gtest.h>
@@ -13,14 +14,9 @@ namespace Corvel::DataModel::Objects {
 namespace {
 
 using Corvel::Test::AsTestValue;
+using Corvel::Test::CCountingCommand;
 using Corvel::Test::CDelayedLoad;
 using Corvel::Test::CTestPropertyValue;
-
-struct CCounter : Core::ICommand
-{
-    void Execute() override { ++count; }
-    int count = 0;
-};
 
 TEST(CCustomPropertyDelayLoadHandler, RegistersOnlyWithAValueThatWaitsAndTellsEachCompletion)
 {
@@ -28,7 +24,7 @@ TEST(CCustomPropertyDelayLoadHandler, RegistersOnlyWithAValueThatWaitsAndTellsEa
     {
         Corvel::Test::CTestCustomProperty property;
         CCustomPropertyDelayLoadHandler handler(&property, nullptr);
-        CCounter loaded;
+        CCountingCommand loaded;
         handler.GetLoadedEvent().Connect(loaded);
 
         CTestPropertyValue plain(1);
@@ -45,13 +41,13 @@ TEST(CCustomPropertyDelayLoadHandler, RegistersOnlyWithAValueThatWaitsAndTellsEa
 
         // A load that gave nothing still ends the registration and is told.
         delayed->Complete(nullptr);
-        EXPECT_EQ(loaded.count, 1);
+        EXPECT_EQ(loaded.m_Count, 1);
         EXPECT_EQ(property.GetSetCount(), 0);
         EXPECT_EQ(delayed->GetRegistrations(), 0);
 
         EXPECT_TRUE(handler.ConnectTo(waiting));
         delayed->Complete(new CTestPropertyValue(9));
-        EXPECT_EQ(loaded.count, 2);
+        EXPECT_EQ(loaded.m_Count, 2);
         EXPECT_EQ(AsTestValue(property.GetValue())->m_A, 9);
         handler.GetLoadedEvent().DisconnectAll(&loaded);
     }
@@ -65,7 +61,7 @@ TEST(CCustomPropertyDelayLoadHandler, CompletionsFromManyThreadsApplyTheLastOnTh
         Corvel::Test::CManualThreadInvoker invoker;
         Corvel::Test::CTestCustomProperty property;
         CCustomPropertyDelayLoadHandler handler(&property, &invoker);
-        CCounter loaded;
+        CCountingCommand loaded;
         handler.GetLoadedEvent().Connect(loaded);
 
         // Each worker hands over a value; values replaced before the invoker ran are destroyed.
@@ -78,7 +74,7 @@ TEST(CCustomPropertyDelayLoadHandler, CompletionsFromManyThreadsApplyTheLastOnTh
 
         invoker.Drain();
         EXPECT_EQ(property.GetSetCount(), 1);
-        EXPECT_EQ(loaded.count, 1);
+        EXPECT_EQ(loaded.m_Count, 1);
         const int applied = AsTestValue(property.GetValue())->m_A;
         EXPECT_GE(applied, 10);
         EXPECT_LE(applied, 13);
@@ -113,7 +109,7 @@ TEST(CCustomPropertyDelayLoadHandler, FeedsAFactoryAndTellsWhetherTheLastLoadGav
     {
         CCloningFactory factory;
         CCustomPropertyDelayLoadHandler handler(&factory, nullptr);
-        CCounter loaded;
+        CCountingCommand loaded;
         handler.GetLoadedEvent().Connect(loaded);
         EXPECT_FALSE(handler.IsLoaded());
 
@@ -138,7 +134,7 @@ TEST(CCustomPropertyDelayLoadHandler, FeedsAFactoryAndTellsWhetherTheLastLoadGav
         handler.Execute(new CTestPropertyValue(7));
         EXPECT_EQ(AsTestValue(property.GetValue())->m_A, 6);
         EXPECT_TRUE(handler.IsLoaded());
-        EXPECT_EQ(loaded.count, 4);
+        EXPECT_EQ(loaded.m_Count, 4);
 
         handler.SetTarget(&factory);
         handler.Execute(new CTestPropertyValue(8));

@@ -4,6 +4,8 @@
 #include "Runtime/CObjectsFactory.h"
 #include "Tests/Audio/DSP/FilterPropertiesTestFilter.h"
 
+#include "Tests/Support/CCountingCommand.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -12,12 +14,7 @@ namespace Corvel::DataModel::Objects {
 namespace {
 
 using Audio::DSP::TestSupport::CCountedPropertyValue;
-
-struct CCountingCommand : Core::ICommand
-{
-    void Execute() override { ++count; }
-    int count = 0;
-};
+using Corvel::Test::CCountingCommand;
 
 bool IsEmptyValue(const IDynamicPropertyValue& value)
 {
@@ -64,7 +61,7 @@ TEST(CCustomPropertyInfo, StartsEmptyAndCopiesClonesOfTheDefault)
     CCountingCommand changes;
     info.GetEventProvider().Connect(changes);
     info.SetDefaultValue(CCountedPropertyValue(&live, 7));
-    EXPECT_EQ(changes.count, 1);
+    EXPECT_EQ(changes.m_Count, 1);
     EXPECT_EQ(live, 1);
     EXPECT_EQ(dynamic_cast<const CCountedPropertyValue&>(info.GetDefaultValue()).GetValue(), 7);
 
@@ -79,7 +76,7 @@ TEST(CCustomPropertyInfo, StartsEmptyAndCopiesClonesOfTheDefault)
     CCountingCommand targetChanges;
     target.GetEventProvider().Connect(targetChanges);
     target = info;
-    EXPECT_EQ(targetChanges.count, 1);
+    EXPECT_EQ(targetChanges.m_Count, 1);
     EXPECT_STREQ(target.GetName(), "Slot");
     EXPECT_EQ(live, 4);
     target = target;

@@ -3,6 +3,7 @@
 #include "DataModel/CEmptyDynamicPropertyValue.h"
 #include "System/CCriticalSection.h"
 #include "Tests/DataModel/CustomPropertyTestSupport.h"
+#include "Tests/System/CFunctionCommand.h"
 
 #include <gtest/gtest.h>
 
@@ -12,38 +13,28 @@
 using namespace Corvel;
 using namespace Corvel::DataModel::Objects;
 using Corvel::Test::AsTestValue;
+using Corvel::Test::CFunctionCommand;
 using Corvel::Test::CTestPropertyValue;
-
-namespace {
-
-class CAtomicCounter : public Core::ICommand
-{
-public:
-    void Execute() override { m_Count.fetch_add(1); }
-    std::atomic<int> m_Count{0};
-};
-
-} // namespace
 
 TEST(CMTCaptureCustomProperty, EqualValuesChangeNothingAndAssignRaisesNoValueSetEvent)
 {
     CMTCaptureCustomProperty property;
     EXPECT_STREQ(property.GetValue().GetTypeID(), CEmptyDynamicPropertyValue::kClassID);
-    CAtomicCounter changed;
-    CAtomicCounter set;
+    CFunctionCommand changed;
+    CFunctionCommand set;
     property.GetValueChangedEvent().Connect(changed);
     property.GetValueSetEvent().Connect(set);
 
     const CTestPropertyValue value(1, 2);
     property.SetValue(value);
     property.SetValue(CTestPropertyValue(1, 2));
-    EXPECT_EQ(changed.m_Count.load(), 1);
-    EXPECT_EQ(set.m_Count.load(), 2);
+    EXPECT_EQ(changed.GetRuns(), 1);
+    EXPECT_EQ(set.GetRuns(), 2);
     EXPECT_NE(&property.GetValue(), &value);
 
     property.AssignValue(CTestPropertyValue(3, 4));
-    EXPECT_EQ(changed.m_Count.load(), 2);
-    EXPECT_EQ(set.m_Count.load(), 2);
+    EXPECT_EQ(changed.GetRuns(), 2);
+    EXPECT_EQ(set.GetRuns(), 2);
     const CTestPropertyValue* held = AsTestValue(property.GetValue());
     ASSERT_NE(held, nullptr);
     EXPECT_EQ(held->m_A, 3);
@@ -55,7 +46,7 @@ TEST(CMTCaptureCustomProperty, WritersSharingTheLockAreSerialised)
 {
     System::CCriticalSection lock;
     CMTCaptureCustomProperty property(&lock);
-    CAtomicCounter set;
+    CFunctionCommand set;
     property.GetValueSetEvent().Connect(set);
     constexpr int kSets = 200;
 
@@ -76,5 +67,5 @@ TEST(CMTCaptureCustomProperty, WritersSharingTheLockAreSerialised)
     first.join();
     second.join();
     EXPECT_EQ(whole, kSets);
-    EXPECT_EQ(set.m_Count.load(), 2 * kSets);
+    EXPECT_EQ(set.GetRuns(), 2 * kSets);
 }

@@ -26,11 +26,11 @@ private:
     bool& m_Deleted;
 };
 
-class CCountingListener : public Core::ICommand
+class CDeletionTrackingListener : public Core::ICommand
 {
 public:
-    explicit CCountingListener(bool& deleted) : m_Deleted(deleted) {}
-    ~CCountingListener() override { m_Deleted = true; }
+    explicit CDeletionTrackingListener(bool& deleted) : m_Deleted(deleted) {}
+    ~CDeletionTrackingListener() override { m_Deleted = true; }
     void Execute() override { ++m_Runs; }
     int m_Runs = 0;
 
@@ -102,7 +102,7 @@ TEST(CMTCaptureString, DeletedThroughAnyInterfaceLeavesItsListenersAliveAndUntol
     {
         SCOPED_TRACE(c.face);
         bool listenerDeleted = false;
-        CCountingListener listener(listenerDeleted);
+        CDeletionTrackingListener listener(listenerDeleted);
         auto* string = new CMTCaptureString();
         string->GetValueChangedEvent().Connect(&listener);
         string->GetValueSetEvent().Connect(&listener);

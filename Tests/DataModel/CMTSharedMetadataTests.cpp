@@ -10,9 +10,10 @@
 #include "Containers/TConstValueIteratorStdMux.h"
 #include "DataModel/TICaptureObjectProxy.h"
 #include "DataModel/TIConstCaptureObjectProxy.h"
-#include "Tests/DataModel/CustomPropertyTestSupport.h"
 #include "System/CScopedLock.h"
+#include "Tests/DataModel/CustomPropertyTestSupport.h"
 #include "Tests/Support/CManualThreadInvoker.h"
+#include "Tests/System/CFunctionCommand.h"
 
 #include <gtest/gtest.h>
 
@@ -74,7 +75,7 @@ private:
     int& m_Outstanding;
 };
 
-std::set<std::string> Names(const Runtime::INamedObjectsFactory& factory)
+std::set<std::string> FactoryNames(const Runtime::INamedObjectsFactory& factory)
 {
     std::set<std::string> names;
     std::unique_ptr<Containers::IConstValueIterator<const char*>> it(factory.NewNameIterator());
@@ -94,7 +95,7 @@ double ReadParam(const Runtime::INamedObjectsFactory& metadata, const char* name
     return value;
 }
 
-std::string TextOf(const IConstParamInfo& info, double value)
+std::string InfoTextOf(const IConstParamInfo& info, double value)
 {
     char* text = nullptr;
     info.GetValueToText()->ValueToText(text, value);
@@ -130,8 +131,9 @@ TEST(CMTSharedMetadata, StandardEntriesHaveTheirDescriptors)
     EXPECT_EQ(ReadParam(metadata, "is_reference"), 1.0);
     EXPECT_EQ(metadata.CreateObject("locked", ModelInterfaceIDs::kString, nullptr), nullptr);
     EXPECT_EQ(metadata.CreateObject("missing", ModelInterfaceIDs::kConstParam, nullptr), nullptr);
-    EXPECT_EQ(Names(metadata), (std::set<std::string>{"locked", "read_only", "is_reference", "max_slope",
-                                                       "lock_context", "persistence_context"}));
+    EXPECT_EQ(FactoryNames(metadata),
+              (std::set<std::string>{"locked", "read_only", "is_reference", "max_slope", "lock_context",
+                                     "persistence_context"}));
 }
 
 TEST(CMTSharedMetadata, SecondEntryOfANameIsRefusedAndFirstKept)
@@ -165,8 +167,8 @@ TEST(CMTSharedMetadata, CloneCopiesKindsFormsValuesAndFactories)
     auto* clonedLocked = static_cast<ICaptureParam*>(clone->CreateObject("locked", ModelInterfaceIDs::kParam, nullptr));
     ASSERT_NE(clonedLocked, nullptr);
     EXPECT_EQ(clonedLocked->GetValue(), 1.0);
-    EXPECT_EQ(TextOf(clonedLocked->GetInfo(), 0.0), "Off");
-    EXPECT_EQ(TextOf(clonedLocked->GetInfo(), 1.0), "On");
+    EXPECT_EQ(InfoTextOf(clonedLocked->GetInfo(), 0.0), "Off");
+    EXPECT_EQ(InfoTextOf(clonedLocked->GetInfo(), 1.0), "On");
     EXPECT_STREQ(clonedLocked->GetInfo().GetComment(), "If true, item is Locked when loading presets");
     EXPECT_TRUE(clone->DestroyObject(clonedLocked, ModelInterfaceIDs::kParam));
 
@@ -218,7 +220,7 @@ TEST(CMTSharedMetadata, AggregateSkipsNullsAndRefusesNullArguments)
     std::unique_ptr<Runtime::IClonableNamedObjectsFactory> clone(aggregate.Clone());
     ASSERT_TRUE(clone);
     EXPECT_EQ(ReadParam(*clone, "a"), 1.0);
-    EXPECT_TRUE(Names(*clone).empty());
+    EXPECT_TRUE(FactoryNames(*clone).empty());
     EXPECT_EQ(outstanding, 0);
 }
 
@@ -248,20 +250,9 @@ TEST(CMTSharedMetadata, CloneWhileAnotherThreadWrites)
 namespace {
 
 using Corvel::Test::AsTestValue;
+using Corvel::Test::CFunctionCommand;
 using Corvel::Test::CTestPropertyValue;
-
-class CAtomicCounter : public Core::ICommand
-{
-public:
-    void Execute() override { m_Count.fetch_add(1); }
-    std::atomic<int> m_Count{0};
-};
-
-bool Holds(const IConstCaptureCustomProperty& property, int a, int b)
-{
-    const CTestPropertyValue* value = AsTestValue(property.GetValue());
-    return value != nullptr && value->m_A == a && value->m_B == b;
-}
+using Corvel::Test::Holds;
 
 CCustomPropertyInfo MakePickupInfo()
 {
@@ -318,7 +309,7 @@ TEST(CMTSharedMetadata, CustomPropertyEntriesCloneWithTheirFormDescriptorAndValu
         // A clone of the clone still has both kinds.
         std::unique_ptr<Runtime::IClonableNamedObjectsFactory> second(clone->Clone());
         ASSERT_TRUE(second);
-        EXPECT_EQ(Names(*second), (std::set<std::string>{"pickup", "model"}));
+        EXPECT_EQ(FactoryNames(*second), (std::set<std::string>{"pickup", "model"}));
     }
     EXPECT_EQ(CTestPropertyValue::LiveCount(), live);
 }
@@ -362,7 +353,7 @@ TEST(CMTSharedMetadata, CustomPropertyProxyFollowsWritesFromAnotherThread)
     auto* proxy = static_cast<ICaptureCustomProperty*>(
         metadata.CreateObject("pickup", ModelInterfaceIDs::kCustomProperty, &user));
     ASSERT_NE(proxy, nullptr);
-    CAtomicCounter heard;
+    CFunctionCommand heard;
     proxy->GetValueChangedEvent().Connect(heard);
 
     constexpr int kSets = 100;
@@ -381,7 +372,7 @@ TEST(CMTSharedMetadata, CustomPropertyProxyFollowsWritesFromAnotherThread)
     user.Drain();
     EXPECT_EQ(whole, kSets);
     EXPECT_TRUE(Holds(*proxy, kSets, -kSets));
-    EXPECT_GE(heard.m_Count.load(), 1);
+    EXPECT_GE(heard.GetRuns(), 1);
 
     proxy->SetValue(CTestPropertyValue(2, -2));
     {

@@ -14,6 +14,7 @@
 #include "Serialization/CReadDataStreamAttribute.h"
 #include "Serialization/CWriteDataStreamAttribute.h"
 #include "Serialization/CXmlDataObject.h"
+#include "Tests/DataModel/DescriptorTestHelpers.h"
 #include "Tests/DataModel/PartialStreamView.h"
 #include "Tests/Serialization/TestTreeStream.h"
 
@@ -29,19 +30,6 @@ namespace {
 namespace IDs = ModelInterfaceIDs;
 using Runtime::IDynamicObject;
 
-// Counts the notifications of one event.
-class CCounter : public Core::ICommand
-{
-public:
-    explicit CCounter(Core::IEventProvider& provider) : m_Provider(provider) { m_Provider.Connect(*this); }
-    ~CCounter() override { m_Provider.DisconnectAll(this); }
-    void Execute() override { ++count; }
-    int count = 0;
-
-private:
-    Core::IEventProvider& m_Provider;
-};
-
 // The group's three events, counted.
 struct CGroupEvents
 {
@@ -51,9 +39,9 @@ struct CGroupEvents
         , ended(group.GetCaptureEndedEvent())
     {
     }
-    CCounter value;
-    CCounter begun;
-    CCounter ended;
+    Test::CNotificationCounter value;
+    Test::CNotificationCounter begun;
+    Test::CNotificationCounter ended;
 };
 
 // A parameter as the model exposes it: owned by its dynamic object.
@@ -111,14 +99,14 @@ TEST(CObjectsGroup, OneGestureWhileAnyMemberIsEdited)
     a.capture.BeginCapture();
     b.capture.BeginCapture();
     EXPECT_TRUE(group.IsCaptured());
-    EXPECT_EQ(events.begun.count, 1);
+    EXPECT_EQ(events.begun.GetCount(), 1);
     a.capture.EndCapture();
     EXPECT_TRUE(group.IsCaptured());
-    EXPECT_EQ(events.ended.count, 0);
+    EXPECT_EQ(events.ended.GetCount(), 0);
     b.capture.EndCapture();
     EXPECT_FALSE(group.IsCaptured());
-    EXPECT_EQ(events.begun.count, 1);
-    EXPECT_EQ(events.ended.count, 1);
+    EXPECT_EQ(events.begun.GetCount(), 1);
+    EXPECT_EQ(events.ended.GetCount(), 1);
 }
 
 TEST(CObjectsGroup, AddingOrRemovingAnEditedMemberStartsOrEndsTheGesture)
@@ -128,17 +116,17 @@ TEST(CObjectsGroup, AddingOrRemovingAnEditedMemberStartsOrEndsTheGesture)
     CGroupEvents events(group);
     member.capture.BeginCapture();
     group.AddObject("m", &member.object);
-    EXPECT_EQ(events.begun.count, 1);
+    EXPECT_EQ(events.begun.GetCount(), 1);
     EXPECT_TRUE(group.IsCaptured());
     group.RemoveObject("m");
-    EXPECT_EQ(events.ended.count, 1);
+    EXPECT_EQ(events.ended.GetCount(), 1);
     EXPECT_FALSE(group.IsCaptured());
 
     // Once removed, the member no longer reaches the group.
     member.capture.EndCapture();
     member.capture.BeginCapture();
-    EXPECT_EQ(events.begun.count, 1);
-    EXPECT_EQ(events.ended.count, 1);
+    EXPECT_EQ(events.begun.GetCount(), 1);
+    EXPECT_EQ(events.ended.GetCount(), 1);
 }
 
 TEST(CObjectsGroup, MembersWithOnlyOneFacetStillTakePart)
@@ -151,13 +139,13 @@ TEST(CObjectsGroup, MembersWithOnlyOneFacetStillTakePart)
     group.AddObject("value", &valueOnly.object);
 
     valueOnly.event.Notify();
-    EXPECT_EQ(events.value.count, 1);
+    EXPECT_EQ(events.value.GetCount(), 1);
     group.BeginCapture();
     EXPECT_TRUE(captureOnly.capture.IsCaptured());
-    EXPECT_EQ(events.begun.count, 1);
+    EXPECT_EQ(events.begun.GetCount(), 1);
     group.EndCapture();
     EXPECT_FALSE(captureOnly.capture.IsCaptured());
-    EXPECT_EQ(events.ended.count, 1);
+    EXPECT_EQ(events.ended.GetCount(), 1);
 }
 
 TEST(CObjectsGroup, BeginCaptureLeavesReadOnlyMembersAlone)
@@ -171,10 +159,10 @@ TEST(CObjectsGroup, BeginCaptureLeavesReadOnlyMembersAlone)
     group.BeginCapture();
     EXPECT_FALSE(param->IsCaptured());
     EXPECT_FALSE(group.IsCaptured());
-    EXPECT_EQ(events.begun.count, 0);
+    EXPECT_EQ(events.begun.GetCount(), 0);
 
     param->SetValue(0.5);
-    EXPECT_EQ(events.value.count, 1);
+    EXPECT_EQ(events.value.GetCount(), 1);
 }
 
 TEST(CObjectsGroup, DestroyingTheGroupEndsTheGestureOnceAndLeavesNoListener)
@@ -207,11 +195,11 @@ TEST(CObjectsGroup, AnObjectUnderTwoNamesKeepsForwardingUntilBothAreGone)
     group.AddObject("second", &member.object);
     group.RemoveObject("first");
     member.event.Notify();
-    EXPECT_GE(events.value.count, 1);
+    EXPECT_GE(events.value.GetCount(), 1);
     group.RemoveObject("second");
-    const int before = events.value.count;
+    const int before = events.value.GetCount();
     member.event.Notify();
-    EXPECT_EQ(events.value.count, before);
+    EXPECT_EQ(events.value.GetCount(), before);
 }
 
 TEST(CObjectsGroupContentSerializer, EmptyGroupWritesNothingAndReadsNothing)
@@ -281,7 +269,7 @@ const char* const kGroupIDs[] = {
     IDs::kValueDeSerialize,  IDs::kConstCollection, IDs::kCollection,
 };
 
-std::set<std::string> Answered(const IDynamicObject& object)
+std::set<std::string> AnsweredGroupInterfaces(const IDynamicObject& object)
 {
     std::set<std::string> answered;
     for (const char* id : kGroupIDs)
@@ -326,13 +314,14 @@ TEST(CModelSerializationFactory, ObjectsGroupRowsAnswerTheirIdentifiers)
     ASSERT_NE(readOnly, nullptr);
     ASSERT_NE(writable, nullptr);
 
-    EXPECT_EQ(Answered(*readOnly), (std::set<std::string>{IDs::kConstObjectsGroup, IDs::kValueChangedEventProvider,
-                                                          IDs::kConstCapture, IDs::kConstObjectInfo,
-                                                          IDs::kValueSerialize}));
-    EXPECT_EQ(Answered(*writable),
-              (std::set<std::string>{IDs::kConstObjectsGroup, IDs::kObjectsGroup, IDs::kValueChangedEventProvider,
-                                     IDs::kConstCapture, IDs::kConstObjectInfo, IDs::kValueSerialize, IDs::kCapture,
-                                     IDs::kValueSerializable, IDs::kValueDeSerialize}));
+    EXPECT_EQ(AnsweredGroupInterfaces(*readOnly),
+              (std::set<std::string>{IDs::kConstObjectsGroup, IDs::kValueChangedEventProvider,
+                                     IDs::kConstCapture, IDs::kConstObjectInfo, IDs::kValueSerialize}));
+    EXPECT_EQ(
+        AnsweredGroupInterfaces(*writable),
+        (std::set<std::string>{IDs::kConstObjectsGroup, IDs::kObjectsGroup, IDs::kValueChangedEventProvider,
+                               IDs::kConstCapture, IDs::kConstObjectInfo, IDs::kValueSerialize, IDs::kCapture,
+                               IDs::kValueSerializable, IDs::kValueDeSerialize}));
     EXPECT_EQ(writable->GetInterface(IDs::kObjectsGroup), static_cast<IObjectsGroup*>(&group));
     EXPECT_EQ(writable->GetInterface(IDs::kConstObjectsGroup), static_cast<IConstObjectsGroup*>(&group));
     EXPECT_EQ(writable->GetInterface(IDs::kCapture), static_cast<Core::ICapture*>(&group));
@@ -350,7 +339,8 @@ TEST(CModelSerializationFactory, CollectionRowsAnswerTheirIdentifiersAndOwnPerTh
     auto* collection = new CTestCollection(&destroyed);
     std::unique_ptr<IDynamicObject> writable(factory.CreateCollectionObject(collection, 1, 0));
     ASSERT_NE(writable, nullptr);
-    EXPECT_EQ(Answered(*writable), (std::set<std::string>{IDs::kConstCollection, IDs::kCollection}));
+    EXPECT_EQ(AnsweredGroupInterfaces(*writable),
+              (std::set<std::string>{IDs::kConstCollection, IDs::kCollection}));
     EXPECT_EQ(writable->GetInterface(IDs::kCollection), static_cast<ICollection*>(collection));
     EXPECT_EQ(writable->GetInterface(IDs::kConstCollection), static_cast<IConstCollection*>(collection));
     writable.reset();
@@ -359,7 +349,7 @@ TEST(CModelSerializationFactory, CollectionRowsAnswerTheirIdentifiersAndOwnPerTh
     CTestCollection kept;
     std::unique_ptr<IDynamicObject> readOnly(factory.CreateConstCollectionObject(&kept, 0, 0));
     ASSERT_NE(readOnly, nullptr);
-    EXPECT_EQ(Answered(*readOnly), (std::set<std::string>{IDs::kConstCollection}));
+    EXPECT_EQ(AnsweredGroupInterfaces(*readOnly), (std::set<std::string>{IDs::kConstCollection}));
     EXPECT_EQ(readOnly->GetInterface(IDs::kConstCollection), static_cast<IConstCollection*>(&kept));
 }
 

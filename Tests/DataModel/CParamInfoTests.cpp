@@ -5,6 +5,7 @@
 #include "DataModel/CParamValueToText.h"
 #include "Tests/DataModel/DescriptorTestHelpers.h"
 #include "Tests/DataModel/FakeMetadata.h"
+#include "Tests/Support/NonFiniteValues.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ using Corvel::Test::TextOf;
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using Corvel::Test::kNaN;
 
 TEST(CParamInfo, DefaultConverterFollowsTheValueType)
 {

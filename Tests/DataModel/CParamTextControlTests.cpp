@@ -15,7 +15,7 @@ namespace {
 using Objects::CCaptureParam;
 using Test::CEventLogger;
 
-void Describe(CCaptureParam& param, std::int32_t type, double maximum, const char* format)
+void DescribeTextParam(CCaptureParam& param, std::int32_t type, double maximum, const char* format)
 {
     param.GetInfo().SetValueType(type);
     param.GetInfo().SetMaxValue(maximum);
@@ -25,7 +25,7 @@ void Describe(CCaptureParam& param, std::int32_t type, double maximum, const cha
 TEST(ParamTextViewer, TextFollowsValueDescriptorAndTemplate)
 {
     CCaptureParam param;
-    Describe(param, Objects::kParamReal, 10.0, "%.2f");
+    DescribeTextParam(param, Objects::kParamReal, 10.0, "%.2f");
     param.GetInfo().SetUnit("dB");
     param.SetValue(2.5);
     CParamTextViewer viewer(&param);
@@ -52,7 +52,7 @@ TEST(ParamTextViewer, TextFollowsValueDescriptorAndTemplate)
 TEST(ParamTextViewer, SteppedObjectGivenAtConstructionDropsDecimals)
 {
     CCaptureParam param;
-    Describe(param, Objects::kParamInteger, 10.0, "%.0f");
+    DescribeTextParam(param, Objects::kParamInteger, 10.0, "%.0f");
     param.SetValue(3.0);
 
     CParamTextViewer atConstruction(&param);
@@ -72,7 +72,7 @@ class ParamTextControlTest : public ::testing::Test
 protected:
     ParamTextControlTest() : m_Changed('t', m_Log)
     {
-        Describe(m_Param, Objects::kParamInteger, 10.0, "%.0f");
+        DescribeTextParam(m_Param, Objects::kParamInteger, 10.0, "%.0f");
         m_Param.SetValue(3.0);
         m_Control.Connect(&m_Param);
         m_Control.GetValueChangedEvent().Connect(m_Changed);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "Core/ICommand.h"
+#include "DataModel/CCaptureParam.h"
 
 namespace Corvel::Test {
 
@@ -18,5 +19,12 @@ private:
     char m_Letter;
     std::string& m_Log;
 };
+
+// Gives the parameter its range.
+inline void SetRange(DataModel::Objects::CCaptureParam& param, double minimum, double maximum)
+{
+    param.GetInfo().SetMinValue(minimum);
+    param.GetInfo().SetMaxValue(maximum);
+}
 
 } // namespace Corvel::Test

@@ -152,6 +152,13 @@ inline const CTestPropertyValue* AsTestValue(const IDynamicPropertyValue& value)
     return static_cast<const CTestPropertyValue*>(value.GetInterface(CTestPropertyValue::kClassID));
 }
 
+// True when the property holds a test value of these members.
+inline bool Holds(const DataModel::Objects::IConstCaptureCustomProperty& property, int a, int b)
+{
+    const CTestPropertyValue* value = AsTestValue(property.GetValue());
+    return value != nullptr && value->m_A == a && value->m_B == b;
+}
+
 // A hand-made writable custom property: a descriptor and an owned clone of the value.
 class CTestCustomProperty : public DataModel::Objects::ICaptureCustomProperty
 {

@@ -2,6 +2,7 @@
 
 #include "DataModel/CCaptureParam.h"
 #include "Tests/DataModel/DescriptorTestHelpers.h"
+#include "Tests/Support/TakeText.h"
 
 #include <gtest/gtest.h>
 
@@ -15,13 +16,7 @@ namespace
 {
 
 using Test::CNotificationCounter;
-
-std::string TakeText(char* text)
-{
-    std::string result = text != nullptr ? text : "<null>";
-    delete[] text;
-    return result;
-}
+using Test::TakeText;
 
 class LinkModeParamTest : public ::testing::Test
 {

@@ -101,7 +101,7 @@ private:
     Serialization::CMemDataObject m_Stream{&m_Attributes};
 };
 
-const IDataModelPersistencyPolicy* Policy() { return CDataModelPersistencyPolicy::GetDefault(); }
+const IDataModelPersistencyPolicy* DefaultPolicy() { return CDataModelPersistencyPolicy::GetDefault(); }
 
 // Runs a check on the nested entry of a memory stream.
 template <class Check>
@@ -147,12 +147,12 @@ TEST(ObjectMetadataPersistence, ObjectWithoutMetadataIsItsValueAlone)
 {
     CModelParam source(0.7);
     Serialization::CMemDataObject stream;
-    ASSERT_TRUE(SaveObject(stream, "Gain", *source.object, Policy()));
+    ASSERT_TRUE(SaveObject(stream, "Gain", *source.object, DefaultPolicy()));
     EXPECT_TRUE(stream.HasValue("Gain"));
     EXPECT_FALSE(stream.HasValue("Gain.meta"));
 
     CModelParam target(0.1);
-    ASSERT_TRUE(LoadObject(stream, "Gain", *target.object, Policy()));
+    ASSERT_TRUE(LoadObject(stream, "Gain", *target.object, DefaultPolicy()));
     EXPECT_DOUBLE_EQ(target.param->GetValue(), 0.7);
 }
 
@@ -162,15 +162,15 @@ TEST(ObjectMetadataPersistence, NotPersistentWritesMetadataButNoValue)
     metadata.AddParamItem("persistent", UnitRange("Persistent", 0.0));
     CModelParam source(0.7, &metadata);
     Serialization::CMemDataObject stream;
-    ASSERT_TRUE(SaveObject(stream, "Gain", *source.object, Policy()));
+    ASSERT_TRUE(SaveObject(stream, "Gain", *source.object, DefaultPolicy()));
     EXPECT_TRUE(stream.HasValue("Gain.meta"));
     EXPECT_FALSE(stream.HasValue("Gain"));
 
     // A document that does hold a value for it still leaves the value alone.
     CModelParam plain(0.9);
-    ASSERT_TRUE(SaveObject(stream, "Gain", *plain.object, Policy()));
+    ASSERT_TRUE(SaveObject(stream, "Gain", *plain.object, DefaultPolicy()));
     CModelParam target(0.2, &metadata);
-    EXPECT_TRUE(LoadObject(stream, "Gain", *target.object, Policy()));
+    EXPECT_TRUE(LoadObject(stream, "Gain", *target.object, DefaultPolicy()));
     EXPECT_DOUBLE_EQ(target.param->GetValue(), 0.2);
 }
 
@@ -180,12 +180,12 @@ TEST(ObjectMetadataPersistence, OnlyItemRefusedMeansNoMetadataEntry)
     metadata.AddLockedParam(true);
     CModelParam source(0.4, &metadata);
     CContextStream preset("Preset");
-    ASSERT_TRUE(SaveObject(preset.Stream(), "Gain", *source.object, Policy()));
+    ASSERT_TRUE(SaveObject(preset.Stream(), "Gain", *source.object, DefaultPolicy()));
     EXPECT_FALSE(preset.Stream().HasValue("Gain.meta"));
     EXPECT_TRUE(preset.Stream().HasValue("Gain"));
 
     CContextStream undo("Undo");
-    ASSERT_TRUE(SaveObject(undo.Stream(), "Gain", *source.object, Policy()));
+    ASSERT_TRUE(SaveObject(undo.Stream(), "Gain", *source.object, DefaultPolicy()));
     EXPECT_TRUE(undo.Stream().HasValue("Gain.meta"));
 }
 
@@ -203,7 +203,7 @@ TEST(ObjectMetadataPersistence, MissingMetadataResetsOnlyFromCompleteDocuments)
         CModelParam target(0.1, &metadata);
         target.SetItem("color", 0.75);
         const Corvel::Test::CPartialStreamView view(document, incremental);
-        EXPECT_TRUE(LoadObject(view, "N", *target.object, Policy()));
+        EXPECT_TRUE(LoadObject(view, "N", *target.object, DefaultPolicy()));
         EXPECT_DOUBLE_EQ(target.param->GetValue(), 0.6);
         EXPECT_DOUBLE_EQ(target.Item("color"), incremental ? 0.75 : 0.25) << "incremental " << incremental;
     }
@@ -218,10 +218,10 @@ TEST(ObjectMetadataPersistence, MetadataRoundTripsBeforeTheValue)
     source.SetItem("color", 0.5);
     source.SetText("label", "drive");
     Serialization::CMemDataObject stream;
-    ASSERT_TRUE(SaveObject(stream, "Gain", *source.object, Policy()));
+    ASSERT_TRUE(SaveObject(stream, "Gain", *source.object, DefaultPolicy()));
 
     CModelParam target(0.9, &metadata);
-    ASSERT_TRUE(LoadObject(stream, "Gain", *target.object, Policy()));
+    ASSERT_TRUE(LoadObject(stream, "Gain", *target.object, DefaultPolicy()));
     EXPECT_DOUBLE_EQ(target.param->GetValue(), 0.3);
     EXPECT_DOUBLE_EQ(target.Item("color"), 0.5);
     EXPECT_EQ(target.Text("label"), "drive");
@@ -236,19 +236,19 @@ TEST(ObjectMetadataPersistence, PresetCannotLiftAUserLock)
     CModelParam author(0.8, &metadata);
     author.SetText("lock_context", "Undo");
     Serialization::CMemDataObject presetFile;
-    ASSERT_TRUE(SaveObject(presetFile, "Gain", *author.object, Policy()));
+    ASSERT_TRUE(SaveObject(presetFile, "Gain", *author.object, DefaultPolicy()));
 
     CModelParam user(0.2, &metadata);
     user.SetItem("locked", 1.0);
     const CContextView preset(presetFile, "Preset");
-    EXPECT_TRUE(LoadObject(preset, "Gain", *user.object, Policy()));
+    EXPECT_TRUE(LoadObject(preset, "Gain", *user.object, DefaultPolicy()));
     EXPECT_EQ(user.Item("locked"), 1.0);
     EXPECT_EQ(user.Text("lock_context"), "Preset");
     EXPECT_DOUBLE_EQ(user.param->GetValue(), 0.2);
 
     // An undo step restores everything.
     const CContextView undo(presetFile, "Undo");
-    EXPECT_TRUE(LoadObject(undo, "Gain", *user.object, Policy()));
+    EXPECT_TRUE(LoadObject(undo, "Gain", *user.object, DefaultPolicy()));
     EXPECT_EQ(user.Item("locked"), 0.0);
     EXPECT_EQ(user.Text("lock_context"), "Undo");
     EXPECT_DOUBLE_EQ(user.param->GetValue(), 0.8);
@@ -301,7 +301,7 @@ TEST(ObjectMetadataPersistence, PriorityObjectLoadsFirst)
         CModelParam value(0.9);
         ASSERT_TRUE(SaveObject(stream, name, *value.object, nullptr));
     }
-    EXPECT_TRUE(LoadObjects(stream, objects, Policy()));
+    EXPECT_TRUE(LoadObjects(stream, objects, DefaultPolicy()));
     ASSERT_EQ(log.size(), 3u);
     EXPECT_EQ(log[0], 'c');
     EXPECT_DOUBLE_EQ(a.param->GetValue(), 0.9);
@@ -309,7 +309,7 @@ TEST(ObjectMetadataPersistence, PriorityObjectLoadsFirst)
 
     // Saving the dictionary writes all three under their names.
     Serialization::CMemDataObject saved;
-    EXPECT_TRUE(SaveObjects(saved, objects, Policy()));
+    EXPECT_TRUE(SaveObjects(saved, objects, DefaultPolicy()));
     EXPECT_TRUE(saved.HasValue("A") && saved.HasValue("B") && saved.HasValue("C"));
     objects.RemoveAll();
 }

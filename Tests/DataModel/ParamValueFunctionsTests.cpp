@@ -2,6 +2,7 @@
 
 #include "DataModel/IConstParamInfo.h"
 #include "Tests/Core/ProcessLocaleScope.h"
+#include "Tests/Support/NonFiniteValues.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +14,8 @@ namespace DM = Corvel::DataModel::Objects;
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using Corvel::Test::kInf;
+using Corvel::Test::kNaN;
 
 TEST(ParseValue, ReadsByValueType)
 {

@@ -1,5 +1,7 @@
 #include "DataModel/PropertyValueConversion.h"
 
+#include "Tests/Support/NonFiniteValues.h"
+
 #include <cstdint>
 #include <limits>
 
@@ -8,8 +10,8 @@
 namespace Corvel::DataModel {
 namespace {
 
-constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using Test::kInf;
+using Test::kNaN;
 
 TEST(PropertyValueConversionTests, IntegerWritesTruncateAndSaturate)
 {

@@ -31,7 +31,7 @@ private:
 };
 
 // A host with an operation and an enabled state of its own that it announces.
-class CHost
+class CActionHost
 {
 public:
     void Run()
@@ -67,12 +67,12 @@ public:
     mutable Core::CEventProvider m_OnChangedEvent;
 };
 
-using CHostAction = TActionWrapper<CHost>;
+using CHostAction = TActionWrapper<CActionHost>;
 
 TEST(TActionWrapper, WithoutAccessorsKeepsItsOwnEnabledStateAndAlwaysRuns)
 {
-    CHost host;
-    CHostAction action(&host, &CHost::Run);
+    CActionHost host;
+    CHostAction action(&host, &CActionHost::Run);
     host.m_pWrapper = &action;
     CCountingListener enabledListener;
     CCountingListener runningListener;
@@ -103,8 +103,8 @@ TEST(TActionWrapper, WithoutAccessorsKeepsItsOwnEnabledStateAndAlwaysRuns)
 
 TEST(TActionWrapper, NestedExecutionAnnouncesOnlyTheOutermost)
 {
-    CHost host;
-    CHostAction action(&host, &CHost::Run);
+    CActionHost host;
+    CHostAction action(&host, &CActionHost::Run);
     host.m_pWrapper = &action;
     CCountingListener runningListener;
     action.GetExecutionEvent().Connect(runningListener);
@@ -121,8 +121,8 @@ TEST(TActionWrapper, NestedExecutionAnnouncesOnlyTheOutermost)
 
 TEST(TActionWrapper, GetterMakesTheHostTheSourceOfTruth)
 {
-    CHost host;
-    CHostAction action(&host, &CHost::Run, &CHost::IsOn);
+    CActionHost host;
+    CHostAction action(&host, &CActionHost::Run, &CActionHost::IsOn);
     CCountingListener enabledListener;
     action.GetEnableChangedEvent().Connect(enabledListener);
 
@@ -138,8 +138,8 @@ TEST(TActionWrapper, GetterMakesTheHostTheSourceOfTruth)
 
 TEST(TActionWrapper, SetterAfterHostChangedBehindItsBackStillReachesTheHost)
 {
-    CHost host;
-    CHostAction action(&host, &CHost::Run, &CHost::IsOn, nullptr, &CHost::SetOn);
+    CActionHost host;
+    CHostAction action(&host, &CActionHost::Run, &CActionHost::IsOn, nullptr, &CActionHost::SetOn);
     CCountingListener enabledListener;
     action.GetEnableChangedEvent().Connect(enabledListener);
     EXPECT_TRUE(action.IsEnabled());
@@ -155,8 +155,8 @@ TEST(TActionWrapper, SetterAfterHostChangedBehindItsBackStillReachesTheHost)
 
 TEST(TActionWrapper, SetterWithoutHostEventNotifiesItself)
 {
-    CHost host;
-    CHostAction action(&host, &CHost::Run, nullptr, nullptr, &CHost::SetOn);
+    CActionHost host;
+    CHostAction action(&host, &CActionHost::Run, nullptr, nullptr, &CActionHost::SetOn);
     CCountingListener enabledListener;
     action.GetEnableChangedEvent().Connect(enabledListener);
 
@@ -172,10 +172,11 @@ TEST(TActionWrapper, SetterWithoutHostEventNotifiesItself)
 
 TEST(TActionWrapper, HostEventIsRelayedOnceAndReleasedWithTheWrapper)
 {
-    CHost host;
+    CActionHost host;
     CCountingListener enabledListener;
     {
-        CHostAction action(&host, &CHost::Run, &CHost::IsOn, &CHost::GetOnChangedEvent, &CHost::SetOn);
+        CHostAction action(&host, &CActionHost::Run, &CActionHost::IsOn, &CActionHost::GetOnChangedEvent,
+                           &CActionHost::SetOn);
         EXPECT_EQ(host.m_OnChangedEvent.GetListenerCount(), 1u);
         action.GetEnableChangedEvent().Connect(enabledListener);
 

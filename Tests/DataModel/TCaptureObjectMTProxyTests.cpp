@@ -12,8 +12,10 @@
 #include "DataModel/CMTCaptureString.h"
 #include "System/CMessageLoopThread.h"
 #include "Tests/DataModel/FakeMetadata.h"
+#include "Tests/Support/CCountingCommand.h"
 #include "Tests/Support/CLambdaCommand.h"
 #include "Tests/Support/CManualThreadInvoker.h"
+#include "Tests/Support/TakeText.h"
 
 namespace Corvel::DataModel::Objects {
 
@@ -26,21 +28,9 @@ template class TCaptureObjectMTProxy<IConstCustomPropertyInfo>;
 
 namespace {
 
+using Corvel::Test::CCountingCommand;
 using Corvel::Test::CLambdaCommand;
-
-// Counts on the thread that notifies; the tests read it on the same thread.
-class CCounter : public Core::ICommand
-{
-public:
-    void Execute() override { ++m_Count; }
-    int m_Count = 0;
-};
-
-std::string TakeText(char* text)
-{
-    std::unique_ptr<char[]> owned(text);
-    return owned ? std::string(owned.get()) : std::string("<null>");
-}
+using Corvel::Test::TakeText;
 
 // The source model runs on a real message loop; the user's thread is the test
 // thread, whose posted commands run when the test drains them.
@@ -70,7 +60,7 @@ TEST_F(MTProxyTest, TwoSourceChangesBeforeTheUpdatesRunGiveOneEventAndTheLatestV
 {
     CParamMTProxy proxy(m_Source, &m_User, m_Loop);
     EXPECT_DOUBLE_EQ(proxy.GetValue(), 1.0);
-    CCounter changed;
+    CCountingCommand changed;
     proxy.GetValueChangedEvent().Connect(changed);
 
     OnSource([&] { m_Source.SetValue(3.0); });
@@ -84,7 +74,7 @@ TEST_F(MTProxyTest, TwoSourceChangesBeforeTheUpdatesRunGiveOneEventAndTheLatestV
 
 TEST_F(MTProxyTest, UpdatesQueuedForADestroyedProxyDoNothing)
 {
-    CCounter changed;
+    CCountingCommand changed;
     {
         CConstParamMTProxy proxy(m_Source, &m_User, m_Loop);
         proxy.GetValueChangedEvent().Connect(changed);
@@ -102,7 +92,7 @@ TEST_F(MTProxyTest, UpdatesQueuedForADestroyedProxyDoNothing)
 TEST_F(MTProxyTest, AWriteShowsTheValueTheSourceKept)
 {
     CParamMTProxy proxy(m_Source, &m_User, m_Loop);
-    CCounter changed;
+    CCountingCommand changed;
     proxy.GetValueChangedEvent().Connect(changed);
 
     proxy.SetValue(20.0);  // clamped by the source to its maximum
@@ -114,7 +104,7 @@ TEST_F(MTProxyTest, AWriteShowsTheValueTheSourceKept)
 TEST_F(MTProxyTest, WritingTheCachedValueOrANaNPushesTheCacheWithoutAnEvent)
 {
     CParamMTProxy proxy(m_Source, &m_User, m_Loop);
-    CCounter changed;
+    CCountingCommand changed;
     proxy.GetValueChangedEvent().Connect(changed);
 
     const double writes[] = {1.0, std::nan("")};
@@ -134,7 +124,7 @@ TEST_F(MTProxyTest, CaptureStateFollowsTheSourceAndGesturesReachIt)
     OnSource([&] { m_Source.BeginCapture(); });
     CParamMTProxy proxy(m_Source, &m_User, m_Loop);
     EXPECT_TRUE(proxy.IsCaptured());
-    CCounter begun, ended;
+    CCountingCommand begun, ended;
     proxy.GetCaptureBegunEvent().Connect(begun);
     proxy.GetCaptureEndedEvent().Connect(ended);
 
@@ -157,7 +147,7 @@ TEST_F(MTProxyTest, CaptureStateFollowsTheSourceAndGesturesReachIt)
 TEST_F(MTProxyTest, WithoutAUserInvokerReadsApplyPendingChanges)
 {
     CConstParamMTProxy proxy(m_Source, nullptr, m_Loop);
-    CCounter changed;
+    CCountingCommand changed;
     proxy.GetValueChangedEvent().Connect(changed);
     OnSource([&] { m_Source.SetValue(7.0); });
     EXPECT_EQ(m_User.GetPendingCount(), 0u);
@@ -170,7 +160,7 @@ TEST_F(MTProxyTest, WithoutAUserInvokerReadsApplyPendingChanges)
 TEST_F(MTProxyTest, DisabledUpdatesKeepTheCacheUntilEnabledAgain)
 {
     CConstParamMTProxy proxy(m_Source, &m_User, m_Loop);
-    CCounter changed;
+    CCountingCommand changed;
     proxy.GetValueChangedEvent().Connect(changed);
     proxy.EnableUpdates(false);
     OnSource([&] { m_Source.SetValue(8.0); });
@@ -191,7 +181,7 @@ TEST_F(MTProxyTest, AReplacedMetadataSetIsNeverReadThroughTheProxy)
         m_Source.GetInfo().SetMetadata(&first);
     });
     CConstParamMTProxy proxy(m_Source, &m_User, m_Loop);
-    CCounter infoChanged;
+    CCountingCommand infoChanged;
     proxy.GetInfo().GetEventProvider().Connect(infoChanged);
 
     OnSource([&] {
@@ -223,7 +213,7 @@ TEST_F(MTProxyTest, StringProxyWritesTextsAndFollowsTheSource)
 {
     CMTCaptureString source;
     CStringMTProxy proxy(source, &m_User, m_Loop);
-    CCounter changed;
+    CCountingCommand changed;
     proxy.GetValueChangedEvent().Connect(changed);
 
     proxy.SetValue("abc");

@@ -14,6 +14,8 @@
 #include "DataModel/CStringInfo.h"
 #include "DataModel/TConstCaptureValueWrapper.h"
 #include "Tests/DataModel/CaptureTestSupport.h"
+#include "Tests/Support/NonFiniteValues.h"
+#include "Tests/Support/TakeText.h"
 
 namespace Corvel::DataModel {
 namespace {
@@ -23,6 +25,8 @@ using Objects::CStringInfo;
 using Objects::IConstParamInfo;
 using Objects::IConstStringInfo;
 using Test::CEventLogger;
+using Test::kNaN;
+using Test::TakeText;
 
 enum class EMode
 {
@@ -33,10 +37,10 @@ enum class EMode
 
 // A host with one property of each type the wrappers convert. Setters count their calls
 // so a test sees whether a write reached the host.
-class CHost
+class CValueHost
 {
 public:
-    virtual ~CHost() = default;
+    virtual ~CValueHost() = default;
 
     bool GetFlag() const { return m_Flag; }
     void SetFlag(bool value)
@@ -98,37 +102,32 @@ public:
     Core::CCharString m_Label;
 };
 
-class CDerivedHost : public CHost
+class CDerivedHost : public CValueHost
 {
 public:
     double GetLevel() override { return 7.0; }
 };
 
 template <class T, class SetT = T>
-using TParamWrapper = TCaptureValueWrapper<CHost, IConstParamInfo, CParamInfo, T, SetT>;
-using CStringWrapper = TCaptureValueWrapper<CHost, IConstStringInfo, CStringInfo, const char*, const char*>;
-
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-std::string TakeText(char* text)
-{
-    const std::unique_ptr<char[]> owner(text);
-    return text == nullptr ? std::string("<null>") : std::string(text);
-}
+using TParamWrapper = TCaptureValueWrapper<CValueHost, IConstParamInfo, CParamInfo, T, SetT>;
+using CStringWrapper =
+    TCaptureValueWrapper<CValueHost, IConstStringInfo, CStringInfo, const char*, const char*>;
 
 // Read-only wrappers implement the read-only object interfaces only.
-static_assert(std::is_convertible_v<TConstCaptureValueWrapper<CHost, IConstParamInfo, CParamInfo, double>*,
-                                    TIConstCaptureObject<double, IConstParamInfo>*>);
-static_assert(!std::is_convertible_v<TConstCaptureValueWrapper<CHost, IConstParamInfo, CParamInfo, double>*,
-                                     TICaptureObject<double, IConstParamInfo>*>);
-static_assert(!std::is_convertible_v<TConstCaptureValueWrapper<CHost, IConstParamInfo, CParamInfo, double>*,
-                                     Core::ICapture*>);
+static_assert(
+    std::is_convertible_v<TConstCaptureValueWrapper<CValueHost, IConstParamInfo, CParamInfo, double>*,
+                          TIConstCaptureObject<double, IConstParamInfo>*>);
+static_assert(
+    !std::is_convertible_v<TConstCaptureValueWrapper<CValueHost, IConstParamInfo, CParamInfo, double>*,
+                           TICaptureObject<double, IConstParamInfo>*>);
+static_assert(!std::is_convertible_v<
+              TConstCaptureValueWrapper<CValueHost, IConstParamInfo, CParamInfo, double>*, Core::ICapture*>);
 static_assert(std::is_convertible_v<TParamWrapper<double>*, TICaptureObject<double, IConstParamInfo>*>);
 
 TEST(TCaptureValueWrapperTests, BuildsAnEmptyRealDescriptorThatTheCreatorConfigures)
 {
-    CHost host;
-    TParamWrapper<double> wrapper(&host, &CHost::GetGain, &CHost::SetGain);
+    CValueHost host;
+    TParamWrapper<double> wrapper(&host, &CValueHost::GetGain, &CValueHost::SetGain);
     const IConstParamInfo& info = wrapper.GetInfo();
     EXPECT_EQ(info.GetValueType(), Objects::kParamReal);
     EXPECT_STREQ(info.GetName(), "");
@@ -150,7 +149,7 @@ TEST(TCaptureValueWrapperTests, WithoutHostReadsTheDefaultAndOnlyNotifies)
 {
     std::string log;
     CEventLogger changed('c', log);
-    TParamWrapper<double> wrapper(nullptr, &CHost::GetGain, &CHost::SetGain);
+    TParamWrapper<double> wrapper(nullptr, &CValueHost::GetGain, &CValueHost::SetGain);
     wrapper.GetInfo().SetMaxValue(10.0);
     wrapper.GetInfo().SetDefaultValue(3.5);
     wrapper.GetValueChangedEvent().Connect(changed);
@@ -160,12 +159,12 @@ TEST(TCaptureValueWrapperTests, WithoutHostReadsTheDefaultAndOnlyNotifies)
     EXPECT_EQ(log, "c");
     EXPECT_EQ(wrapper.GetValue(), 3.5);
 
-    CStringWrapper text(nullptr, &CHost::GetLabel, &CHost::SetLabel);
+    CStringWrapper text(nullptr, &CValueHost::GetLabel, &CValueHost::SetLabel);
     text.GetInfo().SetDefaultText("untitled");
     EXPECT_STREQ(text.GetValue(), "untitled");
 
     // Missing accessors count as a missing host.
-    CHost host;
+    CValueHost host;
     host.m_Gain = 6.0;
     TParamWrapper<double> noGetter(&host, nullptr, nullptr);
     noGetter.GetInfo().SetDefaultValue(1.5);
@@ -176,12 +175,12 @@ TEST(TCaptureValueWrapperTests, WithoutHostReadsTheDefaultAndOnlyNotifies)
 
 TEST(TCaptureValueWrapperTests, OwnedEventNotifiesOnEveryWriteAndAGivenOneNever)
 {
-    CHost host;
+    CValueHost host;
     std::string log;
     CEventLogger owned('o', log);
     CEventLogger given('g', log);
 
-    TParamWrapper<double> wrapper(&host, &CHost::GetGain, &CHost::SetGain);
+    TParamWrapper<double> wrapper(&host, &CValueHost::GetGain, &CValueHost::SetGain);
     wrapper.GetValueChangedEvent().Connect(owned);
     wrapper.SetValue(0.25);
     wrapper.SetValue(0.25);
@@ -191,7 +190,7 @@ TEST(TCaptureValueWrapperTests, OwnedEventNotifiesOnEveryWriteAndAGivenOneNever)
     // The host's own event: the host raises it when its property changes.
     Core::CEventProvider hostEvent;
     hostEvent.Connect(given);
-    TParamWrapper<double> shared(&host, &CHost::GetGain, &CHost::SetGain, &hostEvent);
+    TParamWrapper<double> shared(&host, &CValueHost::GetGain, &CValueHost::SetGain, &hostEvent);
     EXPECT_EQ(&shared.GetValueChangedEvent(), static_cast<Core::IEventProvider*>(&hostEvent));
     log.clear();
     shared.SetValue(0.75);
@@ -201,8 +200,8 @@ TEST(TCaptureValueWrapperTests, OwnedEventNotifiesOnEveryWriteAndAGivenOneNever)
 
 TEST(TCaptureValueWrapperTests, WritesConvertToTheHostType)
 {
-    CHost host;
-    TParamWrapper<bool> flag(&host, &CHost::GetFlag, &CHost::SetFlag);
+    CValueHost host;
+    TParamWrapper<bool> flag(&host, &CValueHost::GetFlag, &CValueHost::SetFlag);
     const struct
     {
         double value;
@@ -215,7 +214,7 @@ TEST(TCaptureValueWrapperTests, WritesConvertToTheHostType)
         EXPECT_EQ(host.m_Flag, c.expected) << c.value;
     }
 
-    TParamWrapper<int> count(&host, &CHost::GetCount, &CHost::SetCount);
+    TParamWrapper<int> count(&host, &CValueHost::GetCount, &CValueHost::SetCount);
     const struct
     {
         double value;
@@ -233,7 +232,7 @@ TEST(TCaptureValueWrapperTests, WritesConvertToTheHostType)
         EXPECT_EQ(host.m_Count, c.expected) << c.value;
     }
 
-    TParamWrapper<long long> ticks(&host, &CHost::GetTicks, &CHost::SetTicks);
+    TParamWrapper<long long> ticks(&host, &CValueHost::GetTicks, &CValueHost::SetTicks);
     ticks.SetValue(-3.7e15);
     EXPECT_EQ(host.m_Ticks, -3700000000000000LL);
     ticks.SetValue(1e19);
@@ -241,50 +240,52 @@ TEST(TCaptureValueWrapperTests, WritesConvertToTheHostType)
     ticks.SetValue(kNaN);
     EXPECT_EQ(host.m_Ticks, 0);
 
-    TParamWrapper<float> ratio(&host, &CHost::GetRatio, &CHost::SetRatio);
+    TParamWrapper<float> ratio(&host, &CValueHost::GetRatio, &CValueHost::SetRatio);
     ratio.SetValue(0.1);
     EXPECT_EQ(host.m_Ratio, 0.1f);
 
     // Enumerations are written through an int setter.
-    TParamWrapper<EMode, int> mode(&host, &CHost::GetMode, &CHost::SetMode);
+    TParamWrapper<EMode, int> mode(&host, &CValueHost::GetMode, &CValueHost::SetMode);
     mode.SetValue(2.7);
     EXPECT_EQ(host.m_Mode, EMode::kFast);
     mode.SetValue(kNaN);
     EXPECT_EQ(host.m_Mode, EMode::kOff);
 
-    TParamWrapper<double> gain(&host, &CHost::GetGain, &CHost::SetGain);
+    TParamWrapper<double> gain(&host, &CValueHost::GetGain, &CValueHost::SetGain);
     gain.SetValue(-1e300);
     EXPECT_EQ(host.m_Gain, -1e300);
 }
 
 TEST(TCaptureValueWrapperTests, ReadsConvertFromTheHostType)
 {
-    CHost host;
+    CValueHost host;
     host.m_Flag = true;
     host.m_Count = -5;
     host.m_Ticks = (1LL << 60) + 1;
     host.m_Ratio = 0.1f;
     host.m_Mode = EMode::kSlow;
 
-    EXPECT_EQ((TParamWrapper<bool>(&host, &CHost::GetFlag, &CHost::SetFlag).GetValue()), 1.0);
-    EXPECT_EQ((TParamWrapper<int>(&host, &CHost::GetCount, &CHost::SetCount).GetValue()), -5.0);
-    EXPECT_EQ((TParamWrapper<long long>(&host, &CHost::GetTicks, &CHost::SetTicks).GetValue()), 0x1p60);
-    EXPECT_EQ((TParamWrapper<float>(&host, &CHost::GetRatio, &CHost::SetRatio).GetValue()),
+    EXPECT_EQ((TParamWrapper<bool>(&host, &CValueHost::GetFlag, &CValueHost::SetFlag).GetValue()), 1.0);
+    EXPECT_EQ((TParamWrapper<int>(&host, &CValueHost::GetCount, &CValueHost::SetCount).GetValue()), -5.0);
+    EXPECT_EQ((TParamWrapper<long long>(&host, &CValueHost::GetTicks, &CValueHost::SetTicks).GetValue()),
+              0x1p60);
+    EXPECT_EQ((TParamWrapper<float>(&host, &CValueHost::GetRatio, &CValueHost::SetRatio).GetValue()),
               static_cast<double>(0.1f));
-    EXPECT_EQ((TParamWrapper<EMode, int>(&host, &CHost::GetMode, &CHost::SetMode).GetValue()), 1.0);
+    EXPECT_EQ((TParamWrapper<EMode, int>(&host, &CValueHost::GetMode, &CValueHost::SetMode).GetValue()), 1.0);
 
     // A getter that is neither const nor final: the override of the actual host runs.
     CDerivedHost derived;
-    TConstCaptureValueWrapper<CHost, IConstParamInfo, CParamInfo, double> level(&derived, &CHost::GetLevel);
+    TConstCaptureValueWrapper<CValueHost, IConstParamInfo, CParamInfo, double> level(&derived,
+                                                                                     &CValueHost::GetLevel);
     EXPECT_EQ(level.GetValue(), 7.0);
 }
 
 TEST(TCaptureValueWrapperTests, StringWrapperPassesTextsThrough)
 {
-    CHost host;
+    CValueHost host;
     std::string log;
     CEventLogger changed('c', log);
-    CStringWrapper wrapper(&host, &CHost::GetLabel, &CHost::SetLabel);
+    CStringWrapper wrapper(&host, &CValueHost::GetLabel, &CValueHost::SetLabel);
     wrapper.GetValueChangedEvent().Connect(changed);
 
     EXPECT_EQ(wrapper.GetValue(), nullptr);
@@ -307,9 +308,9 @@ TEST(TCaptureValueWrapperTests, StringWrapperPassesTextsThrough)
 
 TEST(TCaptureValueWrapperTests, ValueTextAppendsANonEmptyUnit)
 {
-    CHost host;
+    CValueHost host;
     host.m_Gain = 0.5;
-    TParamWrapper<double> wrapper(&host, &CHost::GetGain, &CHost::SetGain);
+    TParamWrapper<double> wrapper(&host, &CValueHost::GetGain, &CValueHost::SetGain);
     EXPECT_EQ(TakeText(wrapper.GetValueAsText()), "0.50");
     wrapper.GetInfo().SetUnit("dB");
     EXPECT_EQ(TakeText(wrapper.GetValueAsText()), "0.50 dB");
@@ -318,10 +319,10 @@ TEST(TCaptureValueWrapperTests, ValueTextAppendsANonEmptyUnit)
 
 TEST(TCaptureValueWrapperTests, ValueFromTextIsParsedClampedAndSet)
 {
-    CHost host;
+    CValueHost host;
     std::string log;
     CEventLogger changed('c', log);
-    TParamWrapper<double> wrapper(&host, &CHost::GetGain, &CHost::SetGain);
+    TParamWrapper<double> wrapper(&host, &CValueHost::GetGain, &CValueHost::SetGain);
     wrapper.GetInfo().SetMaxValue(10.0);
     wrapper.GetValueChangedEvent().Connect(changed);
     host.m_Gain = 4.0;
@@ -339,7 +340,7 @@ TEST(TCaptureValueWrapperTests, ValueFromTextIsParsedClampedAndSet)
     EXPECT_EQ(log, "cc");
 
     // A minimum above the maximum: the maximum wins for every readable text.
-    TParamWrapper<int> count(&host, &CHost::GetCount, &CHost::SetCount);
+    TParamWrapper<int> count(&host, &CValueHost::GetCount, &CValueHost::SetCount);
     count.GetInfo().SetMinValue(1.0);
     for (const char* text : {"-7", "0.5", "3", "1e9"})
     {
@@ -351,8 +352,8 @@ TEST(TCaptureValueWrapperTests, ValueFromTextIsParsedClampedAndSet)
 
 TEST(TCaptureValueWrapperTests, WorksThroughEachInterfaceFace)
 {
-    CHost host;
-    TParamWrapper<int> wrapper(&host, &CHost::GetCount, &CHost::SetCount);
+    CValueHost host;
+    TParamWrapper<int> wrapper(&host, &CValueHost::GetCount, &CValueHost::SetCount);
     wrapper.GetInfo().SetMaxValue(100.0);
 
     Core::TIValue<double>& value = wrapper;
@@ -374,10 +375,10 @@ TEST(TCaptureValueWrapperTests, CaptureStateIsOwnedOrShared)
     std::string log;
     CEventLogger begun('b', log);
     CEventLogger ended('e', log);
-    CHost host;
+    CValueHost host;
 
     {
-        TParamWrapper<double> wrapper(&host, &CHost::GetGain, &CHost::SetGain);
+        TParamWrapper<double> wrapper(&host, &CValueHost::GetGain, &CValueHost::SetGain);
         wrapper.GetCaptureBegunEvent().Connect(begun);
         wrapper.GetCaptureEndedEvent().Connect(ended);
         wrapper.BeginCapture();
@@ -394,15 +395,15 @@ TEST(TCaptureValueWrapperTests, CaptureStateIsOwnedOrShared)
     // Owners delete wrappers through their object interface.
     Core::CCapture control;
     auto wrapper = std::unique_ptr<TICaptureObject<double, IConstParamInfo>>(
-        new TParamWrapper<double>(&host, &CHost::GetGain, &CHost::SetGain, nullptr, &control));
+        new TParamWrapper<double>(&host, &CValueHost::GetGain, &CValueHost::SetGain, nullptr, &control));
     control.BeginCapture();
     EXPECT_TRUE(wrapper->IsCaptured());
     wrapper->EndCapture();
     EXPECT_FALSE(control.IsCaptured());
     wrapper->BeginCapture();
     auto view = std::unique_ptr<TIConstCaptureObject<double, IConstParamInfo>>(
-        new TConstCaptureValueWrapper<CHost, IConstParamInfo, CParamInfo, double>(&host, &CHost::GetGain, nullptr,
-                                                                                  &control));
+        new TConstCaptureValueWrapper<CValueHost, IConstParamInfo, CParamInfo, double>(
+            &host, &CValueHost::GetGain, nullptr, &control));
     EXPECT_TRUE(view->IsCaptured());
     EXPECT_EQ(&view->GetCaptureBegunEvent(), &control.GetCaptureBegunEvent());
     view.reset();

@@ -16,7 +16,7 @@ namespace
 {
 
 // Records what ran and the capture brackets around it.
-class CHost : public Core::ICapture
+class CAsyncActionHost : public Core::ICapture
 {
 public:
     void Run() { log.push_back(captures > 0 ? "run inside capture" : "run outside capture"); }
@@ -43,7 +43,7 @@ public:
     mutable Core::CEventProvider capturedEvent;
 };
 
-struct CCounter
+struct CCallCounter
 {
     void Count() { ++count; }
     int count = 0;
@@ -54,10 +54,11 @@ struct CCounter
 TEST(TConstAsyncActionWrapperTest, ExecutingQueuesTheRunWhichCountsAsOneCaptureOnTheInvokersThread)
 {
     Corvel::Test::CManualThreadInvoker invoker;
-    CHost host;
-    TConstAsyncActionWrapper<CHost> action("Load...", &invoker, &host, &CHost::Run, &host);
-    CCounter running;
-    Core::TCommand<CCounter> count(&running, &CCounter::Count);
+    CAsyncActionHost host;
+    TConstAsyncActionWrapper<CAsyncActionHost> action("Load...", &invoker, &host, &CAsyncActionHost::Run,
+                                                      &host);
+    CCallCounter running;
+    Core::TCommand<CCallCounter> count(&running, &CCallCounter::Count);
     action.GetExecutionEvent().Connect(count);
     EXPECT_STREQ(action.GetInfo().GetName(), "Load...");
 
@@ -74,8 +75,8 @@ TEST(TConstAsyncActionWrapperTest, ExecutingQueuesTheRunWhichCountsAsOneCaptureO
 TEST(TConstAsyncActionWrapperTest, WithoutCaptureObjectTheRunIsPlain)
 {
     Corvel::Test::CManualThreadInvoker invoker;
-    CHost host;
-    TConstAsyncActionWrapper<CHost> action("Next Preset", &invoker, &host, &CHost::Run);
+    CAsyncActionHost host;
+    TConstAsyncActionWrapper<CAsyncActionHost> action("Next Preset", &invoker, &host, &CAsyncActionHost::Run);
     action.Execute();
     action.Execute();
     EXPECT_EQ(invoker.Drain(), 2u);
@@ -85,8 +86,9 @@ TEST(TConstAsyncActionWrapperTest, WithoutCaptureObjectTheRunIsPlain)
 TEST(TConstAsyncActionWrapperTest, ARunStillQueuedWhenTheActionGoesDoesNothing)
 {
     Corvel::Test::CManualThreadInvoker invoker;
-    CHost host;
-    auto action = std::make_unique<TConstAsyncActionWrapper<CHost>>("About", &invoker, &host, &CHost::Run);
+    CAsyncActionHost host;
+    auto action = std::make_unique<TConstAsyncActionWrapper<CAsyncActionHost>>("About", &invoker, &host,
+                                                                               &CAsyncActionHost::Run);
     action->Execute();
     action.reset();
     EXPECT_EQ(invoker.Drain(), 1u);
@@ -96,12 +98,13 @@ TEST(TConstAsyncActionWrapperTest, ARunStillQueuedWhenTheActionGoesDoesNothing)
 TEST(TConstAsyncActionWrapperTest, TheEnabledStateFollowsTheHostOrItsOwnSetting)
 {
     Corvel::Test::CManualThreadInvoker invoker;
-    CHost host;
-    TConstAsyncActionWrapper<CHost> followed("Revert", &invoker, &host, &CHost::Run, nullptr, &CHost::CanRun,
-                                             &CHost::AllowedEvent);
-    TConstAsyncActionWrapper<CHost> own("Presets", &invoker, &host, &CHost::Run);
-    CCounter changes;
-    Core::TCommand<CCounter> count(&changes, &CCounter::Count);
+    CAsyncActionHost host;
+    TConstAsyncActionWrapper<CAsyncActionHost> followed("Revert", &invoker, &host, &CAsyncActionHost::Run,
+                                                        nullptr, &CAsyncActionHost::CanRun,
+                                                        &CAsyncActionHost::AllowedEvent);
+    TConstAsyncActionWrapper<CAsyncActionHost> own("Presets", &invoker, &host, &CAsyncActionHost::Run);
+    CCallCounter changes;
+    Core::TCommand<CCallCounter> count(&changes, &CCallCounter::Count);
     followed.GetEnableChangedEvent().Connect(count);
     own.GetEnableChangedEvent().Connect(count);
 

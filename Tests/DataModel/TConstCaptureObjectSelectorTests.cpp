@@ -28,9 +28,9 @@ using Objects::CParamInfo;
 using Objects::IConstParamInfo;
 using IConstParam = TIConstCaptureObject<double, IConstParamInfo>;
 using IConstString = TIConstCaptureObject<const char*, Objects::IConstStringInfo>;
-using CParamSelector = TConstCaptureObjectSelector<IConstParam, CParamInfo, IConstParam>;
-using CStringSelector = TConstCaptureObjectSelector<IConstString, Objects::CStringInfo, IConstString>;
-using CPropertySelector =
+using CConstParamSelector = TConstCaptureObjectSelector<IConstParam, CParamInfo, IConstParam>;
+using CConstStringSelector = TConstCaptureObjectSelector<IConstString, Objects::CStringInfo, IConstString>;
+using CConstPropertySelector =
     TConstCaptureObjectSelector<Objects::IConstCaptureCustomProperty, Objects::CCustomPropertyInfo,
                                 Objects::IConstCaptureCustomProperty>;
 using Corvel::Test::CEventLogger;
@@ -71,14 +71,14 @@ struct SParamSelection
     CEventLogger begun{'B', log};
     CEventLogger ended{'E', log};
     // Declared last: destroyed first, while the targets and listeners still exist.
-    CParamSelector selector;
+    CConstParamSelector selector;
 };
 
 TEST(TConstCaptureObjectSelector, ANewSelectorOfEachKindReadsItsFallbacks)
 {
-    CParamSelector params;
-    CStringSelector strings;
-    CPropertySelector properties;
+    CConstParamSelector params;
+    CConstStringSelector strings;
+    CConstPropertySelector properties;
 
     EXPECT_EQ(params.GetSelectedIndex(), -1);
     EXPECT_FALSE(params.IsTargetValid());
@@ -244,7 +244,7 @@ TEST(TConstCaptureObjectSelector, AnIndexStoredBeforeTheTargetsLeavesTheRelaysUn
     first.GetInfo().SetName("first");
     first.SetValue(3.0);
     second.GetInfo().SetMaxValue(10.0);
-    CParamSelector selector;
+    CConstParamSelector selector;
     std::string log;
     CEventLogger changed('V', log);
     selector.GetValueChangedEvent().Connect(changed);
@@ -299,7 +299,7 @@ TEST(TConstCaptureObjectSelector, DisconnectEmptiesTheListQuietlyAndKeepsTheLast
 // longer the target's.
 TEST(TConstCaptureObjectSelector, TheDescriptorKeptAfterDisconnectOutlivesTheTarget)
 {
-    CParamSelector selector;
+    CConstParamSelector selector;
     {
         CCaptureParam target;
         Corvel::Test::CFakeMetadata metadata("shown");
@@ -324,7 +324,7 @@ TEST(TConstCaptureObjectSelector, DestroyingASelectionNotifiesOnceAndLeavesTheTa
     std::string log;
     CEventLogger changed('V', log);
     {
-        CParamSelector selector;
+        CConstParamSelector selector;
         selector.AddTarget(&target);
         selector.SetSelectedIndex(0);
         selector.GetValueChangedEvent().Connect(changed);
@@ -338,7 +338,7 @@ TEST(TConstCaptureObjectSelector, DestroyingASelectionNotifiesOnceAndLeavesTheTa
 
     log.clear();
     {
-        CParamSelector selector;
+        CConstParamSelector selector;
         selector.AddTarget(&target);
         selector.SetSelectedIndex(0);
         selector.GetValueChangedEvent().Connect(changed);
@@ -350,7 +350,7 @@ TEST(TConstCaptureObjectSelector, DestroyingASelectionNotifiesOnceAndLeavesTheTa
 TEST(TConstCaptureObjectSelector, ANullEntryCountsAsNoTarget)
 {
     CCaptureParam target;
-    CParamSelector selector;
+    CConstParamSelector selector;
     selector.AddTarget(nullptr);
     selector.AddTarget(&target);
     selector.SetSelectedIndex(0);
@@ -365,7 +365,7 @@ TEST(TConstCaptureObjectSelector, ANullEntryCountsAsNoTarget)
 // other's: reads must end rather than recurse.
 TEST(TConstCaptureObjectSelector, SelectorsThatLeadBackToThemselvesDoNotRecurse)
 {
-    CParamSelector self;
+    CConstParamSelector self;
     self.AddTarget(&self);
     self.SetSelectedIndex(0);
     EXPECT_FALSE(self.IsTargetValid()) << "a selector is not its own target";
@@ -373,8 +373,8 @@ TEST(TConstCaptureObjectSelector, SelectorsThatLeadBackToThemselvesDoNotRecurse)
     CCaptureParam param;
     param.GetInfo().SetMaxValue(10.0);
     param.SetValue(6.0);
-    CParamSelector first;
-    CParamSelector second;
+    CConstParamSelector first;
+    CConstParamSelector second;
     first.AddTarget(&second);
     second.AddTarget(&first);
     second.AddTarget(&param);
@@ -397,8 +397,8 @@ TEST(TConstCaptureObjectSelector, SelectorsInALoopShowTheDefaultDescriptor)
     Corvel::Test::CFakeMetadata metadata("locked");
     target.GetInfo().SetMetadata(&metadata);
     target.GetInfo().SetName("target");
-    CParamSelector first;
-    CParamSelector second;
+    CConstParamSelector first;
+    CConstParamSelector second;
     first.AddTarget(&target);
     first.AddTarget(&second);
     second.AddTarget(&first);
@@ -409,7 +409,7 @@ TEST(TConstCaptureObjectSelector, SelectorsInALoopShowTheDefaultDescriptor)
     EXPECT_EQ(second.GetInfo().GetMetadata(), target.GetInfo().GetMetadata());
 
     first.SetSelectedIndex(1);
-    for (const CParamSelector* selector : {&first, &second})
+    for (const CConstParamSelector* selector : {&first, &second})
     {
         EXPECT_STREQ(selector->GetInfo().GetName(), "");
         EXPECT_EQ(selector->GetInfo().GetMetadata(), nullptr);

@@ -11,6 +11,7 @@
 #include "DataModel/TValueFactory.h"
 #include "Math/CConstantFunction.h"
 #include "System/CMTEventProvider.h"
+#include "Tests/Support/CCountingCommand.h"
 #include "Tests/Support/CountingAllocator.h"
 
 namespace Corvel::Core {
@@ -22,27 +23,22 @@ using DataModel::Objects::StringEquals;
 using Math::CConstantFunction;
 using Math::IFunction;
 
-class CCounter : public ICommand
-{
-public:
-    void Execute() override { ++m_Calls; }
-    int m_Calls = 0;
-};
+using Test ::CCountingCommand;
 
 TEST(TValue, FirstScalarValueAlwaysNotifiesThenOnlyRealChanges)
 {
     TValue<int> value;
-    CCounter changed;
+    CCountingCommand changed;
     value.GetValueChangedEvent().Connect(changed);
 
     // The holder starts without a value, so even the type's zero is a change.
     value.SetValue(0);
-    EXPECT_EQ(changed.m_Calls, 1);
+    EXPECT_EQ(changed.m_Count, 1);
     value.SetValue(0);
-    EXPECT_EQ(changed.m_Calls, 1);
+    EXPECT_EQ(changed.m_Count, 1);
     value.SetValue(3);
     EXPECT_EQ(value.GetValue(), 3);
-    EXPECT_EQ(changed.m_Calls, 2);
+    EXPECT_EQ(changed.m_Count, 2);
     EXPECT_TRUE(value.Equals(3));
     EXPECT_FALSE(value.Equals(4));
 }
@@ -67,49 +63,49 @@ TEST(TValue, ParamFloatEqualsIsExactAndNaNNeverReplacesAValue)
         EXPECT_EQ(ParamFloatEquals()(c.stored, c.candidate), c.equal) << c.stored << " vs " << c.candidate;
 
     TValue<double, CEventProvider, ParamFloatEquals> value;
-    CCounter changed;
+    CCountingCommand changed;
     value.GetValueChangedEvent().Connect(changed);
     value.SetValue(0.25);
     value.SetValue(nan);
     EXPECT_EQ(value.GetValue(), 0.25);
-    EXPECT_EQ(changed.m_Calls, 1);
+    EXPECT_EQ(changed.m_Count, 1);
 }
 
 TEST(TValue, TextIsAPrivateCopyAndNullDiffersFromEmpty)
 {
     TValue<const char*, CEventProvider, StringEquals> value;
-    CCounter changed;
+    CCountingCommand changed;
     value.GetValueChangedEvent().Connect(changed);
 
     // The holder starts at null: null again is no change.
     value.SetValue(nullptr);
-    EXPECT_EQ(changed.m_Calls, 0);
+    EXPECT_EQ(changed.m_Count, 0);
     value.SetValue("");
-    EXPECT_EQ(changed.m_Calls, 1);
+    EXPECT_EQ(changed.m_Count, 1);
     ASSERT_NE(value.GetValue(), nullptr);
     value.SetValue(nullptr);
     EXPECT_EQ(value.GetValue(), nullptr);
-    EXPECT_EQ(changed.m_Calls, 2);
+    EXPECT_EQ(changed.m_Count, 2);
 
     char buffer[] = "gain";
     value.SetValue(buffer);
     EXPECT_NE(value.GetValue(), buffer);
     buffer[0] = 'p';
     EXPECT_STREQ(value.GetValue(), "gain");
-    EXPECT_EQ(changed.m_Calls, 3);
+    EXPECT_EQ(changed.m_Count, 3);
 
     // Equal bytes in another buffer: no change.
     value.SetValue("gain");
-    EXPECT_EQ(changed.m_Calls, 3);
+    EXPECT_EQ(changed.m_Count, 3);
     // A text that points into the stored copy is copied before the old one goes.
     value.SetValue(value.GetValue() + 1);
     EXPECT_STREQ(value.GetValue(), "ain");
-    EXPECT_EQ(changed.m_Calls, 4);
+    EXPECT_EQ(changed.m_Count, 4);
 
     EXPECT_TRUE(value.SetValueSilently("quiet"));
     EXPECT_FALSE(value.SetValueSilently("quiet"));
     EXPECT_STREQ(value.GetValue(), "quiet");
-    EXPECT_EQ(changed.m_Calls, 4);
+    EXPECT_EQ(changed.m_Count, 4);
 }
 
 // A clonable object that counts the live instances, standing in for functions and
@@ -137,7 +133,7 @@ TEST(TValue, ObjectKindStoresOwnedClonesAndComparesByTheFunctor)
     int alive = 0;
     {
         TValue<const CShape&, CEventProvider, IdentityEquals> value;
-        CCounter changed;
+        CCountingCommand changed;
         value.GetValueChangedEvent().Connect(changed);
         EXPECT_FALSE(value.HasValue());
 
@@ -146,17 +142,17 @@ TEST(TValue, ObjectKindStoresOwnedClonesAndComparesByTheFunctor)
         ASSERT_TRUE(value.HasValue());
         EXPECT_NE(&value.GetValue(), &first);
         EXPECT_EQ(value.GetValue().m_Size, 1);
-        EXPECT_EQ(changed.m_Calls, 1);
+        EXPECT_EQ(changed.m_Count, 1);
         EXPECT_EQ(alive, 2);
 
         // The very object held: nothing, no copy.
         value.SetValue(value.GetValue());
-        EXPECT_EQ(changed.m_Calls, 1);
+        EXPECT_EQ(changed.m_Count, 1);
         EXPECT_EQ(alive, 2);
 
         // An equal but distinct object is a change; the previous clone is destroyed.
         value.SetValue(first);
-        EXPECT_EQ(changed.m_Calls, 2);
+        EXPECT_EQ(changed.m_Count, 2);
         EXPECT_EQ(alive, 2);
     }
     EXPECT_EQ(alive, 0);
@@ -183,15 +179,15 @@ void ExpectHasValueFlagDecidesTheFirstNotification(T initial, T other)
     {
         TValue<T, System::CMTEventProvider> value = c.constructedWithValue ? TValue<T, System::CMTEventProvider>(initial)
                                                                             : TValue<T, System::CMTEventProvider>();
-        CCounter changed;
+        CCountingCommand changed;
         value.GetValueChangedEvent().Connect(changed);
         EXPECT_EQ(value.HasValue(), c.constructedWithValue);
         value.SetValue(c.set);
-        EXPECT_EQ(changed.m_Calls, c.expectedNotifications) << "with value " << c.constructedWithValue;
+        EXPECT_EQ(changed.m_Count, c.expectedNotifications) << "with value " << c.constructedWithValue;
         EXPECT_TRUE(value.HasValue());
         EXPECT_EQ(value.GetValue(), c.set);
         value.SetValue(c.set);
-        EXPECT_EQ(changed.m_Calls, c.expectedNotifications) << "the same value again is no change";
+        EXPECT_EQ(changed.m_Count, c.expectedNotifications) << "the same value again is no change";
     }
 }
 
@@ -225,11 +221,11 @@ TEST(TValue, TextTableNullEmptyAndEqualBytes)
     {
         TValue<const char*, System::CMTEventProvider, StringEquals> value;
         value.SetValue(c.held);
-        CCounter changed;
+        CCountingCommand changed;
         value.GetValueChangedEvent().Connect(changed);
         value.SetValue(c.set);
         const std::string label = std::string(c.held ? c.held : "<null>") + " -> " + (c.set ? c.set : "<null>");
-        EXPECT_EQ(changed.m_Calls, c.notifies ? 1 : 0) << label;
+        EXPECT_EQ(changed.m_Count, c.notifies ? 1 : 0) << label;
         if (c.expected == nullptr)
             EXPECT_EQ(value.GetValue(), nullptr) << label;
         else
@@ -243,7 +239,7 @@ TEST(TValue, CurveTableIdentityEquality)
     CConstantFunction original(2.0);
     CConstantFunction twin(2.0);
     TValue<const IFunction&, System::CMTEventProvider, MathFunctionEquals> value;
-    CCounter changed;
+    CCountingCommand changed;
     value.GetValueChangedEvent().Connect(changed);
     EXPECT_FALSE(value.Equals(original)) << "nothing held equals nothing";
 
@@ -264,11 +260,11 @@ TEST(TValue, CurveTableIdentityEquality)
     };
     for (const Case& c : cases)
     {
-        const int before = changed.m_Calls;
+        const int before = changed.m_Count;
         const IFunction* heldBefore = &value.GetValue();
         const bool setsHeld = c.set == heldBefore;
         value.SetValue(*c.set);
-        EXPECT_EQ(changed.m_Calls - before, c.notifies ? 1 : 0);
+        EXPECT_EQ(changed.m_Count - before, c.notifies ? 1 : 0);
         EXPECT_EQ(&value.GetValue() == heldBefore, setsHeld);
         EXPECT_EQ(value.GetValue().Evaluate(0.0), 2.0);
     }
@@ -279,26 +275,26 @@ TEST(TValue, CurveTableIdentityEquality)
 TEST(TValue, ReferencedValuesAreNeitherCopiedNorOwned)
 {
     TValue<const char*, System::CMTEventProvider, StringEquals> text;
-    CCounter textChanged;
+    CCountingCommand textChanged;
     text.GetValueChangedEvent().Connect(textChanged);
     text.SetValue("out");
     char filterText[] = "out";
     text.ReferenceValue(filterText);
     EXPECT_EQ(text.GetValue(), filterText);
-    EXPECT_EQ(textChanged.m_Calls, 1) << "equal bytes: held, but no change";
+    EXPECT_EQ(textChanged.m_Count, 1) << "equal bytes: held, but no change";
     text.ReferenceValue(nullptr);
     EXPECT_EQ(text.GetValue(), nullptr);
-    EXPECT_EQ(textChanged.m_Calls, 2);
+    EXPECT_EQ(textChanged.m_Count, 2);
     text.AdoptValueSilently(Core::DuplicateString("mine"));
     EXPECT_STREQ(text.GetValue(), "mine");
     text.Clear();
     EXPECT_EQ(text.GetValue(), nullptr);
-    EXPECT_EQ(textChanged.m_Calls, 2);
+    EXPECT_EQ(textChanged.m_Count, 2);
 
     int alive = 0;
     {
         TValue<const CShape&, CEventProvider, IdentityEquals> object;
-        CCounter objectChanged;
+        CCountingCommand objectChanged;
         object.GetValueChangedEvent().Connect(objectChanged);
         CShape filterObject(1, alive);
         object.SetValue(filterObject);
@@ -307,7 +303,7 @@ TEST(TValue, ReferencedValuesAreNeitherCopiedNorOwned)
         EXPECT_EQ(&object.GetValue(), &filterObject);
         EXPECT_EQ(alive, 1) << "the owned clone is deleted";
         object.ReferenceValue(filterObject);
-        EXPECT_EQ(objectChanged.m_Calls, 2) << "the same object again is no change";
+        EXPECT_EQ(objectChanged.m_Count, 2) << "the same object again is no change";
         object.Clear();
         EXPECT_FALSE(object.HasValue());
         EXPECT_EQ(alive, 1) << "a referenced object is never deleted";
@@ -341,7 +337,7 @@ TEST(TValueFactory, CopyTableNullEmptyTextAndObjects)
 
     TValueFactory<const IFunction&, System::CMTEventProvider, MathFunctionEquals> curve;
     EXPECT_EQ(curve.CreateValue(), nullptr) << "nothing held";
-    CCounter changed;
+    CCountingCommand changed;
     curve.GetValueChangedEvent().Connect(changed);
     CConstantFunction source(0.75);
     curve.SetValue(source);
@@ -351,15 +347,15 @@ TEST(TValueFactory, CopyTableNullEmptyTextAndObjects)
     EXPECT_NE(first.get(), &curve.GetHolder().GetValue());
     EXPECT_NE(first.get(), second.get());
     EXPECT_EQ(first->Evaluate(3.0), 0.75);
-    EXPECT_EQ(changed.m_Calls, 1) << "the factory's event is the held value's";
+    EXPECT_EQ(changed.m_Count, 1) << "the factory's event is the held value's";
 }
 
 template <class EventProvider>
 void ExpectScalarSetAllocatesNothing()
 {
     TValue<double, EventProvider, ParamFloatEquals> value;
-    CCounter listeners[8];
-    for (CCounter& listener : listeners)
+    CCountingCommand listeners[8];
+    for (CCountingCommand& listener : listeners)
         value.GetValueChangedEvent().Connect(listener);
     value.SetValue(0.0);
 
@@ -367,7 +363,7 @@ void ExpectScalarSetAllocatesNothing()
     for (int i = 1; i <= 1000; ++i)
         value.SetValue(i * 0.5);
     EXPECT_EQ(allocations.GetCount(), 0u);
-    EXPECT_EQ(listeners[7].m_Calls, 1001);
+    EXPECT_EQ(listeners[7].m_Count, 1001);
 }
 
 TEST(TValue, SettingAScalarWithListenersAllocatesNothing)

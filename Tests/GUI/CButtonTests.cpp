@@ -5,6 +5,7 @@
 
 #include "GUI/CButton.h"
 #include "Platform/NativeUI/NativeButton.h"
+#include "Platform/NativeUI/NativeObjectHelpers.h"
 #include "Tests/GUI/NativeControlFakes.h"
 
 using namespace Corvel;
@@ -14,7 +15,7 @@ using Corvel::Test::CRecordingButton;
 
 namespace {
 
-SEL Sel(const char* name) { return sel_registerName(name); }
+using NativeUI::Detail::Sel;
 
 using CButtonTest = Corvel::Test::CControlInViewTest<CRecordingButton>;
 

@@ -5,6 +5,7 @@
 #include "GUI/CCheckBoxBase.h"
 #include "Platform/NativeUI/NativeButton.h"
 #include "Platform/NativeUI/NativeMenu.h"
+#include "Platform/NativeUI/NativeObjectHelpers.h"
 #include "Tests/GUI/NativeControlFakes.h"
 
 using namespace Corvel;
@@ -14,7 +15,7 @@ using Corvel::Test::Log;
 
 namespace {
 
-SEL Sel(const char* name) { return sel_registerName(name); }
+using NativeUI::Detail::Sel;
 
 using CCheckBoxBaseTest = Corvel::Test::CControlInViewTest<CRecordingCheckBox>;
 

@@ -5,6 +5,7 @@
 
 #include "GUI/CDropDownListWidgetBase.h"
 #include "Platform/NativeUI/NativeButton.h"
+#include "Platform/NativeUI/NativeObjectHelpers.h"
 #include "Platform/NativeUI/NativeString.h"
 #include "Tests/GUI/NativeControlFakes.h"
 
@@ -16,7 +17,7 @@ using Corvel::Test::Log;
 
 namespace {
 
-SEL Sel(const char* name) { return sel_registerName(name); }
+using NativeUI::Detail::Sel;
 
 class CDropDownListWidgetBaseTest : public Corvel::Test::CControlInViewTest<CRecordingList>
 {

@@ -6,6 +6,7 @@
 #include "GUI/CIsolationWidget.h"
 #include "GUI/OSXGUIUtils.h"
 #include "GUI/CWidgetAdapter.h"
+#include "Platform/NativeUI/NativeObjectHelpers.h"
 #include "Platform/NativeUI/NativeView.h"
 #include "Tests/GUI/TestViews.h"
 
@@ -15,7 +16,7 @@ using Corvel::Test::CViews;
 
 namespace {
 
-SEL Sel(const char* name) { return sel_registerName(name); }
+using NativeUI::Detail::Sel;
 
 std::size_t SubviewCount(id view) { return NativeUIViewSubviewCount(view); }
 

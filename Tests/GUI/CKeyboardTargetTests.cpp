@@ -13,7 +13,7 @@ using Corvel::Test::CFakePlainEvent;
 
 namespace {
 
-class CRecordingTarget : public IKeyboardTarget
+class CRecordingKeyboardTarget : public IKeyboardTarget
 {
 public:
     void OnKeyDown(const IKeyEvent& e) override { Record("OnKeyDown", &e); }
@@ -42,7 +42,7 @@ public:
 
 TEST(CKeyboardTarget, EveryEventReachesTheSameOperationOfTheDelegate)
 {
-    CRecordingTarget delegate;
+    CRecordingKeyboardTarget delegate;
     CKeyboardTarget target(&delegate);
     CFakeKeyEvent key;
     CFakePlainEvent focus;
@@ -61,7 +61,7 @@ TEST(CKeyboardTarget, AKeyIsHandledAsTheDelegateAnswersAndNeverWithoutOne)
 {
     CFakeKeyEvent key;
     for (bool answer : {false, true}) {
-        CRecordingTarget delegate;
+        CRecordingKeyboardTarget delegate;
         delegate.handles = answer;
         EXPECT_EQ(CKeyboardTarget(&delegate).IsKeyHandled(key), answer);
     }

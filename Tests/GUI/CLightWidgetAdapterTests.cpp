@@ -27,7 +27,7 @@ public:
     using CLightWidgetAdapter::CLightWidgetAdapter;
 };
 
-std::vector<std::string> Types(GUI::CLightWidgetAdapterDropTarget* target)
+std::vector<std::string> SupportedTypes(GUI::CLightWidgetAdapterDropTarget* target)
 {
     std::vector<std::string> types;
     if (target == nullptr)
@@ -149,9 +149,9 @@ TEST_F(AdapterTree, ADropTypeOfTwoWidgetsStaysUntilBothGoAndTypesComeOnceAscendi
     a.AddDropTarget(&first);
     b.AddDropTarget(&second);
     GUI::CLightWidgetAdapter::CInputManager& manager = adapter->GetInputManager();
-    EXPECT_EQ(Types(manager.GetDropTarget()), (Names{"colour", "file", "text"}));
+    EXPECT_EQ(SupportedTypes(manager.GetDropTarget()), (Names{"colour", "file", "text"}));
     a.RemoveDropTarget(&first);
-    EXPECT_EQ(Types(manager.GetDropTarget()), (Names{"colour", "text"}));
+    EXPECT_EQ(SupportedTypes(manager.GetDropTarget()), (Names{"colour", "text"}));
     b.RemoveDropTarget(&second);
     EXPECT_EQ(manager.GetDropTarget(), nullptr);
 }

@@ -14,7 +14,7 @@ using Corvel::Test::CFakeWheelEvent;
 namespace {
 
 // Records which operation received which event; answers drags with a set value.
-class CRecordingTarget : public IMouseTarget
+class CRecordingMouseTarget : public IMouseTarget
 {
 public:
     void OnLeftButtonDown(const IMouseEvent& e) override { Record("OnLeftButtonDown", e); }
@@ -56,7 +56,7 @@ public:
 TEST(CMouseTarget, EveryEventReachesTheSameOperationOfTheDelegate)
 {
     for (const Corvel::Test::CMouseTargetCall& c : Corvel::Test::kMouseTargetCalls) {
-        CRecordingTarget delegate;
+        CRecordingMouseTarget delegate;
         CMouseTarget target(&delegate);
         CFakeMouseEvent event;
         c.call(target, event);
@@ -64,7 +64,7 @@ TEST(CMouseTarget, EveryEventReachesTheSameOperationOfTheDelegate)
         EXPECT_EQ(delegate.calls[0], c.name);
         EXPECT_EQ(delegate.events[0], &event) << c.name;
     }
-    CRecordingTarget delegate;
+    CRecordingMouseTarget delegate;
     CMouseTarget target(&delegate);
     CFakeWheelEvent wheel;
     target.OnMouseWheel(wheel);
@@ -76,7 +76,7 @@ TEST(CMouseTarget, ADragIsHandledAsTheDelegateAnswersAndNeverWithoutOne)
 {
     CFakeMouseEvent event;
     for (bool answer : {false, true}) {
-        CRecordingTarget delegate;
+        CRecordingMouseTarget delegate;
         delegate.dragAnswer = answer;
         CMouseTarget target(&delegate);
         EXPECT_EQ(target.OnMouseDrag(event), answer);

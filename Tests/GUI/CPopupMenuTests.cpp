@@ -15,14 +15,14 @@ using Corvel::Test::CCountedAction;
 namespace {
 
 // Answers every menu that tracking opens as the user would, without a display.
-class CAnsweringHook : public NativeUI::INativeMenuTrackingHook
+class CAnsweringMenuHook : public NativeUI::INativeMenuTrackingHook
 {
 public:
-    explicit CAnsweringHook(std::function<void(NativeUI::id)> answer) : m_Answer(std::move(answer))
+    explicit CAnsweringMenuHook(std::function<void(NativeUI::id)> answer) : m_Answer(std::move(answer))
     {
         NativeUI::NativeUISetMenuTrackingHook(this);
     }
-    ~CAnsweringHook() override { NativeUI::NativeUISetMenuTrackingHook(nullptr); }
+    ~CAnsweringMenuHook() override { NativeUI::NativeUISetMenuTrackingHook(nullptr); }
     void MenuOpened(NativeUI::id menu, unsigned long) override
     {
         ++opened;
@@ -71,7 +71,7 @@ TEST(CPopupMenu, GivesTheChosenIndexRunningOnlyActionsAndMinusOneWithoutAChoice)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        CAnsweringHook hook([&](NativeUI::id opened) {
+        CAnsweringMenuHook hook([&](NativeUI::id opened) {
             EXPECT_EQ(opened, popup.GetNativeMenu());
             if (c.menu == nullptr || !NativeUI::NativeUIChooseMenuItem(static_cast<NativeUI::id>(c.menu->GetNativeMenu()), c.index))
                 NativeUI::NativeUICancelMenuTracking();
@@ -103,7 +103,7 @@ TEST(CPopupMenu, AChoiceOutsideTheTrackedMenuIsRefused)
     CMenu stranger("Elsewhere");
     stranger.AddItem(new CCountedAction("Reset", &runs), true, nullptr);
     bool refused = false;
-    CAnsweringHook hook([&](NativeUI::id) {
+    CAnsweringMenuHook hook([&](NativeUI::id) {
         refused = !NativeUI::NativeUIChooseMenuItem(static_cast<NativeUI::id>(stranger.GetNativeMenu()), 0);
         NativeUI::NativeUICancelMenuTracking();
     });

@@ -2,6 +2,7 @@
 
 #include "GUI/CScrollablePane.h"
 #include "Platform/NativeUI/NativeEvent.h"
+#include "Platform/NativeUI/NativeObjectHelpers.h"
 #include "Platform/NativeUI/NativeScrollView.h"
 #include "Tests/GUI/RecordingWidget.h"
 #include "Tests/GUI/TestViews.h"
@@ -13,7 +14,7 @@ using GUI::Widgets::CScrollablePane;
 
 namespace {
 
-SEL Sel(const char* name) { return sel_registerName(name); }
+using NativeUI::Detail::Sel;
 
 // Content that says when it is deleted.
 class CContent : public Corvel::Test::CRecordingWidget

@@ -5,6 +5,7 @@
 
 #include "GUI/CTabWidget.h"
 #include "Platform/NativeUI/NativeEvent.h"
+#include "Platform/NativeUI/NativeObjectHelpers.h"
 #include "Platform/NativeUI/NativeTabView.h"
 #include "Tests/GUI/RecordingWidget.h"
 #include "Tests/GUI/TestViews.h"
@@ -16,7 +17,7 @@ using GUI::Widgets::CTabWidget;
 
 namespace {
 
-SEL Sel(const char* name) { return sel_registerName(name); }
+using NativeUI::Detail::Sel;
 
 class CTabWidgetTest : public ::testing::Test
 {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "DataModel/CCaptureText.h"
+#include "Platform/NativeUI/NativeObjectHelpers.h"
 #include "Tests/GUI/TextEditBoxFakes.h"
 #include "GUI/CTextEditBoxBase.h"
 #include "GUI/OSXGUIUtils.h"
@@ -21,7 +22,7 @@ using GUI::Widgets::CTextEditBoxBase;
 
 namespace {
 
-SEL Sel(const char* name) { return sel_registerName(name); }
+using NativeUI::Detail::Sel;
 
 const std::string kReturn = "\r", kTab = "\t";
 

@@ -9,6 +9,7 @@
 #include "GUI/CWidgetIterator.h"
 #include "GUI/OSXGUIUtils.h"
 #include "Platform/NativeUI/NativeEvent.h"
+#include "Platform/NativeUI/NativeObjectHelpers.h"
 #include "Platform/NativeUI/NativeView.h"
 #include "Tests/GUI/RecordingWidget.h"
 #include "Tests/GUI/TestViews.h"
@@ -24,8 +25,8 @@ using Corvel::Test::CViews;
 
 namespace {
 
-SEL Sel(const char* name) { return sel_registerName(name); }
-void AddSubview(id parent, id child) { objc_msgSend<void, id>(parent, Sel("addSubview:"), child); }
+using NativeUI::Detail::Sel;
+using Corvel::Test::AddSubview;
 
 bool Place(CWidget& widget, void* parent, C2DPoint position)
 {

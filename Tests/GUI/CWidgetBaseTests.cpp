@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "GUI/OSXGUIUtils.h"
+#include "Platform/NativeUI/NativeObjectHelpers.h"
 #include "Platform/NativeUI/NativeView.h"
 #include "Platform/ThreadRunLoop/ThreadRunLoop.h"
 #include "Tests/GUI/RecordingWidget.h"
@@ -19,8 +20,8 @@ using Corvel::Test::CViews;
 
 namespace {
 
-SEL Sel(const char* name) { return sel_registerName(name); }
-CGRect FrameOf(id view) { return objc_msgSend<CGRect>(view, Sel("frame")); }
+using NativeUI::Detail::Sel;
+using Corvel::Test::FrameOf;
 id ViewOf(IWidget& widget) { return static_cast<id>(widget.GetNativeObject()); }
 
 // A 300 x 200 plain view holding the widgets under test; drains the main loop before

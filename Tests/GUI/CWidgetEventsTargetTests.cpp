@@ -16,7 +16,7 @@ using Corvel::Test::CFakePlainEvent;
 namespace {
 
 // Records every notification with the event it got; answers creation as told.
-class CRecordingTarget : public IWidgetEventsTarget
+class CRecordingEventsTarget : public IWidgetEventsTarget
 {
 public:
     void OnSize(const ISizeEvent& e) override { Record("OnSize", &e); }
@@ -59,7 +59,7 @@ public:
 
 TEST(CWidgetEventsTarget, EveryNotificationReachesTheWrappedTargetUnchanged)
 {
-    CRecordingTarget wrapped;
+    CRecordingEventsTarget wrapped;
     CWidgetEventsTarget target(&wrapped);
     Private::COSXSizeEvent size(Core::C2DSize(3, 4));
     Private::COSXPositionEvent position(1, 2);
@@ -81,7 +81,7 @@ TEST(CWidgetEventsTarget, ACreationRefusedByTheWrappedTargetIsRefused)
 {
     CFakePlainEvent event;
     for (bool creates : {true, false}) {
-        CRecordingTarget wrapped;
+        CRecordingEventsTarget wrapped;
         wrapped.creates = creates;
         CBuildingTarget target(&wrapped);
         EXPECT_EQ(target.OnCreate(event), creates);

@@ -27,7 +27,7 @@ using Corvel::Test::CViews;
 namespace {
 
 // A view class of the toolkit's widgets: it carries the widget back-pointer.
-Class WidgetViewClass()
+Class RootWidgetViewClass()
 {
     static Class cls = [] {
         NativeUIViewClass();
@@ -39,14 +39,14 @@ Class WidgetViewClass()
     return cls;
 }
 
-CGRect Rect(double x, double y, double w, double h) { return CGRect{{x, y}, {w, h}}; }
-CGRect FrameOf(id view) { return objc_msgSend<CGRect>(view, sel_registerName("frame")); }
-void AddSubview(id parent, id child) { objc_msgSend<void, id>(parent, sel_registerName("addSubview:"), child); }
+using Corvel::Test::AddSubview;
+using Corvel::Test::FrameOf;
+using Corvel::Test::Rect;
 
 // A widget over a new view of the toolkit's class inside the parent.
 void AttachNew(CViews& views, CTestWidget& widget, id parent, const CGRect& frame)
 {
-    id view = views.Make(WidgetViewClass(), frame);
+    id view = views.Make(RootWidgetViewClass(), frame);
     if (parent != nullptr)
         AddSubview(parent, view);
     // The native widget classes store themselves; this root stands for one.
@@ -199,8 +199,8 @@ TEST(CWidgetRoot, AContentViewIsNeverMovedAndHasNoNativeParent)
 }
 
 namespace {
-CTestWidget g_Adopted;
-IWidget* AdoptForTest(void*) { return &g_Adopted; }
+CTestWidget g_AdoptedWidget;
+IWidget* AdoptForTest(void*) { return &g_AdoptedWidget; }
 } // namespace
 
 TEST(CWidgetRoot, TheNativeParentIsTheSuperviewsWidgetOrWhatTheAdoptionHookMakes)
@@ -221,7 +221,7 @@ TEST(CWidgetRoot, TheNativeParentIsTheSuperviewsWidgetOrWhatTheAdoptionHookMakes
     EXPECT_EQ(CWidgetRoot::FromNativeObject(host), nullptr);
     EXPECT_EQ(hosted.GetNativeParent(), nullptr);
     CWidgetRoot::SetAdoptViewHook(&AdoptForTest);
-    EXPECT_EQ(hosted.GetNativeParent(), &g_Adopted);
+    EXPECT_EQ(hosted.GetNativeParent(), &g_AdoptedWidget);
     CWidgetRoot::SetAdoptViewHook(nullptr);
 }
 

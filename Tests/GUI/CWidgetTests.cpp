@@ -6,6 +6,7 @@
 #include "GUI/CWidgetAdapter.h"
 #include "GUI/OSXGUIUtils.h"
 #include "Platform/NativeUI/NativeEvent.h"
+#include "Platform/NativeUI/NativeObjectHelpers.h"
 #include "Platform/NativeUI/NativeView.h"
 #include "Tests/GUI/RecordingWidget.h"
 #include "Tests/GUI/TestViews.h"
@@ -23,7 +24,7 @@ using Corvel::Test::SendViewEvent;
 
 namespace {
 
-SEL Sel(const char* name) { return sel_registerName(name); }
+using NativeUI::Detail::Sel;
 
 // A 200 x 100 plain view holding the widgets under test.
 struct CWidgetFixture

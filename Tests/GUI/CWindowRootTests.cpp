@@ -6,7 +6,9 @@
 #include "GUI/NativePlatform.h"
 #include "GUI/OSXGUIUtils.h"
 #include "GUI/WidgetNativeHelpers.h"
+#include "Platform/NativeUI/NativeObjectHelpers.h"
 #include "Tests/GUI/FakeWindow.h"
+#include "Tests/GUI/TestViews.h"
 #include "Tests/GUI/TestWidget.h"
 #include "Tests/GUI/TestWindow.h"
 #include "Tests/Support/CEventCounter.h"
@@ -22,8 +24,8 @@ using Core::C2DRectangle;
 using Core::C2DSize;
 
 namespace {
-CGRect FrameOf(id window) { return objc_msgSend<CGRect>(window, sel_registerName("frame")); }
-void Release(id object) { objc_msgSend(object, sel_registerName("release")); }
+using Corvel::Test::FrameOf;
+using NativeUI::Detail::Release;
 } // namespace
 
 TEST(CWindowRoot, WithoutAWindowSizesStayZeroAndSettingsAreKept)

@@ -5,6 +5,7 @@
 
 #include "GUI/NativePlatform.h"
 #include "GUI/OSXMessageBox.h"
+#include "Platform/NativeUI/NativeObjectHelpers.h"
 #include "Platform/NativeUI/NativeView.h"
 #include "Platform/NativeUI/X11MainLoop.h"
 #include "Tests/GUI/FakeWindow.h"
@@ -17,7 +18,7 @@ using Platform::CX11MainLoop;
 namespace {
 
 id MakeView(const CGRect& frame) { return NativeUICreateView(frame); }
-void Release(id object) { objc_msgSend(object, sel_registerName("release")); }
+using NativeUI::Detail::Release;
 
 // Answers each box shown with the test's function, with the main loop's clock moved on.
 class CScriptedBoxes : public Private::IMessageBoxTestHook
@@ -57,8 +58,8 @@ TEST(NativePlatform, AViewInNoWindowHasScaleOneAndAContentViewHasNoParent)
     id parent = MakeView(CGRect{{0, 0}, {100, 100}});
     id child = MakeView(CGRect{{10, 10}, {20, 20}});
     objc_msgSend<void, id>(parent, sel_registerName("addSubview:"), child);
-    EXPECT_EQ(GetWindowScaleFactor(child), 1.0);
-    EXPECT_EQ(GetWindowScaleFactor(nullptr), 1.0);
+    EXPECT_EQ(GUI::GetWindowScaleFactor(child), 1.0);
+    EXPECT_EQ(GUI::GetWindowScaleFactor(nullptr), 1.0);
     EXPECT_EQ(GetMainScreenScaleFactor(), 1.0);
     EXPECT_EQ(GetParentNativeView(child), parent);
     EXPECT_EQ(GetParentNativeView(parent), nullptr);
@@ -88,7 +89,7 @@ TEST(NativePlatform, SizesComeFromTheViewAndConversionsLeaveThePointWithoutOne)
     WindowToScreen(nullptr, point);
     EXPECT_EQ(point, Core::C2DPoint(3, 4));
     EXPECT_EQ(GetMouseWindow(), nullptr);
-    EXPECT_EQ(GetNativeHandle(nullptr), nullptr);
+    EXPECT_EQ(GUI::GetNativeHandle(nullptr), nullptr);
 }
 
 TEST(NativePlatform, WindowPointsBecomeScreenPointsFromTheWindowsTopLeftCorner)

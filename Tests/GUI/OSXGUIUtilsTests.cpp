@@ -20,9 +20,9 @@ using Corvel::Test::CViews;
 
 namespace {
 
-CGRect Rect(double x, double y, double w, double h) { return CGRect{{x, y}, {w, h}}; }
-CGRect FrameOf(id view) { return objc_msgSend<CGRect>(view, sel_registerName("frame")); }
-void AddSubview(id parent, id child) { objc_msgSend<void, id>(parent, sel_registerName("addSubview:"), child); }
+using Corvel::Test::AddSubview;
+using Corvel::Test::FrameOf;
+using Corvel::Test::Rect;
 
 // A view class of the system's widgets: it answers whether it keeps still while resized.
 BOOL KeepsStill(id self, SEL)
@@ -32,7 +32,7 @@ BOOL KeepsStill(id self, SEL)
     return still != nullptr ? YES : NO;
 }
 
-Class WidgetViewClass()
+Class UtilsWidgetViewClass()
 {
     static Class cls = [] {
         Class view = OSXAllocateClass("UtilsTestsWidgetView", "NSView");
@@ -134,7 +134,7 @@ TEST(OSXGUIUtils, SetViewSizeKeepsTheTopEdgeInABottomUpSuperview)
 {
     CViews views;
     id parent = views.Make(Rect(0, 0, 300, 200));
-    id child = views.Make(WidgetViewClass(), Rect(10, 100, 40, 50));
+    id child = views.Make(UtilsWidgetViewClass(), Rect(10, 100, 40, 50));
     AddSubview(parent, child);
     const C2DPoint before = GetViewPosition(child);
     EXPECT_EQ(before.x, 10);
@@ -152,7 +152,7 @@ TEST(OSXGUIUtils, SetViewSizeSetsOnlyTheSizeOfViewsThatKeepStillOrHaveNoWidget)
 {
     CViews views;
     id parent = views.Make(Rect(0, 0, 300, 200));
-    id still = views.Make(WidgetViewClass(), Rect(10, 100, 40, 50));
+    id still = views.Make(UtilsWidgetViewClass(), Rect(10, 100, 40, 50));
     object_setInstanceVariable(still, "m_still", still);
     id foreign = views.Make(Rect(60, 100, 40, 50));
     id adopted = views.Make(BackPointerViewClass(), Rect(110, 100, 40, 50));
@@ -174,8 +174,8 @@ TEST(OSXGUIUtils, ABottomUpForeignViewMovesItsWidgetSubviewsWithItsTopEdge)
 {
     CViews views;
     id host = views.Make(Rect(0, 0, 300, 100));
-    id widget = views.Make(WidgetViewClass(), Rect(0, 60, 20, 20));
-    id still = views.Make(WidgetViewClass(), Rect(30, 60, 20, 20));
+    id widget = views.Make(UtilsWidgetViewClass(), Rect(0, 60, 20, 20));
+    id still = views.Make(UtilsWidgetViewClass(), Rect(30, 60, 20, 20));
     object_setInstanceVariable(still, "m_still", still);
     id foreign = views.Make(Rect(60, 60, 20, 20));
     for (id view : {widget, still, foreign})
@@ -189,7 +189,7 @@ TEST(OSXGUIUtils, ABottomUpForeignViewMovesItsWidgetSubviewsWithItsTopEdge)
 
     // A flipped host's subviews already keep their distance from its top.
     id flipped = views.Make(OSXGetFlippedSubclass(NativeUIViewClass()), Rect(0, 0, 300, 100));
-    id inner = views.Make(WidgetViewClass(), Rect(0, 10, 20, 20));
+    id inner = views.Make(UtilsWidgetViewClass(), Rect(0, 10, 20, 20));
     AddSubview(flipped, inner);
     SetViewSize(flipped, C2DSize(300, 130));
     EXPECT_EQ(FrameOf(inner).origin.y, 10);
@@ -327,11 +327,11 @@ TEST(OSXGUIUtils, WindowsKeepTheirTopEdgeWhenResizedAndContentViewsResizeTheirWi
 
 TEST(OSXGUIUtils, SystemColoursAreFixed)
 {
-    EXPECT_EQ(GetSystemColor(0).GetRGB(), Core::CColor(0, 0, 0).GetRGB());
-    EXPECT_EQ(GetSystemColor(1).GetRGB(), Core::CColor(255, 255, 255).GetRGB());
-    EXPECT_EQ(GetSystemColor(2).GetRGB(), Core::CColor(0xEC, 0xEC, 0xEC).GetRGB());
-    EXPECT_EQ(GetSystemColor(3).GetRGB(), Core::CColor(255, 255, 255).GetRGB());
-    EXPECT_EQ(GetSystemColor(9).GetRGB(), Core::CColor().GetRGB());
+    EXPECT_EQ(GUI::Private::GetSystemColor(0).GetRGB(), Core::CColor(0, 0, 0).GetRGB());
+    EXPECT_EQ(GUI::Private::GetSystemColor(1).GetRGB(), Core::CColor(255, 255, 255).GetRGB());
+    EXPECT_EQ(GUI::Private::GetSystemColor(2).GetRGB(), Core::CColor(0xEC, 0xEC, 0xEC).GetRGB());
+    EXPECT_EQ(GUI::Private::GetSystemColor(3).GetRGB(), Core::CColor(255, 255, 255).GetRGB());
+    EXPECT_EQ(GUI::Private::GetSystemColor(9).GetRGB(), Core::CColor().GetRGB());
 }
 
 TEST(OSXGUIUtils, ColoursRoundTripThroughTheirRGBBytes)
@@ -381,8 +381,8 @@ namespace {
 id g_Owning = nullptr;
 id AnswerOwning(id, SEL) { return g_Owning; }
 
-GUI::CWindowBase* g_Adopted = nullptr;
-GUI::CWindowBase* FindAdopted(id) { return g_Adopted; }
+GUI::CWindowBase* g_AdoptedWindow = nullptr;
+GUI::CWindowBase* FindAdopted(id) { return g_AdoptedWindow; }
 
 // A window of the platform's kind with the back-pointer and null-mark variables.
 Class MarkedWindowClass(bool owning)
@@ -414,9 +414,9 @@ TEST(OSXGUIUtils, WindowBackPointersMarksAndOwnersReadWhatWasStored)
 
     EXPECT_EQ(GetWindowOfNative(window), nullptr);
     SetAdoptedWindowLookup(&FindAdopted);
-    g_Adopted = owner;
+    g_AdoptedWindow = owner;
     EXPECT_EQ(GetWindowOfNative(window), owner) << "an adopted window is found through the hook";
-    g_Adopted = nullptr;
+    g_AdoptedWindow = nullptr;
     SetWindowOwner(window, owner);
     EXPECT_EQ(GetWindowOfNative(window), owner);
     SetAdoptedWindowLookup(nullptr);
@@ -438,8 +438,8 @@ TEST(OSXGUIUtils, WindowBackPointersMarksAndOwnersReadWhatWasStored)
     EXPECT_EQ(GetOwningWindow(owning), nullptr);
 
     Graphics::CSharedHandle* record = Graphics::CSharedHandle::Make(window, nullptr);
-    EXPECT_EQ(GetNativeHandle(record), window);
-    EXPECT_EQ(GetNativeHandle(nullptr), nullptr);
+    EXPECT_EQ(GUI::Private::GetNativeHandle(record), window);
+    EXPECT_EQ(GUI::Private::GetNativeHandle(nullptr), nullptr);
     Graphics::CSharedHandle::Release(record);
     for (id object : {owning, window, parent})
         objc_msgSend(object, sel_registerName("release"));

@@ -31,14 +31,14 @@ using Platform::CX11MainLoop;
 namespace {
 
 // Answers each box with what the test's function does, and records what was shown.
-class CAnsweringHook : public IMessageBoxTestHook
+class CAnsweringBoxHook : public IMessageBoxTestHook
 {
 public:
-    explicit CAnsweringHook(std::function<void(CMessageBoxDialog&)> answer) : m_Answer(std::move(answer))
+    explicit CAnsweringBoxHook(std::function<void(CMessageBoxDialog&)> answer) : m_Answer(std::move(answer))
     {
         SetMessageBoxTestHook(this);
     }
-    ~CAnsweringHook() override
+    ~CAnsweringBoxHook() override
     {
         SetMessageBoxTestHook(nullptr);
         CX11MainLoop::GetMain().GetRunLoop().SetClockOffsetForTesting({});
@@ -89,7 +89,7 @@ CMessageBoxRequest Request(std::initializer_list<const char*> buttons, int count
 TEST(OSXMessageBox, SixButtonsShowFourAndTheAnsweredOneIsReturned)
 {
     for (int answer = 0; answer < 4; ++answer) {
-        CAnsweringHook hook([answer](CMessageBoxDialog& box) { box.Answer(answer); });
+        CAnsweringBoxHook hook([answer](CMessageBoxDialog& box) { box.Answer(answer); });
         CMessageBoxRequest request = Request({"A", "B", nullptr, "D"}, 6);
         EXPECT_EQ(OSXRunMessageBox(request), answer);
         EXPECT_EQ(hook.captions, (std::vector<std::string>{"A", "B", "", "D"}));
@@ -101,7 +101,7 @@ TEST(OSXMessageBox, SixButtonsShowFourAndTheAnsweredOneIsReturned)
 TEST(OSXMessageBox, NoButtonsShowOKAndGiveZero)
 {
     for (int count : {0, -3}) {
-        CAnsweringHook hook([](CMessageBoxDialog& box) { box.Answer(0); });
+        CAnsweringBoxHook hook([](CMessageBoxDialog& box) { box.Answer(0); });
         EXPECT_EQ(OSXRunMessageBox(Request({}, count)), 0);
         EXPECT_EQ(hook.captions, (std::vector<std::string>{"OK"}));
     }
@@ -109,9 +109,9 @@ TEST(OSXMessageBox, NoButtonsShowOKAndGiveZero)
 
 TEST(OSXMessageBox, ClosingWithoutAButtonGivesMinusOne)
 {
-    CAnsweringHook hook([](CMessageBoxDialog& box) { box.End(-1); });
+    CAnsweringBoxHook hook([](CMessageBoxDialog& box) { box.End(-1); });
     EXPECT_EQ(OSXRunMessageBox(Request({"A", "B"}, 2)), -1);
-    CAnsweringHook none([](CMessageBoxDialog& box) { box.End(-1); });
+    CAnsweringBoxHook none([](CMessageBoxDialog& box) { box.End(-1); });
     EXPECT_EQ(OSXRunMessageBox(Request({}, 0)), -1);
 }
 
@@ -120,13 +120,13 @@ TEST(OSXMessageBox, StylesMapToTheAlertStyles)
     const std::pair<int, ENativeAlertStyle> cases[] = {
         {0, kAlertStyleInformational}, {1, kAlertStyleInformational}, {2, kAlertStyleCritical}, {3, kAlertStyleWarning}};
     for (const auto& [style, expected] : cases) {
-        CAnsweringHook hook([](CMessageBoxDialog& box) { box.Answer(0); });
+        CAnsweringBoxHook hook([](CMessageBoxDialog& box) { box.Answer(0); });
         CMessageBoxRequest request = Request({"A"}, 1);
         request.style = style;
         OSXRunMessageBox(request);
         EXPECT_EQ(hook.style, expected) << style;
     }
-    CAnsweringHook hook([](CMessageBoxDialog& box) { box.Answer(0); });
+    CAnsweringBoxHook hook([](CMessageBoxDialog& box) { box.Answer(0); });
     OSXShowMessage(nullptr, nullptr, kAlertStyleCritical);
     EXPECT_EQ(hook.style, kAlertStyleCritical);
     EXPECT_EQ(hook.text, "");
@@ -137,7 +137,7 @@ TEST(OSXMessageBox, AFiveSecondDelayClosesTheBoxAfterFiveSecondsWithMinusOne)
 {
     CMessageBoxDialog* seen = nullptr;
     bool openBeforeDelay = false;
-    CAnsweringHook hook([&](CMessageBoxDialog& box) {
+    CAnsweringBoxHook hook([&](CMessageBoxDialog& box) {
         seen = &box;
         CX11MainLoop& loop = CX11MainLoop::GetMain();
         SetClock(4.9);
@@ -155,7 +155,7 @@ TEST(OSXMessageBox, AFiveSecondDelayClosesTheBoxAfterFiveSecondsWithMinusOne)
 TEST(OSXMessageBox, TheDelayAlsoClosesTheBoxDuringAnEventTrackingLoop)
 {
     bool closedWhileTracking = false;
-    CAnsweringHook hook([&](CMessageBoxDialog& box) {
+    CAnsweringBoxHook hook([&](CMessageBoxDialog& box) {
         // A menu tracking the mouse over the box: its own loop in the tracking mode.
         CX11MainLoop& loop = CX11MainLoop::GetMain();
         SetClock(5.0);
@@ -171,7 +171,7 @@ TEST(OSXMessageBox, TheDelayAlsoClosesTheBoxDuringAnEventTrackingLoop)
 
 TEST(OSXMessageBox, AnAnswerBeforeTheDelayWinsAndNoDelayNeverCloses)
 {
-    CAnsweringHook hook([](CMessageBoxDialog& box) {
+    CAnsweringBoxHook hook([](CMessageBoxDialog& box) {
         SetClock(100.0);
         CX11MainLoop::GetMain().RunPass(Platform::kRunLoopModalPanelMode, 0);
         EXPECT_FALSE(box.IsDone());

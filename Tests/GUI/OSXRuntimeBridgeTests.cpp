@@ -9,6 +9,7 @@
 #include "Core/TCommand.h"
 #include "GUI/CObjCClassRegistry.h"
 #include "GUI/OSXRuntimeBridge.h"
+#include "Platform/NativeUI/NativeObjectHelpers.h"
 #include "Tests/GUI/BareAppKitClasses.h"
 
 using namespace Corvel;
@@ -26,10 +27,7 @@ std::string ImageSuffixOf(const void* address)
     return text;
 }
 
-void Release(id object)
-{
-    objc_msgSend(object, sel_registerName("release"));
-}
+using NativeUI::Detail::Release;
 
 struct CCounter
 {

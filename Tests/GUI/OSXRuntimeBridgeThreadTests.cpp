@@ -12,7 +12,7 @@ using namespace Corvel;
 using namespace Corvel::GUI::Private;
 
 namespace {
-struct CCounter
+struct CAtomicCounter
 {
     std::atomic<int> count{0};
     void Run() { count.fetch_add(1); }
@@ -24,8 +24,8 @@ TEST(OSXRuntimeBridgeThreads, RacingBuildersShareOneClassAndEveryTargetRunsItsCo
 {
     constexpr int kThreads = 6;
     constexpr int kTargetsEach = 50;
-    CCounter counter;
-    Core::TCommand<CCounter> command(&counter, &CCounter::Run);
+    CAtomicCounter counter;
+    Core::TCommand<CAtomicCounter> command(&counter, &CAtomicCounter::Run);
     // A base class no other test has flipped, so the threads race to build its subclass.
     Class base = OSXAllocateClass("ThreadTestsView", nullptr);
     ASSERT_TRUE(OSXRegisterClass(base));

@@ -1,10 +1,20 @@
 #pragma once
-// Views a test makes, released with it.
+// Views a test makes, released with it, and the few calls the tests make on views.
 #include <vector>
 
 #include "Platform/NativeUI/NativeView.h"
 
 namespace Corvel::Test {
+
+inline CGRect Rect(double x, double y, double w, double h) { return CGRect{{x, y}, {w, h}}; }
+inline CGRect FrameOf(NativeUI::id view)
+{
+    return NativeUI::objc_msgSend<CGRect>(view, NativeUI::sel_registerName("frame"));
+}
+inline void AddSubview(NativeUI::id parent, NativeUI::id child)
+{
+    NativeUI::objc_msgSend<void, NativeUI::id>(parent, NativeUI::sel_registerName("addSubview:"), child);
+}
 
 class CViews
 {

@@ -2,6 +2,7 @@
 #include "Graphics/C2DGraphicsBase.h"
 
 #include "RecordingDrawSurface.h"
+#include "CountingCommands.h"
 
 #include "Core/ICommand.h"
 #include "Core/TIArgCommand.h"
@@ -17,6 +18,7 @@ using Corvel::Core::C2DSize;
 using Corvel::Graphics::C2DEmptyGraphics;
 using Corvel::Graphics::C2DGraphicsBase;
 using Corvel::Graphics::IDrawSurface;
+using CorvelTest::CCounter;
 
 namespace
 {
@@ -34,13 +36,6 @@ public:
 
 private:
     int m_Value = 0;
-};
-
-class CCounter : public Corvel::Core::ICommand
-{
-public:
-    void Execute() override { ++count; }
-    int count = 0;
 };
 
 class CRedrawListener : public Corvel::Core::TIArgCommand<const C2DRectangle&>

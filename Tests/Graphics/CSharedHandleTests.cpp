@@ -1,5 +1,7 @@
 #include "Graphics/CSharedHandle.h"
 
+#include "CountingCommands.h"
+
 #include "Core/ICommand.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +11,7 @@
 #include <vector>
 
 using Corvel::Graphics::CSharedHandle;
+using CorvelTest::CCounter;
 
 namespace
 {
@@ -18,13 +21,6 @@ void CountRelease(void*)
 {
     g_Released.fetch_add(1);
 }
-
-class CCounter : public Corvel::Core::ICommand
-{
-public:
-    void Execute() override { ++count; }
-    int count = 0;
-};
 
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "Graphics/TextDrawing.h"
 
 #include "CairoTextTestSurface.h"
+#include "CountingCommands.h"
 #include "GraphicsTestFiles.h"
 #include "RecordingDrawSurface.h"
 
@@ -32,6 +33,8 @@ using Corvel::DataModel::CCaptureText;
 using Corvel::Geometry::Rectangle;
 using namespace Corvel::Graphics;
 using CorvelTest::CairoTextTestSurface;
+using CorvelTest::Contains;
+using CorvelTest::CRedrawCounter;
 using CorvelTest::RecordingDrawSurface;
 
 namespace
@@ -132,18 +135,6 @@ double ReferenceWidth(const char* text, double size)
     return std::max(-extents.x_bearing, 0.0) + extents.x_advance;
 }
 
-class CRedrawCounter : public Corvel::Core::TIArgCommand<const C2DRectangle&>
-{
-public:
-    int count = 0;
-    C2DRectangle last;
-    void Execute(const C2DRectangle& rectangle) override
-    {
-        ++count;
-        last = rectangle;
-    }
-};
-
 std::unique_ptr<CFont> SansFont(int points)
 {
     CFontDescription description;
@@ -152,15 +143,10 @@ std::unique_ptr<CFont> SansFont(int points)
     return std::make_unique<CFont>(description);
 }
 
-bool Contains(const std::vector<std::string>& calls, const std::string& call)
-{
-    return std::find(calls.begin(), calls.end(), call) != calls.end();
-}
-
 class TextDrawing : public ::testing::Test
 {
 protected:
-    void SetUp() override { CairoTextTestSurface::Install(); }
+    const CorvelTest::CSurfaceMakerScope m_Maker = CairoTextTestSurface::Install();
 };
 
 } // namespace

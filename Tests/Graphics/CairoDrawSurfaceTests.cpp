@@ -9,6 +9,7 @@
 #include "Graphics/IFontDescription.h"
 #include "Platform/CoreGraphics/CoreGraphics.h"
 
+#include "CairoPixels.h"
 #include "GraphicsTestFiles.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +30,8 @@ using Corvel::Core::C2DSize;
 namespace
 {
 
+using CorvelTest::PixelAt;
+
 // A window's backing: a top-down 32-bit context of w × h pixels whose transform carries
 // the display scale, as a drawing pass hands it over.
 CGContextRef MakeBacking(int width, int height, double scale, int depth = 32)
@@ -42,16 +45,6 @@ std::uint32_t PixelAt(CGContextRef context, int x, int y)
 {
     const auto* row = static_cast<const unsigned char*>(CGBitmapContextGetData(context)) +
                       static_cast<std::size_t>(y) * CGBitmapContextGetBytesPerRow(context);
-    std::uint32_t value;
-    std::memcpy(&value, row + 4 * x, 4);
-    return value;
-}
-
-std::uint32_t PixelAt(cairo_surface_t* surface, int x, int y)
-{
-    cairo_surface_flush(surface);
-    const unsigned char* row = cairo_image_surface_get_data(surface) +
-                               static_cast<std::size_t>(y) * cairo_image_surface_get_stride(surface);
     std::uint32_t value;
     std::memcpy(&value, row + 4 * x, 4);
     return value;

@@ -2,6 +2,7 @@
 
 #include "RecordingDrawSurface.h"
 
+#include "Graphics/CairoDrawSurface.h"
 #include "Graphics/CairoDrawSurfaceMaker.h"
 #include "Platform/CoreGraphics/CoreGraphics.h"
 
@@ -9,6 +10,23 @@
 
 namespace CorvelTest
 {
+
+// Bitmaps draw through a stand-in surface while this lives, then through the layer's own
+// cairo surface again, so that the suite's later tests draw for real.
+class CSurfaceMakerScope
+{
+public:
+    explicit CSurfaceMakerScope(Corvel::Graphics::CairoDrawSurfaceMaker maker)
+    {
+        Corvel::Graphics::SetCairoDrawSurfaceMaker(maker);
+    }
+    ~CSurfaceMakerScope()
+    {
+        Corvel::Graphics::SetCairoDrawSurfaceMaker(&Corvel::Graphics::NewCairoDrawSurface);
+    }
+    CSurfaceMakerScope(const CSurfaceMakerScope&) = delete;
+    CSurfaceMakerScope& operator=(const CSurfaceMakerScope&) = delete;
+};
 
 // A stand-in for the cairo drawing surface, with just the calls the bitmap code makes
 // (transform, rectangles, clip, bitmap and colour sources, paint, fill). Bitmaps are
@@ -21,7 +39,7 @@ public:
 
     static Corvel::Graphics::IDrawSurface* Make(cairo_t* cairo) { return new CairoTestSurface(cairo); }
     cairo_t* GetCairo() const { return m_Cairo; }
-    static void Install() { Corvel::Graphics::SetCairoDrawSurfaceMaker(&Make); }
+    [[nodiscard]] static CSurfaceMakerScope Install() { return CSurfaceMakerScope(&Make); }
 
     static cairo_surface_t* SurfaceOf(const Corvel::Graphics::IBitmap& bitmap)
     {

@@ -10,6 +10,7 @@
 #include "Graphics/IDrawSurface.h"
 #include "Graphics/IDrawTransform.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -184,5 +185,11 @@ private:
     Selector m_Source{*this, "Source."};
     Selector m_Mask{*this, "Mask."};
 };
+
+// Whether the surface was sent this call.
+inline bool Contains(const std::vector<std::string>& calls, const std::string& call)
+{
+    return std::find(calls.begin(), calls.end(), call) != calls.end();
+}
 
 } // namespace CorvelTest

@@ -5,6 +5,7 @@
 #include "Graphics/IAdaptedDrawSurface.h"
 #include "Platform/CoreGraphics/CoreGraphics.h"
 
+#include "CairoPixels.h"
 #include "GraphicsTestFiles.h"
 #include "TestCard.h"
 #include "Tests/Support/ImageSize.h"
@@ -22,6 +23,7 @@
 
 using namespace Corvel::Graphics;
 using Corvel::Core::C2DSize;
+using CorvelTest::PixelAt;
 
 namespace
 {
@@ -56,12 +58,6 @@ CComparison Compare(cairo_surface_t* ours, cairo_surface_t* reference)
         }
     }
     return result;
-}
-
-std::uint32_t PixelAt(cairo_surface_t* surface, int x, int y)
-{
-    return reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(surface) +
-                                                  y * cairo_image_surface_get_stride(surface))[x];
 }
 
 } // namespace

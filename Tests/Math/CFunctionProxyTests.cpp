@@ -6,6 +6,7 @@
 #include "Runtime/CObjectsFactory.h"
 #include "Serialization/CTypeSerializer.h"
 #include "Tests/Math/FunctionRoundTrip.h"
+#include "Tests/Math/NullOperand.h"
 #include "Tests/Serialization/TestTreeStream.h"
 
 #include <gtest/gtest.h>
@@ -19,12 +20,7 @@ namespace
 using namespace Corvel::Math;
 using Corvel::Serialization::CTypeSerializer;
 using Corvel::Test::CTestTreeStream;
-
-void StoreNull(CTestTreeStream& stream, const char* name)
-{
-    const CTypeSerializer null(nullptr);
-    stream.WriteObject(name, null);
-}
+using Corvel::Test::StoreNull;
 
 void StoreFunction(CTestTreeStream& stream, const char* name, const IFunction& function)
 {

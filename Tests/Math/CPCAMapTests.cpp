@@ -1,5 +1,7 @@
 #include "Math/CPCAMap.h"
 
+#include "Tests/Math/PCASamples.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -10,12 +12,7 @@ namespace {
 
 using Corvel::Math::CPCAMap;
 using Corvel::Math::CPCAnalysis;
-
-void AddSamples(CPCAnalysis& analysis, const std::vector<std::vector<double>>& samples)
-{
-    for (const std::vector<double>& sample : samples)
-        analysis.AddSample(sample.data());
-}
+using Corvel::Test::AddSamples;
 
 // Uncorrelated variables of variances 1 < 16 < 64 around a mean of 0, so the
 // eigenvectors are the axes up to sign and every projection is exact: the map's first

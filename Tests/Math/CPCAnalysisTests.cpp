@@ -1,5 +1,7 @@
 #include "Math/CPCAnalysis.h"
 
+#include "Tests/Math/PCASamples.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,12 +11,7 @@
 namespace {
 
 using Corvel::Math::CPCAnalysis;
-
-void AddSamples(CPCAnalysis& analysis, const std::vector<std::vector<double>>& samples)
-{
-    for (const std::vector<double>& sample : samples)
-        analysis.AddSample(sample.data());
-}
+using Corvel::Test::AddSamples;
 
 // No sample and no result, with the analysis due.
 void ExpectEmptyAndDirty(const CPCAnalysis& analysis)

@@ -54,19 +54,19 @@ private:
 
 int CCountedLine::s_Live = 0;
 
-struct SPoint
+struct SCurvePoint
 {
     double time;
     double value;
 };
 
-std::unique_ptr<CSweptCurvesFunction> MakeHistory(std::uint32_t ringSize, const std::vector<SPoint>& points,
-                                                  double defaultValue = -1.0)
+std::unique_ptr<CSweptCurvesFunction>
+MakeCurvesHistory(std::uint32_t ringSize, const std::vector<SCurvePoint>& points, double defaultValue = -1.0)
 {
     auto history = std::make_unique<CSweptCurvesFunction>();
     history->SetPointsCount(ringSize);
     history->SetDefaultCurve(CConstantFunction(defaultValue));
-    for (const SPoint& point : points)
+    for (const SCurvePoint& point : points)
         EXPECT_TRUE(history->AddCurve(CConstantFunction(point.value), point.time));
     return history;
 }
@@ -138,7 +138,7 @@ TEST(CSweptCurvesFunction, RegisteredAndSurvivesTheRoundTrip)
     EXPECT_EQ(Runtime::CreateObject(CSweptCurvesFunction::kClassID, IFunction::kInterfaceID), nullptr);
 
     // A partly filled ring stores its empty slots as null.
-    auto history = MakeHistory(8, {{0, 1}, {0.5, 4}, {2, -2}}, 0.5);
+    auto history = MakeCurvesHistory(8, {{0, 1}, {0.5, 4}, {2, -2}}, 0.5);
     CDoubleLinearTable table;
     table.SetCount(3);
     table.SetMin(-4.0);
@@ -149,13 +149,13 @@ TEST(CSweptCurvesFunction, RegisteredAndSurvivesTheRoundTrip)
     EXPECT_TRUE(history->AddCurve(CDoubleLinearLUTFunction(table), 3.0));
     EXPECT_TRUE(Corvel::Test::SurvivesRoundTrip<IBinaryFunction>(*history, -4.0, 4.0));
 
-    auto wrapped = MakeHistory(2, {{0, 1}, {1, 2}, {3, 7}}, 0.5);
+    auto wrapped = MakeCurvesHistory(2, {{0, 1}, {1, 2}, {3, 7}}, 0.5);
     EXPECT_TRUE(Corvel::Test::SurvivesRoundTrip<IBinaryFunction>(*wrapped, -4.0, 4.0));
 }
 
 TEST(CSweptCurvesFunction, MissingVersionDoesNotCount)
 {
-    const auto source = MakeHistory(4, {{0, 1}, {1, 2}});
+    const auto source = MakeCurvesHistory(4, {{0, 1}, {1, 2}});
     CTestTreeStream stream;
     source->Serialize(stream);
     stream.Remove("version");
@@ -166,7 +166,7 @@ TEST(CSweptCurvesFunction, MissingVersionDoesNotCount)
 
 TEST(CSweptCurvesFunction, AStoredNullDefaultCurveIsAFailedRead)
 {
-    const auto source = MakeHistory(4, {{0, 1}, {1, 2}}, 9.0);
+    const auto source = MakeCurvesHistory(4, {{0, 1}, {1, 2}}, 9.0);
     for (const bool partial : {false, true})
     {
         CTestTreeStream stream;
@@ -174,7 +174,7 @@ TEST(CSweptCurvesFunction, AStoredNullDefaultCurveIsAFailedRead)
         stream.WriteObject("defaultValue", Serialization::CTypeSerializer(nullptr));
         stream.SetPartial(partial);
 
-        auto history = MakeHistory(4, {}, 5.0);
+        auto history = MakeCurvesHistory(4, {}, 5.0);
         EXPECT_EQ(history->DeSerialize(stream), partial);
         // Full: the constant 0 takes over; partial: the current default stays.
         EXPECT_EQ(history->Evaluate(-5.0, 1.0), partial ? 5.0 : 0.0);
@@ -210,14 +210,14 @@ TEST(CSweptCurvesFunction, HostileDocumentsAreRejectedAndTheHistoryKept)
          }},
     };
 
-    const auto document = MakeHistory(4, {{0, 10}, {1, 20}, {2, 30}}, 5.0);
+    const auto document = MakeCurvesHistory(4, {{0, 10}, {1, 20}, {2, 30}}, 5.0);
     for (const SHostile& c : cases)
     {
         CTestTreeStream stream;
         document->Serialize(stream);
         c.spoil(stream);
 
-        auto history = MakeHistory(2, {{0, -1}, {3, -4}, {4, -8}}, 6.0);
+        auto history = MakeCurvesHistory(2, {{0, -1}, {3, -4}, {4, -8}}, 6.0);
         const std::vector<double> before = Sample(*history);
         EXPECT_FALSE(history->DeSerialize(stream)) << c.what;
         EXPECT_EQ(history->GetRingSize(), 2) << c.what;
@@ -230,14 +230,14 @@ TEST(CSweptCurvesFunction, HostileDocumentsAreRejectedAndTheHistoryKept)
     CTestTreeStream forged;
     document->Serialize(forged);
     forged.GetChild("values")->WriteInt32("valueCount", INT32_MAX);
-    auto history = MakeHistory(4, {{0, 3}}, 6.0);
+    auto history = MakeCurvesHistory(4, {{0, 3}}, 6.0);
     EXPECT_FALSE(history->DeSerialize(forged));
     EXPECT_EQ(history->GetRingSize(), 4);
 }
 
 TEST(CSweptCurvesFunction, ReadingHistoriesAllocatesNothing)
 {
-    const auto curves = MakeHistory(4, {{0, 1}, {0.5, 2}, {1, 4}, {2, 8}, {3, 16}}, 0.5);
+    const auto curves = MakeCurvesHistory(4, {{0, 1}, {0.5, 2}, {1, 4}, {2, 8}, {3, 16}}, 0.5);
     CSweptValues values;
     values.SetPointsCount(4);
     for (int i = 0; i < 6; ++i)

@@ -28,13 +28,13 @@ using namespace Corvel::Math;
 using Corvel::Runtime::CreateObject;
 using Corvel::Runtime::GetObjectFactory;
 
-struct SRegistration
+struct STypeRegistration
 {
     const char* classID;
     const char* interfaceID;
 };
 
-const SRegistration kRegistrations[] = {
+const STypeRegistration kRegistrations[] = {
     {"{8794ACBA-1CC8-4ab8-902F-3A2C352E66CE}", IConstant::kInterfaceID},       // CConstant
     {"{D21815E0-885C-4996-B493-90E08E953055}", IBinaryFunction::kInterfaceID}, // CConstantBinaryFunction
     {"{83F37E7C-0ABF-4083-9F35-DD6310CC0951}", IConstant::kInterfaceID},       // CConstantComposition
@@ -71,7 +71,7 @@ TEST(FunctionTypeInfoTests, InterfaceIdentifiersAreExact)
 
 TEST(FunctionTypeInfoTests, EachClassIsCreatedOnlyForItsExactIdentifiers)
 {
-    for (const SRegistration& entry : kRegistrations) {
+    for (const STypeRegistration& entry : kRegistrations) {
         SCOPED_TRACE(entry.classID);
         for (const char* interfaceID : kInterfaces) {
             void* object = CreateObject(entry.classID, interfaceID);
@@ -107,7 +107,7 @@ TEST(FunctionTypeInfoTests, EvaluationAllocatesNothing)
 {
     // Factory-made objects are evaluable, so every class is covered as made.
     double sum = 0.0;
-    for (const SRegistration& entry : kRegistrations) {
+    for (const STypeRegistration& entry : kRegistrations) {
         void* object = CreateObject(entry.classID, entry.interfaceID);
         ASSERT_NE(object, nullptr) << entry.classID;
         const std::string id = entry.interfaceID;

@@ -3,11 +3,12 @@
 #include "Runtime/CObjectsFactory.h"
 #include "Tests/Math/FunctionRoundTrip.h"
 
+#include "Tests/Support/NonFiniteValues.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
-#include <limits>
 #include <memory>
 
 namespace {
@@ -15,10 +16,10 @@ namespace {
 using namespace Corvel::Math;
 namespace FL = Corvel::Math::FunctionsLibrary;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using Corvel::Test::kInf;
+using Corvel::Test::kNaN;
 
-struct SLibraryCase
+struct SBinaryLibraryCase
 {
     const char* name;
     double (*function)(double, double);
@@ -29,7 +30,7 @@ struct SLibraryCase
 
 TEST(TBinaryFunctionTests, LibraryFollowsIeeeRulesAtTheEdges)
 {
-    const SLibraryCase cases[] = {
+    const SBinaryLibraryCase cases[] = {
         {"Max(NaN, 1)", FL::Max, kNaN, 1.0, 1.0},
         {"Max(1, NaN)", FL::Max, 1.0, kNaN, kNaN},
         {"Min(NaN, 1)", FL::Min, kNaN, 1.0, 1.0},
@@ -69,7 +70,7 @@ TEST(TBinaryFunctionTests, LibraryFollowsIeeeRulesAtTheEdges)
         {"X(1, 2)", FL::X, 1.0, 2.0, 1.0},
         {"Y(1, 2)", FL::Y, 1.0, 2.0, 2.0},
     };
-    for (const SLibraryCase& c : cases) {
+    for (const SBinaryLibraryCase& c : cases) {
         const double value = c.function(c.x, c.y);
         if (std::isnan(c.expected))
             EXPECT_TRUE(std::isnan(value)) << c.name << " gave " << value;

@@ -11,11 +11,12 @@
 #include "Tests/Math/FunctionRoundTrip.h"
 #include "Tests/Serialization/TestTreeStream.h"
 
+#include "Tests/Support/NonFiniteValues.h"
+
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <cmath>
-#include <limits>
 #include <memory>
 #include <string>
 
@@ -25,8 +26,8 @@ namespace
 using namespace Corvel::Math;
 namespace FL = Corvel::Math::FunctionsLibrary;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+using Corvel::Test::kInf;
+using Corvel::Test::kNaN;
 
 struct SLibraryCase
 {

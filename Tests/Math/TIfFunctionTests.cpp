@@ -10,23 +10,23 @@
 #include "Math/FunctionsLibrary.h"
 #include "Math/TFunction.h"
 #include "Runtime/CObjectsFactory.h"
-#include "Serialization/CTypeSerializer.h"
 #include "Tests/Math/FunctionRoundTrip.h"
+#include "Tests/Math/NullOperand.h"
 #include "Tests/Serialization/TestTreeStream.h"
+#include "Tests/Support/NonFiniteValues.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <limits>
 #include <memory>
 
 namespace {
 
 using namespace Corvel::Math;
-using Corvel::Serialization::CTypeSerializer;
 using Corvel::Test::CTestTreeStream;
+using Corvel::Test::StoreNull;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using Corvel::Test::kNaN;
 
 // Counts its evaluations; never stored.
 class CCountingFunction : public CConstantFunction
@@ -56,12 +56,6 @@ template <class I>
 std::unique_ptr<I> Create(const char* classID)
 {
     return std::unique_ptr<I>(static_cast<I*>(Corvel::Runtime::CreateObject(classID, I::kInterfaceID)));
-}
-
-void StoreNull(CTestTreeStream& stream, const char* name)
-{
-    const CTypeSerializer null(nullptr);
-    stream.WriteObject(name, null);
 }
 
 TEST(TIfFunctionTests, ZeroAndNaNConditionsChooseTheThirdOperand)

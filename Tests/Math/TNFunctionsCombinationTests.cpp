@@ -7,6 +7,7 @@
 #include "Runtime/CObjectsFactory.h"
 #include "Serialization/CTypeSerializer.h"
 #include "Tests/Math/FunctionRoundTrip.h"
+#include "Tests/Math/NullOperand.h"
 #include "Tests/Serialization/TestTreeStream.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@ namespace {
 using namespace Corvel::Math;
 using Corvel::Serialization::CTypeSerializer;
 using Corvel::Test::CTestTreeStream;
+using Corvel::Test::StoreNull;
 
 std::unique_ptr<CConstantsCombination> MakeConstants(double a, double b, const IBinaryFunction& combine)
 {
@@ -28,13 +30,6 @@ std::unique_ptr<IConstant> CreateConstantsCombination()
 {
     return std::unique_ptr<IConstant>(
         static_cast<IConstant*>(Corvel::Runtime::CreateObject(CConstantsCombination::kClassID, IConstant::kInterfaceID)));
-}
-
-// A stored operand replaced by a null one, as CTypeSerializer writes it.
-void StoreNull(CTestTreeStream& stream, const char* name)
-{
-    const CTypeSerializer null(nullptr);
-    stream.WriteObject(name, null);
 }
 
 // The shared instances must survive any combination that borrowed them: a

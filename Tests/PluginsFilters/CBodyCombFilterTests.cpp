@@ -6,6 +6,7 @@
 #include "Tests/Audio/DSP/Filters/WorkRecordTestSupport.h"
 #include "Tests/Audio/DSP/TestAudioBuffers.h"
 #include "Tests/Support/CountingAllocator.h"
+#include "Tests/PluginsFilters/StrumfoldTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -21,19 +22,8 @@ namespace {
 using namespace Corvel::Audio::DSP;
 using TestSupport::CTestAudioBuffers;
 using TestSupport::SetUpWithDefaults;
-
-constexpr double kTwoPi = 6.283185307179586;
-
-CProcessData Block(CTestAudioBuffers& in, CTestAudioBuffers& out, std::int32_t samples,
-                   const IConstFilterPropertiesVariations* variations = nullptr)
-{
-    CProcessData data;
-    data.inputs = &in.Streams();
-    data.outputs = &out.Streams();
-    data.sampleCount = samples;
-    data.variations = variations;
-    return data;
-}
+using TestHelpers::Block;
+using TestHelpers::kTwoPi;
 
 void SetParams(IFilter& filter, double thickness, double amount, double phase)
 {

@@ -4,6 +4,7 @@
 #include "Tests/Audio/DSP/Filters/SingleParamRamp.h"
 #include "Tests/Audio/DSP/TestAudioBuffers.h"
 #include "Tests/Support/CountingAllocator.h"
+#include "Tests/PluginsFilters/StrumfoldTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -22,19 +23,8 @@ using TestSupport::CSingleParamRamp;
 using TestSupport::CTestAudioBuffers;
 using TestSupport::SetParam;
 using TestSupport::SetUpWithDefaults;
-
-constexpr double kTwoPi = 6.283185307179586;
-
-CProcessData Block(CTestAudioBuffers& in, CTestAudioBuffers& out, std::int32_t samples,
-                   const IConstFilterPropertiesVariations* variations = nullptr)
-{
-    CProcessData data;
-    data.inputs = &in.Streams();
-    data.outputs = &out.Streams();
-    data.sampleCount = samples;
-    data.variations = variations;
-    return data;
-}
+using TestHelpers::Block;
+using TestHelpers::kTwoPi;
 
 // The audio-cookbook low-pass written with a0 normalisation, run in double.
 struct CReferenceLowPass

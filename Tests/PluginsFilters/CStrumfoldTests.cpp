@@ -8,6 +8,7 @@
 #include "DataModel/ObjectMetadataHelpers.h"
 #include "Tests/Audio/DSP/TestAudioBuffers.h"
 #include "Tests/Support/ParamValueText.h"
+#include "Tests/PluginsFilters/StrumfoldTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -28,10 +29,9 @@ using Corvel::DataModel::Objects::kParamBoolean;
 using Corvel::DataModel::Objects::kParamInteger;
 using Corvel::DataModel::Objects::kParamReal;
 using TestSupport::CTestAudioBuffers;
-
-constexpr double kTwoPi = 6.283185307179586;
-constexpr double kRate = 48000.0;
-constexpr std::int32_t kBlock = 512;
+using TestHelpers::kBlock;
+using TestHelpers::kRate;
+using TestHelpers::kTwoPi;
 
 void Prepare(IFilter& filter, std::int32_t channels = 1)
 {

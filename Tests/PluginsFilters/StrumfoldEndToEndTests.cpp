@@ -18,6 +18,7 @@
 #include "Tests/Audio/Plugin/InternalsTestSupport.h"
 #include "Tests/Audio/Plugin/TemporaryHome.h"
 #include "Tests/Support/CountingAllocator.h"
+#include "Tests/PluginsFilters/StrumfoldTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -40,17 +41,12 @@ namespace
 using namespace Corvel::Audio;
 using Plugin::TestSupport::CHostParamAdapter;
 using Corvel::Audio::DSP::TestSupport::CTestAudioBuffers;
+using TestHelpers::Input;
+using TestHelpers::kBlock;
+using TestHelpers::kRate;
 
 constexpr double kPi = 3.141592653589793;
-constexpr double kRate = 48000.0;
-constexpr std::int32_t kBlock = 512;
 constexpr float kInputAmplitude = 0.25f;
-
-// Plug-in input index of a chain parameter: the internals put "Bypass" first.
-constexpr std::int32_t Input(std::int32_t chainParam)
-{
-    return chainParam + 1;
-}
 
 // The product inside the plug-in internals, with host adapters and stereo buffers, run
 // in the wrapper's per-block call order. Nothing of a block allocates in the driver.

@@ -9,6 +9,7 @@
 #include "Tests/AppEngine/PCActionsTestSupport.h"
 #include "Tests/Audio/Plugin/InternalsTestSupport.h"
 #include "Tests/Audio/Plugin/TemporaryHome.h"
+#include "Tests/PluginsFilters/StrumfoldTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml2.h>
@@ -26,12 +27,7 @@ namespace
 
 using namespace Corvel;
 using Audio::Plugin::TestSupport::CHostParamAdapter;
-
-// Plug-in input index of a chain parameter: the internals put "Bypass" first.
-constexpr std::int32_t Input(std::int32_t chainParam)
-{
-    return chainParam + 1;
-}
+using TestHelpers::Input;
 
 // The product in its plug-in internals with a wrapper's host adapters, which the preset
 // saving reads.

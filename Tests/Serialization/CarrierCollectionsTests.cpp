@@ -1,8 +1,5 @@
 // The collection helpers and the runtime reader over the real carriers: the
 // XML document for full streams, the incremental memory object for partial ones.
-#include "Containers/CExpGrowthStrategy.h"
-#include "Containers/TDynamicVector.h"
-#include "Containers/TMemoryCopier.h"
 #include "Serialization/CIncrementalMemDataObject.h"
 #include "Serialization/CMemDataObject.h"
 #include "Serialization/CXmlDataObject.h"
@@ -12,6 +9,8 @@
 #include "Serialization/TStdContainerDeSerializer.h"
 #include "Serialization/TVectorDeSerializer.h"
 #include "Serialization/TVectorSerializer.h"
+
+#include "Tests/Serialization/DoubleVector.h"
 
 #include <gtest/gtest.h>
 
@@ -23,15 +22,8 @@ using namespace Corvel::Serialization;
 
 namespace {
 
-using DoubleVector = Corvel::Core::TDynamicVector<double, Corvel::Core::CExpGrowthStrategy, Corvel::Core::TMemoryCopier>;
-
-void Fill(DoubleVector& vector, std::initializer_list<double> values)
-{
-    vector.SetSize(static_cast<std::int32_t>(values.size()), true);
-    std::int32_t i = 0;
-    for (double value : values)
-        vector[i++] = value;
-}
+using Corvel::Test::DoubleVector;
+using Corvel::Test::Fill;
 
 void WriteDoubles(IWriteDataStream& stream, std::int32_t count, std::int32_t stored)
 {

@@ -2,9 +2,7 @@
 #include "Serialization/TVectorDeSerializer.h"
 #include "Serialization/TVectorSerializer.h"
 
-#include "Containers/CExpGrowthStrategy.h"
-#include "Containers/TDynamicVector.h"
-#include "Containers/TMemoryCopier.h"
+#include "Tests/Serialization/DoubleVector.h"
 #include "Tests/Serialization/TestTreeStream.h"
 #include "Tests/Support/CountingAllocator.h"
 
@@ -18,15 +16,8 @@ using Corvel::Test::CTestTreeStream;
 
 namespace {
 
-using DoubleVector = Corvel::Core::TDynamicVector<double, Corvel::Core::CExpGrowthStrategy, Corvel::Core::TMemoryCopier>;
-
-void Fill(DoubleVector& vector, std::initializer_list<double> values)
-{
-    vector.SetSize(static_cast<std::int32_t>(values.size()), true);
-    std::int32_t i = 0;
-    for (double value : values)
-        vector[i++] = value;
-}
+using Corvel::Test::DoubleVector;
+using Corvel::Test::Fill;
 
 std::vector<double> Values(const DoubleVector& vector)
 {

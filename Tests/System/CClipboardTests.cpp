@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "Tests/Support/TakeText.h"
+
 namespace Corvel::System {
 namespace {
 
@@ -23,12 +25,7 @@ std::vector<std::string> ListFormats(IClipboard& clipboard)
     return names;
 }
 
-std::string TakeText(char* text)
-{
-    std::string copy = text != nullptr ? text : "<null>";
-    delete[] text;
-    return copy;
-}
+using Test::TakeText;
 
 class CClipboardTest : public ::testing::Test
 {

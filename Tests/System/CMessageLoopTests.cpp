@@ -20,32 +20,14 @@
 #include "System/CTimerSerializer.h"
 #include "Tests/Support/CManualClock.h"
 #include "Tests/Support/CMessageLoopProbe.h"
+#include "Tests/System/CFunctionCommand.h"
 
 namespace Corvel::System {
 namespace {
 
+using Test::CFunctionCommand;
 using Test::CManualClock;
 using Test::CMessageLoopProbe;
-
-class CFunctionCommand : public Core::ICommand
-{
-public:
-    explicit CFunctionCommand(std::function<void()> body, std::atomic<int>* destroyed = nullptr)
-        : m_Body(std::move(body))
-        , m_Destroyed(destroyed)
-    {
-    }
-    ~CFunctionCommand() override
-    {
-        if (m_Destroyed != nullptr)
-            ++*m_Destroyed;
-    }
-    void Execute() override { m_Body(); }
-
-private:
-    std::function<void()> m_Body;
-    std::atomic<int>* m_Destroyed;
-};
 
 // Values recorded on the loop thread, read by the test once enough have come.
 class CRunLog

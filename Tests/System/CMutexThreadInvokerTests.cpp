@@ -9,11 +9,11 @@
 namespace Corvel::System {
 namespace {
 
-class CCountingCommand : public Core::ICommand
+class CSerialCountingCommand : public Core::ICommand
 {
 public:
-    CCountingCommand(int& runs, std::atomic<int>& destroyed) : m_Runs(runs), m_Destroyed(destroyed) {}
-    ~CCountingCommand() override { ++m_Destroyed; }
+    CSerialCountingCommand(int& runs, std::atomic<int>& destroyed) : m_Runs(runs), m_Destroyed(destroyed) {}
+    ~CSerialCountingCommand() override { ++m_Destroyed; }
     // A plain increment: overlapping runs would be a data race.
     void Execute() override { ++m_Runs; }
 
@@ -27,10 +27,10 @@ TEST(CMutexThreadInvoker, InvokeAndPostRunBeforeReturning)
     CMutexThreadInvoker invoker;
     int runs = 0;
     std::atomic<int> destroyed{0};
-    EXPECT_TRUE(invoker.Post(new CCountingCommand(runs, destroyed), 1));
+    EXPECT_TRUE(invoker.Post(new CSerialCountingCommand(runs, destroyed), 1));
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(destroyed, 1);
-    CCountingCommand borrowed(runs, destroyed);
+    CSerialCountingCommand borrowed(runs, destroyed);
     EXPECT_TRUE(invoker.Invoke(&borrowed, 0));
     EXPECT_EQ(runs, 2);
     EXPECT_EQ(destroyed, 1);
@@ -43,7 +43,7 @@ TEST(CMutexThreadInvoker, CommandsFromSeveralThreadsNeverOverlap)
     CMutexThreadInvoker invoker;
     int runs = 0;
     std::atomic<int> destroyed{0};
-    CCountingCommand shared(runs, destroyed);
+    CSerialCountingCommand shared(runs, destroyed);
     std::thread other([&] {
         for (int i = 0; i < 2000; ++i)
             invoker.Post(&shared, 0);

@@ -9,21 +9,12 @@
 
 #include "Platform/ProcessRunner/ProcessRunner.h"
 #include "System/IFindFileCheck.h"
+#include "Tests/Support/TakeText.h"
 #include "Tests/System/TemporaryFolder.h"
 
 using namespace Corvel::System;
 using Corvel::Test::CTemporaryFolder;
-
-namespace {
-
-std::string Take(char* text)
-{
-    std::string result = text ? text : "<null>";
-    delete[] text;
-    return result;
-}
-
-} // namespace
+using Corvel::Test::TakeText;
 
 TEST(FileHelpers, ExistenceAndKind)
 {
@@ -119,13 +110,13 @@ TEST(FileHelpers, FindFileInDirectoryFindsBundlesInPlainFolders)
 
     char* result = reinterpret_cast<char*>(1);
     EXPECT_TRUE(FindFileInDirectory(folder.Path().c_str(), "Amp.vst3", result, false, nullptr));
-    EXPECT_EQ(Take(result), folder / "Sub/Deep/Amp.vst3");
+    EXPECT_EQ(TakeText(result), folder / "Sub/Deep/Amp.vst3");
 
     result = reinterpret_cast<char*>(1);
     EXPECT_FALSE(FindFileInDirectory(folder.Path().c_str(), "Hidden.vst3", result, false, nullptr));
     EXPECT_EQ(result, nullptr);
     EXPECT_TRUE(FindFileInDirectory(folder.Path().c_str(), "Hidden.vst3", result, true, nullptr));
-    EXPECT_EQ(Take(result), folder / "Other.bundle/Contents/Hidden.vst3");
+    EXPECT_EQ(TakeText(result), folder / "Other.bundle/Contents/Hidden.vst3");
 
     EXPECT_FALSE(FindFileInDirectory(folder.Path().c_str(), "Plain.vst3", result, true, nullptr)) << "files never match";
     EXPECT_FALSE(FindFileInDirectory(folder.Path().c_str(), "Contents", result, true, nullptr))
@@ -149,7 +140,7 @@ TEST(FileHelpers, FindFileInDirectoryLetsTheCheckDecide)
     CRecordingCheck check("Renamed.vst3");
     char* result = nullptr;
     EXPECT_TRUE(FindFileInDirectory(folder.Path().c_str(), "Original.vst3", result, false, &check));
-    EXPECT_EQ(Take(result), folder / "Sub/Renamed.vst3");
+    EXPECT_EQ(TakeText(result), folder / "Sub/Renamed.vst3");
     ASSERT_EQ(check.names.size(), 1u);
     EXPECT_EQ(check.folders[0], folder / "Sub");
     EXPECT_EQ(check.names[0], "Renamed.vst3");

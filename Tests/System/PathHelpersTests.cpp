@@ -4,17 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include "Tests/Support/TakeText.h"
+
 using Corvel::Core::CCharString;
 using namespace Corvel::System;
 
 namespace {
 
-std::string Take(char* text)
-{
-    std::string result = text ? text : "<null>";
-    delete[] text;
-    return result;
-}
+using Corvel::Test::TakeText;
 
 struct SEditCase
 {
@@ -69,22 +66,22 @@ TEST(PathHelpers, NormalizePathCancelsLongChainsOfParents)
 
 TEST(PathHelpers, NameParts)
 {
-    EXPECT_EQ(Take(GetFileName("/x/y/")), "y");
-    EXPECT_EQ(Take(GetFileName("/x/y")), "y");
-    EXPECT_EQ(Take(GetFileName("y")), "y");
-    EXPECT_EQ(Take(GetFileName("/")), "");
-    EXPECT_EQ(Take(GetFileName(nullptr)), "");
+    EXPECT_EQ(TakeText(GetFileName("/x/y/")), "y");
+    EXPECT_EQ(TakeText(GetFileName("/x/y")), "y");
+    EXPECT_EQ(TakeText(GetFileName("y")), "y");
+    EXPECT_EQ(TakeText(GetFileName("/")), "");
+    EXPECT_EQ(TakeText(GetFileName(nullptr)), "");
 
-    EXPECT_EQ(Take(GetFileExtension("a.b/c")), ".b/c");
-    EXPECT_EQ(Take(GetFileExtension("abc")), "");
-    EXPECT_EQ(Take(GetFileExtension("x.tar.gz")), ".gz");
+    EXPECT_EQ(TakeText(GetFileExtension("a.b/c")), ".b/c");
+    EXPECT_EQ(TakeText(GetFileExtension("abc")), "");
+    EXPECT_EQ(TakeText(GetFileExtension("x.tar.gz")), ".gz");
 
-    EXPECT_EQ(Take(GetDirectoryPath("/a/b")), "/a/");
-    EXPECT_EQ(Take(GetDirectoryPath("b")), "");
+    EXPECT_EQ(TakeText(GetDirectoryPath("/a/b")), "/a/");
+    EXPECT_EQ(TakeText(GetDirectoryPath("b")), "");
 
-    EXPECT_EQ(Take(GetFileNameWithoutExtension("/p/A.preset")), "A");
-    EXPECT_EQ(Take(GetFileNameWithoutExtension("/p.d/noext")), "noext");
-    EXPECT_EQ(Take(GetFileNameWithoutExtension("/p/Amp.vst3/")), "Amp");
+    EXPECT_EQ(TakeText(GetFileNameWithoutExtension("/p/A.preset")), "A");
+    EXPECT_EQ(TakeText(GetFileNameWithoutExtension("/p.d/noext")), "noext");
+    EXPECT_EQ(TakeText(GetFileNameWithoutExtension("/p/Amp.vst3/")), "Amp");
 }
 
 TEST(PathHelpers, SimpleEdits)

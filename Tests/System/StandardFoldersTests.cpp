@@ -6,9 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include "Tests/Support/TakeText.h"
+
 using namespace Corvel::System;
 
 namespace {
+
+using Corvel::Test::TakeText;
 
 // Sets or removes an environment variable for the life of the object.
 class CScopedVariable
@@ -37,13 +41,6 @@ private:
     std::optional<std::string> m_Old;
 };
 
-std::string Take(char* text)
-{
-    std::string result = text ? text : "<null>";
-    delete[] text;
-    return result;
-}
-
 } // namespace
 
 TEST(StandardFolders, FollowTheHomeFolderAndTheBaseFolderVariables)
@@ -53,26 +50,26 @@ TEST(StandardFolders, FollowTheHomeFolderAndTheBaseFolderVariables)
     CScopedVariable data("XDG_DATA_HOME", nullptr);
     CScopedVariable config("XDG_CONFIG_HOME", nullptr);
 
-    EXPECT_EQ(Take(GetUserDocumentsFolder()), "/tmp/corvel-home/Documents");
-    EXPECT_EQ(Take(GetUserLibraryFolder()), "/tmp/corvel-home/.local/share");
-    EXPECT_EQ(Take(GetUserPreferencesFolder()), "/tmp/corvel-home/.config");
-    EXPECT_EQ(Take(GetProgramFilesFolder()), "/opt");
-    EXPECT_EQ(Take(GetProgramFilesX64Folder()), "/opt");
-    EXPECT_EQ(Take(GetProgramFilesX86Folder()), "/opt");
+    EXPECT_EQ(TakeText(GetUserDocumentsFolder()), "/tmp/corvel-home/Documents");
+    EXPECT_EQ(TakeText(GetUserLibraryFolder()), "/tmp/corvel-home/.local/share");
+    EXPECT_EQ(TakeText(GetUserPreferencesFolder()), "/tmp/corvel-home/.config");
+    EXPECT_EQ(TakeText(GetProgramFilesFolder()), "/opt");
+    EXPECT_EQ(TakeText(GetProgramFilesX64Folder()), "/opt");
+    EXPECT_EQ(TakeText(GetProgramFilesX86Folder()), "/opt");
 
     {
         CScopedVariable absoluteData("XDG_DATA_HOME", "/srv/data");
         CScopedVariable absoluteDocuments("XDG_DOCUMENTS_DIR", "/srv/docs");
         // The base-folder rules ignore relative values.
         CScopedVariable relativeConfig("XDG_CONFIG_HOME", "relative/config");
-        EXPECT_EQ(Take(GetUserLibraryFolder()), "/srv/data");
-        EXPECT_EQ(Take(GetUserDocumentsFolder()), "/srv/docs");
-        EXPECT_EQ(Take(GetUserPreferencesFolder()), "/tmp/corvel-home/.config");
+        EXPECT_EQ(TakeText(GetUserLibraryFolder()), "/srv/data");
+        EXPECT_EQ(TakeText(GetUserDocumentsFolder()), "/srv/docs");
+        EXPECT_EQ(TakeText(GetUserPreferencesFolder()), "/tmp/corvel-home/.config");
     }
 
     // Without a usable HOME the password database still knows the home folder.
     CScopedVariable relativeHome("HOME", "not/absolute");
-    const std::string library = Take(GetUserLibraryFolder());
+    const std::string library = TakeText(GetUserLibraryFolder());
     if (library != "<null>")
     {
         EXPECT_EQ(library[0], '/');

@@ -89,11 +89,6 @@ std::string PreprocessedSkin()
     return writer.ParseFile(Skin().SkinPath().c_str()) ? std::string(writer.GetXmlText()) : std::string();
 }
 
-double Milliseconds(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
 // Each iteration times, in turn, the yardstick's read, the whole load with the first draw
 // and the pre-parse alone, so that what drifts on a shared machine hits all three alike;
 // the unloads between them are not timed. Reports the medians and their ratios.
@@ -122,19 +117,19 @@ void BM_SkinWidgetLoadAgainstSaxRead(benchmark::State& state)
                 reader->parse(source);
                 benchmark::DoNotOptimize(reader.get());
             }
-            sax.push_back(Milliseconds(start));
+            sax.push_back(Bench::MillisecondsSince(start));
 
             start = std::chrono::steady_clock::now();
             const bool loaded = widget.LoadSkinFile(path.c_str(), 2.0);
             Bench::DrawSkinFirstFrame(widget);
-            load.push_back(Milliseconds(start));
+            load.push_back(Bench::MillisecondsSince(start));
             if (!loaded || CountWidgets(widget) < 100)
                 state.SkipWithError("the skin did not load its knobs");
             widget.UnloadSkin();
 
             start = std::chrono::steady_clock::now();
             const bool preParsed = widget.PreParse(path.c_str()) != nullptr;
-            preParse.push_back(Milliseconds(start));
+            preParse.push_back(Bench::MillisecondsSince(start));
             if (!preParsed)
                 state.SkipWithError("the skin did not pre-parse");
             widget.UnloadSkin();

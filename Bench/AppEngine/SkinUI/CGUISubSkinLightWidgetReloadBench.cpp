@@ -37,10 +37,10 @@ std::string MakeContent(const char* prefix)
     return skin + "</SKIN>\n";
 }
 
-class CSkinFolder
+class CSubSkinFolder
 {
 public:
-    CSkinFolder()
+    CSubSkinFolder()
     {
         m_Folder = Test::ProcessTempFolder("corvel-skinui-bench") / "subskin";
         std::filesystem::create_directories(m_Folder);
@@ -55,16 +55,11 @@ private:
     std::filesystem::path m_Folder;
 };
 
-double Milliseconds(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
 // Each iteration times a reload of the sub-skin and a load of the same content into the
 // plain skin widget, in turn, so that what drifts on a shared machine hits both alike.
 void BM_SubSkinReloadAgainstSkinWidgetLoad(benchmark::State& state)
 {
-    const CSkinFolder folder;
+    const CSubSkinFolder folder;
     AppEngine::CGUISkinWidget enclosing;
     if (!enclosing.LoadSkinFile(folder.Path("main.xml").c_str(), 1.0))
     {
@@ -91,12 +86,12 @@ void BM_SubSkinReloadAgainstSkinWidgetLoad(benchmark::State& state)
         auto start = std::chrono::steady_clock::now();
         src->SetValue(relative[turn]);
         invoker->Flush();
-        reload.push_back(Milliseconds(start));
+        reload.push_back(Bench::MillisecondsSince(start));
 
         start = std::chrono::steady_clock::now();
         plain.UnloadSkin();
         const bool loaded = plain.LoadSkinFile(paths[turn].c_str(), 1.0);
-        load.push_back(Milliseconds(start));
+        load.push_back(Bench::MillisecondsSince(start));
         if (!loaded)
             state.SkipWithError("the plain load failed");
         turn = 1 - turn;

@@ -44,9 +44,9 @@ namespace
 {
 
 constexpr int kFrames = 64;
-constexpr int kSide = 40;
-constexpr int kWidth = 200;
-constexpr int kHeight = 80;
+constexpr int kKnobSide = 40;
+constexpr int kWindowWidth = 200;
+constexpr int kWindowHeight = 80;
 constexpr int kSteps = 1000;
 
 using Attributes = Containers::IConstNamedAttributes;
@@ -58,25 +58,25 @@ void DrawFrame(cairo_t* cr, int frame, int y)
 {
     const double grey = (frame * 3 + 40) / 255.0;
     cairo_set_source_rgb(cr, grey / 2, grey / 2, grey / 2);
-    cairo_rectangle(cr, 0, y, kSide, kSide);
+    cairo_rectangle(cr, 0, y, kKnobSide, kKnobSide);
     cairo_fill(cr);
     cairo_set_source_rgb(cr, grey, grey, grey);
-    cairo_arc(cr, kSide / 2.0, y + kSide / 2.0, kSide / 2.0 - 2, 0, 6.2832);
+    cairo_arc(cr, kKnobSide / 2.0, y + kKnobSide / 2.0, kKnobSide / 2.0 - 2, 0, 6.2832);
     cairo_fill(cr);
 }
 
 struct CScene
 {
-    CScene() : window(C2DSize(kWidth, kHeight), 32)
+    CScene() : window(C2DSize(kWindowWidth, kWindowHeight), 32)
     {
         const char* tmp = std::getenv("TMPDIR");
         folder = std::filesystem::path(tmp != nullptr ? tmp : "/tmp") / "skin-knob-bench";
         std::filesystem::create_directories(folder);
         // 32 bits with alpha, as the knob holds the picture it loads, so that both sides blend.
-        strip = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kSide, kFrames * kSide);
+        strip = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kKnobSide, kFrames * kKnobSide);
         cairo_t* cr = cairo_create(strip);
         for (int frame = 0; frame < kFrames; ++frame)
-            DrawFrame(cr, frame, frame * kSide);
+            DrawFrame(cr, frame, frame * kKnobSide);
         cairo_destroy(cr);
         cairo_surface_write_to_png(strip, (folder / "strip.png").c_str());
 
@@ -112,8 +112,11 @@ struct CScene
         std::filesystem::remove_all(folder);
     }
 
-    bool Ready() const { return loaded && knob != nullptr && knob->GetSize() == C2DSize(kSide, kSide); }
-    C2DRectangle Knob() const { return C2DRectangle(knob->GetPosition(), C2DSize(kSide, kSide)); }
+    bool Ready() const
+    {
+        return loaded && knob != nullptr && knob->GetSize() == C2DSize(kKnobSide, kKnobSide);
+    }
+    C2DRectangle Knob() const { return C2DRectangle(knob->GetPosition(), C2DSize(kKnobSide, kKnobSide)); }
     int Frame() const { return knob->GetKnobGraphics().GetDrawer().GetFrameIndex(); }
 
     // The drag step alone: back and forth between two points 50 px apart.
@@ -142,15 +145,16 @@ struct CScene
     void PaintPlain()
     {
         Drag();
-        Bench::PaintStripFrame(window, C2DSize(kWidth, kHeight), strip, Knob(), Frame(), kSide);
+        Bench::PaintStripFrame(window, C2DSize(kWindowWidth, kWindowHeight), strip, Knob(), Frame(),
+                               kKnobSide);
     }
 
     void Collect(const C2DRectangle& area) { dirty.push_back(area); }
 
     CoreUtilities::CMemMessageLog log;
     GUI::CResourcesManager pictures;
-    Bench::CBenchRoot root{C2DSize(kWidth, kHeight)};
-    Layout::CGroupLayoutCell rootCell{kWidth, kHeight, 0, 0, 0, 1};
+    Bench::CBenchRoot root{C2DSize(kWindowWidth, kWindowHeight)};
+    Layout::CGroupLayoutCell rootCell{kWindowWidth, kWindowHeight, 0, 0, 0, 1};
     AppEngine::CGUISkinData skin{nullptr, nullptr, nullptr, nullptr, &log};
     AppEngine::CSkinParser parser{&log};
     AppEngine::CSkinUIElementsHandler handler;

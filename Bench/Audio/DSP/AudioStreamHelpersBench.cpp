@@ -1,6 +1,7 @@
 #include "Audio/DSP/AudioStreamHelpers.h"
 #include "Audio/DSP/CAudioStream.h"
 #include "Audio/DSP/CAudioStreams.h"
+#include "Bench/Audio/DSP/StereoBlockBench.h"
 #include "Bench/Support/PairedTimes.h"
 
 #include <benchmark/benchmark.h>
@@ -16,11 +17,12 @@ using namespace Corvel::Audio::DSP;
 
 namespace {
 
-constexpr int kBlock = 512;
+using Corvel::Audio::DSP::BenchSupport::kBlock;
 
-struct CStereo
+// A quiet stereo block: tiny samples, of opposite sign in the two channels.
+struct CQuietStereo
 {
-    CStereo()
+    CQuietStereo()
         : left(kBlock, 1e-11f)
         , right(kBlock, -1e-11f)
         , elements(new CAudioStream[2])
@@ -37,7 +39,7 @@ struct CStereo
 
 void BM_CopyAudioStreams(benchmark::State& state)
 {
-    CStereo source, destination;
+    CQuietStereo source, destination;
     for (auto _ : state)
     {
         CopyAudioStreams(source.streams, destination.streams, kBlock);
@@ -49,7 +51,7 @@ BENCHMARK(BM_CopyAudioStreams);
 
 void BM_MemcpyStereo(benchmark::State& state)
 {
-    CStereo source, destination;
+    CQuietStereo source, destination;
     for (auto _ : state)
     {
         std::copy(source.left.begin(), source.left.end(), destination.left.begin());
@@ -63,7 +65,7 @@ BENCHMARK(BM_MemcpyStereo);
 // Both in alternating batches: "x_memcpy" = the stream copy ÷ two memcpy-class copies.
 void BM_CopyAudioStreamsAgainstMemcpy(benchmark::State& state)
 {
-    CStereo source, destination, plainDestination;
+    CQuietStereo source, destination, plainDestination;
     Corvel::Bench::CPairedTimes("memcpy", 64).Run(
         state,
         [&] {
@@ -82,7 +84,7 @@ BENCHMARK(BM_CopyAudioStreamsAgainstMemcpy);
 
 void BM_AreAudioStreamsSilent(benchmark::State& state)
 {
-    CStereo quiet;
+    CQuietStereo quiet;
     for (auto _ : state)
         benchmark::DoNotOptimize(AreAudioStreamsSilent(quiet.streams, kSilenceThreshold));
 }
@@ -90,7 +92,7 @@ BENCHMARK(BM_AreAudioStreamsSilent);
 
 void BM_HandWrittenSilenceScan(benchmark::State& state)
 {
-    CStereo quiet;
+    CQuietStereo quiet;
     for (auto _ : state)
     {
         bool silent = true;

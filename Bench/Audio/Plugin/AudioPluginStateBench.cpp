@@ -23,7 +23,7 @@ namespace TestSupport = Corvel::Audio::Plugin::TestSupport;
 namespace
 {
 
-constexpr std::int32_t kParams = 15;
+constexpr std::int32_t kPluginParams = 15;
 
 // Parameter i as both sides hold it: texts that print the same through either writer.
 double ParamValue(std::int32_t i)
@@ -66,7 +66,7 @@ struct CBenchPlugin
     CBenchPlugin()
     {
         TestSupport::CInternalsTestFilter::COptions shape;
-        shape.params = kParams - 1;
+        shape.params = kPluginParams - 1;
         shape.outputs = 0;
         Audio::Plugin::CAudioPluginSetup setup;
         setup.mainFilter = new TestSupport::CInternalsTestFilter(shape);
@@ -142,7 +142,7 @@ struct CPlainState
     int triggers[2][3] = {};
     std::string triggerTypes[2];
     int count = 0;
-    double params[kParams] = {};
+    double params[kPluginParams] = {};
 };
 
 void WriteTrigger(tinyxml2::XMLDocument& document, tinyxml2::XMLElement& root, const char* name)
@@ -174,9 +174,9 @@ std::string WritePlain(const CPlainState& values)
     WriteTrigger(document, *root, "MIDINextPresetSetting");
     WriteTrigger(document, *root, "MIDIPrevPresetSetting");
     tinyxml2::XMLElement* params = document.NewElement("inputParams");
-    params->SetAttribute("count", kParams);
+    params->SetAttribute("count", kPluginParams);
     char key[16];
-    for (std::int32_t i = 0; i < kParams; ++i)
+    for (std::int32_t i = 0; i < kPluginParams; ++i)
     {
         std::snprintf(key, sizeof(key), "p%d", static_cast<int>(i));
         params->SetAttribute(key, values.params[i]);
@@ -223,7 +223,7 @@ bool ReadPlain(const char* text, CPlainState& values)
     {
         params->QueryIntAttribute("count", &values.count);
         char key[16];
-        for (std::int32_t i = 0; i < kParams; ++i)
+        for (std::int32_t i = 0; i < kPluginParams; ++i)
         {
             std::snprintf(key, sizeof(key), "p%d", static_cast<int>(i));
             params->QueryDoubleAttribute(key, &values.params[i]);
@@ -238,7 +238,7 @@ void BM_StateDocumentYardstick(benchmark::State& state)
     values.name = "Default Settings";
     values.root = -1;
     values.programChannel = -1;
-    for (std::int32_t i = 0; i < kParams; ++i)
+    for (std::int32_t i = 0; i < kPluginParams; ++i)
         values.params[i] = ParamValue(i);
 
     // Both sides must do the same work: the yardstick's text is the plug-in's.

@@ -68,9 +68,9 @@ GLFunctions SummingTable()
     return table;
 }
 
-struct CScene
+struct CSurfaceScene
 {
-    CScene() : surface(&function, 0), table(SummingTable())
+    CSurfaceScene() : surface(&function, 0), table(SummingTable())
     {
         for (DataModel::Objects::IParamInfo* axis : {&surface.GetInfo().GetXAxisInfo(),
                                                      &surface.GetInfo().GetYAxisInfo(),
@@ -86,7 +86,7 @@ struct CScene
         Graphics::ColorScaleUpdateFromBytes(scale, 250, 220, 30);
         GUI::OpenGL::SetGLFunctions(&table);
     }
-    ~CScene()
+    ~CSurfaceScene()
     {
         GUI::OpenGL::SetGLFunctions(nullptr);
         object.GetSurfaceViewer().Connect(nullptr);
@@ -147,7 +147,7 @@ struct CScene
 
 void BM_ColorSurfaceFrame(benchmark::State& state)
 {
-    CScene scene;
+    CSurfaceScene scene;
     g_Sum = 0.0;
     scene.DrawPlain();
     const double plain = g_Sum;

@@ -27,8 +27,8 @@ using Corvel::Bench::CPairedTimes;
 namespace
 {
 
-constexpr int kWidth = 1000;
-constexpr int kHeight = 300;
+constexpr int kGraphWidth = 1000;
+constexpr int kGraphHeight = 300;
 constexpr int kClipLeft = 450;
 constexpr int kClipWidth = 100;
 constexpr double kXMax = 20000;
@@ -45,16 +45,20 @@ public:
     mutable std::int64_t evaluations = 0;
 };
 
-struct CScene
+struct CCurveScene
 {
-    CScene() : curve(&function, 0), viewer(&curve), graphics(viewer), bitmap(Core::C2DSize(kWidth, kHeight), 32)
+    CCurveScene()
+        : curve(&function, 0)
+        , viewer(&curve)
+        , graphics(viewer)
+        , bitmap(Core::C2DSize(kGraphWidth, kGraphHeight), 32)
     {
         auto& info = curve.GetInfo();
         info.GetXAxisInfo().SetMaxValue(kXMax);
         info.GetYAxisInfo().SetMinValue(-24);
         info.GetYAxisInfo().SetMaxValue(24);
         info.GetYAxisInfo().SetDefaultValue(0);
-        graphics.SetSize(Core::C2DSize(kWidth, kHeight));
+        graphics.SetSize(Core::C2DSize(kGraphWidth, kGraphHeight));
         graphics.SetColor(Core::CColor(40, 200, 90));
         graphics.SetAntiAlias(true);
         graphics.SetLineWidth(1.5);
@@ -66,7 +70,7 @@ struct CScene
         if (surface == nullptr)
             return;
         if (clipped)
-            Graphics::ClipToRectangle(*surface, Core::C2DRectangle(kClipLeft, 0, kClipWidth, kHeight));
+            Graphics::ClipToRectangle(*surface, Core::C2DRectangle(kClipLeft, 0, kClipWidth, kGraphHeight));
         graphics.Draw(*surface);
         delete surface;
     }
@@ -75,14 +79,14 @@ struct CScene
     void DrawPlain(bool clipped)
     {
         cairo_surface_t* target = cairo_image_surface_create_for_data(
-            static_cast<unsigned char*>(bitmap.GetPixels()), CAIRO_FORMAT_ARGB32, kWidth, kHeight,
-            cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, kWidth));
+            static_cast<unsigned char*>(bitmap.GetPixels()), CAIRO_FORMAT_ARGB32, kGraphWidth, kGraphHeight,
+            cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, kGraphWidth));
         cairo_t* cr = cairo_create(target);
         int first = 0;
-        int last = kWidth - 1;
+        int last = kGraphWidth - 1;
         if (clipped)
         {
-            cairo_rectangle(cr, kClipLeft, 0, kClipWidth, kHeight);
+            cairo_rectangle(cr, kClipLeft, 0, kClipWidth, kGraphHeight);
             cairo_clip(cr);
             first = kClipLeft - 1;
             last = kClipLeft + kClipWidth;
@@ -92,8 +96,8 @@ struct CScene
         cairo_set_antialias(cr, CAIRO_ANTIALIAS_BEST);
         for (int x = first; x <= last; ++x)
         {
-            const double value = function.Evaluate(kXMax * x / (kWidth - 1));
-            const double row = (kHeight - 1) - (value + 24) / 48 * (kHeight - 1) + 0.5;
+            const double value = function.Evaluate(kXMax * x / (kGraphWidth - 1));
+            const double row = (kGraphHeight - 1) - (value + 24) / 48 * (kGraphHeight - 1) + 0.5;
             if (x == first)
                 cairo_move_to(cr, x + 0.5, row);
             else
@@ -112,9 +116,9 @@ struct CScene
 };
 
 // The two sides must draw the same picture (within a level per channel).
-bool SidesAgree(CScene& scene, bool clipped)
+bool SidesAgree(CCurveScene& scene, bool clipped)
 {
-    const std::size_t bytes = static_cast<std::size_t>(kWidth) * kHeight * 4;
+    const std::size_t bytes = static_cast<std::size_t>(kGraphWidth) * kGraphHeight * 4;
     scene.bitmap.Clear();
     scene.DrawPlain(clipped);
     const auto* pixels = static_cast<const unsigned char*>(scene.bitmap.GetPixels());
@@ -127,7 +131,7 @@ bool SidesAgree(CScene& scene, bool clipped)
     return true;
 }
 
-void ReportEvaluations(benchmark::State& state, CScene& scene, bool clipped)
+void ReportEvaluations(benchmark::State& state, CCurveScene& scene, bool clipped)
 {
     if (!SidesAgree(scene, clipped))
         state.SkipWithError("the two sides drew different pictures");
@@ -135,13 +139,13 @@ void ReportEvaluations(benchmark::State& state, CScene& scene, bool clipped)
     scene.DrawOurs(clipped);
     const std::int64_t evaluations = scene.function.evaluations;
     state.counters["evaluations"] = static_cast<double>(evaluations);
-    if (clipped ? evaluations > 102 : evaluations != kWidth)
+    if (clipped ? evaluations > 102 : evaluations != kGraphWidth)
         state.SkipWithError("the graph evaluated its curve a wrong number of times");
 }
 
 void BM_CurveGraphFullDraw(benchmark::State& state)
 {
-    CScene scene;
+    CCurveScene scene;
     ReportEvaluations(state, scene, false);
     CPairedTimes("cairo", 8).Run(
         state, [&scene] { scene.DrawOurs(false); }, [&scene] { scene.DrawPlain(false); });
@@ -149,7 +153,7 @@ void BM_CurveGraphFullDraw(benchmark::State& state)
 
 void BM_CurveGraphClippedDraw(benchmark::State& state)
 {
-    CScene scene;
+    CCurveScene scene;
     ReportEvaluations(state, scene, true);
     CPairedTimes("cairo", 32).Run(
         state, [&scene] { scene.DrawOurs(true); }, [&scene] { scene.DrawPlain(true); });

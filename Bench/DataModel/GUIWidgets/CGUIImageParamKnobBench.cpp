@@ -40,14 +40,14 @@ namespace
 {
 
 constexpr int kFrames = 64;
-constexpr int kSide = 40;
+constexpr int kKnobSide = 40;
 constexpr int kGrid = 10;
-constexpr int kWindow = kGrid * kSide;
+constexpr int kWindow = kGrid * kKnobSide;
 constexpr int kDragged = 55;
 
-struct CScene
+struct CKnobScene
 {
-    CScene() : window(C2DSize(kWindow, kWindow), 32)
+    CKnobScene() : window(C2DSize(kWindow, kWindow), 32)
     {
         for (int i = 0; i < kGrid * kGrid; ++i)
         {
@@ -58,27 +58,30 @@ struct CScene
             auto& knob = *knobs.back();
             knob.GetKnobGraphics().SetImagesCount(kFrames);
             knob.GetControl().SetStepsCount(-1);
-            knob.GetKnobGraphics().SetImage(1, Test::MakeBarStrip(kFrames, kSide, kSide), nullptr);
+            knob.GetKnobGraphics().SetImage(1, Test::MakeBarStrip(kFrames, kKnobSide, kKnobSide), nullptr);
             knob.GetKnobGraphics().UpdateSize();
-            knob.SetPosition(C2DPoint(i % kGrid * kSide, i / kGrid * kSide));
+            knob.SetPosition(C2DPoint(i % kGrid * kKnobSide, i / kGrid * kKnobSide));
             root.AddChild(&knob, 0, nullptr);
         }
         root.GetInvalidatedEvent().Connect(collector);
-        strip = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kSide, kFrames * kSide);
+        strip = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kKnobSide, kFrames * kKnobSide);
         cairo_t* cr = cairo_create(strip);
         for (int frame = 0; frame < kFrames; ++frame)
-            Test::DrawBar(cr, frame, kSide);
+            Test::DrawBar(cr, frame, kKnobSide);
         cairo_destroy(cr);
         knobs[kDragged]->GetMouseTarget()->OnLeftButtonDown(CDragEvent(C2DPoint(20, 30)));
     }
-    ~CScene()
+    ~CKnobScene()
     {
         root.GetInvalidatedEvent().DisconnectAll(&collector);
         root.RemoveAllChildren();
         cairo_surface_destroy(strip);
     }
 
-    C2DRectangle Dragged() const { return C2DRectangle(knobs[kDragged]->GetPosition(), C2DSize(kSide, kSide)); }
+    C2DRectangle Dragged() const
+    {
+        return C2DRectangle(knobs[kDragged]->GetPosition(), C2DSize(kKnobSide, kKnobSide));
+    }
 
     // The drag event alone: alternates between 0.2 and 0.7, frames 13 and 44.
     void Drag()
@@ -110,7 +113,7 @@ struct CScene
     {
         Drag();
         const int frame = up ? 44 : 13;
-        Bench::PaintStripFrame(window, C2DSize(kWindow, kWindow), strip, Dragged(), frame, kSide);
+        Bench::PaintStripFrame(window, C2DSize(kWindow, kWindow), strip, Dragged(), frame, kKnobSide);
     }
 
     void Collect(const C2DRectangle& area) { dirty.push_back(area); }
@@ -121,13 +124,13 @@ struct CScene
     Graphics::CDIBBitmap window;
     cairo_surface_t* strip = nullptr;
     std::vector<C2DRectangle> dirty;
-    Core::TArgCommand<CScene, const C2DRectangle&> collector{this, &CScene::Collect};
+    Core::TArgCommand<CKnobScene, const C2DRectangle&> collector{this, &CKnobScene::Collect};
     bool up = false;
 };
 
 void BM_KnobDragStepAmongHundred(benchmark::State& state)
 {
-    CScene scene;
+    CKnobScene scene;
     scene.Step();
     const double before = scene.params[kDragged]->GetValue();
     scene.Step();

@@ -25,7 +25,7 @@ namespace
 
 using namespace Corvel;
 
-constexpr int kSide = 300;
+constexpr int kMapSide = 300;
 
 double Landscape(double x, double y)
 {
@@ -51,14 +51,14 @@ void PaintPlainColorMap(cairo_t* target, cairo_surface_t* image, const Math::IBi
     cairo_surface_flush(image);
     unsigned char* data = cairo_image_surface_get_data(image);
     const int stride = cairo_image_surface_get_stride(image);
-    for (int row = 0; row < kSide; ++row)
+    for (int row = 0; row < kMapSide; ++row)
     {
-        const double y = static_cast<double>(kSide - 1 - row) / (kSide - 1);
+        const double y = static_cast<double>(kMapSide - 1 - row) / (kMapSide - 1);
         auto* pixels = reinterpret_cast<std::uint32_t*>(data + row * stride);
-        for (int column = 0; column < kSide; ++column)
+        for (int column = 0; column < kMapSide; ++column)
         {
             const double z =
-                std::clamp(function.Evaluate(static_cast<double>(column) / (kSide - 1), y), 0.0, 1.0);
+                std::clamp(function.Evaluate(static_cast<double>(column) / (kMapSide - 1), y), 0.0, 1.0);
             const Core::CColor color = Graphics::ColorScaleInterpolate(scale, z);
             pixels[column] =
                 0xFF000000u | (std::uint32_t(color.r) << 16) | (std::uint32_t(color.g) << 8) | color.b;
@@ -84,27 +84,27 @@ void BM_SurfaceColorMapFullDraw(benchmark::State& state)
     map.GetViewer().Connect(&surface);
     map.GetDrawer().SetLowColor(Core::CColor(0, 0, 128));
     map.GetDrawer().SetHighColor(Core::CColor(255, 255, 0));
-    map.SetSize(Core::C2DSize(kSide, kSide));
-    Graphics::CDIBBitmap ourTarget(Core::C2DSize(kSide, kSide), 32);
+    map.SetSize(Core::C2DSize(kMapSide, kMapSide));
+    Graphics::CDIBBitmap ourTarget(Core::C2DSize(kMapSide, kMapSide), 32);
     std::unique_ptr<Graphics::IDrawSurface> ourSurface(ourTarget.CreateDrawSurface());
 
     Graphics::ColorScale scale;
     Graphics::ColorScaleSetFromBytes(scale, 0, 0, 128);
     Graphics::ColorScaleUpdateFromBytes(scale, 255, 255, 0);
-    cairo_surface_t* plainTarget = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kSide, kSide);
-    cairo_surface_t* plainImage = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kSide, kSide);
+    cairo_surface_t* plainTarget = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kMapSide, kMapSide);
+    cairo_surface_t* plainImage = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kMapSide, kMapSide);
     cairo_t* plain = cairo_create(plainTarget);
 
     landscape.evaluations = 0;
     map.GetGraphics()->Draw(*ourSurface);
-    if (landscape.evaluations != kSide * kSide)
+    if (landscape.evaluations != kMapSide * kMapSide)
         state.SkipWithError("a full draw does not evaluate the surface exactly once per pixel");
 
     Bench::CPairedTimes("plain_cairo", 4)
         .Run(
             state, [&] { map.GetGraphics()->Draw(*ourSurface); },
             [&] { PaintPlainColorMap(plain, plainImage, surface.GetValue(), 0.0, 1.0, scale); });
-    state.counters["evaluations_per_draw"] = static_cast<double>(kSide * kSide);
+    state.counters["evaluations_per_draw"] = static_cast<double>(kMapSide * kMapSide);
 
     cairo_destroy(plain);
     cairo_surface_destroy(plainImage);

@@ -44,15 +44,15 @@ public:
     }
 };
 
-struct CScene
+struct CDropDownScene
 {
-    CScene()
+    CDropDownScene()
     {
         parent.SetSize(Core::C2DSize(200, 100));
         parent.Create(views.Make(CGRect{{0, 0}, {200, 100}}));
         list.CreateInWidget(&parent);
     }
-    ~CScene()
+    ~CDropDownScene()
     {
         list.DestroyNativeObject();
         parent.DestroyNativeObject();
@@ -109,7 +109,7 @@ struct CScene
 
 void BM_DropDownFill128(benchmark::State& state)
 {
-    CScene scene;
+    CDropDownScene scene;
     if (scene.ListTitles() != scene.PlainTitles() || scene.list.GetSelectedIndex() != 40)
         state.SkipWithError("the two sides made different texts");
     const std::vector<std::string> titles = scene.PlainTitles();

@@ -25,7 +25,7 @@ namespace {
 using namespace Corvel;
 using namespace NativeUI;
 
-constexpr int kWidth = 400, kHeight = 300;
+constexpr int kViewWidth = 400, kViewHeight = 300;
 
 SEL Sel(const char* name) { return sel_registerName(name); }
 
@@ -48,7 +48,7 @@ public:
         EGLint count = 0;
         if (eglChooseConfig(m_Display, wanted, &config, 1, &count) != EGL_TRUE || count < 1)
             return;
-        const EGLint size[] = {EGL_WIDTH, kWidth, EGL_HEIGHT, kHeight, EGL_NONE};
+        const EGLint size[] = {EGL_WIDTH, kViewWidth, EGL_HEIGHT, kViewHeight, EGL_NONE};
         m_Surface = eglCreatePbufferSurface(m_Display, config, size);
         eglBindAPI(EGL_OPENGL_API);
         const EGLint profile[] = {EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT, EGL_NONE};
@@ -76,9 +76,9 @@ void BM_DemonstrationFrame(benchmark::State& state)
     Bench::CBenchDisplay display(state);
     if (!display.IsReady())
         return;
-    Test::CParentedWindow window(Core::C2DSize(kWidth, kHeight), 0, 0);
+    Test::CParentedWindow window(Core::C2DSize(kViewWidth, kViewHeight), 0, 0);
     GUI::OpenGL::COpenGLWidget view;
-    view.SetSize(Core::C2DSize(kWidth, kHeight));
+    view.SetSize(Core::C2DSize(kViewWidth, kViewHeight));
     view.SetDefaultTz(-6.0f);
     view.ResetView();
     if (!window.IsReady() || !view.CreateInWidget(&window.parent)) {
@@ -97,10 +97,10 @@ void BM_DemonstrationFrame(benchmark::State& state)
         return;
     }
     // The view's set-up, by hand.
-    glViewport(0, 0, kWidth, kHeight);
+    glViewport(0, 0, kViewWidth, kViewHeight);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    gluPerspective(45.0, float(kWidth) / float(kHeight), double(0.1f), 100.0);
+    gluPerspective(45.0, float(kViewWidth) / float(kViewHeight), double(0.1f), 100.0);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glEnable(GL_DEPTH_TEST);
@@ -114,7 +114,7 @@ void BM_DemonstrationFrame(benchmark::State& state)
     glEnable(GL_MULTISAMPLE);
     GUI::OpenGL::COpenGLWidget scene; // the same calls, made on the plain pbuffer
     scene.SetTz(-6.0f);
-    std::vector<std::uint32_t> pixels(std::size_t(kWidth) * kHeight);
+    std::vector<std::uint32_t> pixels(std::size_t(kViewWidth) * kViewHeight);
     NativeUIClearCurrentOpenGLContext();
 
     Bench::CPairedTimes times("plain_pbuffer", 8);
@@ -127,7 +127,7 @@ void BM_DemonstrationFrame(benchmark::State& state)
         [&] {
             plain.MakeCurrent();
             scene.DrawGL();
-            glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+            glReadPixels(0, 0, kViewWidth, kViewHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
             benchmark::DoNotOptimize(pixels.data());
             NativeUIClearCurrentOpenGLContext();
         });

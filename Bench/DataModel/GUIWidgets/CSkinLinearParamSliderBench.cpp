@@ -73,9 +73,9 @@ cairo_surface_t* SolidSurface(int width, int height, std::uint32_t color)
     return surface;
 }
 
-struct CScene
+struct CSliderScene
 {
-    CScene() : window(C2DSize(kTrack, kHeight), 32)
+    CSliderScene() : window(C2DSize(kTrack, kHeight), 32)
     {
         param.GetInfo().SetMaxValue(1.0);
         param.SetValue(0.2);
@@ -103,7 +103,7 @@ struct CScene
         // A press on the thumb (x 40 at 0.2) starts the drag without moving the value.
         slider.GetMouseTarget()->OnLeftButtonDown(CDragEvent(C2DPoint(45, 10)));
     }
-    ~CScene()
+    ~CSliderScene()
     {
         root.GetInvalidatedEvent().DisconnectAll(&collector);
         root.RemoveAllChildren();
@@ -180,13 +180,13 @@ struct CScene
     cairo_surface_t* filled = nullptr;
     cairo_surface_t* thumb = nullptr;
     std::vector<C2DRectangle> dirty;
-    Core::TArgCommand<CScene, const C2DRectangle&> collector{this, &CScene::Collect};
+    Core::TArgCommand<CSliderScene, const C2DRectangle&> collector{this, &CSliderScene::Collect};
     bool up = false;
 };
 
 void BM_SliderDragStep(benchmark::State& state)
 {
-    CScene scene;
+    CSliderScene scene;
     scene.Step();
     if (scene.param.GetValue() < 0.49 || scene.param.GetValue() > 0.51)
         state.SkipWithError("the drag step did not move the slider to 0.5");

@@ -9,6 +9,7 @@
 #include "Core/CNamedAttributes.h"
 #include "DataModel/ModelInterfaceIDs.h"
 #include "Layout/CGroupLayoutCell.h"
+#include "Tests/AppEngine/SkinUI/AttributePairs.h"
 #include "Tests/AppEngine/SkinUI/RecordingResources.h"
 #include "Tests/GUI/LightWidgetFakes.h"
 
@@ -19,16 +20,6 @@
 
 namespace Corvel::Test
 {
-
-using AttributePairs = std::initializer_list<std::pair<const char*, const char*>>;
-
-inline Containers::CNamedAttributes Attributes(AttributePairs pairs)
-{
-    Containers::CNamedAttributes attributes;
-    for (const auto& [name, value] : pairs)
-        attributes.SetValue(name, value);
-    return attributes;
-}
 
 // Members in the order that lets everything the model points at outlive it.
 struct SAttributesFixture

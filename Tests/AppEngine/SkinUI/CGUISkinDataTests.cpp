@@ -11,6 +11,7 @@
 #include "Layout/CLayoutOptions.h"
 #include "Layout/CTableLayoutCell.h"
 #include "Platform/NativeUI/NativeView.h"
+#include "Tests/AppEngine/SkinUI/RenamedFontCheck.h"
 #include "Tests/GUI/RecordingWidget.h"
 #include "Tests/GUI/TestViews.h"
 #include "Tests/Support/CEventCounter.h"
@@ -50,6 +51,7 @@ std::unique_ptr<CGUISkinData> MakeSkin(AppEngine::ISkinUI* parent = nullptr)
 
 // What happened to the objects a skin was handed, in order.
 using Journal = std::vector<std::string>;
+using Corvel::Test::RenamedFamilyIsFound;
 
 class CJournalDisconnectable : public Core::IDisconnect
 {
@@ -63,11 +65,11 @@ private:
     std::string m_Name;
 };
 
-class CJournalWidget : public GUI::CWidget
+class CViewJournalWidget : public GUI::CWidget
 {
 public:
-    CJournalWidget(Journal& journal, std::string name) : m_Journal(journal), m_Name(std::move(name)) {}
-    ~CJournalWidget() override { m_Journal.push_back("delete " + m_Name); }
+    CViewJournalWidget(Journal& journal, std::string name) : m_Journal(journal), m_Name(std::move(name)) {}
+    ~CViewJournalWidget() override { m_Journal.push_back("delete " + m_Name); }
     bool CreateInWidget(GUI::IWidget* parent) override { return CreateViewInWidget(parent); }
     void DestroyNativeObject() override
     {
@@ -106,10 +108,10 @@ private:
     std::string m_Name;
 };
 
-class COpening : public Core::TIReturnCommand<bool>
+class CCountingOpening : public Core::TIReturnCommand<bool>
 {
 public:
-    explicit COpening(int& runs) : m_Runs(runs) {}
+    explicit CCountingOpening(int& runs) : m_Runs(runs) {}
     bool Execute() override
     {
         ++m_Runs;
@@ -123,18 +125,6 @@ private:
 bool HasEntry(const Journal& journal, const std::string& entry)
 {
     return std::find(journal.begin(), journal.end(), entry) != journal.end();
-}
-
-bool RenamedFamilyIsFound()
-{
-    Graphics::CFontDescription wanted;
-    wanted.SetName(CT::kRenamedFontFamily);
-    wanted.SetSize(12, true);
-    PangoFont* font = Graphics::CreateNativeFont(wanted);
-    Graphics::CFontDescription found;
-    Graphics::DescribeNativeFont(font, found);
-    Graphics::ReleaseNativeFontReference(font);
-    return std::string(found.GetName()) == CT::kRenamedFontFamily;
 }
 
 std::string TestFolder()
@@ -303,7 +293,7 @@ TEST(CGUISkinData, TheOpenListNestsIntoTheContainersOrRunsAtTheTop)
     int runs = 0;
     {
         auto top = MakeSkin();
-        top->GetRootOpenList().AddCommand(new COpening(runs));
+        top->GetRootOpenList().AddCommand(new CCountingOpening(runs));
         top->GetRootOpenList().SetActive(false); // a build under way
         top->OpenWidgets(nullptr);
         EXPECT_EQ(runs, 0);
@@ -317,7 +307,7 @@ TEST(CGUISkinData, TheOpenListNestsIntoTheContainersOrRunsAtTheTop)
     AppEngine::CWidgetOpenList container;
     container.SetActive(false);
     auto sub = MakeSkin();
-    sub->GetRootOpenList().AddCommand(new COpening(runs));
+    sub->GetRootOpenList().AddCommand(new CCountingOpening(runs));
     sub->OpenWidgets(&container);
     EXPECT_FALSE(sub->GetRootOpenList().IsActive()); // takes the container's flag
     EXPECT_EQ(runs, 0);
@@ -348,7 +338,7 @@ TEST(CGUISkinData, StoppingDisconnectsDestroysTheViewsAndStopsTheChildrenAndClea
     auto skin = MakeSkin();
     skin->AddDisconnectable(new CJournalDisconnectable(journal, "link 1"));
     skin->AddDisconnectable(new CJournalDisconnectable(journal, "link 2"));
-    skin->AddNativeWidget(new CJournalWidget(journal, "box"));
+    skin->AddNativeWidget(new CViewJournalWidget(journal, "box"));
     CJournalCommand childStop(journal, "child stop");
     skin->AddStopCommand(&childStop);
     skin->AddDisconnectCommand(new CJournalCommand(journal, "cleanup"));

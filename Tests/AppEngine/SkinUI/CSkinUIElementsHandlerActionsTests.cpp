@@ -30,6 +30,8 @@ namespace Corvel::AppEngine
 namespace
 {
 
+using Corvel::Test::Attributes;
+
 std::vector<std::string> Errors(const CoreUtilities::CMemMessageLog& log)
 {
     std::vector<std::string> texts;
@@ -37,14 +39,6 @@ std::vector<std::string> Errors(const CoreUtilities::CMemMessageLog& log)
         if (log.GetMessageType(i) == 0)
             texts.emplace_back(log.GetMessageText(i));
     return texts;
-}
-
-Containers::CNamedAttributes Make(std::initializer_list<std::pair<const char*, const char*>> values)
-{
-    Containers::CNamedAttributes attributes;
-    for (const auto& [name, value] : values)
-        attributes.SetValue(name, value);
-    return attributes;
 }
 
 // Handlers building into a real skin data whose model holds the actions "a" and "b".
@@ -81,19 +75,21 @@ struct SBindingCase
 TEST_F(ActionsTest, AnActionBindingPrefersActionOverActionIdAndSkipsAnAbsentOrEmptyIdentifier)
 {
     const SBindingCase cases[] = {
-        {"action beats action_id", Make({{"action", "a"}, {"action_id", "b"}}), "action_id", nullptr, "a", true, {}},
-        {"action_id alone", Make({{"action_id", "b"}}), "action_id", nullptr, "b", true, {}},
-        {"action alone", Make({{"action", "a"}}), "action_id", nullptr, "a", true, {}},
-        {"neither binds nothing and reports nothing", Make({{"image", "x.png"}}), "action_id", nullptr, nullptr,
-         true, {}},
-        {"an empty identifier binds nothing", Make({{"action", ""}, {"action_id", "b"}}), "action_id", nullptr,
+        {"action beats action_id", Attributes({{"action", "a"}, {"action_id", "b"}}), "action_id", nullptr,
+         "a", true, {}},
+        {"action_id alone", Attributes({{"action_id", "b"}}), "action_id", nullptr, "b", true, {}},
+        {"action alone", Attributes({{"action", "a"}}), "action_id", nullptr, "a", true, {}},
+        {"neither binds nothing and reports nothing", Attributes({{"image", "x.png"}}), "action_id", nullptr,
          nullptr, true, {}},
-        {"another binding reads only its own name", Make({{"right_click_action", "a"}, {"right_click_action_id", "b"}}),
-         "right_click_action_id", nullptr, "b", true, {}},
-        {"the prefix goes before both spellings", Make({{"x_action", "a"}, {"action", "b"}}), "action_id", "x_", "a",
-         true, {}},
-        {"an unknown action fails the link", Make({{"action", "nope"}}), "action_id", nullptr, nullptr, false,
-         {"nope: Unknown identifier (object does not exist)."}},
+        {"an empty identifier binds nothing", Attributes({{"action", ""}, {"action_id", "b"}}), "action_id",
+         nullptr, nullptr, true, {}},
+        {"another binding reads only its own name",
+         Attributes({{"right_click_action", "a"}, {"right_click_action_id", "b"}}), "right_click_action_id",
+         nullptr, "b", true, {}},
+        {"the prefix goes before both spellings", Attributes({{"x_action", "a"}, {"action", "b"}}),
+         "action_id", "x_", "a", true, {}},
+        {"an unknown action fails the link", Attributes({{"action", "nope"}}), "action_id", nullptr, nullptr,
+         false, {"nope: Unknown identifier (object does not exist)."}},
     };
     for (const SBindingCase& c : cases)
     {
@@ -134,7 +130,6 @@ struct SActionSkin : Corvel::Test::SParsedSkin
 };
 
 using DataModel::GUIWidgets::CGUIImageActionButton;
-using Corvel::Test::Attributes;
 
 struct SClickCase
 {

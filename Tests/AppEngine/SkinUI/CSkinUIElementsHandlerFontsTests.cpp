@@ -15,6 +15,8 @@
 #include "Graphics/CTextDrawer.h"
 #include "Graphics/NativeFont.h"
 #include "Tests/AppEngine/CustomActionTestSupport.h"
+#include "Tests/AppEngine/SkinUI/AttributePairs.h"
+#include "Tests/AppEngine/SkinUI/RenamedFontCheck.h"
 #include "Tests/Support/RenamedFontFile.h"
 
 #include <gtest/gtest.h>
@@ -35,15 +37,9 @@ namespace
 {
 
 using Attribute = std::pair<const char*, const char*>;
+using Corvel::Test::Attributes;
+using Corvel::Test::RenamedFamilyIsFound;
 using Messages = std::vector<std::string>;
-
-Containers::CNamedAttributes Make(std::initializer_list<Attribute> list)
-{
-    Containers::CNamedAttributes attributes;
-    for (const Attribute& a : list)
-        attributes.SetValue(a.first, a.second);
-    return attributes;
-}
 
 std::string Folder(const char* name)
 {
@@ -52,18 +48,6 @@ std::string Folder(const char* name)
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     return folder;
-}
-
-bool RenamedFamilyIsFound()
-{
-    Graphics::CFontDescription wanted;
-    wanted.SetName(Corvel::Test::kRenamedFontFamily);
-    wanted.SetSize(12, true);
-    PangoFont* font = Graphics::CreateNativeFont(wanted);
-    Graphics::CFontDescription found;
-    Graphics::DescribeNativeFont(font, found);
-    Graphics::ReleaseNativeFontReference(font);
-    return std::string(found.GetName()) == Corvel::Test::kRenamedFontFamily;
 }
 
 // A parse-pass start handler made of a test's lambda.
@@ -203,7 +187,7 @@ TEST(SkinFonts, FontSizesFollowTheElementScaleInForce)
         SSkin s(c.skinScale);
         s.handler.SetScaling(c.scaling);
         CSkinUIElementsHandler::CFontState state(FontOfSize(c.inherited), 1);
-        s.handler.ReadFontAttributes(state, Make({{"font_size", c.size}}));
+        s.handler.ReadFontAttributes(state, Attributes({{"font_size", c.size}}));
         EXPECT_EQ(state.font.GetDescription().GetSize(), c.expected) << c.size << " at " << c.skinScale;
         EXPECT_EQ(state.sizeMode, 1);
         EXPECT_TRUE(s.log.messages.empty()) << c.size;

@@ -103,7 +103,7 @@ TEST_F(LayoutElementsTest, APercentWidthMakesTheItemThatShareOfItsContainer)
     EXPECT_EQ(widgets[1]->GetSize().width, 50) << "a plain width is the cell's own";
 }
 
-struct SSizeCase
+struct SScaledSizeCase
 {
     const char* markup;
     Core::C2DSize size;
@@ -111,13 +111,13 @@ struct SSizeCase
 
 TEST_F(LayoutElementsTest, WidgetSizesAreTruncatedThenScaledByTheContainer)
 {
-    const SSizeCase cases[] = {
+    const SScaledSizeCase cases[] = {
         {"<ROW scaling=\"2\"><WIDGET width=\"50.7\" height=\"10\"/></ROW>", {100, 20}},
         {"<ROW><WIDGET width=\"50.7\" height=\"10.2\"/></ROW>", {50, 10}},
         {"<ROW scaling=\"1.5\"><WIDGET width=\"3\" height=\"5\"/></ROW>", {5, 8}},
         {"<ROW><WIDGET width=\"1e12\" height=\"10\"/></ROW>", {std::numeric_limits<std::int32_t>::max(), 10}},
     };
-    for (const SSizeCase& c : cases)
+    for (const SScaledSizeCase& c : cases)
     {
         SCOPED_TRACE(c.markup);
         skin.Clear();

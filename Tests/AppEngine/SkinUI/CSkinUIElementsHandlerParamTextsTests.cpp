@@ -4,6 +4,7 @@
 #include "DataModel/GUIWidgets/CGUIParamTextWidget.h"
 #include "DataModel/GUIWidgets/CGUISysParamTextEditBox.h"
 #include "Graphics/CTextDrawer.h"
+#include "Tests/AppEngine/SkinUI/ParamSkinFixture.h"
 #include "Tests/AppEngine/SkinUI/ParsedSkinFixture.h"
 
 #include <cstdint>
@@ -18,11 +19,10 @@ namespace
 {
 
 using Corvel::Test::Attributes;
+using Corvel::Test::kGain;
 using Corvel::Test::SParsedSkin;
 using DataModel::GUIWidgets::CGUIParamTextControl;
 using DataModel::GUIWidgets::CGUIParamTextWidget;
-
-constexpr const char* kGain = R"(<PARAM id="gain" min="-24" max="24" default="0"/>)";
 
 TEST(SkinParamTexts, AParamTextShowsItsParametersTextOnceLinkedAndFollowsIt)
 {

@@ -2,20 +2,21 @@
 
 #include "AppEngine/SkinUI/CSkinUIElementsHandler.h"
 #include "DataModel/GUIWidgets/CGUIImageParamButton.h"
+#include "DataModel/GUIWidgets/CGUIImageParamDropDownList.h"
+#include "DataModel/GUIWidgets/CGUIImageParamKnob.h"
 #include "DataModel/GUIWidgets/CGUIImageParamLinearMeter.h"
+#include "DataModel/GUIWidgets/CGUIImageParamMeter.h"
+#include "DataModel/GUIWidgets/CGUIImageParamToggleSwitch.h"
 #include "DataModel/GUIWidgets/CGUIInvisibleParamButton.h"
 #include "DataModel/GUIWidgets/CGUIInvisibleParamDropDownList.h"
 #include "DataModel/GUIWidgets/CGUIInvisibleParamKnob.h"
 #include "DataModel/GUIWidgets/CGUIInvisibleParamLinearSlider.h"
 #include "DataModel/GUIWidgets/CGUIInvisibleParamToggleSwitch.h"
 #include "DataModel/GUIWidgets/CSkinLinearParamSlider.h"
-#include "DataModel/GUIWidgets/CGUIImageParamDropDownList.h"
-#include "DataModel/GUIWidgets/CGUIImageParamKnob.h"
-#include "DataModel/GUIWidgets/CGUIImageParamMeter.h"
-#include "DataModel/GUIWidgets/CGUIImageParamToggleSwitch.h"
 #include "GUI/CResourcesManager.h"
 #include "Tests/AppEngine/SkinUI/ParamSkinFixture.h"
-#include "Tests/DataModel/GUIWidgets/EditingEvents.h"
+#include "Tests/AppEngine/SkinUI/SkinUIInputEvents.h"
+#include "Tests/GUI/LightWidgetFakes.h"
 
 #include <string>
 #include <utility>
@@ -144,7 +145,7 @@ TEST(SkinParamWidgets, KnobOptionsFeedTheControlAndTheMouse)
         EXPECT_EQ(knob->GetKeyboardControl().IsFineEditDialogEnabled(), c.fineEditDialog) << c.attributes;
 
         // One wheel step up moves the stepped value one step up, down when reversed.
-        knob->GetMouseControl().OnMouseWheel(Corvel::Test::CWheelStep(1));
+        knob->GetMouseControl().OnMouseWheel(Corvel::Test::CWheelSteps(1));
         EXPECT_DOUBLE_EQ(skin.Param("wide")->GetValue(), c.wheelReversed ? -1.0 : 1.0) << c.attributes;
     }
 }
@@ -429,7 +430,7 @@ TEST(SkinParamWidgets, HostileOptionValuesBuildWidgetsThatDrawAndTakeInput)
         mouse.OnLeftButtonDown(Corvel::Test::CPointerEvent(Core::C2DPoint(2, 2), true));
         mouse.OnMouseDrag(Corvel::Test::CPointerEvent(Core::C2DPoint(2, -40), true));
         mouse.OnLeftButtonUp(Corvel::Test::CPointerEvent(Core::C2DPoint(2, -40)));
-        mouse.OnMouseWheel(Corvel::Test::CWheelStep(3));
+        mouse.OnMouseWheel(Corvel::Test::CWheelSteps(3));
         const double value = skin.Gain().GetValue();
         EXPECT_TRUE(value >= -24.0 && value <= 24.0) << element << ": " << value;
         skin.ColourAt(Core::C2DPoint(1, 1));

@@ -33,7 +33,7 @@ namespace Corvel::AppEngine
 namespace
 {
 
-using Attributes = Containers::IConstNamedAttributes;
+using ConstAttributes = Containers::IConstNamedAttributes;
 using Context = CSkinUIElementsHandler::CWidgetContext;
 using Journal = std::vector<std::string>;
 using Corvel::Test::CJournalWidget;
@@ -73,7 +73,7 @@ Layout::CGroupLayoutCell* NewGroup()
     return new Layout::CGroupLayoutCell(0, 0, 0, 0, 0, Layout::kLayoutColumn);
 }
 
-std::vector<std::string> Messages(const CoreUtilities::CMemMessageLog& log, int type)
+std::vector<std::string> MessagesOfType(const CoreUtilities::CMemMessageLog& log, int type)
 {
     std::vector<std::string> texts;
     for (unsigned int i = 0; i < log.Count(); ++i)
@@ -88,7 +88,8 @@ class HandlerTest : public ::testing::Test
 protected:
     void SetUp() override { ASSERT_TRUE(handler.Init(&log, &parser, &skinUI, nullptr, nullptr)); }
 
-    void Element(const char* name, std::function<bool(const Attributes&)> start, std::function<bool()> end)
+    void Element(const char* name, std::function<bool(const ConstAttributes&)> start,
+                 std::function<bool()> end)
     {
         parser.RegisterElementStart(name, new CLambdaStart(std::move(start)));
         parser.RegisterElementEnd(name, new CLambdaEnd(std::move(end)));
@@ -150,7 +151,7 @@ TEST_F(HandlerTest, LookupsFindTheirKindOrReportTheUnknownAndTheMistypedIdentifi
         else
             found = CSkinUIElementsHandler::FindReadOnlyParam(model, c.identifier, c.report);
         EXPECT_EQ(found != nullptr, c.found);
-        EXPECT_EQ(Messages(skinUI.log, 0),
+        EXPECT_EQ(MessagesOfType(skinUI.log, 0),
                   c.message != nullptr ? std::vector<std::string>{c.message} : std::vector<std::string>{});
     }
 }
@@ -458,7 +459,7 @@ TEST_F(HandlerTest, TheRootAttributesDeactivateAndPushTheRootOpenListAndFinishOp
     EXPECT_EQ(skinUI.openWidgetsCalls, 1);
     EXPECT_EQ(skinUI.openedInto, nullptr) << "a top-level base state has no open list";
     EXPECT_TRUE(h.GetStackDepths().AllEmpty());
-    const std::vector<std::string> info = Messages(log, 2);
+    const std::vector<std::string> info = MessagesOfType(log, 2);
     const auto at = [&](const char* text) { return std::find(info.begin(), info.end(), text) - info.begin(); };
     ASSERT_LT(at("Executing Post Open Commands"), static_cast<long>(info.size()));
     ASSERT_LT(at("Building widgets..."), static_cast<long>(info.size()));
@@ -498,7 +499,7 @@ TEST_F(HandlerTest, ADeferredConnectionToAStringWhereAnActionIsExpectedFailsTheB
         ASSERT_TRUE(handler.ReadSkinRootAttributes(none));
         EXPECT_EQ(handler.FinishSkin(), c.built);
         EXPECT_EQ(target.action != nullptr, c.built);
-        EXPECT_EQ(Messages(skinUI.log, 0),
+        EXPECT_EQ(MessagesOfType(skinUI.log, 0),
                   c.message != nullptr ? std::vector<std::string>{c.message} : std::vector<std::string>{});
     }
 }
@@ -532,12 +533,12 @@ public:
         : CCustomWidgetParser(handler, name, nullptr, false)
     {
     }
-    bool Parse(const Attributes&) override
+    bool Parse(const ConstAttributes&) override
     {
         ++parsed;
         return true;
     }
-    bool PreParse(const Attributes&) override { return true; }
+    bool PreParse(const ConstAttributes&) override { return true; }
     int parsed = 0;
 };
 
@@ -579,7 +580,7 @@ TEST_F(HandlerTest, EveryStackIsEmptyAfterTheLastEndTagOfAFiveHundredElementSkin
 
     Element(
         "SKIN",
-        [&](const Attributes& a) {
+        [&](const ConstAttributes& a) {
             count();
             const bool ok = handler.ReadSkinRootAttributes(a);
             handler.PushWidgetContext({nullptr, nullptr, &rootLight, nullptr, false}, {});
@@ -591,21 +592,21 @@ TEST_F(HandlerTest, EveryStackIsEmptyAfterTheLastEndTagOfAFiveHundredElementSkin
             return handler.FinishSkin();
         });
     Element(
-        "GROUP", [&](const Attributes& a) { count(); return handler.AddLayoutCell(NewGroup(), a); },
+        "GROUP", [&](const ConstAttributes& a) { count(); return handler.AddLayoutCell(NewGroup(), a); },
         [&] {
             handler.PopElementState();
             return true;
         });
     Element(
         "NATIVE",
-        [&](const Attributes& a) {
+        [&](const ConstAttributes& a) {
             count();
             return handler.AttachNativeWidget(new CJournalWidget(journal, "n"), a, true, false, false, true, false);
         },
         [&] { return handler.EndWidget(); });
     Element(
         "ADAPTER",
-        [&](const Attributes& a) {
+        [&](const ConstAttributes& a) {
             count();
             hosted.push_back(std::make_unique<CTestLightWidget>());
             auto* adapter = new CJournalWidget(journal, "a");
@@ -615,7 +616,7 @@ TEST_F(HandlerTest, EveryStackIsEmptyAfterTheLastEndTagOfAFiveHundredElementSkin
         [&] { return handler.EndWidget(); });
     Element(
         "WINDOW",
-        [&](const Attributes& a) {
+        [&](const ConstAttributes& a) {
             count();
             windowLists.push_back(std::make_unique<CTestOpenList>());
             windows.push_back(std::make_unique<CTestWindow>());
@@ -636,7 +637,7 @@ TEST_F(HandlerTest, EveryStackIsEmptyAfterTheLastEndTagOfAFiveHundredElementSkin
 
     ASSERT_TRUE(parser.ParseString(skin.c_str())) << [&] {
         std::string all;
-        for (const std::string& m : Messages(log, 0))
+        for (const std::string& m : MessagesOfType(log, 0))
             all += m + "\n";
         return all;
     }();
@@ -662,7 +663,7 @@ TEST(CSkinUIElementsHandlerOverSkinData, ABuiltSkinOpensItsNativeWidgetsOnceInSk
     {
         CSkinUIElementsHandler handler;
         ASSERT_TRUE(handler.Init(&log, &parser, &data, nullptr, nullptr));
-        parser.RegisterElementStart("SKIN", new CLambdaStart([&](const Attributes& a) {
+        parser.RegisterElementStart("SKIN", new CLambdaStart([&](const ConstAttributes& a) {
                                         const bool ok = handler.ReadSkinRootAttributes(a);
                                         handler.PushWidgetContext({nullptr, nullptr, &rootLight, nullptr, false}, {});
                                         return handler.AddLayoutCell(NewGroup(), a) && ok;
@@ -672,12 +673,12 @@ TEST(CSkinUIElementsHandlerOverSkinData, ABuiltSkinOpensItsNativeWidgetsOnceInSk
                                       handler.PopElementState();
                                       return handler.FinishSkin();
                                   }));
-        parser.RegisterElementStart("NATIVE", new CLambdaStart([&](const Attributes& a) {
+        parser.RegisterElementStart("NATIVE", new CLambdaStart([&](const ConstAttributes& a) {
                                         auto* widget = new CJournalWidget(journal, a.GetValue("name"));
                                         return handler.AttachNativeWidget(widget, a, true, false, false, true, false);
                                     }));
         parser.RegisterElementEnd("NATIVE", new CLambdaEnd([&] { return handler.EndWidget(); }));
-        parser.RegisterElementStart("GROUP", new CLambdaStart([&](const Attributes& a) {
+        parser.RegisterElementStart("GROUP", new CLambdaStart([&](const ConstAttributes& a) {
                                         return handler.AddLayoutCell(NewGroup(), a);
                                     }));
         parser.RegisterElementEnd("GROUP", new CLambdaEnd([&] {

@@ -344,17 +344,15 @@ private:
     std::mt19937 m_Random;
 };
 
-constexpr int kScripts = 500;
-
+constexpr int kObjectScripts = 500;
 
 // The opcodes of the family the corpus reaches natively (the library emits GETREF for
 // none of its scripts).
-const as::asEBCInstr kReachedOpcodes[] = {as::asBC_CALL,    as::asBC_RET,     as::asBC_CALLSYS, as::asBC_CALLINTF,
-                                          as::asBC_SUSPEND, as::asBC_FREE,    as::asBC_LOADOBJ, as::asBC_STOREOBJ,
-                                          as::asBC_REFCPY,  as::asBC_RefCpyV, as::asBC_LoadThisR,
-                                          as::asBC_CALLBND, as::asBC_GETOBJ,  as::asBC_GETOBJREF,
-                                          as::asBC_CHKREF,  as::asBC_Cast,    as::asBC_CallPtr,   as::asBC_COPY,
-                                          as::asBC_ALLOC};
+const as::asEBCInstr kReachedObjectOpcodes[] = {
+    as::asBC_CALL,      as::asBC_RET,     as::asBC_CALLSYS,  as::asBC_CALLINTF,  as::asBC_SUSPEND,
+    as::asBC_FREE,      as::asBC_LOADOBJ, as::asBC_STOREOBJ, as::asBC_REFCPY,    as::asBC_RefCpyV,
+    as::asBC_LoadThisR, as::asBC_CALLBND, as::asBC_GETOBJ,   as::asBC_GETOBJREF, as::asBC_CHKREF,
+    as::asBC_Cast,      as::asBC_CallPtr, as::asBC_COPY,     as::asBC_ALLOC};
 
 class ObjectTranslation : public testing::TestWithParam<bool>
 {
@@ -367,7 +365,7 @@ void RunObjectCorpus(bool generic, unsigned seed)
 {
     CObjectGenerator generator(seed);
     std::string printed[2];
-    for (int s = 0; s < kScripts; ++s)
+    for (int s = 0; s < kObjectScripts; ++s)
     {
         CScriptOracle oracle([generic](as::asIScriptEngine* engine, std::string*) { RegisterHost(engine, generic); });
         EXPECT_TRUE(oracle.Attached());
@@ -403,7 +401,7 @@ TEST_P(ObjectTranslation, GeneratedScriptsGiveTheVirtualMachinesResults)
     Corvel::Test::Differential::CNativeCounts native;
     RunObjectCorpus(generic, generic ? 5u : 6u);
     std::string unreached;
-    for (as::asEBCInstr op : kReachedOpcodes)
+    for (as::asEBCInstr op : kReachedObjectOpcodes)
         if (native[op] == 0)
             unreached += std::to_string(op) + " ";
     EXPECT_EQ(unreached, "") << "opcodes no generated script ran natively";
@@ -548,11 +546,12 @@ TEST(ObjectTranslation, AbortFromAnotherThreadEndsAnEmptyNativeLoop)
 
 TEST_P(ObjectTranslation, GeneratedScriptsAgreeWithTheFamilyHandedBack)
 {
-    const std::vector<std::uint8_t> family(std::begin(kReachedOpcodes), std::end(kReachedOpcodes));
+    const std::vector<std::uint8_t> family(std::begin(kReachedObjectOpcodes),
+                                           std::end(kReachedObjectOpcodes));
     Corvel::Test::Differential::CHandedBack handedBack(family);
     Corvel::Test::Differential::CNativeCounts native;
     RunObjectCorpus(GetParam(), 99);
-    for (as::asEBCInstr op : kReachedOpcodes)
+    for (as::asEBCInstr op : kReachedObjectOpcodes)
         EXPECT_EQ(native[op], 0u) << op;
 }
 

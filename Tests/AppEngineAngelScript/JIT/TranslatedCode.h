@@ -53,8 +53,11 @@ public:
             const std::uint32_t op = m_Code[i] & 0xFF;
             const bool jump = (op >= AS_NAMESPACE_QUALIFIER asBC_JMP && op <= AS_NAMESPACE_QUALIFIER asBC_JNP) ||
                               op == AS_NAMESPACE_QUALIFIER asBC_JLowZ || op == AS_NAMESPACE_QUALIFIER asBC_JLowNZ;
+            // Only a jump has an offset word; a one-word instruction may end the code.
+            if (!jump || i + 1 >= length)
+                continue;
             const std::int64_t target = static_cast<std::int64_t>(i) + 2 + static_cast<std::int32_t>(m_Code[i + 1]);
-            if (jump && target >= 0 && target < length)
+            if (target >= 0 && target < length)
                 targets[static_cast<std::size_t>(target)] = 1;
         }
         assembler::Emitter e(*m_pPage, 32);

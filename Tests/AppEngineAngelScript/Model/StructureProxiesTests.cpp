@@ -12,6 +12,8 @@
 #include "DataModel/IValueSerialize.h"
 #include "DataModel/ModelInterfaceIDs.h"
 
+#include "Tests/Support/CCountingCommand.h"
+
 #include <angelscript/scriptdictionary.h>
 
 #include <gtest/gtest.h>
@@ -27,15 +29,9 @@ using DataModel::Objects::CAction;
 using DataModel::Objects::CCaptureParam;
 namespace IDs = DataModel::ModelInterfaceIDs;
 using Strings = std::vector<std::string>;
+using Test::CCountingCommand;
 
 // Counts its executions.
-class CCounter : public Core::ICommand
-{
-public:
-    void Execute() override { ++count; }
-    int count = 0;
-};
-
 // ---------------------------------------------------------------------------------
 // Cv::Event
 
@@ -253,7 +249,7 @@ protected:
     }
 
     CStructureScripts scripts{GetParam()};
-    CCounter* command = new CCounter();
+    CCountingCommand* command = new CCountingCommand();
     CAction action{command};
     CPoolOwner owner;
 };
@@ -261,18 +257,18 @@ protected:
 TEST_P(ActionProxy, CallingRunsTheActionOnlyWhileEnabled)
 {
     ASSERT_TRUE(scripts.Run("act(); act();"));
-    EXPECT_EQ(command->count, 2);
+    EXPECT_EQ(command->m_Count, 2);
 
     action.SetEnabled(false);
     EXPECT_TRUE(scripts.Run("act();"));
-    EXPECT_EQ(command->count, 2);
+    EXPECT_EQ(command->m_Count, 2);
     EXPECT_TRUE(scripts.TakeExceptions().empty());
 
     owner.pool->DetachAll();
     action.SetEnabled(true);
     EXPECT_FALSE(scripts.Run("act();"));
     EXPECT_EQ(scripts.TakeExceptions(), Strings{"Dead object access"});
-    EXPECT_EQ(command->count, 2);
+    EXPECT_EQ(command->m_Count, 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Conventions, ActionProxy, testing::Bool(),
@@ -304,7 +300,7 @@ protected:
         collection.count = static_cast<std::int32_t>(count);
         proxy->Resize(count);
         while (actions.size() < count)
-            actions.push_back(std::make_unique<CAction>(new CCounter()));
+            actions.push_back(std::make_unique<CAction>(new CCountingCommand()));
         for (std::size_t index = 0; index < count; ++index)
         {
             CASProxyPool* element = proxy->GetElementPool(index);
@@ -317,16 +313,16 @@ protected:
 
     int Calls(std::size_t index) const
     {
-        return static_cast<const CCounter*>(actions[index]->GetCommand())->count;
+        return static_cast<const CCountingCommand*>(actions[index]->GetCommand())->m_Count;
     }
 
     bool destroyed = false;
     CStructureScripts scripts{GetParam()};
     CScriptTestCollection collection;
-    CCounter beginCount;
-    CCounter endCount;
-    Core::TCommand<CCounter> begin{&beginCount, &CCounter::Execute};
-    Core::TCommand<CCounter> end{&endCount, &CCounter::Execute};
+    CCountingCommand beginCount;
+    CCountingCommand endCount;
+    Core::TCommand<CCountingCommand> begin{&beginCount, &CCountingCommand::Execute};
+    Core::TCommand<CCountingCommand> end{&endCount, &CCountingCommand::Execute};
     std::vector<std::unique_ptr<CAction>> actions;
     CPoolOwner owner;
     CASCollectionProxy* proxy = nullptr;
@@ -359,8 +355,8 @@ TEST_P(CollectionProxy, ShrinkingKillsTheItemsThatGoAtOnce)
     ASSERT_TRUE(scripts.Run("@kept = items[4];"));
 
     collection.willChange.Notify(2);
-    EXPECT_EQ(beginCount.count, 1);
-    EXPECT_EQ(endCount.count, 0);
+    EXPECT_EQ(beginCount.m_Count, 1);
+    EXPECT_EQ(endCount.m_Count, 0);
     EXPECT_EQ(proxy->GetElementCount(), 2u);
     EXPECT_FALSE(scripts.Run("kept();"));
     EXPECT_EQ(scripts.TakeExceptions(), Strings{"Dead object access"});
@@ -368,7 +364,7 @@ TEST_P(CollectionProxy, ShrinkingKillsTheItemsThatGoAtOnce)
     EXPECT_FALSE(destroyed);
     collection.count = 2;
     collection.changed.Notify();
-    EXPECT_EQ(endCount.count, 1);
+    EXPECT_EQ(endCount.m_Count, 1);
 
     // The items that stay keep their objects.
     ASSERT_TRUE(scripts.Run("items[1]();"));
@@ -380,8 +376,8 @@ TEST_P(CollectionProxy, ShrinkingKillsTheItemsThatGoAtOnce)
 TEST_P(CollectionProxy, GrowingCreatesNoElementBeforeTheChangeHasEnded)
 {
     collection.ChangeCount(6);
-    EXPECT_EQ(beginCount.count, 1);
-    EXPECT_EQ(endCount.count, 1);
+    EXPECT_EQ(beginCount.m_Count, 1);
+    EXPECT_EQ(endCount.m_Count, 1);
     EXPECT_EQ(proxy->GetElementCount(), 3u);
 }
 
@@ -394,7 +390,7 @@ TEST_P(CollectionProxy, ADisconnectedCollectionHasNoItemsAndNoListeners)
     EXPECT_FALSE(scripts.Run("items[0]();"));
     EXPECT_EQ(scripts.TakeExceptions(), Strings{"Index out of bounds"});
     collection.ChangeCount(1);
-    EXPECT_EQ(beginCount.count, 0);
+    EXPECT_EQ(beginCount.m_Count, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Conventions, CollectionProxy, testing::Bool(),

@@ -19,6 +19,8 @@
 #include "Math/CConstantFunction.h"
 #include "Tests/AppEngineAngelScript/CASEngineHarness.h"
 
+#include "Tests/Support/CCountingCommand.h"
+
 #include <angelscript/scriptdictionary.h>
 
 #include <gtest/gtest.h>
@@ -43,13 +45,7 @@ using DataModel::Objects::CCaptureString;
 using DataModel::Objects::CCaptureSurface;
 using DataModel::Objects::IDynamicPropertyValue;
 using CurveValue = DataModel::Objects::GenericPropertyValueWrapper<Math::IFunction>;
-
-class CCounter : public Core::ICommand
-{
-public:
-    void Execute() override { ++count; }
-    int count = 0;
-};
+using Test::CCountingCommand;
 
 // A parameter that remembers every value handed to it, before its own clamping.
 class CRecordingParam : public CCaptureParam
@@ -78,8 +74,8 @@ struct SWriteCounters
         object.GetValueSetEvent().Connect(writes);
         object.GetValueChangedEvent().Connect(changes);
     }
-    CCounter writes;
-    CCounter changes;
+    CCountingCommand writes;
+    CCountingCommand changes;
 };
 
 // The function a curve-valued property holds, or null.
@@ -252,11 +248,11 @@ TEST_P(ValueProxies, ParamOperatorsWriteOnceAndReadBackTheModel)
     {
         param.SetValue(2.5);
         param.handed.clear();
-        counters.writes.count = 0;
+        counters.writes.m_Count = 0;
         EXPECT_TRUE(Returns(std::string(test.statement) + " return true;"));
         EXPECT_EQ(param.GetValue(), test.stored) << test.statement;
         EXPECT_EQ(param.handed, std::vector<double>{test.stored}) << test.statement;
-        EXPECT_EQ(counters.writes.count, 1) << test.statement;
+        EXPECT_EQ(counters.writes.m_Count, 1) << test.statement;
     }
 }
 
@@ -340,10 +336,10 @@ TEST_P(ValueProxies, StringOperatorsWriteOnceAndReadTheText)
     for (const SCase& test : cases)
     {
         name.SetValue("ab");
-        counters.writes.count = 0;
+        counters.writes.m_Count = 0;
         EXPECT_TRUE(Returns(std::string(test.statement) + " return true;"));
         EXPECT_STREQ(name.GetValue(), test.stored) << test.statement;
-        EXPECT_EQ(counters.writes.count, 1) << test.statement;
+        EXPECT_EQ(counters.writes.m_Count, 1) << test.statement;
     }
     name.SetValue("ab");
     for (const char* code : {"string s = name; return s == \"ab\";", "return name + other == \"abcd\";",
@@ -364,8 +360,8 @@ TEST_P(ValueProxies, AppendingAnEmptyConstStringWritesOnceWithoutNotifying)
     Expose<CASConstCaptureStringProxy>("Cv::ConstString empty",
                                        static_cast<CASConstCaptureStringProxy::IConstCaptureString*>(&empty));
     EXPECT_TRUE(Returns("name += empty; return true;"));
-    EXPECT_EQ(counters.writes.count, 1);
-    EXPECT_EQ(counters.changes.count, 0);
+    EXPECT_EQ(counters.writes.m_Count, 1);
+    EXPECT_EQ(counters.changes.m_Count, 0);
     EXPECT_STREQ(name.GetValue(), "ab");
 }
 
@@ -387,10 +383,10 @@ TEST_P(ValueProxies, ADeadConstStringArgumentStillLetsTheWriteHappen)
 
     EXPECT_EQ(ExceptionOf("name += released;"), "Dead object access");
     EXPECT_STREQ(name.GetValue(), "ab");
-    EXPECT_EQ(counters.writes.count, 1);
+    EXPECT_EQ(counters.writes.m_Count, 1);
     EXPECT_EQ(ExceptionOf("name = released;"), "Dead object access");
     EXPECT_STREQ(name.GetValue(), "");
-    EXPECT_EQ(counters.writes.count, 2);
+    EXPECT_EQ(counters.writes.m_Count, 2);
     EXPECT_STREQ(released.GetValue(), "cd");
 }
 
@@ -453,7 +449,7 @@ TEST_P(ValueProxies, DeadProxiesRaiseACatchableExceptionAndLeaveTheModelAlone)
     }
     for (const SWriteCounters* counters :
          {&paramCounters, &nameCounters, &curveCounters, &surfaceCounters, &propertyCounters})
-        EXPECT_EQ(counters->writes.count, 0);
+        EXPECT_EQ(counters->writes.m_Count, 0);
 
     // Outside a script nothing is raised; the neutral results stand.
     EXPECT_EQ(gain->GetValue(), 0.0);
@@ -464,7 +460,7 @@ TEST_P(ValueProxies, DeadProxiesRaiseACatchableExceptionAndLeaveTheModelAlone)
     EXPECT_EQ(curveProxy->Call(3.0), 0.0);
     EXPECT_EQ(surfaceProxy->Call(3.0, 4.0), 0.0);
     EXPECT_EQ(&propertyProxy->AssignCurve(*curveProxy), propertyProxy);
-    EXPECT_EQ(paramCounters.writes.count, 0);
+    EXPECT_EQ(paramCounters.writes.m_Count, 0);
     EXPECT_EQ(param.GetValue(), 2.5);
 }
 
@@ -493,8 +489,8 @@ TEST_P(ValueProxies, SurfacesEvaluateAndCopy)
     EXPECT_TRUE(Returns("return target(1.0, 2.0) == 0.0 && source(1.0, 2.0) == 4.0;"));
     EXPECT_TRUE(
         Returns("Cv::Surface@ s = (target = source); return s is target && target(7.0, -3.0) == 4.0;"));
-    EXPECT_EQ(counters.writes.count, 1);
-    EXPECT_EQ(counters.changes.count, 1);
+    EXPECT_EQ(counters.writes.m_Count, 1);
+    EXPECT_EQ(counters.changes.m_Count, 1);
     EXPECT_NE(&target.GetValue(), &source.GetValue());
 }
 
@@ -516,13 +512,13 @@ TEST_P(ValueProxies, CurveAssignmentCopiesAndADeadSideLeavesTheOtherUnchanged)
     EXPECT_TRUE(Returns("try { live = released; } catch {} return live(0.0) == 2.0;"));
     EXPECT_EQ(live.GetValue().Evaluate(0.0), 2.0);
     EXPECT_EQ(released.GetValue().Evaluate(0.0), 7.0);
-    EXPECT_EQ(liveCounters.writes.count + releasedCounters.writes.count, 0);
+    EXPECT_EQ(liveCounters.writes.m_Count + releasedCounters.writes.m_Count, 0);
 
     CCaptureCurve other(new Math::CConstantFunction(-4.0), 1);
     Expose<CASConstCaptureCurveProxy>("Cv::ConstCurve other",
                                       static_cast<DataModel::Objects::IConstCaptureCurve*>(&other));
     EXPECT_TRUE(Returns("Cv::Curve@ c = (live = other); return c is live && live(1.0) == -4.0;"));
-    EXPECT_EQ(liveCounters.changes.count, 1);
+    EXPECT_EQ(liveCounters.changes.m_Count, 1);
     EXPECT_NE(&live.GetValue(), &other.GetValue());
 }
 
@@ -545,7 +541,7 @@ TEST_P(ValueProxies, AssigningACurveToAPropertyTwiceStoresTwoHolders)
     const std::unique_ptr<IDynamicPropertyValue> first(property.GetValue().Clone());
 
     EXPECT_TRUE(Returns("prop = curve; return true;"));
-    EXPECT_EQ(counters.changes.count, 2);
+    EXPECT_EQ(counters.changes.m_Count, 2);
     EXPECT_FALSE(property.GetValue().Equals(*first));
     EXPECT_EQ(PropertyFunction(property)->Evaluate(0.0), 1.5);
 }
@@ -567,13 +563,13 @@ TEST_P(ValueProxies, APropertyTakesAnotherPropertysValue)
 
     EXPECT_TRUE(Returns("target = source; target = source; return true;"));
     EXPECT_TRUE(target.GetValue().Equals(source.GetValue()));
-    EXPECT_EQ(counters.changes.count, 1);
+    EXPECT_EQ(counters.changes.m_Count, 1);
 
     // An object that is no custom property counts as dead.
     Runtime::CDynamicObject notAProperty;
     Expose<CASConstCaptureCustomPropertyProxy>("Cv::ConstProperty stranger", &notAProperty);
     EXPECT_EQ(ExceptionOf("target = stranger;"), "Dead object access");
-    EXPECT_EQ(counters.writes.count, 2);
+    EXPECT_EQ(counters.writes.m_Count, 2);
 }
 
 TEST_P(ValueProxies, SaveToAndLoadFromRoundTripThroughADictionary)
@@ -617,7 +613,7 @@ TEST_P(ValueProxies, APropertyWithoutValueSerialisationSavesAndLoadsNothing)
     EXPECT_TRUE(Returns("dictionary d; d.set(\"k\", 1); bool saved = prop.SaveTo(d);"
                         " return !saved && d.getSize() == 1 && d.exists(\"k\");"));
     EXPECT_TRUE(Returns("dictionary d; return !prop.LoadFrom(d);"));
-    EXPECT_EQ(counters.writes.count, 0);
+    EXPECT_EQ(counters.writes.m_Count, 0);
 }
 
 // Each handle a cast gives counts on the pool the proxy shares with its model.

@@ -13,22 +13,22 @@ namespace {
 using namespace AdapterTest;
 
 // An instance of a fake offering that many Cocoa view classes, disposed with the holder.
-struct CUnit
+struct CViewUnit
 {
-    explicit CUnit(const char* subType, UInt32 viewClasses)
+    explicit CViewUnit(const char* subType, UInt32 viewClasses)
     {
         FakeAU::CFakeAudioUnitConfig config = MakeConfig(subType);
         config.cocoaViewClasses = viewClasses;
         FakeAU::RegisterFakeAudioUnit(config);
         unit = FakeAU::NewFakeAudioUnitInstance(config);
     }
-    ~CUnit()
+    ~CViewUnit()
     {
         if (unit != nullptr)
             AudioComponentInstanceDispose(unit);
     }
-    CUnit(const CUnit&) = delete;
-    CUnit& operator=(const CUnit&) = delete;
+    CViewUnit(const CViewUnit&) = delete;
+    CViewUnit& operator=(const CViewUnit&) = delete;
 
     AudioUnit unit = nullptr;
 };
@@ -45,7 +45,7 @@ TEST(CAUEditorAdapter, UnitOffersAViewWhenItGivesCocoaViewInformation)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.subType);
-        CUnit unit(c.subType, c.viewClasses);
+        CViewUnit unit(c.subType, c.viewClasses);
         ASSERT_NE(unit.unit, nullptr);
         // Asked repeatedly: the information read each time is released again (the leak
         // check at exit sees the rest).
@@ -57,7 +57,7 @@ TEST(CAUEditorAdapter, UnitOffersAViewWhenItGivesCocoaViewInformation)
 
 TEST(CAUEditorAdapter, ViewClassesThatCannotBeLoadedOpenNothingAndKeepTheSizeAtZero)
 {
-    CUnit unit("Se03", 2);
+    CViewUnit unit("Se03", 2);
     ASSERT_NE(unit.unit, nullptr);
     auto editor = std::make_unique<CAUEditorAdapter>(unit.unit);
     Corvel::Test::CEventCounter sizeChanges(editor->GetSizeChangedEvent());
@@ -77,7 +77,7 @@ TEST(CAUEditorAdapter, ViewClassesThatCannotBeLoadedOpenNothingAndKeepTheSizeAtZ
 
     // Opening again, and a unit without view information, are handled alike.
     EXPECT_FALSE(editor->Open(&parent));
-    CUnit plain("Se04", 0);
+    CViewUnit plain("Se04", 0);
     CAUEditorAdapter plainEditor(plain.unit);
     EXPECT_FALSE(plainEditor.Open(&parent));
     EXPECT_EQ(plainEditor.GetSize(), Core::C2DSize(0, 0));

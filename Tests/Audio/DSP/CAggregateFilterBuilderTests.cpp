@@ -5,6 +5,7 @@
 #include "DataModel/CParamInfo.h"
 #include "DataModel/ModelInterfaceIDs.h"
 #include "Tests/Audio/DSP/AggregateTestFilters.h"
+#include "Tests/Audio/DSP/ProcessSetupSupport.h"
 #include "Tests/DataModel/MetadataTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -23,21 +24,16 @@ using DataModel::Objects::IConstParamInfo;
 using DataModel::Objects::kParamReal;
 using TestSupport::CRecordingFilter;
 using TestSupport::CSeriesAggregate;
+using TestSupport::MakeBlockSetup;
 using TestSupport::MakeInput;
 using TestSupport::SetParam;
 
-constexpr double kRate = 44100.0;
+constexpr double kBuilderRate = 44100.0;
+constexpr std::int32_t kBuilderBlock = 32;
 
 CParamInfo RealParam(const char* name, double defaultValue = 0.0)
 {
     return CParamInfo(kParamReal, name, nullptr, nullptr, nullptr, -100.0, 100.0, defaultValue);
-}
-
-CProcessSetup MakeSetup()
-{
-    CProcessSetup setup;
-    setup.maxBlockSize = 32;
-    return setup;
 }
 
 std::string TextOf(const IConstParamInfo& info, double value)
@@ -96,7 +92,7 @@ TEST(CAggregateFilterBuilder, MappingMayNameAParameterCreatedLater)
     EXPECT_EQ(aggregate.MapItemParam(1, 1, 2.0, 0.5), -1); // no such item parameter
     ASSERT_EQ(aggregate.AddParam(RealParam("A")), 0);
     ASSERT_EQ(aggregate.AddParam(RealParam("B")), 1);
-    aggregate.Setup(MakeSetup(), kRate);
+    aggregate.Setup(MakeBlockSetup(kBuilderBlock), kBuilderRate);
 
     auto onlyA = MakeInput(aggregate);
     SetParam(*onlyA, 0, 9.0);
@@ -125,7 +121,7 @@ TEST(CAggregateFilterBuilder, ConstantsAnswerTheItemIndex)
     aggregate.MapItemParam(0, 0, 0.07, 0.0);
     // A mapped parameter made constant keeps following its aggregate parameter's flag.
     EXPECT_EQ(aggregate.SetItemParamConstant(0, 5.0), 1);
-    aggregate.Setup(MakeSetup(), kRate);
+    aggregate.Setup(MakeBlockSetup(kBuilderBlock), kBuilderRate);
 
     auto in = MakeInput(aggregate);
     SetParam(*in, 0, 100.0);
@@ -159,7 +155,7 @@ TEST(CAggregateFilterBuilder, PrefixedExposureRenamesAnOwnCopy)
     EXPECT_STREQ(aggregate.GetInputParamsInfo().GetAt(2).GetName(), "Body Size");
     EXPECT_EQ(aggregate.GetInputParamsInfo().GetCount(), 3);
 
-    aggregate.Setup(MakeSetup(), kRate);
+    aggregate.Setup(MakeBlockSetup(kBuilderBlock), kBuilderRate);
     auto in = MakeInput(aggregate);
     SetParam(*in, 0, 0.1);
     SetParam(*in, 2, 0.3);
@@ -213,7 +209,7 @@ TEST(CAggregateFilterBuilder, ExposingTwiceFeedsOnlyFromTheSecond)
     aggregate.AddFilter(item, true);
     ASSERT_EQ(aggregate.ExposeItemParam(0), 0);
     ASSERT_EQ(aggregate.ExposeItemParam(0), 1);
-    aggregate.Setup(MakeSetup(), kRate);
+    aggregate.Setup(MakeBlockSetup(kBuilderBlock), kBuilderRate);
 
     auto first = MakeInput(aggregate);
     SetParam(*first, 0, 0.3);

@@ -7,6 +7,7 @@
 #include "DataModel/CParamInfo.h"
 #include "Math/CConstantFunction.h"
 #include "Tests/Audio/DSP/AggregateTestFilters.h"
+#include "Tests/Audio/DSP/ProcessSetupSupport.h"
 #include "Tests/Audio/DSP/TestAudioBuffers.h"
 #include "Tests/Support/CountingAllocator.h"
 
@@ -25,20 +26,13 @@ using DataModel::Objects::kParamReal;
 using TestSupport::CParamDefinition;
 using TestSupport::CRecordingFilter;
 using TestSupport::CSeriesAggregate;
+using TestSupport::MakeBlockSetup;
 using TestSupport::MakeInput;
 using TestSupport::SetParam;
 using TestSupport::CTestAudioBuffers;
 
 constexpr double kRate = 48000.0;
 constexpr std::int32_t kBlock = 64;
-
-CProcessSetup MakeSetup(bool applyDefaults = false)
-{
-    CProcessSetup setup;
-    setup.maxBlockSize = kBlock;
-    setup.applyDefaults = applyDefaults;
-    return setup;
-}
 
 CParamInfo RealParam(const char* name, double minimum, double maximum, double defaultValue)
 {
@@ -74,7 +68,7 @@ TEST(CAggregateFilter, MappedParameterIsValueTimesScalePlusOffsetWithoutClamping
         ASSERT_EQ(aggregate.AddParam(RealParam("Amount", -100.0, 100.0, 100.0)), 0);
         EXPECT_EQ(aggregate.MapItemParam(0, 0, c.scale, c.offset), 0);
         EXPECT_EQ(aggregate.SetItemParamConstant(1, 6210.0), 0);
-        aggregate.Setup(MakeSetup(), kRate);
+        aggregate.Setup(MakeBlockSetup(kBlock), kRate);
 
         auto in = MakeInput(aggregate);
         SetParam(*in, 0, c.aggregateValue);
@@ -112,7 +106,7 @@ TEST(CAggregateFilter, ActivationThresholdAndPredicate)
         {
             ASSERT_EQ(aggregate.AddEnableParam("Enabled", true), 0);
         }
-        aggregate.Setup(MakeSetup(), kRate);
+        aggregate.Setup(MakeBlockSetup(kBlock), kRate);
         auto in = MakeInput(aggregate);
         SetParam(*in, 0, c.value);
         aggregate.SetInputParams(*in);
@@ -127,7 +121,7 @@ TEST(CAggregateFilter, DistributionWithoutChangeFlagsChangesNothing)
     auto* item = new CRecordingFilter({{"Gain", 0.0, 1.0, 1.0}});
     aggregate.AddFilter(item, true);
     aggregate.AddEnableParam("Enabled", true);
-    aggregate.Setup(MakeSetup(), kRate);
+    aggregate.Setup(MakeBlockSetup(kBlock), kRate);
     const int callsBefore = item->bypassCalls;
 
     auto in = MakeInput(aggregate);
@@ -146,7 +140,7 @@ TEST(CAggregateFilter, FirstDistributionAfterSetupForcesUnmappedValues)
     aggregate.AddParam(RealParam("A", 0.0, 1.0, 0.0));
     aggregate.AddParam(RealParam("B", 0.0, 1.0, 0.0)); // feeds nothing
     aggregate.MapItemParam(0, 0, 1.0, 0.0);
-    aggregate.Setup(MakeSetup(), kRate);
+    aggregate.Setup(MakeBlockSetup(kBlock), kRate);
 
     auto onlyB = MakeInput(aggregate);
     SetParam(*onlyB, 1, 0.3);
@@ -168,7 +162,7 @@ TEST(CAggregateFilter, FirstDistributionAfterSetupForcesUnmappedValues)
     EXPECT_EQ(item->received[1].stringFlags, (std::vector<bool>{false}));
     EXPECT_EQ(item->received[1].values[0], 0.7);
 
-    aggregate.Setup(MakeSetup(), kRate);
+    aggregate.Setup(MakeBlockSetup(kBlock), kRate);
     aggregate.SetInputParams(*onlyB);
     ASSERT_EQ(item->received.size(), 3u);
     EXPECT_EQ(item->received[2].flags, (std::vector<bool>{false, true}));
@@ -183,7 +177,7 @@ TEST(CAggregateFilter, SetupWithDefaultsFeedsMappedDefaultsAndFitsItemChannels)
     aggregate.AddParam(RealParam("Amount", 0.0, 100.0, 100.0));
     aggregate.MapItemParam(0, 0, 0.07, 0.0);
     aggregate.AddFilter(stereo, true);
-    aggregate.Setup(MakeSetup(true), kRate);
+    aggregate.Setup(MakeBlockSetup(kBlock, true), kRate);
 
     // Items widened the main configuration to the widest item.
     EXPECT_EQ(aggregate.MaxInputChannels(), 2);
@@ -208,7 +202,7 @@ TEST(CAggregateFilter, ItemsKeepTheirAddressesBeyondTheReservedRoom)
         ASSERT_EQ(aggregate.AddFilter(items.back(), true), i);
         ASSERT_EQ(aggregate.ExposeItemParam(0), i);
     }
-    aggregate.Setup(MakeSetup(), kRate);
+    aggregate.Setup(MakeBlockSetup(kBlock), kRate);
     auto in = MakeInput(aggregate);
     for (std::int32_t i = 0; i < 6; ++i)
         SetParam(*in, i, 2.0 + i);
@@ -233,7 +227,7 @@ TEST(CAggregateFilter, BlockVariationsMapScaledIncrementsAndSwitchBypassFirst)
     aggregate.AddParam(RealParam("Amount", 0.0, 100.0, 0.0)); // 1
     aggregate.AddParam(RealParam("Unused", 0.0, 1.0, 0.0));   // 2
     aggregate.MapItemParam(1, 1, 0.07, 3.0);
-    CProcessSetup setup = MakeSetup();
+    CProcessSetup setup = MakeBlockSetup(kBlock);
     setup.maxVariationCount = 2;
     aggregate.Setup(setup, kRate);
 
@@ -322,7 +316,7 @@ TEST(CAggregateFilter, ItemNeedsBlockVariationsOnlyWhenSomethingItFollowsMoves)
         aggregate.AddParam(RealParam("Unused", 0.0, 1.0, 0.0));   // 2
         aggregate.MapItemParam(1, 1, 0.07, 3.0);
         ASSERT_EQ(aggregate.ExposeItemCustomProperty(0), 0);
-        CProcessSetup setup = MakeSetup();
+        CProcessSetup setup = MakeBlockSetup(kBlock);
         setup.maxVariationCount = 1;
         aggregate.Setup(setup, kRate);
         CAggregateFilter::CFilterItem& mapped = aggregate.GetItem(0);
@@ -388,7 +382,7 @@ TEST(CAggregateFilter, ActivationFallingWithinBlockBypassesTheItemAudibly)
     aggregate.AddFilter(item, true);
     aggregate.AddEnableParam("Enabled", true);
     aggregate.SetItemParamConstant(0, 0.5);
-    aggregate.Setup(MakeSetup(true), kRate);
+    aggregate.Setup(MakeBlockSetup(kBlock, true), kRate);
 
     CTestAudioBuffers in(2, kBlock, false, 1.0f), out(2, kBlock);
     CProcessData block = MakeBlock(in, out);
@@ -424,7 +418,7 @@ TEST(CAggregateFilter, QueriesWithoutItemsAndWithInputs)
 
     CSeriesAggregate aggregate;
     aggregate.AddFilter(new CRecordingFilter({{"Gain", 0.0, 1.0, 1.0}}), true);
-    aggregate.Setup(MakeSetup(), kRate);
+    aggregate.Setup(MakeBlockSetup(kBlock), kRate);
     EXPECT_FALSE(aggregate.NeedsProcessing(noInputs));
     CTestAudioBuffers silent(2, kBlock), out(2, kBlock);
     EXPECT_TRUE(aggregate.NeedsProcessing(MakeBlock(silent, out)));
@@ -460,7 +454,7 @@ TEST(CAggregateFilter, CurrentConfigurationFallsBackToTheMainOne)
     };
     for (const Case& c : cases)
     {
-        CProcessSetup setup = MakeSetup();
+        CProcessSetup setup = MakeBlockSetup(kBlock);
         setup.ioConfigurationIndex = c.index;
         aggregate.Setup(setup, kRate);
         EXPECT_EQ(&aggregate.GetCurrentIOConfiguration(), c.expected) << c.index;
@@ -487,7 +481,7 @@ TEST(CAggregateFilter, CopyProcessesLikeItsSourceAndOutlivesIt)
     const IFilter* copiedItem = copy->GetItem(0).GetFilter();
     EXPECT_EQ(&copy->GetInputParamsInfo().GetAt(1), &copiedItem->GetInputParamsInfo().GetAt(1));
 
-    copy->Setup(MakeSetup(true), kRate);
+    copy->Setup(MakeBlockSetup(kBlock, true), kRate);
     CTestAudioBuffers in(2, kBlock, false, 1.0f), out(2, kBlock);
     copy->ProcessNoSilenceCheck(MakeBlock(in, out));
     EXPECT_FLOAT_EQ(out.At(0, 0), 0.5f);
@@ -503,7 +497,7 @@ TEST(CAggregateFilter, CopiedSwitchableItemRunsItsOwnFilterBeforeItsSetup)
     source->AddFilter(sourceItem, true);
     source->AddEnableParam("Enabled", true);
     source->SetItemParamConstant(0, 0.5);
-    source->Setup(MakeSetup(true), kRate);
+    source->Setup(MakeBlockSetup(kBlock, true), kRate);
 
     std::unique_ptr<CSeriesAggregate> copy(dynamic_cast<CSeriesAggregate*>(source->Clone()));
     ASSERT_NE(copy, nullptr);
@@ -536,7 +530,7 @@ TEST(CAggregateFilter, DistributionAndBlockVariationsAllocateNothing)
     aggregate.AddFilter(second, true);
     aggregate.SetItemActivation(1, [](double v) { return v > 10.0; });
     aggregate.MapItemParam(0, 1, 0.02, 0.0);
-    aggregate.Setup(MakeSetup(true), kRate);
+    aggregate.Setup(MakeBlockSetup(kBlock, true), kRate);
 
     auto in = MakeInput(aggregate);
     SetParam(*in, 0, 1.0);
@@ -606,7 +600,7 @@ TEST(CAggregateFilter, ExposedCustomPropertyReachesTheItemAsTheSameHolder)
     ASSERT_EQ(aggregate.ExposeItemCustomProperty(1), 0);
     EXPECT_EQ(aggregate.ExposeItemCustomProperty(2), -1);
     EXPECT_EQ(&aggregate.GetInputCustomPropertiesInfo().GetAt(0), &item->GetInputCustomPropertiesInfo().GetAt(1));
-    aggregate.Setup(MakeSetup(), kRate);
+    aggregate.Setup(MakeBlockSetup(kBlock), kRate);
 
     auto in = MakeInput(aggregate);
     in->GetDirtyFlags(kCustomPropertiesKind).GetAt(0).SetDirty();

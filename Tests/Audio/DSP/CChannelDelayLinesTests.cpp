@@ -16,7 +16,7 @@ namespace {
 using TestSupport::CTestAudioBuffers;
 
 // Input sample n of channel c: a ramp that never repeats within a test.
-float Ramp(std::int32_t c, std::int64_t n) { return static_cast<float>(1 + n + 10000 * c); }
+float RampSample(std::int32_t c, std::int64_t n) { return static_cast<float>(1 + n + 10000 * c); }
 
 // Runs `total` frames of ramps through the lines in blocks of the given sizes (cycled)
 // and returns each channel's output.
@@ -35,7 +35,7 @@ std::vector<std::vector<float>> RunRamps(CChannelDelayLines& lines, std::int32_t
         CTestAudioBuffers& target = inPlace ? in : separate;
         for (std::int32_t c = 0; c < channels; ++c)
             for (std::int32_t t = 0; t < length; ++t)
-                in.At(c, t) = Ramp(c, done + t);
+                in.At(c, t) = RampSample(c, done + t);
         CProcessData block;
         block.inputs = &in.Streams();
         block.outputs = &target.Streams();
@@ -53,7 +53,7 @@ void ExpectDelayed(const std::vector<float>& out, std::int32_t channel, std::int
 {
     for (std::int64_t n = 0; n < static_cast<std::int64_t>(out.size()); ++n)
     {
-        const float expected = n < delay ? 0.0f : Ramp(channel, n - delay);
+        const float expected = n < delay ? 0.0f : RampSample(channel, n - delay);
         ASSERT_EQ(out[static_cast<std::size_t>(n)], expected) << "channel " << channel << " frame " << n;
     }
 }

@@ -304,24 +304,24 @@ TEST_F(CDSPBackgroundJobPropertiesTest, ReleasingTheSnapshotDropsItsReferences)
     EXPECT_EQ(text.GetRefCount(), 2);
 }
 
-struct CReleaseLog
+struct CJobReleaseLog
 {
     std::vector<int> order;
     std::vector<bool> swapLockFree;
     CDSPBackgroundJob* job = nullptr;
 };
 
-struct CReleasable
+struct CJobReleasable
 {
-    CReleaseLog* log;
+    CJobReleaseLog* log;
     int id;
 };
 
 // Records the release and whether another thread can take the swap lock meanwhile.
 void ReleaseAndProbe(void* object)
 {
-    auto* releasable = static_cast<CReleasable*>(object);
-    CReleaseLog& log = *releasable->log;
+    auto* releasable = static_cast<CJobReleasable*>(object);
+    CJobReleaseLog& log = *releasable->log;
     log.order.push_back(releasable->id);
     bool free = false;
     std::thread probe([&] {
@@ -336,12 +336,12 @@ void ReleaseAndProbe(void* object)
 TEST(CDSPBackgroundJobDeferredTest, ReleasesRunInOrderOutsideTheSwapLock)
 {
     CDSPBackgroundJob job;
-    CReleaseLog log;
+    CJobReleaseLog log;
     log.job = &job;
-    CReleasable objects[] = {{&log, 1}, {&log, 2}, {&log, 3}};
+    CJobReleasable objects[] = {{&log, 1}, {&log, 2}, {&log, 3}};
     {
         System::CScopedLock lock(job.GetSwapLock());
-        for (CReleasable& object : objects)
+        for (CJobReleasable& object : objects)
             job.DeferRelease(&object, &ReleaseAndProbe);
     }
     EXPECT_TRUE(log.order.empty());

@@ -6,6 +6,7 @@
 #include "Audio/DSP/CFilterPropertiesVariations.h"
 #include "Audio/DSP/CProcessInfo.h"
 #include "Containers/TCollection.h"
+#include "Tests/Audio/DSP/ProcessSetupSupport.h"
 #include "Tests/Audio/DSP/TestAudioBuffers.h"
 #include "Tests/Support/CountingAllocator.h"
 
@@ -22,6 +23,7 @@ namespace {
 using DataModel::Objects::CParamInfo;
 using DataModel::Objects::IConstParamInfo;
 using TestSupport::CTestAudioBuffers;
+using TestSupport::MakeBlockSetup;
 
 // A leaf filter with a fixed layout: output c = input c * factor + offset (inputs it
 // lacks read as 0). Its one parameter "Factor" sets the factor; it counts entries.
@@ -108,13 +110,6 @@ private:
     float m_Offset;
 };
 
-CProcessSetup MakeSetup(std::int32_t blockSize)
-{
-    CProcessSetup setup;
-    setup.maxBlockSize = blockSize;
-    return setup;
-}
-
 // Owns the chain and keeps typed pointers to its items.
 struct CChainFixture
 {
@@ -170,7 +165,7 @@ TEST(CFilterChain, StereoChainWithMonoFirstItemPassesChannelOneThrough)
         f.Add(new CChainTestItem(1, 1, 2.0));
         if (c.withStereoSecondItem)
             f.Add(new CChainTestItem(2, 2, 3.0));
-        f.chain.Setup(MakeSetup(n), 48000.0);
+        f.chain.Setup(MakeBlockSetup(n), 48000.0);
         EXPECT_EQ(f.chain.GetItemOutputChannelCount(0), 1);
 
         CTestAudioBuffers in(2, n), out(2, n, false, 99.0f);
@@ -202,7 +197,7 @@ TEST(CFilterChain, OneInputTwoOutputsFirstItemReadsInputLaterItemsReadOutputs)
         CChainFixture f(1, 2);
         f.Add(new CChainTestItem(2, 2, 2.0));
         f.Add(new CChainTestItem(2, 2, 1.0, 1.0f));
-        f.chain.Setup(MakeSetup(c.setupBlockSize), 48000.0);
+        f.chain.Setup(MakeBlockSetup(c.setupBlockSize), 48000.0);
 
         const std::int32_t n = c.blockSize;
         CTestAudioBuffers in(1, n), out(2, n, false, 99.0f);
@@ -223,7 +218,7 @@ TEST(CFilterChain, RecordWithoutChannelsReadsSilenceAndWritesNowhere)
     CChainFixture f(2, 2);
     f.Add(new CChainTestItem(2, 2, 2.0, 0.5f));
     f.Add(new CChainTestItem(2, 2, 3.0));
-    f.chain.Setup(MakeSetup(n), 48000.0);
+    f.chain.Setup(MakeBlockSetup(n), 48000.0);
 
     CTestAudioBuffers out(2, n, false, 99.0f);
     f.chain.ProcessNoSilenceCheck(MakeBlock(nullptr, &out, n));
@@ -279,7 +274,7 @@ TEST(CFilterChain, LatencyIsTheSumWhetherOrNotItemsAreBypassed)
     f.Add(new CChainTestItem(2, 2, 1.0, 0.0f, 0, 32));
     const std::int32_t enable = f.chain.AddEnableParam("Enabled", true);
     ASSERT_GE(enable, 0);
-    f.chain.Setup(MakeSetup(64), 48000.0);
+    f.chain.Setup(MakeBlockSetup(64), 48000.0);
     EXPECT_EQ(f.chain.GetLatency(), 96);
 
     CFilterProperties values;
@@ -314,7 +309,7 @@ TEST(CFilterChain, SilentPathRunsItemsSilentlyUntilOneProducesOutput)
         f.Add(new CChainTestItem(2, 2, 3.0));
         if (c.soundingItem >= 0)
             f.items[c.soundingItem]->generatesSound = true;
-        f.chain.Setup(MakeSetup(n), 48000.0);
+        f.chain.Setup(MakeBlockSetup(n), 48000.0);
 
         // Silent inputs are still inputs: the chain runs its items.
         CTestAudioBuffers in(2, n), out(2, n, false, 99.0f);
@@ -335,7 +330,7 @@ TEST(CFilterChain, SilentPathOfMonoFirstItemSilencesTheOtherChannels)
     constexpr std::int32_t n = 8;
     CChainFixture f(2, 2);
     f.Add(new CChainTestItem(1, 1, 1.0));
-    f.chain.Setup(MakeSetup(n), 48000.0);
+    f.chain.Setup(MakeBlockSetup(n), 48000.0);
     CTestAudioBuffers in(2, n), out(2, n, false, 99.0f);
     EXPECT_FALSE(f.chain.Process(MakeBlock(&in, &out, n)));
     for (std::int32_t t = 0; t < n; ++t)
@@ -348,7 +343,7 @@ TEST(CFilterChain, SilentPathWithoutInputsOnlyAppliesValuesAndSilences)
     CChainFixture f(2, 2);
     CChainTestItem& item = f.Add(new CChainTestItem(2, 2, 1.0, 0.25f));
     ASSERT_EQ(f.chain.ExposeAllItemParams(), 0);
-    f.chain.Setup(MakeSetup(n), 48000.0);
+    f.chain.Setup(MakeBlockSetup(n), 48000.0);
 
     CFilterPropertiesVariations variations;
     variations.Setup(f.chain, 1);
@@ -375,7 +370,7 @@ TEST(CFilterChain, ActivationFallingWithinABlockBypassesTheItemBeforeItRuns)
     CChainFixture f(2, 2);
     CChainTestItem& item = f.Add(new CChainTestItem(2, 2, 1.0));
     const std::int32_t enable = f.chain.AddEnableParam("Enabled", true);
-    f.chain.Setup(MakeSetup(n), 48000.0);
+    f.chain.Setup(MakeBlockSetup(n), 48000.0);
 
     CFilterPropertiesVariations variations;
     variations.Setup(f.chain, 1);
@@ -444,7 +439,7 @@ TEST(CFilterChain, ItemsGetBlockVariationsOnlyForWhatTheyFollow)
         const std::int32_t secondParam = f.chain.ExposeItemParam(0);
         CChainTestItem& constant = f.Add(new CChainTestItem(1, 1, 1.0));
         f.chain.SetItemParamConstant(0, 0.5);
-        f.chain.Setup(MakeSetup(n), 48000.0);
+        f.chain.Setup(MakeBlockSetup(n), 48000.0);
         CTestAudioBuffers in(1, n, false, 1.0f), out(1, n);
         CProcessData data = MakeBlock(&in, &out, n);
 
@@ -486,7 +481,7 @@ TEST(CFilterChain, CloneProcessesLikeItsSourceAfterTheSourceIsGone)
     auto source = std::make_unique<CChainFixture>(1, 2);
     source->Add(new CChainTestItem(1, 1, 2.0));
     source->Add(new CChainTestItem(2, 2, 3.0, 1.0f));
-    source->chain.Setup(MakeSetup(n), 48000.0);
+    source->chain.Setup(MakeBlockSetup(n), 48000.0);
 
     std::unique_ptr<IFilter> clone(source->chain.Clone());
     ASSERT_NE(dynamic_cast<CFilterChain*>(clone.get()), nullptr);
@@ -495,7 +490,7 @@ TEST(CFilterChain, CloneProcessesLikeItsSourceAfterTheSourceIsGone)
     source->chain.ProcessNoSilenceCheck(MakeBlock(&in, &expected, n));
     source.reset();
 
-    clone->Setup(MakeSetup(n), 48000.0);
+    clone->Setup(MakeBlockSetup(n), 48000.0);
     clone->ProcessNoSilenceCheck(MakeBlock(&in, &actual, n));
     EXPECT_EQ(actual.Raw(), expected.Raw());
 }
@@ -509,7 +504,7 @@ TEST(CFilterChain, ProcessingAllocatesNothing)
     f.Add(new CChainTestItem(2, 2, 3.0, 0.0f, 1000));
     const std::int32_t enable = f.chain.AddEnableParam("Enabled", true);
     f.Add(new CChainTestItem(2, 2, 1.0));
-    f.chain.Setup(MakeSetup(n), 48000.0);
+    f.chain.Setup(MakeBlockSetup(n), 48000.0);
 
     CFilterPropertiesVariations variations;
     variations.Setup(f.chain, 1);

@@ -1,17 +1,13 @@
 #include "Audio/DSP/CFilterProductInfo.h"
 
-#include "Core/ICommand.h"
+#include "Tests/Support/CCountingCommand.h"
 
 #include <gtest/gtest.h>
 
 namespace Corvel::Audio::DSP {
 namespace {
 
-struct CCountingListener : Core::ICommand
-{
-    void Execute() override { ++count; }
-    int count = 0;
-};
+using Test::CCountingCommand;
 
 // Counts the notifications of a product info's provider while alive.
 class CNotificationCount
@@ -23,11 +19,11 @@ public:
         m_Provider.Connect(m_Listener);
     }
     ~CNotificationCount() { m_Provider.DisconnectAll(&m_Listener); }
-    int Get() const { return m_Listener.count; }
+    int Get() const { return m_Listener.m_Count; }
 
 private:
     Core::IEventProvider& m_Provider;
-    CCountingListener m_Listener;
+    CCountingCommand m_Listener;
 };
 
 TEST(CFilterProductInfo, StoresItsTextsAndNeverAnswersNull)
@@ -124,11 +120,11 @@ TEST(CFilterProductInfo, CopyFromNotifiesOncePerChangeAndOnceMore)
         // Name and comment arrive silently.
         CFilterProductInfo target("Ferrand Audio", "Other", "2.0", "c", "x", 13, "Lvl");
         CNotificationCount notifications(target);
-        CCountingListener descriptorListener;
+        CCountingCommand descriptorListener;
         target.CObjectInfo::GetEventProvider().Connect(descriptorListener);
         target.CopyFrom(source);
         EXPECT_EQ(notifications.Get(), 1);
-        EXPECT_EQ(descriptorListener.count, 0);
+        EXPECT_EQ(descriptorListener.m_Count, 0);
         EXPECT_STREQ(target.GetName(), "Level");
         EXPECT_STREQ(target.GetComment(), "");
         target.CObjectInfo::GetEventProvider().DisconnectAll(&descriptorListener);

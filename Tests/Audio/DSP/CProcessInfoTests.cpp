@@ -1,6 +1,6 @@
 #include "Audio/DSP/CProcessInfo.h"
 
-#include "Core/ICommand.h"
+#include "Tests/Support/CCountingCommand.h"
 #include "Tests/DataModel/FakeMetadata.h"
 
 #include <gtest/gtest.h>
@@ -10,11 +10,7 @@
 namespace Corvel::Audio::DSP {
 namespace {
 
-struct CCountingListener : Core::ICommand
-{
-    void Execute() override { ++count; }
-    int count = 0;
-};
+using Test::CCountingCommand;
 
 void ExpectBus(const IBusInfo& bus, const char* name, int first, int count)
 {
@@ -88,10 +84,10 @@ TEST(CIOConfiguration, CopyThroughTheInterfaceReproducesTheLayout)
     const IIOConfiguration& view = source;
     const CIOConfiguration copy(view);
     CIOConfiguration assigned(5, 5, "Other");
-    CCountingListener listener;
+    CCountingCommand listener;
     assigned.GetEventProvider().Connect(listener);
     assigned = view;
-    EXPECT_GE(listener.count, 1);
+    EXPECT_GE(listener.m_Count, 1);
 
     for (const CIOConfiguration* target : {&copy, static_cast<const CIOConfiguration*>(&assigned)})
     {

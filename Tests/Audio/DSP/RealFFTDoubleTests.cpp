@@ -1,5 +1,6 @@
 #include "Audio/DSP/RealFFTDouble.h"
 
+#include "Tests/Audio/DSP/TestSignals.h"
 #include "Tests/Support/ReferenceFFT.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,6 @@
 #include <cstdint>
 #include <limits>
 #include <numbers>
-#include <random>
 #include <vector>
 
 namespace Corvel::Audio::DSP::Algorithm {
@@ -47,15 +47,7 @@ std::vector<double> Forward(std::vector<double> a)
     return Transformed(std::move(a), 1);
 }
 
-std::vector<double> RandomSignal(std::int32_t n, unsigned seed)
-{
-    std::mt19937 generator(seed);
-    std::uniform_real_distribution<double> uniform(-1.0, 1.0);
-    std::vector<double> a(static_cast<std::size_t>(n));
-    for (double& value : a)
-        value = uniform(generator);
-    return a;
-}
+using TestSupport::RandomSignal;
 
 std::vector<std::int32_t> PowersOfTwo(std::int32_t from, std::int32_t to)
 {

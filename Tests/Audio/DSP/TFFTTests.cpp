@@ -1,24 +1,16 @@
 #include "Audio/DSP/TFFT.h"
+#include "Tests/Audio/DSP/TestSignals.h"
 #include "Tests/Support/CountingAllocator.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <random>
 #include <vector>
 
 namespace Corvel::Audio::DSP::Algorithm {
 namespace {
 
-std::vector<double> RandomSignal(std::int32_t n, unsigned seed)
-{
-    std::mt19937 generator(seed);
-    std::uniform_real_distribution<double> uniform(-1.0, 1.0);
-    std::vector<double> a(static_cast<std::size_t>(n));
-    for (double& value : a)
-        value = uniform(generator);
-    return a;
-}
+using TestSupport::RandomSignal;
 
 TEST(TFFTTest, SetSizeRebuildsForANewSizeAndMatchesAFreshObject)
 {

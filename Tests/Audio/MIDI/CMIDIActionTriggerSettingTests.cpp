@@ -4,14 +4,13 @@
 
 #include "Serialization/CIncrementalMemDataObject.h"
 #include "Tests/Audio/MIDI/MIDISettingTestSupport.h"
-#include "Tests/System/CFunctionCommand.h"
 
 #include <gtest/gtest.h>
 
 using Corvel::Audio::Plugin::CMIDIActionTriggerSetting;
 using Corvel::Audio::Plugin::IMIDIActionTriggerSetting;
 using Corvel::Serialization::CIncrementalMemDataObject;
-using Corvel::Test::CFunctionCommand;
+using Corvel::Test::CChangeCount;
 using Corvel::Test::CRefusingWriteStream;
 using Corvel::Test::LoadSetting;
 using Corvel::Test::SaveSetting;
@@ -19,23 +18,6 @@ using Corvel::Test::SettingDocument;
 
 namespace
 {
-
-struct CChangeCount
-{
-    explicit CChangeCount(const IMIDIActionTriggerSetting& s) : event(s.GetChangedEvent())
-    {
-        event.Connect(command);
-    }
-    ~CChangeCount()
-    {
-        Corvel::Core::ICommand* c = &command;
-        event.Disconnect(c, false);
-    }
-    int Get() const { return command.GetRuns(); }
-
-    Corvel::Core::IEventProvider& event;
-    CFunctionCommand command;
-};
 
 void Edit(IMIDIActionTriggerSetting& s, int type)
 {

@@ -8,15 +8,13 @@
 #include "Audio/MIDI/CInputMIDICCSetting.h"
 #include "Serialization/CIncrementalMemDataObject.h"
 #include "Tests/Audio/MIDI/MIDISettingTestSupport.h"
-#include "Tests/System/CFunctionCommand.h"
-
 #include <gtest/gtest.h>
 
 using Corvel::Audio::Plugin::CInputMIDICCSetting;
 using Corvel::Audio::Plugin::CMIDICCSetting;
 using Corvel::Audio::Plugin::IMIDICCSetting;
 using Corvel::Serialization::CIncrementalMemDataObject;
-using Corvel::Test::CFunctionCommand;
+using Corvel::Test::CChangeCount;
 using Corvel::Test::CRefusingWriteStream;
 using Corvel::Test::LoadSetting;
 using Corvel::Test::SaveSetting;
@@ -63,21 +61,6 @@ void ExpectValues(const IMIDICCSetting& s, const Values& v)
     EXPECT_EQ(r.curve, v.curve);
     EXPECT_EQ(r.type, v.type);
 }
-
-// Counts the setting's change notifications while alive.
-struct CChangeCount
-{
-    explicit CChangeCount(const IMIDICCSetting& s) : event(s.GetChangedEvent()) { event.Connect(command); }
-    ~CChangeCount()
-    {
-        Corvel::Core::ICommand* c = &command;
-        event.Disconnect(c, false);
-    }
-    int Get() const { return command.GetRuns(); }
-
-    Corvel::Core::IEventProvider& event;
-    CFunctionCommand command;
-};
 
 const Values kEdited{3, 74, true, false, -12.5, 0.125, 10, 2};
 

@@ -8,6 +8,7 @@
 #include "Serialization/IDeSerialize.h"
 #include "Serialization/ISerialize.h"
 #include "Serialization/IWriteDataStream.h"
+#include "Tests/Support/CEventCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +44,16 @@ inline std::string SettingDocument(const std::string& attributes)
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Root><setting " + attributes + "/></Root>";
 }
+
+// Counts a setting's change notifications while alive.
+struct CChangeCount : CEventCounter
+{
+    template <class Setting>
+    explicit CChangeCount(const Setting& setting) : CEventCounter(setting.GetChangedEvent())
+    {
+    }
+    int Get() const { return Count(); }
+};
 
 // A stream that refuses to write one named value.
 class CRefusingWriteStream : public Serialization::IWriteDataStream

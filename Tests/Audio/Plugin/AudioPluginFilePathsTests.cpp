@@ -9,6 +9,7 @@
 #include "Audio/Plugin/CSharedExternalAudioPluginFilePaths.h"
 #include "Audio/Plugin/PluginFolders.h"
 #include "Tests/Audio/Plugin/TemporaryHome.h"
+#include "Tests/Support/TakeText.h"
 
 #include <gtest/gtest.h>
 
@@ -16,15 +17,9 @@ using namespace Corvel::Audio::Plugin;
 using Corvel::Test::IsFolder;
 using Corvel::Test::ProgramFolder;
 using Corvel::Test::ProgramName;
+using Corvel::Test::TakeText;
 
 namespace {
-
-std::string Take(char* text)
-{
-    std::string result = text ? text : "<null>";
-    delete[] text;
-    return result;
-}
 
 // Every answer of a layout, in the interface's order.
 std::vector<std::string> Answers(const IAudioPluginDataPath& paths)
@@ -190,13 +185,13 @@ TEST(PluginDataFolder, LiesBesideTheModuleOrInsideItsBundle)
         {"Strumfold.so", "Strumfold data"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Take(GetModuleDataFolderPath(c.module)), c.dataFolder) << c.module;
+        EXPECT_EQ(TakeText(GetModuleDataFolderPath(c.module)), c.dataFolder) << c.module;
 }
 
 TEST(PluginDataFolder, OfThisCodeIsThatOfTheRunningModule)
 {
-    EXPECT_EQ(Take(GetPluginModuleName()), ProgramName());
-    EXPECT_EQ(Take(GetPluginDataFolderPath()), ProgramFolder() + "/" + ProgramName() + " data");
+    EXPECT_EQ(TakeText(GetPluginModuleName()), ProgramName());
+    EXPECT_EQ(TakeText(GetPluginDataFolderPath()), ProgramFolder() + "/" + ProgramName() + " data");
 }
 
 } // namespace

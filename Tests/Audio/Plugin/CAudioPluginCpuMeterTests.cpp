@@ -38,9 +38,9 @@ private:
     std::uint64_t m_Now = 1000;
 };
 
-constexpr std::int32_t kBlock = 512;
-constexpr double kRate = 48000.0;
-constexpr double kBlockSeconds = kBlock / kRate;
+constexpr std::int32_t kMeterBlock = 512;
+constexpr double kMeterRate = 48000.0;
+constexpr double kBlockSeconds = kMeterBlock / kMeterRate;
 // 5.33 ms, half of a 512-sample block at 48 kHz.
 const std::uint64_t kHalfBlockTicks = 128000;
 
@@ -51,13 +51,14 @@ struct MeterFixture : ::testing::Test
 
     MeterFixture() { meter.SetConnected(true); }
 
-    void RunBlock(std::uint64_t ticks, std::int32_t n = kBlock, double rate = kRate)
+    void RunBlock(std::uint64_t ticks, std::int32_t n = kMeterBlock, double rate = kMeterRate)
     {
         meter.StartMeasurement();
         clock.Advance(ticks);
         meter.EndAudioBlock(n, rate);
     }
-    void RunBlocks(std::int64_t count, std::uint64_t ticks, std::int32_t n = kBlock, double rate = kRate)
+    void RunBlocks(std::int64_t count, std::uint64_t ticks, std::int32_t n = kMeterBlock,
+                   double rate = kMeterRate)
     {
         for (std::int64_t i = 0; i < count; ++i)
             RunBlock(ticks, n, rate);
@@ -87,7 +88,7 @@ TEST_F(MeterFixture, SmoothedLoadApproachesWithTimeConstantOfAboutSixtyFiveHundr
         {
             fresh.StartMeasurement();
             freshClock.Advance(kHalfBlockTicks);
-            fresh.EndAudioBlock(kBlock, kRate);
+            fresh.EndAudioBlock(kMeterBlock, kMeterRate);
         }
         const double tau = -static_cast<double>(k) * kBlockSeconds / std::log(1.0 - fresh.GetLoad() / 0.5);
         EXPECT_NEAR(tau, 1.5 / std::log(10.0), 1e-9) << k << " blocks";
@@ -153,7 +154,7 @@ TEST_F(MeterFixture, TimeAfterTheMeasurementStoppedDoesNotCount)
     clock.Advance(kHalfBlockTicks);
     meter.StopMeasurement();
     clock.Advance(kHalfBlockTicks * 5);
-    meter.EndAudioBlock(kBlock, kRate);
+    meter.EndAudioBlock(kMeterBlock, kMeterRate);
     EXPECT_NEAR(meter.GetMaxLoad(), 0.5, 1e-9);
 }
 
@@ -168,14 +169,14 @@ TEST(CAudioPluginCpuMeter, LeavesTheLoadsAloneWhenItMustNotMeasure)
         double rate;
     };
     const Case cases[] = {
-        {"meter off", false, true, kBlock, kRate},
-        {"no viewer", true, false, kBlock, kRate},
-        {"empty block", true, true, 0, kRate},
-        {"negative block", true, true, -512, kRate},
-        {"rate 0", true, true, kBlock, 0.0},
-        {"negative rate", true, true, kBlock, -kRate},
-        {"rate not a number", true, true, kBlock, std::numeric_limits<double>::quiet_NaN()},
-        {"infinite rate", true, true, kBlock, std::numeric_limits<double>::infinity()},
+        {"meter off", false, true, kMeterBlock, kMeterRate},
+        {"no viewer", true, false, kMeterBlock, kMeterRate},
+        {"empty block", true, true, 0, kMeterRate},
+        {"negative block", true, true, -512, kMeterRate},
+        {"rate 0", true, true, kMeterBlock, 0.0},
+        {"negative rate", true, true, kMeterBlock, -kMeterRate},
+        {"rate not a number", true, true, kMeterBlock, std::numeric_limits<double>::quiet_NaN()},
+        {"infinite rate", true, true, kMeterBlock, std::numeric_limits<double>::infinity()},
     };
     for (const Case& c : cases)
     {
@@ -214,7 +215,7 @@ TEST(CAudioPluginCpuMeter, LoadsAreReadWhileTheAudioThreadMeasures)
             {
                 meter.StartMeasurement();
                 clock.Advance(i % 2 == 0 ? kHalfBlockTicks : 0);
-                meter.EndAudioBlock(kBlock, kRate);
+                meter.EndAudioBlock(kMeterBlock, kMeterRate);
             }
             done.store(true);
         });

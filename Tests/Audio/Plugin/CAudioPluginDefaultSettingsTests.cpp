@@ -17,6 +17,7 @@
 #include "Core/CMemMessageLog.h"
 #include "Serialization/CXmlDataObject.h"
 #include "Tests/Audio/Plugin/TemporaryHome.h"
+#include "Tests/Support/TakeText.h"
 #include "Tests/System/CFunctionCommand.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,7 @@ using Corvel::DataModel::Objects::CParamInfo;
 using Corvel::DataModel::Objects::IConstParamInfo;
 using Corvel::DataModel::Objects::IParamPositionMapper;
 using Corvel::Test::CFunctionCommand;
+using Corvel::Test::TakeText;
 
 namespace {
 
@@ -67,13 +69,6 @@ CMIDICCSettings Copy(const IAudioPluginDefaultSettings& settings, int count, boo
     return copy;
 }
 
-std::string Take(char* text)
-{
-    std::string result = text ? text : "<null>";
-    delete[] text;
-    return result;
-}
-
 void WriteFile(const std::string& path, const std::string& text)
 {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
@@ -100,7 +95,7 @@ protected:
     }
 
     std::string PreferencesFile() const { return m_Paths->GetPreferencesFilePath(); }
-    std::string DataFolder() const { return Take(GetPluginDataFolderPath()); }
+    std::string DataFolder() const { return TakeText(GetPluginDataFolderPath()); }
 
     const CPackageInfo m_Package{"Ferrand Audio", "Ferrand's Strumfold", ""};
     std::unique_ptr<CAudioPluginDllFilePaths> m_Paths;
@@ -109,7 +104,7 @@ protected:
 TEST_F(DefaultSettings, GlobalPrefRoundTrips)
 {
     auto written = Make(3, 2);
-    EXPECT_EQ(Take(written->GetSkinFile()), m_Paths->GetDefaultSkinFilePath());
+    EXPECT_EQ(TakeText(written->GetSkinFile()), m_Paths->GetDefaultSkinFilePath());
     EXPECT_EQ(written->GetProgramChangeChannel(), -1);
     EXPECT_FALSE(written->IsMidiOutForInputParamsEnabled());
     EXPECT_EQ(written->GetOutputRefreshRate(), 50.0);
@@ -145,7 +140,7 @@ TEST_F(DefaultSettings, GlobalPrefRoundTrips)
     EXPECT_EQ(root->FirstChildElement("outputCCSettings")->IntAttribute("itemCount"), 2);
 
     auto read = Make(3, 2);
-    EXPECT_EQ(Take(read->GetSkinFile()), "/srv/skins/custom.xml");
+    EXPECT_EQ(TakeText(read->GetSkinFile()), "/srv/skins/custom.xml");
     EXPECT_EQ(read->GetOutputRefreshRate(), 25.0);
     EXPECT_EQ(read->GetProgramChangeChannel(), 3);
     EXPECT_TRUE(read->IsMidiOutForInputParamsEnabled());
@@ -182,7 +177,7 @@ TEST_F(DefaultSettings, SkinFileIsStoredRelativeOnlyInsideTheDataFolder)
         tinyxml2::XMLDocument document;
         ASSERT_EQ(document.LoadFile(PreferencesFile().c_str()), tinyxml2::XML_SUCCESS);
         EXPECT_STREQ(document.RootElement()->Attribute("skinFile"), c.stored.c_str());
-        EXPECT_EQ(Take(Make(1, 1)->GetSkinFile()), c.skin);
+        EXPECT_EQ(TakeText(Make(1, 1)->GetSkinFile()), c.skin);
     }
 }
 
@@ -268,7 +263,7 @@ TEST_F(DefaultSettings, OlderFilesGetDefaultsForWhatTheyCannotHold)
         settings->Load();
         EXPECT_EQ(settings->GetOutputRefreshRate(), c.rate);
         EXPECT_EQ(settings->GetProgramChangeChannel(), c.programChangeChannel);
-        EXPECT_EQ(Take(settings->GetSkinFile()), DataFolder() + "/a.xml");
+        EXPECT_EQ(TakeText(settings->GetSkinFile()), DataFolder() + "/a.xml");
     }
 }
 
@@ -363,7 +358,7 @@ TEST_F(DefaultSettings, LoadRestoresTheDefaultsButKeepsTheMIDIChoices)
 
     settings->Load(); // no file
     EXPECT_EQ(Copy(*settings, 2, true)[1].GetNumber(), 1);
-    EXPECT_EQ(Take(settings->GetSkinFile()), m_Paths->GetDefaultSkinFilePath());
+    EXPECT_EQ(TakeText(settings->GetSkinFile()), m_Paths->GetDefaultSkinFilePath());
     EXPECT_EQ(settings->GetOutputRefreshRate(), 50.0);
     EXPECT_EQ(settings->GetProgramChangeChannel(), 7);
     EXPECT_TRUE(settings->IsMidiOutForInputParamsEnabled());

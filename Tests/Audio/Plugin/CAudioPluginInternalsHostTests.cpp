@@ -11,8 +11,10 @@
 #include "Audio/Plugin/IStateChangeNotifier.h"
 #include "DataModel/ModelInterfaceIDs.h"
 #include "System/CMessageLoop.h"
+#include "Tests/Audio/Plugin/CCountingNotifier.h"
 #include "Tests/Audio/Plugin/InternalsTestSupport.h"
 #include "Tests/Audio/Plugin/TemporaryHome.h"
+#include "Tests/Audio/Plugin/ThreadEndMark.h"
 #include "Tests/Support/CLambdaCommand.h"
 
 #include <gtest/gtest.h>
@@ -156,12 +158,9 @@ TEST(PluginInternalsHost, IdleKeeperSkipsItsRoundInsteadOfWaitingForABusyLock)
 }
 
 // Set by a loop thread itself when it ends: its thread-local guard goes on the way out.
-std::atomic<int> g_LoopThreadsEnded{0};
+std::atomic<int> g_HostLoopThreadsEnded{0};
 
-struct CThreadEndMark
-{
-    ~CThreadEndMark() { g_LoopThreadsEnded.fetch_add(1); }
-};
+using TestSupport::CThreadEndMark;
 
 std::thread::id LoopThreadOf(CAudioPluginInternalsBase& internals)
 {
@@ -171,7 +170,7 @@ std::thread::id LoopThreadOf(CAudioPluginInternalsBase& internals)
     Corvel::Test::CLambdaCommand probe(
         [&id]
         {
-            thread_local CThreadEndMark mark;
+            thread_local CThreadEndMark mark(g_HostLoopThreadsEnded);
             (void)mark;
             id = std::this_thread::get_id();
         });
@@ -184,7 +183,7 @@ std::thread::id LoopThreadOf(CAudioPluginInternalsBase& internals)
 
 TEST(PluginInternalsHost, InstancesShareOneMessageLoopThreadThatEndsWithTheLast)
 {
-    const int endedBefore = g_LoopThreadsEnded.load();
+    const int endedBefore = g_HostLoopThreadsEnded.load();
     CInternalsHarness::CConfig config;
     config.useSharedLoop = true;
     auto first = std::make_unique<CInternalsHarness>(config);
@@ -196,11 +195,11 @@ TEST(PluginInternalsHost, InstancesShareOneMessageLoopThreadThatEndsWithTheLast)
     EXPECT_EQ(LoopThreadOf(second->Internals()), thread);
 
     first.reset();
-    EXPECT_EQ(g_LoopThreadsEnded.load(), endedBefore);
+    EXPECT_EQ(g_HostLoopThreadsEnded.load(), endedBefore);
     EXPECT_EQ(LoopThreadOf(second->Internals()), thread) << "still running for the second";
 
     second.reset();
-    EXPECT_EQ(g_LoopThreadsEnded.load(), endedBefore + 1);
+    EXPECT_EQ(g_HostLoopThreadsEnded.load(), endedBefore + 1);
 }
 
 class PluginInternalsProduct : public Corvel::Test::CTemporaryHomeTest
@@ -231,12 +230,7 @@ TEST_F(PluginInternalsProduct, InstancesUseTheProcessWideSettingsAndThread)
         << "the filter's, for want of the record's";
 }
 
-class CCountingNotifier : public IStateChangeNotifier
-{
-public:
-    void NotifyStateChanged() override { ++count; }
-    int count = 0;
-};
+using TestSupport::CCountingNotifier;
 
 class CRecordingEditor : public ICustomPluginGUI
 {

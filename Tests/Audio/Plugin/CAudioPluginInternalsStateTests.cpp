@@ -36,6 +36,7 @@
 #include "Serialization/CXmlDataObject.h"
 #include "Serialization/IHistoryManager.h"
 #include "System/CMessageLoop.h"
+#include "Tests/Audio/Plugin/CCountingNotifier.h"
 #include "Tests/Audio/Plugin/InternalsTestSupport.h"
 #include "Tests/DataModel/PartialStreamView.h"
 #include "Tests/Support/CLambdaCommand.h"
@@ -263,12 +264,7 @@ public:
     int ends = 0;
 };
 
-class CCountingNotifier : public IStateChangeNotifier
-{
-public:
-    void NotifyStateChanged() override { ++count; }
-    int count = 0;
-};
+using TestSupport::CCountingNotifier;
 
 // Preset folders under one root; every other path names nothing.
 class CPresetPaths : public TestSupport::CNoFilePaths

@@ -22,6 +22,7 @@
 #include "System/IThreadInvoker.h"
 #include "Tests/Audio/Plugin/InternalsTestSupport.h"
 #include "Tests/Audio/Plugin/PluginModelTestSupport.h"
+#include "Tests/Audio/Plugin/ThreadEndMark.h"
 #include "Tests/Support/CLambdaCommand.h"
 #include "Tests/System/TemporaryFolder.h"
 
@@ -390,10 +391,7 @@ TEST_F(CAudioPluginModelTest, InstanceModelSeesTheOtherModelsUnderTheirNames)
 
 std::atomic<int> g_ModelsThreadsEnded{0};
 
-struct CThreadEndMark
-{
-    ~CThreadEndMark() { g_ModelsThreadsEnded.fetch_add(1); }
-};
+using TestSupport::CThreadEndMark;
 
 std::thread::id ThreadOf(const CSkinModel* model)
 {
@@ -401,7 +399,7 @@ std::thread::id ThreadOf(const CSkinModel* model)
     RunOn(model,
           [&id]
           {
-              thread_local CThreadEndMark mark;
+              thread_local CThreadEndMark mark(g_ModelsThreadsEnded);
               (void)mark;
               id = std::this_thread::get_id();
           });

@@ -1,5 +1,6 @@
 #include "Audio/Plugin/PluginMessageLoop.h"
 
+#include "Tests/Audio/Plugin/ThreadEndMark.h"
 #include "Tests/Support/CLambdaCommand.h"
 
 #include <gtest/gtest.h>
@@ -14,17 +15,14 @@ namespace {
 // the way out, before a join can return.
 std::atomic<int> g_LoopThreadsEnded{0};
 
-struct CThreadEndMark
-{
-    ~CThreadEndMark() { g_LoopThreadsEnded.fetch_add(1); }
-};
+using TestSupport::CThreadEndMark;
 
 // Runs on the loop's thread and reports which thread that is; marks it for its end.
 std::thread::id LoopThreadOf(System::CMessageLoopThread& loop)
 {
     std::thread::id id;
     Corvel::Test::CLambdaCommand probe([&id] {
-        thread_local CThreadEndMark mark;
+        thread_local CThreadEndMark mark(g_LoopThreadsEnded);
         (void)mark;
         id = std::this_thread::get_id();
     });

@@ -25,7 +25,8 @@ namespace {
 
 using Params = Corvel::CoreUtilities::TCollection<CParamInfo, IConstParamInfo>;
 
-std::unique_ptr<Params> MakeParams(int count)
+// count real parameters from 0 to 1.
+std::unique_ptr<Params> MakeUnitParams(int count)
 {
     auto params = std::make_unique<Params>();
     for (int i = 0; i < count; ++i)
@@ -67,14 +68,14 @@ TEST_F(StaticSettings, InitLoadsThePreferencesOnce)
     const std::string file = config.GetFilePaths().GetPreferencesFilePath();
     WritePreferences(file, 20.0);
 
-    config.Init(*MakeParams(3), *MakeParams(1));
+    config.Init(*MakeUnitParams(3), *MakeUnitParams(1));
     EXPECT_EQ(config.GetDefaultSettings().GetOutputRefreshRate(), 20.0);
     EXPECT_EQ(InputCount(config), 3);
 
     // A second instance of the plug-in sees what the first loaded and changed since.
     WritePreferences(file, 30.0);
     config.GetDefaultSettings().SetProgramChangeChannel(9);
-    config.Init(*MakeParams(5), *MakeParams(0));
+    config.Init(*MakeUnitParams(5), *MakeUnitParams(0));
     EXPECT_EQ(config.GetDefaultSettings().GetOutputRefreshRate(), 20.0);
     EXPECT_EQ(config.GetDefaultSettings().GetProgramChangeChannel(), 9);
     EXPECT_EQ(InputCount(config), 3);
@@ -84,8 +85,8 @@ TEST_F(StaticSettings, ConcurrentInitsLoadOnceAndWaitForTheLoad)
 {
     TAudioPluginConfig<CSharedAudioPluginFilePaths> config(&m_Package, false);
     WritePreferences(config.GetFilePaths().GetPreferencesFilePath(), 25.0);
-    const auto inputs = MakeParams(4);
-    const auto outputs = MakeParams(2);
+    const auto inputs = MakeUnitParams(4);
+    const auto outputs = MakeUnitParams(2);
     std::atomic<int> sawLoaded{0};
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)

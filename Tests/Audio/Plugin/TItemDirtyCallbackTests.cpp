@@ -3,6 +3,7 @@
 #include "DataModel/CCaptureString.h"
 #include "DataModel/CMTSharedMetadata.h"
 #include "DataModel/CParamInfo.h"
+#include "Tests/Audio/Plugin/CCountingNotifier.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +11,7 @@
 namespace Corvel::Audio::Plugin {
 namespace {
 
-struct CCountingNotifier : IStateChangeNotifier
-{
-    void NotifyStateChanged() override { ++count; }
-    int count = 0;
-};
+using TestSupport::CCountingNotifier;
 
 TEST(TItemDirtyCallback, OnlyPersistentObjectsMarkTheStateChanged)
 {

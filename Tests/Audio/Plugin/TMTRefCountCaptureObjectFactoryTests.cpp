@@ -21,6 +21,7 @@
 #include "Tests/Audio/Plugin/FactoryTestSupport.h"
 #include "Tests/DataModel/CaptureTestSupport.h"
 #include "Tests/DataModel/CustomPropertyTestSupport.h"
+#include "Tests/Support/CCountingCommand.h"
 #include "Tests/Support/CountingAllocator.h"
 
 namespace Corvel::Audio::Plugin {
@@ -40,6 +41,7 @@ using Math::CConstantFunction;
 using Math::IBinaryFunction;
 using Math::IFunction;
 using Test::CAllocationCounter;
+using Test::CCountingCommand;
 using Test::CDestructionLog;
 using Test::CEventLogger;
 using Test::CTestPropertyValue;
@@ -51,13 +53,6 @@ using CCurveFactory = TMTRefCountCaptureObjectFactory<const IFunction&, IConstCu
 using CSurfaceFactory = TMTRefCountCaptureObjectFactory<const IBinaryFunction&, IConstSurfaceInfo, CSurfaceInfo>;
 using CPropertyFactory =
     TMTRefCountCaptureObjectFactory<const IDynamicPropertyValue&, IConstCustomPropertyInfo, CCustomPropertyInfo>;
-
-class CCounter : public Core::ICommand
-{
-public:
-    void Execute() override { ++m_Calls; }
-    int m_Calls = 0;
-};
 
 // The audio thread's view: the item it would take over now (no reference kept).
 template <class Factory>
@@ -94,14 +89,14 @@ TEST(TMTRefCountCaptureObjectFactoryTests, StringTableNullEmptyAndEqualTexts)
         CStringFactory factory;
         factory.SetValue(c.current);
         factory.ClearValueChanged();
-        CCounter changed;
+        CCountingCommand changed;
         factory.GetValueChangedEvent().Connect(changed);
         const void* before = PeekCurrentItem(factory);
         factory.SetValue(c.set);
         const std::string label =
             std::string(c.current ? c.current : "<null>") + " -> " + (c.set ? c.set : "<null>");
         EXPECT_EQ(PeekCurrentItem(factory) != before, c.newItem) << label;
-        EXPECT_EQ(changed.m_Calls, c.newItem ? 1 : 0) << label;
+        EXPECT_EQ(changed.m_Count, c.newItem ? 1 : 0) << label;
         EXPECT_EQ(factory.IsValueChanged(), c.newItem) << label;
         auto* item = factory.AcquireCurrentItem();
         ASSERT_NE(item->Get(), nullptr) << label;
@@ -122,15 +117,15 @@ TEST(TMTRefCountCaptureObjectFactoryTests, ObjectEqualityByKind)
     CConstantFunction line(1.0);
     curves.SetValue(line);
     auto* held = curves.AcquireCurrentItem();
-    CCounter curveChanged;
+    CCountingCommand curveChanged;
     curves.GetValueChangedEvent().Connect(curveChanged);
     curves.SetValue(held->Get());
     EXPECT_EQ(PeekCurrentItem(curves), held);
-    EXPECT_EQ(curveChanged.m_Calls, 0);
+    EXPECT_EQ(curveChanged.m_Count, 0);
     CConstantFunction twin(1.0);
     curves.SetValue(twin);
     EXPECT_NE(PeekCurrentItem(curves), held);
-    EXPECT_EQ(curveChanged.m_Calls, 1);
+    EXPECT_EQ(curveChanged.m_Count, 1);
     held->Release();
 
     CSurfaceFactory surfaces;
@@ -145,12 +140,12 @@ TEST(TMTRefCountCaptureObjectFactoryTests, ObjectEqualityByKind)
 
     CPropertyFactory properties;
     properties.SetValue(CTestPropertyValue(1, 2));
-    CCounter propertyChanged;
+    CCountingCommand propertyChanged;
     properties.GetValueChangedEvent().Connect(propertyChanged);
     properties.SetValue(CTestPropertyValue(1, 2));
-    EXPECT_EQ(propertyChanged.m_Calls, 0) << "an equal value is no change";
+    EXPECT_EQ(propertyChanged.m_Count, 0) << "an equal value is no change";
     properties.SetValue(CTestPropertyValue(1, 3));
-    EXPECT_EQ(propertyChanged.m_Calls, 1);
+    EXPECT_EQ(propertyChanged.m_Count, 1);
 }
 
 // The callback sees every clone before the clone becomes current, so it can
@@ -200,18 +195,18 @@ TEST(TMTRefCountCaptureObjectFactoryTests, AdoptValueTakesTheObjectOrRetiresAnEq
     const int aliveBefore = CTestPropertyValue::LiveCount();
     {
         CPropertyFactory factory;
-        CCounter changed;
+        CCountingCommand changed;
         factory.GetValueChangedEvent().Connect(changed);
         auto* adopted = new CTestPropertyValue(3, 4);
         factory.AdoptValue(adopted);
         auto* item = factory.AcquireCurrentItem();
         EXPECT_EQ(&item->Get(), adopted) << "no copy";
-        EXPECT_EQ(changed.m_Calls, 1);
+        EXPECT_EQ(changed.m_Count, 1);
         factory.ClearValueChanged();
 
         factory.AdoptValue(new CTestPropertyValue(3, 4));
         EXPECT_EQ(PeekCurrentItem(factory), item);
-        EXPECT_EQ(changed.m_Calls, 1) << "only the first adoption was announced";
+        EXPECT_EQ(changed.m_Count, 1) << "only the first adoption was announced";
         EXPECT_FALSE(factory.IsValueChanged());
         EXPECT_EQ(CTestPropertyValue::LiveCount(), aliveBefore + 1) << "the equal object is gone";
         item->Release();

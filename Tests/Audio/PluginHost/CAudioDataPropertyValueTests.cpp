@@ -7,6 +7,7 @@
 #include "Runtime/CObjectsFactory.h"
 #include "Serialization/CMemDataObject.h"
 #include "Serialization/CXmlDataObject.h"
+#include "Tests/Audio/PluginHost/AudioDataValueSupport.h"
 #include "Tests/Audio/PluginHost/HostileInputs.h"
 #include "Tests/Support/CountingAllocator.h"
 #include "Tests/System/TemporaryFolder.h"
@@ -21,12 +22,7 @@ namespace {
 
 using DataModel::Objects::IDynamicPropertyValue;
 using ValuePtr = std::unique_ptr<IDynamicPropertyValue>;
-constexpr const char* kAudioDataID = "{629F8BB5-C3C2-4F6E-8C12-F93F8A275F4F}";
-
-const DSP::IAudioData* DataOf(const IDynamicPropertyValue& value)
-{
-    return static_cast<const DSP::IAudioData*>(value.GetInterface(kAudioDataID));
-}
+using PluginHost::TestSupport::DataOf;
 
 // A 44100 Hz stereo WAV of 441 frames.
 std::string WriteTestWav(const Corvel::Test::CTemporaryFolder& folder, const char* name)

@@ -23,7 +23,7 @@ using DSP::TestSupport::CTestAudioBuffers;
 using TestSupport::CBuiltInTestPlugin;
 using TestSupport::CParamsTestProcessor;
 
-constexpr double kRate = 48000.0;
+constexpr double kDSPFilterRate = 48000.0;
 constexpr std::int32_t kBlock = 128;
 
 // A built-in plug-in filter as a product would derive it: four chain parameters whose
@@ -86,7 +86,7 @@ std::vector<std::int32_t> LoggedParameters(const CParamsTestProcessor& processor
 TEST(CBuiltInPluginDSPFilter, ChangedParametersReachTheirHostedParameters)
 {
     CTestBuiltInFilter filter;
-    filter.Setup(MakeSetup(), kRate);
+    filter.Setup(MakeSetup(), kDSPFilterRate);
     CParamsTestProcessor& processor = filter.TestPlugin()->processor;
 
     struct Case
@@ -120,7 +120,7 @@ TEST(CBuiltInPluginDSPFilter, ChangedParametersReachTheirHostedParameters)
 TEST(CBuiltInPluginDSPFilter, BlockVariationsReachThePluginBeforeTheBlock)
 {
     CTestBuiltInFilter filter;
-    filter.Setup(MakeSetup(), kRate);
+    filter.Setup(MakeSetup(), kDSPFilterRate);
     CParamsTestProcessor& processor = filter.TestPlugin()->processor;
     CTestAudioBuffers in(2, kBlock, false, 0.25f), out(2, kBlock);
     DSP::CProcessData data;
@@ -161,21 +161,21 @@ TEST(CBuiltInPluginDSPFilter, SetupPreparesThePluginThroughTheSlot)
     CTestBuiltInFilter filter;
     DSP::CProcessSetup setup = MakeSetup();
     setup.outputCount = 1;
-    filter.Setup(setup, kRate);
+    filter.Setup(setup, kDSPFilterRate);
     const CParamsTestProcessor& processor = filter.TestPlugin()->processor;
     EXPECT_EQ(processor.prepareCount, 1);
-    EXPECT_EQ(processor.preparedRate, kRate);
+    EXPECT_EQ(processor.preparedRate, kDSPFilterRate);
     EXPECT_EQ(processor.preparedSetup.maxBlockSize, kBlock);
     EXPECT_EQ(processor.preparedSetup.maxVariationCount, 2);
     const DSP::CAudioInitInfo& requested = filter.GetPluginSlot().GetRequestedConfig();
-    EXPECT_EQ(requested.sampleRate, kRate);
+    EXPECT_EQ(requested.sampleRate, kDSPFilterRate);
     EXPECT_EQ(requested.maxBlockSize, kBlock);
     EXPECT_EQ(requested.inputChannels, 2);  // from the configuration
     EXPECT_EQ(requested.outputChannels, 1); // from the set-up
     // The slot's metadata adjuster reconciles the unequal counts.
     EXPECT_EQ(filter.GetPluginSlot().GetEffectiveConfig().inputChannels, 1);
 
-    filter.Setup(setup, kRate);
+    filter.Setup(setup, kDSPFilterRate);
     EXPECT_EQ(processor.prepareCount, 1);
 }
 
@@ -195,7 +195,7 @@ TEST(CBuiltInPluginDSPFilter, UnknownPluginLeavesAChainThatPassesAudio)
 {
     CTestBuiltInFilter filter("{00000000-0000-0000-0000-00000000DEAD}");
     EXPECT_EQ(filter.GetPlugin(), nullptr);
-    filter.Setup(MakeSetup(), kRate);
+    filter.Setup(MakeSetup(), kDSPFilterRate);
     filter.SetInputParams(*Changed(filter, {{0, 5.0}}));
     CTestAudioBuffers in(2, kBlock, false, 0.5f), out(2, kBlock);
     DSP::CProcessData data;

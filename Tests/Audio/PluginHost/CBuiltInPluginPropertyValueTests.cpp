@@ -24,7 +24,7 @@ using DataModel::Objects::CMTSharedMetadata;
 using Serialization::CXmlDataObject;
 using TestSupport::CBuiltInTestPlugin;
 
-constexpr double kRate = 48000.0;
+constexpr double kPluginRate = 48000.0;
 
 // Counts the re-creations that oversampling changes ask for.
 class CCountingSlot : public CBuiltInPluginPropertyValue
@@ -41,7 +41,7 @@ public:
 DSP::CAudioInitInfo Config(std::int32_t inputs, std::int32_t outputs, std::int32_t block = 256)
 {
     DSP::CAudioInitInfo config;
-    config.sampleRate = kRate;
+    config.sampleRate = kPluginRate;
     config.maxBlockSize = block;
     config.inputChannels = inputs;
     config.outputChannels = outputs;
@@ -207,7 +207,7 @@ TEST(CBuiltInPluginPropertyValue, AudioSetupPreparesOnceWithTheSlotRecord)
     slot.SetAudioConfig(Config(2, 2, 128));
     slot.SetAudioConfig(Config(2, 2, 128));
     EXPECT_EQ(processor.prepareCount, 1);
-    EXPECT_EQ(processor.preparedRate, kRate);
+    EXPECT_EQ(processor.preparedRate, kPluginRate);
     EXPECT_FALSE(processor.preparedSetup.applyDefaults);
     EXPECT_EQ(processor.preparedSetup.maxBlockSize, 128);
     EXPECT_EQ(processor.preparedSetup.maxVariationCount, 2);
@@ -403,7 +403,7 @@ TEST(CBuiltInPluginPropertyValue, OversamplingChangeRecreatesThePluginWithItsSta
     EXPECT_EQ(wrapper->GetProcessorWrapper().GetQuality(), 2);
     // Prepared again at the raised rate.
     EXPECT_EQ(after->processor.prepareCount, 1);
-    EXPECT_EQ(after->processor.preparedRate, 4.0 * kRate);
+    EXPECT_EQ(after->processor.preparedRate, 4.0 * kPluginRate);
 }
 
 TEST(CBuiltInPluginPropertyValue, ReadingTheSameIdentifierKeepsTheInstanceAndRestoresState)

@@ -15,6 +15,7 @@
 #include "Math/CFunctionMTRefCountProxy.h"
 #include "Tests/Audio/DSP/Filters/ConvolverTestSupport.h"
 #include "Tests/Audio/DSP/TestAudioBuffers.h"
+#include "Tests/Audio/PluginHost/AudioDataValueSupport.h"
 #include "Tests/System/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -44,11 +45,7 @@ constexpr std::int32_t kBlock = 64;
 
 const CConvolverAudioDataServices& Services() { return CConvolverAudioDataServices::GetInstance(); }
 
-const DSP::IAudioData* DataOf(const IDynamicPropertyValue& value)
-{
-    return static_cast<const DSP::IAudioData*>(
-        value.GetInterface(DSP::Filters::IConvolverAudioDataServices::kAudioDataInterfaceID));
-}
+using PluginHost::TestSupport::DataOf;
 
 // Data with one channel per shape, shape(t) at sample t.
 CAudioData* NewData(const std::vector<Shape>& shapes, std::int64_t length, double rate)

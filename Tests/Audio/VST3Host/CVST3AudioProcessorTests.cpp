@@ -6,6 +6,7 @@
 #include "Audio/VST3Host/CVST3ComponentHandler.h"
 #include "Tests/Audio/DSP/TestAudioBuffers.h"
 #include "Tests/Audio/VST3Host/CFakeProcessorPlugin.h"
+#include "Tests/Audio/VST3Host/FakeParamFlags.h"
 #include "Tests/Support/CCollectingMIDITarget.h"
 #include "Tests/Support/CLambdaCommand.h"
 #include "Tests/Support/CTestTransport.h"
@@ -29,10 +30,14 @@ namespace Corvel::Audio::VST3Host {
 namespace {
 
 using DSP::TestSupport::CTestAudioBuffers;
-using namespace TestSupport;
+using TestSupport::ActivateBusCall;
+using TestSupport::CFakeProcessorPlugin;
+using TestSupport::FakeBus;
+using TestSupport::kAutomate;
+using TestSupport::RecordedCall;
+using TestSupport::RecordedPoint;
 
 constexpr double kRate = 48000.0;
-constexpr VST3::int32 kAutomate = VST3::ParameterInfo::kCanAutomate;
 
 // ---- framework-side helpers ----
 

@@ -12,6 +12,7 @@
 
 #include "Audio/VST3Host/CVST3HostParamsAdapter.h"
 #include "Tests/Audio/VST3Host/CFakeEditController.h"
+#include "Tests/Audio/VST3Host/FakeParamFlags.h"
 #include "Tests/Support/CEventCounter.h"
 #include "Tests/Support/CLambdaCommand.h"
 
@@ -23,9 +24,9 @@ namespace
 
 using TestSupport::CFakeEditController;
 using TestSupport::FakeParam;
+using TestSupport::kAutomate;
 using TestSupport::MakeFakeParam;
 
-constexpr VST3::int32 kAutomate = VST3::ParameterInfo::kCanAutomate;
 constexpr VST3::ParamID kAutomatableID = 11;
 constexpr VST3::ParamID kPlainID = 12;  // exposed, not automatable
 constexpr VST3::ParamID kLastID = 13;   // automatable, the last exposed one

@@ -12,6 +12,7 @@
 
 #include "DataModel/IConstParamInfo.h"
 #include "Tests/Audio/VST3Host/CFakeEditController.h"
+#include "Tests/Audio/VST3Host/FakeParamFlags.h"
 #include "Tests/Support/CEventCounter.h"
 #include "Tests/Support/CLambdaCommand.h"
 #include "Tests/Support/CountingAllocator.h"
@@ -24,10 +25,10 @@ namespace
 
 using TestSupport::CFakeEditController;
 using TestSupport::FakeParam;
+using TestSupport::kAutomate;
 using TestSupport::MakeFakeParam;
 namespace Objects = DataModel::Objects;
 
-constexpr VST3::int32 kAutomate = VST3::ParameterInfo::kCanAutomate;
 
 // Ids far from the indexes, so that an index mistaken for an id shows.
 VST3::ParamID IdAt(int index)

@@ -110,10 +110,10 @@ std::string ToString(const std::vector<char>& bytes)
 }
 
 // A test's own hold on a fake module and its journal.
-class CProbe
+class CAdapterProbe
 {
 public:
-    explicit CProbe(const char* bundle)
+    explicit CAdapterProbe(const char* bundle)
     {
         m_pModule = OpenVST3Module(bundle);
         if (m_pModule == nullptr)
@@ -123,7 +123,7 @@ public:
         if (m_pProbe != nullptr)
             m_pProbe->clearEvents();
     }
-    ~CProbe()
+    ~CAdapterProbe()
     {
         if (m_pProbe != nullptr)
         {
@@ -137,8 +137,8 @@ public:
         VST3::ReleaseAndClear(m_pFactory);
         CloseVST3Module(m_pModule);
     }
-    CProbe(const CProbe&) = delete;
-    CProbe& operator=(const CProbe&) = delete;
+    CAdapterProbe(const CAdapterProbe&) = delete;
+    CAdapterProbe& operator=(const CAdapterProbe&) = delete;
 
     bool IsOpen() const { return m_pProbe != nullptr; }
     IFakeProbe* operator->() const { return m_pProbe; }
@@ -210,7 +210,7 @@ protected:
 
 TEST_F(CVST3PluginAdapterFakes, SingleObjectPluginIsItsOwnControllerInitialisedTwiceAndConnectedToItself)
 {
-    CProbe probe(kSingleBundle);
+    CAdapterProbe probe(kSingleBundle);
     ASSERT_TRUE(probe.IsOpen());
     auto adapter = Make(kSingleBundle, FakeVST3::kSingleClass);
     ASSERT_NE(adapter, nullptr);
@@ -276,7 +276,7 @@ TEST_F(CVST3PluginAdapterFakes, UnterminatedClassTextsAreReadWithinTheirFields)
     for (const char* bundle : {kSingleBundle, kPlainBundle})
     {
         SCOPED_TRACE(bundle);
-        CProbe probe(bundle);
+        CAdapterProbe probe(bundle);
         ASSERT_TRUE(probe.IsOpen());
         probe->setFlag("unterminatedTexts", 1);
         const VST3::Iid classID = bundle == kSingleBundle ? FakeVST3::kSingleClass : FakeVST3::kPlainClass;
@@ -297,7 +297,7 @@ TEST_F(CVST3PluginAdapterFakes, UnterminatedClassTextsAreReadWithinTheirFields)
 
 TEST_F(CVST3PluginAdapterFakes, ControllerClassScanKeepsTheLastControllerWhenTheComponentNamesNone)
 {
-    CProbe probe(kScanBundle);
+    CAdapterProbe probe(kScanBundle);
     ASSERT_TRUE(probe.IsOpen());
     const VST3::int32 liveBefore = probe->getLiveObjects();
     auto adapter = Make(kScanBundle, FakeVST3::kScanClass);
@@ -335,7 +335,7 @@ TEST_F(CVST3PluginAdapterFakes, ControllerClassScanKeepsTheLastControllerWhenThe
 
 TEST_F(CVST3PluginAdapterFakes, DestructionDisconnectsThenTerminatesAndClosesTheModuleLast)
 {
-    CProbe probe(kScanBundle);
+    CAdapterProbe probe(kScanBundle);
     ASSERT_TRUE(probe.IsOpen());
     const VST3::int32 liveBefore = probe->getLiveObjects();
     auto adapter = Make(kScanBundle, FakeVST3::kScanClass);
@@ -401,7 +401,7 @@ TEST_F(CVST3PluginAdapterFakes, AdapterGivesBackEveryReferenceItTook)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.bundle);
-        CProbe probe(c.bundle);
+        CAdapterProbe probe(c.bundle);
         ASSERT_TRUE(probe.IsOpen());
         const VST3::int32 live = probe->getLiveObjects();
         const VST3::int32 factoryReferences = probe->getFactoryReferences();
@@ -423,7 +423,7 @@ TEST_F(CVST3PluginAdapterFakes, AdapterGivesBackEveryReferenceItTook)
 
 TEST_F(CVST3PluginAdapterFakes, ViewThatCannotEmbedInX11GivesNoEditorAndIsReleased)
 {
-    CProbe probe(kEQBundle);
+    CAdapterProbe probe(kEQBundle);
     ASSERT_TRUE(probe.IsOpen());
     auto adapter = Make(kEQBundle, FakeVST3::kEQClass);
     ASSERT_NE(adapter, nullptr);
@@ -449,7 +449,7 @@ TEST_F(CVST3PluginAdapterFakes, CreateFailsCleanly)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
-        CProbe probe(c.bundle);
+        CAdapterProbe probe(c.bundle);
         ASSERT_TRUE(probe.IsOpen());
         const VST3::int32 live = probe->getLiveObjects();
         const VST3::int32 factoryReferences = probe->getFactoryReferences();
@@ -543,7 +543,7 @@ TEST_F(CVST3PluginAdapterFakes, ShellIteratorListsTheAudioClassesOnly)
 
 TEST_F(CVST3PluginAdapterFakes, ShellIteratorGivesBackTheModuleAndFactory)
 {
-    CProbe probe(kTwinsBundle);
+    CAdapterProbe probe(kTwinsBundle);
     ASSERT_TRUE(probe.IsOpen());
     const VST3::int32 factoryReferences = probe->getFactoryReferences();
     const std::int32_t retained = VSTHost::GetBundleRetainCount(probe.Module());
@@ -561,7 +561,7 @@ TEST_F(CVST3PluginAdapterFakes, ShellIteratorGivesBackTheModuleAndFactory)
 
 TEST_F(CVST3PluginAdapterFakes, ProgramListBecomesPresetsOfTheProgramParameter)
 {
-    CProbe probe(kProgramsBundle);
+    CAdapterProbe probe(kProgramsBundle);
     ASSERT_TRUE(probe.IsOpen());
     auto adapter = Make(kProgramsBundle, FakeVST3::kProgramsClass);
     ASSERT_NE(adapter, nullptr);
@@ -618,7 +618,7 @@ TEST_F(CVST3PluginAdapterFakes, ProgramListNeedsAProgramParameterOfTheRootUnit)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.flag != nullptr ? c.flag : "(none)");
-        CProbe probe(kProgramsBundle);
+        CAdapterProbe probe(kProgramsBundle);
         ASSERT_TRUE(probe.IsOpen());
         if (c.flag != nullptr)
             probe->setFlag(c.flag, 1);
@@ -681,7 +681,7 @@ TEST_F(CVST3PluginAdapterFakes, SerializeWritesVersionBypassAndBothStates)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
-        CProbe probe(kProgramsBundle);
+        CAdapterProbe probe(kProgramsBundle);
         ASSERT_TRUE(probe.IsOpen());
         probe.SetBlob("component.state", "component bytes");
         probe.SetBlob("controller.state", "controller bytes");
@@ -707,7 +707,7 @@ TEST_F(CVST3PluginAdapterFakes, SerializeWritesVersionBypassAndBothStates)
 
 TEST_F(CVST3PluginAdapterFakes, SingleObjectStateIsWrittenForBothRoles)
 {
-    CProbe probe(kSingleBundle);
+    CAdapterProbe probe(kSingleBundle);
     ASSERT_TRUE(probe.IsOpen());
     probe.SetBlob("component.state", "single state");
     auto adapter = Make(kSingleBundle, FakeVST3::kSingleClass);
@@ -758,7 +758,7 @@ TEST_F(CVST3PluginAdapterFakes, DeSerializeRestoresWhatTheStateHolds)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
-        CProbe probe(kProgramsBundle);
+        CAdapterProbe probe(kProgramsBundle);
         ASSERT_TRUE(probe.IsOpen());
         auto adapter = Make(kProgramsBundle, FakeVST3::kProgramsClass);
         ASSERT_NE(adapter, nullptr);
@@ -792,7 +792,7 @@ TEST_F(CVST3PluginAdapterFakes, DeSerializeRestoresWhatTheStateHolds)
 
 TEST_F(CVST3PluginAdapterFakes, BypassTravelsWithTheState)
 {
-    CProbe probe(kProgramsBundle);
+    CAdapterProbe probe(kProgramsBundle);
     ASSERT_TRUE(probe.IsOpen());
     auto adapter = Make(kProgramsBundle, FakeVST3::kProgramsClass);
     ASSERT_NE(adapter, nullptr);
@@ -1000,3 +1000,5 @@ TEST_F(CVST3PluginAdapterProduct, PresetFileRestoresTheStateAndRefusesAnotherCla
 
 } // namespace
 } // namespace Corvel::Audio::VST3Host
+
+#undef CORVEL_HAVE_FAKES

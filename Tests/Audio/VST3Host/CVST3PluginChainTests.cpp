@@ -24,18 +24,19 @@
 namespace Corvel::Audio::VST3Host {
 namespace {
 
-using namespace TestSupport;
 using DSP::CFilterProperties;
 using DSP::TestSupport::CTestAudioBuffers;
+using TestSupport::CProbe;
+using TestSupport::CVST3HomeTest;
 
-constexpr double kRate = 48000.0;
+constexpr double kChainRate = 48000.0;
 constexpr std::int32_t kBlock = 256;
 
 // A stereo chain of one slot.
 struct CChain : Audio::TestSupport::CTestSlotChain
 {
     CChain()
-        : CTestSlotChain(2, kBlock, kRate)
+        : CTestSlotChain(2, kBlock, kChainRate)
     {
     }
 };
@@ -98,7 +99,8 @@ constexpr int kBlocks = 24;
 
 float Sine(std::int64_t sample)
 {
-    return static_cast<float>(0.5 * std::sin(2.0 * std::numbers::pi * 1000.0 * static_cast<double>(sample) / kRate));
+    return static_cast<float>(
+        0.5 * std::sin(2.0 * std::numbers::pi * 1000.0 * static_cast<double>(sample) / kChainRate));
 }
 
 // The product's output for a 1 kHz sine, driven by our reference host through the
@@ -109,7 +111,7 @@ std::vector<std::vector<float>> ReferenceOutput()
     Test::VST3Host::CModule module;
     EXPECT_TRUE(module.Load(CORVEL_VST3_PRODUCT_BUNDLE)) << module.GetError();
     Test::VST3Host::CPluginInstance instance;
-    if (!instance.Create(module) || !instance.Prepare(kRate, kBlock))
+    if (!instance.Create(module) || !instance.Prepare(kChainRate, kBlock))
     {
         ADD_FAILURE() << instance.GetError();
         return output;
@@ -139,7 +141,7 @@ TEST_F(CVST3PluginChainTest, SineThroughTheProductInASlotMatchesTheReferenceHost
     auto* value = new CVST3PluginPropertyValue;
     ASSERT_TRUE(value->LoadVST3Plugin(CORVEL_VST3_PRODUCT_BUNDLE, classID));
     DSP::CAudioInitInfo config;
-    config.sampleRate = kRate;
+    config.sampleRate = kChainRate;
     config.maxBlockSize = kBlock;
     config.inputChannels = 2;
     config.outputChannels = 2;

@@ -18,17 +18,18 @@
 namespace Corvel::Audio::VST3Host {
 namespace {
 
-using namespace TestSupport;
+namespace fs = std::filesystem;
 using DataModel::Objects::IDynamicPropertyValue;
 using DataModel::Objects::IDynamicPropertyValueLoader;
+using TestSupport::CVST3HomeTest;
 
 // The fake modules are not built for every configuration (the ThreadSanitizer build).
 #if defined(CORVEL_VST3_FAKE_SINGLE) && defined(CORVEL_VST3_FAKE_EQ) && defined(CORVEL_VST3_FAKE_TWINS) && \
     defined(CORVEL_VST3_FAKE_REFUSING)
 #define CORVEL_SLOT_TESTS_HAVE_FAKES 1
 
-const std::string kSingle = CORVEL_VST3_FAKE_SINGLE;
-const std::string kEQ = CORVEL_VST3_FAKE_EQ;
+using TestSupport::kEQ;
+using TestSupport::kSingle;
 const std::string kTwins = CORVEL_VST3_FAKE_TWINS;
 const std::string kRefusing = CORVEL_VST3_FAKE_REFUSING;
 
@@ -193,3 +194,5 @@ TEST_F(CVST3PluginFileCheckerTest, AcceptsALikeNamedModuleOnlyWhenItListsTheClas
 
 } // namespace
 } // namespace Corvel::Audio::VST3Host
+
+#undef CORVEL_SLOT_TESTS_HAVE_FAKES

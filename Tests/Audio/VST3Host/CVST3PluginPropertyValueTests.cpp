@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -21,12 +22,20 @@
 namespace Corvel::Audio::VST3Host {
 namespace {
 
-using namespace TestSupport;
+namespace fs = std::filesystem;
 using FakeVST3::kEQClass;
 using FakeVST3::kSingleClass;
-
-const std::string kSingle = CORVEL_VST3_FAKE_SINGLE;
-const std::string kEQ = CORVEL_VST3_FAKE_EQ;
+using TestSupport::CProbe;
+using TestSupport::CSavedPluginState;
+using TestSupport::CSlotDocument;
+using TestSupport::CVST3HomeTest;
+using TestSupport::InstallBundle;
+using TestSupport::kEQ;
+using TestSupport::kSingle;
+using TestSupport::Load;
+using TestSupport::LoadText;
+using TestSupport::SavedChunk;
+using TestSupport::SaveText;
 
 // A document naming that saved path and the single fake's class, with a state.
 CSlotDocument Naming(const std::string& path, const std::string& chunk = "saved state")
@@ -529,10 +538,10 @@ TEST_F(CVST3PluginPropertyValueTest, AnswersItsInterfacesAndIsMadeByClassIdentif
 }
 
 // The same document read as holding only part of the slot's values.
-class CPartialStream : public Serialization::IReadDataStream
+class CPartialView : public Serialization::IReadDataStream
 {
 public:
-    explicit CPartialStream(const Serialization::IReadDataStream& whole)
+    explicit CPartialView(const Serialization::IReadDataStream& whole)
         : m_Whole(whole)
     {
     }
@@ -568,7 +577,7 @@ TEST_F(CVST3PluginPropertyValueTest, PartialDocumentsChangeOnlyWhatTheyHold)
     stateOnly.chunk = "part";
     Serialization::CXmlDataObject xml("Slot");
     stateOnly.WriteTo(xml);
-    EXPECT_TRUE(value.DeSerialize(CPartialStream(xml)));
+    EXPECT_TRUE(value.DeSerialize(CPartialView(xml)));
     EXPECT_EQ(value.GetInterface(Plugin::IAudioPlugin::kInterfaceID), plugin);
     EXPECT_STREQ(value.GetPath(), module.c_str());
     EXPECT_TRUE(value.GetAutoScaleEditor());
@@ -580,7 +589,7 @@ TEST_F(CVST3PluginPropertyValueTest, PartialDocumentsChangeOnlyWhatTheyHold)
     otherClass.classID = kEQClass;
     Serialization::CXmlDataObject other("Slot");
     otherClass.WriteTo(other);
-    value.DeSerialize(CPartialStream(other));
+    value.DeSerialize(CPartialView(other));
     EXPECT_FALSE(value.HasPlugin());
     EXPECT_STREQ(value.GetPath(), module.c_str());
     EXPECT_TRUE(value.GetClassID() == kEQClass);

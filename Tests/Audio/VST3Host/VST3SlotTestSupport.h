@@ -29,6 +29,12 @@ namespace Corvel::Audio::VST3Host::TestSupport {
 
 namespace fs = std::filesystem;
 
+// The fake modules as built; not built for every configuration (the ThreadSanitizer build).
+#if defined(CORVEL_VST3_FAKE_SINGLE) && defined(CORVEL_VST3_FAKE_EQ)
+inline const std::string kSingle = CORVEL_VST3_FAKE_SINGLE;
+inline const std::string kEQ = CORVEL_VST3_FAKE_EQ;
+#endif
+
 // Copies a built bundle to destination (a ".vst3" folder path), its shared object renamed
 // after the new bundle, as a user who renames a module in a file manager and a build
 // that names the code after the bundle would leave it.

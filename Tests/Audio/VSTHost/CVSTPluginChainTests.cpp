@@ -10,6 +10,7 @@
 #include "Core/CDeferredReleaseQueue.h"
 #include "Serialization/CXmlDataObject.h"
 #include "Tests/Audio/DSP/TestAudioBuffers.h"
+#include "Tests/Audio/VSTHost/InstalledVSTPlugins.h"
 #include "Tests/Support/CountingAllocator.h"
 
 #include <gtest/gtest.h>
@@ -26,8 +27,8 @@ namespace {
 
 using DSP::CFilterProperties;
 using DSP::TestSupport::CTestAudioBuffers;
+using TestSupport::kFreeverb;
 
-constexpr const char* kFreeverb = "/usr/lib/vst/MaFreeverb-vst.so";
 constexpr double kRate = 44100.0;
 constexpr std::int32_t kBlock = 256;
 constexpr std::int32_t kWarmUpBlocks = 2; // the plug-in may set up its own buffers first

@@ -12,6 +12,7 @@
 
 #include "Serialization/CMemDataObject.h"
 #include "Tests/Audio/DSP/TestAudioBuffers.h"
+#include "Tests/Audio/VSTHost/InstalledVSTPlugins.h"
 #include "Tests/Audio/VSTHost/VSTHostTestSupport.h"
 #include "Tests/Support/CountingAllocator.h"
 #include "Tests/Support/RealPluginChecks.h"
@@ -36,10 +37,10 @@ namespace fs = std::filesystem;
 namespace VST2 = Platform::VST2;
 using Test::RealPlugins::RealPlugins;
 using DSP::TestSupport::CTestAudioBuffers;
+using TestSupport::kFreeverb;
 using TestSupport::PreloadModules;
 
 constexpr const char* kScanner = "/usr/lib/ardour7/ardour-vst-scanner";
-constexpr const char* kFreeverb = "/usr/lib/vst/MaFreeverb-vst.so";
 
 // Every module of the DPF and Dragonfly packages and a sample of the LSP ones.
 std::vector<std::string> ModulesUnderTest()

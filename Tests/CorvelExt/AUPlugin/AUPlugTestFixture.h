@@ -17,6 +17,7 @@
 #include "CorvelExt/AUPlugin/CAUPlug.h"
 #include "Platform/AudioUnit/AUPlugInDispatch.h"
 #include "Platform/AudioUnit/AudioUnitHost.h"
+#include "Platform/CoreFoundation/CoreFoundation.h"
 #include "System/CMessageLoop.h"
 #include "Tests/Audio/Plugin/InternalsTestSupport.h"
 
@@ -354,5 +355,15 @@ private:
     Corvel::Audio::Plugin::TAudioPluginConfig<Corvel::Audio::Plugin::TestSupport::CFolderPaths> m_Settings;
     Corvel::System::CMessageLoop m_Loop;
 };
+
+// A string the unit hands out, as text ("<null>" for none).
+inline std::string Text(CFStringRef text)
+{
+    if (text == nullptr)
+        return "<null>";
+    char buffer[256] = {};
+    CFStringGetCString(text, buffer, sizeof(buffer), kCFStringEncodingUTF8);
+    return buffer;
+}
 
 } // namespace CorvelExt::AUPlugin::TestSupport

@@ -19,15 +19,6 @@ using namespace TestSupport;
 // ids 0 "Bypass", 1..3 P0..P2, 4 and 5 the outputs.
 constexpr AudioUnitParameterID kParams = 6;
 
-std::string Text(CFStringRef text)
-{
-    if (text == nullptr)
-        return "<null>";
-    char buffer[256] = {};
-    CFStringGetCString(text, buffer, sizeof(buffer), kCFStringEncodingUTF8);
-    return buffer;
-}
-
 OSStatus ParameterInfo(AudioUnit unit, AudioUnitScope scope, AudioUnitParameterID id,
                        AudioUnitParameterInfo& info)
 {

@@ -227,15 +227,6 @@ public:
     fs::path root;
 };
 
-std::string Text(CFStringRef text)
-{
-    if (text == nullptr)
-        return "<null>";
-    char buffer[256] = {};
-    CFStringGetCString(text, buffer, sizeof(buffer), kCFStringEncodingUTF8);
-    return buffer;
-}
-
 CFArrayRef FactoryPresets(AudioUnit unit)
 {
     CFArrayRef array = nullptr;

@@ -39,17 +39,12 @@ using Corvel::Audio::Plugin::TestSupport::CInternalsTestFilter;
 using Corvel::Audio::Plugin::TestSupport::CRecordingInternals;
 using Corvel::DataModel::Objects::CParamInfo;
 using TestSupport::CRecordingComponentHandler;
+using TestSupport::CCounter;
+using TestSupport::RunOnOtherThread;
 using Call = CRecordingComponentHandler::Call;
 using Record = CRecordingComponentHandler::CRecord;
 
 constexpr VST3::ProgramListID kFactoryList = CVST3Controller::kFactoryListID;
-
-class CCounter : public Corvel::Core::ICommand
-{
-public:
-    void Execute() override { ++count; }
-    std::atomic<int> count{0};
-};
 
 CInternalsTestFilter::COptions FilterOptions(std::int32_t params, std::int32_t outputs,
                                              std::int32_t inputStrings = 0)
@@ -170,12 +165,6 @@ protected:
     CRig rig;
     CVST3Controller& controller = *rig.controller;
 };
-
-template <class Body> void RunOnOtherThread(Body body)
-{
-    std::thread thread(body);
-    thread.join();
-}
 
 TEST_F(CVST3ControllerTests, PublishesThePluginParametersFollowedByTheMIDIParameters)
 {

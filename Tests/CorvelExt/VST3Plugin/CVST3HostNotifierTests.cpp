@@ -19,6 +19,7 @@ namespace
 
 using Kind = CVST3HostNotifier::Kind;
 using TestSupport::CRecordingComponentHandler;
+using TestSupport::RunOnOtherThread;
 using Call = CRecordingComponentHandler::Call;
 using Record = CRecordingComponentHandler::CRecord;
 
@@ -42,12 +43,6 @@ private:
         return false;
     }
 };
-
-template <class Body> void RunOnOtherThread(Body body)
-{
-    std::thread thread(body);
-    thread.join();
-}
 
 TEST(CVST3HostNotifierTests, DeliversEveryKindOfCallInQueueOrder)
 {

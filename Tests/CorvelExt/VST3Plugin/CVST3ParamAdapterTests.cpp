@@ -30,23 +30,12 @@ using Corvel::DataModel::Objects::kParamInteger;
 using Corvel::DataModel::Objects::kParamReal;
 using TestSupport::CFixedParameterChanges;
 using TestSupport::CRecordingComponentHandler;
+using TestSupport::CCounter;
+using TestSupport::RunOnOtherThread;
 using Call = CRecordingComponentHandler::Call;
 using Record = CRecordingComponentHandler::CRecord;
 
 constexpr VST3::ParamID kID = 7;
-
-class CCounter : public Corvel::Core::ICommand
-{
-public:
-    void Execute() override { ++count; }
-    std::atomic<int> count{0};
-};
-
-template <class Body> void RunOnOtherThread(Body body)
-{
-    std::thread thread(body);
-    thread.join();
-}
 
 // One adapter over a real parameter from 0 to 10 (default 1, unit dB) whose controller
 // setting spans the whole range; the test thread is the host's UI thread.

@@ -1,8 +1,8 @@
 #pragma once
 
 // Host-side stand-ins for the wrapper's tests: a component handler that records every
-// call with the calling thread, and a block's output parameter changes that hold a
-// fixed number of points without allocating.
+// call with the calling thread, a block's output parameter changes that hold a fixed
+// number of points without allocating, a counting command and a one-off other thread.
 
 #include <atomic>
 #include <cstdint>
@@ -195,5 +195,20 @@ private:
     CQueue m_Queues[kMaxQueues];
     VST3::int32 m_Count = 0;
 };
+
+// A command that counts its runs, from any thread.
+class CCounter : public Corvel::Core::ICommand
+{
+public:
+    void Execute() override { ++count; }
+    std::atomic<int> count{0};
+};
+
+// Runs the body on a thread of its own and waits for it.
+template <class Body> void RunOnOtherThread(Body body)
+{
+    std::thread thread(body);
+    thread.join();
+}
 
 } // namespace CorvelExt::VST3Plugin::TestSupport

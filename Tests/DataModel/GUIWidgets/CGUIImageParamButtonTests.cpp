@@ -19,8 +19,8 @@ using Core::C2DPoint;
 namespace CT = Corvel::Test;
 using PushableWidget::kStatePushed;
 
-constexpr int kOption = 0;
-constexpr int kControl = 3;
+using CT::kControl;
+using CT::kOption;
 
 // An invisible button (hit all over) of two positions on a parameter at 0 (default 0.5).
 class ParamButton : public ::testing::Test

@@ -24,9 +24,9 @@ using Core::C2DPoint;
 using Core::C2DSize;
 namespace CT = Corvel::Test;
 
-constexpr int kOption = 0;
-constexpr int kCommand = 2;
-constexpr int kControl = 3;
+using CT::kCommand;
+using CT::kControl;
+using CT::kOption;
 
 // A knob at (40, 30) of a hosted root, on a parameter at 0.2 (default 0.1), wheel timers on a
 // manual clock; continuous unless a test gives it images.

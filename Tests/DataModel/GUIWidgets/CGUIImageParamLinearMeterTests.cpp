@@ -16,10 +16,10 @@ namespace
 using Core::C2DSize;
 namespace CT = Corvel::Test;
 
-constexpr std::uint32_t kEmpty = 0xFF0000FF;
-constexpr std::uint32_t kFilled = 0xFFFF0000;
-constexpr std::uint32_t kDisabledEmpty = 0xFF202020;
-constexpr std::uint32_t kDisabledFilled = 0xFF808080;
+constexpr std::uint32_t kEmptyBar = 0xFF0000FF;
+constexpr std::uint32_t kFilledBar = 0xFFFF0000;
+constexpr std::uint32_t kDisabledEmptyBar = 0xFF202020;
+constexpr std::uint32_t kDisabledFilledBar = 0xFF808080;
 
 // A vertical 20 × 100 bar meter without a thumb on a parameter at 0.5.
 class LinearMeter : public ::testing::Test
@@ -28,13 +28,14 @@ protected:
     LinearMeter()
     {
         CGUIImageParamLinearMeterGraphics& g = meter.GetMeterGraphics();
-        g.GetTrack().GetEmptyCatalog().SetImage(InactiveWidget::kStateActive, CT::SolidPicture(20, 100, kEmpty), nullptr);
-        g.GetTrack().GetFilledCatalog().SetImage(InactiveWidget::kStateActive, CT::SolidPicture(20, 100, kFilled),
-                                                 nullptr);
+        g.GetTrack().GetEmptyCatalog().SetImage(InactiveWidget::kStateActive, CT::SolidPicture(20, 100, kEmptyBar),
+                                                nullptr);
+        g.GetTrack().GetFilledCatalog().SetImage(InactiveWidget::kStateActive,
+                                                 CT::SolidPicture(20, 100, kFilledBar), nullptr);
         g.GetTrack().GetEmptyCatalog().SetImage(InactiveWidget::kStateInactive,
-                                                CT::SolidPicture(20, 100, kDisabledEmpty), nullptr);
+                                                CT::SolidPicture(20, 100, kDisabledEmptyBar), nullptr);
         g.GetTrack().GetFilledCatalog().SetImage(InactiveWidget::kStateInactive,
-                                                 CT::SolidPicture(20, 100, kDisabledFilled), nullptr);
+                                                 CT::SolidPicture(20, 100, kDisabledFilledBar), nullptr);
         g.GetTrack().FitToImages();
         meter.SetSize(g.GetNaturalSize());
     }
@@ -51,8 +52,8 @@ TEST_F(LinearMeter, ItFillsFromTheBottomUpToTheValueAndLetsTheMouseThrough)
 {
     std::unique_ptr<Graphics::CDIBBitmap> picture = Picture();
     CT::SavePicture(*picture, "linear-meter-half.png");
-    EXPECT_EQ(CT::PixelAt(*picture, 10, 95), kFilled);
-    EXPECT_EQ(CT::PixelAt(*picture, 10, 5), kEmpty);
+    EXPECT_EQ(CT::PixelAt(*picture, 10, 95), kFilledBar);
+    EXPECT_EQ(CT::PixelAt(*picture, 10, 5), kEmptyBar);
     EXPECT_FALSE(meter.IsMouseSensitive());
 }
 
@@ -64,7 +65,7 @@ TEST_F(LinearMeter, AReversedMeterShowsNoFillAtItsMinimumAndAllFillAtItsMaximum)
         double value;
         std::uint32_t everywhere;
     };
-    for (const Case c : {Case{0.0, kEmpty}, Case{1.0, kFilled}})
+    for (const Case c : {Case{0.0, kEmptyBar}, Case{1.0, kFilledBar}})
     {
         p.param.SetValue(c.value);
         std::unique_ptr<Graphics::CDIBBitmap> picture = Picture();
@@ -78,8 +79,8 @@ TEST_F(LinearMeter, ADisabledMeterDrawsItsDisabledImages)
 {
     meter.SetEnabled(false);
     std::unique_ptr<Graphics::CDIBBitmap> picture = Picture();
-    EXPECT_EQ(CT::PixelAt(*picture, 10, 95), kDisabledFilled);
-    EXPECT_EQ(CT::PixelAt(*picture, 10, 5), kDisabledEmpty);
+    EXPECT_EQ(CT::PixelAt(*picture, 10, 95), kDisabledFilledBar);
+    EXPECT_EQ(CT::PixelAt(*picture, 10, 5), kDisabledEmptyBar);
 }
 
 TEST_F(LinearMeter, AnUnboundMeterShowsTheMinimum)

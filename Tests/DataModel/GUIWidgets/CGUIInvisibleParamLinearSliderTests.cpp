@@ -15,7 +15,7 @@ using Core::C2DPoint;
 using Core::C2DSize;
 namespace CT = Corvel::Test;
 
-constexpr int kControl = 3;
+using CT::kControl;
 
 // A vertical 30 × 80 invisible slider on a continuous parameter at 0.2 (default 0.1).
 class InvisibleSlider : public ::testing::Test

@@ -20,7 +20,7 @@ using Core::C2DSize;
 using Core::CColor;
 namespace CT = Corvel::Test;
 
-const CColor kStateColors[CTextControlGraphics::kStateCount] = {
+const CColor kStateTextColors[CTextControlGraphics::kStateCount] = {
     CColor(0x40, 0x40, 0x40), CColor(0xFF, 0, 0), CColor(0, 0xFF, 0), CColor(0, 0, 0xFF), CColor(0xFF, 0xFF, 0)};
 
 // A 60 × 20 text control at (40, 30) of a hosted root on a parameter at 0.2 (default 0.1),
@@ -35,7 +35,7 @@ protected:
         root.AddChild(&control, 0, nullptr);
         control.GetControl().SetStepsCount(-1);
         for (int state = 0; state < CTextControlGraphics::kStateCount; ++state)
-            control.SetStateTextColor(state, kStateColors[state]);
+            control.SetStateTextColor(state, kStateTextColors[state]);
     }
     ~ParamTextControl() override { root.RemoveAllChildren(); }
 
@@ -51,25 +51,25 @@ protected:
 
 TEST_F(ParamTextControl, DrawsTheColourOfItsCurrentState)
 {
-    EXPECT_EQ(DrawnColor(), kStateColors[PushableWidget::kStateNormal]);
+    EXPECT_EQ(DrawnColor(), kStateTextColors[PushableWidget::kStateNormal]);
     Mouse().OnMouseEnter(CT::CPointerEvent(C2DPoint(5, 5)));
     EXPECT_EQ(control.GetPushableState().GetValue(), PushableWidget::kStateMouseOver);
-    EXPECT_EQ(DrawnColor(), kStateColors[PushableWidget::kStateMouseOver]);
+    EXPECT_EQ(DrawnColor(), kStateTextColors[PushableWidget::kStateMouseOver]);
     Mouse().OnLeftButtonDown(CT::CModifiedPointerEvent(C2DPoint(5, 5), CT::kNoModifier));
-    EXPECT_EQ(DrawnColor(), kStateColors[PushableWidget::kStatePushed]);
+    EXPECT_EQ(DrawnColor(), kStateTextColors[PushableWidget::kStatePushed]);
     Mouse().OnLeftButtonUp(CT::CModifiedPointerEvent(C2DPoint(5, 5), CT::kNoModifier));
     control.SetEnabled(false);
-    EXPECT_EQ(DrawnColor(), kStateColors[PushableWidget::kStateDisabled]);
+    EXPECT_EQ(DrawnColor(), kStateTextColors[PushableWidget::kStateDisabled]);
 }
 
 TEST_F(ParamTextControl, ANewColourOfTheCurrentStateRedrawsAndAnUnchangedOneNothing)
 {
     CorvelTest::RedrawRecorder redraws;
     control.GetTextGraphics().GetRedrawEvent().Connect(redraws);
-    control.SetStateTextColor(PushableWidget::kStateNormal, kStateColors[PushableWidget::kStateNormal]);
+    control.SetStateTextColor(PushableWidget::kStateNormal, kStateTextColors[PushableWidget::kStateNormal]);
     control.SetStateTextColor(PushableWidget::kStatePushed, CColor(1, 2, 3));
     EXPECT_EQ(redraws.areas.size(), 0u) << "same colour, or a state not shown";
-    control.SetStateTextColor(PushableWidget::kStateMouseOver, kStateColors[PushableWidget::kStateNormal]);
+    control.SetStateTextColor(PushableWidget::kStateMouseOver, kStateTextColors[PushableWidget::kStateNormal]);
     Mouse().OnMouseEnter(CT::CPointerEvent(C2DPoint(5, 5)));
     EXPECT_EQ(redraws.areas.size(), 0u) << "a new state of the same colour";
     control.SetStateTextColor(PushableWidget::kStateMouseOver, CColor(9, 9, 9));

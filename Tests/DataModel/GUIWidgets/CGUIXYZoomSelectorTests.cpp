@@ -6,6 +6,7 @@
 
 #include "DataModel/CCaptureParam.h"
 #include "Tests/DataModel/GUIWidgets/DrawerPictures.h"
+#include "Tests/DataModel/GUIWidgets/EditingEvents.h"
 #include "Tests/DataModel/GUIWidgets/PointerEvents.h"
 #include "Tests/Graphics/DrawerFakes.h"
 #include "Tests/Support/CEventCounter.h"
@@ -21,8 +22,8 @@ using Core::C2DSize;
 using Objects::CCaptureParam;
 namespace CT = Corvel::Test;
 
-constexpr int kOption = 0;
-constexpr int kControl = 3;
+using CT::kControl;
+using CT::kOption;
 
 class XYZoomSelector : public ::testing::Test
 {

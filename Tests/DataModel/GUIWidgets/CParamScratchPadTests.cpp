@@ -17,7 +17,7 @@ using Core::C2DPoint;
 using Core::C2DSize;
 namespace CT = Corvel::Test;
 
-constexpr int kOption = 0;
+using CT::kOption;
 
 // Scratch pad and click pad on three parameters at 0.5 (defaults 0.1), 200 × 100 at (30, 20)
 // of a root, so that screen points differ from the pad's own.

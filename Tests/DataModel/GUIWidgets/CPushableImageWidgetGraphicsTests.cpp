@@ -56,13 +56,13 @@ private:
     mutable Core::CEventProvider m_Changed;
 };
 
-constexpr std::array<std::uint32_t, PushGraphics::kStateCount> kStateColors = {
+constexpr std::array<std::uint32_t, PushGraphics::kStateCount> kStatePictureColors = {
     0xFF404040, 0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFF00};
 
 void PutStateImages(PushGraphics& graphics)
 {
     for (int state = 0; state < PushGraphics::kStateCount; ++state)
-        graphics.SetStateImage(state, SolidPicture(12, 8, kStateColors[state]), nullptr);
+        graphics.SetStateImage(state, SolidPicture(12, 8, kStatePictureColors[state]), nullptr);
     graphics.FitToImages();
 }
 
@@ -73,7 +73,7 @@ TEST(CPushableImageWidgetGraphics, ShowsThePictureOfEachStateAndRedrawsWhenItCha
     PutStateImages(graphics);
     RedrawRecorder redraws;
     graphics.GetRedrawEvent().Connect(redraws);
-    EXPECT_EQ(PixelAt(*DrawToBitmap(graphics, C2DSize(12, 8)), 6, 4), kStateColors[1])
+    EXPECT_EQ(PixelAt(*DrawToBitmap(graphics, C2DSize(12, 8)), 6, 4), kStatePictureColors[1])
         << "the state at construction";
     for (EState value :
          {EState::kPushed, EState::kMouseOver, EState::kFocused, EState::kDisabled, EState::kNormal})
@@ -83,7 +83,7 @@ TEST(CPushableImageWidgetGraphics, ShowsThePictureOfEachStateAndRedrawsWhenItCha
         EXPECT_EQ(redraws.areas, std::vector<C2DRectangle>{C2DRectangle(0, 0, 12, 8)})
             << static_cast<int>(value);
         EXPECT_EQ(PixelAt(*DrawToBitmap(graphics, C2DSize(12, 8)), 6, 4),
-                  kStateColors[static_cast<int>(value)])
+                  kStatePictureColors[static_cast<int>(value)])
             << static_cast<int>(value);
     }
     graphics.GetRedrawEvent().DisconnectAll(&redraws);
@@ -112,7 +112,7 @@ TEST(CPushableImageWidgetGraphics, StateWithoutAPictureDrawsNothingHitsNothingAn
         CEagerState state;
         PushGraphics graphics(state);
         for (int entry : {0, 1, 4})
-            graphics.SetStateImage(entry, SolidPicture(10, 10, kStateColors[entry]), nullptr);
+            graphics.SetStateImage(entry, SolidPicture(10, 10, kStatePictureColors[entry]), nullptr);
         graphics.SetStateImage(3, nullptr, nullptr);
         graphics.FitToImages();
         state.Set(value);
@@ -128,8 +128,8 @@ TEST(CPushableImageWidgetGraphics, PictureForAStateOutsideTheFiveIsDestroyed)
     PushGraphics graphics(state);
     ResourceLog log;
     for (int entry : {-1, 5, 40})
-        graphics.SetStateImage(entry, SolidPicture(30, 30, kStateColors[0], &log),
-                               SolidPicture(30, 30, kStateColors[0], &log));
+        graphics.SetStateImage(entry, SolidPicture(30, 30, kStatePictureColors[0], &log),
+                               SolidPicture(30, 30, kStatePictureColors[0], &log));
     EXPECT_EQ(log.destroyed, 6);
     graphics.FitToImages();
     EXPECT_EQ(graphics.GetSize(), C2DSize(0, 0));
@@ -139,8 +139,8 @@ TEST(CPushableImageWidgetGraphics, FitsTheLargestWidthAndHeightApartAndAnnounces
 {
     CEagerState state;
     PushGraphics graphics(state);
-    graphics.SetStateImage(0, SolidPicture(20, 5, kStateColors[0]), nullptr);
-    graphics.SetStateImage(4, SolidPicture(8, 14, kStateColors[4]), nullptr);
+    graphics.SetStateImage(0, SolidPicture(20, 5, kStatePictureColors[0]), nullptr);
+    graphics.SetStateImage(4, SolidPicture(8, 14, kStatePictureColors[4]), nullptr);
     int sizeChanges = 0;
     Corvel::Test::CLambdaCommand counter([&sizeChanges] { ++sizeChanges; });
     graphics.GetSizeChangedEvent().Connect(counter);
@@ -149,7 +149,7 @@ TEST(CPushableImageWidgetGraphics, FitsTheLargestWidthAndHeightApartAndAnnounces
     EXPECT_EQ(sizeChanges, 1);
     state.Set(4);
     // The pushed picture is drawn and hit inside the fitted size only where it has pixels.
-    EXPECT_EQ(PixelAt(*DrawToBitmap(graphics, C2DSize(20, 14)), 4, 12), kStateColors[4]);
+    EXPECT_EQ(PixelAt(*DrawToBitmap(graphics, C2DSize(20, 14)), 4, 12), kStatePictureColors[4]);
     EXPECT_TRUE(graphics.HitTest(C2DPoint(7, 13)));
     EXPECT_FALSE(graphics.HitTest(C2DPoint(15, 2)));
     Core::ICommand* command = &counter;

@@ -10,7 +10,11 @@
 namespace Corvel::Test
 {
 
+// Modifier indices as the events report them.
+constexpr int kOption = 0;
 constexpr int kShift = 1;
+constexpr int kCommand = 2;
+constexpr int kControl = 3;
 constexpr int kNoModifier = -1;
 
 class CWheelStep : public GUI::IMouseWheelEvent

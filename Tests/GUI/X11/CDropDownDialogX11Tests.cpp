@@ -1,5 +1,7 @@
 #include "GUI/CDropDownDialog.h"
 
+#include <gtest/gtest.h>
+
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 #include <cairo.h>
@@ -14,13 +16,12 @@
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "GUI/CButton.h"
 #include "GUI/CDropDownList.h"
 #include "GUI/CLightWidgetAdapter.h"
 #include "GUI/CWidgetAdapter.h"
 #include "Platform/NativeUI/NativeMenu.h"
+#include "Platform/NativeUI/NativeObjectHelpers.h"
 #include "Platform/NativeUI/NativeView.h"
 #include "Platform/NativeUI/NativeWindow.h"
 #include "Platform/ThreadRunLoop/ThreadRunLoop.h"
@@ -38,10 +39,7 @@ using Corvel::Test::CLambdaCommand;
 namespace
 {
 
-SEL Sel(const char* name)
-{
-    return sel_registerName(name);
-}
+using NativeUI::Detail::Sel;
 
 // The dialog's native controls, found among its content view's subviews.
 struct CDialogParts

@@ -10,6 +10,7 @@
 
 #include "GUI/CFrameWindow.h"
 #include "GUI/CGenericWindow.h"
+#include "Platform/NativeUI/NativeObjectHelpers.h"
 #include "Platform/NativeUI/NativeWindow.h"
 #include "Platform/NativeUI/X11Display.h"
 #include "Tests/GUI/X11/CLayerDisplayTest.h"
@@ -20,7 +21,7 @@ using Corvel::Platform::CX11Display;
 
 namespace {
 
-SEL Sel(const char* name) { return sel_registerName(name); }
+using NativeUI::Detail::Sel;
 
 enum : unsigned long { kResize = 2, kMove = 4, kMinimize = 8, kMaximize = 16, kClose = 32 };
 enum : unsigned long { kTitleDecorations = 2 | 8 | 16, kResizeDecoration = 4, kMinimizeDecoration = 32, kMaximizeDecoration = 64 };

@@ -14,6 +14,9 @@ namespace Corvel::Test {
 class CLayerWindowTest : public CLayerInputTest
 {
 protected:
+    // Where the tests put their window's top-left corner on the screen.
+    static constexpr int kWindowLeft = 100, kWindowTop = 100;
+
     // From SetUp, after the base's.
     void OpenWindow(int left, int top, int width, int height)
     {

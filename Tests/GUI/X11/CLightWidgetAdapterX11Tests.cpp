@@ -20,6 +20,7 @@
 #include "Layout/CWidgetSizeFollower.h"
 #include "Graphics/CGraphicResourcesManager.h"
 #include "Platform/NativeUI/NativeDisplay.h"
+#include "Platform/NativeUI/NativeObjectHelpers.h"
 #include "Platform/NativeUI/NativeWindow.h"
 #include "Tests/GUI/LightWidgetFakes.h"
 #include "Tests/GUI/TestPictures.h"
@@ -40,7 +41,7 @@ namespace CT = Corvel::Test;
 
 namespace {
 
-SEL Sel(const char* name) { return sel_registerName(name); }
+using NativeUI::Detail::Sel;
 
 // A flat background with an anti-aliased disc.
 class CPanelDrawer : public Graphics::C2DGraphicsBase

@@ -5,6 +5,7 @@
 #include "GUI/CFrameWindow.h"
 #include "GUI/CNullWindow.h"
 #include "GUI/OSXGUIUtils.h"
+#include "Platform/NativeUI/NativeObjectHelpers.h"
 #include "Platform/NativeUI/NativeWindow.h"
 #include "Platform/NativeUI/X11Display.h"
 #include "Tests/GUI/X11/CLayerDisplayTest.h"
@@ -15,7 +16,7 @@ using Corvel::Platform::CX11Display;
 
 namespace {
 
-SEL Sel(const char* name) { return sel_registerName(name); }
+using NativeUI::Detail::Sel;
 
 class CNullWindowX11 : public Corvel::Test::CLayerDisplayTest
 {

@@ -19,6 +19,7 @@
 #include "Platform/NativeUI/X11MainLoop.h"
 #include "Tests/GUI/DragDropFakes.h"
 #include "Tests/GUI/DragDropTestViews.h"
+#include "Tests/GUI/TestPictures.h"
 #include "Tests/GUI/X11/CLayerDisplayTest.h"
 #include "X11/XTestInput.h"
 
@@ -46,14 +47,6 @@ public:
     bool HitTest(const Core::C2DPoint&) override { return true; }
     bool IsTransparent() override { return false; }
 };
-
-std::string PictureFolder()
-{
-    const std::string folder = std::getenv("CORVEL_TEST_TMP") ? std::getenv("CORVEL_TEST_TMP") : "/tmp";
-    std::error_code ignored;
-    std::filesystem::create_directories(folder, ignored);
-    return folder;
-}
 
 struct CBox
 {
@@ -199,7 +192,7 @@ TEST_F(COSXDragDropHandlerX11, TextDraggedFromOneWindowToAnotherIsCopiedUnderADr
     EXPECT_EQ(m_Target.GetDropOperation(), kDragDropCopy);
     EXPECT_TRUE(m_Receiver.m_Loaded.empty());
 
-    const std::string path = PictureFolder() + "/corvel-drag-image.png";
+    const std::string path = Corvel::Test::PicturePath("corvel-drag-image.png");
     ASSERT_TRUE(::Corvel::Test::SaveWindowPNG(m_Input, 0, path));
     const CBox box = RedBox(path);
     EXPECT_EQ(box.left, 560 - 30);

@@ -8,6 +8,7 @@
 
 #include "GUI/COpenGLWidgetBase.h"
 #include "Platform/NativeUI/NativeDisplay.h"
+#include "Platform/NativeUI/NativeObjectHelpers.h"
 #include "Platform/NativeUI/NativeOpenGL.h"
 #include "Platform/NativeUI/NativeWindow.h"
 #include "Tests/GUI/X11/CParentedWindow.h"
@@ -22,7 +23,7 @@ using Corvel::Test::PixelAt;
 
 namespace {
 
-SEL Sel(const char* name) { return sel_registerName(name); }
+using NativeUI::Detail::Sel;
 
 // Clears to one colour and records what the view asked of it, with the size of the surface
 // current when InitGL came.

@@ -22,7 +22,7 @@ using GUI::Widgets::CScrollablePane;
 namespace {
 
 // The window's top-left corner on the screen, the pane's in the window, and the content.
-constexpr int kLeft = 100, kTop = 100, kPaneX = 20, kPaneY = 20, kPaneSize = 200, kContentHeight = 600, kStep = 20;
+constexpr int kPaneX = 20, kPaneY = 20, kPaneSize = 200, kContentHeight = 600, kStep = 20;
 constexpr long kRed = 0xC82828, kGreen = 0x28A028, kBlue = 0x2828C8, kYellow = 0xC8C828;
 
 class CScrollablePaneX11 : public Corvel::Test::CLayerWindowTest
@@ -33,7 +33,7 @@ protected:
         Corvel::Test::CLayerWindowTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        OpenWindow(kLeft, kTop, 260, 260);
+        OpenWindow(kWindowLeft, kWindowTop, 260, 260);
         if (HasFatalFailure())
             return;
         m_Pane.SetPosition(Core::C2DPoint(kPaneX, kPaneY));
@@ -78,7 +78,7 @@ TEST_F(CScrollablePaneX11, ShowsTheContentsTopAndAWheelNotchScrollsOneLineStep)
     // The content below the pane stays hidden.
     EXPECT_EQ(PanePixel(50, kPaneSize + 10), static_cast<long>(kNativeUIWindowBackground));
     Corvel::Test::SaveWindowPNG(m_Input, NativeUIWindowXID(m_Window), Corvel::Test::PicturePath("scroll-pane-top.png"));
-    ASSERT_TRUE(Corvel::Test::MovePointer(m_Input, kLeft + kPaneX + 50, kTop + kPaneY + 100));
+    ASSERT_TRUE(Corvel::Test::MovePointer(m_Input, kWindowLeft + kPaneX + 50, kWindowTop + kPaneY + 100));
     ASSERT_TRUE(Corvel::Test::ClickButton(m_Input, 5));
     EXPECT_TRUE(Corvel::Test::PumpLayerUntil([&] { return PanePixel(50, kStep / 2) == kGreen; })) << std::hex << PanePixel(50, kStep / 2);
     EXPECT_EQ(PanePixel(50, kStep + kStep / 2), kBlue);
@@ -96,8 +96,8 @@ TEST_F(CScrollablePaneX11, DraggingTheThumbScrollsInProportionToItsTrack)
     const double thumbLength = std::round(double(kPaneSize) * kPaneSize / kContentHeight);
     ASSERT_EQ(thumb.size.height, thumbLength);
     ASSERT_TRUE(Corvel::Test::PumpLayerUntil([&] { return PanePixel(50, kStep / 2) == kRed; }));
-    const int x = kLeft + kPaneX + static_cast<int>(thumb.origin.x + thumb.size.width / 2);
-    const int y = kTop + kPaneY + static_cast<int>(thumb.origin.y + thumb.size.height / 2);
+    const int x = kWindowLeft + kPaneX + static_cast<int>(thumb.origin.x + thumb.size.width / 2);
+    const int y = kWindowTop + kPaneY + static_cast<int>(thumb.origin.y + thumb.size.height / 2);
     constexpr int kDrag = 50;
     ASSERT_TRUE(Corvel::Test::MovePointer(m_Input, x, y));
     ASSERT_TRUE(Corvel::Test::PressButton(m_Input, 1, true));

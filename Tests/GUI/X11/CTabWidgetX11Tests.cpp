@@ -23,7 +23,7 @@ using GUI::Widgets::CTabWidget;
 namespace {
 
 // The window's top-left corner on the screen, and the tab widget's in the window.
-constexpr int kLeft = 100, kTop = 100, kTabsX = 10, kTabsY = 10;
+constexpr int kTabsX = 10, kTabsY = 10;
 const Core::CColor kPageColours[] = {{200, 40, 40}, {40, 160, 40}, {40, 40, 200}};
 
 std::uint32_t Rgb(const Core::CColor& c) { return (std::uint32_t(c.r) << 16) | (std::uint32_t(c.g) << 8) | c.b; }
@@ -36,7 +36,7 @@ protected:
         Corvel::Test::CLayerWindowTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        OpenWindow(kLeft, kTop, 300, 240);
+        OpenWindow(kWindowLeft, kWindowTop, 300, 240);
         if (HasFatalFailure())
             return;
         for (const Core::CColor& colour : kPageColours) {
@@ -86,8 +86,8 @@ TEST_F(CTabWidgetX11, AUserClickOnTheSecondLabelShowsItsPageAndSelectsIndexOne)
     ASSERT_EQ(ContentPixel(), Rgb(kPageColours[0])) << std::hex << ContentPixel();
     const CGRect label = NativeUITabViewLabelRect(static_cast<id>(m_Tabs.GetNativeObject()), 1);
     ASSERT_GT(label.size.width, 0);
-    ASSERT_TRUE(Corvel::Test::MovePointer(m_Input, kLeft + kTabsX + static_cast<int>(label.origin.x + label.size.width / 2),
-                                          kTop + kTabsY + static_cast<int>(label.size.height / 2)));
+    ASSERT_TRUE(Corvel::Test::MovePointer(m_Input, kWindowLeft + kTabsX + static_cast<int>(label.origin.x + label.size.width / 2),
+                                          kWindowTop + kTabsY + static_cast<int>(label.size.height / 2)));
     ASSERT_TRUE(Corvel::Test::ClickButton(m_Input, 1));
     EXPECT_TRUE(Corvel::Test::PumpLayerUntil([&] { return ContentPixel() == Rgb(kPageColours[1]); }))
         << std::hex << ContentPixel();

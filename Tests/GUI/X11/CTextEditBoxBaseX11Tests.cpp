@@ -9,6 +9,7 @@
 #include <X11/keysym.h>
 
 #include "DataModel/CCaptureText.h"
+#include "Platform/NativeUI/NativeObjectHelpers.h"
 #include "Tests/GUI/TextEditBoxFakes.h"
 #include "GUI/CTextEditBoxBase.h"
 #include "GUI/ICursor.h"
@@ -30,10 +31,10 @@ using GUI::Widgets::CTextEditBoxBase;
 
 namespace {
 
-SEL Sel(const char* name) { return sel_registerName(name); }
+using NativeUI::Detail::Sel;
 
 // The window's top-left corner on the screen, and the box's in the window.
-constexpr int kLeft = 100, kTop = 100, kBoxX = 20, kBoxY = 30;
+constexpr int kBoxX = 20, kBoxY = 30;
 
 // A box typed into through XTest in a window of the layer under the test's own Xvfb.
 class CTextEditBoxBaseX11 : public Corvel::Test::CLayerWindowTest
@@ -44,7 +45,7 @@ protected:
         Corvel::Test::CLayerWindowTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        OpenWindow(kLeft, kTop, 300, 100);
+        OpenWindow(kWindowLeft, kWindowTop, 300, 100);
         if (HasFatalFailure())
             return;
         m_Box.SetPosition(Core::C2DPoint(kBoxX, kBoxY));
@@ -68,7 +69,7 @@ protected:
         // Apart from an earlier click: the second press of a double click reaches nobody.
         const auto apart = std::chrono::steady_clock::now() + std::chrono::milliseconds(600);
         Corvel::Test::PumpLayerUntil([&] { return std::chrono::steady_clock::now() > apart; });
-        ASSERT_TRUE(Corvel::Test::MovePointer(m_Input, kLeft + kBoxX + 100, kTop + kBoxY + 11));
+        ASSERT_TRUE(Corvel::Test::MovePointer(m_Input, kWindowLeft + kBoxX + 100, kWindowTop + kBoxY + 11));
         ASSERT_TRUE(Corvel::Test::ClickButton(m_Input, 1));
         ASSERT_TRUE(Corvel::Test::PumpLayerUntil([&] { return m_Box.HasFocus(); }));
     }

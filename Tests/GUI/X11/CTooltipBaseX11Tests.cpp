@@ -7,6 +7,7 @@
 #include "DataModel/CCaptureText.h"
 #include "GUI/CLightWidgetAdapter.h"
 #include "GUI/CTooltipBase.h"
+#include "Platform/NativeUI/NativeObjectHelpers.h"
 #include "Platform/NativeUI/NativeToolTips.h"
 #include "Platform/NativeUI/NativeWindow.h"
 #include "Tests/GUI/LightWidgetFakes.h"
@@ -19,7 +20,7 @@ using Core::C2DSize;
 
 namespace {
 
-SEL Sel(const char* name) { return sel_registerName(name); }
+using NativeUI::Detail::Sel;
 
 // A light widget at (10, 10) of a 300 × 100 tree filling a window whose top-left corner is
 // at root (100, 100), with a tooltip over the light widget.

@@ -15,6 +15,7 @@
 #include "Graphics/CairoDrawSurface.h"
 #include "Graphics/IDrawPath.h"
 #include "Platform/NativeUI/NativeDisplay.h"
+#include "Platform/NativeUI/NativeObjectHelpers.h"
 #include "Platform/NativeUI/NativeWindow.h"
 #include "Platform/NativeUI/X11MainLoop.h"
 #include "Tests/GUI/RecordingWidget.h"
@@ -38,7 +39,7 @@ using Corvel::Test::PixelAt;
 
 namespace {
 
-SEL Sel(const char* name) { return sel_registerName(name); }
+using NativeUI::Detail::Sel;
 
 // White with a red bar and a blue disc, so edges are anti-aliased.
 class CDiscDrawer : public Graphics::C2DGraphicsBase

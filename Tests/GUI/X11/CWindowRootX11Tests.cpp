@@ -114,7 +114,7 @@ TEST_F(CWindowRootX11, PositionTitleOpacityAndFocusReachTheWindow)
     m_Window.ShowOnTop();
     EXPECT_TRUE(m_Window.HasFocus());
     EXPECT_TRUE(m_Window.IsShown());
-    EXPECT_EQ(GetKeyWindow(), m_Native);
+    EXPECT_EQ(GUI::GetKeyWindow(), m_Native);
     m_Window.SetVisible(false);
     EXPECT_FALSE(m_Window.IsShown());
     EXPECT_FALSE(m_Window.HasFocus());

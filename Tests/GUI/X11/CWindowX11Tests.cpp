@@ -15,6 +15,7 @@
 #include "GUI/OSXGUIUtils.h"
 #include "Platform/NativeUI/NativeApplication.h"
 #include "Platform/NativeUI/NativeEvent.h"
+#include "Platform/NativeUI/NativeObjectHelpers.h"
 #include "Platform/NativeUI/NativeView.h"
 #include "Platform/NativeUI/NativeWindow.h"
 #include "Platform/NativeUI/X11Display.h"
@@ -45,7 +46,7 @@ using Corvel::Test::CTestWidget;
 
 namespace {
 
-SEL Sel(const char* name) { return sel_registerName(name); }
+using NativeUI::Detail::Sel;
 
 // What reached the platform's own window class and the owner's views.
 int g_SuperKeys = 0;

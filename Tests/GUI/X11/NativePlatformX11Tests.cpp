@@ -27,7 +27,7 @@ TEST_F(NativePlatformX11, KindsOutsideTheTableGiveTheArrowCursor)
     void* arrow = NativeUI::NativeUIFontCursor(XC_left_ptr);
     ASSERT_NE(arrow, nullptr);
     for (int kind : {0, 14, -1, 99}) {
-        void* cursor = CreateSystemCursor(kind);
+        void* cursor = GUI::CreateSystemCursor(kind);
         EXPECT_EQ(cursor, arrow) << kind;
         Release(cursor);
         std::unique_ptr<CCursor> standard(CCursor::CreateStandard(kind));
@@ -44,7 +44,7 @@ TEST_F(NativePlatformX11, SettingTheCurrentCursorMakesItCurrent)
     std::unique_ptr<CCursor> hand(CCursor::CreateStandard(1));
     ASSERT_NE(hand, nullptr);
     SetNativeCursor(hand->GetCursorHandle());
-    EXPECT_EQ(GetCurrentCursor(), hand->GetCursorHandle());
+    EXPECT_EQ(GUI::GetCurrentCursor(), hand->GetCursorHandle());
     SetNativeCursor(nullptr);
-    EXPECT_EQ(GetCurrentCursor(), hand->GetCursorHandle());
+    EXPECT_EQ(GUI::GetCurrentCursor(), hand->GetCursorHandle());
 }

@@ -75,11 +75,11 @@ TEST_F(OSXGUIUtilsX11, SystemCursorsAreCursorFontShapesAndUnknownKindsTheArrow)
     }
     EXPECT_EQ(GetSystemCursor(99), GetSystemCursor(0));
 
-    NativeUI::id hand = CreateSystemCursor(1);
+    NativeUI::id hand = GUI::Private::CreateSystemCursor(1);
     SetCurrentCursor(hand);
-    EXPECT_EQ(GetCurrentCursor(), hand);
+    EXPECT_EQ(GUI::Private::GetCurrentCursor(), hand);
     SetCurrentCursor(nullptr);
-    EXPECT_EQ(GetCurrentCursor(), hand);
+    EXPECT_EQ(GUI::Private::GetCurrentCursor(), hand);
     NativeUI::objc_msgSend(hand, NativeUI::sel_registerName("release"));
 }
 
@@ -99,19 +99,21 @@ TEST_F(OSXGUIUtilsX11, ModifierKeysCountEitherKeyOfAPair)
         if (XKeysymToKeycode(m_Input, c.key) == 0)
             continue;
         for (int index = 0; index < 4; ++index)
-            EXPECT_FALSE(IsModifierKeyDown(index)) << XKeysymToString(c.key) << " before, index " << index;
+            EXPECT_FALSE(GUI::Private::IsModifierKeyDown(index))
+                << XKeysymToString(c.key) << " before, index " << index;
         ASSERT_TRUE(::Corvel::Test::PressKey(m_Input, c.key, true));
         for (int index = 0; index < 4; ++index)
-            EXPECT_EQ(IsModifierKeyDown(index), index == c.index) << XKeysymToString(c.key) << " index " << index;
+            EXPECT_EQ(GUI::Private::IsModifierKeyDown(index), index == c.index)
+                << XKeysymToString(c.key) << " index " << index;
         ASSERT_TRUE(::Corvel::Test::PressKey(m_Input, c.key, false));
     }
-    EXPECT_FALSE(IsModifierKeyDown(4));
+    EXPECT_FALSE(GUI::Private::IsModifierKeyDown(4));
 }
 
 TEST_F(OSXGUIUtilsX11, MouseStateComesFromThePointer)
 {
     ASSERT_TRUE(::Corvel::Test::MovePointer(m_Input, 123, 45));
-    const C2DPoint position = GetMouseScreenPosition();
+    const C2DPoint position = GUI::Private::GetMouseScreenPosition();
     EXPECT_EQ(position.x, 123);
     EXPECT_EQ(position.y, 45);
     const CGRect screen = GetMainScreenFrame();
@@ -149,7 +151,7 @@ TEST_F(OSXGUIUtilsX11, WindowOperationsReachTheTopLevelAndItsWindowManagerProper
     ShowWindowTopmost(parent);
     EXPECT_TRUE(IsKeyWindow(parent));
     EXPECT_TRUE(IsWindowVisible(parent));
-    EXPECT_EQ(GetKeyWindow(), parent);
+    EXPECT_EQ(GUI::Private::GetKeyWindow(), parent);
     XSync(CX11Display::Get(), False);
     Atom type = None;
     int format = 0;
@@ -201,6 +203,6 @@ TEST(OSXGUIUtilsWithoutDisplay, NoCursorAndNoKeyState)
     unsetenv("DISPLAY");
     GUI::EnsureActivationPolicy();
     EXPECT_EQ(GetSystemCursor(0), nullptr);
-    EXPECT_FALSE(IsModifierKeyDown(2));
+    EXPECT_FALSE(GUI::Private::IsModifierKeyDown(2));
     EXPECT_EQ(GetMainScreenFrame().size.height, 0);
 }

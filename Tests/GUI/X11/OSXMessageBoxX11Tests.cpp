@@ -11,6 +11,7 @@
 #include "GUI/OSXMessageBox.h"
 #include "Platform/NativeUI/X11Display.h"
 #include "Platform/NativeUI/X11MainLoop.h"
+#include "Tests/GUI/TestPictures.h"
 #include "X11/CXvfbServer.h"
 #include "X11/WindowQueries.h"
 #include "X11/XTestInput.h"
@@ -24,14 +25,6 @@ using Platform::CX11MainLoop;
 namespace {
 
 constexpr long kBoxBackground = 0xECECEC;
-
-std::string PictureFolder()
-{
-    const std::string folder = std::getenv("CORVEL_TEST_TMP") ? std::getenv("CORVEL_TEST_TMP") : "/tmp";
-    std::error_code ignored;
-    std::filesystem::create_directories(folder, ignored);
-    return folder;
-}
 
 bool IsDialogWindow(Display* display, Window window)
 {
@@ -88,7 +81,7 @@ public:
             XFree(name);
         }
 
-        const std::string path = PictureFolder() + "/" + m_Picture;
+        const std::string path = Corvel::Test::PicturePath(m_Picture.c_str());
         ASSERT_TRUE(::Corvel::Test::SaveWindowPNG(m_Input, window, path));
         cairo_surface_t* picture = cairo_image_surface_create_from_png(path.c_str());
         ASSERT_EQ(cairo_surface_status(picture), CAIRO_STATUS_SUCCESS);

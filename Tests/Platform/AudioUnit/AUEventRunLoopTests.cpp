@@ -65,14 +65,6 @@ void Record(void* refCon, void* object, const AudioUnitEvent* event, UInt64, Aud
         heard->onEvent();
 }
 
-AudioUnitEvent ParameterEvent(AudioUnit unit, AudioUnitEventType type, AudioUnitParameterID id)
-{
-    AudioUnitEvent event{};
-    event.mEventType = type;
-    event.mArgument.mParameter = {unit, id, kAudioUnitScope_Global, 0};
-    return event;
-}
-
 // A listener for parameter events (all three kinds) of the given parameters.
 AUEventListenerRef Listen(SHeard& heard, CFRunLoopRef loop, AudioUnit unit,
                           std::initializer_list<AudioUnitParameterID> ids)

@@ -328,4 +328,13 @@ inline AudioStreamBasicDescription FloatFormat(UInt32 channels, bool interleaved
     return format;
 }
 
+// An event about a global parameter of the unit.
+inline AudioUnitEvent ParameterEvent(AudioUnit unit, AudioUnitEventType type, AudioUnitParameterID id)
+{
+    AudioUnitEvent event{};
+    event.mEventType = type;
+    event.mArgument.mParameter = {unit, id, kAudioUnitScope_Global, 0};
+    return event;
+}
+
 } // namespace Corvel::Test::AU

@@ -250,14 +250,6 @@ void Hear(void* refCon, void* object, const AudioUnitEvent* event, UInt64, Audio
         {object, event->mEventType, event->mArgument.mParameter.mParameterID, value});
 }
 
-AudioUnitEvent ParameterEvent(AudioUnit unit, AudioUnitEventType type, AudioUnitParameterID id)
-{
-    AudioUnitEvent event{};
-    event.mEventType = type;
-    event.mArgument.mParameter = {unit, id, kAudioUnitScope_Global, 0};
-    return event;
-}
-
 } // namespace
 
 TEST(AudioUnitHost, EventListenersHearTheEventsTheyAskedFor)

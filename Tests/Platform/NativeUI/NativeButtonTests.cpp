@@ -5,6 +5,7 @@
 #include "Platform/NativeUI/NativeButton.h"
 #include "Platform/NativeUI/NativeEvent.h"
 #include "Platform/NativeUI/NativeMenu.h"
+#include "Platform/NativeUI/NativeObjectHelpers.h"
 #include "Platform/NativeUI/NativeTextField.h"
 #include "Platform/NativeUI/NativeView.h"
 #include "Platform/NativeUI/NativeWindow.h"
@@ -17,7 +18,7 @@ using Corvel::Test::CXvfbServer;
 
 namespace {
 
-SEL Sel(const char* name) { return sel_registerName(name); }
+using NativeUI::Detail::Sel;
 
 // Which button's action ran, by title.
 std::string g_Pressed;

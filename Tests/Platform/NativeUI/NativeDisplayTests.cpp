@@ -14,6 +14,7 @@
 #include "Platform/NativeUI/NativeDisplay.h"
 #include "Platform/NativeUI/NativeEvent.h"
 #include "Platform/NativeUI/NativeNotification.h"
+#include "Platform/NativeUI/NativeObjectHelpers.h"
 #include "Platform/NativeUI/NativeSnapshot.h"
 #include "Platform/NativeUI/NativeTracking.h"
 #include "Platform/NativeUI/NativeView.h"
@@ -31,7 +32,7 @@ using Corvel::Platform::CX11MainLoop;
 
 namespace {
 
-SEL Sel(const char* name) { return sel_registerName(name); }
+using NativeUI::Detail::Sel;
 
 // What views and owners were told, in order.
 std::vector<std::string> g_Log;
@@ -87,7 +88,7 @@ Class PaintingViewClass(bool flipped)
     return flipped ? upsideDown : plain;
 }
 
-Class OwnerClass()
+Class DisplayOwnerClass()
 {
     static Class cls = [] {
         Class c = objc_allocateClassPair(NativeUIRootClass(), "DisplayTestsAreaOwner", 0);
@@ -238,7 +239,7 @@ TEST_F(NativeDisplayX11, FramesWindowsAndVisibilityAreToldToTheViewAndItsObserve
 
 TEST_F(NativeDisplayX11, TrackingAreasTellTheirOwnerOfCrossingsAndMovesWhileTheWindowIsKey)
 {
-    id owner = objc_alloc(OwnerClass());
+    id owner = objc_alloc(DisplayOwnerClass());
     m_Release.push_back(owner);
     id view = MakeView(false, CGRect{{50, 0}, {100, 100}});
     const unsigned long options = NSTrackingMouseEnteredAndExited | NSTrackingMouseMoved | NSTrackingActiveInKeyWindow |

@@ -5,6 +5,7 @@
 
 #include "Platform/NativeUI/NativeDragging.h"
 #include "Platform/NativeUI/NativeEvent.h"
+#include "Platform/NativeUI/NativeObjectHelpers.h"
 #include "Platform/NativeUI/NativePasteboard.h"
 #include "Platform/NativeUI/NativeView.h"
 
@@ -13,22 +14,17 @@ using namespace NativeUI;
 namespace {
 
 // What the test's source and destinations heard, in order.
-std::vector<std::string> g_Log;
+std::vector<std::string> g_DragLog;
 unsigned long g_SourceMask = 0;
 bool g_IgnoreModifiers = false;
-unsigned long g_Answer = 0;
+unsigned long g_Operation = 0;
 BOOL g_Performs = YES;
 unsigned long g_SeenMask = 0;
 unsigned long g_EndedOperation = 99;
 
-SEL Sel(const char* name) { return sel_registerName(name); }
-void Release(id object) { objc_msgSend(object, Sel("release")); }
-
-template <class F>
-IMP AsIMP(F function)
-{
-    return reinterpret_cast<IMP>(function);
-}
+using NativeUI::Detail::AsIMP;
+using NativeUI::Detail::Release;
+using NativeUI::Detail::Sel;
 
 std::string NameOf(id view)
 {
@@ -40,27 +36,27 @@ std::string NameOf(id view)
 unsigned long Entered(id self, SEL, id info)
 {
     g_SeenMask = objc_msgSend<unsigned long>(info, Sel("draggingSourceOperationMask"));
-    g_Log.push_back(NameOf(self) + ".entered");
-    return g_Answer;
+    g_DragLog.push_back(NameOf(self) + ".entered");
+    return g_Operation;
 }
 unsigned long Updated(id self, SEL, id)
 {
-    g_Log.push_back(NameOf(self) + ".updated");
-    return g_Answer;
+    g_DragLog.push_back(NameOf(self) + ".updated");
+    return g_Operation;
 }
-void Exited(id self, SEL, id) { g_Log.push_back(NameOf(self) + ".exited"); }
+void Exited(id self, SEL, id) { g_DragLog.push_back(NameOf(self) + ".exited"); }
 BOOL Prepare(id self, SEL, id)
 {
-    g_Log.push_back(NameOf(self) + ".prepare");
+    g_DragLog.push_back(NameOf(self) + ".prepare");
     return YES;
 }
 BOOL Perform(id self, SEL, id info)
 {
-    g_Log.push_back(NameOf(self) + ".perform");
+    g_DragLog.push_back(NameOf(self) + ".perform");
     // The destination reads the data, which the item's provider makes now.
     id pasteboard = objc_msgSend<id>(info, Sel("draggingPasteboard"));
     const auto data = NativeUIPasteboardStore(pasteboard)->GetData("public.utf8-plain-text");
-    g_Log.push_back(data != nullptr ? std::string(data->begin(), data->end()) : "no data");
+    g_DragLog.push_back(data != nullptr ? std::string(data->begin(), data->end()) : "no data");
     return g_Performs;
 }
 
@@ -87,20 +83,20 @@ unsigned long SourceMask(id, SEL, id, long context)
 BOOL SourceIgnores(id, SEL, id) { return g_IgnoreModifiers ? YES : NO; }
 void SourceEnded(id, SEL, id, CGPoint, unsigned long operation)
 {
-    g_Log.push_back("ended");
+    g_DragLog.push_back("ended");
     g_EndedOperation = operation;
 }
 void ProviderProvide(id, SEL, id pasteboard, id, const char* type)
 {
-    g_Log.push_back(std::string("provide ") + type);
+    g_DragLog.push_back(std::string("provide ") + type);
     NativeUIPasteboardStore(pasteboard)->SetData(type, "text", 4);
 }
 bool g_ReadsWhenFinished = false;
 void ProviderFinished(id, SEL, id pasteboard)
 {
-    g_Log.push_back("finished");
+    g_DragLog.push_back("finished");
     if (g_ReadsWhenFinished)
-        g_Log.push_back(NativeUIPasteboardStore(pasteboard)->GetTypes().empty() ? "empty" : "not empty");
+        g_DragLog.push_back(NativeUIPasteboardStore(pasteboard)->GetTypes().empty() ? "empty" : "not empty");
 }
 
 Class HelperClass()
@@ -135,10 +131,10 @@ struct CSessionFixture : testing::Test
 {
     CSessionFixture()
     {
-        g_Log.clear();
+        g_DragLog.clear();
         g_SourceMask = NSDragOperationCopy | NSDragOperationMove;
         g_IgnoreModifiers = false;
-        g_Answer = NSDragOperationCopy;
+        g_Operation = NSDragOperationCopy;
         g_Performs = YES;
         g_EndedOperation = 99;
         g_ReadsWhenFinished = false;
@@ -214,7 +210,7 @@ TEST_F(CSessionFixture, TheViewUnderThePointerThatTakesATypeOnThePasteboardGetsT
     NativeUIDraggingSessionMove(b, CGPoint{150, 50}, 0);
     NativeUIDraggingSessionMove(child, CGPoint{15, 15}, 0);
     NativeUIDraggingSessionDrop();
-    EXPECT_EQ(g_Log,
+    EXPECT_EQ(g_DragLog,
               (std::vector<std::string>{"a.entered", "a.updated", "a.exited", "a.entered", "a.prepare", "a.perform",
                                         "provide public.utf8-plain-text", "finished", "text", "ended"}));
     EXPECT_EQ(g_EndedOperation, NSDragOperationCopy);
@@ -240,15 +236,15 @@ TEST_F(CSessionFixture, ARefusedOrUnacceptedDropEndsWithNone)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
         Corvel::Platform::CPasteboard::GetDragging()->ClearContents();
-        g_Log.clear();
-        g_Answer = c.answer;
+        g_DragLog.clear();
+        g_Operation = c.answer;
         g_Performs = c.performs;
         ASSERT_NE(Begin(), nullptr);
         NativeUIDraggingSessionMove(a, CGPoint{50, 50}, 0);
         NativeUIDraggingSessionDrop();
         std::vector<std::string> expected{"a.entered"};
         expected.insert(expected.end(), c.tail.begin(), c.tail.end());
-        EXPECT_EQ(g_Log, expected);
+        EXPECT_EQ(g_DragLog, expected);
         EXPECT_EQ(g_EndedOperation, NSDragOperationNone);
     }
 }
@@ -287,9 +283,9 @@ TEST_F(CSessionFixture, TheProviderHearsWhenThePasteboardLetsItsItemGo)
 {
     ASSERT_NE(Begin(), nullptr);
     NativeUIDraggingSessionCancel();
-    EXPECT_EQ(g_Log, (std::vector<std::string>{"ended"}));
+    EXPECT_EQ(g_DragLog, (std::vector<std::string>{"ended"}));
     Corvel::Platform::CPasteboard::GetDragging()->ClearContents();
-    EXPECT_EQ(g_Log, (std::vector<std::string>{"ended", "finished"}));
+    EXPECT_EQ(g_DragLog, (std::vector<std::string>{"ended", "finished"}));
 }
 
 TEST_F(CSessionFixture, AProviderLetGoOfMayReadThePasteboardThatLetItGo)
@@ -298,5 +294,5 @@ TEST_F(CSessionFixture, AProviderLetGoOfMayReadThePasteboardThatLetItGo)
     ASSERT_NE(Begin(), nullptr);
     NativeUIDraggingSessionCancel();
     Corvel::Platform::CPasteboard::GetDragging()->ClearContents();
-    EXPECT_EQ(g_Log, (std::vector<std::string>{"ended", "finished", "empty"}));
+    EXPECT_EQ(g_DragLog, (std::vector<std::string>{"ended", "finished", "empty"}));
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Platform/NativeUI/NativeMenu.h"
+#include "Platform/NativeUI/NativeObjectHelpers.h"
 #include "Platform/NativeUI/NativeString.h"
 #include "X11/CLayerInputTest.h"
 #include "X11/MenuClicks.h"
@@ -22,8 +23,8 @@ using namespace NativeUI;
 
 namespace {
 
-SEL Sel(const char* name) { return sel_registerName(name); }
-void Release(id object) { objc_msgSend(object, Sel("release")); }
+using NativeUI::Detail::Release;
+using NativeUI::Detail::Sel;
 
 // Targets record which items sent them their action.
 std::vector<id> g_Senders;

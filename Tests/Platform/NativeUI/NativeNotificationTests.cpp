@@ -4,12 +4,13 @@
 #include <vector>
 
 #include "Platform/NativeUI/NativeNotification.h"
+#include "Platform/NativeUI/NativeObjectHelpers.h"
 
 using namespace NativeUI;
 
 namespace {
 
-SEL Sel(const char* name) { return sel_registerName(name); }
+using NativeUI::Detail::Sel;
 
 std::vector<std::string> g_Heard;
 

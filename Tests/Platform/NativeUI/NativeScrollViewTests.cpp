@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Platform/NativeUI/NativeEvent.h"
+#include "Platform/NativeUI/NativeObjectHelpers.h"
 #include "Platform/NativeUI/NativeScrollView.h"
 #include "Platform/NativeUI/NativeView.h"
 
@@ -8,7 +9,7 @@ using namespace NativeUI;
 
 namespace {
 
-SEL Sel(const char* name) { return sel_registerName(name); }
+using NativeUI::Detail::Sel;
 
 BOOL Yes(id, SEL) { return YES; }
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Platform/NativeUI/NativeEvent.h"
+#include "Platform/NativeUI/NativeObjectHelpers.h"
 #include "Platform/NativeUI/NativeTabView.h"
 #include "Platform/NativeUI/NativeView.h"
 
@@ -10,15 +11,15 @@ using namespace NativeUI;
 
 namespace {
 
-SEL Sel(const char* name) { return sel_registerName(name); }
+using NativeUI::Detail::Sel;
 
 // A delegate that writes down the index of every item it is told of.
-std::vector<long>* g_Told = nullptr;
+std::vector<long>* g_SelectedIndexes = nullptr;
 
 void DidSelect(id, SEL, id tabView, id item)
 {
-    if (g_Told != nullptr)
-        g_Told->push_back(objc_msgSend<long, id>(tabView, Sel("indexOfTabViewItem:"), item));
+    if (g_SelectedIndexes != nullptr)
+        g_SelectedIndexes->push_back(objc_msgSend<long, id>(tabView, Sel("indexOfTabViewItem:"), item));
 }
 
 Class DelegateClass()
@@ -37,7 +38,7 @@ class NativeTabViewTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        g_Told = &m_Told;
+        g_SelectedIndexes = &m_Told;
         m_TabView = objc_msgSend<id, CGRect>(objc_alloc(NativeUITabViewClass()), Sel("initWithFrame:"),
                                             CGRect{{0, 0}, {300, 200}});
         m_Delegate = objc_msgSend<id>(objc_alloc(DelegateClass()), Sel("init"));
@@ -57,7 +58,7 @@ protected:
     {
         objc_msgSend(m_TabView, Sel("release"));
         objc_msgSend(m_Delegate, Sel("release"));
-        g_Told = nullptr;
+        g_SelectedIndexes = nullptr;
     }
 
     long IndexOf(id item) { return objc_msgSend<long, id>(m_TabView, Sel("indexOfTabViewItem:"), item); }

@@ -11,6 +11,7 @@
 #include "Platform/NativeUI/NativeColor.h"
 #include "Platform/NativeUI/NativeDisplay.h"
 #include "Platform/NativeUI/NativeEvent.h"
+#include "Platform/NativeUI/NativeObjectHelpers.h"
 #include "Platform/NativeUI/NativeTextField.h"
 #include "Platform/NativeUI/NativeView.h"
 
@@ -19,7 +20,7 @@ using Corvel::Platform::CPasteboard;
 
 namespace {
 
-SEL Sel(const char* name) { return sel_registerName(name); }
+using NativeUI::Detail::Sel;
 
 std::string Utf8(std::uint32_t code)
 {
@@ -39,9 +40,9 @@ struct CKey
 };
 
 // The notifications a field sent itself, in order.
-std::vector<std::string> g_Told;
+std::vector<std::string> g_Notifications;
 
-void Record(id, SEL selector, id) { g_Told.emplace_back(sel_getName(selector)); }
+void RecordNotification(id, SEL selector, id) { g_Notifications.emplace_back(sel_getName(selector)); }
 
 // A field class that records its notifications, as the toolkit's subclass handles them.
 Class RecordingFieldClass()
@@ -49,7 +50,7 @@ Class RecordingFieldClass()
     static const Class cls = [] {
         Class made = objc_allocateClassPair(NativeUITextFieldClass(), "TestRecordingTextField", 0);
         for (const char* name : {"textDidBeginEditing:", "textDidChange:", "textDidEndEditing:"})
-            class_addMethod(made, Sel(name), reinterpret_cast<IMP>(&Record), "v@:@");
+            class_addMethod(made, Sel(name), reinterpret_cast<IMP>(&RecordNotification), "v@:@");
         objc_registerClassPair(made);
         return made;
     }();
@@ -61,7 +62,7 @@ class CTextFieldTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        g_Told.clear();
+        g_Notifications.clear();
         m_Field = objc_msgSend<id, CGRect>(objc_alloc(RecordingFieldClass()), Sel("initWithFrame:"),
                                            CGRect{{0, 0}, {120, 22}});
         CPasteboard::GetGeneral()->ClearContents();
@@ -171,13 +172,13 @@ TEST_F(CTextFieldTest, EditingSessionsAnnounceTheirFirstChangeEachChangeAndTheir
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetText("x");
-        g_Told.clear();
+        g_Notifications.clear();
         Focus();
         for (const CKey& key : c.keys)
             Press(key);
         if (c.resign)
             objc_msgSend<BOOL>(m_Field, Sel("resignFirstResponder"));
-        EXPECT_EQ(g_Told, c.told);
+        EXPECT_EQ(g_Notifications, c.told);
         objc_msgSend<BOOL>(m_Field, Sel("resignFirstResponder"));
     }
 }
@@ -210,7 +211,7 @@ TEST_F(CTextFieldTest, ControlVInsertsThePasteboardTextAtTheCaret)
     Press(CKey{"v", kControl});
     EXPECT_EQ(Text(), "Lead");
     EXPECT_EQ(NativeUITextFieldCaret(m_Field), 3u);
-    EXPECT_EQ(g_Told, (std::vector<std::string>{"textDidBeginEditing:", "textDidChange:"}));
+    EXPECT_EQ(g_Notifications, (std::vector<std::string>{"textDidBeginEditing:", "textDidChange:"}));
 }
 
 // Text from other programs is outside input: the field keeps valid UTF-8 only, and never
@@ -256,10 +257,10 @@ TEST_F(CTextFieldTest, TypingStopsAtTheBound)
     const std::string full(kNativeUITextFieldMaxBytes, 'y');
     SetText(full.c_str());
     Focus();
-    g_Told.clear();
+    g_Notifications.clear();
     Press(CKey{"z"});
     EXPECT_EQ(Text().size(), kNativeUITextFieldMaxBytes);
-    EXPECT_TRUE(g_Told.empty());
+    EXPECT_TRUE(g_Notifications.empty());
     // Room made by a selection is room again.
     Press(CKey{kLeft, kShift});
     Press(CKey{"z"});

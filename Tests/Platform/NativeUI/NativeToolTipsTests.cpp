@@ -8,6 +8,7 @@
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
+#include "Platform/NativeUI/NativeObjectHelpers.h"
 #include "Platform/NativeUI/NativeString.h"
 #include "Platform/NativeUI/NativeToolTips.h"
 #include "Platform/NativeUI/NativeView.h"
@@ -19,7 +20,7 @@ using Corvel::Platform::CX11Display;
 
 namespace {
 
-SEL Sel(const char* name) { return sel_registerName(name); }
+using NativeUI::Detail::Sel;
 
 // What an owner was asked, and the text it answers (its user data names it).
 struct Request
@@ -30,21 +31,21 @@ struct Request
     void* userData;
 };
 std::vector<Request> g_Requests;
-id g_Answer = nullptr; // kept by the test, as owners keep what they hand out
+id g_ToolTip = nullptr; // kept by the test, as owners keep what they hand out
 
-id Answer(id, SEL, id view, long tag, CGPoint point, void* userData)
+id ToolTipFor(id, SEL, id view, long tag, CGPoint point, void* userData)
 {
     g_Requests.push_back(Request{view, tag, point, userData});
-    objc_msgSend(g_Answer, Sel("release"));
-    g_Answer = NativeUICreateString(static_cast<const char*>(userData));
-    return g_Answer;
+    objc_msgSend(g_ToolTip, Sel("release"));
+    g_ToolTip = NativeUICreateString(static_cast<const char*>(userData));
+    return g_ToolTip;
 }
 
-Class OwnerClass()
+Class ToolTipOwnerClass()
 {
     static const Class cls = [] {
         Class made = objc_allocateClassPair(NativeUIRootClass(), "ToolTipTestsOwner", 0);
-        class_addMethod(made, Sel("view:stringForToolTip:point:userData:"), reinterpret_cast<IMP>(&Answer),
+        class_addMethod(made, Sel("view:stringForToolTip:point:userData:"), reinterpret_cast<IMP>(&ToolTipFor),
                         "@@:@q{CGPoint=dd}^v");
         objc_registerClassPair(made);
         return made;
@@ -64,14 +65,14 @@ struct CToolTipScope
     {
         g_Requests.clear();
         view = NativeUICreateView(CGRect{{0, 0}, {200, 100}});
-        owner = objc_alloc(OwnerClass());
+        owner = objc_alloc(ToolTipOwnerClass());
     }
     ~CToolTipScope()
     {
         objc_msgSend(view, Sel("release"));
         objc_msgSend(owner, Sel("release"));
-        objc_msgSend(g_Answer, Sel("release"));
-        g_Answer = nullptr;
+        objc_msgSend(g_ToolTip, Sel("release"));
+        g_ToolTip = nullptr;
     }
     id view;
     id owner;
@@ -149,7 +150,7 @@ protected:
         // The window's top-left corner sits at root (0, 100).
         m_Window = NativeUICreateWindow(NativeUIWindowClass(), CGRect{{0, 500}, {300, 200}}, NSWindowStyleMaskBorderless);
         ASSERT_NE(m_Window, nullptr);
-        m_Owner = objc_alloc(OwnerClass());
+        m_Owner = objc_alloc(ToolTipOwnerClass());
         m_Content = objc_msgSend<id>(m_Window, Sel("contentView"));
         // The content view's top-left quarter, bottom-up.
         AddRect(m_Content, CGRect{{0, 100}, {150, 100}}, m_Owner, "Drive");
@@ -162,8 +163,8 @@ protected:
         objc_msgSend(m_Content, Sel("removeAllToolTips"));
         objc_msgSend(m_Window, Sel("close"));
         objc_msgSend(m_Owner, Sel("release"));
-        objc_msgSend(g_Answer, Sel("release"));
-        g_Answer = nullptr;
+        objc_msgSend(g_ToolTip, Sel("release"));
+        g_ToolTip = nullptr;
         CLayerInputTest::TearDown();
     }
 

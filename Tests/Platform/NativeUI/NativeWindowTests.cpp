@@ -16,6 +16,7 @@
 #include "Platform/NativeUI/NativeApplication.h"
 #include "Platform/NativeUI/NativeEvent.h"
 #include "Platform/NativeUI/NativeNotification.h"
+#include "Platform/NativeUI/NativeObjectHelpers.h"
 #include "Platform/NativeUI/NativeView.h"
 #include "Platform/NativeUI/NativeWindow.h"
 #include "Platform/NativeUI/X11Display.h"
@@ -50,7 +51,7 @@ using Corvel::Platform::CX11MainLoop;
 
 namespace {
 
-SEL Sel(const char* name) { return sel_registerName(name); }
+using NativeUI::Detail::Sel;
 
 // What a recording view received, by selector, with the event's window location.
 struct Received
@@ -548,9 +549,9 @@ TEST_F(NativeWindowX11, TheBackingReachesTheScreenAtTheWindowsScale)
 
 namespace {
 
-std::vector<std::string> g_Told;
-void Told(id, SEL, id notification) { g_Told.push_back(objc_msgSend<const char*>(notification, Sel("name"))); }
-void KeyMessage(id, SEL selector) { g_Told.push_back(sel_getName(selector)); }
+std::vector<std::string> g_WindowTold;
+void Told(id, SEL, id notification) { g_WindowTold.push_back(objc_msgSend<const char*>(notification, Sel("name"))); }
+void KeyMessage(id, SEL selector) { g_WindowTold.push_back(sel_getName(selector)); }
 
 Class ListeningWindowClass()
 {
@@ -575,27 +576,27 @@ TEST_F(NativeWindowX11, GeometryClosingAndKeyChangesAreToldToTheWindowAndItsObse
     for (const char* name : {NSWindowDidResizeNotification, NSWindowDidMoveNotification, NSWindowWillCloseNotification})
         objc_msgSend<void, id, SEL, const char*, id>(center, Sel("addObserver:selector:name:object:"), window,
                                                       Sel("told:"), name, window);
-    g_Told.clear();
+    g_WindowTold.clear();
     objc_msgSend<void, CGSize>(window, Sel("setContentSize:"), CGSize{120, 100});
-    EXPECT_EQ(g_Told, std::vector<std::string>{NSWindowDidResizeNotification}) << "the top-left corner stays";
-    g_Told.clear();
+    EXPECT_EQ(g_WindowTold, std::vector<std::string>{NSWindowDidResizeNotification}) << "the top-left corner stays";
+    g_WindowTold.clear();
     objc_msgSend<void, CGPoint>(window, Sel("setFrameOrigin:"), CGPoint{10, 500});
-    EXPECT_EQ(g_Told, std::vector<std::string>{NSWindowDidMoveNotification});
-    g_Told.clear();
+    EXPECT_EQ(g_WindowTold, std::vector<std::string>{NSWindowDidMoveNotification});
+    g_WindowTold.clear();
     objc_msgSend(window, Sel("center"));
     // 1280 x 800: centred across, a third of the free height down.
     EXPECT_EQ(objc_msgSend<CGRect>(window, Sel("frame")).origin.x, (1280 - 120) / 2);
     EXPECT_EQ(objc_msgSend<CGRect>(window, Sel("frame")).origin.y, 800 - 233 - 100);
 
-    g_Told.clear();
+    g_WindowTold.clear();
     ShowKey(window);
     ShowKey(other);
-    EXPECT_EQ(g_Told, (std::vector<std::string>{"becomeKeyWindow", "resignKeyWindow"}));
-    g_Told.clear();
+    EXPECT_EQ(g_WindowTold, (std::vector<std::string>{"becomeKeyWindow", "resignKeyWindow"}));
+    g_WindowTold.clear();
     objc_msgSend<void, BOOL>(window, Sel("setReleasedWhenClosed:"), NO);
     objc_msgSend(window, Sel("close"));
     objc_msgSend(window, Sel("close"));
-    EXPECT_EQ(g_Told, std::vector<std::string>{NSWindowWillCloseNotification}) << "once";
+    EXPECT_EQ(g_WindowTold, std::vector<std::string>{NSWindowWillCloseNotification}) << "once";
     objc_msgSend<void, id>(center, Sel("removeObserver:"), window);
     objc_msgSend(window, Sel("release"));
 }

@@ -20,7 +20,7 @@ struct CLiveValue
     int uses = 0;
 };
 
-int Answer(id, SEL) { return 1; }
+int FirstAnswer(id, SEL) { return 1; }
 int LaterAnswer(id, SEL) { return 2; }
 
 } // namespace
@@ -61,7 +61,7 @@ TEST(TThreadHeapCache, RuntimeLookupsOnAnotherThreadFollowChangesMadeElsewhere)
     objc_registerClassPair(cls);
     const SEL answer = sel_registerName("threadAnswer");
     const SEL later = sel_registerName("threadLaterAnswer");
-    ASSERT_TRUE(class_addMethod(cls, answer, reinterpret_cast<IMP>(&Answer), "i@:"));
+    ASSERT_TRUE(class_addMethod(cls, answer, reinterpret_cast<IMP>(&FirstAnswer), "i@:"));
     id object = objc_alloc(cls);
 
     std::atomic<int> step{0};

@@ -27,7 +27,7 @@ CButterworthFilter::CSettings Settings()
 }
 
 template <class TFilter>
-void Steady(benchmark::State& state)
+void SteadyCut(benchmark::State& state)
 {
     TFilter filter(Settings());
     SetUpForBlocks(filter, {1000.0, static_cast<double>(state.range(0))});
@@ -124,8 +124,8 @@ void BM_ButterworthFourthOrderReference(benchmark::State& state)
 }
 BENCHMARK(BM_ButterworthFourthOrderReference);
 
-BENCHMARK_TEMPLATE(Steady, CButterworthHighPassFilter)->Name("BM_ButterworthHighPassSteady")->ArgName("slope")->Arg(1)->Arg(4);
-BENCHMARK_TEMPLATE(Steady, CButterworthLowPassFilter)->Name("BM_ButterworthLowPassSteady")->ArgName("slope")->Arg(1)->Arg(4);
+BENCHMARK_TEMPLATE(SteadyCut, CButterworthHighPassFilter)->Name("BM_ButterworthHighPassSteady")->ArgName("slope")->Arg(1)->Arg(4);
+BENCHMARK_TEMPLATE(SteadyCut, CButterworthLowPassFilter)->Name("BM_ButterworthLowPassSteady")->ArgName("slope")->Arg(1)->Arg(4);
 BENCHMARK_TEMPLATE(CutoffRamp, CButterworthHighPassFilter)->Name("BM_ButterworthHighPassCutoffRamp");
 
 } // namespace

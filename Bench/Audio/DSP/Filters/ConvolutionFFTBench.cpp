@@ -1,6 +1,7 @@
 #include "Math/Buffer.h"
 #include "Platform/RealFFT/CSplitRadixFFT.h"
 
+#include "Bench/Audio/DSP/Filters/FFTBenchSupport.h"
 #include "Bench/Support/PairedTimes.h"
 
 #include <benchmark/benchmark.h>
@@ -24,18 +25,11 @@
 
 namespace {
 
-constexpr std::int64_t kMinSize = 64;
-constexpr std::int64_t kMaxSize = 65536;
+using Corvel::Audio::DSP::BenchSupport::FFTSignal;
+using Corvel::Audio::DSP::BenchSupport::kLargestFFT;
+using Corvel::Audio::DSP::BenchSupport::kSmallestFFT;
 
-std::vector<float> Signal(std::size_t n)
-{
-    std::vector<float> signal(n);
-    for (std::size_t j = 0; j < n; ++j)
-        signal[j] = static_cast<float>(std::sin(0.37 * double(j)) + 0.25 * std::cos(1.91 * double(j)));
-    return signal;
-}
-
-// The spectrum of Signal(n), as the inverse transforms' input.
+// The spectrum of FFTSignal<float>(n), as the inverse transforms' input.
 struct Spectrum
 {
     std::vector<float> re;
@@ -46,7 +40,7 @@ Spectrum SignalSpectrum(std::size_t n)
 {
     realfft::CSplitRadixFFT fft;
     fft.SetSize(n);
-    const std::vector<float> x = Signal(n);
+    const std::vector<float> x = FFTSignal<float>(n);
     Spectrum s{std::vector<float>(n / 2 + 1), std::vector<float>(n / 2 + 1)};
     fft.Forward(x.data(), s.re.data(), s.im.data());
     return s;
@@ -56,7 +50,8 @@ Spectrum SignalSpectrum(std::size_t n)
 class OurForward
 {
 public:
-    explicit OurForward(std::size_t n) : m_Input(Signal(n)), m_Buffer(n), m_Re(n / 2 + 1), m_Im(n / 2 + 1)
+    explicit OurForward(std::size_t n)
+        : m_Input(FFTSignal<float>(n)), m_Buffer(n), m_Re(n / 2 + 1), m_Im(n / 2 + 1)
     {
         m_FFT.SetSize(n);
     }
@@ -109,13 +104,13 @@ void BM_ConvolutionFFTForward(benchmark::State& state)
 {
     RunSide<OurForward>(state);
 }
-BENCHMARK(BM_ConvolutionFFTForward)->RangeMultiplier(2)->Range(kMinSize, kMaxSize);
+BENCHMARK(BM_ConvolutionFFTForward)->RangeMultiplier(2)->Range(kSmallestFFT, kLargestFFT);
 
 void BM_ConvolutionFFTInverse(benchmark::State& state)
 {
     RunSide<OurInverse>(state);
 }
-BENCHMARK(BM_ConvolutionFFTInverse)->RangeMultiplier(2)->Range(kMinSize, kMaxSize);
+BENCHMARK(BM_ConvolutionFFTInverse)->RangeMultiplier(2)->Range(kSmallestFFT, kLargestFFT);
 
 #if CORVEL_BENCH_WITH_FFTW3
 // FFTW3's side: out of place (as ours), its own aligned arrays, planned with FFTW_MEASURE;
@@ -161,7 +156,7 @@ class FFTW3Forward : public FFTW3Side
 {
 public:
     explicit FFTW3Forward(std::size_t n)
-        : FFTW3Side(Signal(n), n + 2, [n](float* in, float* out) {
+        : FFTW3Side(FFTSignal<float>(n), n + 2, [n](float* in, float* out) {
             return fftwf_plan_dft_r2c_1d(static_cast<int>(n), in, reinterpret_cast<fftwf_complex*>(out),
                                          FFTW_MEASURE);
         })
@@ -169,7 +164,7 @@ public:
     }
 };
 
-// c2r: the spectrum of Signal(n), interleaved, in; n real samples out.
+// c2r: the spectrum of FFTSignal<float>(n), interleaved, in; n real samples out.
 class FFTW3Inverse : public FFTW3Side
 {
 public:
@@ -198,13 +193,13 @@ void BM_FFTW3FloatForward(benchmark::State& state)
 {
     RunSide<FFTW3Forward>(state);
 }
-BENCHMARK(BM_FFTW3FloatForward)->RangeMultiplier(2)->Range(kMinSize, kMaxSize);
+BENCHMARK(BM_FFTW3FloatForward)->RangeMultiplier(2)->Range(kSmallestFFT, kLargestFFT);
 
 void BM_FFTW3FloatInverse(benchmark::State& state)
 {
     RunSide<FFTW3Inverse>(state);
 }
-BENCHMARK(BM_FFTW3FloatInverse)->RangeMultiplier(2)->Range(kMinSize, kMaxSize);
+BENCHMARK(BM_FFTW3FloatInverse)->RangeMultiplier(2)->Range(kSmallestFFT, kLargestFFT);
 
 // Batches of ours and of FFTW3's in turns; batches of at least 8 transforms let each side
 // run from warm caches as in its own entry.
@@ -222,13 +217,13 @@ void BM_ConvolutionFFTForwardOverFFTW3(benchmark::State& state)
 {
     RunRatio<OurForward, FFTW3Forward>(state);
 }
-BENCHMARK(BM_ConvolutionFFTForwardOverFFTW3)->RangeMultiplier(2)->Range(kMinSize, kMaxSize);
+BENCHMARK(BM_ConvolutionFFTForwardOverFFTW3)->RangeMultiplier(2)->Range(kSmallestFFT, kLargestFFT);
 
 void BM_ConvolutionFFTInverseOverFFTW3(benchmark::State& state)
 {
     RunRatio<OurInverse, FFTW3Inverse>(state);
 }
-BENCHMARK(BM_ConvolutionFFTInverseOverFFTW3)->RangeMultiplier(2)->Range(kMinSize, kMaxSize);
+BENCHMARK(BM_ConvolutionFFTInverseOverFFTW3)->RangeMultiplier(2)->Range(kSmallestFFT, kLargestFFT);
 #endif
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "Audio/DSP/CFilterChain.h"
 #include "Audio/DSP/CFilterProperties.h"
 #include "Audio/DSP/Filters/CGain.h"
+#include "Bench/Audio/DSP/Filters/GainBenchSupport.h"
 #include "Bench/Audio/DSP/StereoBlockBench.h"
 
 #include <benchmark/benchmark.h>
@@ -22,13 +23,6 @@ constexpr std::int32_t kItems = 7;
 
 // Alternating so that the signal stays bounded; no gain is unity, which would be a copy.
 double GainOf(std::int32_t item) { return item % 2 == 0 ? 0.5 : -0.25; }
-
-CGain::CSettings StereoGain()
-{
-    CGain::CSettings settings;
-    settings.channels = kChannels;
-    return settings;
-}
 
 CProcessSetup BlockSetup()
 {

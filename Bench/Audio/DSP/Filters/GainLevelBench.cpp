@@ -1,6 +1,7 @@
 #include "Audio/DSP/CFilterPropertiesVariations.h"
 #include "Audio/DSP/Filters/CGain.h"
 #include "Audio/DSP/Filters/CLevel.h"
+#include "Bench/Audio/DSP/Filters/GainBenchSupport.h"
 #include "Bench/Audio/DSP/StereoBlockBench.h"
 #include "Bench/Support/PairedTimes.h"
 #include "Math/FunctionsLibrary.h"
@@ -104,13 +105,6 @@ auto RampBlock(TFilter& filter, CRamp& ramp, CStereo& in, CStereo& out)
         benchmark::DoNotOptimize(out.samples.data());
         benchmark::ClobberMemory();
     };
-}
-
-CGain::CSettings StereoGain()
-{
-    CGain::CSettings settings;
-    settings.channels = kChannels;
-    return settings;
 }
 
 // Each benchmark times the filter and the plain loop in alternating batches ("x_loop" =

@@ -16,45 +16,46 @@
 
 namespace {
 
-constexpr std::size_t kRate = 48000;
-constexpr std::size_t kIRLength = 2 * kRate;
-constexpr std::size_t kBlock = 64;
+constexpr std::size_t kConvolutionRate = 48000;
+constexpr std::size_t kIRLength = 2 * kConvolutionRate;
+constexpr std::size_t kHeadBlock = 64;
 // The tail block the convolver filter picks for this block size.
 constexpr std::size_t kTailBlock = 4096;
 // One iteration covers whole tail blocks, so that the tail's work is spread evenly.
-constexpr std::size_t kBlocksPerIteration = 4 * kTailBlock / kBlock;
+constexpr std::size_t kBlocksPerIteration = 4 * kTailBlock / kHeadBlock;
 
 using Corvel::Bench::DecayingNoise;
 
 // Times kBlocksPerIteration blocks of the input through a prepared convolver.
 template <class Convolver>
-void RunBlocks(benchmark::State& state, Convolver& convolver, const std::vector<float>& input,
-               std::vector<float>& output)
+void RunConvolverBlocks(benchmark::State& state, Convolver& convolver, const std::vector<float>& input,
+                        std::vector<float>& output)
 {
     for (auto _ : state)
     {
         for (std::size_t b = 0; b < kBlocksPerIteration; ++b)
         {
-            convolver.Process(input.data() + b * kBlock, output.data(), kBlock);
+            convolver.Process(input.data() + b * kHeadBlock, output.data(), kHeadBlock);
             benchmark::DoNotOptimize(output.data());
         }
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(kBlocksPerIteration * kBlock));
+    state.SetItemsProcessed(std::int64_t(state.iterations()) *
+                            std::int64_t(kBlocksPerIteration * kHeadBlock));
 }
 
 void BM_TwoStagePartitionedConvolver(benchmark::State& state)
 {
     const std::vector<float> ir = DecayingNoise(kIRLength, 1);
-    const std::vector<float> input = DecayingNoise(kBlocksPerIteration * kBlock, 2);
-    std::vector<float> output(kBlock);
+    const std::vector<float> input = DecayingNoise(kBlocksPerIteration * kHeadBlock, 2);
+    std::vector<float> output(kHeadBlock);
     partconv::TwoStagePartitionedConvolver convolver;
-    if (!convolver.Prepare(kBlock, kTailBlock, ir.data(), ir.size(), 1))
+    if (!convolver.Prepare(kHeadBlock, kTailBlock, ir.data(), ir.size(), 1))
     {
         state.SkipWithError("Prepare failed");
         return;
     }
-    RunBlocks(state, convolver, input, output);
+    RunConvolverBlocks(state, convolver, input, output);
 }
 BENCHMARK(BM_TwoStagePartitionedConvolver)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
@@ -63,17 +64,17 @@ BENCHMARK(BM_TwoStagePartitionedConvolver)->MeasureProcessCPUTime()->Unit(benchm
 void BM_TwoStagePartitionedConvolverPoolTail(benchmark::State& state)
 {
     const std::vector<float> ir = DecayingNoise(kIRLength, 1);
-    const std::vector<float> input = DecayingNoise(kBlocksPerIteration * kBlock, 2);
-    std::vector<float> output(kBlock);
+    const std::vector<float> input = DecayingNoise(kBlocksPerIteration * kHeadBlock, 2);
+    std::vector<float> output(kHeadBlock);
     // Declared first so that it outlives the convolver's task.
     Corvel::System::CWorkerThreadsPool pool(int(state.range(0)), 0.0f);
     Corvel::Audio::DSP::Filters::CBgPartitionedConvolver convolver;
-    if (!convolver.CreateTask(pool) || !convolver.Prepare(kBlock, kTailBlock, ir.data(), ir.size(), 1))
+    if (!convolver.CreateTask(pool) || !convolver.Prepare(kHeadBlock, kTailBlock, ir.data(), ir.size(), 1))
     {
         state.SkipWithError("set-up failed");
         return;
     }
-    RunBlocks(state, convolver, input, output);
+    RunConvolverBlocks(state, convolver, input, output);
 }
 BENCHMARK(BM_TwoStagePartitionedConvolverPoolTail)
     ->Arg(1)
@@ -88,7 +89,7 @@ const Corvel::Bench::ZitaYardstick& GetZitaYardstick()
 {
     Corvel::Bench::ZitaSetup setup;
     setup.irLength = std::uint32_t(kIRLength);
-    setup.quantum = std::uint32_t(kBlock);
+    setup.quantum = std::uint32_t(kHeadBlock);
     setup.minPart = Convproc::MINPART;
     setup.maxPart = Convproc::MAXPART;
     return Corvel::Bench::GetZitaYardstick(setup);
@@ -103,19 +104,20 @@ void BM_ZitaConvolver(benchmark::State& state)
         return;
     }
     Convproc& convolver = *yardstick.convolver;
-    const std::vector<float> input = DecayingNoise(kBlocksPerIteration * kBlock, 2);
+    const std::vector<float> input = DecayingNoise(kBlocksPerIteration * kHeadBlock, 2);
     for (auto _ : state)
     {
         for (std::size_t b = 0; b < kBlocksPerIteration; ++b)
         {
-            std::memcpy(convolver.inpdata(0), input.data() + b * kBlock, kBlock * sizeof(float));
+            std::memcpy(convolver.inpdata(0), input.data() + b * kHeadBlock, kHeadBlock * sizeof(float));
             // Synchronous: waits for its own later partitions, so nothing is dropped.
             convolver.process(true);
             benchmark::DoNotOptimize(convolver.outdata(0));
         }
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(kBlocksPerIteration * kBlock));
+    state.SetItemsProcessed(std::int64_t(state.iterations()) *
+                            std::int64_t(kBlocksPerIteration * kHeadBlock));
 }
 BENCHMARK(BM_ZitaConvolver)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 #endif

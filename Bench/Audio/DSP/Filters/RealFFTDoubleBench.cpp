@@ -1,4 +1,5 @@
 #include "Audio/DSP/RealFFTDouble.h"
+#include "Bench/Audio/DSP/Filters/FFTBenchSupport.h"
 #include "Bench/Support/PairedTimes.h"
 
 #include <benchmark/benchmark.h>
@@ -21,16 +22,9 @@
 
 namespace {
 
-constexpr std::int64_t kSmallest = 64;
-constexpr std::int64_t kLargest = 65536;
-
-std::vector<double> Signal(std::int32_t n)
-{
-    std::vector<double> signal(static_cast<std::size_t>(n));
-    for (std::int32_t j = 0; j < n; ++j)
-        signal[j] = std::sin(0.37 * j) + 0.25 * std::cos(1.91 * j);
-    return signal;
-}
+using Corvel::Audio::DSP::BenchSupport::FFTSignal;
+using Corvel::Audio::DSP::BenchSupport::kLargestFFT;
+using Corvel::Audio::DSP::BenchSupport::kSmallestFFT;
 
 // Our transform with its tables sized as the transform object sizes them, the input copied
 // in first.
@@ -39,7 +33,7 @@ class COursDouble
 public:
     explicit COursDouble(std::int32_t n)
         : m_N(n)
-        , m_Input(Signal(n))
+        , m_Input(FFTSignal<double>(n))
         , m_Buffer(m_Input.size())
         , m_WorkArea(static_cast<std::size_t>(std::sqrt(static_cast<float>(n))) + 2, 0)
         , m_Table(static_cast<std::size_t>(n), 0.0)
@@ -68,14 +62,14 @@ void BM_RealFFTDouble(benchmark::State& state)
     for (auto _ : state)
         ours.Run();
 }
-BENCHMARK(BM_RealFFTDouble)->RangeMultiplier(2)->Range(kSmallest, kLargest);
+BENCHMARK(BM_RealFFTDouble)->RangeMultiplier(2)->Range(kSmallestFFT, kLargestFFT);
 
 #if CORVEL_BENCH_WITH_FFTW3
 // FFTW3's planned in-place double-precision real-to-complex transform, the input copied in first.
 class CFFTW3Double
 {
 public:
-    explicit CFFTW3Double(std::int32_t n) : m_Input(Signal(n))
+    explicit CFFTW3Double(std::int32_t n) : m_Input(FFTSignal<double>(n))
     {
         m_Buffer = fftw_alloc_real(static_cast<std::size_t>(n) + 2);
         m_Plan = fftw_plan_dft_r2c_1d(n, m_Buffer, reinterpret_cast<fftw_complex*>(m_Buffer), FFTW_MEASURE);
@@ -108,7 +102,7 @@ void BM_FFTW3PlannedRealTransform(benchmark::State& state)
     for (auto _ : state)
         fftw.Run();
 }
-BENCHMARK(BM_FFTW3PlannedRealTransform)->RangeMultiplier(2)->Range(kSmallest, kLargest);
+BENCHMARK(BM_FFTW3PlannedRealTransform)->RangeMultiplier(2)->Range(kSmallestFFT, kLargestFFT);
 
 // Both sides in turns, in batches long enough that the clock's cost does not count.
 void BM_RealFFTDoubleVsFFTW3(benchmark::State& state)
@@ -119,7 +113,7 @@ void BM_RealFFTDoubleVsFFTW3(benchmark::State& state)
     Corvel::Bench::CPairedTimes("fftw", static_cast<int>(std::max<std::int64_t>(1, 16384 / n)))
         .Run(state, [&] { ours.Run(); }, [&] { fftw.Run(); });
 }
-BENCHMARK(BM_RealFFTDoubleVsFFTW3)->RangeMultiplier(2)->Range(kSmallest, kLargest);
+BENCHMARK(BM_RealFFTDoubleVsFFTW3)->RangeMultiplier(2)->Range(kSmallestFFT, kLargestFFT);
 #endif
 
 } // namespace

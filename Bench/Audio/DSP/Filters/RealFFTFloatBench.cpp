@@ -1,4 +1,5 @@
 #include "Audio/DSP/Filters/RealFFTFloat.h"
+#include "Bench/Audio/DSP/Filters/FFTBenchSupport.h"
 #include "Bench/Support/PairedTimes.h"
 
 #include <benchmark/benchmark.h>
@@ -21,22 +22,15 @@
 
 namespace {
 
-constexpr std::int64_t kSmallest = 64;
-constexpr std::int64_t kLargest = 65536;
-
-std::vector<float> Signal(std::int32_t n)
-{
-    std::vector<float> signal(static_cast<std::size_t>(n));
-    for (std::int32_t j = 0; j < n; ++j)
-        signal[j] = static_cast<float>(std::sin(0.37 * j) + 0.25 * std::cos(1.91 * j));
-    return signal;
-}
+using Corvel::Audio::DSP::BenchSupport::FFTSignal;
+using Corvel::Audio::DSP::BenchSupport::kLargestFFT;
+using Corvel::Audio::DSP::BenchSupport::kSmallestFFT;
 
 // Our transform on its own buffer, the input copied in first.
 class COursFloat
 {
 public:
-    explicit COursFloat(std::int32_t n) : m_N(n), m_Input(Signal(n)), m_Buffer(m_Input.size()) {}
+    explicit COursFloat(std::int32_t n) : m_N(n), m_Input(FFTSignal<float>(n)), m_Buffer(m_Input.size()) {}
 
     void Run()
     {
@@ -58,14 +52,14 @@ void BM_RealFFTFloat(benchmark::State& state)
     for (auto _ : state)
         ours.Run();
 }
-BENCHMARK(BM_RealFFTFloat)->RangeMultiplier(2)->Range(kSmallest, kLargest);
+BENCHMARK(BM_RealFFTFloat)->RangeMultiplier(2)->Range(kSmallestFFT, kLargestFFT);
 
 #if CORVEL_BENCH_WITH_FFTW3
 // FFTW3's planned in-place single-precision real-to-complex transform, the input copied in first.
 class CFFTW3Float
 {
 public:
-    explicit CFFTW3Float(std::int32_t n) : m_Input(Signal(n))
+    explicit CFFTW3Float(std::int32_t n) : m_Input(FFTSignal<float>(n))
     {
         m_Buffer = fftwf_alloc_real(static_cast<std::size_t>(n) + 2);
         m_Plan = fftwf_plan_dft_r2c_1d(n, m_Buffer, reinterpret_cast<fftwf_complex*>(m_Buffer), FFTW_MEASURE);
@@ -98,7 +92,7 @@ void BM_FFTW3FloatInPlace(benchmark::State& state)
     for (auto _ : state)
         fftw.Run();
 }
-BENCHMARK(BM_FFTW3FloatInPlace)->RangeMultiplier(2)->Range(kSmallest, kLargest);
+BENCHMARK(BM_FFTW3FloatInPlace)->RangeMultiplier(2)->Range(kSmallestFFT, kLargestFFT);
 
 // Both sides in turns, in batches long enough that the clock's cost does not count.
 void BM_RealFFTFloatVsFFTW3Float(benchmark::State& state)
@@ -109,7 +103,7 @@ void BM_RealFFTFloatVsFFTW3Float(benchmark::State& state)
     Corvel::Bench::CPairedTimes("fftw", static_cast<int>(std::max<std::int64_t>(1, 4096 / n)))
         .Run(state, [&] { ours.Run(); }, [&] { fftw.Run(); });
 }
-BENCHMARK(BM_RealFFTFloatVsFFTW3Float)->RangeMultiplier(2)->Range(kSmallest, kLargest);
+BENCHMARK(BM_RealFFTFloatVsFFTW3Float)->RangeMultiplier(2)->Range(kSmallestFFT, kLargestFFT);
 #endif
 
 } // namespace

@@ -19,10 +19,10 @@ using namespace Corvel::Audio::DSP::Filters;
 namespace {
 
 // Keeps both parameters ramping over every block, as the plug-in core's variations do.
-class CRamp
+class CShelfRamp
 {
 public:
-    explicit CRamp(const IFilter& filter) { m_Variations.Init(filter, 1); }
+    explicit CShelfRamp(const IFilter& filter) { m_Variations.Init(filter, 1); }
     const IConstFilterPropertiesVariations& Next()
     {
         m_Up = !m_Up;
@@ -59,7 +59,7 @@ void Ramp(benchmark::State& state)
 {
     TFilter filter(kChannels);
     SetUpForBlocks(filter, {1000.0, 6.0});
-    CRamp ramp(filter);
+    CShelfRamp ramp(filter);
     RunBlocks(state, filter, [&ramp] { return &ramp.Next(); });
 }
 

@@ -3,6 +3,9 @@
 #include "System/CScopedLock.h"
 
 #include <httplib.h>
+// <resolv.h>, which the client pulls in, makes _res a macro; nothing here uses it,
+// and it would rewrite any later declaration of that name (Eigen's parameters among them).
+#undef _res
 
 #include <algorithm>
 #include <cmath>

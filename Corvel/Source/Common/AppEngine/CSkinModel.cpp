@@ -53,11 +53,6 @@ using ICaptureStringT = ISkinModel::ICaptureString;
 
 constexpr char kParamInfoID[] = "{DFBF1DCC-A091-49ea-A2A0-6A347FDEB201}";
 
-template <class T> Core::IDestroy* Adapter(T* object)
-{
-    return new CoreUtilities::TDestroyAdapter<T>(object);
-}
-
 // The texts of a string model object, measured in bytes (0 for none).
 class CStringLength
 {
@@ -244,7 +239,7 @@ bool CSkinModel::EnterWrapper(const std::string& identifier, Wrapper* wrapper, R
         delete wrapper;
         return false;
     }
-    AdoptObject(Adapter(wrapper));
+    AdoptObject(CoreUtilities::MakeDestroyAdapter(wrapper));
     return true;
 }
 
@@ -448,7 +443,7 @@ bool CSkinModel::AddTextValue(const std::string& identifier, IConstCaptureParam*
         delete text;
         return false;
     }
-    AdoptObject(Adapter(text));
+    AdoptObject(CoreUtilities::MakeDestroyAdapter(text));
     AddValueChanged(id, text->GetValueChangedEvent(), filter);
     AddStringDescription(id, text, filter);
     AddCapturing(id, *text, filter);
@@ -477,7 +472,7 @@ bool CSkinModel::AddCapturing(const std::string& identifier, Core::IConstCapture
         return false;
     }
     // Destroyed before the wrapper (newest first); the wrapper never reads it then.
-    AdoptObject(Adapter(mux));
+    AdoptObject(CoreUtilities::MakeDestroyAdapter(mux));
     return AddValueChanged(id, *mux, filter);
 }
 
@@ -498,7 +493,7 @@ bool CSkinModel::AddCommandAction(const std::string& identifier, Core::ICommand*
         delete action;
         return false;
     }
-    AdoptObject(Adapter(action));
+    AdoptObject(CoreUtilities::MakeDestroyAdapter(action));
     return true;
 }
 
@@ -536,7 +531,7 @@ bool CSkinModel::AddStringDescription(const std::string& identifier, IConstCaptu
         lengthInfo.SetMaxValue(1e16);
         if (EnterConstParam(lengthID, wrapper))
         {
-            AdoptObject(Adapter(length));
+            AdoptObject(CoreUtilities::MakeDestroyAdapter(length));
             result = AddValueChanged(lengthID, object->GetValueChangedEvent(), filter) && result;
         }
         else
@@ -725,7 +720,7 @@ bool EnterObject(CSkinModel& model, CAppObjectsDictionary& objects, const char* 
         entered = wrapped != nullptr && objects.AddObject(identifier, wrapped, 1);
     }
     if (owned == 1)
-        model.AdoptObject(Adapter(object));
+        model.AdoptObject(CoreUtilities::MakeDestroyAdapter(object));
     return entered;
 }
 
@@ -925,7 +920,7 @@ bool EnterTimerProxy(CSkinModel& model, CAppObjectsDictionary& objects, const ch
         registered = entered;
     }
     if (owned == 1)
-        model.AdoptObject(Adapter(proxy));
+        model.AdoptObject(CoreUtilities::MakeDestroyAdapter(proxy));
     return entered;
 }
 
@@ -1092,7 +1087,7 @@ void CSkinModel::AddLink(DataModel::IDisconnectAndPause* link, std::int32_t owne
         link->Pause(true);
     m_Links.push_back(link);
     if (owned == 1)
-        AdoptObject(Adapter(link));
+        AdoptObject(CoreUtilities::MakeDestroyAdapter(link));
 }
 
 void CSkinModel::AddDisconnectable(Core::IDisconnect* object, std::int32_t owned)
@@ -1101,7 +1096,7 @@ void CSkinModel::AddDisconnectable(Core::IDisconnect* object, std::int32_t owned
         return;
     m_Disconnectables.push_back(object);
     if (owned == 1)
-        AdoptObject(Adapter(object));
+        AdoptObject(CoreUtilities::MakeDestroyAdapter(object));
 }
 
 void CSkinModel::RemoveDisconnectable(Core::IDisconnect* object)

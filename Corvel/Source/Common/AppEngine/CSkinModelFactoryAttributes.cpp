@@ -6,6 +6,7 @@
 
 #include "AppEngine/CSkinParser.h"
 #include "AppEngine/SkinModelAttributes.h"
+#include "AppEngine/SkinModelText.h"
 #include "AppEngine/TConnectCommand.h"
 #include "AppEngine/TRuntimeObjectFactory.h"
 #include "Core/CCallbackHelper.h"
@@ -80,10 +81,7 @@ using CCaptureAction = DataModel::Objects::TActionWrapper<Core::ICapture>;
 constexpr off_t kMaxTextFileSize = off_t(16) * 1024 * 1024;
 constexpr int kMaxRefreshTimeMs = 1000000;
 
-std::string Text(const char* text)
-{
-    return text != nullptr ? std::string(text) : std::string();
-}
+using SkinModelText::Text;
 
 // The attribute name of a reader: its prefix (null meaning none) and the name.
 std::string Attr(const std::string& prefix, const char* name)
@@ -96,8 +94,9 @@ const char* Value(const IConstNamedAttributes& attributes, const std::string& na
     return attributes.GetValue(name.c_str());
 }
 
-// Items of a ";"-separated list; empty items between separators count.
-std::vector<std::string> SplitList(const char* list)
+// Items of a ";"-separated list; empty items between separators count, and an empty
+// text is one empty item.
+std::vector<std::string> SplitListKeepingEmpty(const char* list)
 {
     std::vector<std::string> items;
     if (list == nullptr)
@@ -120,11 +119,6 @@ std::vector<std::string> SplitList(const char* list)
 bool Admits(const ISkinModelExposure* set, const std::string& path)
 {
     return set == nullptr || set->IsRequired(path.c_str());
-}
-
-template <class T> Core::IDestroy* Adapter(T* object)
-{
-    return new CoreUtilities::TDestroyAdapter<T>(object);
 }
 
 // Makes the enumeration builder rebuild the parameter's value-to-text after its
@@ -175,11 +169,11 @@ bool ReadMultiLink(CSkinModelFactory& factory, const IConstNamedAttributes& attr
 
     const IConstAppObjectsDictionary* dictionary = factory.GetLookupDictionary();
     CSkinModelFactory::CommandList& commands = factory.GetLinkCommands();
-    for (const std::string& identifier : SplitList(from.GetString()))
+    for (const std::string& identifier : SplitListKeepingEmpty(from.GetString()))
         commands.push_back(
             std::make_unique<TAddSourceCommand<Link, ISource>>(dictionary, &link, identifier.c_str()));
     using AddTarget = TConnectCommand<Link, ITarget>;
-    for (const std::string& identifier : SplitList(to.GetString()))
+    for (const std::string& identifier : SplitListKeepingEmpty(to.GetString()))
         commands.push_back(
             std::make_unique<AddTarget>(dictionary, &link, &Link::AddTarget, identifier.c_str(), true));
 
@@ -301,7 +295,7 @@ bool CSkinModelFactory::ReadObjectMetadata(DataModel::CObjectInfo& info,
     const char* fileTypes = Value(attributes, Attr(p, "load_file_types"));
     if (!Core::IsEmptyString(fileTypes))
     {
-        for (const std::string& item : SplitList(fileTypes))
+        for (const std::string& item : SplitListKeepingEmpty(fileTypes))
         {
             std::string extension = item.rfind("*.", 0) == 0 ? item.substr(2) : item;
             if (item == "*.*")
@@ -495,9 +489,9 @@ bool CSkinModelFactory::ReadParamDescriptor(DataModel::Objects::CParamInfo& info
             // Adopted after the string, so destroyed before it: the helper lets go of the
             // string's event, then the command goes.
             auto* rebuild = new CRebuildEnumCommand(builder);
-            m_pModel->AdoptObject(Adapter(rebuild));
-            m_pModel->AdoptObject(
-                Adapter(new CoreUtilities::CCallbackHelper(&format->GetValueChangedEvent(), rebuild)));
+            m_pModel->AdoptObject(CoreUtilities::MakeDestroyAdapter(rebuild));
+            m_pModel->AdoptObject(CoreUtilities::MakeDestroyAdapter(
+                new CoreUtilities::CCallbackHelper(&format->GetValueChangedEvent(), rebuild)));
         }
     }
     else if (isEnumeration)
@@ -678,7 +672,7 @@ bool CSkinModelFactory::ReadModelAttributes(const Containers::IConstNamedAttribu
             // Adopted before the parameter, so it outlives the parameter that reports it.
             auto* changed = new CoreUtilities::CEventProviderMux(&context->GetCaptureBegunEvent(),
                                                                  &context->GetCaptureEndedEvent());
-            m_pModel->AdoptObject(Adapter(changed));
+            m_pModel->AdoptObject(CoreUtilities::MakeDestroyAdapter(changed));
             auto* capturing = new CCapturingParam(context, &Core::IConstCapture::IsCaptured, changed);
             CParamInfo& info = capturing->GetInfo();
             info.SetValueType(DataModel::Objects::kParamBoolean);
@@ -700,7 +694,7 @@ void CSkinModelFactory::RequireObjects(const char* list, ISkinModelExposure* set
     ISkinModelExposure* target = set != nullptr ? set : m_pRequiredObjects;
     if (target == nullptr)
         return;
-    for (const std::string& item : SplitList(list))
+    for (const std::string& item : SplitListKeepingEmpty(list))
         target->Require(item.c_str());
 }
 

@@ -6,9 +6,11 @@
 #include "AppEngine/IParsedTemplate.h"
 #include "AppEngine/IParsedTemplateInstance.h"
 #include "AppEngine/IParserElementHandler.h"
+#include "AppEngine/SkinModelText.h"
 #include "AppEngine/SkinParserLimits.h"
 #include "Core/CNamedAttributes.h"
 #include "Core/NamedAttributesHelpers.h"
+#include "Core/StringHelpers.h"
 #include "Math/CParametrizedBinaryFunctionFormulaBuilder.h"
 #include "Math/CParametrizedFunctionFormulaBuilder.h"
 #include "Math/TParametrizedFunctionFormulaBuilder.h"
@@ -32,10 +34,8 @@ using Containers::CNamedAttributes;
 
 const char kRootName[] = "MODEL";
 
-const char* ValueOrEmpty(const char* text)
-{
-    return text != nullptr ? text : "";
-}
+using SkinModelText::SplitList;
+using SkinModelText::Text;
 
 void RequireInto(ISkinModelExposure* set, const char* identifier)
 {
@@ -126,27 +126,8 @@ bool RequireFormulaObjects(CSkinModelFactory& factory, const char* name, const c
         break;
     }
     if (!compiled)
-        factory.LogError(std::string(ValueOrEmpty(name)) + ": cannot create object (invalid formula)");
+        factory.LogError(Text(name) + ": cannot create object (invalid formula)");
     return compiled;
-}
-
-std::vector<std::string> SplitList(const char* list)
-{
-    std::vector<std::string> items;
-    if (list == nullptr || list[0] == '\0')
-        return items;
-    const char* start = list;
-    for (const char* p = list;; ++p)
-    {
-        if (*p == ';' || *p == '\0')
-        {
-            items.emplace_back(start, p);
-            if (*p == '\0')
-                break;
-            start = p + 1;
-        }
-    }
-    return items;
 }
 
 // ---- Handlers ----------------------------------------------------------------------
@@ -166,10 +147,14 @@ private:
     PreParseFunction m_Function;
 };
 
+// The pre-parse pass only gathers what each tag refers to.
+namespace PreParse
+{
+
 bool OnModel(CSkinModelFactory& factory, const IConstNamedAttributes& attributes)
 {
     if (ISkinModel* model = factory.GetModel())
-        model->SetName(ValueOrEmpty(attributes.GetValue("id")));
+        model->SetName(Core::NonNullString(attributes.GetValue("id")));
     return true;
 }
 
@@ -240,7 +225,7 @@ bool OnAction(CSkinModelFactory& factory, const IConstNamedAttributes& attribute
         result = factory.PreParseAction(*entry, attributes);
     else
     {
-        factory.LogError(std::string(ValueOrEmpty(type)) + ": unkown action type");
+        factory.LogError(Text(type) + ": unkown action type");
         result = false;
     }
     RequireIfPersistentOrExposed(factory, attributes);
@@ -330,6 +315,8 @@ bool OnScript(CSkinModelFactory& factory, const IConstNamedAttributes& attribute
     RequireListIntoBoth(factory, attributes.GetValue("requires"));
     return true;
 }
+
+} // namespace PreParse
 
 // ---- COLLECTION and FOREACH: recorded content replayed with the generic item ------
 
@@ -471,7 +458,7 @@ private:
     bool ReplayCollection(CSkinParser& parser, IParsedTemplate& content, const IConstNamedAttributes& attributes) const
     {
         const SItemNames names = ItemNames(attributes);
-        const std::string genericItem = std::string(ValueOrEmpty(attributes.GetValue("id"))) + "[]";
+        const std::string genericItem = Text(attributes.GetValue("id")) + "[]";
         const int maxCount = Containers::GetIntAttribute(attributes, "max_count", -1);
         const bool preprocessAll = Containers::GetAttributeEquals(attributes, "preprocess_all", "true");
         // The element whose end was just read: the message names it, not the item inside.
@@ -512,7 +499,7 @@ private:
     {
         const SItemNames names = ItemNames(attributes);
         CNamedAttributes parameters;
-        parameters.SetValue(names.id.c_str(), (std::string(ValueOrEmpty(attributes.GetValue("id"))) + "[]").c_str());
+        parameters.SetValue(names.id.c_str(), (Text(attributes.GetValue("id")) + "[]").c_str());
         parameters.SetValue(names.index.c_str(), "0");
         for (const std::string& collection : SplitList(attributes.GetValue("collection_id")))
             parameters.SetValue((collection + "_" + names.id).c_str(), (collection + "[]").c_str());
@@ -584,46 +571,46 @@ void CSkinModelFactory::RegisterPreParseTags()
         PreParseFunction function;
     };
     static const SStart kStarts[] = {
-        {"MODEL", OnModel},
-        {"PARAM_LINK", OnLink},
-        {"PARAM_TO_STRING_LINK", OnLink},
-        {"CURVE_LINK", OnLink},
-        {"SURFACE_LINK", OnLink},
-        {"STRING_LINK", OnLink},
-        {"PARAM_ANIMATED_LINK", OnLink},
-        {"PROPERTY_LINK", OnLink},
-        {"PARAM_MULTI_LINK", OnMultiLink},
-        {"CURVE_MULTI_LINK", OnMultiLink},
-        {"STRING_MULTI_LINK", OnMultiLink},
-        {"PARAM_CONNECTION", OnConnection},
-        {"PARAM", OnPlainObject},
-        {"CURVE", OnPlainObject},
-        {"SURFACE", OnPlainObject},
-        {"STRING", OnPlainObject},
-        {"PROPERTY", OnPlainObject},
-        {"FUNCTION_INVOKE_ACTION", OnFunctionInvokeAction},
-        {"ACTION", OnAction},
-        {"ACTION_TRIGGER", OnActionTrigger},
-        {"PARAM_ANIMATOR", OnParamSource},
-        {"CURVE_FROM_PARAM_OVER_TIME", OnParamSource},
-        {"CURVE_VALUE_PARAM", OnCurveValueParam},
-        {"SURFACE_FROM_CURVE_OVER_TIME", OnSurfaceFromCurve},
-        {"SURFACE_VALUE_PARAM", OnSurfaceValueParam},
-        {"FORMULA_PARAM", OnFormula<EFormulaKind::Constant>},
-        {"FORMULA_CURVE", OnFormula<EFormulaKind::CurveOfX>},
-        {"FORMULA_SURFACE", OnFormula<EFormulaKind::SurfaceOfXY>},
-        {"CONST_PARAM_SELECTOR", OnObjectList},
-        {"PARAM_SELECTOR", OnObjectList},
-        {"CONST_PROPERTY_SELECTOR", OnObjectList},
-        {"PROPERTY_SELECTOR", OnObjectList},
-        {"PERSISTENT_PARAMS", OnObjectList},
-        {"PERSISTENT_OBJECTS", OnObjectList},
-        {"REQUIRED_OBJECTS", OnObjectList},
-        {"CONST_STRING_SELECTOR", OnStringSelector},
-        {"STRING_SELECTOR", OnStringSelector},
-        {"EXPOSED_OBJECTS", OnExposedObjects},
-        {"GROUP", OnGroup},
-        {"SCRIPT", OnScript},
+        {"MODEL", PreParse::OnModel},
+        {"PARAM_LINK", PreParse::OnLink},
+        {"PARAM_TO_STRING_LINK", PreParse::OnLink},
+        {"CURVE_LINK", PreParse::OnLink},
+        {"SURFACE_LINK", PreParse::OnLink},
+        {"STRING_LINK", PreParse::OnLink},
+        {"PARAM_ANIMATED_LINK", PreParse::OnLink},
+        {"PROPERTY_LINK", PreParse::OnLink},
+        {"PARAM_MULTI_LINK", PreParse::OnMultiLink},
+        {"CURVE_MULTI_LINK", PreParse::OnMultiLink},
+        {"STRING_MULTI_LINK", PreParse::OnMultiLink},
+        {"PARAM_CONNECTION", PreParse::OnConnection},
+        {"PARAM", PreParse::OnPlainObject},
+        {"CURVE", PreParse::OnPlainObject},
+        {"SURFACE", PreParse::OnPlainObject},
+        {"STRING", PreParse::OnPlainObject},
+        {"PROPERTY", PreParse::OnPlainObject},
+        {"FUNCTION_INVOKE_ACTION", PreParse::OnFunctionInvokeAction},
+        {"ACTION", PreParse::OnAction},
+        {"ACTION_TRIGGER", PreParse::OnActionTrigger},
+        {"PARAM_ANIMATOR", PreParse::OnParamSource},
+        {"CURVE_FROM_PARAM_OVER_TIME", PreParse::OnParamSource},
+        {"CURVE_VALUE_PARAM", PreParse::OnCurveValueParam},
+        {"SURFACE_FROM_CURVE_OVER_TIME", PreParse::OnSurfaceFromCurve},
+        {"SURFACE_VALUE_PARAM", PreParse::OnSurfaceValueParam},
+        {"FORMULA_PARAM", PreParse::OnFormula<EFormulaKind::Constant>},
+        {"FORMULA_CURVE", PreParse::OnFormula<EFormulaKind::CurveOfX>},
+        {"FORMULA_SURFACE", PreParse::OnFormula<EFormulaKind::SurfaceOfXY>},
+        {"CONST_PARAM_SELECTOR", PreParse::OnObjectList},
+        {"PARAM_SELECTOR", PreParse::OnObjectList},
+        {"CONST_PROPERTY_SELECTOR", PreParse::OnObjectList},
+        {"PROPERTY_SELECTOR", PreParse::OnObjectList},
+        {"PERSISTENT_PARAMS", PreParse::OnObjectList},
+        {"PERSISTENT_OBJECTS", PreParse::OnObjectList},
+        {"REQUIRED_OBJECTS", PreParse::OnObjectList},
+        {"CONST_STRING_SELECTOR", PreParse::OnStringSelector},
+        {"STRING_SELECTOR", PreParse::OnStringSelector},
+        {"EXPOSED_OBJECTS", PreParse::OnExposedObjects},
+        {"GROUP", PreParse::OnGroup},
+        {"SCRIPT", PreParse::OnScript},
     };
     // The parser runs whatever it holds: a command that could not be made is not registered.
     for (const SStart& start : kStarts)

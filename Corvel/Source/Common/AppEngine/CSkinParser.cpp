@@ -44,9 +44,9 @@ namespace Limits = SkinParserLimits;
 
 namespace {
 
-constexpr int kError = 0;
-constexpr int kWarning = 1;
-constexpr int kInformation = 2;
+using Core::MessageType::kError;
+using Core::MessageType::kWarning;
+using Core::MessageType::kInformation;
 
 void InitializeXercesOnce()
 {

@@ -36,8 +36,8 @@ namespace Limits = SkinParserLimits;
 
 namespace {
 
-constexpr int kError = 0;
-constexpr int kWarning = 1;
+using Core::MessageType::kError;
+using Core::MessageType::kWarning;
 
 // True when the normalised path lies inside the folder. With an empty folder a path
 // counts as inside when it is relative and does not climb above its starting point.

@@ -17,8 +17,8 @@ using Containers::IConstNamedAttributes;
 
 namespace {
 
-constexpr int kError = 0;
-constexpr int kWarning = 1;
+using Core::MessageType::kError;
+using Core::MessageType::kWarning;
 
 } // namespace
 

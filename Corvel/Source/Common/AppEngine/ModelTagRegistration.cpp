@@ -4,6 +4,8 @@
 
 #include "AppEngine/CSkinModelFactory.h"
 #include "AppEngine/CSkinParser.h"
+#include "AppEngine/ISkinModelExposure.h"
+#include "Core/NamedAttributesHelpers.h"
 
 namespace Corvel::AppEngine
 {
@@ -38,6 +40,17 @@ bool IsObjectRequired(const CSkinModelFactory& factory, const char* identifier)
 {
     const ISkinModelExposure* required = factory.GetRequiredObjects();
     return required == nullptr || required->IsRequired(identifier);
+}
+
+void ReadPersistentAndExposed(CSkinModelFactory& factory, const Containers::IConstNamedAttributes& attributes,
+                              const char* identifier)
+{
+    if (Containers::IsAttributeTrue(attributes, "persistent"))
+        factory.RequirePersistent(identifier);
+    // The pre-parse pass has recorded the exposures already.
+    if (!factory.IsPreParsed() && Containers::IsAttributeTrue(attributes, "exposed"))
+        if (ISkinModelExposure* exposed = factory.GetExposedPaths())
+            exposed->Require(identifier);
 }
 
 } // namespace Corvel::AppEngine

@@ -29,4 +29,8 @@ void RegisterModelTagHandlers(CSkinModelFactory& factory, CSkinParser& parser, c
 // identifier is, as the model's adds admit them all.
 bool IsObjectRequired(const CSkinModelFactory& factory, const char* identifier);
 
+// The "persistent" and "exposed" attributes of a created object.
+void ReadPersistentAndExposed(CSkinModelFactory& factory, const Containers::IConstNamedAttributes& attributes,
+                              const char* identifier);
+
 } // namespace Corvel::AppEngine

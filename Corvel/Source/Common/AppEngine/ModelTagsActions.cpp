@@ -8,6 +8,7 @@
 #include "AppEngine/FindTypedObject.h"
 #include "AppEngine/FormulaBindings.h"
 #include "AppEngine/ModelTagRegistration.h"
+#include "AppEngine/SkinModelText.h"
 #include "AppEngine/TConnectByRefWithIdCommand.h"
 #include "AppEngine/TSetObjectCommand.h"
 #include "Core/NamedAttributesHelpers.h"
@@ -35,10 +36,7 @@ namespace Objects = DataModel::Objects;
 
 constexpr char kNoScriptEngine[] = "no script engine available, cannot use script actions.";
 
-std::string Text(const char* text)
-{
-    return text != nullptr ? text : "";
-}
+using SkinModelText::Text;
 
 // Every item of a ";"-separated list, empty ones included.
 std::vector<std::string> SplitItems(const char* list)
@@ -57,18 +55,6 @@ std::vector<std::string> SplitItems(const char* list)
     }
     items.push_back(item);
     return items;
-}
-
-// The "persistent" and "exposed" attributes of a created object.
-void ReadPersistentAndExposed(CSkinModelFactory& factory, const IConstNamedAttributes& attributes,
-                              const char* identifier)
-{
-    if (Containers::IsAttributeTrue(attributes, "persistent"))
-        factory.RequirePersistent(identifier);
-    // The pre-parse pass has recorded the exposures already.
-    if (!factory.IsPreParsed() && Containers::IsAttributeTrue(attributes, "exposed"))
-        if (ISkinModelExposure* exposed = factory.GetExposedPaths())
-            exposed->Require(identifier);
 }
 
 // What a script refers to must be reachable from the script engine.
@@ -316,7 +302,7 @@ bool OnTimer(CSkinModelFactory& factory, const IConstNamedAttributes& attributes
     return true;
 }
 
-constexpr SModelTag kTags[] = {
+constexpr SModelTag kActionTags[] = {
     {"FUNCTION_INVOKE_ACTION", &OnFunctionInvokeAction},
     {"ACTION", &OnAction},
     {"ACTION_TRIGGER", &OnActionTrigger},
@@ -327,7 +313,7 @@ constexpr SModelTag kTags[] = {
 
 void RegisterActionTags(CSkinModelFactory& factory, CSkinParser& parser)
 {
-    RegisterModelTagHandlers(factory, parser, kTags, sizeof(kTags) / sizeof(kTags[0]));
+    RegisterModelTagHandlers(factory, parser, kActionTags, sizeof(kActionTags) / sizeof(kActionTags[0]));
 }
 
 } // namespace Corvel::AppEngine

@@ -10,9 +10,11 @@
 #include "AppEngine/IAppScriptEngine.h"
 #include "AppEngine/IParsedTemplate.h"
 #include "AppEngine/ModelTagRegistration.h"
+#include "AppEngine/SkinModelText.h"
 #include "AppEngine/SkinParserLimits.h"
 #include "AppEngine/TConnectByRefWithIdCommand.h"
 #include "Core/NamedAttributesHelpers.h"
+#include "Core/StringHelpers.h"
 #include "Core/TArgCommand.h"
 #include "Core/TArgCommandWrapper.h"
 #include "DataModel/CEnumToText.h"
@@ -36,35 +38,12 @@ namespace
 using Containers::IConstNamedAttributes;
 namespace Objects = DataModel::Objects;
 
-const char* ValueOrEmpty(const char* text)
-{
-    return text != nullptr ? text : "";
-}
-
 bool IsEmpty(const char* text)
 {
     return text == nullptr || text[0] == '\0';
 }
 
-// Every item of a ";"-separated list, empty ones included; none for an empty text.
-std::vector<std::string> SplitList(const char* list)
-{
-    std::vector<std::string> items;
-    if (IsEmpty(list))
-        return items;
-    const char* start = list;
-    for (const char* p = list;; ++p)
-    {
-        if (*p == ';' || *p == '\0')
-        {
-            items.emplace_back(start, p);
-            if (*p == '\0')
-                break;
-            start = p + 1;
-        }
-    }
-    return items;
-}
+using SkinModelText::SplitList;
 
 // The parts of the parser's preprocessor state that the items of a collection see.
 int ReadContextFlags(const IConstNamedAttributes& attributes)
@@ -222,7 +201,7 @@ bool StartModelForEach(CSkinModelFactory& factory, CPendingCollections& pending,
     if (model == nullptr)
         return false;
     pending.forEachFlags = ReadContextFlags(attributes);
-    const char* id = ValueOrEmpty(attributes.GetValue("id"));
+    const char* id = Core::NonNullString(attributes.GetValue("id"));
     auto* collection = new (std::nothrow) CForEachSkinCollection(id);
     if (collection == nullptr)
         return false;
@@ -444,7 +423,7 @@ bool AddScriptFile(CSkinModelFactory& factory, CSkinParser& parser, IAppScriptEn
     if (!CSkinModelFactory::LoadTextFile(path.get(), buffer, factory.GetMessageLog()))
         return true;
     const std::unique_ptr<char[]> text(buffer);
-    const std::string previous = ValueOrEmpty(parser.GetCurrentDocumentPath());
+    const std::string previous = Core::NonNullString(parser.GetCurrentDocumentPath());
     parser.SetCurrentFile(path.get());
     const std::unique_ptr<char[]> expanded(parser.ExpandText(text ? text.get() : ""));
     parser.SetCurrentFile(previous.c_str());
@@ -504,7 +483,7 @@ bool OnScriptObjectClass(CSkinModelFactory& factory, const IConstNamedAttributes
     return engine->SetObjectClass(attributes.GetValue("object_id"), attributes.GetValue("class_name"));
 }
 
-const SModelTag kTags[] = {
+const SModelTag kCollectionTags[] = {
     {"GROUP", OnGroup},
     {"SCRIPT", OnScript},
     {"SCRIPT_OBJECT_CLASS", OnScriptObjectClass},
@@ -542,7 +521,7 @@ CSkinCollectionBase* TakePendingCollection(CPendingCollections& pending, bool fo
 
 void RegisterCollectionTags(CSkinModelFactory& factory, CSkinParser& parser)
 {
-    RegisterModelTagHandlers(factory, parser, kTags, sizeof(kTags) / sizeof(kTags[0]));
+    RegisterModelTagHandlers(factory, parser, kCollectionTags, sizeof(kCollectionTags) / sizeof(kCollectionTags[0]));
     auto pending = std::make_shared<CPendingCollections>();
     for (const bool forEach : {false, true})
     {

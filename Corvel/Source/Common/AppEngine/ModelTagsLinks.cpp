@@ -297,7 +297,7 @@ bool OnStringMultiLink(CSkinModelFactory& factory, const IConstNamedAttributes& 
     return result;
 }
 
-constexpr SModelTag kTags[] = {
+constexpr SModelTag kLinkTags[] = {
     {"PARAM_LINK", &OnParamLink},
     {"PARAM_TO_STRING_LINK", &OnParamToStringLink},
     {"PARAM_MULTI_LINK", &OnParamMultiLink},
@@ -318,7 +318,7 @@ constexpr SModelTag kTags[] = {
 
 void RegisterLinkTags(CSkinModelFactory& factory, CSkinParser& parser)
 {
-    RegisterModelTagHandlers(factory, parser, kTags, sizeof(kTags) / sizeof(kTags[0]));
+    RegisterModelTagHandlers(factory, parser, kLinkTags, sizeof(kLinkTags) / sizeof(kLinkTags[0]));
 }
 
 } // namespace Corvel::AppEngine

@@ -48,18 +48,6 @@ using Containers::IConstNamedAttributes;
 using DataModel::Objects::CParamInfo;
 namespace Objects = DataModel::Objects;
 
-// The "persistent" and "exposed" attributes of a created object.
-void ReadPersistentAndExposed(CSkinModelFactory& factory, const IConstNamedAttributes& attributes,
-                              const char* identifier)
-{
-    if (Containers::IsAttributeTrue(attributes, "persistent"))
-        factory.RequirePersistent(identifier);
-    // The pre-parse pass has recorded the exposures already.
-    if (!factory.IsPreParsed() && Containers::IsAttributeTrue(attributes, "exposed"))
-        if (ISkinModelExposure* exposed = factory.GetExposedPaths())
-            exposed->Require(identifier);
-}
-
 // The identifier, or null after the tag's message when it is missing or empty.
 const char* ReadIdentifier(CSkinModelFactory& factory, const IConstNamedAttributes& attributes,
                            const char* message)
@@ -478,7 +466,7 @@ bool OnParamAnimator(CSkinModelFactory& factory, const IConstNamedAttributes& at
     return result;
 }
 
-constexpr SModelTag kTags[] = {
+constexpr SModelTag kParamTags[] = {
     {"PARAM", &OnParam},
     {"FORMULA_PARAM", &OnFormulaParam},
     {"PARAM_ANIMATOR", &OnParamAnimator},
@@ -498,7 +486,7 @@ constexpr SModelTag kTags[] = {
 
 void RegisterValueObjectTags(CSkinModelFactory& factory, CSkinParser& parser)
 {
-    RegisterModelTagHandlers(factory, parser, kTags, sizeof(kTags) / sizeof(kTags[0]));
+    RegisterModelTagHandlers(factory, parser, kParamTags, sizeof(kParamTags) / sizeof(kParamTags[0]));
 }
 
 } // namespace Corvel::AppEngine

@@ -235,7 +235,7 @@ bool OnExposedObjects(CSkinModelFactory& factory, const IConstNamedAttributes& a
     return true;
 }
 
-constexpr SModelTag kTags[] = {
+constexpr SModelTag kSelectorTags[] = {
     {"CONST_PARAM_SELECTOR", &OnConstParamSelector},
     {"PARAM_SELECTOR", &OnParamSelector},
     {"CONST_STRING_SELECTOR", &OnConstStringSelector},
@@ -251,7 +251,7 @@ constexpr SModelTag kTags[] = {
 
 void RegisterSelectorTags(CSkinModelFactory& factory, CSkinParser& parser)
 {
-    RegisterModelTagHandlers(factory, parser, kTags, sizeof(kTags) / sizeof(kTags[0]));
+    RegisterModelTagHandlers(factory, parser, kSelectorTags, sizeof(kSelectorTags) / sizeof(kSelectorTags[0]));
 }
 
 } // namespace Corvel::AppEngine

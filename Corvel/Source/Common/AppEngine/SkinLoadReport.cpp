@@ -3,6 +3,7 @@
 #include "AppEngine/MessageBoxes.h"
 #include "Core/CCharString.h"
 #include "Core/CMemMessageLog.h"
+#include "Core/IMessageLog.h"
 #include "System/CFileMessageLog.h"
 #include "System/PathHelpers.h"
 
@@ -10,9 +11,9 @@ namespace Corvel::AppEngine {
 
 namespace {
 
-constexpr int kError = 0;
-constexpr int kWarning = 1;
-constexpr int kInformation = 2;
+using Core::MessageType::kError;
+using Core::MessageType::kWarning;
+using Core::MessageType::kInformation;
 
 constexpr unsigned int kMaxAlertLines = 100;
 constexpr const char* kSuccessMessage = "Skin loading successful";

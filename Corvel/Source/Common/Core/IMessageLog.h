@@ -13,4 +13,11 @@ public:
     virtual ~IMessageLog() = default;
 };
 
+// The message types by name.
+namespace MessageType {
+constexpr int kError = 0;
+constexpr int kWarning = 1;
+constexpr int kInformation = 2;
+} // namespace MessageType
+
 } // namespace Corvel::Core

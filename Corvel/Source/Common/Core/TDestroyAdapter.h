@@ -20,4 +20,11 @@ private:
     T* m_Object;
 };
 
+// The adapter that owns object, its type deduced.
+template <class T>
+Core::IDestroy* MakeDestroyAdapter(T* object)
+{
+    return new TDestroyAdapter<T>(object);
+}
+
 } // namespace Corvel::CoreUtilities

@@ -1,6 +1,7 @@
 #include "DataModel/CDynamicObject.h"
 
-#include <cstring>
+#include "Core/StringHelpers.h"
+
 #include <new>
 
 namespace Corvel::Runtime {
@@ -13,15 +14,6 @@ std::size_t BucketCountFor(std::uint32_t capacity)
     while (buckets < capacity)
         buckets <<= 1;
     return buckets;
-}
-
-char* CopyText(const char* text)
-{
-    const std::size_t length = std::strlen(text);
-    char* copy = new (std::nothrow) char[length + 1];
-    if (copy != nullptr)
-        std::memcpy(copy, text, length + 1);
-    return copy;
 }
 
 } // namespace
@@ -57,7 +49,7 @@ bool CDynamicObject::AddHolder(Core::IVoid* holder, Accessor get, const char* in
 {
     if (holder == nullptr)
         return false;
-    char* key = interfaceID != nullptr ? CopyText(interfaceID) : nullptr;
+    char* key = interfaceID != nullptr ? Core::DuplicateString(interfaceID) : nullptr;
     if (key == nullptr)
     {
         delete holder;

@@ -1,26 +1,13 @@
 #include "DataModel/CDynamicObjectsDictionary.h"
 
 #include "Containers/TStdConstValueIterator.h"
+#include "Core/StringHelpers.h"
 #include "DataModel/TStdConstIterator.h"
 #include "DataModel/TStdIterator.h"
 
-#include <cstring>
 #include <new>
 
 namespace Corvel::Runtime {
-
-namespace {
-
-char* CopyText(const char* text)
-{
-    const std::size_t length = std::strlen(text);
-    char* copy = new (std::nothrow) char[length + 1];
-    if (copy != nullptr)
-        std::memcpy(copy, text, length + 1);
-    return copy;
-}
-
-} // namespace
 
 CDynamicObjectsDictionary::CDynamicObjectsDictionary()
 {
@@ -91,7 +78,7 @@ bool CDynamicObjectsDictionary::AddObject(const char* name, IDynamicObject* obje
             delete object;
         return false;
     }
-    char* key = (name != nullptr && object != nullptr) ? CopyText(name) : nullptr;
+    char* key = (name != nullptr && object != nullptr) ? Core::DuplicateString(name) : nullptr;
     bool inserted = false;
     if (key != nullptr)
     {

@@ -4,6 +4,7 @@
 #include "GUI/OSXRuntimeBridge.h"
 #include "Graphics/IFont.h"
 #include "Platform/NativeUI/NativeButton.h"
+#include "Platform/NativeUI/NativeObjectHelpers.h"
 
 namespace Corvel::GUI::Widgets {
 
@@ -11,8 +12,7 @@ using namespace NativeUI;
 
 namespace {
 
-SEL Sel(const char* name) { return sel_registerName(name); }
-
+using NativeUI::Detail::Sel;
 } // namespace
 
 CButton::CButton()

@@ -6,11 +6,14 @@
 #include "Platform/NativeUI/NativeApplication.h"
 #include "Platform/NativeUI/NativeColorPanel.h"
 #include "Platform/NativeUI/NativeNotification.h"
+#include "Platform/NativeUI/NativeObjectHelpers.h"
 #include "Platform/NativeUI/ObjCRuntime.h"
 
 namespace Corvel::GUI::Dialogs {
 
 namespace {
+
+using NativeUI::Detail::Sel;
 
 using NativeUI::id;
 using NativeUI::SEL;
@@ -19,8 +22,6 @@ const char* const kCallbackVariable = "m_CColorDialogCallback_callback";
 const char* const kPanelVariable = "m_CColorDialogCallback_colorPanel";
 const char* const kWillCloseMethod = "CColorDialogCallback_OnWindowWillClose:";
 const char* const kColorChangeMethod = "CColorDialogCallback_OnColorChange:";
-
-SEL Sel(const char* name) { return NativeUI::sel_registerName(name); }
 
 void OnWindowWillClose(id, SEL, id) { NativeUI::objc_msgSend(NativeUI::NativeUIApplication(), Sel("stopModal")); }
 

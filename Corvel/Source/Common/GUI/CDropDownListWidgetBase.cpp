@@ -6,6 +6,7 @@
 #include "Graphics/IFont.h"
 #include "Platform/NativeUI/NativeButton.h"
 #include "Platform/NativeUI/NativeMenu.h"
+#include "Platform/NativeUI/NativeObjectHelpers.h"
 
 namespace Corvel::GUI::Widgets {
 
@@ -13,11 +14,10 @@ using namespace NativeUI;
 
 namespace {
 
-SEL Sel(const char* name) { return sel_registerName(name); }
+using NativeUI::Detail::Release;
+using NativeUI::Detail::Sel;
 
 id AsPopUp(void* view) { return Private::OSXDynamicCast(static_cast<id>(view), NativeUIPopUpButtonClass()); }
-
-void Release(id object) { objc_msgSend(object, Sel("release")); }
 
 } // namespace
 

@@ -4,6 +4,7 @@
 
 #include "GUI/DialogPath.h"
 #include "GUI/OSXRuntimeBridge.h"
+#include "Platform/NativeUI/NativeObjectHelpers.h"
 #include "Platform/NativeUI/ObjCRuntime.h"
 #include "System/PathHelpers.h"
 
@@ -11,7 +12,7 @@ namespace Corvel::GUI::Dialogs {
 
 namespace {
 
-NativeUI::SEL Sel(const char* name) { return NativeUI::sel_registerName(name); }
+using NativeUI::Detail::Sel;
 
 // Takes over a new[] text of the path helpers.
 Core::CCharString Adopt(char* text) { return text != nullptr ? Core::CCharString(text, true) : Core::CCharString(); }

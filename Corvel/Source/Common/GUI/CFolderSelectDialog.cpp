@@ -2,6 +2,7 @@
 
 #include "GUI/DialogPath.h"
 #include "GUI/OSXRuntimeBridge.h"
+#include "Platform/NativeUI/NativeObjectHelpers.h"
 #include "Platform/NativeUI/NativeOpenPanel.h"
 #include "System/PathHelpers.h"
 
@@ -9,8 +10,9 @@ namespace Corvel::GUI::Dialogs {
 
 namespace {
 
+using NativeUI::Detail::Sel;
+
 NativeUI::id Panel(void* panel) { return static_cast<NativeUI::id>(panel); }
-NativeUI::SEL Sel(const char* name) { return NativeUI::sel_registerName(name); }
 
 } // namespace
 

@@ -6,19 +6,18 @@
 #include "GUI/OSXGUIUtils.h"
 #include "GUI/OSXRuntimeBridge.h"
 #include "Platform/NativeUI/NativeMenu.h"
+#include "Platform/NativeUI/NativeObjectHelpers.h"
 #include "Platform/NativeUI/NativeString.h"
 
 namespace Corvel::GUI {
 
 using DataModel::Objects::IConstAction;
 using namespace NativeUI;
-using namespace Private;
 
 namespace {
 
-SEL Sel(const char* name) { return sel_registerName(name); }
-void Release(id object) { objc_msgSend(object, Sel("release")); }
-
+using NativeUI::Detail::Release;
+using NativeUI::Detail::Sel;
 } // namespace
 
 CMenuBase::CItemData::CItemData(IConstAction* action, IMenu* subMenu, CMenuBase* menu, int index, bool owned)
@@ -63,14 +62,14 @@ CMenuBase::CMenuBase(const char* title) { ConstructBase(title); }
 void CMenuBase::ConstructBase(const char* title)
 {
     m_SelectionCommand = Core::TArgCommand<CMenuBase, int>(this, &CMenuBase::OnItemSelectedCommand);
-    m_pItemTarget = OSXCreateMenuItemTarget(&m_SelectionCommand, nullptr);
+    m_pItemTarget = Private::OSXCreateMenuItemTarget(&m_SelectionCommand, nullptr);
     m_SubMenuRelay = Core::TCommand<CMenuBase>(this, &CMenuBase::OnSubMenuItemSelected);
     id menu = objc_msgSend<id>(objc_alloc(NativeUIMenuClass()), Sel("init"));
     m_pNativeMenu = menu;
     // Items keep the state the enable operations give them.
     objc_msgSend<void, BOOL>(menu, Sel("setAutoenablesItems:"), NO);
-    OSXSetMenuItemTargetMenu(static_cast<id>(m_pItemTarget), menu);
-    id text = NewNSString(title);
+    Private::OSXSetMenuItemTargetMenu(static_cast<id>(m_pItemTarget), menu);
+    id text = Private::NewNSString(title);
     objc_msgSend<void, id>(menu, Sel("setTitle:"), text);
     Release(text);
 }
@@ -93,11 +92,12 @@ const char* CMenuBase::GetTitle()
 
 void* CMenuBase::AddNativeItem(const char* title, const char* keyEquivalent, bool selectable)
 {
-    CScopedAutoreleasePool pool;
-    id titleText = NewNSString(title);
-    id keyText = NewNSString(keyEquivalent);
-    id item = objc_msgSend<id, id, SEL, id>(static_cast<id>(m_pNativeMenu), Sel("addItemWithTitle:action:keyEquivalent:"),
-                                           titleText, selectable ? OSXMenuItemSelectedSelector() : nullptr, keyText);
+    Private::CScopedAutoreleasePool pool;
+    id titleText = Private::NewNSString(title);
+    id keyText = Private::NewNSString(keyEquivalent);
+    id item = objc_msgSend<id, id, SEL, id>(
+        static_cast<id>(m_pNativeMenu), Sel("addItemWithTitle:action:keyEquivalent:"), titleText,
+        selectable ? Private::OSXMenuItemSelectedSelector() : nullptr, keyText);
     if (selectable)
         objc_msgSend<void, id>(item, Sel("setTarget:"), static_cast<id>(m_pItemTarget));
     Release(titleText);

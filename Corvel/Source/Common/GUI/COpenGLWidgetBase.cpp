@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 
 #include "GUI/OSXGUIUtils.h"
+#include "Platform/NativeUI/NativeObjectHelpers.h"
 #include "Platform/NativeUI/NativeOpenGL.h"
 
 namespace Corvel::GUI::OpenGL {
@@ -11,9 +12,8 @@ using namespace NativeUI;
 
 namespace {
 
-SEL Sel(const char* name) { return sel_registerName(name); }
-
-IMP AsIMP(auto function) { return reinterpret_cast<IMP>(function); }
+using NativeUI::Detail::AsIMP;
+using NativeUI::Detail::Sel;
 
 const char* const kWidgetVariable = "m_COpenGLWidgetBaseMember";
 

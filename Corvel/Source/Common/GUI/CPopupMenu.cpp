@@ -9,7 +9,6 @@
 namespace Corvel::GUI {
 
 using namespace NativeUI;
-using namespace Private;
 
 CPopupMenu::CPopupMenu() : CMenuBase("") {}
 
@@ -28,12 +27,13 @@ int CPopupMenu::Show(IWidget* widget, const Core::C2DPoint& position)
 int CPopupMenu::ShowInView(void* view, const Core::C2DPoint& position)
 {
     m_SelectedIndex = -1;
-    id nativeView = OSXCastToView(static_cast<id>(view));
-    const Core::C2DPoint local = ScreenToView(nativeView, position);
+    id nativeView = Private::OSXCastToView(static_cast<id>(view));
+    const Core::C2DPoint local = Private::ScreenToView(nativeView, position);
     const Core::C2DRectangle area(local.x, local.y, 10, 10);
     // Without a view the position stays on the screen.
-    const CGRect frame = nativeView != nullptr ? ToNativeRectInView(nativeView, area) : ToNativeRectOnScreen(area);
-    id empty = NewNSString("");
+    const CGRect frame = nativeView != nullptr ? Private::ToNativeRectInView(nativeView, area)
+                                               : Private::ToNativeRectOnScreen(area);
+    id empty = Private::NewNSString("");
     id cell = objc_msgSend<id, id, BOOL>(objc_alloc(NativeUIPopUpButtonCellClass()), sel_registerName("initTextCell:pullsDown:"),
                                          empty, NO);
     objc_msgSend(empty, sel_registerName("release"));

@@ -1,6 +1,7 @@
 #include "GUI/CScrollablePane.h"
 
 #include "GUI/OSXRuntimeBridge.h"
+#include "Platform/NativeUI/NativeObjectHelpers.h"
 #include "Platform/NativeUI/NativeScrollView.h"
 
 namespace Corvel::GUI::Widgets {
@@ -9,8 +10,7 @@ using namespace NativeUI;
 
 namespace {
 
-SEL Sel(const char* name) { return sel_registerName(name); }
-
+using NativeUI::Detail::Sel;
 } // namespace
 
 CScrollablePane::CScrollablePane() : CMouseTarget(&m_MouseTarget), CKeyboardTarget(&m_KeyboardTarget) {}

@@ -1,6 +1,7 @@
 #include "GUI/CTabWidget.h"
 
 #include "GUI/OSXRuntimeBridge.h"
+#include "Platform/NativeUI/NativeObjectHelpers.h"
 #include "Platform/NativeUI/NativeTabView.h"
 
 namespace Corvel::GUI::Widgets {
@@ -9,14 +10,14 @@ using namespace NativeUI;
 
 namespace {
 
-SEL Sel(const char* name) { return sel_registerName(name); }
+using NativeUI::Detail::Sel;
 
-const char* const kCallbackVariable = "m_callbackMember";
+const char* const kTabCallbackVariable = "m_callbackMember";
 
 void DidSelectTabViewItem(id self, SEL, id tabView, id item)
 {
     void* command = nullptr;
-    object_getInstanceVariable(self, kCallbackVariable, &command);
+    object_getInstanceVariable(self, kTabCallbackVariable, &command);
     if (command == nullptr)
         return;
     const long index = objc_msgSend<long, id>(tabView, Sel("indexOfTabViewItem:"), item);
@@ -27,7 +28,7 @@ Class DelegateClass()
 {
     Core::CCharString name(Private::OSXMakeUniqueClassName("CTabWidget_COSXTabWidgetTarget"), true);
     return Private::OSXFindOrBuildClass(name, "NSObject", [](Class cls) {
-        class_addIvar(cls, kCallbackVariable, sizeof(void*), 3, "^v");
+        class_addIvar(cls, kTabCallbackVariable, sizeof(void*), 3, "^v");
         class_addMethod(cls, Sel("tabView:didSelectTabViewItem:"), reinterpret_cast<IMP>(&DidSelectTabViewItem),
                         "v@:@@");
     });
@@ -39,7 +40,7 @@ CTabWidget::CTabWidget()
 {
     if (Class cls = DelegateClass()) {
         m_Delegate = objc_msgSend<id>(objc_alloc(cls), Sel("init"));
-        object_setInstanceVariable(m_Delegate, kCallbackVariable, &m_SelectionCommand);
+        object_setInstanceVariable(m_Delegate, kTabCallbackVariable, &m_SelectionCommand);
     }
     SetSize(Core::C2DSize(200, 200));
     SetCanBecomeKeyView(true);
@@ -48,7 +49,7 @@ CTabWidget::CTabWidget()
 CTabWidget::~CTabWidget()
 {
     objc_msgSend<void, id>(static_cast<id>(m_NativeObject), Sel("setDelegate:"), nullptr);
-    object_setInstanceVariable(m_Delegate, kCallbackVariable, nullptr);
+    object_setInstanceVariable(m_Delegate, kTabCallbackVariable, nullptr);
     objc_msgSend(m_Delegate, Sel("release"));
     m_Delegate = nullptr;
 }

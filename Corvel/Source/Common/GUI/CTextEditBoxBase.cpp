@@ -10,6 +10,7 @@
 #include "Graphics/CFont.h"
 #include "Platform/NativeUI/NativeApplication.h"
 #include "Platform/NativeUI/NativeEvent.h"
+#include "Platform/NativeUI/NativeObjectHelpers.h"
 #include "Platform/NativeUI/NativeTextField.h"
 
 namespace Corvel::GUI::Widgets {
@@ -19,9 +20,8 @@ using Private::COSXNativeNotificationEvent;
 
 namespace {
 
-SEL Sel(const char* name) { return sel_registerName(name); }
-
-IMP AsIMP(auto function) { return reinterpret_cast<IMP>(function); }
+using NativeUI::Detail::AsIMP;
+using NativeUI::Detail::Sel;
 
 const char* const kBoxVariable = "m_GUISysTextEditBoxBaseMember";
 

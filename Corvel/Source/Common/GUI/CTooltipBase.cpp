@@ -11,6 +11,7 @@
 #include "GUI/OSXRuntimeBridge.h"
 #include "Graphics/CFont.h"
 #include "Graphics/CFontDescription.h"
+#include "Platform/NativeUI/NativeObjectHelpers.h"
 
 namespace Corvel::GUI::Widgets {
 
@@ -18,14 +19,14 @@ using namespace NativeUI;
 
 namespace {
 
-SEL Sel(const char* name) { return sel_registerName(name); }
+using NativeUI::Detail::Sel;
 
-const char* const kCallbackVariable = "m_CallbackDataMember";
+const char* const kTooltipCallbackVariable = "m_CallbackDataMember";
 
 id TextForToolTip(id self, SEL, id view, long, CGPoint point, void* userData)
 {
     void* area = nullptr;
-    object_getInstanceVariable(self, kCallbackVariable, &area);
+    object_getInstanceVariable(self, kTooltipCallbackVariable, &area);
     if (userData == nullptr || area == nullptr)
         return nullptr;
     return static_cast<CTooltipBase::TTArea*>(userData)->TextForPoint(view, point);
@@ -35,7 +36,7 @@ Class OwnerClass()
 {
     static const Core::CCharString name(Private::OSXMakeUniqueClassName("CTooltipBase_COSXTooltipOwner"), true);
     return Private::OSXFindOrBuildClass(name, nullptr, [](Class cls) {
-        class_addIvar(cls, kCallbackVariable, sizeof(void*), 3, "^v");
+        class_addIvar(cls, kTooltipCallbackVariable, sizeof(void*), 3, "^v");
         class_addMethod(cls, Sel("view:stringForToolTip:point:userData:"), reinterpret_cast<IMP>(&TextForToolTip),
                         "@@:@q{CGPoint=dd}^v");
     });
@@ -47,13 +48,13 @@ CTooltipBase::TTArea::TTArea(CTooltipBase* owning, ILightWidget* widget, TextVal
     : text(value, owned ? 1 : 0), lightWidget(widget), tooltip(owning)
 {
     owner = class_createInstance(OwnerClass(), 0);
-    object_setInstanceVariable(owner, kCallbackVariable, this);
+    object_setInstanceVariable(owner, kTooltipCallbackVariable, this);
 }
 
 CTooltipBase::TTArea::~TTArea()
 {
     Unregister(true);
-    object_setInstanceVariable(owner, kCallbackVariable, nullptr);
+    object_setInstanceVariable(owner, kTooltipCallbackVariable, nullptr);
     objc_msgSend(owner, Sel("release"));
 }
 

@@ -20,6 +20,7 @@
 #include "Platform/CoreGraphics/CoreGraphics.h"
 #include "Platform/NativeUI/NativeDisplay.h"
 #include "Platform/NativeUI/NativeEvent.h"
+#include "Platform/NativeUI/NativeObjectHelpers.h"
 #include "Platform/NativeUI/NativeView.h"
 
 namespace Corvel::GUI {
@@ -29,20 +30,19 @@ using Private::COSXNativeNSEvent;
 
 namespace {
 
-SEL Sel(const char* name) { return sel_registerName(name); }
+using NativeUI::Detail::AsIMP;
+using NativeUI::Detail::Sel;
 
-IMP AsIMP(auto function) { return reinterpret_cast<IMP>(function); }
+CWidget* CWidgetOf(id view) { return static_cast<CWidget*>(Private::GetWidgetOfView(view)); }
 
-CWidget* WidgetOf(id view) { return static_cast<CWidget*>(Private::GetWidgetOfView(view)); }
-
-struct CHotSelectors
+struct CWidgetHotSelectors
 {
     SEL type = Sel("type"), clickCount = Sel("clickCount"), mouseMoved = Sel("mouseMoved:"),
         mouseEntered = Sel("mouseEntered:"), mouseExited = Sel("mouseExited:"), isOpaque = Sel("isOpaque");
 };
-const CHotSelectors& Hot()
+const CWidgetHotSelectors& WidgetHot()
 {
-    static const CHotSelectors selectors;
+    static const CWidgetHotSelectors selectors;
     return selectors;
 }
 
@@ -65,7 +65,7 @@ struct CWidgetMethods
 {
     static void DrawRect(id self, SEL selector, CGRect rect)
     {
-        if (CWidget* widget = WidgetOf(self)) {
+        if (CWidget* widget = CWidgetOf(self)) {
             Private::COSXNativeDrawEvent event(self, selector, rect);
             widget->OnDraw(event);
         }
@@ -73,7 +73,7 @@ struct CWidgetMethods
 
     static BOOL IsOpaque(id self, SEL selector)
     {
-        if (CWidget* widget = WidgetOf(self))
+        if (CWidget* widget = CWidgetOf(self))
             return widget->IsTransparent() ? NO : YES;
         objc_super super{self, CWidgetBase::ClassAfter(self, selector, reinterpret_cast<IMP>(&IsOpaque))};
         return objc_msgSendSuper<BOOL>(&super, selector);
@@ -86,7 +86,7 @@ struct CWidgetMethods
         objc_msgSendSuper(&super, selector);
     }
 
-    static BOOL AcceptsFirstMouse(id self, SEL, id) { return WidgetOf(self) != nullptr ? YES : NO; }
+    static BOOL AcceptsFirstMouse(id self, SEL, id) { return CWidgetOf(self) != nullptr ? YES : NO; }
 };
 
 CWidget::CWidget() : m_EventsHandler(this), m_MouseTarget(this), m_KeyboardTarget(this)
@@ -109,7 +109,7 @@ bool CWidget::IsTransparent() const
     if (m_NativeObject == nullptr || m_NativeSuperclass == nullptr)
         return false;
     objc_super super{static_cast<id>(m_NativeObject), m_NativeSuperclass};
-    return objc_msgSendSuper<BOOL>(&super, Hot().isOpaque) == NO;
+    return objc_msgSendSuper<BOOL>(&super, WidgetHot().isOpaque) == NO;
 }
 
 bool CWidget::HasMouseCapture() const { return m_ButtonsKnown && (m_LeftDown || m_MiddleDown || m_RightDown); }
@@ -292,8 +292,8 @@ bool CWidget::AcceptsHit(const Core::C2DPoint& point) const
 void CWidget::OnInputEvent(COSXNativeNSEvent& event)
 {
     id nsEvent = event.GetEvent();
-    const unsigned long type = objc_msgSend<unsigned long>(nsEvent, Hot().type);
-    const long clicks = objc_msgSend<long>(nsEvent, Hot().clickCount);
+    const unsigned long type = objc_msgSend<unsigned long>(nsEvent, WidgetHot().type);
+    const long clicks = objc_msgSend<long>(nsEvent, WidgetHot().clickCount);
     const bool odd = clicks % 2 == 1, evenClicks = clicks != 0 && clicks % 2 == 0;
     IMouseTarget* target = GetMouseTarget();
     switch (type) {
@@ -438,7 +438,7 @@ void CWidget::LeaveMouse(IMouseEvent& event)
 void CWidget::OnTrackingEvent(COSXNativeNSEvent& event)
 {
     const SEL selector = static_cast<SEL>(const_cast<void*>(event.GetSelector()));
-    if (selector == Hot().mouseExited) {
+    if (selector == WidgetHot().mouseExited) {
         RefreshButtonStates();
         if (m_LeftDown || m_RightDown || m_MiddleDown)
             m_ButtonsKnown = true;
@@ -446,10 +446,10 @@ void CWidget::OnTrackingEvent(COSXNativeNSEvent& event)
         LeaveMouse(mouse);
         return;
     }
-    if (selector == Hot().mouseEntered) {
+    if (selector == WidgetHot().mouseEntered) {
         m_ButtonsKnown = true;
         RefreshButtonStates();
-    } else if (selector != Hot().mouseMoved) {
+    } else if (selector != WidgetHot().mouseMoved) {
         return;
     }
     Private::COSXMouseEvent mouse(event, m_LeftDown, m_RightDown, m_MiddleDown);

@@ -11,6 +11,7 @@
 #include "GUI/OSXGUIUtils.h"
 #include "Platform/NativeUI/NativeEvent.h"
 #include "Platform/NativeUI/NativeNotification.h"
+#include "Platform/NativeUI/NativeObjectHelpers.h"
 #include "Platform/NativeUI/NativeTracking.h"
 #include "Platform/NativeUI/NativeView.h"
 #include "Platform/NativeUI/X11Display.h"
@@ -27,7 +28,8 @@ using Private::COSXNativeNSEvent;
 
 namespace {
 
-SEL Sel(const char* name) { return sel_registerName(name); }
+using NativeUI::Detail::AsIMP;
+using NativeUI::Detail::Sel;
 
 // Press, drag, release, key and wheel methods share one body.
 const char* const kInputSelectors[] = {
@@ -276,8 +278,6 @@ struct CWidgetBaseMethods
 namespace {
 
 using M = CWidgetBaseMethods;
-
-IMP AsIMP(auto function) { return reinterpret_cast<IMP>(function); }
 
 Class TrackerClass()
 {

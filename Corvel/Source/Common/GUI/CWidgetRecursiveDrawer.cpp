@@ -11,6 +11,7 @@
 #include "Graphics/IDrawTransform.h"
 #include "Platform/CoreGraphics/CoreGraphics.h"
 #include "Platform/NativeUI/NativeDisplay.h"
+#include "Platform/NativeUI/NativeObjectHelpers.h"
 #include "Platform/NativeUI/NativeSnapshot.h"
 #include "Platform/NativeUI/NativeView.h"
 
@@ -20,7 +21,7 @@ using namespace NativeUI;
 
 namespace {
 
-SEL Sel(const char* name) { return sel_registerName(name); }
+using NativeUI::Detail::Sel;
 
 bool IsSubviewShown(id view)
 {

@@ -2,11 +2,12 @@
 
 #include "GUI/ClampOpacity.h"
 #include "GUI/OSXGUIUtils.h"
+#include "Platform/NativeUI/NativeObjectHelpers.h"
 
 namespace Corvel::GUI {
 
 namespace {
-NativeUI::id Native(void* object) { return static_cast<NativeUI::id>(object); }
+using NativeUI::Detail::Native;
 } // namespace
 
 std::atomic<CWidgetRoot::AdoptViewHook> CWidgetRoot::s_AdoptViewHook{nullptr};

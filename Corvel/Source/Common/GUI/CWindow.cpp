@@ -6,6 +6,7 @@
 #include "GUI/IWidget.h"
 #include "GUI/OSXGUIUtils.h"
 #include "Platform/NativeUI/NativeEvent.h"
+#include "Platform/NativeUI/NativeObjectHelpers.h"
 #include "Platform/NativeUI/NativeWindow.h"
 
 namespace Corvel::GUI {
@@ -15,8 +16,8 @@ using Private::COSXNativeNSEvent;
 
 namespace {
 
-SEL Sel(const char* name) { return sel_registerName(name); }
-id Native(void* object) { return static_cast<id>(object); }
+using NativeUI::Detail::Native;
+using NativeUI::Detail::Sel;
 
 const char* const kClassName = "CWindow";
 

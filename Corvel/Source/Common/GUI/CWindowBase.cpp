@@ -5,6 +5,7 @@
 #include "GUI/OSXRuntimeBridge.h"
 #include "Platform/NativeUI/NativeApplication.h"
 #include "Platform/NativeUI/NativeNotification.h"
+#include "Platform/NativeUI/NativeObjectHelpers.h"
 #include "Platform/NativeUI/X11Display.h"
 #include "Platform/ThreadRunLoop/ThreadRunLoop.h"
 
@@ -18,8 +19,8 @@ using Private::COSXNativeNSEvent;
 
 namespace {
 
-SEL Sel(const char* name) { return sel_registerName(name); }
-id Native(void* object) { return static_cast<id>(object); }
+using NativeUI::Detail::Native;
+using NativeUI::Detail::Sel;
 
 const char* const kObservedNotifications[] = {NSWindowDidResizeNotification, NSWindowDidMoveNotification,
                                               NSWindowWillCloseNotification};

@@ -2,11 +2,12 @@
 
 #include "GUI/OSXGUIUtils.h"
 #include "GUI/OSXMessageBox.h"
+#include "Platform/NativeUI/NativeObjectHelpers.h"
 
 namespace Corvel::GUI {
 
 namespace {
-NativeUI::id Native(void* handle) { return static_cast<NativeUI::id>(handle); }
+using NativeUI::Detail::Native;
 } // namespace
 
 void SetNativeViewSize(void* view, const Core::C2DSize& size) { Private::SetViewSize(Native(view), size); }

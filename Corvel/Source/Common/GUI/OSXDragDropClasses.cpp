@@ -7,6 +7,7 @@
 #include "GUI/COSXDragDropHandler.h"
 #include "GUI/OSXRuntimeBridge.h"
 #include "Platform/NativeUI/NativeDragging.h"
+#include "Platform/NativeUI/NativeObjectHelpers.h"
 #include "Platform/NativeUI/NativePasteboard.h"
 #include "System/CClipboard.h"
 
@@ -16,26 +17,15 @@ using namespace NativeUI;
 
 namespace {
 
+using NativeUI::Detail::AsIMP;
+using NativeUI::Detail::Variable;
+
 const char* const g_SourceVariable = "ObjCDraggingSourceClass_source";
 const char* const g_MaskVariable = "ObjCDraggingSourceClass_allowedOperations";
 const char* const g_ProviderVariable = "ObjCDataProviderClass_provider";
 
 using HandlerHandle = TWeakHandle<COSXDragDropHandler>;
 using ProviderHandle = TWeakHandle<IClipboardDataProvider>;
-
-template <class T>
-T* Variable(id object, const char* name)
-{
-    void* value = nullptr;
-    object_getInstanceVariable(object, name, &value);
-    return static_cast<T*>(value);
-}
-
-template <class F>
-IMP AsIMP(F function)
-{
-    return reinterpret_cast<IMP>(function);
-}
 
 void SuperDealloc(id self, Class cls)
 {
@@ -131,7 +121,7 @@ void BuildProviderClass(Class cls)
     class_addMethod(cls, sel_registerName("dealloc"), AsIMP(&ProviderDealloc), "v@:");
 }
 
-Class FindOrBuild(const char* name, void (*build)(Class))
+Class FindOrBuildDragClass(const char* name, void (*build)(Class))
 {
     // The platform declares its protocols with the classes that speak them.
     NativeUIDraggingItemClass();
@@ -144,13 +134,13 @@ Class FindOrBuild(const char* name, void (*build)(Class))
 
 Class OSXDraggingSourceClass()
 {
-    static const Class cls = FindOrBuild("ObjCDraggingSourceClass", &BuildSourceClass);
+    static const Class cls = FindOrBuildDragClass("ObjCDraggingSourceClass", &BuildSourceClass);
     return cls;
 }
 
 Class OSXDataProviderClass()
 {
-    static const Class cls = FindOrBuild("ObjCDataProviderClass", &BuildProviderClass);
+    static const Class cls = FindOrBuildDragClass("ObjCDataProviderClass", &BuildProviderClass);
     return cls;
 }
 

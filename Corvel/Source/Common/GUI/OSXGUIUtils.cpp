@@ -10,6 +10,7 @@
 #include "Graphics/CSharedHandle.h"
 #include "Platform/NativeUI/NativeColor.h"
 #include "Platform/NativeUI/NativeCursor.h"
+#include "Platform/NativeUI/NativeObjectHelpers.h"
 #include "Platform/NativeUI/NativeString.h"
 #include "Platform/NativeUI/NativeView.h"
 #include "Platform/NativeUI/NativeWindow.h"
@@ -21,7 +22,7 @@ using namespace NativeUI;
 
 namespace {
 
-SEL Sel(const char* name) { return sel_registerName(name); }
+using NativeUI::Detail::Sel;
 
 bool Answers(id object, SEL selector)
 {

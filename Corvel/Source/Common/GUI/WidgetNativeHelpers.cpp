@@ -3,11 +3,12 @@
 #include "GUI/CWidgetRoot.h"
 #include "GUI/CWindowRoot.h"
 #include "GUI/OSXGUIUtils.h"
+#include "Platform/NativeUI/NativeObjectHelpers.h"
 
 namespace Corvel::GUI {
 
 namespace {
-NativeUI::id Native(void* object) { return static_cast<NativeUI::id>(object); }
+using NativeUI::Detail::Native;
 } // namespace
 
 Core::C2DSize GetWidgetNativeSize(void* view)

@@ -30,7 +30,7 @@ bool IsEmpty(const Core::C2DSize& size)
 }
 
 // Half away from zero; a side past the bitmap limits is refused by the bitmap itself.
-std::int32_t RoundSide(double value)
+std::int32_t RoundPositiveSide(double value)
 {
     if (!(value > 0))
         return 0;
@@ -224,8 +224,8 @@ void CImageGraphics::PrepareTileCache(double scale)
     if (!IsEmpty(imageSize))
     {
         const Core::C2DSize wanted(
-            RoundSide(static_cast<double>(size.width) * bitmapSize.width / imageSize.width),
-            RoundSide(static_cast<double>(size.height) * bitmapSize.height / imageSize.height));
+            RoundPositiveSide(static_cast<double>(size.width) * bitmapSize.width / imageSize.width),
+            RoundPositiveSide(static_cast<double>(size.height) * bitmapSize.height / imageSize.height));
         if (wanted != m_Cache.GetSize())
         {
             m_Cache.SetSize(wanted);
@@ -248,7 +248,8 @@ void CImageGraphics::PrepareTileCache(double scale)
 void CImageGraphics::PrepareStretchCache(double scaleX, double scaleY)
 {
     const Core::C2DSize size = GetSize();
-    const Core::C2DSize wanted(RoundSide(size.width * scaleX), RoundSide(size.height * scaleY));
+    const Core::C2DSize wanted(RoundPositiveSide(size.width * scaleX),
+                               RoundPositiveSide(size.height * scaleY));
     if (wanted != m_Cache.GetSize())
     {
         m_Cache.SetSize(wanted);

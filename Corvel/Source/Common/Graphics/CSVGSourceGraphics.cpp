@@ -18,7 +18,7 @@ namespace
 {
 
 // Half away from zero, held within what a size can carry.
-std::int32_t RoundSide(double value)
+std::int32_t RoundClampedSide(double value)
 {
     constexpr double kLimit = 1 << 30;
     if (!(value > -kLimit))
@@ -106,11 +106,12 @@ void CSVGSourceGraphics::FitToImage()
     RebuildImage(false);
     Core::C2DSize natural(0, 0);
     if (const IConstSVGImage* image = m_View.GetImage().Get())
-        natural = Core::C2DSize(RoundSide(image->GetWidth()), RoundSide(image->GetHeight()));
+        natural = Core::C2DSize(RoundClampedSide(image->GetWidth()), RoundClampedSide(image->GetHeight()));
     m_View.SetSize(natural);
     const Core::C2DSize viewSize = m_View.GetSize();
-    SetSize(Core::C2DSize(RoundSide(viewSize.width * m_Scale) + RoundSide(2 * m_HorizontalMargin),
-                          RoundSide(viewSize.height * m_Scale) + RoundSide(2 * m_VerticalMargin)));
+    SetSize(
+        Core::C2DSize(RoundClampedSide(viewSize.width * m_Scale) + RoundClampedSide(2 * m_HorizontalMargin),
+                      RoundClampedSide(viewSize.height * m_Scale) + RoundClampedSide(2 * m_VerticalMargin)));
 }
 
 void CSVGSourceGraphics::SetSize(const Core::C2DSize& size)
@@ -118,8 +119,8 @@ void CSVGSourceGraphics::SetSize(const Core::C2DSize& size)
     if (size == GetSize())
         return;
     m_Dirty = true;
-    const Core::C2DSize inner(std::max(size.width - RoundSide(2 * m_HorizontalMargin), 0),
-                              std::max(size.height - RoundSide(2 * m_VerticalMargin), 0));
+    const Core::C2DSize inner(std::max(size.width - RoundClampedSide(2 * m_HorizontalMargin), 0),
+                              std::max(size.height - RoundClampedSide(2 * m_VerticalMargin), 0));
     if (inner != m_View.GetSize())
         m_View.SetSize(inner);
     C2DGraphicsBase::SetSize(size);

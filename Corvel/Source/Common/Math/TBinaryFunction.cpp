@@ -8,7 +8,7 @@ namespace FL = FunctionsLibrary;
 
 namespace {
 
-[[maybe_unused]] const bool s_Registered = RegisterFunctionClasses<IBinaryFunction,
+[[maybe_unused]] const bool s_BinaryFunctionsRegistered = RegisterFunctionClasses<IBinaryFunction,
     TBinaryFunction<FL::Average>, TBinaryFunction<FL::Max>, TBinaryFunction<FL::Min>, TBinaryFunction<FL::Sum>,
     TBinaryFunction<FL::Difference>, TBinaryFunction<FL::Product>, TBinaryFunction<FL::Power>,
     TBinaryFunction<FL::Division>, TBinaryFunction<FL::Module>, TBinaryFunction<FL::Distance>,

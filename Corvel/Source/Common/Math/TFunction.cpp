@@ -11,7 +11,7 @@ namespace FL = FunctionsLibrary;
 namespace
 {
 
-[[maybe_unused]] const bool s_Registered = RegisterFunctionClasses<
+[[maybe_unused]] const bool s_FunctionsRegistered = RegisterFunctionClasses<
     IFunction, TFunction<FL::Identity>, TFunction<FL::Negate>, TFunction<FL::Square>,
     TFunction<FL::SquareRoot>, TFunction<FL::SignedSquare>, TFunction<FL::SignedSquareRoot>,
     TFunction<FL::NormSymSquare>, TFunction<FL::NormSymSquareRoot>, TFunction<FL::Exp>, TFunction<FL::Log>,

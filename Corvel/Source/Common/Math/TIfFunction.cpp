@@ -15,7 +15,7 @@ bool RegisterConditionals()
     return allNew;
 }
 
-[[maybe_unused]] const bool s_Registered = RegisterConditionals();
+[[maybe_unused]] const bool s_ConditionalsRegistered = RegisterConditionals();
 
 } // namespace
 

@@ -23,8 +23,10 @@ namespace Corvel::Audio::DSP::Filters {
 namespace {
 
 using TestSupport::Block;
+using TestSupport::ClearCurveFlags;
 using TestSupport::CParamsRamp;
 using TestSupport::CTestAudioBuffers;
+using TestSupport::CurveFlags;
 using TestSupport::FillNoise;
 using TestSupport::SetParams;
 using TestSupport::SetUpWithDefaults;
@@ -55,20 +57,6 @@ double Coefficient(const Functions::CBiquadFrequencyResponse& response, int i)
     const double values[] = {response.inputCoeff0, response.inputCoeff1, response.inputCoeff2, response.outputCoeff1,
                              response.outputCoeff2};
     return values[i];
-}
-
-void ClearCurveFlags(IFilter& filter)
-{
-    for (std::int32_t i = 0; i < filter.GetOutputCurvesChanges().GetCount(); ++i)
-        filter.GetOutputCurvesChanges().GetAt(i).ClearDirty();
-}
-
-std::vector<bool> CurveFlags(IFilter& filter)
-{
-    std::vector<bool> flags;
-    for (std::int32_t i = 0; i < filter.GetOutputCurvesChanges().GetCount(); ++i)
-        flags.push_back(filter.GetOutputCurvesChanges().GetAt(i).IsDirty());
-    return flags;
 }
 
 TEST(CBiquadFilter, ShelvesDescribeParametersCurvesAndProduct)

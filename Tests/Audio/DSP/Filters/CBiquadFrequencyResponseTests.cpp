@@ -2,6 +2,7 @@
 
 #include "Audio/DSP/Filters/CBiquadGain.h"
 #include "Audio/DSP/Filters/CBiquadPhaseShift.h"
+#include "Tests/Audio/DSP/Filters/BiquadSectionSupport.h"
 #include "Tests/Math/FunctionRoundTrip.h"
 #include "Tests/Serialization/TestTreeStream.h"
 
@@ -13,21 +14,9 @@
 namespace Corvel::Audio::DSP::Functions {
 namespace {
 
-constexpr double kFs = 48000.0;
-constexpr double kTwoPi = 6.283185307179586;
-
-template <class T>
-T Section(double b0, double b1, double b2, double f1, double f2, double invSampleRate = 1.0 / kFs)
-{
-    T response;
-    response.inputCoeff0 = b0;
-    response.inputCoeff1 = b1;
-    response.inputCoeff2 = b2;
-    response.outputCoeff1 = f1;
-    response.outputCoeff2 = f2;
-    response.invSampleRate = invSampleRate;
-    return response;
-}
+using TestSupport::kFs;
+using TestSupport::kTwoPi;
+using TestSupport::Section;
 
 // The peak filter's section: 1000 Hz, bandwidth 1 octave, +12 dB at 48 kHz.
 template <class T>

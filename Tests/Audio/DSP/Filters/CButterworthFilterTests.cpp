@@ -1,9 +1,11 @@
 #include "Audio/DSP/Filters/CButterworthHighPassFilter.h"
 #include "Audio/DSP/Filters/CButterworthLowPassFilter.h"
 
+#include "Tests/Audio/DSP/Filters/FilterRunSupport.h"
 #include "Tests/Audio/DSP/Filters/ParamsRamp.h"
 #include "Tests/Audio/DSP/Filters/SingleParamRamp.h"
 #include "Tests/Audio/DSP/Filters/WorkRecordTestSupport.h"
+#include "Tests/Audio/DSP/TestSignals.h"
 #include "Tests/Audio/DSP/TestAudioBuffers.h"
 #include "Tests/DataModel/MetadataTestSupport.h"
 #include "Tests/Support/CountingAllocator.h"
@@ -25,14 +27,17 @@
 namespace Corvel::Audio::DSP::Filters {
 namespace {
 
+using TestSupport::Block;
+using TestSupport::ClearCurveFlags;
 using TestSupport::CParamsRamp;
 using TestSupport::CTestAudioBuffers;
+using TestSupport::ImpulseResponse;
+using TestSupport::kFs;
 using TestSupport::MagnitudedB;
 using TestSupport::ResponseAt;
 using TestSupport::SetParams;
 using TestSupport::SetUpWithDefaults;
 
-constexpr double kFs = 48000.0;
 constexpr double kPi = 3.141592653589793;
 
 CButterworthFilter::CSettings Settings(std::int32_t channels, std::int32_t maxOrder = 20)
@@ -41,26 +46,6 @@ CButterworthFilter::CSettings Settings(std::int32_t channels, std::int32_t maxOr
     settings.channels = channels;
     settings.maxOrder = maxOrder;
     return settings;
-}
-
-CProcessData Block(CTestAudioBuffers& in, CTestAudioBuffers& out, std::int32_t samples,
-                   const IConstFilterPropertiesVariations* variations = nullptr)
-{
-    CProcessData data;
-    data.inputs = &in.Streams();
-    data.outputs = &out.Streams();
-    data.sampleCount = samples;
-    data.variations = variations;
-    return data;
-}
-
-std::vector<float> ImpulseResponse(IFilter& filter, std::int32_t length)
-{
-    CTestAudioBuffers in(1, length);
-    CTestAudioBuffers out(1, length);
-    in.At(0, 0) = 1.0f;
-    filter.ProcessNoSilenceCheck(Block(in, out, length));
-    return std::vector<float>(out.Raw().begin(), out.Raw().end());
 }
 
 // The magnitude of the bilinear-transform Butterworth filter of the given order.
@@ -92,13 +77,6 @@ bool BothCurvesDirty(CButterworthFilter& filter)
 {
     auto& flags = filter.GetOutputCurvesChanges();
     return flags.GetCount() == 2 && flags.GetAt(0).IsDirty() && flags.GetAt(1).IsDirty();
-}
-
-void ClearCurveFlags(CButterworthFilter& filter)
-{
-    auto& flags = filter.GetOutputCurvesChanges();
-    for (std::int32_t i = 0; i < flags.GetCount(); ++i)
-        flags.GetAt(i).ClearDirty();
 }
 
 TEST(CButterworthFilter, DescribesItsParametersCurvesAndProducts)

@@ -1,5 +1,6 @@
 #include "Audio/DSP/Filters/CFilterCascadeGainResponse.h"
 
+#include "Tests/Audio/DSP/Filters/BiquadSectionSupport.h"
 #include "Tests/Math/FunctionRoundTrip.h"
 #include "Tests/Serialization/TestTreeStream.h"
 
@@ -13,26 +14,15 @@
 namespace Corvel::Audio::DSP::Functions {
 namespace {
 
-constexpr double kFs = 48000.0;
-
-CBiquadGain Section(double b0, double b1, double b2, double f1, double f2)
-{
-    CBiquadGain section;
-    section.inputCoeff0 = b0;
-    section.inputCoeff1 = b1;
-    section.inputCoeff2 = b2;
-    section.outputCoeff1 = f1;
-    section.outputCoeff2 = f2;
-    section.invSampleRate = 1.0 / kFs;
-    return section;
-}
+using TestSupport::kFs;
+using TestSupport::Section;
 
 // Two low-pass sections and a first-order low-pass, all stable.
 void FillThreeStages(CFilterCascadeGainResponse& cascade)
 {
     cascade.biquads.SetSize(2);
-    cascade.biquads[0] = Section(0.1, 0.2, 0.1, 1.2, -0.5);
-    cascade.biquads[1] = Section(0.05, 0.1, 0.05, 1.5, -0.7);
+    cascade.biquads[0] = Section<CBiquadGain>(0.1, 0.2, 0.1, 1.2, -0.5);
+    cascade.biquads[1] = Section<CBiquadGain>(0.05, 0.1, 0.05, 1.5, -0.7);
     cascade.useOddStage = true;
     cascade.oddFilter.inputCoeff0 = 0.3;
     cascade.oddFilter.inputCoeff1 = 0.3;

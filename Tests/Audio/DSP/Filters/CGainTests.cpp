@@ -18,14 +18,14 @@
 namespace Corvel::Audio::DSP::Filters {
 namespace {
 
-using ScalarFilterTest::Block;
 using ScalarFilterTest::SameBits;
+using TestSupport::Block;
 using TestSupport::CSingleParamRamp;
 using TestSupport::CTestAudioBuffers;
 using TestSupport::SetParam;
 using TestSupport::SetUpWithDefaults;
 
-CGain::CSettings Settings(std::int32_t channels)
+CGain::CSettings GainSettings(std::int32_t channels)
 {
     CGain::CSettings settings;
     settings.channels = channels;
@@ -34,7 +34,7 @@ CGain::CSettings Settings(std::int32_t channels)
 
 TEST(CGain, DescribesItsParameterCurvesAndProduct)
 {
-    CGain::CSettings settings = Settings(2);
+    CGain::CSettings settings = GainSettings(2);
     settings.minGain = -24.0;
     settings.maxGain = 12.0;
     CGain gain(settings);
@@ -70,7 +70,7 @@ TEST(CGain, DescribesItsParameterCurvesAndProduct)
 
 TEST(CGain, UnityGainCopiesBitExactlySubnormalsIncluded)
 {
-    CGain gain(Settings(2));
+    CGain gain(GainSettings(2));
     SetUpWithDefaults(gain, 8);
     CTestAudioBuffers in(2, 8, true);
     CTestAudioBuffers out(2, 8, true, 9.0f);
@@ -88,7 +88,7 @@ TEST(CGain, UnityGainCopiesBitExactlySubnormalsIncluded)
 
 TEST(CGain, OtherGainsMultiplyAndFlushSubnormalProducts)
 {
-    CGain gain(Settings(1));
+    CGain gain(GainSettings(1));
     SetUpWithDefaults(gain, 4);
     SetParam(gain, -6.0);
     const float g = static_cast<float>(std::pow(10.0, -6.0 / 20.0));
@@ -120,7 +120,7 @@ TEST(CGain, SteadyBlocksOverSharedMemoryLeaveTheFrameBySampleResult)
     {
         const auto inputs = static_cast<std::int32_t>(layout.inputs.size());
         const auto outputs = static_cast<std::int32_t>(layout.outputs.size());
-        CGain gain(Settings(outputs));
+        CGain gain(GainSettings(outputs));
         SetUpWithDefaults(gain, kLength, 48000.0, inputs, outputs);
         SetParam(gain, -6.0);
         std::vector<float> memory = MakeMemory();
@@ -136,7 +136,7 @@ TEST(CGain, SteadyBlocksOverSharedMemoryLeaveTheFrameBySampleResult)
 TEST(CGain, RampMovesLinearlyInDecibelsAndEndsExactlyOnTheTarget)
 {
     constexpr std::int32_t kBlock = 16;
-    CGain gain(Settings(2));
+    CGain gain(GainSettings(2));
     SetUpWithDefaults(gain, kBlock);
     CSingleParamRamp ramp(gain);
     CTestAudioBuffers in(2, kBlock);
@@ -167,7 +167,7 @@ TEST(CGain, MonoInputReachesEveryOutputAtEveryGain)
 {
     for (double dB : {0.0, -6.0, 0.01})
     {
-        CGain gain(Settings(2));
+        CGain gain(GainSettings(2));
         SetUpWithDefaults(gain, 4, 48000.0, 1, -1);
         SetParam(gain, dB);
         CTestAudioBuffers in(1, 4, false, 0.5f);
@@ -184,7 +184,7 @@ TEST(CGain, MonoInputReachesEveryOutputAtEveryGain)
 
 TEST(CGain, ParametersBeforeTheFirstSetupAreIgnored)
 {
-    CGain gain(Settings(1));
+    CGain gain(GainSettings(1));
     SetParam(gain, -20.0);
     CProcessSetup setup;
     setup.maxBlockSize = 4;
@@ -197,7 +197,7 @@ TEST(CGain, ParametersBeforeTheFirstSetupAreIgnored)
 
 TEST(CGain, RefreshFlagsTheGainCurveOnlyWhenTheGainChanged)
 {
-    CGain gain(Settings(1));
+    CGain gain(GainSettings(1));
     SetUpWithDefaults(gain, 4);
     SetParam(gain, 20.0);
     auto& flags = gain.GetOutputCurvesChanges();
@@ -214,7 +214,7 @@ TEST(CGain, RefreshFlagsTheGainCurveOnlyWhenTheGainChanged)
 // The output side reads the gain from another thread while blocks run.
 TEST(CGain, OutputRefreshReadsTheGainWhileBlocksRun)
 {
-    CGain gain(Settings(1));
+    CGain gain(GainSettings(1));
     SetUpWithDefaults(gain, 32);
     CSingleParamRamp ramp(gain);
     CTestAudioBuffers in(1, 32, false, 0.5f);
@@ -236,7 +236,7 @@ TEST(CGain, OutputRefreshReadsTheGainWhileBlocksRun)
 // A clone sounds like its source without waiting for the next parameter change.
 TEST(CGain, CloneKeepsTheGainInForce)
 {
-    CGain gain(Settings(1));
+    CGain gain(GainSettings(1));
     SetUpWithDefaults(gain, 4);
     SetParam(gain, -12.0);
     std::unique_ptr<IFilter> clone(gain.Clone());
@@ -254,7 +254,7 @@ TEST(CGain, CloneKeepsTheGainInForce)
 TEST(CGain, ProcessesWithoutAllocating)
 {
     constexpr std::int32_t kBlock = 256;
-    CGain gain(Settings(2));
+    CGain gain(GainSettings(2));
     SetUpWithDefaults(gain, kBlock);
     CSingleParamRamp ramp(gain);
     CTestAudioBuffers in(2, kBlock, true, 0.5f);

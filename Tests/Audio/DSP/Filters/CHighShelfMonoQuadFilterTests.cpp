@@ -20,22 +20,15 @@ namespace {
 using TestSupport::Block;
 using TestSupport::CParamsRamp;
 using TestSupport::CTestAudioBuffers;
+using TestSupport::CurveFlags;
 using TestSupport::FillNoise;
 using TestSupport::SetParams;
 using TestSupport::SetUpWithDefaults;
 
-const Functions::CMonoQuadGain& GainCurve(IFilter& filter)
+const Functions::CMonoQuadGain& MonoQuadGainCurve(IFilter& filter)
 {
     filter.RefreshOutputObjects();
     return dynamic_cast<const Functions::CMonoQuadGain&>(filter.GetOutputCurvesValues().GetValue(0));
-}
-
-std::vector<bool> CurveFlags(IFilter& filter)
-{
-    std::vector<bool> flags;
-    for (std::int32_t i = 0; i < filter.GetOutputCurvesChanges().GetCount(); ++i)
-        flags.push_back(filter.GetOutputCurvesChanges().GetAt(i).IsDirty());
-    return flags;
 }
 
 TEST(CHighShelfMonoQuadFilter, DescribesParametersCurvesAndProduct)
@@ -64,7 +57,7 @@ TEST(CHighShelfMonoQuadFilter, CoefficientsAndResponseAtTwelveDecibels)
     CHighShelfMonoQuadFilter filter(1);
     SetUpWithDefaults(filter, 64);
     SetParams(filter, {1000.0, 12.0});
-    const Functions::CMonoQuadGain& gain = GainCurve(filter);
+    const Functions::CMonoQuadGain& gain = MonoQuadGainCurve(filter);
     EXPECT_NEAR(gain.inputCoeff0, 3.756565, 1e-6);
     EXPECT_NEAR(gain.inputCoeff1, -3.605943, 1e-6);
     EXPECT_NEAR(gain.outputCoeff1, 0.849378, 1e-6);
@@ -88,7 +81,7 @@ TEST(CHighShelfMonoQuadFilter, FrequencyIsNotClampedAtHalfTheSampleRate)
     CHighShelfMonoQuadFilter filter(1);
     SetUpWithDefaults(filter, 64, 44100.0);
     SetParams(filter, {22000.0, 6.0});
-    const Functions::CMonoQuadGain& gain = GainCurve(filter);
+    const Functions::CMonoQuadGain& gain = MonoQuadGainCurve(filter);
     const double g = std::pow(10.0, 6.0 / 20.0);
     const double v = (0.25 * g + 0.25) * std::sin(3.141592653589793 * 22000.0 / 44100.0);
     EXPECT_NEAR(gain.inputCoeff0, (v + g) / (1.0 + v), 1e-12);
@@ -117,7 +110,7 @@ TEST(CHighShelfMonoQuadFilter, FilteringFollowsTheDifferenceEquationAndRestartsA
     CHighShelfMonoQuadFilter filter(1);
     SetUpWithDefaults(filter, 128);
     SetParams(filter, {3000.0, -9.0});
-    const Functions::CMonoQuadGain& c = GainCurve(filter);
+    const Functions::CMonoQuadGain& c = MonoQuadGainCurve(filter);
     CTestAudioBuffers in(1, 128), out(1, 128), silence(1, 128);
     for (int round = 0; round < 2; ++round)
     {
@@ -197,8 +190,8 @@ TEST(CHighShelfMonoQuadFilter, RampMatchesPerSampleParametersAndAllocatesNothing
         ASSERT_NEAR(out.At(0, t), oneOut.At(0, 0), 1e-5) << t;
     }
     SetParams(stepped, {6000.0, 12.0});
-    const Functions::CMonoQuadGain& end = GainCurve(ramped);
-    const Functions::CMonoQuadGain& target = GainCurve(stepped);
+    const Functions::CMonoQuadGain& end = MonoQuadGainCurve(ramped);
+    const Functions::CMonoQuadGain& target = MonoQuadGainCurve(stepped);
     EXPECT_EQ(end.inputCoeff0, target.inputCoeff0);
     EXPECT_EQ(end.inputCoeff1, target.inputCoeff1);
     EXPECT_EQ(end.outputCoeff1, target.outputCoeff1);
@@ -263,8 +256,8 @@ TEST(CHighShelfMonoQuadFilter, GainRampsAtAFixedFrequencyAndFrequencyRampsEndOnT
             ASSERT_NEAR(out.At(0, t), oneOut.At(0, 0), 1e-5) << t;
         }
         SetParams(stepped, {to.frequency, to.gain});
-        const Functions::CMonoQuadGain& reached = GainCurve(ramped);
-        const Functions::CMonoQuadGain& target = GainCurve(stepped);
+        const Functions::CMonoQuadGain& reached = MonoQuadGainCurve(ramped);
+        const Functions::CMonoQuadGain& target = MonoQuadGainCurve(stepped);
         EXPECT_EQ(reached.inputCoeff0, target.inputCoeff0);
         EXPECT_EQ(reached.inputCoeff1, target.inputCoeff1);
         EXPECT_EQ(reached.outputCoeff1, target.outputCoeff1);

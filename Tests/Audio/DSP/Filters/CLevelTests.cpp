@@ -17,8 +17,8 @@
 namespace Corvel::Audio::DSP::Filters {
 namespace {
 
-using ScalarFilterTest::Block;
 using ScalarFilterTest::SameBits;
+using TestSupport::Block;
 using TestSupport::CSingleParamRamp;
 using TestSupport::CTestAudioBuffers;
 using TestSupport::SetParam;

@@ -1,8 +1,10 @@
 #include "Audio/DSP/Filters/CPeakFilter.h"
 
 #include "Audio/DSP/Filters/CBiquadGain.h"
+#include "Tests/Audio/DSP/Filters/FilterRunSupport.h"
 #include "Tests/Audio/DSP/Filters/ParamsRamp.h"
 #include "Tests/Audio/DSP/Filters/SingleParamRamp.h"
+#include "Tests/Audio/DSP/TestSignals.h"
 #include "Tests/Audio/DSP/TestAudioBuffers.h"
 #include "Tests/Support/CountingAllocator.h"
 
@@ -18,38 +20,16 @@
 namespace Corvel::Audio::DSP::Filters {
 namespace {
 
+using TestSupport::Block;
 using TestSupport::CParamsRamp;
 using TestSupport::CTestAudioBuffers;
+using TestSupport::ImpulseResponse;
+using TestSupport::kFs;
+using TestSupport::kTwoPi;
 using TestSupport::MagnitudedB;
 using TestSupport::ResponseAt;
 using TestSupport::SetParams;
 using TestSupport::SetUpWithDefaults;
-
-constexpr double kFs = 48000.0;
-constexpr double kTwoPi = 6.283185307179586;
-
-CProcessData Block(CTestAudioBuffers& in, CTestAudioBuffers& out, std::int32_t samples,
-                   const IConstFilterPropertiesVariations* variations = nullptr)
-{
-    CProcessData data;
-    data.inputs = &in.Streams();
-    data.outputs = &out.Streams();
-    data.sampleCount = samples;
-    data.variations = variations;
-    return data;
-}
-
-std::vector<float> ImpulseResponse(IFilter& filter, std::int32_t length)
-{
-    CTestAudioBuffers in(1, length);
-    CTestAudioBuffers out(1, length);
-    in.At(0, 0) = 1.0f;
-    filter.ProcessNoSilenceCheck(Block(in, out, length));
-    std::vector<float> response(static_cast<std::size_t>(length));
-    for (std::int32_t t = 0; t < length; ++t)
-        response[static_cast<std::size_t>(t)] = out.At(0, t);
-    return response;
-}
 
 // The cookbook peaking equaliser with Q = 1 / bandwidth, written from its analogue
 // prototype: b0 = 1 + alpha A, b1 = -2 cos w, b2 = 1 - alpha A over a0 = 1 + alpha / A.

@@ -45,7 +45,7 @@ using Corvel::DataModel::Objects::kParamBoolean;
 using Corvel::DataModel::Objects::kParamInteger;
 using Corvel::DataModel::Objects::kParamReal;
 
-constexpr double kRate = 48000.0;
+constexpr double kEQRate = 48000.0;
 constexpr double kPi = 3.14159265358979323846;
 
 // Lets tests see which chain items sit bypassed. Items in chain order: low cut, low shelf,
@@ -71,7 +71,7 @@ public:
     {
         CProcessSetup setup;
         setup.maxBlockSize = blockSize;
-        eq.Setup(setup, kRate);
+        eq.Setup(setup, kEQRate);
         m_Variations.Setup(eq, 1);
         EXPECT_TRUE(m_Variations.Init(eq, 1));
     }
@@ -113,7 +113,8 @@ public:
         {
             for (std::int32_t t = 0; t < m_BlockSize; ++t, ++m_Time)
                 for (std::int32_t c = 0; c < m_Channels; ++c)
-                    m_In.At(c, t) = static_cast<float>(0.5 * std::sin(2.0 * kPi * frequency * double(m_Time) / kRate));
+                    m_In.At(c, t) =
+                        static_cast<float>(0.5 * std::sin(2.0 * kPi * frequency * double(m_Time) / kEQRate));
             Block();
             for (std::int32_t c = 0; c < m_Channels; ++c)
                 for (std::int32_t t = 0; t < m_BlockSize; ++t)
@@ -154,7 +155,7 @@ double Amplitude(const std::vector<float>& signal, double frequency, std::size_t
     const std::size_t start = signal.size() - length;
     for (std::size_t i = start; i < signal.size(); ++i)
     {
-        const double phase = 2.0 * kPi * frequency * double(i) / kRate;
+        const double phase = 2.0 * kPi * frequency * double(i) / kEQRate;
         s += signal[i] * std::sin(phase);
         c += signal[i] * std::cos(phase);
     }
@@ -404,7 +405,7 @@ TEST(CSimpleEQ, CloneHasTheSameLayoutAndItsOwnTotalResponse)
     // Driven on its own, the clone's curve follows its own bands.
     CProcessSetup setup;
     setup.maxBlockSize = 64;
-    clone->Setup(setup, kRate);
+    clone->Setup(setup, kEQRate);
     CFilterPropertiesVariations variations;
     variations.Setup(*clone, 1);
     ASSERT_TRUE(variations.Init(*clone, 1));
@@ -439,7 +440,7 @@ TEST(CSimpleEQ, CreateBuildsFromTheSettingsRecord)
 
 // Stands in for the audio-data layer; the waveform it makes evaluates to the length, so a
 // test can see which response the convolver installed.
-class CTestServices : public IConvolverAudioDataServices
+class CEQTestServices : public IConvolverAudioDataServices
 {
 public:
     bool GetAudioData(const IDynamicPropertyValue& value, CConvolverAudioDataView& view) const override
@@ -448,7 +449,7 @@ public:
         if (ir == nullptr)
             return false;
         view.channels = ir->GetData()->collection.get();
-        view.sampleRate = kRate;
+        view.sampleRate = kEQRate;
         view.length = static_cast<std::int64_t>(ir->GetData()->channels[0].size());
         return true;
     }
@@ -470,7 +471,7 @@ public:
 
 TEST(CSimpleEQ, AudioPathAllocatesNothingWhileResponsesChange)
 {
-    CTestServices services;
+    CEQTestServices services;
     // Unregistered however the test ends, before the services go.
     struct CRegistration
     {

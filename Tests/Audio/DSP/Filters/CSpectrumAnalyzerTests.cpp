@@ -5,6 +5,7 @@
 #include "Audio/DSP/CProcessSetup.h"
 #include "DataModel/CParamsValues.h"
 #include "Tests/Audio/DSP/TestAudioBuffers.h"
+#include "Tests/Audio/DSP/TestSignals.h"
 #include "Tests/Support/CountingAllocator.h"
 
 #include <gtest/gtest.h>
@@ -21,8 +22,8 @@
 #include <utility>
 #include <vector>
 
-namespace
-{
+namespace Corvel::Audio::DSP::Filters {
+namespace {
 
 using Corvel::Audio::DSP::CFilterProperties;
 using Corvel::Audio::DSP::CParamsValues;
@@ -31,8 +32,8 @@ using Corvel::Audio::DSP::CProcessSetup;
 using Corvel::Audio::DSP::IFilter;
 using Corvel::Audio::DSP::Filters::CSpectrumAnalyzer;
 using Corvel::Audio::DSP::TestSupport::CTestAudioBuffers;
+using Corvel::Audio::DSP::TestSupport::kTwoPi;
 
-constexpr double kTwoPi = 6.283185307179586;
 constexpr double kSineLevel = -6.0206;
 constexpr std::int32_t kN = 2048; // FFT size of the default precision at 44.1 kHz
 constexpr double kRate = 44100.0;
@@ -637,3 +638,4 @@ TEST(CSpectrumAnalyzer, AudioPathsAllocateNothing)
 }
 
 } // namespace
+} // namespace Corvel::Audio::DSP::Filters

@@ -1,6 +1,7 @@
 #include "Platform/RealFFT/CSplitRadixFFT.h"
 
 #include "Tests/Audio/DSP/Filters/ConvolutionTestSupport.h"
+#include "Tests/Audio/DSP/TestSignals.h"
 #include "Tests/Support/CountingAllocator.h"
 #include "Tests/Support/ReferenceFFT.h"
 
@@ -17,10 +18,10 @@ namespace
 
 using realfft::CSplitRadixFFT;
 
-constexpr double kTwoPi = 6.283185307179586;
 // Unit roundoff of float.
 constexpr double kFloatRoundoff = 5.9604644775390625e-8;
 
+using Corvel::Audio::DSP::TestSupport::kTwoPi;
 using Corvel::Test::Convolution::RandomSignal;
 
 // Every power of two the convolver may use, and the smallest ones.

@@ -1,5 +1,7 @@
 #include "Audio/DSP/Filters/RealFFTFloat.h"
 
+#include "Tests/Audio/DSP/Filters/ConvolutionTestSupport.h"
+#include "Tests/Audio/DSP/TestSignals.h"
 #include "Tests/Support/CountingAllocator.h"
 #include "Tests/Support/ReferenceFFT.h"
 
@@ -17,7 +19,8 @@ namespace
 
 using Corvel::Audio::DSP::Algorithm::RealFFTFloat;
 
-constexpr double kTwoPi = 6.283185307179586;
+using Corvel::Audio::DSP::TestSupport::kTwoPi;
+using Corvel::Test::Convolution::RandomSignal;
 
 using Complex = std::complex<double>;
 
@@ -51,16 +54,6 @@ double ErrorBound(int n, double outputRms)
 {
     const double unit = std::ldexp(1.0, -24);
     return 10.0 * unit * std::log2(double(n)) * outputRms;
-}
-
-std::vector<float> RandomSignal(int n, unsigned seed)
-{
-    std::mt19937 generator{seed};
-    std::uniform_real_distribution<float> distribution(-1.0f, 1.0f);
-    std::vector<float> x(static_cast<std::size_t>(n));
-    for (float& sample : x)
-        sample = distribution(generator);
-    return x;
 }
 
 TEST(RealFFTFloat, TwoPointsGiveSumAndDifference)

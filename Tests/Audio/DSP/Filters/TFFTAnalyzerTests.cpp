@@ -1,6 +1,7 @@
 #include "Audio/DSP/Filters/TFFTAnalyzer.h"
 
 #include "Math/LookupTableFunctions.h"
+#include "Tests/Audio/DSP/TestSignals.h"
 #include "Tests/Support/CountingAllocator.h"
 
 #include <gtest/gtest.h>
@@ -9,12 +10,12 @@
 #include <cstdint>
 #include <random>
 
-namespace
-{
+namespace Corvel::Audio::DSP::Algorithm {
+namespace {
 
-using Analyzer = Corvel::Audio::DSP::Algorithm::TFFTAnalyzer<float, double, Corvel::Math::CDoubleSplineTable>;
+using Analyzer = TFFTAnalyzer<float, double, Math::CDoubleSplineTable>;
+using TestSupport::kTwoPi;
 
-constexpr double kTwoPi = 6.283185307179586;
 constexpr double kFloor = -200.0;
 constexpr std::int32_t kN = 2048;
 constexpr double kRate = 44100.0;
@@ -362,3 +363,4 @@ TEST(TFFTAnalyzer, ProcessingAllocatesNothing)
 }
 
 } // namespace
+} // namespace Corvel::Audio::DSP::Algorithm

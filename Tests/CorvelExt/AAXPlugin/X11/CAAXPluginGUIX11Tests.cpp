@@ -3,6 +3,8 @@
 
 #include "CorvelExt/AAXPlugin/CAAXPluginGUI.h"
 
+#include <gtest/gtest.h>
+
 #include <X11/Xlib.h>
 
 #include <cstdint>

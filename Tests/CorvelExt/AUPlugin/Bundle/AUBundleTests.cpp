@@ -32,12 +32,6 @@ TFactory ProductFactory()
     return library != nullptr ? reinterpret_cast<TFactory>(dlsym(library, "AudioUnitPlugFactoryEntry")) : nullptr;
 }
 
-std::string Text(CFStringRef text)
-{
-    const char* bytes = CFStringGetCStringPtr(text, kCFStringEncodingUTF8);
-    return bytes != nullptr ? bytes : "";
-}
-
 // The bytes under "QZX_PluginState", or empty.
 std::vector<std::uint8_t> StateDocument(CFPropertyListRef classInfo)
 {

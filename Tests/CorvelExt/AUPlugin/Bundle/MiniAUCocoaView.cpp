@@ -13,21 +13,6 @@
 namespace Corvel::Test::AUHost
 {
 
-namespace
-{
-
-std::string Text(CFStringRef string)
-{
-    if (string == nullptr)
-        return {};
-    std::vector<char> buffer(static_cast<std::size_t>(CFStringGetLength(string)) * 4 + 1);
-    if (!CFStringGetCString(string, buffer.data(), static_cast<CFIndex>(buffer.size()), kCFStringEncodingUTF8))
-        return {};
-    return buffer.data();
-}
-
-} // namespace
-
 SCocoaViewInfo ReadCocoaViewInfo(const CMiniAUHost& host)
 {
     SCocoaViewInfo read;

@@ -71,6 +71,16 @@ std::string FourCC(OSType code)
     return text;
 }
 
+std::string Text(CFStringRef text)
+{
+    if (text == nullptr)
+        return {};
+    std::vector<char> buffer(static_cast<std::size_t>(CFStringGetLength(text)) * 4 + 1);
+    if (!CFStringGetCString(text, buffer.data(), static_cast<CFIndex>(buffer.size()), kCFStringEncodingUTF8))
+        return {};
+    return buffer.data();
+}
+
 AudioComponent FindBundleComponent(const std::string& bundlePath, OSType type, OSType subtype, OSType manufacturer)
 {
     static std::mutex lock;

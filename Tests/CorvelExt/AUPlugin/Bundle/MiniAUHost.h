@@ -29,6 +29,9 @@ namespace Corvel::Test::AUHost
 // "aumf" for 'aumf'.
 std::string FourCC(OSType code);
 
+// The string's UTF-8 text; empty for none.
+std::string Text(CFStringRef text);
+
 // Registers the components of a <Name>.component folder once per process (the layer
 // loads a bundle once) and returns the first registered component of that type,
 // subtype and manufacturer (0 matches any); null when there is none.

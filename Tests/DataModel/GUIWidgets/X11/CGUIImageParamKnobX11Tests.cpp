@@ -10,6 +10,7 @@
 #include "GUI/EKeyCode.h"
 #include "Tests/DataModel/GUIWidgets/BarStrip.h"
 #include "Tests/DataModel/GUIWidgets/EditingEvents.h"
+#include "Tests/DataModel/GUIWidgets/X11/LeakSuppressions.h"
 #include "Tests/GUI/X11/CControlWindowTest.h"
 
 using namespace Corvel;
@@ -18,14 +19,6 @@ using Core::C2DSize;
 using DataModel::GUIWidgets::CGUIImageParamKnob;
 using DataModel::GUIWidgets::CParamScratchPad;
 namespace CT = Corvel::Test;
-
-// fontconfig links its caches by encoded offsets, and cairo keeps a record of each X
-// connection it drew on past the finished device: the leak checker cannot follow either.
-extern "C" __attribute__((weak)) const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\n"
-           "leak:libcairo.so\n";
-}
 
 namespace
 {

@@ -16,6 +16,7 @@
 #include "Tests/DataModel/GUIWidgets/BarStrip.h"
 #include "Tests/DataModel/GUIWidgets/EditingEvents.h"
 #include "Tests/DataModel/GUIWidgets/SolidPictures.h"
+#include "Tests/DataModel/GUIWidgets/X11/LeakSuppressions.h"
 #include "Tests/GUI/TestPictures.h"
 #include "Tests/GUI/X11/CControlWindowTest.h"
 #include "Tests/Support/CLambdaCommand.h"
@@ -28,14 +29,6 @@ using DataModel::GUIWidgets::CGUIImageParamKnob;
 using DataModel::GUIWidgets::CSkinLinearParamSlider;
 namespace CT = Corvel::Test;
 namespace PW = DataModel::GUIWidgets::PushableWidget;
-
-// fontconfig links its caches by encoded offsets, and cairo keeps a record of each X
-// connection it drew on past the finished device: the leak checker cannot follow either.
-extern "C" __attribute__((weak)) const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\n"
-           "leak:libcairo.so\n";
-}
 
 namespace
 {

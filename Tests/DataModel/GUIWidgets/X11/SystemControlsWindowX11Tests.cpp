@@ -9,17 +9,9 @@
 #include "DataModel/GUIWidgets/CGUISysParamDropDownList.h"
 #include "DataModel/GUIWidgets/CGUISysParamTextEditBox.h"
 #include "Tests/DataModel/GUIWidgets/SysControlFakes.h"
+#include "Tests/DataModel/GUIWidgets/X11/LeakSuppressions.h"
 #include "Tests/GUI/X11/CControlWindowTest.h"
 #include "Tests/GUI/X11/CMenuItemClicker.h"
-
-// Fontconfig links its patterns by encoded offsets, which the leak checker cannot follow, and
-// cairo keeps a record of each X connection it drew on past the finished device: the
-// controls' text and windows make both once per process.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\n"
-           "leak:libcairo.so\n";
-}
 
 using namespace Corvel;
 using DataModel::GUIWidgets::CGUISysParamCheckBox;

@@ -21,7 +21,7 @@ namespace
 constexpr std::int32_t kStateVersion = 2;
 
 // The folder of a skin file, empty for a skin given as text.
-std::string FolderOf(const char* path)
+std::string SkinFileFolder(const char* path)
 {
     const std::string text = path != nullptr ? path : "";
     const std::size_t slash = text.rfind('/');
@@ -112,7 +112,7 @@ void CGUISkinWidget::ReportLoad(const char* skinPath)
     std::string reportPath;
     if (!m_LogFilePath.IsEmpty())
     {
-        const std::string folder = skinPath != nullptr ? FolderOf(skinPath) : std::string();
+        const std::string folder = skinPath != nullptr ? SkinFileFolder(skinPath) : std::string();
         if (!ResolveLoadReportPath(m_LogFilePath.GetString(), folder.c_str(), m_UserDataFolder.GetString(),
                                    reportPath))
         {

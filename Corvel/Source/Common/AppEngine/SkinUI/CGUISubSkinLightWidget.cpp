@@ -60,7 +60,7 @@ private:
     std::string m_Head;
 };
 
-std::string FolderOf(const char* path)
+std::string DirectoryOf(const char* path)
 {
     char* folder = System::GetDirectoryPath(path);
     std::string text = folder != nullptr ? folder : "";
@@ -470,7 +470,7 @@ void CGUISubSkinLightWidget::Report(const char* presentedName, const char* writt
         {
             Core::CCharString source(writtenName);
             System::MakeAbsolutePath(source, base.GetString());
-            folder = FolderOf(source.GetString());
+            folder = DirectoryOf(source.GetString());
         }
         std::string reportPath;
         if (ResolveLoadReportPath(m_LogFilePath.GetString(), folder.c_str(), nullptr, reportPath))

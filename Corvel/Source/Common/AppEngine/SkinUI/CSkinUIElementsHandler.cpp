@@ -19,6 +19,7 @@
 #include "AppEngine/SkinUI/CCustomWidgetParser.h"
 #include "AppEngine/SkinUI/ISkinUI.h"
 #include "AppEngine/SkinUI/ISkinWidgetOpenList.h"
+#include "AppEngine/SkinUI/PixelRounding.h"
 #include "AppEngine/SkinUI/TOpenWidgetCommand.h"
 #include "AppEngine/SkinUI/TOpenWindowCommand.h"
 #include "Core/NamedAttributesHelpers.h"
@@ -56,11 +57,6 @@ void PopIfAny(std::deque<T>& stack)
 {
     if (!stack.empty())
         stack.pop_back();
-}
-
-std::int32_t RoundHalfAway(double value)
-{
-    return static_cast<std::int32_t>(std::lround(value));
 }
 
 std::int32_t ReadCellLayoutType(const Containers::IConstNamedAttributes& attributes)

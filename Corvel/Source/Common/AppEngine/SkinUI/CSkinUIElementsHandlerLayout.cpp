@@ -4,6 +4,7 @@
 #include "AppEngine/CSkinParser.h"
 #include "AppEngine/ExposedPropertyWrappers.h"
 #include "AppEngine/SkinUI/ISkinUI.h"
+#include "AppEngine/SkinUI/PixelRounding.h"
 #include "Core/IMessageLog.h"
 #include "Core/NamedAttributesHelpers.h"
 #include "Core/StringHelpers.h"
@@ -136,11 +137,6 @@ void FollowContainerLayout(Layout::ILayoutCell& cell, const Layout::ILayoutCell*
 {
     if (container != nullptr && !container->IsLayoutEnabled())
         cell.SetLayoutEnabled(false, false);
-}
-
-std::int32_t RoundAway(double value)
-{
-    return static_cast<std::int32_t>(value < 0.0 ? value - 0.5 : value + 0.5);
 }
 
 } // namespace
@@ -346,9 +342,9 @@ void CSkinUIElementsHandler::ApplySizeAttributes(Graphics::I2DSize& widget, cons
     const double scale = GetScaleInForce() * m_Scaling;
     Core::C2DSize size = widget.GetSize();
     if (width != -1)
-        size.width = RoundAway(width * scale);
+        size.width = RoundHalfAway(width * scale);
     if (height != -1)
-        size.height = RoundAway(height * scale);
+        size.height = RoundHalfAway(height * scale);
     widget.SetSize(size);
 }
 

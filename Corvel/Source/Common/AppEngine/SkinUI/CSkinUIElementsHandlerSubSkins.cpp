@@ -37,10 +37,7 @@ private:
     ISkinModelExposure& m_Target;
 };
 
-bool IsTrue(const Containers::IConstNamedAttributes& attributes, const char* name)
-{
-    return Containers::IsAttributeTrue(attributes, name);
-}
+using Containers::IsAttributeTrue;
 
 bool IsNotFalse(const Containers::IConstNamedAttributes& attributes, const char* name)
 {
@@ -104,11 +101,11 @@ bool CSkinUIElementsHandler::StartSubSkinWidget(const Attributes& attributes)
     CGUISubSkinLightWidget* widget = MakeSubSkinWidget(attributes);
     if (widget == nullptr)
         return false;
-    widget->SetShowInfo(IsTrue(attributes, "show_info"));
+    widget->SetShowInfo(IsAttributeTrue(attributes, "show_info"));
     widget->SetShowWarnings(IsNotFalse(attributes, "show_warnings"));
     widget->SetShowMessages(IsNotFalse(attributes, "show_messages"));
     widget->SetLogFilePath(attributes.GetValue("log_file_path"));
-    widget->SetFallbackToDefault(IsTrue(attributes, "fallback_to_default"));
+    widget->SetFallbackToDefault(IsAttributeTrue(attributes, "fallback_to_default"));
 
     const char* src = attributes.GetValue("src");
     const char* inner = attributes.GetValue("innerTSKML");
@@ -184,7 +181,7 @@ bool CSkinUIElementsHandler::StartSubSkinWidget(const Attributes& attributes)
                      }) &&
                  result;
     }
-    if (!Core::IsEmptyString(id) && IsTrue(attributes, "persistent") && model != nullptr)
+    if (!Core::IsEmptyString(id) && IsAttributeTrue(attributes, "persistent") && model != nullptr)
     {
         const std::string path = PropertyPath(id, "persistent_data");
         auto* persistent = new (std::nothrow) CSubSkinPersistentWrapper(

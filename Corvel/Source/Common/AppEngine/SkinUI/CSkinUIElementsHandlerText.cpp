@@ -7,6 +7,7 @@
 #include "AppEngine/IParsedTemplate.h"
 #include "AppEngine/IParsedTemplateInstance.h"
 #include "AppEngine/SkinUI/ISkinUI.h"
+#include "AppEngine/SkinUI/PixelRounding.h"
 #include "AppEngine/TConnectCommand.h"
 #include "Core/CNamedAttributes.h"
 #include "Core/NamedAttributesHelpers.h"
@@ -38,11 +39,6 @@ namespace
 using Containers::GetColorAttribute;
 using Containers::GetDoubleAttribute;
 using Containers::IsAttributeTrue;
-
-std::int32_t RoundAway(double value)
-{
-    return static_cast<std::int32_t>(value < 0.0 ? value - 0.5 : value + 0.5);
-}
 
 // A copy of the attributes without the names given.
 Containers::CNamedAttributes CopyWithout(const Containers::IConstNamedAttributes& attributes, const char* first,
@@ -123,9 +119,9 @@ CSkinUIElementsHandler::CTextSizeGiven CSkinUIElementsHandler::ApplyTextSize(Gra
 
     const double scale = GetScaleInForce() * m_Scaling;
     if (given.height)
-        size.height = RoundAway(height * scale);
+        size.height = RoundHalfAway(height * scale);
     if (given.width)
-        size.width = RoundAway(width * scale);
+        size.width = RoundHalfAway(width * scale);
     drawer.SetSize(size);
     return given;
 }

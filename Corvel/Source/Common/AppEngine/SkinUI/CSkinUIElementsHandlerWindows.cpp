@@ -64,15 +64,8 @@ private:
     GUI::ILightWidget* m_pContainer;
 };
 
-bool IsFalse(const Containers::IConstNamedAttributes& attributes, const char* name)
-{
-    return Containers::IsAttributeFalse(attributes, name);
-}
-
-bool IsTrue(const Containers::IConstNamedAttributes& attributes, const char* name)
-{
-    return Containers::IsAttributeTrue(attributes, name);
-}
+using Containers::IsAttributeFalse;
+using Containers::IsAttributeTrue;
 
 // "50%" is a half; any other text is the number itself; both held in 0..1.
 float ReadOpacity(const char* text)
@@ -112,16 +105,16 @@ bool CSkinUIElementsHandler::HoldWindow(GUI::CGenericWindow* window)
 void CSkinUIElementsHandler::ReadWindowStyle(GUI::CGenericWindow& window, const Attributes& attributes)
 {
     std::uint32_t flags = 0;
-    if (!IsFalse(attributes, "enable_close"))
+    if (!IsAttributeFalse(attributes, "enable_close"))
         flags |= GUI::CWindow::kClosable;
-    if (!IsFalse(attributes, "enable_minimize"))
+    if (!IsAttributeFalse(attributes, "enable_minimize"))
         flags |= GUI::CWindow::kMinimizable;
-    if (!IsTrue(attributes, "borderless") && !IsFalse(attributes, "enable_titlebar"))
+    if (!IsAttributeTrue(attributes, "borderless") && !IsAttributeFalse(attributes, "enable_titlebar"))
         flags |= GUI::CWindow::kTitled;
-    if (IsTrue(attributes, "floating"))
+    if (IsAttributeTrue(attributes, "floating"))
         flags |= GUI::CWindow::kPanel;
-    if (IsTrue(attributes, "enable_resize"))
-        flags |= IsFalse(attributes, "enable_maximize") ? GUI::CWindow::kResizableWithoutZoom
+    if (IsAttributeTrue(attributes, "enable_resize"))
+        flags |= IsAttributeFalse(attributes, "enable_maximize") ? GUI::CWindow::kResizableWithoutZoom
                                                         : GUI::CWindow::kResizable;
     // A system menu has no counterpart on this platform: "enable_sys_menu" changes nothing.
     window.SetStyle(flags);
@@ -209,10 +202,10 @@ bool CSkinUIElementsHandler::ReadWindowAttributes(GUI::CWindow& window, const At
     model->AddDisconnectable(controller, 1);
 
     if (attributes.GetValue("visible") != nullptr)
-        controller->SetVisible(!IsFalse(attributes, "visible"));
+        controller->SetVisible(!IsAttributeFalse(attributes, "visible"));
     if (attributes.GetValue("modal") != nullptr)
     {
-        const bool modal = IsTrue(attributes, "modal");
+        const bool modal = IsAttributeTrue(attributes, "modal");
         // A modal window starts hidden: it turns modal when shown.
         if (modal)
             controller->SetVisible(false);
@@ -232,7 +225,7 @@ bool CSkinUIElementsHandler::ReadWindowAttributes(GUI::CWindow& window, const At
         Containers::GetDoubleAttribute(attributes, "h_position", CWindowController::kUnsetPosition));
     controller->SetVPosition(
         Containers::GetDoubleAttribute(attributes, "v_position", CWindowController::kUnsetPosition));
-    if (IsTrue(attributes, "reset_position_on_close"))
+    if (IsAttributeTrue(attributes, "reset_position_on_close"))
         controller->SetResetPositionOnClose(true);
     if (!m_NestedBuild)
         PushOpenList(&controller->GetOpenList());

@@ -9,6 +9,7 @@
 #include "AppEngine/SkinUI/ICustomWidgetFactory.h"
 #include "AppEngine/SkinUI/ISkinUI.h"
 #include "AppEngine/SkinUI/ISkinWidget.h"
+#include "AppEngine/SkinUI/PixelRounding.h"
 #include "Core/IMessageLog.h"
 #include "Core/NamedAttributesHelpers.h"
 #include "Core/TArgReturnCommand.h"
@@ -45,11 +46,6 @@ constexpr char kFatalError[] = "Fatal error: skin loading failed";
 using Attributes = CSkinUIElementsHandler::Attributes;
 using Start = Core::TArgReturnCommand<CSkinUIFactory, bool, const Attributes&>;
 using End = Core::TReturnCommand<CSkinUIFactory, bool>;
-
-std::int32_t RoundHalfAway(double value)
-{
-    return static_cast<std::int32_t>(std::lround(value));
-}
 
 // Inside a skin the model is built once, by the SKIN end, after every element queued
 // its connections: a MODEL end that built too would link half a skin and build twice.

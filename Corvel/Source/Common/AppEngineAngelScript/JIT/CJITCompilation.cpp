@@ -3,6 +3,7 @@
 #include "AppEngineAngelScript/JIT/CAngelScriptLayout.h"
 #include "AppEngineAngelScript/JIT/ExecPage.h"
 #include "AppEngineAngelScript/JIT/JITRuntimeHelpers.h"
+#include "AppEngineAngelScript/JIT/VMLayout.h"
 #include "AppEngineAngelScript/JIT/asCJITCompiler.h"
 
 #include <cstring>
@@ -14,12 +15,8 @@ using Corvel::AngelScriptEngine::SAngelScriptLayout;
 
 namespace {
 
-// asSVMRegisters, as generated code reaches it through rbp.
-constexpr std::int32_t kProgramPointer = 0;
-constexpr std::int32_t kFramePointer = 8;
-constexpr std::int32_t kStackPointer = 16;
-constexpr std::int32_t kValueRegister = 24;
-constexpr std::int32_t kContext = 56;
+using namespace VMRegisters;
+
 constexpr std::int32_t kScratch = 40;
 constexpr std::uint8_t kJitEntry = AS_NAMESPACE_QUALIFIER asBC_JitEntry;
 

@@ -3,6 +3,7 @@
 #include "AppEngineAngelScript/JIT/AngelScriptInternals.h"
 #include "AppEngineAngelScript/JIT/CJITCompilation.h"
 #include "AppEngineAngelScript/JIT/JITRuntimeHelpers.h"
+#include "AppEngineAngelScript/JIT/VMLayout.h"
 #include "AppEngineAngelScript/JIT/asCJITCompiler.h"
 
 #include <climits>
@@ -17,18 +18,13 @@ using asDWORD = AS_NAMESPACE_QUALIFIER asDWORD;
 using Scalar = Emitter::Scalar;
 
 constexpr std::uint32_t kSimpleSpace = 128;
-constexpr std::uint32_t kCallSpace = 256;
+constexpr std::uint32_t kHelperCallSpace = 256;
 
 // Constants the float increments add; they live in the program, not in a page.
 const float kOneF = 1.0f;
 const double kOneD = 1.0;
 
-std::int16_t Word(const asDWORD* instruction, int index)
-{
-    std::int16_t value = 0;
-    std::memcpy(&value, reinterpret_cast<const char*>(instruction) + 2 + 2 * index, sizeof value);
-    return value;
-}
+using VMByteCode::Word;
 
 class CArithmetic
 {
@@ -319,7 +315,7 @@ bool CArithmetic::Translate()
     case as::asBC_fTOu64: case as::asBC_dTOu64: case as::asBC_i64TOf: case as::asBC_u64TOf: case as::asBC_i64TOd:
     case as::asBC_u64TOd: case as::asBC_POWi: case as::asBC_POWu: case as::asBC_POWf: case as::asBC_POWd:
     case as::asBC_POWdi: case as::asBC_POWi64: case as::asBC_POWu64:
-        if (!c.ReserveCodeSpace(kCallSpace))
+        if (!c.ReserveCodeSpace(kHelperCallSpace))
             return true;
         break;
     default: return false;

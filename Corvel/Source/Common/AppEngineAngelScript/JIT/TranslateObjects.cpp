@@ -4,6 +4,7 @@
 #include "AppEngineAngelScript/JIT/CAngelScriptLayout.h"
 #include "AppEngineAngelScript/JIT/CJITCompilation.h"
 #include "AppEngineAngelScript/JIT/JITRuntimeHelpers.h"
+#include "AppEngineAngelScript/JIT/VMLayout.h"
 #include "AppEngineAngelScript/JIT/asCJITCompiler.h"
 
 #include <cstring>
@@ -17,15 +18,9 @@ namespace {
 namespace as = AngelScript;
 using asDWORD = as::asDWORD;
 
-// asSVMRegisters, as generated code reaches it through rbp.
-constexpr std::int32_t kProgramPointer = 0;
-constexpr std::int32_t kFramePointer = 8;
-constexpr std::int32_t kStackPointer = 16;
-constexpr std::int32_t kValueRegister = 24;
-constexpr std::int32_t kObjectRegister = 32;
-constexpr std::int32_t kObjectType = 40;
-constexpr std::int32_t kProcessSuspend = 48;
-constexpr std::int32_t kContext = 56;
+using namespace VMRegisters;
+using VMByteCode::Word;
+
 constexpr std::int32_t kContextActive = as::asEXECUTION_ACTIVE;
 
 constexpr std::uint32_t kSmallSpace = 128;
@@ -34,13 +29,6 @@ constexpr std::uint32_t kLargeSpace = 512;
 // More dwords than this go through memcpy.
 constexpr std::uint32_t kInlineCopy = 32;
 constexpr std::uint32_t kLoopFrom = 5;
-
-std::int16_t Word(const asDWORD* instruction, int index)
-{
-    std::int16_t value = 0;
-    std::memcpy(&value, reinterpret_cast<const char*>(instruction) + 2 + 2 * index, sizeof value);
-    return value;
-}
 
 std::uint64_t Pointer(const asDWORD* instruction)
 {

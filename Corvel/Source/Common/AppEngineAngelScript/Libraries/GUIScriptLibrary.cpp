@@ -71,7 +71,7 @@ void SetCursor(CursorWrapper* cursor)
 }
 
 // Every engine of a process that links the library finds it by name.
-[[maybe_unused]] const bool kLoaderInstalled =
+[[maybe_unused]] const bool kGUILoaderInstalled =
     CASEngine::SetLibraryLoader("Cv::GUI", &RegisterGUIScriptLibrary);
 
 } // namespace

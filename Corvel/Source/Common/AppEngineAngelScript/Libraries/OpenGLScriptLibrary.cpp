@@ -904,7 +904,8 @@ void RegisterArrayFunction(asIScriptEngine& engine, const char* declaration, boo
 }
 
 // Every engine of a process that links the library finds it by name.
-[[maybe_unused]] const bool kLoaderInstalled = CASEngine::SetLibraryLoader("OpenGL", &RegisterOpenGLLibrary);
+[[maybe_unused]] const bool kOpenGLLoaderInstalled =
+    CASEngine::SetLibraryLoader("OpenGL", &RegisterOpenGLLibrary);
 
 } // namespace
 

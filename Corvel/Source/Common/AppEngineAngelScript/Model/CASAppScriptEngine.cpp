@@ -22,8 +22,6 @@ namespace Corvel::AppEngineAngelScript {
 
 namespace {
 
-constexpr const char* kModelNamespace = "Cv";
-
 bool IsIdentifierCharacter(char c)
 {
     return c != '\0' && std::strchr("qwertyuiopasdfghjklzxcvbnmQWERTYUIOPASDFGHJKLZXCVBNM_1234567890", c) != nullptr;

@@ -27,8 +27,6 @@ namespace {
 
 namespace IDs = DataModel::ModelInterfaceIDs;
 
-constexpr const char* kModelNamespace = "Cv";
-
 // "default" is a script keyword; the object is reachable as "defaultValue".
 std::string ScriptName(const std::string& name)
 {

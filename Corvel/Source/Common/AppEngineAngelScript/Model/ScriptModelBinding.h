@@ -21,6 +21,9 @@ namespace Corvel::AppEngineAngelScript {
 class CASAppScriptEngine;
 class CASProxyPool;
 
+// The script namespace of the model's proxy types.
+inline constexpr const char* kModelNamespace = "Cv";
+
 // One name of a model identifier ("dsp" of "dsp.rate", or the item "[2]" of
 // "presets[2].name"). The root stands for the global scope. Built for one operation
 // from a dictionary, except the tree a bound pool was laid out from, which the engine

@@ -2,6 +2,7 @@
 
 #include "Audio/AUHost/CAUPluginAdapter.h"
 #include "Audio/AUHost/CAUStateData.h"
+#include "Audio/PluginHost/InterfaceIDMatch.h"
 #include "Audio/PluginHost/KeptPluginState.h"
 #include "Audio/PluginHost/PluginSlotStreaming.h"
 #include "Runtime/CObjectsFactory.h"
@@ -29,10 +30,7 @@ using PluginHost::IAudioPluginPropertyValue;
     CAUPluginPropertyValue::kClassID, IAudioPluginPropertyValue::kInterfaceID,
     &Runtime::TObjectFactory<CAUPluginPropertyValue, IAudioPluginPropertyValue>::GetInstance());
 
-bool IsID(const char* given, const char* own)
-{
-    return given != nullptr && std::strcmp(given, own) == 0;
-}
+using PluginHost::IsID;
 
 // The codes travel as signed 32-bit values.
 std::int32_t ToSaved(std::uint32_t code)

@@ -13,13 +13,10 @@ namespace
 {
 
 // The third kind has always been stored under its identifier.
-constexpr const char* kTypeNames[] = {"CC", "NoteOn", "{953AB8FA-6848-432F-8E73-D4F694BF659F}"};
-constexpr std::int32_t kTypeCount = static_cast<std::int32_t>(std::size(kTypeNames));
+constexpr const char* kTriggerTypeNames[] = {"CC", "NoteOn", "{953AB8FA-6848-432F-8E73-D4F694BF659F}"};
+constexpr std::int32_t kTriggerTypeCount = static_cast<std::int32_t>(std::size(kTriggerTypeNames));
 
-template <class T> bool Exchange(std::atomic<T>& field, T value)
-{
-    return field.exchange(value, std::memory_order_acq_rel) != value;
-}
+using SettingStream::Exchange;
 
 } // namespace
 
@@ -103,9 +100,9 @@ bool CMIDIActionTriggerSetting::Serialize(Serialization::IWriteDataStream& strea
     result = stream.WriteInt32("number", GetNumber()) && result;
     result = stream.WriteBool("midiEnabled", IsMIDIEnabled()) && result;
     const std::int32_t type = GetType();
-    if (type < 0 || type >= kTypeCount)
+    if (type < 0 || type >= kTriggerTypeCount)
         return false;
-    return stream.WriteString("type", kTypeNames[type]) && result;
+    return stream.WriteString("type", kTriggerTypeNames[type]) && result;
 }
 
 bool CMIDIActionTriggerSetting::DeSerialize(const Serialization::IReadDataStream& stream)
@@ -121,7 +118,8 @@ bool CMIDIActionTriggerSetting::DeSerialize(const Serialization::IReadDataStream
     bool result = ReadOrKeep(stream, "channel", channel);
     result = ReadOrKeep(stream, "number", number) && result;
     result = ReadOrKeep(stream, "midiEnabled", midiEnabled) && result;
-    const ETextLookup lookup = SettingStream::ReadNamedIndex(stream, "type", kTypeNames, kTypeCount, type);
+    const ETextLookup lookup =
+        SettingStream::ReadNamedIndex(stream, "type", kTriggerTypeNames, kTriggerTypeCount, type);
     if (lookup == ETextLookup::kUnknown || (lookup == ETextLookup::kAbsent && !stream.IsPartial()))
         result = false;
 

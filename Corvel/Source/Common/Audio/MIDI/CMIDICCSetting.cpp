@@ -21,13 +21,10 @@ constexpr const char* kCurveNames[] = {"Log3", "Log2",   "Log1", "Log0", "Square
                                        "Exp",  "Square", "Exp0", "Exp1", "Exp2",        "Exp3"};
 constexpr std::int32_t kCurveCount = static_cast<std::int32_t>(std::size(kCurveNames));
 
-constexpr const char* kTypeNames[] = {"CC", "NoteOnOff", "Note"};
-constexpr std::int32_t kTypeCount = static_cast<std::int32_t>(std::size(kTypeNames));
+constexpr const char* kCCTypeNames[] = {"CC", "NoteOnOff", "Note"};
+constexpr std::int32_t kCCTypeCount = static_cast<std::int32_t>(std::size(kCCTypeNames));
 
-template <class T> bool Exchange(std::atomic<T>& field, T value)
-{
-    return field.exchange(value, std::memory_order_acq_rel) != value;
-}
+using SettingStream::Exchange;
 
 // Only an ordered difference counts, so a NaN never replaces a limit.
 bool StoreLimit(std::atomic<double>& field, double value)
@@ -208,9 +205,9 @@ bool CMIDICCSetting::Serialize(Serialization::IWriteDataStream& stream) const
         result = false;
     result = stream.WriteDouble("min", values.min) && result;
     result = stream.WriteDouble("max", values.max) && result;
-    if (values.type < 0 || values.type >= kTypeCount)
+    if (values.type < 0 || values.type >= kCCTypeCount)
         return false;
-    return stream.WriteString("type", kTypeNames[values.type]) && result;
+    return stream.WriteString("type", kCCTypeNames[values.type]) && result;
 }
 
 bool CMIDICCSetting::DeSerialize(const Serialization::IReadDataStream& stream)
@@ -266,7 +263,7 @@ bool CMIDICCSetting::DeSerialize(const Serialization::IReadDataStream& stream)
     if (!(version <= 1 && !partial))
     {
         const ETextLookup type =
-            SettingStream::ReadNamedIndex(stream, "type", kTypeNames, kTypeCount, values.type);
+            SettingStream::ReadNamedIndex(stream, "type", kCCTypeNames, kCCTypeCount, values.type);
         if (type == ETextLookup::kUnknown || (type == ETextLookup::kAbsent && !partial))
             result = false;
     }

@@ -7,6 +7,9 @@
 namespace Corvel::Audio::Plugin
 {
 
+// The channels a setting names, 1 to this.
+constexpr std::int32_t kMIDIChannelCount = 16;
+
 // The MIDI controller assignment of one parameter. Channel 0 means any channel;
 // the curve is a response curve index (6 linear); min and max are parameter
 // values in the parameter's own units. Setters notify only real changes.

@@ -1,12 +1,13 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 
 #include "Serialization/IReadDataStream.h"
 #include "Serialization/StreamValueAccess.h"
 
-// Reading helpers shared by the stored MIDI settings.
+// Helpers shared by the stored MIDI settings.
 
 namespace Corvel::Audio::Plugin::SettingStream
 {
@@ -16,6 +17,12 @@ namespace Corvel::Audio::Plugin::SettingStream
 template <class T> bool ReadOrKeep(const Serialization::IReadDataStream& stream, const char* name, T& value)
 {
     return Serialization::ReadStreamValue(stream, name, value) || stream.IsPartial();
+}
+
+// Stores value; true when that changed the field.
+template <class T> bool Exchange(std::atomic<T>& field, T value)
+{
+    return field.exchange(value, std::memory_order_acq_rel) != value;
 }
 
 enum class ETextLookup

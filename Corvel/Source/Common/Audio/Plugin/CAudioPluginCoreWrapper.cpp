@@ -11,12 +11,6 @@ namespace Corvel::Audio::Plugin
 namespace
 {
 
-const DSP::CProcessInfo& NoIOConfigurations()
-{
-    static const DSP::CProcessInfo s_None;
-    return s_None;
-}
-
 // What the processor lists while the internals have no host adapters.
 IPluginGUIConnections::InputParams& NoAdapters()
 {

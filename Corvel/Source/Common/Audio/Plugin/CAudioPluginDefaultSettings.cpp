@@ -24,16 +24,15 @@ using System::CScopedLock;
 using CCSettingsWriter = Serialization::TVectorSerializer<CMIDICCSettings>;
 using CCSettingsReader = Serialization::TVectorDeSerializer<CMIDICCSettings>;
 
-constexpr const char* kRootName = "GlobalSettings";
+constexpr const char* kSettingsRootName = "GlobalSettings";
 constexpr const char* kItemName = "item";
 constexpr std::int32_t kControllers = 128;
-constexpr std::int32_t kChannels = 16;
 
 // Counts controllers 0-127 on channel 1, then on channel 2 and so on, back to channel 1
 // after channel 16, from the given start.
 void SetCountedAssignment(CMIDICCSetting& setting, std::int32_t position)
 {
-    setting.SetChannel((position / kControllers) % kChannels + 1);
+    setting.SetChannel((position / kControllers) % kMIDIChannelCount + 1);
     setting.SetNumber(position % kControllers);
 }
 
@@ -130,7 +129,7 @@ void CAudioPluginDefaultSettings::Load()
     ResetOutputCCSettings(m_OutputCCSettings);
     m_OutputRefreshRate.store(m_DefaultOutputRefreshRate.load());
 
-    Serialization::CXmlDataObject document(kRootName);
+    Serialization::CXmlDataObject document(kSettingsRootName);
     if (document.LoadFile(path))
         DeSerialize(document);
 }
@@ -149,7 +148,7 @@ bool CAudioPluginDefaultSettings::Save()
         Report("could not create the preferences folder", folder.GetString());
         return false;
     }
-    Serialization::CXmlDataObject document(kRootName);
+    Serialization::CXmlDataObject document(kSettingsRootName);
     Serialize(document);
     if (!document.SaveFile(path))
     {

@@ -19,13 +19,6 @@ namespace Corvel::Audio::Plugin
 namespace
 {
 
-// What a plug-in core without a filter offers: no channels.
-const DSP::CProcessInfo& NoIOConfigurations()
-{
-    static const DSP::CProcessInfo s_None;
-    return s_None;
-}
-
 std::int32_t CountOf(const Containers::IConstCount* vector) // audio thread
 {
     return vector != nullptr ? vector->GetCount() : 0;
@@ -48,6 +41,12 @@ DSP::CFilterProductInfo CopyProductInfo(const CAudioPluginInternalsBase& interna
         return DSP::CFilterProductInfo(*own);
     return DSP::CFilterProductInfo(info.GetVendor(), info.GetName(), info.GetVersion(), info.GetCopyright(),
                                    info.GetComment(), DSP::kCategoryUnspecified, info.GetShortName());
+}
+
+const DSP::CProcessInfo& NoIOConfigurations()
+{
+    static const DSP::CProcessInfo s_None;
+    return s_None;
 }
 
 // ---- CAudioPluginFromCore::CAudioProcessor ----

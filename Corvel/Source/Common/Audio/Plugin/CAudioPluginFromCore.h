@@ -21,6 +21,11 @@
 #include "DataModel/CCaptureParam.h"
 #include "System/CMTEventProvider.h"
 
+namespace Corvel::Audio::DSP
+{
+class CProcessInfo;
+}
+
 namespace Corvel::Audio::MIDI
 {
 class IMIDITarget;
@@ -182,5 +187,7 @@ const DSP::IConstFilterProductInfo& GetFilterProductInfo(const CAudioPluginInter
                                                          const DSP::CFilterProductInfo& copy);
 // A filter product information with the texts of the internals' product information.
 DSP::CFilterProductInfo CopyProductInfo(const CAudioPluginInternalsBase& internals);
+// What a plug-in core without a filter offers: no channels.
+const DSP::CProcessInfo& NoIOConfigurations();
 
 } // namespace Corvel::Audio::Plugin

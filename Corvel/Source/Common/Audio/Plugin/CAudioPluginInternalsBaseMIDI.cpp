@@ -1,5 +1,7 @@
 #include "Audio/Plugin/CAudioPluginInternalsBase.h"
 
+#include "Audio/MIDI/IMIDICCSetting.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -12,7 +14,6 @@ namespace Corvel::Audio::Plugin
 namespace
 {
 
-constexpr std::int32_t kChannels = 16;
 constexpr std::int32_t kBankSelectMSB = 0;
 constexpr std::int32_t kBankSelectLSB = 32;
 
@@ -53,7 +54,7 @@ void CAudioPluginInternalsBase::ResetLastSentMIDIValues()
 {
     for (std::int32_t j = 0; j < m_OutputCount; ++j)
         m_LastOutputCC[j].store(-1, std::memory_order_relaxed);
-    for (std::int32_t i = 0; i < m_InputCount * kChannels; ++i)
+    for (std::int32_t i = 0; i < m_InputCount * kMIDIChannelCount; ++i)
         m_LastInputCC[i].store(-1, std::memory_order_relaxed);
 }
 
@@ -134,8 +135,8 @@ bool CAudioPluginInternalsBase::HandleMIDIEvent(const MIDI::IConstMIDIEvent& eve
         adapter->BeginCapture();
         adapter->SetValue(parameterValue);
         // What came in is not echoed back on that channel.
-        if (channel >= 1 && channel <= kChannels)
-            m_LastInputCC[i * kChannels + channel - 1].store(
+        if (channel >= 1 && channel <= kMIDIChannelCount)
+            m_LastInputCC[i * kMIDIChannelCount + channel - 1].store(
                 ToSevenBits(NormalizedFromParamValue(info, setting, parameterValue)),
                 std::memory_order_relaxed);
         m_Countdowns[i].store(countdownLength, std::memory_order_relaxed);
@@ -181,18 +182,18 @@ bool CAudioPluginInternalsBase::MakeInputParamCC(std::int32_t index, MIDI::IMIDI
         return false;
     const std::int32_t x =
         ToSevenBits(NormalizedFromParamValue(m_InputParamsInfo.GetAt(index), setting, adapter->GetValue()));
-    std::atomic<std::int32_t>* last = &m_LastInputCC[index * kChannels];
+    std::atomic<std::int32_t>* last = &m_LastInputCC[index * kMIDIChannelCount];
 
     std::int32_t channel = 0;
-    if (settingChannel <= 0 || settingChannel > kChannels)
+    if (settingChannel <= 0 || settingChannel > kMIDIChannelCount)
     {
         std::int32_t slot = callNumber + m_FirstChannelOffset;
-        while (slot < kChannels && last[slot].load(std::memory_order_relaxed) == x)
+        while (slot < kMIDIChannelCount && last[slot].load(std::memory_order_relaxed) == x)
         {
             ++slot;
             ++m_FirstChannelOffset;
         }
-        if (slot >= kChannels)
+        if (slot >= kMIDIChannelCount)
             return false;
         channel = slot + 1;
     }
@@ -225,7 +226,8 @@ bool CAudioPluginInternalsBase::MakeOutputParamCC(std::int32_t index, MIDI::IMID
         return false;
     // "Any channel" sends on the first one.
     const std::int32_t channel = setting.GetChannel();
-    MakeControlChange(event, channel >= 1 && channel <= kChannels ? channel : 1, setting.GetNumber(), x);
+    const std::int32_t sentChannel = channel >= 1 && channel <= kMIDIChannelCount ? channel : 1;
+    MakeControlChange(event, sentChannel, setting.GetNumber(), x);
     return true;
 }
 

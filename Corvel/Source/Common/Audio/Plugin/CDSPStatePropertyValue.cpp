@@ -19,7 +19,7 @@ using DataModel::Objects::IDynamicPropertyValue;
     Runtime::RegisterObjectFactory(CDSPStatePropertyValue::kClassID, IDynamicPropertyValue::kInterfaceID,
                                    &Runtime::TObjectFactory<CDSPStatePropertyValue, IDynamicPropertyValue>::GetInstance());
 
-constexpr const char* kRootName = "Root";
+constexpr const char* kStateRootName = "Root";
 constexpr const char* kDataKey = "data";
 
 bool IsID(const char* given, const char* own) { return given != nullptr && std::strcmp(given, own) == 0; }
@@ -36,7 +36,7 @@ bool PrintDocument(const Serialization::CXmlDataObject& document, std::unique_pt
 
 } // namespace
 
-CDSPStatePropertyValue::CDSPStatePropertyValue() { m_Document.emplace(kRootName, 0); }
+CDSPStatePropertyValue::CDSPStatePropertyValue() { m_Document.emplace(kStateRootName, 0); }
 
 CDSPStatePropertyValue::CDSPStatePropertyValue(const CDSPStatePropertyValue& other)
 {
@@ -114,13 +114,13 @@ bool CDSPStatePropertyValue::DeSerialize(const Serialization::IReadDataStream& s
         return false;
     }
     // Values are kept: a text that does not parse must not cost the current document.
-    Serialization::CXmlDataObject parsed(kRootName, 0);
+    Serialization::CXmlDataObject parsed(kStateRootName, 0);
     if (!parsed.LoadFromString(text.get()))
         return true;
     m_Document.emplace(parsed);
     return true;
 }
 
-void CDSPStatePropertyValue::ClearDocument() { m_Document.emplace(kRootName, 0); }
+void CDSPStatePropertyValue::ClearDocument() { m_Document.emplace(kStateRootName, 0); }
 
 } // namespace Corvel::Audio::Plugin

@@ -15,7 +15,8 @@ namespace {
 
 constexpr const char* kAudioDataInterfaceID = "{629F8BB5-C3C2-4F6E-8C12-F93F8A275F4F}";
 
-[[maybe_unused]] const bool s_Registered = Math::RegisterFunctionClass<CAudioDataCurve, Math::IFunction>();
+[[maybe_unused]] const bool s_CurveClassRegistered =
+    Math::RegisterFunctionClass<CAudioDataCurve, Math::IFunction>();
 
 DSP::IAudioData* AudioDataOf(CAudioDataCurve::SourceHolder* holder)
 {

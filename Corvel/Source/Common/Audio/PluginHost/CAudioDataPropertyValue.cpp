@@ -2,6 +2,7 @@
 
 #include "Audio/DSP/AudioStreamHelpers.h"
 #include "Audio/PluginHost/AudioDataFunctions.h"
+#include "Audio/PluginHost/InterfaceIDMatch.h"
 #include "Runtime/CObjectsFactory.h"
 #include "Runtime/TObjectFactory.h"
 #include "Serialization/IReadDataStream.h"
@@ -16,11 +17,11 @@ namespace {
 
 using DataModel::Objects::IDynamicPropertyValue;
 
-[[maybe_unused]] const bool s_Registered = Runtime::RegisterObjectFactory(
+[[maybe_unused]] const bool s_AudioDataFactoryRegistered = Runtime::RegisterObjectFactory(
     CAudioDataPropertyValue::kClassID, IDynamicPropertyValue::kInterfaceID,
     &Runtime::TObjectFactory<CAudioDataPropertyValue, IDynamicPropertyValue>::GetInstance());
 
-bool IsID(const char* given, const char* own) { return given != nullptr && std::strcmp(given, own) == 0; }
+using PluginHost::IsID;
 
 CAudioDataPropertyValue::Holder* NewHolder(DSP::IAudioData* data)
 {

@@ -39,9 +39,10 @@ bool Register()
     return Runtime::RegisterObjectFactory(C::kClassID, I::kInterfaceID, &Runtime::TObjectFactory<C, I>::GetInstance());
 }
 
-[[maybe_unused]] const bool s_Registered = Register<CAudioFilePropertyLoader, IDynamicPropertyValueLoader>() &&
-                                           Register<CAudioFilePropertyLoaderNoResample, IDynamicPropertyValueLoader>() &&
-                                           Register<CAudioFilePropertySaver, IDynamicPropertyValueSaver>();
+[[maybe_unused]] const bool s_LoadersRegistered =
+    Register<CAudioFilePropertyLoader, IDynamicPropertyValueLoader>() &&
+    Register<CAudioFilePropertyLoaderNoResample, IDynamicPropertyValueLoader>() &&
+    Register<CAudioFilePropertySaver, IDynamicPropertyValueSaver>();
 
 IDynamicPropertyValue* LoadValue(const char* path, bool autoResample)
 {

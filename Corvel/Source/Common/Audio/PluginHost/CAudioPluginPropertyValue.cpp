@@ -4,6 +4,7 @@
 #include "Audio/DSP/IOConfigurationSelection.h"
 #include "Audio/Plugin/Interfaces/IAudioProcessor.h"
 #include "Audio/PluginHost/CAudioPluginWrapper.h"
+#include "Audio/PluginHost/InterfaceIDMatch.h"
 #include "Serialization/IReadDataStream.h"
 #include "Serialization/IWriteDataStream.h"
 
@@ -15,11 +16,6 @@
 namespace Corvel::Audio::PluginHost {
 
 namespace {
-
-bool IsID(const char* given, const char* own)
-{
-    return given != nullptr && std::strcmp(given, own) == 0;
-}
 
 // What the plug-in slot writes into the third field of a processing set-up.
 constexpr std::int32_t kSlotSetupMode = 2;

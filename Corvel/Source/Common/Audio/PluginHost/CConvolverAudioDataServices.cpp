@@ -23,7 +23,7 @@ using DSP::Filters::CConvolverAudioDataView;
 using CValueHolder = Core::MTRefCountItem<IDynamicPropertyValue*, Core::OwnedPtr<IDynamicPropertyValue>>;
 
 // Every convolver of a process that links this layer gets its impulse responses here.
-[[maybe_unused]] const bool s_Registered = [] {
+[[maybe_unused]] const bool s_ServicesInstalled = [] {
     DSP::Filters::CConvolver::SetAudioDataServices(&CConvolverAudioDataServices::GetInstance());
     return true;
 }();

@@ -2,6 +2,7 @@
 
 #include "Audio/PluginHost/AudioDataFunctions.h"
 #include "Audio/PluginHost/CAudioDataPropertyValue.h"
+#include "Audio/PluginHost/InterfaceIDMatch.h"
 #include "Runtime/CObjectsFactory.h"
 #include "Runtime/TObjectFactory.h"
 
@@ -14,11 +15,11 @@ namespace {
 
 using DataModel::Objects::IDynamicPropertyValue;
 
-[[maybe_unused]] const bool s_Registered = Runtime::RegisterObjectFactory(
+[[maybe_unused]] const bool s_DSPAudioDataFactoryRegistered = Runtime::RegisterObjectFactory(
     CDSPAudioDataPropertyValue::kClassID, IDynamicPropertyValue::kInterfaceID,
     &Runtime::TObjectFactory<CDSPAudioDataPropertyValue, IDynamicPropertyValue>::GetInstance());
 
-bool IsID(const char* given, const char* own) { return given != nullptr && std::strcmp(given, own) == 0; }
+using PluginHost::IsID;
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "Audio/VST3Host/CVST3PluginPropertyValue.h"
 
+#include "Audio/PluginHost/InterfaceIDMatch.h"
 #include "Audio/PluginHost/KeptPluginState.h"
 #include "Audio/PluginHost/PluginSlotStreaming.h"
 #include "Audio/PluginHost/RelocatePluginModule.h"
@@ -40,10 +41,7 @@ Core::CCharString Adopt(char* text)
     return text != nullptr ? Core::CCharString(text, true) : Core::CCharString();
 }
 
-bool IsID(const char* given, const char* own)
-{
-    return given != nullptr && std::strcmp(given, own) == 0;
-}
+using PluginHost::IsID;
 
 // How a moved module is looked for.
 struct CModuleSearch

@@ -1,5 +1,6 @@
 #include "Audio/VSTHost/CVSTPluginPropertyValue.h"
 
+#include "Audio/PluginHost/InterfaceIDMatch.h"
 #include "Audio/PluginHost/KeptPluginState.h"
 #include "Audio/PluginHost/PluginSlotStreaming.h"
 #include "Audio/PluginHost/RelocatePluginModule.h"
@@ -48,10 +49,7 @@ Core::CCharString Adopt(char* text)
     return text != nullptr ? Core::CCharString(text, true) : Core::CCharString();
 }
 
-bool IsID(const char* given, const char* own)
-{
-    return given != nullptr && std::strcmp(given, own) == 0;
-}
+using PluginHost::IsID;
 
 // Depth first through plain folders (never links, never ".vst" bundles) for a module
 // file or ".vst" folder that has one of the names or, with a check, that the check accepts.

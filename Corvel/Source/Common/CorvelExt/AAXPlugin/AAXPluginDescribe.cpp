@@ -51,15 +51,6 @@ constexpr AAX_EProperty kEffectProperty309 = 309;
 constexpr AAX_EProperty kComponentProperty60 = 60;
 constexpr AAX_EProperty kAudioSuiteProperty110 = 110;
 
-// Algorithm context fields.
-constexpr AAX_CFieldIndex kMasterBypassField = 0;
-constexpr AAX_CFieldIndex kAlgorithmField = 1;
-constexpr AAX_CFieldIndex kAudioInField = 2;
-constexpr AAX_CFieldIndex kAudioOutField = 3;
-constexpr AAX_CFieldIndex kBufferLengthField = 4;
-constexpr AAX_CFieldIndex kMIDIInField = 5;
-constexpr AAX_CFieldIndex kMIDIOutField = 6;
-constexpr AAX_CFieldIndex kSideChainField = 7;
 constexpr std::uint32_t kAllMIDIChannels = 0xFFFF;
 
 // The first stem-format code that hosts without a stem-format answer do not know.

@@ -7,6 +7,7 @@
 #include "Audio/DSP/CAudioStream.h"
 #include "Audio/MIDI/CMIDIEvent.h"
 #include "Containers/IConstVector.h"
+#include "Platform/AAX/AAX.h"
 
 class AAX_IController;
 class AAX_ITransport;
@@ -40,6 +41,16 @@ struct SAAXPluginAlgoContext
 };
 
 static_assert(sizeof(SAAXPluginAlgoContext) == 8 * sizeof(void*), "one pointer per context field");
+
+// The context's fields by index, as the description declares them and packets address them.
+constexpr AAX_CFieldIndex kMasterBypassField = 0;
+constexpr AAX_CFieldIndex kAlgorithmField = 1;
+constexpr AAX_CFieldIndex kAudioInField = 2;
+constexpr AAX_CFieldIndex kAudioOutField = 3;
+constexpr AAX_CFieldIndex kBufferLengthField = 4;
+constexpr AAX_CFieldIndex kMIDIInField = 5;
+constexpr AAX_CFieldIndex kMIDIOutField = 6;
+constexpr AAX_CFieldIndex kSideChainField = 7;
 
 // The process procedure that the description registers for every component: each
 // context from first up to last whose algorithm field holds an algorithm runs one

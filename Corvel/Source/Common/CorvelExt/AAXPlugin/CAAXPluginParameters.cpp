@@ -30,9 +30,6 @@ namespace
 using Corvel::DataModel::Objects::IConstParamInfo;
 using Corvel::DataModel::Objects::ReadDisplayName;
 
-// The field of the algorithm context that receives this instance's algorithm address.
-constexpr AAX_CFieldIndex kAlgorithmField = 1;
-constexpr AAX_CFieldIndex kBypassField = 0;
 // The "recording" byte of the host's transport-state record.
 constexpr std::uint32_t kRecordingOffset = 9;
 constexpr const char* kStateRoot = "Preset";
@@ -157,7 +154,7 @@ AAX_Result CAAXPluginParameters::EffectInit()
                 FilterParameterIDOnSave(parameter->Identifier());
         }
         if (inputs > 0)
-            mPacketDispatcher.RegisterPacket(AAX_MASTER_BYPASS_ID, kBypassField);
+            mPacketDispatcher.RegisterPacket(AAX_MASTER_BYPASS_ID, kMasterBypassField);
 
         AAX_EStemFormat inputFormat = 0;
         AAX_EStemFormat outputFormat = 0;

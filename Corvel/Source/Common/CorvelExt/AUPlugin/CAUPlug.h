@@ -175,6 +175,9 @@ public:
     void OnParameterInfoTimer();
 
 private:
+    // The bypass parameter bypasses the effect above this value.
+    static constexpr AudioUnitParameterValue kBypassThreshold = 0.5f;
+
     // The construction steps after the base (records a failure as the construction status).
     void Construct();
     // Sets the channel count of an element's format: one frame per packet, byte sizes

@@ -19,7 +19,6 @@ using Corvel::DataModel::Objects::IConstParamInfo;
 using Corvel::DataModel::Objects::ReadDisplayName;
 
 constexpr const char* kOutputPrefix = "OUT:";
-constexpr double kBypassThreshold = 0.5;
 
 
 // Copies the UTF-8 text into the fixed field, cut at a character boundary so that the

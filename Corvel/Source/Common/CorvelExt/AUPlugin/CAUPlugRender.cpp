@@ -21,7 +21,6 @@ namespace
 
 // What the host reads as a tail that never ends, in seconds.
 constexpr Float64 kInfiniteTailSeconds = 86401.0;
-constexpr AudioUnitParameterValue kBypassThreshold = 0.5f;
 
 using Streams = std::vector<DSP::CAudioStream>;
 

@@ -3,21 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "DataModel/GUIWidgets/NearestPixel.h"
 #include "DataModel/GUIWidgets/SampleCountLimit.h"
 #include "DataModel/IParamViewerConfig.h"
 #include "Graphics/IDrawSurface.h"
 #include "Graphics/IDrawTransform.h"
 
 namespace Corvel::DataModel::GUIWidgets {
-
-namespace {
-
-double Nearest(double value)
-{
-    return std::trunc(value + 0.5);
-}
-
-} // namespace
 
 CGUIRulerGraphics::CGUIRulerGraphics(Controls::IParamViewerConfig& config, int orientation)
     : m_Orientation(orientation), m_Config(config), m_TextViewer(&m_Label), m_TextDrawer(m_TextViewer, false)

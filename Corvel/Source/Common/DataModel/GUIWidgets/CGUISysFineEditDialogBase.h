@@ -28,6 +28,9 @@ public:
     void OnDestroy(const GUI::IEvent& event) override;
 
 protected:
+    // The width the subclasses give their field.
+    static constexpr int kFieldWidth = 110;
+
     // The field is the subclass's member; it is only used from creation on.
     CGUISysFineEditDialogBase(GUI::Widgets::CTextEditBoxBase& field, bool beginEditFirst);
 

@@ -6,13 +6,6 @@
 namespace Corvel::DataModel::GUIWidgets
 {
 
-namespace
-{
-
-constexpr int kFieldWidth = 110;
-
-} // namespace
-
 CGUISysParamFineEditDialog::CGUISysParamFineEditDialog(Controls::IParamControl& control)
     : CGUISysFineEditDialogBase(m_Field, false), m_Control(control)
 {

@@ -5,13 +5,6 @@
 namespace Corvel::DataModel::GUIWidgets
 {
 
-namespace
-{
-
-constexpr int kFieldWidth = 110;
-
-} // namespace
-
 CGUISysStringFineEditDialog::CGUISysStringFineEditDialog(Controls::CStringControl& control)
     : CGUISysFineEditDialogBase(m_Field, true), m_Field(&control), m_Control(control)
 {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 
+#include "DataModel/GUIWidgets/NearestPixel.h"
 #include "DataModel/GUIWidgets/SampleCountLimit.h"
 #include "DataModel/IParamViewerConfig.h"
 #include "Graphics/DrawingHelpers.h"
@@ -11,15 +12,6 @@
 #include "Graphics/IDrawSurface.h"
 
 namespace Corvel::DataModel::GUIWidgets {
-
-namespace {
-
-double Nearest(double value)
-{
-    return std::trunc(value + 0.5);
-}
-
-} // namespace
 
 // The positions of one axis as the grid walks them: the main-line step, the origin, the
 // subdivision offsets, and where each walk starts so that positions far outside the

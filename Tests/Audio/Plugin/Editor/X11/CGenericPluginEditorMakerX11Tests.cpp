@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include <X11/Xlib.h>
 #include <gtest/gtest.h>
+#include <X11/Xlib.h>
 
 #include "AppEngine/CSkinParser.h"
 #include "Audio/Plugin/Editor/CGenericPluginEditorMaker.h"

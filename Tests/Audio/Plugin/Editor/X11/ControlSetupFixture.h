@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
-#include <gtest/gtest.h>
 
 #include "AppEngine/FindTypedObject.h"
 #include "Audio/DSP/CFilterProductInfo.h"

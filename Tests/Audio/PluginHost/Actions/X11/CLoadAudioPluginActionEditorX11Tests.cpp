@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <gtest/gtest.h>
 
 #include "Audio/Plugin/Interfaces/IPluginEditor.h"
 #include "Audio/PluginHost/Actions/CLoadAudioPluginAction.h"

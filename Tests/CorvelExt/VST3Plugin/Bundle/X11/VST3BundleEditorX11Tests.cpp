@@ -2,6 +2,8 @@
 // interface: the view embeds in the host's X window, is served by the host's run loop
 // and tells the host of its gestures and its size.
 
+#include <gtest/gtest.h>
+
 #include <X11/Xlib.h>
 
 #include <chrono>
@@ -15,8 +17,6 @@
 #include "Tests/CorvelExt/VST3Plugin/Bundle/BundleTestSupport.h"
 #include "X11/CXvfbServer.h"
 #include "X11/XTestInput.h"
-
-#include <gtest/gtest.h>
 
 namespace Corvel::Test::VST3Host
 {

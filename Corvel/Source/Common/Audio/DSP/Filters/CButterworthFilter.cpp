@@ -42,7 +42,7 @@ std::size_t PublishedCount(std::int32_t maxOrder)
 
 // The gain curves of the biquad filters without their phase curve. Shared by every
 // Butterworth filter; built on first use.
-const CCurveInfos& GetOutputCurveInfos()
+const CCurveInfos& GetButterworthCurveInfos()
 {
     static const CCurveInfos infos = [] {
         CCurveInfos curves = MakeResponseCurvesInfo();
@@ -65,7 +65,7 @@ Core::CCharString MakeSlopeItems(std::int32_t maxOrder)
     return items;
 }
 
-CParamInfos MakeParamsInfo(std::int32_t maxOrder)
+CParamInfos MakeButterworthParamsInfo(std::int32_t maxOrder)
 {
     using DataModel::Objects::CEnumToText;
     using DataModel::Objects::CLogPositionMapper;
@@ -240,8 +240,8 @@ CButterworthFilter::CButterworthFilter(const CSettings& settings)
         m_PublishScratch.resize(m_PublishedDesign.GetCount());
         m_RefreshScratch.resize(m_PublishedDesign.GetCount());
         ReserveResponseSections();
-        SetInputParamsInfo(MakeParamsInfo(m_MaxOrder));
-        SetOutputCurvesInfo(GetOutputCurveInfos());
+        SetInputParamsInfo(MakeButterworthParamsInfo(m_MaxOrder));
+        SetOutputCurvesInfo(GetButterworthCurveInfos());
         BindOutputCurves();
     }
     catch (const std::bad_alloc&)

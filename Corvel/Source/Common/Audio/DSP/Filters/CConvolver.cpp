@@ -61,7 +61,7 @@ constexpr double kCrossfadeRate = 25.0;
 
 std::atomic<const IConvolverAudioDataServices*> g_pAudioDataServices{nullptr};
 
-const CParamInfos& GetParamInfos()
+const CParamInfos& GetConvolverParamInfos()
 {
     static const CParamInfos infos = [] {
         CParamInfos params;
@@ -152,7 +152,7 @@ float FlushToZero(float value)
 // brought back into it, and a NaN reads as the default.
 double GetParam(const CFilterProperties& properties, std::int32_t index)
 {
-    const IConstParamInfo& info = GetParamInfos().GetAt(index);
+    const IConstParamInfo& info = GetConvolverParamInfos().GetAt(index);
     const auto& values = properties.GetParamsValues();
     if (index < values.GetCount())
     {
@@ -299,7 +299,7 @@ CConvolver::CConvolver(std::int32_t maxChannels)
 {
     try
     {
-        SetInputParamsInfo(GetParamInfos());
+        SetInputParamsInfo(GetConvolverParamInfos());
         m_InputCustomPropertiesInfo.GetVector().SetSize(1);
         m_InputCustomPropertiesInfo.GetVector()[0] = GetImpulseResponseInfo();
         m_OutputParamsInfo.GetVector().SetSize(1);

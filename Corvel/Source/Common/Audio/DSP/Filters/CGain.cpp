@@ -28,7 +28,7 @@ CParamInfo MakeFrequencyAxis()
 }
 
 // Shared by every gain filter; built on first use.
-const CCurveInfos& GetOutputCurveInfos()
+const CCurveInfos& GetGainCurveInfos()
 {
     static const CCurveInfos infos = [] {
         CCurveInfos curves;
@@ -72,7 +72,7 @@ CGain::CGain(const CSettings& settings)
                                            new CParamValueToText(settings.format, false, "{value}"), settings.minGain,
                                            settings.maxGain, 0.0);
         SetInputParamsInfo(params);
-        SetOutputCurvesInfo(GetOutputCurveInfos());
+        SetOutputCurvesInfo(GetGainCurveInfos());
         BindOutputCurves();
     }
     catch (const std::bad_alloc&)

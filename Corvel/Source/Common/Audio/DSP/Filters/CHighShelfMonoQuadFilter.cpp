@@ -17,7 +17,7 @@ namespace {
 constexpr double kPi = 3.141592653589793;
 
 // Shared by every first-order high shelf; built on first use.
-const CShelfParamInfos& GetParamsInfo()
+const CShelfParamInfos& GetHighShelfParamsInfo()
 {
     static const CShelfParamInfos infos = MakeShelfParamsInfo();
     return infos;
@@ -37,7 +37,7 @@ CHighShelfMonoQuadFilter::CHighShelfMonoQuadFilter(std::int32_t channels)
 {
     try
     {
-        SetInputParamsInfo(GetParamsInfo());
+        SetInputParamsInfo(GetHighShelfParamsInfo());
     }
     catch (const std::bad_alloc&)
     {

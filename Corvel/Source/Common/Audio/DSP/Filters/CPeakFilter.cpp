@@ -19,7 +19,7 @@ using CParamInfos = CoreUtilities::TDynamicCollection<DataModel::Objects::CParam
 
 constexpr double kTwoPi = 6.283185307179586;
 
-CParamInfos MakeParamsInfo()
+CParamInfos MakePeakParamsInfo()
 {
     using DataModel::Objects::CLogPositionMapper;
     using DataModel::Objects::CParamInfo;
@@ -47,9 +47,9 @@ CParamInfos MakeParamsInfo()
 }
 
 // Shared by every peak filter; built on first use.
-const CParamInfos& GetParamsInfo()
+const CParamInfos& GetPeakParamsInfo()
 {
-    static const CParamInfos infos = MakeParamsInfo();
+    static const CParamInfos infos = MakePeakParamsInfo();
     return infos;
 }
 
@@ -67,7 +67,7 @@ CPeakFilter::CPeakFilter(const CSettings& settings)
 {
     try
     {
-        SetInputParamsInfo(GetParamsInfo());
+        SetInputParamsInfo(GetPeakParamsInfo());
     }
     catch (const std::bad_alloc&)
     {

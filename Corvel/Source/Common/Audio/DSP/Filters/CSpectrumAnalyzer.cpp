@@ -56,7 +56,7 @@ constexpr CParamRange kParamRanges[CSpectrumAnalyzer::kParamCount] = {
 };
 
 // Shared by every analyser; built on first use.
-const CParamInfos& GetParamInfos()
+const CParamInfos& GetAnalyzerParamInfos()
 {
     static const CParamInfos infos = []
     {
@@ -101,7 +101,7 @@ const CFilterProductInfo& GetSpectrumAnalyzerProductInfo()
 
 // Values arrive from hosts and presets: anything outside the description's range is
 // brought back into it, and a NaN reads as the default.
-double GetParam(const Containers::IConstValueVector<double>& values, std::int32_t index)
+double GetAnalyzerParam(const Containers::IConstValueVector<double>& values, std::int32_t index)
 {
     const CParamRange& range = kParamRanges[index];
     if (index >= values.GetCount())
@@ -165,7 +165,7 @@ CSpectrumAnalyzer::CSpectrumAnalyzer(const CSettings& settings)
 
     try
     {
-        SetInputParamsInfo(GetParamInfos());
+        SetInputParamsInfo(GetAnalyzerParamInfos());
         DescribeOutputs();
     }
     catch (const std::bad_alloc&)
@@ -439,7 +439,7 @@ bool CSpectrumAnalyzer::DeriveSettings(const Containers::IConstValueVector<doubl
     if (!(sampleRate > 0.0) || !std::isfinite(sampleRate))
         return false;
 
-    const auto precision = static_cast<std::int32_t>(GetParam(values, kPrecisionParam));
+    const auto precision = static_cast<std::int32_t>(GetAnalyzerParam(values, kPrecisionParam));
     const double base = static_cast<double>(std::int64_t(1) << (precision + 4));
     // Far beyond any real sample rate; only keeps the integer arithmetic defined.
     const double c = std::min(std::trunc(base * sampleRate / kReferenceSampleRate + 0.5), 1073741824.0);
@@ -449,14 +449,14 @@ bool CSpectrumAnalyzer::DeriveSettings(const Containers::IConstValueVector<doubl
         frameSize = 2;
     settings.frameSize = static_cast<std::int32_t>(frameSize);
 
-    const double speed = GetParam(values, kSpeedParam);
+    const double speed = GetAnalyzerParam(values, kSpeedParam);
     const double frames = std::max(1.0, static_cast<double>(frameSize) * (1.0 + 0.095 * speed) / sampleRate);
     settings.frameCount = TruncateToInt32(frames + 0.5);
-    settings.attack = TruncateToInt32(GetParam(values, kAttackParam) * 0.001 * sampleRate);
-    settings.release = TruncateToInt32(GetParam(values, kReleaseParam) * 0.001 * sampleRate);
-    settings.absoluteThreshold = GetParam(values, kAbsThresholdParam);
-    settings.relativeThreshold = GetParam(values, kRelThresholdParam) * 0.01;
-    settings.peakDecay = GetParam(values, kPeakResetParam) / sampleRate;
+    settings.attack = TruncateToInt32(GetAnalyzerParam(values, kAttackParam) * 0.001 * sampleRate);
+    settings.release = TruncateToInt32(GetAnalyzerParam(values, kReleaseParam) * 0.001 * sampleRate);
+    settings.absoluteThreshold = GetAnalyzerParam(values, kAbsThresholdParam);
+    settings.relativeThreshold = GetAnalyzerParam(values, kRelThresholdParam) * 0.01;
+    settings.peakDecay = GetAnalyzerParam(values, kPeakResetParam) / sampleRate;
     return true;
 }
 

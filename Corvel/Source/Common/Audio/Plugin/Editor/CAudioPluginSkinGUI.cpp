@@ -4,6 +4,7 @@
 #include "Audio/MIDI/CConstMIDICCMessageTimerProxy.h"
 #include "Audio/Plugin/CAudioPluginFromCore.h"
 #include "Audio/Plugin/Editor/CGenericPluginEditorMaker.h"
+#include "Audio/Plugin/Editor/SkinGUIHelpers.h"
 #include "Audio/Plugin/IAudioPluginDataPath.h"
 #include "Audio/Plugin/IAudioPluginDefaultSettings.h"
 #include "Audio/Plugin/IAudioPluginModel.h"
@@ -39,11 +40,7 @@ namespace
 using Serialization::IHistoryManager;
 using HistoryAction = DataModel::Objects::TConstAsyncActionWrapper<IHistoryManager>;
 
-// The texts the presets manager hands out are new[] copies.
-Core::CCharString Adopt(char* text)
-{
-    return text != nullptr ? Core::CCharString(text, true) : Core::CCharString();
-}
+using SkinGUIHelpers::Adopt;
 
 } // namespace
 

@@ -5,6 +5,7 @@
 
 #include "AppEngine/GUIActions/DialogProvider.h"
 #include "AppEngine/SkinUI/CGUISkinAboutDialog.h"
+#include "Audio/Plugin/Editor/SkinGUIHelpers.h"
 #include "Audio/Plugin/IAudioPluginDataPath.h"
 #include "Audio/Plugin/IAudioPluginDefaultSettings.h"
 #include "Audio/Plugin/IMIDIController.h"
@@ -53,14 +54,7 @@ struct SDeleteText
 };
 using OwnedText = std::unique_ptr<char, SDeleteText>;
 
-// Whether the path lies inside the folder (byte for byte, after normalising both).
-bool IsInsideFolder(const char* path, const char* folder)
-{
-    if (folder == nullptr || *folder == '\0')
-        return false;
-    Core::CCharString relative(path);
-    return System::MakeRelativePath(relative, folder) && !relative.IsEmpty();
-}
+using SkinGUIHelpers::IsInsideFolder;
 
 } // namespace
 

@@ -7,6 +7,7 @@
 #include "AppEngine/CSkinModelFactory.h"
 #include "AppEngine/ISkinModelExposure.h"
 #include "AppEngine/MessageBoxes.h"
+#include "Audio/Plugin/Editor/SkinGUIHelpers.h"
 #include "Audio/Plugin/IAudioPluginDataPath.h"
 #include "Audio/Plugin/IAudioPluginDefaultSettings.h"
 #include "Audio/Plugin/PluginSkinVariables.h"
@@ -33,23 +34,12 @@ constexpr char kChosenFailedText[] = "Could not load skin. Please choose a valid
 constexpr char kDefaultFailedText[] = "Could not load factory default skin. Please reinstall the software.";
 constexpr char kErrorTitle[] = "Error";
 
-Core::CCharString Adopt(char* text)
-{
-    return text != nullptr ? Core::CCharString(text, true) : Core::CCharString();
-}
+using SkinGUIHelpers::Adopt;
+using SkinGUIHelpers::IsInsideFolder;
 
 bool Exists(const Core::CCharString& path)
 {
     return !path.IsEmpty() && System::FileExists(path.GetString());
-}
-
-// Whether the normalised path lies inside the folder.
-bool IsInsideFolder(const char* path, const char* folder)
-{
-    if (folder == nullptr || folder[0] == '\0')
-        return false;
-    Core::CCharString relative(path);
-    return System::MakeRelativePath(relative, folder) && !relative.IsEmpty();
 }
 
 // The name a skin shows under in the menus: without extension, first letter upper-cased.

@@ -15,12 +15,6 @@
 namespace Corvel::Audio::Plugin
 {
 
-namespace
-{
-constexpr int kLeft = Core::Align::kHAlignLeft;
-constexpr int kMiddle = Core::Align::kVAlignCenter;
-} // namespace
-
 CGeneralSettingsPane::CGeneralSettingsPane(DataModel::CCaptureText* skinFilePath, Core::TIValue<bool>* useGlobalSkin,
                                            RealValue* refreshRate)
     : GUI::CWidgetEventsTarget(GUI::Widgets::CScrollablePane::GetEventsTarget()), m_pSkinFilePath(skinFilePath),
@@ -88,7 +82,7 @@ bool CGeneralSettingsPane::OnCreate(const GUI::IEvent& event)
     if (column == nullptr)
         return true;
     m_pRoot.reset(column);
-    const Layout::CLayoutOptions left = SettingsPane::Aligned(kLeft, kMiddle);
+    const Layout::CLayoutOptions left = SettingsPane::Aligned(SettingsPane::kLeft, SettingsPane::kMiddle);
     const auto newRow = [&](int spacing) {
         auto* row = new (std::nothrow) Layout::CGroupLayoutCell(0, 0, 0, 0, spacing, Layout::kLayoutRow);
         if (row != nullptr)

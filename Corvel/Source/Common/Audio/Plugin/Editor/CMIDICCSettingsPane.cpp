@@ -31,6 +31,11 @@ using DataModel::GUIWidgets::CGUISysParamCheckBox;
 using DataModel::GUIWidgets::CGUISysParamDropDownList;
 using DataModel::GUIWidgets::CGUISysParamTextEditBox;
 using SettingsPane::Aligned;
+using SettingsPane::kCentre;
+using SettingsPane::kLeft;
+using SettingsPane::kMiddle;
+using SettingsPane::kRight;
+using SettingsPane::kTop;
 
 using CMessageField =
     DataModel::TConstCaptureValueWrapper<const IConstMIDICCMessage, IConstParamInfo, CParamInfo, std::int32_t>;
@@ -40,12 +45,6 @@ using CRealField = DataModel::TCaptureValueWrapper<IMIDICCSetting, IConstParamIn
 
 // Whatever the learn switches say, the others go off.
 double MuxZero(DataModel::Objects::MuxValueIterator&) { return 0.0; }
-
-constexpr int kLeft = Core::Align::kHAlignLeft;
-constexpr int kCentre = Core::Align::kHAlignCenter;
-constexpr int kRight = Core::Align::kHAlignRight;
-constexpr int kTop = Core::Align::kVAlignTop;
-constexpr int kMiddle = Core::Align::kVAlignCenter;
 
 } // namespace
 

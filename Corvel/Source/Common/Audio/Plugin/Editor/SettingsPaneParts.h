@@ -8,6 +8,7 @@
 #include "GUI/CLightWidgetAdapter.h"
 #include "Graphics/C2DEmptyGraphics.h"
 #include "Graphics/IFont.h"
+#include "Layout/Align.h"
 #include "Layout/CLayoutOptions.h"
 
 #include <cstdint>
@@ -61,6 +62,13 @@ void ShowWholeNumbers(DataModel::Objects::CParamDataToText& toText);
 
 // Cell options: horizontal and vertical alignment (Layout/Align.h).
 Layout::CLayoutOptions Aligned(int hAlign, int vAlign);
+
+// The alignments under the short names the panes lay their cells out with.
+constexpr int kLeft = Core::Align::kHAlignLeft;
+constexpr int kCentre = Core::Align::kHAlignCenter;
+constexpr int kRight = Core::Align::kHAlignRight;
+constexpr int kTop = Core::Align::kVAlignTop;
+constexpr int kMiddle = Core::Align::kVAlignCenter;
 
 // A page of controls built in code: native controls over a light-widget adapter whose
 // root draws nothing, laid out by a tree of cells. The page owns everything it makes
