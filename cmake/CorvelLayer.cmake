@@ -51,6 +51,45 @@ function(corvel_test_code_options target)
   endif()
 endfunction()
 
+# Unity builds: each layer, suite and benchmark compiles its sources in batches, so the
+# headers they share are parsed and their templates instantiated once a batch instead of
+# once a file. Optimised layer code costs mostly its optimisation, so layers batch fewer
+# files; test code, built unoptimised, is mostly parsing and gains most from large
+# batches. Sources with options of their own stay apart (CMake leaves them out).
+option(CORVEL_UNITY "Compile layers, suites and benchmarks in batches of sources (unity builds)" ON)
+set(CORVEL_UNITY_BATCH 16 CACHE STRING "Sources per unity batch of a layer (0: all in one)")
+if(CORVEL_UNITY_BATCH STREQUAL "0")
+  set(corvel_test_batch_default 0)
+else()
+  set(corvel_test_batch_default 32)
+endif()
+set(CORVEL_UNITY_TEST_BATCH ${corvel_test_batch_default} CACHE STRING
+  "Sources per unity batch of a suite or benchmark (0: all in one)")
+# A batch of test code takes a gigabyte or two to compile: as many at once as memory holds.
+cmake_host_system_information(RESULT corvel_memory_mib QUERY TOTAL_PHYSICAL_MEMORY)
+math(EXPR corvel_test_batch_jobs "${corvel_memory_mib} / 3072")
+if(corvel_test_batch_jobs LESS 1)
+  set(corvel_test_batch_jobs 1)
+endif()
+set_property(GLOBAL APPEND PROPERTY JOB_POOLS corvel_test_batches=${corvel_test_batch_jobs})
+function(corvel_unity target)
+  cmake_parse_arguments(ARG "TEST_CODE" "" "" ${ARGN})
+  if(NOT CORVEL_UNITY)
+    return()
+  endif()
+  # In a batch every source is an included file, so g++ takes each file's own local types
+  # for a header's and warns of every use of them.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
+  if(ARG_TEST_CODE)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${CORVEL_UNITY_TEST_BATCH}
+      JOB_POOL_COMPILE corvel_test_batches)
+  else()
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${CORVEL_UNITY_BATCH})
+  endif()
+endfunction()
+
 # One library per layer. Sources are globbed from the layer's own folder (not its
 # sub-folders, which are layers of their own), so adding a file needs no CMake edit.
 function(corvel_add_layer name dir)
@@ -64,6 +103,7 @@ function(corvel_add_layer name dir)
   list(FILTER cpp INCLUDE REGEX "\\.cpp$")
   if(cpp)
     add_library(${name} STATIC ${sources})
+    corvel_unity(${name})
     set_property(GLOBAL APPEND PROPERTY CORVEL_STATIC_LAYERS ${name})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/Corvel/Source/Common ${CMAKE_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
@@ -104,7 +144,7 @@ endfunction()
 # One GoogleTest executable per layer: every *Tests.cpp of the layer's test folder.
 # BUILD_OPTIMISATION keeps the suite at the build's own flags (see corvel_test_code_options).
 function(corvel_add_test_suite name dir)
-  cmake_parse_arguments(ARG "BUILD_OPTIMISATION" "LABELS" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "BUILD_OPTIMISATION" "LABELS;SHARDS" "LIBS" ${ARGN})
   # The ThreadSanitizer build carries only the suites with threaded code.
   if(CORVEL_TSAN AND NOT name IN_LIST CORVEL_TSAN_SUITES)
     return()
@@ -115,6 +155,7 @@ function(corvel_add_test_suite name dir)
     return()
   endif()
   add_executable(${name} ${sources})
+  corvel_unity(${name} TEST_CODE)
   if(ARG_BUILD_OPTIMISATION)
     corvel_test_code_options(${name} BUILD_OPTIMISATION)
   else()
@@ -140,8 +181,63 @@ function(corvel_add_test_suite name dir)
   endif()
   # The tests' own scratch folder: it exists before any test runs, whichever runs first.
   file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-tmp)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_PREFIX "${name}."
-    PROPERTIES ENVIRONMENT "CORVEL_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp" ${labels})
+  set(shards)
+  if(ARG_SHARDS)
+    set(shards SHARDS ${ARG_SHARDS})
+  endif()
+  corvel_add_suite_tests(${name} ${shards} ${labels})
+endfunction()
+
+# ctest runs a suite's tests in a few processes (GoogleTest shards) instead of one process
+# a test: a start of an executable holding whole layer archives costs more under the
+# sanitizers than most tests take. CORVEL_TEST_PER_PROCESS=ON gives each test a process
+# and a ctest name of its own (<Suite>.<Test>). A suite gets one shard for about every
+# 60 tests of its sources, or SHARDS.
+option(CORVEL_TEST_PER_PROCESS "ctest starts a process of its own for every test" OFF)
+set(CORVEL_SHARD_TIMEOUT 1500 CACHE STRING "Seconds a shard of a suite may take")
+function(corvel_add_suite_tests suite)
+  cmake_parse_arguments(ARG "" "PREFIX;SHARDS" "LABELS;ENVIRONMENT" ${ARGN})
+  set(prefix "${suite}.")
+  if(ARG_PREFIX)
+    set(prefix "${ARG_PREFIX}")
+  endif()
+  set(environment "CORVEL_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp" ${ARG_ENVIRONMENT})
+  set(labels)
+  if(ARG_LABELS)
+    set(labels LABELS ${ARG_LABELS})
+  endif()
+  if(CORVEL_TEST_PER_PROCESS)
+    gtest_discover_tests(${suite} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_PREFIX "${prefix}"
+      PROPERTIES ENVIRONMENT "${environment}" ${labels})
+    return()
+  endif()
+  set(count ${ARG_SHARDS})
+  if(NOT count)
+    get_target_property(sources ${suite} SOURCES)
+    set(tests 0)
+    foreach(source ${sources})
+      if(source MATCHES "Tests\\.cpp$")
+        file(STRINGS ${source} lines REGEX "^(TEST|TEST_F|TEST_P|TYPED_TEST)\\(")
+        list(LENGTH lines found)
+        math(EXPR tests "${tests} + ${found}")
+      endif()
+    endforeach()
+    math(EXPR count "(${tests} + 59) / 60")
+    if(count LESS 1)
+      set(count 1)
+    elseif(count GREATER 8)
+      set(count 8)
+    endif()
+  endif()
+  math(EXPR last "${count} - 1")
+  foreach(index RANGE ${last})
+    set(name "${prefix}shard${index}")
+    add_test(NAME ${name} COMMAND ${suite})
+    # Brief output: a failing shard prints its failures, not every test that passed.
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${CORVEL_SHARD_TIMEOUT}
+      ENVIRONMENT "${environment};GTEST_TOTAL_SHARDS=${count};GTEST_SHARD_INDEX=${index};GTEST_BRIEF=1"
+      ${labels})
+  endforeach()
 endfunction()
 
 function(corvel_add_bench name dir)
@@ -151,6 +247,8 @@ function(corvel_add_bench name dir)
     return()
   endif()
   add_executable(${name} ${sources})
+  corvel_unity(${name} TEST_CODE)
+  set_property(GLOBAL APPEND PROPERTY CORVEL_BENCHMARKS ${name})
   # Yardsticks live in the benchmark's own code: built as the libraries are, never with the
   # test code's lighter flags.
   corvel_test_code_options(${name} BUILD_OPTIMISATION)
