@@ -2,7 +2,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstddef>
+#include <functional>
 #include <thread>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -126,6 +129,64 @@ TEST(CCancellableThreadInvoker, AFailedPostOfTheWrappedInvokerFailsAndReleasesTh
     EXPECT_EQ(destroyed.load(), 1);
     invoker.CancelAll();
     EXPECT_EQ(destroyed.load(), 1);
+}
+
+// A wrapped invoker that runs a step of the test at the moment a command reaches it,
+// then queues the command on a manual invoker or drops it.
+class CSteppingInvoker : public IThreadInvoker
+{
+public:
+    CSteppingInvoker(std::function<void()> step, bool drop)
+        : m_Step(std::move(step))
+        , m_Drop(drop)
+    {
+    }
+    bool Invoke(Core::ICommand* command, int owned) override { return m_Queue.Invoke(command, owned); }
+    bool Post(Core::ICommand* command, int owned) override
+    {
+        m_Step();
+        if (!m_Drop)
+            return m_Queue.Post(command, owned);
+        if (owned == 1)
+            delete command;
+        return false;
+    }
+    bool IsCurrentThread() override { return m_Queue.IsCurrentThread(); }
+    std::size_t Drain() { return m_Queue.Drain(); }
+
+private:
+    std::function<void()> m_Step;
+    bool m_Drop;
+    CManualThreadInvoker m_Queue;
+};
+
+// CancelAll between the command joining the pending list and the wrapped invoker
+// taking or refusing it: the command's own holders keep it alive until Post is done.
+TEST(CCancellableThreadInvoker, CancelAllWhileTheWrappedInvokerTakesThePostLeavesNothingFreedInUse)
+{
+    for (bool drop : {false, true})
+    {
+        std::atomic<int> destroyed{0};
+        std::atomic<int> runs{0};
+        CCancellableThreadInvoker* cancellable = nullptr;
+        int destroyedAtCancel = -1;
+        CSteppingInvoker target(
+            [&] {
+                cancellable->CancelAll();
+                destroyedAtCancel = destroyed.load();
+            },
+            drop);
+        {
+            CCancellableThreadInvoker invoker(&target);
+            cancellable = &invoker;
+            EXPECT_EQ(invoker.Post(new CFunctionCommand([&] { ++runs; }, &destroyed), 1), !drop) << drop;
+            EXPECT_EQ(destroyedAtCancel, 1) << drop;
+            EXPECT_EQ(target.Drain(), drop ? 0u : 1u) << drop;
+            invoker.CancelAll();
+        }
+        EXPECT_EQ(runs.load(), 0) << drop;
+        EXPECT_EQ(destroyed.load(), 1) << drop;
+    }
 }
 
 TEST(CCancellableThreadInvoker, CommandsQueuedWhenTheInvokerIsDestroyedStillRunSafely)

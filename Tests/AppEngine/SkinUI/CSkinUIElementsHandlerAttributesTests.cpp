@@ -3,6 +3,8 @@
 #include "AppEngine/SkinUI/CSkinUIElementsHandler.h"
 #include "Core/CCharString.h"
 #include "DataModel/CCaptureText.h"
+#include "DataModel/GUIWidgets/CPushableImageWidgetGraphics.h"
+#include "DataModel/TValue.h"
 #include "GUI/CLightWidgetAdapter.h"
 #include "GUI/ILightWidgetIterator.h"
 #include "GUI/NativePlatform.h"
@@ -14,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -248,6 +251,57 @@ TEST(CSkinUIElementsHandlerAttributes, TheMouseMaskIsTheMouseMaskFileElseThePict
         EXPECT_EQ(kind, c.kind) << c.attributes.begin()->second << " " << c.attributes.size();
         EXPECT_EQ(name, *c.name != '\0' ? folder.Path(c.name) : std::string());
         EXPECT_EQ(mouse != nullptr, *c.kind != '\0');
+    }
+}
+
+// A picture that cannot be loaded leaves its place empty; the mouse mask loaded for it
+// anyway is destroyed at once, not kept by nobody or freed without its destructor.
+TEST(CSkinUIElementsHandlerAttributes, TheMouseMaskOfAPictureThatCouldNotBeLoadedIsDestroyed)
+{
+    using DataModel::GUIWidgets::CPushableImageWidgetGraphics;
+    struct SCase
+    {
+        const char* name;
+        AttributePairs attributes;
+        // Builds the element from the attributes; nothing it builds keeps a picture after.
+        std::function<void(SAttributesFixture&, const Containers::CNamedAttributes&)> build;
+    };
+    const SCase cases[] = {
+        {"button state",
+         {{"image", "knob.png"}, {"image_disabled", "broken.png"}},
+         [](SAttributesFixture& fixture, const Containers::CNamedAttributes& attributes) {
+             Core::TValue<int> state(1);
+             CPushableImageWidgetGraphics graphics(state);
+             EXPECT_TRUE(fixture.handler.ReadButtonImages(graphics, attributes));
+             // The other four states fall back to the button's own picture.
+             EXPECT_EQ(fixture.resources.alivePictures, 4);
+         }},
+        {"image",
+         {{"image", "broken.png"}},
+         [](SAttributesFixture& fixture, const Containers::CNamedAttributes& attributes) {
+             EXPECT_TRUE(fixture.handler.StartImage(attributes));
+         }},
+        {"group box part",
+         {{"image_top", "broken.png"}},
+         [](SAttributesFixture& fixture, const Containers::CNamedAttributes& attributes) {
+             EXPECT_TRUE(fixture.handler.StartImageGroupBox(attributes));
+         }},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SAttributesFixture fixture;
+        CPictureFolder folder;
+        folder.Add({"knob.png", "broken.png", "broken_mouse_mask.png"});
+        fixture.parser.SetRootPath(folder.Folder().c_str());
+        fixture.resources.unloadableFiles.insert(folder.Path("broken.png"));
+        c.build(fixture, Attributes(c.attributes));
+        bool maskAsked = false;
+        for (const CRecordingResources::SRequest& request : fixture.resources.requests)
+            maskAsked =
+                maskAsked || (request.kind == "mask" && request.name == folder.Path("broken_mouse_mask.png"));
+        EXPECT_TRUE(maskAsked);
+        EXPECT_EQ(fixture.resources.alivePictures, 0);
     }
 }
 

@@ -5,11 +5,17 @@
 #include "AppEngine/SkinUI/ISkinWidget.h"
 #include "Core/CMemMessageLog.h"
 #include "GUI/CWidget.h"
+#include "Tests/AppEngine/SkinUI/RecordingResources.h"
 #include "Tests/Support/CNullSkinWidget.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
+
+#include <unistd.h>
 
 using namespace Corvel;
 using Corvel::AppEngine::CSkinUIFactory;
@@ -72,4 +78,36 @@ TEST(CSkinUIFactory, ALightSkinInABareNativeWidgetGetsATransparentRootAndTheEndU
         widget.SetBackground(nullptr);
         widget.data.Clear();
     }
+}
+
+// A background picture that cannot be loaded gives the colour background; the mouse
+// mask loaded for it anyway is destroyed, not kept by nobody.
+TEST(CSkinUIFactory, TheMouseMaskOfABackgroundPictureThatCouldNotBeLoadedIsDestroyed)
+{
+    const char* tmp = std::getenv("CORVEL_TEST_TMP");
+    const std::filesystem::path folder = std::filesystem::path(tmp != nullptr ? tmp : "/tmp") /
+                                         ("skinui-background-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    for (const char* name : {"broken.png", "broken_mouse_mask.png"})
+        std::ofstream(folder / name) << "x";
+    Corvel::Test::CRecordingResources resources;
+    resources.unloadableFiles.insert((folder / "broken.png").string());
+    {
+        CNativeOnlySkinWidget widget;
+        AppEngine::CSkinParser parser(&widget.log);
+        CSkinUIFactory loader(&widget.log, &parser, &widget, &resources, nullptr);
+        const std::string skin = R"(<SKIN width="30" height="20" background_image=")" +
+                                 (folder / "broken.png").string() + R"("/>)";
+        ASSERT_TRUE(loader.LoadFromString(skin.c_str(), nullptr));
+        bool maskAsked = false;
+        for (const Corvel::Test::CRecordingResources::SRequest& request : resources.requests)
+            maskAsked = maskAsked || (request.kind == "mask" &&
+                                      request.name == (folder / "broken_mouse_mask.png").string());
+        EXPECT_TRUE(maskAsked);
+        EXPECT_NE(widget.background, nullptr);
+        EXPECT_EQ(resources.alivePictures, 0);
+        widget.SetBackground(nullptr);
+        widget.data.Clear();
+    }
+    std::filesystem::remove_all(folder);
 }

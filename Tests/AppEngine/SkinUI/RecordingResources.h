@@ -16,7 +16,21 @@ namespace Corvel::Test
 class CStandInPicture : public Graphics::ISharedImageResource
 {
 public:
-    explicit CStandInPicture(bool transparent) : m_Transparent(transparent) {}
+    // The count, when given, holds the number of stand-ins alive.
+    explicit CStandInPicture(bool transparent, int* alive = nullptr)
+        : m_Transparent(transparent)
+        , m_pAlive(alive)
+    {
+        if (m_pAlive != nullptr)
+            ++*m_pAlive;
+    }
+    ~CStandInPicture() override
+    {
+        if (m_pAlive != nullptr)
+            --*m_pAlive;
+    }
+    CStandInPicture(const CStandInPicture&) = delete;
+    CStandInPicture& operator=(const CStandInPicture&) = delete;
     void Draw(Graphics::IDrawSurface&) override {}
     bool HitTest(const Core::C2DPoint&) override { return true; }
     bool SetOpacity(double) override { return false; }
@@ -28,6 +42,7 @@ public:
 
 private:
     bool m_Transparent;
+    int* m_pAlive;
 };
 
 class CRecordingResources : public GUI::IResourcesManager, public Graphics::IGraphicResourcesManager
@@ -84,13 +99,19 @@ public:
     std::vector<std::string> cursors;
     std::set<std::string> transparentFiles;
     std::set<std::string> loadableCursors;
+    // Files whose pictures cannot be made.
+    std::set<std::string> unloadableFiles;
+    // The pictures handed out and not yet destroyed.
+    int alivePictures = 0;
 
 private:
     Graphics::ISharedImageResource* Make(const char* kind, const char* name, const char* mask, double scale,
                                          bool transparent)
     {
         requests.push_back({kind, name != nullptr ? name : "", mask != nullptr ? mask : "", scale});
-        return new CStandInPicture(transparent);
+        if (name != nullptr && unloadableFiles.count(name) != 0)
+            return nullptr;
+        return new CStandInPicture(transparent, &alivePictures);
     }
 };
 

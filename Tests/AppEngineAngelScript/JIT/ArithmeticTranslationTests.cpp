@@ -10,6 +10,8 @@
 #include <bit>
 #include <climits>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -515,14 +517,28 @@ std::vector<asDWORD> CopyGroup(std::uint8_t convert)
     return code;
 }
 
-// The code without the loads of absolute addresses into r11, whose values move.
-std::vector<std::string> WithoutAddresses(const std::vector<std::string>& text)
+// The expected code with "{k}" standing for the constant in the byte code: an address
+// that fits a 32-bit displacement is addressed directly (a program linked at a fixed
+// address has its heap there), a higher one through r11.
+std::vector<std::string> WithConstantAt(const std::vector<std::string>& text, const void* constant)
 {
-    std::vector<std::string> kept;
-    for (const std::string& line : text)
-        if (line.rfind("movabs r11,", 0) != 0)
-            kept.push_back(line);
-    return kept;
+    const auto address = reinterpret_cast<std::uintptr_t>(constant);
+    char hex[32];
+    std::snprintf(hex, sizeof hex, "0x%llx", static_cast<unsigned long long>(address));
+    const bool direct = address <= 0x7FFFFFFF;
+    std::vector<std::string> expanded;
+    for (std::string line : text)
+    {
+        const std::size_t at = line.find("{k}");
+        if (at != std::string::npos)
+        {
+            if (!direct)
+                expanded.push_back(std::string("movabs r11,") + hex);
+            line.replace(at, 3, direct ? std::string("QWORD PTR ds:") + hex : std::string("QWORD PTR [r11]"));
+        }
+        expanded.push_back(line);
+    }
+    return expanded;
 }
 
 TEST(FloatGroupTranslation, EachGroupIsOneRunOfScalarMovesWithTheVirtualMachinesResult)
@@ -539,15 +555,15 @@ TEST(FloatGroupTranslation, EachGroupIsOneRunOfScalarMovesWithTheVirtualMachines
         std::uint64_t expected;
     } cases[] = {
         {"constant product copied", ConstantGroup(k, as::asBC_MULd, 2, 4),
-         {"movsd xmm0,QWORD PTR [r12-0x8]", "mulsd xmm0,QWORD PTR [r11]", "movsd QWORD PTR [r12-0x10],xmm0",
+         {"movsd xmm0,QWORD PTR [r12-0x8]", "mulsd xmm0,{k}", "movsd QWORD PTR [r12-0x10],xmm0",
           "movsd QWORD PTR [r12-0x18],xmm0"},
          6, DoubleBits(x * k)},
         {"constant quotient, the copy of another variable alone", ConstantGroup(k, as::asBC_DIVd, 2, 2),
-         {"movsd xmm0,QWORD PTR [r12-0x8]", "divsd xmm0,QWORD PTR [r11]", "movsd QWORD PTR [r12-0x10],xmm0",
+         {"movsd xmm0,QWORD PTR [r12-0x8]", "divsd xmm0,{k}", "movsd QWORD PTR [r12-0x10],xmm0",
           "mov rax,QWORD PTR [r12-0x8]", "mov QWORD PTR [r12-0x18],rax"},
          4, DoubleBits(x / k)},
         {"the constant's variable on both sides", ConstantGroup(k, as::asBC_SUBd, 4, 4),
-         {"movsd xmm0,QWORD PTR [r11]", "subsd xmm0,QWORD PTR [r11]", "movsd QWORD PTR [r12-0x10],xmm0",
+         {"movsd xmm0,{k}", "subsd xmm0,{k}", "movsd QWORD PTR [r12-0x10],xmm0",
           "movsd QWORD PTR [r12-0x18],xmm0"},
          6, DoubleBits(k - k)},
         {"float copied and widened", CopyGroup(as::asBC_fTOd),
@@ -562,7 +578,7 @@ TEST(FloatGroupTranslation, EachGroupIsOneRunOfScalarMovesWithTheVirtualMachines
     {
         Corvel::Test::CTranslatedCode translated(c.code);
         ASSERT_TRUE(translated.Ok()) << c.name;
-        EXPECT_EQ(WithoutAddresses(translated.Text()), c.text) << c.name;
+        EXPECT_EQ(translated.Text(), WithConstantAt(c.text, translated.Code() + 1)) << c.name;
         SFrame frame;
         const bool floatInput = (c.code[0] & 0xFF) == as::asBC_CpyVtoV4;
         const bool intInput = c.code.size() > 2 && (c.code[2] & 0xFF) == as::asBC_iTOf;

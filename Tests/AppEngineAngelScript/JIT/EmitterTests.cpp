@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -122,16 +125,66 @@ INSTANTIATE_TEST_SUITE_P(
         EncodingCase{"JumpNear130Ahead", [](Emitter& e) { e.JumpTo(Unconditional, e.WritePosition() + 130); },
                      "E9 7D 00 00 00"},
         EncodingCase{"ConditionalNear1000Ahead", [](Emitter& e) { e.JumpTo(OnEqual, e.WritePosition() + 1000); },
-                     "0F 84 E2 03 00 00"},
-        EncodingCase{"CallFarBelow4GiB",
-                     [](Emitter& e) { e.CallAddress(reinterpret_cast<const void*>(0x1000)); },
-                     "41 BB 00 10 00 00 41 FF D3"},
-        // Far from where heaps and mappings lie (0x5…, 0x6…, 0x7F…): a target within 2 GiB
-        // of the buffer would be called relative.
-        EncodingCase{"CallFarAbove4GiB",
-                     [](Emitter& e) { e.CallAddress(reinterpret_cast<const void*>(0x100000001000ull)); },
-                     "49 BB 00 10 00 00 00 10 00 00 41 FF D3"}),
+                     "0F 84 E2 03 00 00"}),
     [](const testing::TestParamInfo<EncodingCase>& info) { return info.param.name; });
+
+// The bytes of a value, lowest first.
+std::string LittleEndian(std::uint64_t value, int count)
+{
+    Bytes bytes;
+    for (int i = 0; i < count; ++i)
+        bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    return Hex(bytes);
+}
+
+// Of the candidates, the first that a call written at the address cannot reach with a
+// 32-bit displacement; 0 when it reaches them all.
+std::uint64_t OutOfCallReach(std::uint64_t at, std::initializer_list<std::uint64_t> candidates)
+{
+    for (std::uint64_t target : candidates)
+    {
+        const auto d = static_cast<std::int64_t>(target - (at + 5));
+        if (d < INT32_MIN || d > INT32_MAX)
+            return target;
+    }
+    return 0;
+}
+
+// The form of a call follows where the code lies, and this buffer lies below 4 GiB in a
+// program linked at a fixed address whose heap is there, far above in others. Each
+// target is picked from the buffer's real address so that it needs the form it is named for.
+TEST(Emitter, CallAddressIsRelativeWithinReachElseThroughR11ByTheTargetsSize)
+{
+    CBuffer probe;
+    // Every case writes its call at the buffer's start.
+    const auto at = reinterpret_cast<std::uintptr_t>(probe.bytes.data());
+    const std::uint64_t farBelow4GiB = OutOfCallReach(at, {0x1000, 0xFFFFF000});
+    const std::uint64_t farAbove4GiB = OutOfCallReach(at, {0x100000001000ull, 0x300000001000ull});
+    ASSERT_NE(farBelow4GiB, 0u) << std::hex << at;
+    ASSERT_NE(farAbove4GiB, 0u) << std::hex << at;
+    const struct
+    {
+        const char* name;
+        std::uint64_t target;
+        std::string bytes;
+    } cases[] = {
+        {"near ahead", at + 0x1000, "E8 FB 0F 00 00"},
+        {"near behind", at - 0x1000, "E8 FB EF FF FF"},
+        {"at the 32-bit displacement's end", at + 5 + INT32_MAX, "E8 FF FF FF 7F"},
+        {"one past it", at + 6 + INT32_MAX,
+         at + 6 + INT32_MAX <= 0xFFFFFFFFull ? "41 BB " + LittleEndian(at + 6 + INT32_MAX, 4) + " 41 FF D3"
+                                             : "49 BB " + LittleEndian(at + 6 + INT32_MAX, 8) + " 41 FF D3"},
+        {"far below 4 GiB", farBelow4GiB, "41 BB " + LittleEndian(farBelow4GiB, 4) + " 41 FF D3"},
+        {"far above 4 GiB", farAbove4GiB, "49 BB " + LittleEndian(farAbove4GiB, 8) + " 41 FF D3"},
+    };
+    for (const auto& c : cases)
+    {
+        Emitter e(probe.bytes.data(), probe.bytes.size(), 32);
+        e.CallAddress(reinterpret_cast<const void*>(static_cast<std::uintptr_t>(c.target)));
+        EXPECT_FALSE(e.Failed()) << c.name;
+        EXPECT_EQ(Hex(Bytes(probe.bytes.data(), e.WritePosition())), c.bytes) << c.name;
+    }
+}
 
 // The back jumps need their padding: compare only the jump's own bytes.
 TEST(Emitter, JumpBackPicksShortAt126AndNearAt127)

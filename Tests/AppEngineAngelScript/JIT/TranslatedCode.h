@@ -139,6 +139,8 @@ public:
         return registers.programPointer - m_Code.data();
     }
     asDWORD* StackAfter() const { return m_pStackAfter; }
+    // The translated copy of the byte code, whose constants the code may address.
+    const asDWORD* Code() const { return m_Code.data(); }
 
 private:
     std::uint32_t Size(std::uint32_t i) const

@@ -61,9 +61,10 @@ public:
     std::vector<std::string> paths;
 };
 
-class CStrumfoldSkinTest : public ::testing::Test
+// The factory skin loaded as the editor loads it: the objects it names first, then the skin.
+class CStrumfoldSkinLoader
 {
-protected:
+public:
     // The editor's objects the factory skin may name, with what stands in for them.
     enum EStandIn { kAction, kConstString };
     struct SEditorObject
@@ -142,13 +143,18 @@ protected:
 
     DataModel::Objects::CCaptureParam* InputParam(std::int32_t n) const { return m_Inputs.at(n); }
 
-    CRecordedAlerts m_Alerts;
     PluginsFilters::CStrumfold m_Filter;
     AppEngine::CGUISkinWidget m_Widget;
     AppEngine::ISkinModelExposure* m_Required = nullptr;
     std::vector<DataModel::Objects::CCaptureParam*> m_Inputs;
     // The stand-ins by identifier, owned by the skin's model.
     std::map<std::string, const void*> m_EditorObjects;
+};
+
+class CStrumfoldSkinTest : public ::testing::Test, public CStrumfoldSkinLoader
+{
+protected:
+    CRecordedAlerts m_Alerts;
 };
 
 } // namespace Corvel::Test

@@ -125,7 +125,8 @@ private:
     bool m_Attached = false;
     bool m_Cancelled = false;
     bool m_Running = false;
-    std::atomic<std::int32_t> m_References{1};  // the pending list's
+    // Its poster's until Post returns; the wrapper and the pending list hold theirs.
+    std::atomic<std::int32_t> m_References{1};
 };
 
 class CCancellableThreadInvoker::CCancellableCommandWrapper : public virtual Core::ICommand
@@ -178,6 +179,7 @@ bool CCancellableThreadInvoker::Invoke(Core::ICommand* command, int owned)
 bool CCancellableThreadInvoker::Post(Core::ICommand* command, int owned)
 {
     CCancellableCommand* cancellable = nullptr;
+    CCancellableCommandWrapper* wrapper = nullptr;
     if (m_pShared != nullptr && m_pInvoker != nullptr)
     {
         CScopedLock lock(m_pShared->m_Lock);
@@ -185,17 +187,26 @@ bool CCancellableThreadInvoker::Post(Core::ICommand* command, int owned)
         {
             cancellable = new (std::nothrow) CCancellableCommand(m_pShared, command, owned);
             if (cancellable != nullptr)
+                wrapper = new (std::nothrow) CCancellableCommandWrapper(cancellable);
+            // Every holder's reference is taken before the list makes the command
+            // reachable by a CancelAll on another thread.
+            if (wrapper != nullptr)
+            {
+                cancellable->AddRef();
                 cancellable->Attach();
+            }
         }
     }
-    if (cancellable == nullptr)
+    if (wrapper == nullptr)
     {
-        if (owned == 1)
+        // Nothing else refers to the command: it takes an owned one with it.
+        if (cancellable != nullptr)
+            cancellable->Release();
+        else if (owned == 1)
             delete command;
         return false;
     }
-    auto* wrapper = new (std::nothrow) CCancellableCommandWrapper(cancellable);
-    bool posted = wrapper != nullptr && m_pInvoker->Post(wrapper, 1);
+    const bool posted = m_pInvoker->Post(wrapper, 1);
     if (!posted)
     {
         // The wrapped invoker dropped the wrapper: nothing will run it.
@@ -207,6 +218,7 @@ bool CCancellableThreadInvoker::Post(Core::ICommand* command, int owned)
         if (dropListReference)
             cancellable->Release();
     }
+    cancellable->Release();
     return posted;
 }
 

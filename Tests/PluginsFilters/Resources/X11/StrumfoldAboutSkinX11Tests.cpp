@@ -1,5 +1,6 @@
 // The product's About skin in the About window under an X server: titled after the
-// product, showing the product's name, version and copyright from the window's variables,
+// product, showing the product's name, version and copyright and, as the editor names
+// them, the factory skin's name, author and engine version from the window's variables,
 // loading without a report at the editor's scales, and offering its close button the
 // window's CloseWindow action.
 
@@ -49,12 +50,15 @@ namespace {
 class StrumfoldAboutSkinX11 : public CT::CLayerDisplayTest
 {
 protected:
-    static void Describe(AppEngine::CGUISkinAboutDialog& dialog)
+    // As the editor opens it: the skin's name, author and engine version from the skin
+    // widget that holds the factory skin.
+    void Describe(AppEngine::CGUISkinAboutDialog& dialog)
     {
+        const AppEngine::CGUISkinWidget& skin = m_Editor.m_Widget;
         dialog.SetProductInfo(DataModel::Objects::CProductInfo(PluginsFilters::GetFilterProductInfo()));
-        dialog.SetVariable("SKIN_NAME", "Strumfold");
-        dialog.SetVariable("SKIN_AUTHOR", "Ferrand Audio");
-        dialog.SetVariable("SKIN_ENGINE_VERSION", "1.0");
+        dialog.SetVariable("SKIN_NAME", *skin.GetName() != '\0' ? skin.GetName() : "No Name");
+        dialog.SetVariable("SKIN_AUTHOR", *skin.GetAuthor() != '\0' ? skin.GetAuthor() : "Unknown");
+        dialog.SetVariable("SKIN_ENGINE_VERSION", skin.GetEngineVersion());
     }
 
     static std::vector<std::string> Texts(AppEngine::CGUISkinAboutDialog& dialog)
@@ -68,6 +72,7 @@ protected:
     }
 
     CT::CRecordedAlerts m_Alerts;
+    CT::CStrumfoldSkinLoader m_Editor;
 };
 
 bool Holds(const std::vector<std::string>& texts, const std::string& text)
@@ -88,6 +93,7 @@ TEST_F(StrumfoldAboutSkinX11, TheAboutWindowIsTitledAfterTheProductAndShowsItsVe
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.scale);
+        ASSERT_TRUE(m_Editor.Load(CT::StrumfoldResource("Skins/default.xml"), c.scale));
         AppEngine::CGUISkinAboutDialog dialog(path.c_str(), c.scale);
         Describe(dialog);
         ASSERT_TRUE(dialog.CreateWithNativeParent(nullptr));
@@ -98,7 +104,7 @@ TEST_F(StrumfoldAboutSkinX11, TheAboutWindowIsTitledAfterTheProductAndShowsItsVe
 
         const std::vector<std::string> texts = Texts(dialog);
         for (const char* expected : {"Ferrand's Strumfold", "Version 1.31", "Copyright 2019-2026 Ferrand Audio",
-                                     "Skin: Strumfold by Ferrand Audio", "TSKML engine 1.0"})
+                                     "Skin: Strumfold by Ferrand Audio", "TSKML engine 2.7.4"})
             EXPECT_TRUE(Holds(texts, expected)) << expected;
         for (const std::string& text : texts)
             EXPECT_EQ(text.find('$'), std::string::npos) << "a variable left unset: " << text;
@@ -133,5 +139,6 @@ TEST_F(StrumfoldAboutSkinX11, TheAboutWindowIsTitledAfterTheProductAndShowsItsVe
             }
         }
         dialog.DestroyNativeObject();
+        m_Editor.m_Widget.UnloadSkin();
     }
 }

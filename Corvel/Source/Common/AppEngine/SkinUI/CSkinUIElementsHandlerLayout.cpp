@@ -19,6 +19,7 @@
 #include "Graphics/C2DEmptyGraphics.h"
 #include "Graphics/CColorDrawer.h"
 #include "Graphics/CImageGraphics.h"
+#include "Graphics/ISharedImageResource.h"
 #include "Layout/CGroupLayoutCell.h"
 #include "Layout/CTableLayoutCell.h"
 #include "Layout/ELayoutType.h"
@@ -326,6 +327,8 @@ bool CSkinUIElementsHandler::StartImageGroupBox(const Attributes& attributes)
         const CImageWithMask image = LoadImageWithMasks(attributes, components, 2);
         if (image.image != nullptr)
             graphics.SetPartImage(part, image.image, image.mouseMask);
+        else
+            delete image.mouseMask;
     }
     if (Containers::IsAttributeTrue(attributes, "stretch"))
         graphics.SetMiddleMode(Graphics::CImageGraphics::kDrawStretch);

@@ -25,6 +25,7 @@
 #include "Graphics/CImageGraphics.h"
 #include "Graphics/CSVGSourceGraphics.h"
 #include "Graphics/CTextDrawer.h"
+#include "Graphics/ISharedImageResource.h"
 
 #include <memory>
 #include <new>
@@ -221,6 +222,8 @@ bool CSkinUIElementsHandler::StartImage(const Attributes& attributes)
     const CImageWithMask found = LoadImageWithMasks(attributes, kName, 1);
     if (found.image != nullptr)
         image.SetImage(found.image, found.mouseMask);
+    else
+        delete found.mouseMask;
     const bool repeat = IsAttributeTrue(attributes, "repeat");
     int mode = Graphics::CImageGraphics::kDrawNormal;
     if (repeat)

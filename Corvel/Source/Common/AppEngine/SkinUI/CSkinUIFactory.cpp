@@ -300,6 +300,9 @@ bool CSkinUIFactory::ReadBackground(const Attributes& attributes, bool& resizabl
     ISkinUI* skinUI = m_Handler.GetSkinUI();
     static const char* const kImage[] = {"background_image"};
     const CSkinUIElementsHandler::CImageWithMask picture = m_Handler.LoadImageWithMasks(attributes, kImage, 1);
+    // Without its picture a mouse mask has nothing to shape.
+    if (picture.image == nullptr)
+        delete picture.mouseMask;
     const char* color = attributes.GetValue("background_color");
     const bool noColor = color == nullptr || *color == '\0';
     Graphics::I2DGraphics* background = nullptr;

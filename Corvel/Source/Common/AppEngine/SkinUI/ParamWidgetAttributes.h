@@ -6,6 +6,7 @@
 #include "Core/StringHelpers.h"
 #include "DataModel/GUIWidgets/CInactiveWidgetState.h"
 #include "DataModel/GUIWidgets/CPushableWidgetState.h"
+#include "Graphics/ISharedImageResource.h"
 
 #include <cstddef>
 #include <cstdint>
