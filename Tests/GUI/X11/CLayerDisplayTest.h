@@ -12,8 +12,7 @@ class CLayerDisplayTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (!m_Server.Start())
-            GTEST_SKIP() << CXvfbServer::GetSkipMessage();
+        CORVEL_START_XVFB(m_Server);
         m_Server.Export();
         GUI::EnsureActivationPolicy();
         ASSERT_NE(Platform::CX11Display::Get(), nullptr);

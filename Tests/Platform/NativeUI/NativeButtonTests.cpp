@@ -41,8 +41,7 @@ class CNativeButtonTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (!m_Server.Start())
-            GTEST_SKIP() << CXvfbServer::GetSkipMessage();
+        CORVEL_START_XVFB(m_Server);
         m_Server.Export();
         ASSERT_TRUE(CX11Display::Open());
         g_Pressed.clear();
