@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "CEnvironmentScope.h"
 #include "ProcessTempFolder.h"
 #include "X11/CXvfbServer.h"
 
@@ -82,6 +83,35 @@ TEST(CXvfbServer, OnlyAMissingServerProgramSkipsTheTest)
     ASSERT_EQ(results.size(), 1u);
     EXPECT_TRUE(results[0].skipped()) << results[0].message();
     EXPECT_NE(std::string(results[0].message()).find("not installed"), std::string::npos) << results[0].message();
+}
+
+TEST(CXvfbServer, StoppingPutsBackTheDisplayTheServerReplaced)
+{
+    for (const char* before : {":4242", static_cast<const char*>(nullptr)})
+    {
+        SCOPED_TRACE(before != nullptr ? before : "unset");
+        CEnvironmentScope scope("DISPLAY", "");
+        if (before != nullptr)
+            setenv("DISPLAY", before, 1);
+        else
+            unsetenv("DISPLAY");
+        CXvfbServer server;
+        CORVEL_START_XVFB(server);
+        server.Export();
+        ASSERT_NE(std::getenv("DISPLAY"), nullptr);
+        EXPECT_EQ(server.GetDisplayName(), std::getenv("DISPLAY"));
+        server.Stop();
+        const char* after = std::getenv("DISPLAY");
+        if (before != nullptr)
+        {
+            ASSERT_NE(after, nullptr);
+            EXPECT_STREQ(after, before);
+        }
+        else
+        {
+            EXPECT_EQ(after, nullptr) << after;
+        }
+    }
 }
 
 } // namespace

@@ -219,12 +219,30 @@ void CXvfbServer::Stop()
     }
     m_Pid = -1;
     m_DisplayName.clear();
+    // $DISPLAY is the whole process's: a later test must not meet this server's number,
+    // which another suite's server may hold by then.
+    if (m_Exported)
+    {
+        if (m_HadDisplay)
+            setenv("DISPLAY", m_PreviousDisplay.c_str(), 1);
+        else
+            unsetenv("DISPLAY");
+        m_Exported = false;
+    }
 }
 
-void CXvfbServer::Export() const
+void CXvfbServer::Export()
 {
-    if (!m_DisplayName.empty())
-        setenv("DISPLAY", m_DisplayName.c_str(), 1);
+    if (m_DisplayName.empty())
+        return;
+    if (!m_Exported)
+    {
+        const char* previous = std::getenv("DISPLAY");
+        m_HadDisplay = previous != nullptr;
+        m_PreviousDisplay = previous != nullptr ? previous : "";
+        m_Exported = true;
+    }
+    setenv("DISPLAY", m_DisplayName.c_str(), 1);
 }
 
 } // namespace Corvel::Test

@@ -32,14 +32,17 @@ public:
     const std::string& GetFailure() const { return m_Failure; }
     // ":N"
     const std::string& GetDisplayName() const { return m_DisplayName; }
-    // Sets $DISPLAY to this server.
-    void Export() const;
+    // Sets $DISPLAY to this server; Stop puts back the value it replaced.
+    void Export();
 
 private:
     std::string m_Program;
     pid_t m_Pid = -1;
     std::string m_DisplayName;
     std::string m_Failure;
+    bool m_Exported = false;
+    bool m_HadDisplay = false;
+    std::string m_PreviousDisplay;
 };
 
 } // namespace Corvel::Test
