@@ -41,7 +41,7 @@ void PaintCard(CDIBBitmap& bitmap)
 
 TEST(BitmapUtilities, DrawingIntoBitmapsOfEveryDepthLandsInTheirPixels)
 {
-    CorvelTest::CairoTestSurface::Install();
+    const auto maker = CorvelTest::CairoTestSurface::Install();
     CDIBBitmap card(C2DSize(8, 4), 32);
     PaintCard(card);
     EXPECT_EQ(Word(card, 1, 1), 0xFFFF0000u);
@@ -64,7 +64,7 @@ TEST(BitmapUtilities, DrawingIntoBitmapsOfEveryDepthLandsInTheirPixels)
 
 TEST(BitmapUtilities, ResampleMaskAndAlphaFollowTheirArithmetic)
 {
-    CorvelTest::CairoTestSurface::Install();
+    const auto maker = CorvelTest::CairoTestSurface::Install();
     CDIBBitmap card(C2DSize(8, 4), 32);
     PaintCard(card);
 

@@ -144,7 +144,7 @@ TEST(CImageGraphics, NormalModeDrawsThePictureInsideTheClippedAreaAndAnswersFrom
     // Stretched, the picture fills the width; transparency still answers from the sizes.
     graphics.SetStretchHorizontally(true);
     EXPECT_TRUE(graphics.IsTransparent());
-    ScaledCairoSurface::Install();
+    const auto maker = ScaledCairoSurface::Install();
     CairoCanvas canvas(20, 10, 1);
     {
         ScaledCairoSurface drawn(canvas.cairo);
@@ -193,7 +193,7 @@ TEST(CImageGraphics, TileModeTestsPointsModuloThePictureSize)
 
 TEST(CImageGraphics, TileModeRepeatsThePictureLikeACairoPatternAtScalesOneAndTwo)
 {
-    ScaledCairoSurface::Install();
+    const auto maker = ScaledCairoSurface::Install();
     for (double scale : {1.0, 2.0})
     {
         CImageGraphics graphics;
@@ -236,7 +236,7 @@ TEST(CImageGraphics, TileModeRepeatsThePictureLikeACairoPatternAtScalesOneAndTwo
 
 TEST(CImageGraphics, TileCacheFollowsThePictureTheSizeAndTheOpacity)
 {
-    ScaledCairoSurface::Install();
+    const auto maker = ScaledCairoSurface::Install();
     CImageGraphics graphics;
     graphics.SetDrawMode(1);
     graphics.SetSize(C2DSize(8, 4));
@@ -287,7 +287,7 @@ TEST(CImageGraphics, TileCacheFollowsThePictureTheSizeAndTheOpacity)
 
 TEST(CImageGraphics, StretchModeMatchesPlainCairoScalingAtScalesOneAndTwo)
 {
-    ScaledCairoSurface::Install();
+    const auto maker = ScaledCairoSurface::Install();
     for (double scale : {1.0, 2.0})
     {
         ResourceLog log;
@@ -347,7 +347,7 @@ TEST(CImageGraphics, StretchModeHitTestsInPictureCoordinatesAndRedrawsAChangedPi
     EXPECT_EQ(maskLog.hitPoints[0], C2DPoint(8, 5)) << "7.5 rounds away from zero";
     EXPECT_EQ(maskLog.hitPoints[1], C2DPoint(10, 10));
 
-    ScaledCairoSurface::Install();
+    const auto maker = ScaledCairoSurface::Install();
     graphics.SetImage(SolidPicture(10, 10, kRed), nullptr);
     {
         CairoCanvas canvas(20, 40, 1);
@@ -393,7 +393,7 @@ TEST(CImageGraphics, SnappingMovesEdgesOntoDevicePixelsOnlyAtFractionalScales)
 
     // On cairo at 1.5 with all four sides snapped, device column 1 stays untouched and
     // the picture ends at device 17 (16.5 rounded away from zero).
-    ScaledCairoSurface::Install();
+    const auto maker = ScaledCairoSurface::Install();
     for (int sides : {15, 0})
     {
         graphics.SetPixelSnapping(sides);
@@ -445,7 +445,7 @@ TEST(CImageGraphics, SettersRedrawOnlyOnAChangeAndSetImageNever)
 
 TEST(CImageGraphics, OpacityIsKeptInTheCachedModesAndAskedOfThePictureInNormalMode)
 {
-    ScaledCairoSurface::Install();
+    const auto maker = ScaledCairoSurface::Install();
     ResourceLog log;
     CImageGraphics graphics;
     graphics.SetSize(C2DSize(4, 4));

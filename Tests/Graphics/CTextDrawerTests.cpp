@@ -160,7 +160,7 @@ bool Contains(const std::vector<std::string>& calls, const std::string& call)
 class TextDrawing : public ::testing::Test
 {
 protected:
-    void SetUp() override { CairoTextTestSurface::Install(); }
+    const CorvelTest::CDrawSurfaceMakerScope m_Maker = CairoTextTestSurface::Install();
 };
 
 } // namespace

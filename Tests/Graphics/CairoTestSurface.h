@@ -10,6 +10,23 @@
 namespace CorvelTest
 {
 
+// Bitmaps' maker of drawing surfaces is the whole process's: a stand-in installed for a test
+// must not outlive it, or later tests draw through it.
+class CDrawSurfaceMakerScope
+{
+public:
+    explicit CDrawSurfaceMakerScope(Corvel::Graphics::CairoDrawSurfaceMaker maker)
+        : m_Replaced(Corvel::Graphics::SetCairoDrawSurfaceMaker(maker))
+    {
+    }
+    ~CDrawSurfaceMakerScope() { Corvel::Graphics::SetCairoDrawSurfaceMaker(m_Replaced); }
+    CDrawSurfaceMakerScope(const CDrawSurfaceMakerScope&) = delete;
+    CDrawSurfaceMakerScope& operator=(const CDrawSurfaceMakerScope&) = delete;
+
+private:
+    Corvel::Graphics::CairoDrawSurfaceMaker m_Replaced;
+};
+
 // A stand-in for the cairo drawing surface, with just the calls the bitmap code makes
 // (transform, rectangles, clip, bitmap and colour sources, paint, fill). Bitmaps are
 // taken through their native context or, for plain 32-bit memory, their pixels.
@@ -21,7 +38,8 @@ public:
 
     static Corvel::Graphics::IDrawSurface* Make(cairo_t* cairo) { return new CairoTestSurface(cairo); }
     cairo_t* GetCairo() const { return m_Cairo; }
-    static void Install() { Corvel::Graphics::SetCairoDrawSurfaceMaker(&Make); }
+    // Bitmaps make this surface until the scope ends.
+    [[nodiscard]] static CDrawSurfaceMakerScope Install() { return CDrawSurfaceMakerScope(&Make); }
 
     static cairo_surface_t* SurfaceOf(const Corvel::Graphics::IBitmap& bitmap)
     {
