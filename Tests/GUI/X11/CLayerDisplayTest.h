@@ -4,6 +4,7 @@
 
 #include "Platform/NativeUI/X11Display.h"
 #include "X11/CXvfbServer.h"
+#include "X11/LayerLoop.h"
 
 namespace Corvel::Test {
 
@@ -17,7 +18,11 @@ protected:
         GUI::EnsureActivationPolicy();
         ASSERT_NE(Platform::CX11Display::Get(), nullptr);
     }
-    void TearDown() override { Platform::CX11Display::Close(); }
+    void TearDown() override
+    {
+        RunQueuedRequests();
+        Platform::CX11Display::Close();
+    }
 
     CXvfbServer m_Server;
 };

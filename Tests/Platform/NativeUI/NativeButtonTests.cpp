@@ -10,6 +10,7 @@
 #include "Platform/NativeUI/NativeWindow.h"
 #include "Platform/NativeUI/X11Display.h"
 #include "X11/CXvfbServer.h"
+#include "X11/LayerLoop.h"
 
 using namespace NativeUI;
 using Corvel::Platform::CX11Display;
@@ -63,6 +64,7 @@ protected:
             objc_msgSend(m_Window, Sel("release"));
         }
         objc_msgSend(m_Target, Sel("release"));
+        Corvel::Test::RunQueuedRequests();
         CX11Display::Close();
     }
 

@@ -30,6 +30,7 @@ protected:
         NativeUI::NativeUISetBackingScaleOverride(0);
         if (m_Input != nullptr)
             XCloseDisplay(m_Input);
+        RunQueuedRequests();
         Platform::CX11Display::Close();
     }
 
