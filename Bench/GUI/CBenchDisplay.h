@@ -22,7 +22,7 @@ public:
     CBenchDisplay(benchmark::State& state, const char* screen = "1280x800x24")
     {
         if (!m_Server.Start(screen)) {
-            state.SkipWithError(Test::CXvfbServer::GetSkipMessage());
+            state.SkipWithError(m_Server.GetFailure().c_str());
             return;
         }
         m_Server.Export();

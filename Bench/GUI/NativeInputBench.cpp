@@ -76,7 +76,7 @@ void BM_XEventsToViewMethods(benchmark::State& state)
 {
     Test::CXvfbServer server;
     if (!server.Start()) {
-        state.SkipWithError(Test::CXvfbServer::GetSkipMessage());
+        state.SkipWithError(server.GetFailure().c_str());
         return;
     }
     server.Export();

@@ -7,13 +7,13 @@
 namespace Corvel::Bench
 {
 
-// Starts the run's own X server and points $DISPLAY at it; false (the run skipped) when
-// there is none.
+// Starts the run's own X server and points $DISPLAY at it; false (the run skipped with
+// the reason, the server's own message where it could not start) when there is none.
 inline bool StartXvfb(benchmark::State& state, Test::CXvfbServer& server)
 {
     if (!server.Start())
     {
-        state.SkipWithError(Test::CXvfbServer::GetSkipMessage());
+        state.SkipWithError(server.GetFailure().c_str());
         return false;
     }
     server.Export();

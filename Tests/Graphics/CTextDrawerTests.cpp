@@ -146,7 +146,7 @@ std::unique_ptr<CFont> SansFont(int points)
 class TextDrawing : public ::testing::Test
 {
 protected:
-    const CorvelTest::CSurfaceMakerScope m_Maker = CairoTextTestSurface::Install();
+    const CorvelTest::CDrawSurfaceMakerScope m_Maker = CairoTextTestSurface::Install();
 };
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "Platform/CoreGraphics/CoreGraphics.h"
 
 #include "CairoPixels.h"
+#include "CairoTextTestSurface.h"
 #include "GraphicsTestFiles.h"
 
 #include <gtest/gtest.h>
@@ -550,7 +551,6 @@ TEST(CairoDrawSurface, NativeDrawingTakesTheCairoTransformAndClip)
 
 TEST(CairoDrawSurface, BitmapsArePlacedByPatternsSelectorsAndMasks)
 {
-    SetCairoDrawSurfaceMaker(&NewCairoDrawSurface);
     CDIBBitmap picture(C2DSize(4, 4), 32);
     {
         std::unique_ptr<IDrawSurface> onPicture(picture.CreateDrawSurface());
@@ -602,7 +602,6 @@ TEST(CairoDrawSurface, BitmapsArePlacedByPatternsSelectorsAndMasks)
 
 TEST(CairoDrawSurface, BitmapsHandOutThisSurfaceThroughTheMakerHook)
 {
-    SetCairoDrawSurfaceMaker(&NewCairoDrawSurface);
     for (int depth : {32, 16, 8})
     {
         CDIBBitmap bitmap(C2DSize(6, 3), depth);
@@ -614,6 +613,30 @@ TEST(CairoDrawSurface, BitmapsHandOutThisSurfaceThroughTheMakerHook)
         surface.reset();
         EXPECT_EQ(static_cast<const unsigned char*>(bitmap.GetPixels())[0], 0xFF) << depth;
     }
+}
+
+TEST(CairoDrawSurface, AStandInMakerHoldsForItsScopeAndPutsBackTheOneItReplaced)
+{
+    CDIBBitmap bitmap(C2DSize(4, 2), 32);
+    const auto madeBy = [&bitmap] {
+        std::unique_ptr<IDrawSurface> surface(bitmap.CreateDrawSurface());
+        if (dynamic_cast<CorvelTest::CairoTextTestSurface*>(surface.get()) != nullptr)
+            return "text stand-in";
+        if (dynamic_cast<CorvelTest::CairoTestSurface*>(surface.get()) != nullptr)
+            return "stand-in";
+        return dynamic_cast<CairoDrawSurface*>(surface.get()) != nullptr ? "cairo" : "other";
+    };
+    EXPECT_STREQ(madeBy(), "cairo");
+    {
+        const auto outer = CorvelTest::CairoTestSurface::Install();
+        EXPECT_STREQ(madeBy(), "stand-in");
+        {
+            const auto inner = CorvelTest::CairoTextTestSurface::Install();
+            EXPECT_STREQ(madeBy(), "text stand-in");
+        }
+        EXPECT_STREQ(madeBy(), "stand-in");
+    }
+    EXPECT_STREQ(madeBy(), "cairo");
 }
 
 TEST(SaveBitmapAsPNG, WritesWhatWasDrawnAtTheBitmapsSize)

@@ -11,21 +11,21 @@
 namespace CorvelTest
 {
 
-// Bitmaps draw through a stand-in surface while this lives, then through the layer's own
-// cairo surface again, so that the suite's later tests draw for real.
-class CSurfaceMakerScope
+// Bitmaps' maker of drawing surfaces is the whole process's: a stand-in installed for a test
+// must not outlive it, or later tests draw through it.
+class CDrawSurfaceMakerScope
 {
 public:
-    explicit CSurfaceMakerScope(Corvel::Graphics::CairoDrawSurfaceMaker maker)
+    explicit CDrawSurfaceMakerScope(Corvel::Graphics::CairoDrawSurfaceMaker maker)
+        : m_Replaced(Corvel::Graphics::SetCairoDrawSurfaceMaker(maker))
     {
-        Corvel::Graphics::SetCairoDrawSurfaceMaker(maker);
     }
-    ~CSurfaceMakerScope()
-    {
-        Corvel::Graphics::SetCairoDrawSurfaceMaker(&Corvel::Graphics::NewCairoDrawSurface);
-    }
-    CSurfaceMakerScope(const CSurfaceMakerScope&) = delete;
-    CSurfaceMakerScope& operator=(const CSurfaceMakerScope&) = delete;
+    ~CDrawSurfaceMakerScope() { Corvel::Graphics::SetCairoDrawSurfaceMaker(m_Replaced); }
+    CDrawSurfaceMakerScope(const CDrawSurfaceMakerScope&) = delete;
+    CDrawSurfaceMakerScope& operator=(const CDrawSurfaceMakerScope&) = delete;
+
+private:
+    Corvel::Graphics::CairoDrawSurfaceMaker m_Replaced;
 };
 
 // A stand-in for the cairo drawing surface, with just the calls the bitmap code makes
@@ -39,7 +39,8 @@ public:
 
     static Corvel::Graphics::IDrawSurface* Make(cairo_t* cairo) { return new CairoTestSurface(cairo); }
     cairo_t* GetCairo() const { return m_Cairo; }
-    [[nodiscard]] static CSurfaceMakerScope Install() { return CSurfaceMakerScope(&Make); }
+    // Bitmaps make this surface until the scope ends.
+    [[nodiscard]] static CDrawSurfaceMakerScope Install() { return CDrawSurfaceMakerScope(&Make); }
 
     static cairo_surface_t* SurfaceOf(const Corvel::Graphics::IBitmap& bitmap)
     {

@@ -26,7 +26,7 @@ public:
     explicit CairoTextTestSurface(cairo_t* cairo) : CairoTestSurface(cairo), m_FontFacet(*this) {}
 
     static Corvel::Graphics::IDrawSurface* Make(cairo_t* cairo) { return new CairoTextTestSurface(cairo); }
-    [[nodiscard]] static CSurfaceMakerScope Install() { return CSurfaceMakerScope(&Make); }
+    [[nodiscard]] static CDrawSurfaceMakerScope Install() { return CDrawSurfaceMakerScope(&Make); }
 
     // The texts that reached cairo, as given to the surface.
     std::vector<std::string> texts;

@@ -122,7 +122,7 @@ public:
     ~ScaledCairoSurface() override { cairo_destroy(m_Own); }
 
     static Corvel::Graphics::IDrawSurface* Make(cairo_t* cairo) { return new ScaledCairoSurface(cairo); }
-    [[nodiscard]] static CSurfaceMakerScope Install() { return CSurfaceMakerScope(&Make); }
+    [[nodiscard]] static CDrawSurfaceMakerScope Install() { return CDrawSurfaceMakerScope(&Make); }
 
     Corvel::Graphics::IDrawClipping& GetClipping() override { return m_Clipping; }
 

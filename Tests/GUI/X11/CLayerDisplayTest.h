@@ -4,6 +4,7 @@
 
 #include "Platform/NativeUI/X11Display.h"
 #include "X11/CXvfbServer.h"
+#include "X11/LayerLoop.h"
 
 namespace Corvel::Test {
 
@@ -12,13 +13,16 @@ class CLayerDisplayTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (!m_Server.Start())
-            GTEST_SKIP() << CXvfbServer::GetSkipMessage();
+        CORVEL_START_XVFB(m_Server);
         m_Server.Export();
         GUI::EnsureActivationPolicy();
         ASSERT_NE(Platform::CX11Display::Get(), nullptr);
     }
-    void TearDown() override { Platform::CX11Display::Close(); }
+    void TearDown() override
+    {
+        RunQueuedRequests();
+        Platform::CX11Display::Close();
+    }
 
     CXvfbServer m_Server;
 };

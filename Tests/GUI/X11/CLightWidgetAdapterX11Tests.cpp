@@ -248,8 +248,7 @@ TEST_F(CLightWidgetAdapterX11, AtScaleTwoTheWindowShowsTheTreeAsItDrawsOffscreen
 
 TEST_F(CLightWidgetAdapterX11, AnXTestClickOnTheTextGivesItDownUpClickInOrderAndTheFocus)
 {
-    if (!CT::HasXTest(m_Input))
-        GTEST_SKIP() << "no XTest";
+    ASSERT_TRUE(CT::HasXTest(m_Input)) << "the test's Xvfb has no XTest extension";
     BuildTree();
     MakeWindow(2);
     const C2DPoint text = m_Text.GetPosition();

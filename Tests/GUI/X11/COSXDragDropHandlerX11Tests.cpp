@@ -93,8 +93,7 @@ protected:
             return;
         m_Input = XOpenDisplay(m_Server.GetDisplayName().c_str());
         ASSERT_NE(m_Input, nullptr);
-        if (!::Corvel::Test::HasXTest(m_Input))
-            GTEST_SKIP() << "no XTest";
+        ASSERT_TRUE(::Corvel::Test::HasXTest(m_Input)) << "the test's Xvfb has no XTest extension";
         NativeUISetBackingScaleOverride(1);
 
         // X top-left corners (100, 100) and (500, 100), 200 x 200 each.

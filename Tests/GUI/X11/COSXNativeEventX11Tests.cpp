@@ -81,8 +81,7 @@ bool PumpUntil(const std::function<bool()>& done) { return Corvel::Test::PumpLay
 TEST(COSXNativeEventX11, XTestKeysAndWheelReachAViewAsThePlatformsKeyCodesAndCharacters)
 {
     Corvel::Test::CXvfbServer server;
-    if (!server.Start())
-        GTEST_SKIP() << Corvel::Test::CXvfbServer::GetSkipMessage();
+    CORVEL_START_XVFB(server);
     server.Export();
     EnsureActivationPolicy();
     Display* input = XOpenDisplay(server.GetDisplayName().c_str());

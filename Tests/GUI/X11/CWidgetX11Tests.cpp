@@ -206,8 +206,7 @@ TEST_F(CWidgetX11, AnOpaqueWidgetsDirtyAreaIsBlackWhereItsDrawerDrawsNothing)
 
 TEST_F(CWidgetX11, AWidgetInAWindowShowsItsDrawingOnScreenAndTakesAnXTestClickAtItsPoint)
 {
-    if (!::Corvel::Test::HasXTest(m_Input))
-        GTEST_SKIP() << "no XTest";
+    ASSERT_TRUE(::Corvel::Test::HasXTest(m_Input)) << "the test's Xvfb has no XTest extension";
     MakeWindow(100, 100, C2DSize(300, 200), 1);
     ASSERT_NE(m_Window, nullptr);
     CRectsDrawer drawer(true, CColor(255, 255, 255), {{C2DRectangle(20, 20, 100, 50), CColor(255, 0, 0)}});
@@ -226,8 +225,7 @@ TEST_F(CWidgetX11, AWidgetInAWindowShowsItsDrawingOnScreenAndTakesAnXTestClickAt
 
 TEST_F(CWidgetX11, AWidgetUnderAHostWindowsAdoptedViewShowsInItAndTakesAnXTestClick)
 {
-    if (!::Corvel::Test::HasXTest(m_Input))
-        GTEST_SKIP() << "no XTest";
+    ASSERT_TRUE(::Corvel::Test::HasXTest(m_Input)) << "the test's Xvfb has no XTest extension";
     NativeUISetBackingScaleOverride(1);
     // The host's window, on the test's own connection.
     const int screen = DefaultScreen(m_Input);
@@ -265,8 +263,7 @@ TEST_F(CWidgetX11, AWidgetUnderAHostWindowsAdoptedViewShowsInItAndTakesAnXTestCl
 
 TEST_F(CWidgetX11, ThePointerCrossingAWidgetOfAKeyWindowEntersAndLeavesItOnce)
 {
-    if (!::Corvel::Test::HasXTest(m_Input))
-        GTEST_SKIP() << "no XTest";
+    ASSERT_TRUE(::Corvel::Test::HasXTest(m_Input)) << "the test's Xvfb has no XTest extension";
     MakeWindow(100, 100, C2DSize(300, 200), 1);
     ASSERT_NE(m_Window, nullptr);
     CRectsDrawer drawer(true, CColor(0, 128, 0));

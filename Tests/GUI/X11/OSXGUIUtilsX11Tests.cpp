@@ -35,15 +35,13 @@ class OSXGUIUtilsX11 : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (!m_Server.Start())
-            GTEST_SKIP() << ::Corvel::Test::CXvfbServer::GetSkipMessage();
+        CORVEL_START_XVFB(m_Server);
         m_Server.Export();
         GUI::EnsureActivationPolicy();
         ASSERT_NE(CX11Display::Get(), nullptr);
         m_Input = XOpenDisplay(m_Server.GetDisplayName().c_str());
         ASSERT_NE(m_Input, nullptr);
-        if (!::Corvel::Test::HasXTest(m_Input))
-            GTEST_SKIP() << "no XTest";
+        ASSERT_TRUE(::Corvel::Test::HasXTest(m_Input)) << "the test's Xvfb has no XTest extension";
     }
     void TearDown() override
     {

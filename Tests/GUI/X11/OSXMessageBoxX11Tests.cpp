@@ -144,8 +144,7 @@ private:
 TEST(OSXMessageBoxX11, ASaveChangesBoxIsADialogWithInkInEachButtonAndAClickOnCancelGivesTwo)
 {
     ::Corvel::Test::CXvfbServer server;
-    if (!server.Start())
-        GTEST_SKIP() << ::Corvel::Test::CXvfbServer::GetSkipMessage();
+    CORVEL_START_XVFB(server);
     server.Export();
     EnsureActivationPolicy();
     ASSERT_NE(CX11Display::Get(), nullptr);
@@ -180,8 +179,7 @@ TEST(OSXMessageBoxX11, ASaveChangesBoxIsADialogWithInkInEachButtonAndAClickOnCan
 TEST(OSXMessageBoxX11, TheCloseButtonGivesMinusOneAndTheWindowGoes)
 {
     ::Corvel::Test::CXvfbServer server;
-    if (!server.Start())
-        GTEST_SKIP() << ::Corvel::Test::CXvfbServer::GetSkipMessage();
+    CORVEL_START_XVFB(server);
     server.Export();
     EnsureActivationPolicy();
     ASSERT_NE(CX11Display::Get(), nullptr);

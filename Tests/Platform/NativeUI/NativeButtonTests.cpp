@@ -11,6 +11,7 @@
 #include "Platform/NativeUI/NativeWindow.h"
 #include "Platform/NativeUI/X11Display.h"
 #include "X11/CXvfbServer.h"
+#include "X11/LayerLoop.h"
 
 using namespace NativeUI;
 using Corvel::Platform::CX11Display;
@@ -42,8 +43,7 @@ class CNativeButtonTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (!m_Server.Start())
-            GTEST_SKIP() << CXvfbServer::GetSkipMessage();
+        CORVEL_START_XVFB(m_Server);
         m_Server.Export();
         ASSERT_TRUE(CX11Display::Open());
         g_Pressed.clear();
@@ -65,6 +65,7 @@ protected:
             objc_msgSend(m_Window, Sel("release"));
         }
         objc_msgSend(m_Target, Sel("release"));
+        Corvel::Test::RunQueuedRequests();
         CX11Display::Close();
     }
 

@@ -145,7 +145,7 @@ protected:
     {
         g_Requests.clear();
         CLayerInputTest::SetUp();
-        if (IsSkipped())
+        if (IsSkipped() || HasFatalFailure())
             return;
         // The window's top-left corner sits at root (0, 100).
         m_Window = NativeUICreateWindow(NativeUIWindowClass(), CGRect{{0, 500}, {300, 200}}, NSWindowStyleMaskBorderless);

@@ -127,8 +127,7 @@ class X11ClipboardTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (!m_Server.Start())
-            GTEST_SKIP() << ::Corvel::Test::CXvfbServer::GetSkipMessage();
+        CORVEL_START_XVFB(m_Server);
         if (access("/usr/bin/xclip", X_OK) != 0)
             GTEST_SKIP() << "xclip is not installed (scripts/install-deps.sh adds it)";
         m_Server.Export();

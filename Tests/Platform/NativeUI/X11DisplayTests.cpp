@@ -47,8 +47,7 @@ TEST(CX11Display, WithoutADisplayNothingOpens)
 TEST(CX11Display, OpensTheTestsOwnXvfbOnceAndTheLoopWakesOnAnXTestKey)
 {
     ::Corvel::Test::CXvfbServer server;
-    if (!server.Start())
-        GTEST_SKIP() << ::Corvel::Test::CXvfbServer::GetSkipMessage();
+    CORVEL_START_XVFB(server);
     server.Export();
 
     GUI::EnsureActivationPolicy();

@@ -18,20 +18,19 @@ class CLayerInputTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (!m_Server.Start())
-            GTEST_SKIP() << CXvfbServer::GetSkipMessage();
+        CORVEL_START_XVFB(m_Server);
         m_Server.Export();
         ASSERT_TRUE(Platform::CX11Display::Open());
         m_Input = XOpenDisplay(m_Server.GetDisplayName().c_str());
         ASSERT_NE(m_Input, nullptr);
-        if (!HasXTest(m_Input))
-            GTEST_SKIP() << "no XTest";
+        ASSERT_TRUE(HasXTest(m_Input)) << "the test's Xvfb has no XTest extension";
     }
     void TearDown() override
     {
         NativeUI::NativeUISetBackingScaleOverride(0);
         if (m_Input != nullptr)
             XCloseDisplay(m_Input);
+        RunQueuedRequests();
         Platform::CX11Display::Close();
     }
 

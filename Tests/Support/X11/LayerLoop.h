@@ -33,4 +33,14 @@ inline void DrainLayer()
     }
 }
 
+// Runs what the test's windows left queued on the main thread's loop (display passes,
+// main-thread sends), while the test's display is still open: the loop is the process's, and
+// the next test must find it empty. Bounded, for a request that queues itself again.
+inline void RunQueuedRequests()
+{
+    auto& loop = Platform::CX11MainLoop::GetMain().GetRunLoop();
+    for (int round = 0; round < 20 && loop.RunPending(Platform::kRunLoopCommonModes) != 0; ++round) {
+    }
+}
+
 } // namespace Corvel::Test

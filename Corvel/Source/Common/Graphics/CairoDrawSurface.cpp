@@ -1,7 +1,6 @@
 #include "Graphics/CairoDrawSurface.h"
 #include "Graphics/TextHelpers.h"
 
-#include "Graphics/CairoDrawSurfaceMaker.h"
 #include "Graphics/CairoGlue.h"
 #include "Graphics/IBitmap.h"
 #include "Graphics/IFont.h"
@@ -22,9 +21,6 @@ namespace
 {
 
 constexpr double kRadiansPerDegree = G_PI / 180.0;
-
-// Bitmaps made before any test or caller asks get their surfaces from here.
-[[maybe_unused]] const bool g_MakerInstalled = (SetCairoDrawSurfaceMaker(&NewCairoDrawSurface), true);
 
 cairo_pattern_t* CheckedPattern(cairo_pattern_t* pattern)
 {

@@ -243,7 +243,7 @@ private:
     CairoTextBuffer m_Text;
 };
 
-// The maker that bitmaps use for their surfaces (installed when the program is loaded).
+// The maker that bitmaps use for their surfaces unless another is installed.
 IDrawSurface* NewCairoDrawSurface(cairo_t* cairo);
 
 } // namespace Corvel::Graphics

@@ -1,5 +1,7 @@
 #include "Graphics/CairoDrawSurfaceMaker.h"
 
+#include "Graphics/CairoDrawSurface.h"
+
 #include <atomic>
 
 namespace Corvel::Graphics
@@ -7,12 +9,14 @@ namespace Corvel::Graphics
 
 namespace
 {
-std::atomic<CairoDrawSurfaceMaker> g_Maker{nullptr};
+// Named here, where every bitmap's surface is made, so that a program that draws into
+// bitmaps links the cairo drawing surface whether or not it names it itself.
+std::atomic<CairoDrawSurfaceMaker> g_Maker{&NewCairoDrawSurface};
 }
 
-void SetCairoDrawSurfaceMaker(CairoDrawSurfaceMaker maker)
+CairoDrawSurfaceMaker SetCairoDrawSurfaceMaker(CairoDrawSurfaceMaker maker)
 {
-    g_Maker.store(maker);
+    return g_Maker.exchange(maker);
 }
 
 IDrawSurface* MakeCairoDrawSurface(cairo_t* context)

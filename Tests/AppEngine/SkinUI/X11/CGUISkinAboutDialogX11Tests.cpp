@@ -217,11 +217,7 @@ TEST_F(CGUISkinAboutDialogX11, AClickOnAButtonBoundToCloseWindowEndsTheModalRunA
 {
     Display* input = XOpenDisplay(m_Server.GetDisplayName().c_str());
     ASSERT_NE(input, nullptr);
-    if (!CT::HasXTest(input))
-    {
-        XCloseDisplay(input);
-        GTEST_SKIP() << "no XTest";
-    }
+    ASSERT_TRUE(CT::HasXTest(input)) << "the test's Xvfb has no XTest extension";
     WritePicture("button.png", 120, 60);
     // One button as large as the skin, so wherever the layout puts it, (60, 30) is on it.
     const char* const skins[] = {

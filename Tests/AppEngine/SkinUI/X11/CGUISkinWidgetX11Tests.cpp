@@ -435,11 +435,7 @@ TEST_F(CKnobSkinX11, UnderTheServerARealDragTurnsTheKnob)
 {
     Display* input = XOpenDisplay(m_Server.GetDisplayName().c_str());
     ASSERT_NE(input, nullptr);
-    if (!CT::HasXTest(input))
-    {
-        XCloseDisplay(input);
-        GTEST_SKIP() << "no XTest";
-    }
+    ASSERT_TRUE(CT::HasXTest(input)) << "the test's Xvfb has no XTest extension";
     ASSERT_TRUE(m_Widget->LoadSkinFile(m_SkinPath.c_str(), 1.0));
     Open(Core::C2DSize(200, 80));
     ASSERT_NE(Knob(), nullptr);

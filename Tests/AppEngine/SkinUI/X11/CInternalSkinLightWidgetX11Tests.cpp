@@ -89,8 +89,7 @@ TEST_F(CInternalSkinLightWidgetX11, TheWindowShowsTheSkinsBackground)
 
 TEST_F(CInternalSkinLightWidgetX11, AControlClickOrARightClickInTheWindowRunsTheRightClickAction)
 {
-    if (!CT::HasXTest(m_Input))
-        GTEST_SKIP() << "no XTest";
+    ASSERT_TRUE(CT::HasXTest(m_Input)) << "the test's Xvfb has no XTest extension";
     struct Case
     {
         const char* name;

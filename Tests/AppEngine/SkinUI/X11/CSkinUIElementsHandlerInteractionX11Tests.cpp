@@ -35,8 +35,7 @@ protected:
             return;
         m_Input = XOpenDisplay(m_Server.GetDisplayName().c_str());
         ASSERT_NE(m_Input, nullptr);
-        if (!CT::HasXTest(m_Input))
-            GTEST_SKIP() << "no XTest";
+        ASSERT_TRUE(CT::HasXTest(m_Input)) << "the test's Xvfb has no XTest extension";
 
         m_Skin = std::make_unique<CT::SAttributesFixture>();
         m_Skin->Require({"k.key_pressed", "k.key_pressed.characters", "k.mouse_position.x", "k.mouse_position.y",

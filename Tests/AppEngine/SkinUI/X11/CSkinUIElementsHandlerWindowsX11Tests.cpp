@@ -136,8 +136,7 @@ protected:
             return;
         m_Input = XOpenDisplay(m_Server.GetDisplayName().c_str());
         ASSERT_NE(m_Input, nullptr);
-        if (!CT::HasXTest(m_Input))
-            GTEST_SKIP() << "no XTest";
+        ASSERT_TRUE(CT::HasXTest(m_Input)) << "the test's Xvfb has no XTest extension";
         NativeUI::NativeUISetBackingScaleOverride(1);
         m_Root = std::make_unique<CT::CAdapterWindow>(root, Core::C2DSize(400, 200));
         ASSERT_TRUE(m_Root->IsReady());

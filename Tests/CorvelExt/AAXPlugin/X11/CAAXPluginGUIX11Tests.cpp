@@ -134,7 +134,7 @@ protected:
     void SetUp() override
     {
         CLayerInputTest::SetUp();
-        if (IsSkipped())
+        if (IsSkipped() || HasFatalFailure())
             return;
         parameters.editor = &editor;
         gui.reset(static_cast<CAAXPluginGUI*>(CAAXPluginGUI::Create()));

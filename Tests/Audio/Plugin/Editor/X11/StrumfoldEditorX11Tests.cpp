@@ -344,8 +344,7 @@ TEST_F(CStrumfoldEditorX11, PresetSettingsEditedThroughTheServerComeBackWithOneU
     CInputConnection connection(m_Server.GetDisplayName());
     Display* input = connection.display;
     ASSERT_NE(input, nullptr);
-    if (!CT::HasXTest(input))
-        GTEST_SKIP() << "no XTest";
+    ASSERT_TRUE(CT::HasXTest(input)) << "the test's Xvfb has no XTest extension";
     void* parent = NewParent();
     ASSERT_TRUE(m_pEditor->Open(parent));
     CT::DrainLayer();
@@ -480,8 +479,7 @@ TEST_F(CStrumfoldEditorX11, EscapeDiscardsTheCopiesAndEachModeReopensOnItsOwnTab
     CInputConnection connection(m_Server.GetDisplayName());
     Display* input = connection.display;
     ASSERT_NE(input, nullptr);
-    if (!CT::HasXTest(input))
-        GTEST_SKIP() << "no XTest";
+    ASSERT_TRUE(CT::HasXTest(input)) << "the test's Xvfb has no XTest extension";
     ASSERT_TRUE(m_pEditor->Open(NewParent()));
     CT::DrainLayer();
     Core::TIValue<bool>* useGlobalInput = m_pInternals->GetConnections().GetMIDIInputDefault();

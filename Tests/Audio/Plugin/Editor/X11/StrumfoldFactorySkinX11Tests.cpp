@@ -260,8 +260,7 @@ TEST_F(CStrumfoldFactorySkinX11, TheEditorsWindowShowsEachOfTheFourteenControls)
 
 TEST_F(CStrumfoldFactorySkinX11, ARightClickOpensTheMainMenuWhoseAboutShowsTheAboutWindowUntilItsCloseButton)
 {
-    if (!CT::HasXTest(m_Input))
-        GTEST_SKIP() << "no XTest";
+    ASSERT_TRUE(CT::HasXTest(m_Input)) << "the test's Xvfb has no XTest extension";
     Open();
     CT::CMenuAnswer menu(std::string("About"));
     std::string title;
@@ -312,8 +311,7 @@ TEST_F(CStrumfoldFactorySkinX11, ARightClickOpensTheMainMenuWhoseAboutShowsTheAb
 
 TEST_F(CStrumfoldFactorySkinX11, TheNextPresetButtonLoadsTheFactoryFoldersSecondPreset)
 {
-    if (!CT::HasXTest(m_Input))
-        GTEST_SKIP() << "no XTest";
+    ASSERT_TRUE(CT::HasXTest(m_Input)) << "the test's Xvfb has no XTest extension";
     Open();
     ASSERT_EQ(Volume(), kPresets[0].volume);
     // The preset bar's buttons from the left: previous, next, the presets menu.

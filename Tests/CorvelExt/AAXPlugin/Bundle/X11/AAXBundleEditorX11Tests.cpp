@@ -47,8 +47,7 @@ class AAXProductEditorX11 : public AAXProductBundle
 protected:
     void SetUp() override
     {
-        if (!m_Server.Start())
-            GTEST_SKIP() << CXvfbServer::GetSkipMessage();
+        CORVEL_START_XVFB(m_Server);
         // The module opens its own connection to $DISPLAY once it makes a window.
         m_Server.Export();
         AAXProductBundle::SetUp();

@@ -33,8 +33,7 @@ protected:
     void SetUp() override
     {
         CAUBundleTest::SetUp();
-        if (!m_Server.Start())
-            GTEST_SKIP() << CXvfbServer::GetSkipMessage();
+        CORVEL_START_XVFB(m_Server);
         // The bundle opens its own connection to $DISPLAY once it makes a window.
         m_Server.Export();
         m_pDisplay = XOpenDisplay(m_Server.GetDisplayName().c_str());

@@ -71,7 +71,11 @@ protected:
     void SetUp() override
     {
         if (!g_Server->IsRunning())
-            GTEST_SKIP() << CXvfbServer::GetSkipMessage();
+        {
+            if (!g_Server->IsInstalled())
+                GTEST_SKIP() << g_Server->GetFailure();
+            FAIL() << g_Server->GetFailure();
+        }
         ProductBundle::SetUp();
         if (HasFatalFailure())
             return;
@@ -214,8 +218,7 @@ TEST_F(ProductEditorX11, AFrameWithoutRunLoopGetsNoEditor)
 
 TEST_F(ProductEditorX11, TheEditorShowsInTheHostWindowTakesADragAndAsksForItsZoomedSize)
 {
-    if (!HasXTest(m_Input))
-        GTEST_SKIP() << "no XTest";
+    ASSERT_TRUE(HasXTest(m_Input)) << "the test's Xvfb has no XTest extension";
     CPluginInstance& plugin = NewInstance();
     VST3::IPlugView* view = CreateView(plugin);
     ASSERT_NE(view, nullptr);
