@@ -32,6 +32,8 @@ inline std::string StrumfoldResource(const char* relative)
     return std::string(CORVEL_STRUMFOLD_RESOURCES) + "/" + relative;
 }
 
+inline const std::string kDefaultSkin = StrumfoldResource("Skins/default.xml");
+
 class CRecordedAlerts : public AppEngine::IMessageBoxSink
 {
 public:

@@ -37,8 +37,6 @@ using namespace Corvel::Test;
 namespace
 {
 
-const std::string kDefaultSkin = StrumfoldResource("Skins/default.xml");
-
 struct SBox
 {
     int x, y, width, height;

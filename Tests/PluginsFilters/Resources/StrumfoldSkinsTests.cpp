@@ -37,8 +37,6 @@ using DataModel::Objects::IConstParamInfo;
 
 namespace {
 
-const std::string kDefaultSkin = StrumfoldResource("Skins/default.xml");
-
 // The skin's root drawn into a picture of its own size, kept under the tests' folder.
 void SavePicture(AppEngine::CGUISkinWidget& widget, const std::string& name)
 {
