@@ -13,6 +13,7 @@
 #include "Tests/Support/CFakeSkinModel.h"
 #include "Tests/Support/CLambdaCommand.h"
 #include "Tests/Support/CManualThreadInvoker.h"
+#include "Tests/Support/CReturnWatchdog.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -586,15 +587,17 @@ TEST_F(CLoadURLActionTest, DisconnectStopsATransferThatWaitsForTheServer)
     {
         CSilentListener listener(0);
         listener.FillBacklog(c.fill);
-        auto action = MakeAction();
+        // Time-outs of an hour: a Disconnect that waited for one could never return in time.
+        auto action = MakeAction({{"timeout_seconds", "3600"}});
+        action->SetReadTimeoutSeconds(3600);
         status->SetValue(7);
         url->SetValue(("127.0.0.1:" + std::to_string(listener.Port()) + "/").c_str());
         action->Execute();
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        const auto start = std::chrono::steady_clock::now();
-        action->Disconnect();
-        const auto waited = std::chrono::steady_clock::now() - start;
-        EXPECT_LT(waited, std::chrono::seconds(2)) << c.stage << ": the read time-out is 5 s, the connect one 300 s";
+        {
+            Corvel::Test::CReturnWatchdog watchdog(std::string("Disconnect while ") + c.stage, std::chrono::seconds(60));
+            action->Disconnect();
+        }
         EXPECT_FALSE(body->IsCaptured()) << c.stage;
         invoker.Drain();
         EXPECT_EQ(status->GetValue(), 7) << c.stage << ": nothing of the run reaches the model after Disconnect";
