@@ -576,6 +576,23 @@ private:
     std::vector<int> m_Clients;
 };
 
+// A read time-out set longer than the transfer's own is the one waited for: timed from
+// below only, which a crowded machine can only lengthen.
+TEST_F(CLoadURLActionTest, AServerSilentAfterConnectingIsGivenUpAtTheReadTimeOutSet)
+{
+    constexpr int kReadTimeout = CLoadURLTransfer::kReadTimeoutSeconds + 1;
+    CSilentListener listener(0);
+    auto action = MakeAction();
+    action->SetReadTimeoutSeconds(kReadTimeout);
+    Corvel::Test::CEventCounter completions(*action->GetCompletionEvent());
+    url->SetValue(("127.0.0.1:" + std::to_string(listener.Port()) + "/").c_str());
+    const auto started = std::chrono::steady_clock::now();
+    action->Execute();
+    ASSERT_TRUE(WaitForCompletions(completions, 1));
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::seconds(kReadTimeout));
+    EXPECT_EQ(status->GetValue(), 1.0);
+}
+
 TEST_F(CLoadURLActionTest, DisconnectStopsATransferThatWaitsForTheServer)
 {
     const struct
