@@ -238,9 +238,20 @@ public:
 
     // The time the loop's timers are measured against: the steady clock, moved on by
     // what a test has set.
-    CRunLoopTimer::Clock::time_point Now() const { return CRunLoopTimer::Clock::now() + m_ClockOffset; }
+    CRunLoopTimer::Clock::time_point Now() const
+    {
+        return (m_ClockFrozen ? m_FrozenAt : CRunLoopTimer::Clock::now()) + m_ClockOffset;
+    }
     // For tests that need timers due without waiting; on the loop's thread.
     void SetClockOffsetForTesting(CRunLoopTimer::Clock::duration offset) { m_ClockOffset = offset; }
+    // Holds the steady clock at this moment, so that only the offset moves the time
+    // (false lets it run again): a timer is then just short of due for as long as a
+    // test takes. On the loop's thread.
+    void FreezeClockForTesting(bool frozen)
+    {
+        m_ClockFrozen = frozen;
+        m_FrozenAt = CRunLoopTimer::Clock::now();
+    }
 
     // Milliseconds until the next timer of the mode is due, rounded up; -1 for none.
     int GetMillisecondsToNextTimer(unsigned mode) const
@@ -391,6 +402,8 @@ private:
     bool m_Closed = false;
     std::multimap<CRunLoopTimer::Clock::time_point, CRunLoopTimer*> m_Timers;  // loop thread only
     CRunLoopTimer::Clock::duration m_ClockOffset{};                              // loop thread only
+    bool m_ClockFrozen = false;                                                  // loop thread only
+    CRunLoopTimer::Clock::time_point m_FrozenAt{};                               // loop thread only
 };
 
 CRunLoopTimer::~CRunLoopTimer()

@@ -13,6 +13,7 @@
 #include "Tests/Support/CFakeSkinModel.h"
 #include "Tests/Support/CLambdaCommand.h"
 #include "Tests/Support/CManualThreadInvoker.h"
+#include "Tests/Support/CReturnWatchdog.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -578,6 +579,23 @@ private:
     std::vector<int> m_Clients;
 };
 
+// A read time-out set longer than the transfer's own is the one waited for: timed from
+// below only, which a crowded machine can only lengthen.
+TEST_F(CLoadURLActionTest, AServerSilentAfterConnectingIsGivenUpAtTheReadTimeOutSet)
+{
+    constexpr int kReadTimeout = CLoadURLTransfer::kReadTimeoutSeconds + 1;
+    CSilentListener listener(0);
+    auto action = MakeAction();
+    action->SetReadTimeoutSeconds(kReadTimeout);
+    Corvel::Test::CEventCounter completions(*action->GetCompletionEvent());
+    url->SetValue(("127.0.0.1:" + std::to_string(listener.Port()) + "/").c_str());
+    const auto started = std::chrono::steady_clock::now();
+    action->Execute();
+    ASSERT_TRUE(WaitForCompletions(completions, 1));
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::seconds(kReadTimeout));
+    EXPECT_EQ(status->GetValue(), 1.0);
+}
+
 TEST_F(CLoadURLActionTest, DisconnectStopsATransferThatWaitsForTheServer)
 {
     const struct
@@ -589,15 +607,17 @@ TEST_F(CLoadURLActionTest, DisconnectStopsATransferThatWaitsForTheServer)
     {
         CSilentListener listener(0);
         listener.FillBacklog(c.fill);
-        auto action = MakeAction();
+        // Time-outs of an hour: a Disconnect that waited for one could never return in time.
+        auto action = MakeAction({{"timeout_seconds", "3600"}});
+        action->SetReadTimeoutSeconds(3600);
         status->SetValue(7);
         url->SetValue(("127.0.0.1:" + std::to_string(listener.Port()) + "/").c_str());
         action->Execute();
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        const auto start = std::chrono::steady_clock::now();
-        action->Disconnect();
-        const auto waited = std::chrono::steady_clock::now() - start;
-        EXPECT_LT(waited, std::chrono::seconds(2)) << c.stage << ": the read time-out is 5 s, the connect one 300 s";
+        {
+            Corvel::Test::CReturnWatchdog watchdog(std::string("Disconnect while ") + c.stage, std::chrono::seconds(60));
+            action->Disconnect();
+        }
         EXPECT_FALSE(body->IsCaptured()) << c.stage;
         invoker.Drain();
         EXPECT_EQ(status->GetValue(), 7) << c.stage << ": nothing of the run reaches the model after Disconnect";

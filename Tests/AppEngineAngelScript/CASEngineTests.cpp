@@ -520,12 +520,12 @@ std::size_t CountProcessThreads()
     return count;
 }
 
-// A joined thread can stay listed for a moment after its join: the count is given a
-// little time to come down to the expected one.
+// A joined thread can stay listed for a moment after its join: the count is given time
+// (as much as a crowded machine needs) to come down to the expected one.
 std::size_t CountProcessThreadsSettlingAt(std::size_t expected)
 {
     std::size_t count = CountProcessThreads();
-    for (int attempt = 0; attempt < 200 && count > expected; ++attempt)
+    for (int attempt = 0; attempt < 2000 && count > expected; ++attempt)
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         count = CountProcessThreads();

@@ -52,7 +52,10 @@ TEST_P(ScriptTimeBudget, StopsARunThatOutlastsItWithAMessageNamingTheScript)
     const std::vector<std::string> errors = harness.Messages(0);
     ASSERT_FALSE(errors.empty());
     EXPECT_EQ(errors[0].rfind(std::string(kOverrun) + " in " + c.section + "(", 0), 0u) << errors[0];
-    // Each later run gets a budget of its own.
+    // Each later run gets a budget of its own, armed when it starts: the stopped run's
+    // deadline, long past, would stop it at once. The budget is a generous one again, so
+    // that a crowded machine cannot make the short run outlast it.
+    harness.engine.SetScriptTimeBudget(CASEngine::kDefaultScriptTimeBudget);
     EXPECT_TRUE(harness.Check("int n = 0; for (int i = 0; i < 1000; ++i) n += i; return n == 499500;"));
 }
 

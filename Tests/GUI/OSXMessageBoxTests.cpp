@@ -42,6 +42,7 @@ public:
     {
         SetMessageBoxTestHook(nullptr);
         CX11MainLoop::GetMain().GetRunLoop().SetClockOffsetForTesting({});
+        CX11MainLoop::GetMain().GetRunLoop().FreezeClockForTesting(false);
     }
     void MessageBoxShown(CMessageBoxDialog& box) override
     {
@@ -147,6 +148,9 @@ TEST(OSXMessageBox, AFiveSecondDelayClosesTheBoxAfterFiveSecondsWithMinusOne)
     });
     CMessageBoxRequest request = Request({"A", "B"}, 2);
     request.autoCloseDelay = 5;
+    // Held still, the clock moves only as the hook says: 4.9 s stays short of the delay
+    // however long this takes.
+    CX11MainLoop::GetMain().GetRunLoop().FreezeClockForTesting(true);
     EXPECT_EQ(OSXRunMessageBox(request), -1);
     EXPECT_TRUE(openBeforeDelay);
     EXPECT_NE(seen, nullptr);

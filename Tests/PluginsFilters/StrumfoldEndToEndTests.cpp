@@ -27,6 +27,7 @@
 #include <cmath>
 #include <complex>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -347,10 +348,18 @@ TEST_F(StrumfoldEndToEnd, ProcessingAllocatesNothingThroughAutomationModelsMIDIA
     const double models[] = {0.0, 13.0, 27.0};
     std::size_t allocations = 0;
     std::int32_t block = 0;
+    // However slowly the loader runs beside it, the last model's audio goes on until a
+    // whole load, begun after the audio started, has come and gone (a loader that never
+    // gets there is given up after a generous while).
+    const int attemptsBeforeAudio = loads.load() + failedLoads.load();
+    const auto loadRanDuringAudio = [&] { return loads.load() + failedLoads.load() >= attemptsBeforeAudio + 2; };
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     for (const double model : models)
     {
+        const bool last = model == models[std::size(models) - 1];
         host.Set(CStrumfold::kPickupTo, model);
-        for (std::int32_t i = 0; i < 24; ++i, ++block)
+        for (std::int32_t i = 0;
+             i < 24 || (last && !loadRanDuringAudio() && std::chrono::steady_clock::now() < giveUp); ++i, ++block)
         {
             // Automation on every block: a ramp for each moving parameter.
             host.Set(CStrumfold::kGain, -6.0 + 0.5 * (block % 24));
@@ -375,7 +384,8 @@ TEST_F(StrumfoldEndToEnd, ProcessingAllocatesNothingThroughAutomationModelsMIDIA
     stop.store(true);
     loader.join();
     EXPECT_EQ(allocations, 0u);
-    EXPECT_GT(loads.load(), 0) << "the preset loads ran while audio ran";
+    EXPECT_TRUE(loadRanDuringAudio()) << "the preset loads ran while audio ran";
+    EXPECT_GT(loads.load(), 0);
     EXPECT_EQ(failedLoads.load(), 0);
     for (std::int32_t t = 0; t < kBlock; ++t)
         ASSERT_TRUE(std::isfinite(host.Out(0, t))) << t;

@@ -16,7 +16,6 @@
 #include "System/CEvent.h"
 #include "System/CMessageLoop.h"
 #include "System/CMessageLoopThread.h"
-#include "System/CMonotonicClock.h"
 #include "System/CTimerSerializer.h"
 #include "Tests/Support/CManualClock.h"
 #include "Tests/Support/CMessageLoopProbe.h"
@@ -201,48 +200,75 @@ TEST(CMessageLoop, NullCommandsAreRefused)
     Settle(loop);
 }
 
-// The machine's clock, counting the waits a loop asks of it.
-class CCountingClock : public IMonotonicClock
+// A clock whose sleeps take exactly the time asked for, so a loop's ticks land on
+// their deadlines whatever the machine is doing. Every wait moves it on (a pass that
+// only polls costs a microsecond), and is counted; an untimed wait sleeps on the event.
+class CExactSleepClock : public IMonotonicClock
 {
 public:
-    std::uint64_t GetTime() override { return CMonotonicClock::GetInstance().GetTime(); }
+    static constexpr std::uint64_t kPassNs = 1000;
+
+    explicit CExactSleepClock(std::uint64_t startNs) : m_Now(startNs) {}
+
+    std::uint64_t GetTime() override { return m_Now.load(); }
+    void Spend(std::uint64_t ns) { m_Now += ns; }
     void GetTimebase(std::uint32_t& numerator, std::uint32_t& denominator) override
     {
-        CMonotonicClock::GetInstance().GetTimebase(numerator, denominator);
+        numerator = 1;
+        denominator = 1;
     }
     void Wait(CWaitableEvent& wake, std::int32_t ms) override
     {
+        if (ms < 0)
+        {
+            wake.Wait(-1);
+            return;
+        }
         ++waits;
-        CMonotonicClock::GetInstance().Wait(wake, ms);
+        m_Now += ms > 0 ? static_cast<std::uint64_t>(ms) * 1000000u : kPassNs;
     }
-    bool WaitFinely(CWaitableEvent& wake, std::uint64_t units) override
+    bool WaitFinely(CWaitableEvent&, std::uint64_t units) override
     {
         ++waits;
-        return CMonotonicClock::GetInstance().WaitFinely(wake, units);
+        m_Now += units;
+        return true;
     }
 
     std::atomic<int> waits{0};
+
+private:
+    std::atomic<std::uint64_t> m_Now;
 };
 
 TEST(CMessageLoop, IdleTimerLoopSleepsToEachDeadlineInsteadOfPollingTheLastMillisecond)
 {
     constexpr int kPeriodMs = 3;
     constexpr std::size_t kTicks = 20;
-    CCountingClock clock;
+    CExactSleepClock clock(1000000000u);
     CMessageLoopThread loop(&clock);
-    CRunLog log;
-    CFunctionCommand tick([&] { log.Record(clock.GetTime()); });
+    CRunLog starts;
+    CRunLog waits;
+    // Each tick works for a quarter of a millisecond: a loop that sleeps whole
+    // milliseconds has a fraction of one left before every deadline.
+    CFunctionCommand tick([&] {
+        waits.Record(static_cast<std::uint64_t>(clock.waits.load()));
+        starts.Record(clock.GetTime());
+        clock.Spend(250000);
+    });
     loop.AddTimer(kPeriodMs, &tick);
-    const std::vector<std::uint64_t> starts = log.WaitForCount(kTicks);
+    const std::vector<std::uint64_t> startTimes = starts.WaitForCount(kTicks);
     loop.RemoveTimer(&tick, false);
-    const int waits = clock.waits.load();
-    // Per tick: the sleep to its deadline and the pass that takes it (and a wake-up
-    // to spare); polling through the last millisecond takes hundreds.
-    EXPECT_LE(waits, static_cast<int>(3 * kTicks));
-    // A period runs from the start of the previous tick, a little before its record.
-    constexpr std::uint64_t kRecordSlackNs = 100000;
+    const std::vector<std::uint64_t> waitCounts = waits.WaitForCount(kTicks);
     for (std::size_t i = 1; i < kTicks; ++i)
-        EXPECT_GE(starts[i] - starts[i - 1], kPeriodMs * 1000000u - kRecordSlackNs) << "tick " << i << " came early";
+    {
+        // One sleep to the deadline and the pass that takes the tick; polling through the
+        // last millisecond takes hundreds of passes.
+        EXPECT_EQ(waitCounts[i] - waitCounts[i - 1], 2u) << "tick " << i;
+        // A period runs from the start of the previous tick: the next one starts at its
+        // deadline, after that one pass.
+        EXPECT_EQ(startTimes[i] - startTimes[i - 1], kPeriodMs * 1000000u + CExactSleepClock::kPassNs)
+            << "tick " << i;
+    }
 }
 
 TEST(CMessageLoop, TimerOf100msWhoseCommandTakes30msStartsEvery100ms)

@@ -53,29 +53,21 @@ TEST(CWaitableEvent, EachSetReleasesOneOfTwoWaiters)
     EXPECT_FALSE(CEventProbe::IsSet(event));
 }
 
-// A Set that ends a timed wait stays pending for the next Wait. A Set that lands
-// before the wait has begun is consumed on entry instead, so a few rounds give
-// the waiter time to be inside its wait.
+// A Set that ends a timed wait stays pending for the next Wait. The setter waits
+// until the waiter is inside its wait: a Set before that is consumed on entry.
 TEST(CWaitableEvent, SetThatEndsATimedWaitStaysPending)
 {
-    bool sawPending = false;
-    for (int round = 0; round < 5 && !sawPending; ++round)
-    {
-        CWaitableEvent event(false);
-        std::thread setter([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(30));
-            event.Set();
-        });
-        EXPECT_TRUE(event.Wait(60000));
-        setter.join();
-        sawPending = CEventProbe::IsSet(event);
-        if (sawPending)
-        {
-            EXPECT_TRUE(event.Wait(-1));
-            EXPECT_FALSE(CEventProbe::IsSet(event));
-        }
-    }
-    EXPECT_TRUE(sawPending);
+    CWaitableEvent event(false);
+    std::thread setter([&] {
+        while (!CEventProbe::HasWaiter(event))
+            std::this_thread::yield();
+        event.Set();
+    });
+    EXPECT_TRUE(event.Wait(60000));
+    setter.join();
+    EXPECT_TRUE(CEventProbe::IsSet(event));
+    EXPECT_TRUE(event.Wait(-1));
+    EXPECT_FALSE(CEventProbe::IsSet(event));
 }
 
 TEST(CWaitableEvent, SpuriousWakeUpNeitherReleasesNorConsumes)

@@ -381,8 +381,10 @@ TEST(CWorkerThreadsPool, TriggeringNeverWaitsForWorkersGoingToSleep)
         const rusage before = usage();
         tasks[static_cast<std::size_t>(round % 4)]->Trigger();
         const rusage after = usage();
-        // A page read back from disk on a crowded machine sleeps too, but not on a worker.
-        if (after.ru_majflt == before.ru_majflt)
+        // A page fault may sleep too on a crowded machine (a page read back from disk, or
+        // one the kernel is reclaiming or moving), but not on a worker: a switch only
+        // counts in a span without a fault.
+        if (after.ru_majflt == before.ru_majflt && after.ru_minflt == before.ru_minflt)
             waits += after.ru_nvcsw - before.ru_nvcsw;
     }
 #if defined(__SANITIZE_THREAD__)

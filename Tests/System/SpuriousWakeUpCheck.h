@@ -24,6 +24,9 @@ void ExpectSpuriousWakeUpsIgnored()
             event.Wait(ms);
             returned = true;
         });
+        // Wakes sent before the waiter is inside its wait would prove nothing.
+        while (!CEventProbe::HasWaiter(event))
+            std::this_thread::yield();
         for (int i = 0; i < 10; ++i)
         {
             CEventProbe::SpuriousWake(event);

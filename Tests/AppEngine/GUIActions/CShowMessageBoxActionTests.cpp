@@ -108,6 +108,8 @@ TEST(CShowMessageBoxAction, AtItsTimeOutTheBoxReportsTheCloseButtonAndRunsItsAct
             openAt4s = !box.IsDone();
             CMessageBoxAnswers::SetClock(5.0);
         });
+        // 4.9 s stays short of the time-out however long the box takes to come up.
+        CMessageBoxAnswers::FreezeClock();
         skin.Run("box");
         EXPECT_TRUE(openAt4s);
         EXPECT_EQ(skin.Value("pressed"), c.pressed);

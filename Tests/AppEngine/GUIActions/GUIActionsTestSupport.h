@@ -171,6 +171,7 @@ public:
     {
         GUI::Private::SetMessageBoxTestHook(nullptr);
         Platform::CX11MainLoop::GetMain().GetRunLoop().SetClockOffsetForTesting({});
+        Platform::CX11MainLoop::GetMain().GetRunLoop().FreezeClockForTesting(false);
     }
     void MessageBoxShown(GUI::Private::CMessageBoxDialog& box) override
     {
@@ -180,6 +181,8 @@ public:
         boxes.push_back(seen);
         m_Answer(box);
     }
+    // Holds the main loop's clock still, so that only SetClock moves it.
+    static void FreezeClock() { Platform::CX11MainLoop::GetMain().GetRunLoop().FreezeClockForTesting(true); }
     // The main loop's timers see this much time gone by.
     static void SetClock(double seconds)
     {

@@ -195,6 +195,8 @@ public:
     CNativeCounts(const CNativeCounts&) = delete;
     CNativeCounts& operator=(const CNativeCounts&) = delete;
     std::uint64_t operator[](std::size_t opcode) const { return m_Counts[opcode]; }
+    // Read while native code counts on another thread.
+    std::uint64_t Load(std::size_t opcode) const { return __atomic_load_n(&m_Counts[opcode], __ATOMIC_RELAXED); }
 
 private:
     std::array<std::uint64_t, 256> m_Counts{};

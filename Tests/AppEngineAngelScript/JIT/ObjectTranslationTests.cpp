@@ -533,8 +533,13 @@ TEST(ObjectTranslation, AbortFromAnotherThreadEndsAnEmptyNativeLoop)
     as::asIScriptEngine* engine = oracle.Engine(true);
     as::asIScriptContext* context = engine->CreateContext();
     context->Prepare(engine->GetModule("oracle")->GetFunctionByDecl("void spin()"));
+    // The abort comes once the loop has gone round natively (an abort before the run
+    // starts would be lost with the preparation); a loop that never gets there is still
+    // ended after a generous while, to fail below instead of hanging.
     std::thread aborter([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (native.Load(as::asBC_SUSPEND) < 2 && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::yield();
         context->Abort();
     });
     EXPECT_EQ(context->Execute(), as::asEXECUTION_ABORTED);

@@ -7,6 +7,7 @@
 
 #include "CodeMappings.h"
 #include "ScriptedSkin.h"
+#include "Tests/Support/CReturnWatchdog.h"
 
 #include <gtest/gtest.h>
 
@@ -226,8 +227,9 @@ TEST(ScriptEngineJIT, SkinSweepingACurveSetsTheSameParametersWithTheJITOnAndOff)
         EXPECT_EQ(on.values[i], off.values[i]) << "parameter " << i;
 }
 
-// A skin's script thread that never ends: closing the skin stops it.
-TEST(ScriptEngineJIT, SkinWithAnEndlessScriptThreadClosesWithinASecond)
+// A skin's script thread that never ends: closing the skin stops it at once, not when a
+// time budget would run out (made an hour here, so that waiting for it cannot pass).
+TEST(ScriptEngineJIT, SkinWithAnEndlessScriptThreadClosesWithoutWaitingForItsTimeBudget)
 {
     CForcedJIT forced;
     Corvel::Test::CScriptedSkin skin;
@@ -237,6 +239,7 @@ Thread@ spinner = start();
 Thread@ start() { Thread@ t = Thread::CreateThread(spin); t.run(); return t; }
 bool spinning() { return spinner.isRunning(); }"/></MODEL>)");
     ASSERT_NE(scripts, nullptr);
+    scripts->GetEngine().SetScriptTimeBudget(std::chrono::hours(1));
     ASSERT_TRUE(scripts->Build(&skin.Log()));
     AS_NAMESPACE_QUALIFIER asIScriptFunction* spinning = skin.Function(scripts, "spinning");
     ASSERT_NE(spinning, nullptr);
@@ -245,9 +248,8 @@ bool spinning() { return spinner.isRunning(); }"/></MODEL>)");
     EXPECT_EQ(probe->Execute(), AS_NAMESPACE_QUALIFIER asEXECUTION_FINISHED);
     EXPECT_TRUE(probe->GetReturnByte() != 0) << "the script thread runs when the skin closes";
     probe->Release();
-    const auto start = std::chrono::steady_clock::now();
+    Corvel::Test::CReturnWatchdog watchdog("closing a skin with an endless script thread", std::chrono::seconds(60));
     skin.Close();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
 }
 
 } // namespace

@@ -284,6 +284,29 @@ TEST(TranslateStack, RarelyEmittedInstructionsRunAsTheVirtualMachineDefinesThem)
 
 // A member's handle read through a variable: the push, the offset and the read are one
 // unit; a null object is pushed and handed back to the offset, where the VM raises.
+// A pointer slot of the stack is only four-byte aligned, so it may straddle two cache
+// lines: swapping with a locked exchange there locks the bus (and a kernel that traps bus
+// locks throttles the thread for each). The swap is plain moves, also across a line.
+TEST(TranslateStack, SwapPtrTakesNoLockAndSwapsPointersAcrossACacheLine)
+{
+    std::vector<asDWORD> code;
+    AddInstruction(code, AS_NAMESPACE_QUALIFIER asBC_SwapPtr, 0);
+    CTranslatedCode translated(code);
+    ASSERT_TRUE(translated.Ok());
+    EXPECT_EQ(CountStartingWith(translated.Text(), "xchg"), 0u) << testing::PrintToString(translated.Text());
+    EXPECT_EQ(CountStartingWith(translated.Text(), "lock"), 0u) << testing::PrintToString(translated.Text());
+
+    // The second pointer at dwords 15 and 16 of a line-aligned block: bytes 60 to 67.
+    alignas(64) asDWORD stack[32] = {};
+    asDWORD* top = stack + 13;
+    const asDWORD before[4] = {1, 2, 3, 4};
+    std::copy(before, before + 4, top);
+    asDWORD frame[2] = {};
+    std::uint64_t value = 0;
+    EXPECT_EQ(translated.Run(frame + 1, top, value), 1);
+    EXPECT_EQ(std::vector<asDWORD>(top, top + 4), (std::vector<asDWORD>{3, 4, 1, 2}));
+}
+
 TEST(TranslateStack, PushOffsetAndReadOfAPointerAreOneUnit)
 {
     for (bool afterAnotherPush : {false, true})

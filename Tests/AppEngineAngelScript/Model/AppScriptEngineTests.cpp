@@ -245,7 +245,9 @@ TEST_P(AppScriptCommands, AnActionThatNeverEndsIsStoppedWithAMessageNamingItsSki
     EXPECT_DOUBLE_EQ(gain->GetValue(), 0.5);
     EXPECT_TRUE(script.LoggedError("Error: Script ran longer than 50 ms and was stopped in skin.xml("))
         << script.AllMessages();
-    // The engine goes on running the skin's other commands.
+    // The engine goes on running the skin's other commands (under a budget that a crowded
+    // machine cannot make a short command outlast).
+    script.engine.GetEngine().SetScriptTimeBudget(AngelScriptEngine::CASEngine::kDefaultScriptTimeBudget);
     std::unique_ptr<Core::ICommand> next = Command("gain = 0.25;");
     ASSERT_TRUE(script.engine.Build(&script.log));
     next->Execute();

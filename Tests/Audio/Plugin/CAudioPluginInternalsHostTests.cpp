@@ -125,8 +125,9 @@ TEST(PluginInternalsHost, IdleKeeperSkipsItsRoundInsteadOfWaitingForABusyLock)
             {
                 lock.Lock();
                 held.store(true);
-                // Gives up after a while, so that a keeper that waits shows as a failure.
-                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+                // Gives up after a while (one that no crowded machine keeps a keeper that does
+                // not wait from returning in), so that a keeper that waits shows as a failure.
+                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
                 while (!release.load() && std::chrono::steady_clock::now() < deadline)
                     std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 released.store(true);

@@ -706,20 +706,24 @@ TEST(CAAXPluginParameters, RenamedParametersReachTheHostOnTheTimer)
     name->SetValue("Drive");
     metadata->DestroyObject(name, Corvel::DataModel::ModelInterfaceIDs::kString);
 
+    const auto notices = [&] {
+        std::int32_t count = 0;
+        for (AAX_CTypeID type : instance.controller.Notifications())
+            count += type == AAX_eNotificationEvent_ParameterNameChanged ? 1 : 0;
+        return count;
+    };
+    // On the loop's timer: waited for as long as a crowded machine needs.
     bool renamed = false;
-    for (int attempt = 0; attempt < 400 && !renamed; ++attempt)
+    for (int attempt = 0; attempt < 4000 && !(renamed && notices() > 0); ++attempt)
     {
         renamed = parameter->Name().StdString() == "Drive";
-        if (!renamed)
+        if (!renamed || notices() == 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     EXPECT_TRUE(renamed);
-    // Wait a few more timer periods: the host hears of it once.
+    // A few more timer periods, for a second notice to come wrongly: the host hears of it once.
     std::this_thread::sleep_for(std::chrono::milliseconds(350));
-    std::int32_t notices = 0;
-    for (AAX_CTypeID type : instance.controller.Notifications())
-        notices += type == AAX_eNotificationEvent_ParameterNameChanged ? 1 : 0;
-    EXPECT_EQ(notices, 1);
+    EXPECT_EQ(notices(), 1);
     // "Bypass" keeps its name.
     EXPECT_EQ(instance.plugin->GetPluginParameter(0)->Name().StdString(),
               instance.internals->GetInputParamsInfo().GetAt(0).GetName());

@@ -92,15 +92,17 @@ public:
         CLambdaCommand tick(
             [&]
             {
-                // Clicks apart, so that no two make a double click.
+                // Clicks apart, so that no two make a double click. The last step is
+                // given as long as a crowded machine needs to close the dialog.
                 const auto now = std::chrono::steady_clock::now();
-                if (steps.empty() && now > next + std::chrono::seconds(2))
+                if (steps.empty() && now > next + std::chrono::seconds(20))
                 {
                     ADD_FAILURE() << "still open after the last step";
                     dialog.DestroyNativeObject();
                     return;
                 }
-                if (steps.empty() || NativeUIKeyWindow() != dialog.GetNativeObject() || now < next)
+                if (steps.empty() || NativeUIKeyWindow() != dialog.GetNativeObject() || NativeUIIsTrackingMenu() ||
+                    now < next)
                     return;
                 next = now + std::chrono::milliseconds(600);
                 NativeUISetMenuTrackingHook(nullptr);

@@ -57,11 +57,13 @@ protected:
     }
 
     // Rests the pointer at a root point until a tooltip shows; its text, or "" when none came.
-    std::string RestAt(int x, int y)
+    // A tooltip that must come is waited for as long as a crowded machine needs; one that
+    // must not is given the delay and a little more to show up wrongly.
+    std::string RestAt(int x, int y, bool expected = true)
     {
         Corvel::Test::MovePointer(m_Input, x, y);
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kNativeUIToolTipDelayMs + 400);
-        PumpUntil([&] { return NativeUIToolTipWindowXID() != 0 || std::chrono::steady_clock::now() > end; });
+        PumpUntil([&] { return NativeUIToolTipWindowXID() != 0 || (!expected && std::chrono::steady_clock::now() > end); });
         return NativeUIShownToolTipText();
     }
 
@@ -86,7 +88,7 @@ TEST_F(CTooltipBaseX11, RestingOverTheLightWidgetShowsItsTextOfThatMoment)
 
 TEST_F(CTooltipBaseX11, NoTooltipShowsBesideTheLightWidgetOrOverItsTransparentPart)
 {
-    EXPECT_EQ(RestAt(200, 150), "");
+    EXPECT_EQ(RestAt(200, 150, false), "");
     m_Light.graphics.solid = false;
-    EXPECT_EQ(RestAt(115, 115), "");
+    EXPECT_EQ(RestAt(115, 115, false), "");
 }

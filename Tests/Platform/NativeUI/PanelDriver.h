@@ -67,9 +67,8 @@ public:
     {
         if (!MoveTo(CGPoint{r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2}))
             return false;
-        for (int i = 0; i < clicks; ++i)
-            if (!ClickButton(m_Input, 1))
-                return false;
+        if (!ClickButtonTimes(m_Input, 1, clicks))
+            return false;
         DrainLayer();
         return true;
     }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -332,12 +333,15 @@ TEST(COSXTimerProvider, AddingTwiceKeepsOneTimerAtTheSecondPeriodAndPeriodZeroFi
     timers.AddTimer(100000, &slowTick);
     timers.AddTimer(1, &slowTick);  // replaces the first: would never fire within the test
     timers.AddTimer(0, &onceTick);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(60);
-    while (std::chrono::steady_clock::now() < until)
-        loop.RunPass(kRunLoopDefaultMode, 2);
-    // One timer at 1 ms: some tens of firings, not two timers' worth and not zero.
-    EXPECT_GE(slow, 5);
-    EXPECT_LE(slow, 62);
+    // One timer at 1 ms: each round of firing after a sleep longer than the period
+    // fires it exactly once (a sleep never ends early), where two timers would fire
+    // twice and the 100 s one not at all.
+    for (int round = 1; round <= 10; ++round)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        loop.GetRunLoop().FireTimers(kRunLoopDefaultMode);
+        EXPECT_EQ(slow, round);
+    }
     EXPECT_EQ(once, 1);
     // The next firing is the 1 ms period's, not the replaced 100 s one.
     EXPECT_LE(loop.GetRunLoop().GetMillisecondsToNextTimer(Platform::kRunLoopCommonModes), 1);

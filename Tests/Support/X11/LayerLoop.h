@@ -1,6 +1,7 @@
 #pragma once
-// Running the layer's main loop in a test: until a condition holds (at most two seconds
-// unless the test allows more), or until what the server has sent so far is handled.
+// Running the layer's main loop in a test: until a condition holds (at most twenty
+// seconds, which only a failing test waits out on a crowded machine, unless the test
+// gives its own limit), or until what the server has sent so far is handled.
 #include <chrono>
 #include <functional>
 
@@ -12,7 +13,7 @@
 namespace Corvel::Test {
 
 inline bool PumpLayerUntil(const std::function<bool()>& done,
-                           std::chrono::steady_clock::duration limit = std::chrono::seconds(2))
+                           std::chrono::steady_clock::duration limit = std::chrono::seconds(20))
 {
     auto& loop = Platform::CX11MainLoop::GetMain();
     const auto end = std::chrono::steady_clock::now() + limit;

@@ -100,6 +100,15 @@ bool ClickButton(Display* display, unsigned int button)
     return PressButton(display, button, true) && PressButton(display, button, false);
 }
 
+bool ClickButtonTimes(Display* display, unsigned int button, int clicks)
+{
+    bool sent = true;
+    for (int i = 0; i < clicks; ++i)
+        sent = XTestFakeButtonEvent(display, button, True, CurrentTime) != 0 &&
+               XTestFakeButtonEvent(display, button, False, CurrentTime) != 0 && sent;
+    return Sync(display, sent);
+}
+
 bool MovePointer(Display* display, int x, int y)
 {
     return Sync(display, XTestFakeMotionEvent(display, -1, x, y, CurrentTime) != 0);

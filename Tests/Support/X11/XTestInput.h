@@ -16,6 +16,9 @@ bool PressKey(Display* display, unsigned long keysym, bool down);
 bool TypeKey(Display* display, unsigned long keysym);
 bool PressButton(Display* display, unsigned int button, bool down);
 bool ClickButton(Display* display, unsigned int button);
+// Clicks in one batch of requests, synchronised once: the server stamps them all at
+// once, so they make one multiple click however late this thread runs.
+bool ClickButtonTimes(Display* display, unsigned int button, int clicks);
 // To root coordinates.
 bool MovePointer(Display* display, int x, int y);
 // The window manager's close request, as its close button sends it.

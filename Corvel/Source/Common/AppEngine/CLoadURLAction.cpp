@@ -172,6 +172,7 @@ void CLoadURLAction::Execute()
         m_Settings.keepHeaders = m_pHeadersString != nullptr;
         m_Settings.keepBody = m_pBodyString != nullptr;
         m_Settings.caPath = m_CAPath;
+        m_Settings.readTimeoutSeconds = m_ReadTimeoutSeconds;
         m_Transfer.Prepare(m_RequestedURL, GetFilePath());
     }
     catch (const std::bad_alloc&)

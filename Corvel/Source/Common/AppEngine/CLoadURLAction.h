@@ -45,6 +45,9 @@ public:
     // Client settings, never skin attributes. The CA file replaces the system's store
     // (tests trust their own authority with it).
     void SetCACertificatePath(const char* path);
+    // How long a response may keep the client waiting for data; none or a negative one
+    // is the transfer's own.
+    void SetReadTimeoutSeconds(int seconds) { m_ReadTimeoutSeconds = seconds; }
     // Where the response file may be written, as for scripts: the skin's folder and the
     // plug-in's user data folder. A relative path starts in the first. None: no file.
     void SetAllowedFolders(const std::vector<std::string>& folders);
@@ -101,6 +104,7 @@ private:
     bool m_Threaded = true;
     bool m_TrackUndo = true;
     std::string m_CAPath;
+    int m_ReadTimeoutSeconds = CLoadURLTransfer::kReadTimeoutSeconds;
     std::vector<std::string> m_AllowedFolders; // resolved
 
     // Resolved objects, not owned.

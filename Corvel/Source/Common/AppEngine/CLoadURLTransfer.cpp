@@ -211,7 +211,7 @@ bool CLoadURLTransfer::RunOne(const SURLParts& parts, const SSettings& settings,
         long microseconds = 0;
         SplitTimeout(settings.timeoutSeconds, seconds, microseconds);
         client.set_connection_timeout(seconds, microseconds);
-        client.set_read_timeout(kReadTimeoutSeconds, 0);
+        client.set_read_timeout(settings.readTimeoutSeconds > 0 ? settings.readTimeoutSeconds : kReadTimeoutSeconds, 0);
         client.enable_server_certificate_verification(true);
         if (!settings.caPath.empty())
             client.set_ca_cert_path(settings.caPath);

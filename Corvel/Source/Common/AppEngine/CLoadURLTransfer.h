@@ -39,9 +39,13 @@ public:
         std::string pathAndQuery; // "/" when the URL has no path
     };
 
+    // Waiting for data is bounded separately from connecting.
+    static constexpr int kReadTimeoutSeconds = 5;
+
     struct SSettings
     {
         double timeoutSeconds = 300;
+        int readTimeoutSeconds = kReadTimeoutSeconds;
         bool followRedirects = true;
         bool keepHeaders = false;
         bool keepBody = false;
@@ -55,8 +59,6 @@ public:
     // Publications of the body are at least this far apart: a fast download would
     // otherwise wake the model's thread for nearly every piece.
     static constexpr std::chrono::milliseconds kPublicationInterval{10};
-    // Waiting for data is bounded separately from connecting.
-    static constexpr int kReadTimeoutSeconds = 5;
 
     // "http://" in front of a URL that names no scheme.
     static std::string FixScheme(const char* url);

@@ -404,11 +404,12 @@ TEST_F(CKnobSkinX11, AKnobSkinLoadsDrawsAndTurnsOneDragIntoOneUndoStep)
     cairo_surface_write_to_png(NativeUI::NativeUIWindowBacking(m_Window),
                                CT::PicturePath("CKnobSkinX11_dragged.png").c_str());
 
-    // A wheel step ends its edit a while later, on the skin's timers.
+    // A wheel step ends its edit a while later, on the skin's timers, which never fire
+    // early: timed from before the step, however long it took.
+    const auto wheeled = std::chrono::steady_clock::now();
     mouse->OnMouseWheel(CT::CWheelStep(1));
     EXPECT_DOUBLE_EQ(Gain()->GetValue(), 18.0);
     EXPECT_EQ(m_History.steps, 1);
-    const auto wheeled = std::chrono::steady_clock::now();
     EXPECT_TRUE(CT::PumpLayerUntil([&] { return m_History.steps == 2; }));
     EXPECT_GE(std::chrono::steady_clock::now() - wheeled, std::chrono::milliseconds(190));
     m_Widget->SetHistoryManager(nullptr);

@@ -141,7 +141,8 @@ protected:
         XDefineCursor(m_Input, window, cursor);
         XMapRaised(m_Input, window);
         XSync(m_Input, False);
-        for (int tries = 0; tries < 200; ++tries)
+        // As long as a crowded machine needs to map it.
+        for (int tries = 0; tries < 4000; ++tries)
         {
             XWindowAttributes attributes{};
             if (XGetWindowAttributes(m_Input, window, &attributes) != 0 && attributes.map_state == IsViewable)

@@ -335,11 +335,15 @@ TEST_F(CSlotMappingTest, TheControlFollowsItsParameterWhileTheUserEditsItInThePl
 TEST_F(CSlotMappingTest, ControlsFollowOnlyWhileTheSkinIsAlive)
 {
     // A gesture on hosted parameter 3, drained; true when control 0 reached the value.
-    auto gesture = [this](double value)
+    // One that must arrive is drained for until it has; one that must not is given a
+    // while to arrive wrongly.
+    auto gesture = [this](double value, bool follows)
     {
         Hosted(3).BeginCapture();
         Hosted(3).SetValue(value);
         Hosted(3).EndCapture();
+        if (follows)
+            return DrainUntil([&] { return m_Controls[0]->GetValue() == value * 10.0; });
         DrainUntil([this] { return m_Model->invoker.GetPendingCount() == 0; });
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         m_Model->invoker.Drain();
@@ -348,14 +352,14 @@ TEST_F(CSlotMappingTest, ControlsFollowOnlyWhileTheSkinIsAlive)
     m_Alive->SetValue(0.0);
     ASSERT_TRUE(m_Action->LearnPluginParam(3));
     EXPECT_DOUBLE_EQ(m_Enabled[0]->GetValue(), 0.0) << "nothing follows until the skin is alive";
-    EXPECT_FALSE(gesture(0.4));
+    EXPECT_FALSE(gesture(0.4, false));
     m_Alive->SetValue(1.0);
     EXPECT_DOUBLE_EQ(m_Enabled[0]->GetValue(), 1.0);
-    EXPECT_TRUE(gesture(0.6));
+    EXPECT_TRUE(gesture(0.6, true));
     m_Alive->SetValue(0.0);
-    EXPECT_FALSE(gesture(0.2)) << "an inactive control stays where it is";
+    EXPECT_FALSE(gesture(0.2, false)) << "an inactive control stays where it is";
     m_Alive->SetValue(1.0);
-    EXPECT_TRUE(gesture(0.9));
+    EXPECT_TRUE(gesture(0.9, true));
 }
 
 TEST_F(CSlotMappingTest, TiedIndexesCopyInTableOrderAndPasteOntoFreeControls)

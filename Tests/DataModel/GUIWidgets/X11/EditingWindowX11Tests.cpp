@@ -20,6 +20,7 @@
 #include "Tests/GUI/TestPictures.h"
 #include "Tests/GUI/X11/CControlWindowTest.h"
 #include "Tests/Support/CLambdaCommand.h"
+#include "Tests/System/CManualTimerProvider.h"
 
 using namespace Corvel;
 using Core::C2DPoint;
@@ -122,7 +123,9 @@ protected:
     int runs = 0;
     CT::CLambdaCommand command{[this] { ++runs; }};
     DataModel::Objects::CAction action{&command, 0};
-    CGUIImageParamKnob knob{&value.param, &m_Window.GetTimerProvider()};
+    // The knob's wheel timer ticks when the test says, not on the machine's clock.
+    CT::CManualTimerProvider wheelTimers;
+    CGUIImageParamKnob knob{&value.param, &wheelTimers};
     CSkinLinearParamSlider slider{&position.param, &m_Window.GetTimerProvider()};
     CGUIImageActionButton button{&action, nullptr};
     CT::CTestLightWidget root{C2DSize(320, 60)};
@@ -156,8 +159,7 @@ TEST_F(CEditingWindowX11, ADoubleClickOnTheKnobOpensTheFineEditDialogAtThePointe
 {
     Wait(600); // apart from any earlier click
     ASSERT_TRUE(MoveTo(kKnobX + 10, kKnobY + 5));
-    ASSERT_TRUE(CT::ClickButton(m_Input, 1));
-    ASSERT_TRUE(CT::ClickButton(m_Input, 1));
+    ASSERT_TRUE(CT::ClickButtonTimes(m_Input, 1, 2));
     ASSERT_TRUE(CT::PumpLayerUntil([&] { return knob.GetMouseControl().GetFineEditDialog() != nullptr; }));
     EXPECT_EQ(knob.GetMouseControl().GetFineEditDialog()->GetPosition(), knob.GetScreenPosition() + C2DPoint(10, 5));
     EXPECT_TRUE(value.param.IsCaptured()) << "the dialog's gesture";
@@ -169,14 +171,21 @@ TEST_F(CEditingWindowX11, ThreeQuickWheelNotchesOnTheKnobAreOneGesture)
 {
     ASSERT_TRUE(MoveTo(kKnobX + 30, kKnobY + 10));
     CT::DrainLayer();
+    // Quick: the wheel timer ticks once among the notches, where it only notes the lull.
     for (int notch = 0; notch < 3; ++notch)
     {
         ASSERT_TRUE(CT::ClickButton(m_Input, 4));
-        Wait(50);
+        CT::DrainLayer();
+        EXPECT_EQ(wheelTimers.GetTimerCount(), 1u) << "notch " << notch;
+        if (notch == 1)
+            wheelTimers.Tick();
     }
-    EXPECT_TRUE(value.param.IsCaptured()) << "the gesture outlasts the last notch";
     EXPECT_GT(value.Value(), 0.2) << "wheel up raises the value";
-    ASSERT_TRUE(CT::PumpLayerUntil([&] { return !value.param.IsCaptured(); }));
+    wheelTimers.Tick();
+    EXPECT_TRUE(value.param.IsCaptured()) << "the gesture outlasts a period after the last notch";
+    wheelTimers.Tick();
+    EXPECT_FALSE(value.param.IsCaptured()) << "and ends at the next tick";
+    EXPECT_EQ(wheelTimers.GetTimerCount(), 0u);
     EXPECT_EQ(value.begun.Count(), 1);
     EXPECT_EQ(value.ended.Count(), 1);
 }

@@ -457,8 +457,13 @@ std::uint32_t CStackTranslator::Translate()
     {
     case PopPtr: m_E.AddImm(R(CJITCompilation::kStack, 64), 8); break;
     case SwapPtr:
+        // Plain moves: an exchange with memory is a locked operation, and a pointer on the
+        // stack (whose slots are four bytes) may straddle two cache lines, which locks the
+        // bus; a kernel that traps such locks throttles the script thread for each one.
         LoadTopUnlessCached();
-        m_E.Xchg(R(rax, 64), Top(8));
+        m_E.Load(R(rcx, 64), Top(8));
+        m_E.Store(Top(8), R(rax, 64));
+        m_E.Mov(R(rax, 64), R(rcx, 64));
         m_E.Store(Top(), R(rax, 64));
         cache = ECache::Top64;
         break;

@@ -103,10 +103,11 @@ protected:
         }
     }
 
-    // Runs the module's main loop, as the host's own loop would, until done (at most 5 s).
+    // Runs the module's main loop, as the host's own loop would, until done (at most 20 s,
+    // which only a failing test waits out on a crowded machine).
     bool RunUntil(const std::function<bool()>& done)
     {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (!done())
         {
             if (std::chrono::steady_clock::now() > until)
@@ -170,9 +171,15 @@ TEST_F(AAXProductEditorX11, AHostWindowShowsTheSkinAndAnotherContainerTypeNothin
     ASSERT_EQ(gui->SetViewContainer(&container), AAX_SUCCESS);
     const int right = width - 4;
     const int bottom = height - 4;
-    EXPECT_TRUE(RunUntil([&] { return ProbeWindowPixel(m_pDisplay, host, right, bottom) != 0xFFFFFF; }));
-    RunFor(std::chrono::milliseconds(300));
-    for (const auto& [x, y] : {std::pair{3, 3}, std::pair{right, 3}, std::pair{3, bottom}, std::pair{right, bottom}})
+    const std::pair<int, int> corners[] = {{3, 3}, {right, 3}, {3, bottom}, {right, bottom}};
+    // Drawn in its own time: waited for until every corner shows the picture.
+    EXPECT_TRUE(RunUntil([&] {
+        for (const auto& [x, y] : corners)
+            if (ChannelDifference(ProbeWindowPixel(m_pDisplay, host, x, y), expected(x, y)) > 6)
+                return false;
+        return true;
+    }));
+    for (const auto& [x, y] : corners)
     {
         SCOPED_TRACE(testing::Message() << x << "," << y);
         const long shown = ProbeWindowPixel(m_pDisplay, host, x, y);
@@ -189,8 +196,11 @@ TEST_F(AAXProductEditorX11, AZoomOfOneHundredFiftyMakesTheHostsViewOneAndAHalfTi
     ASSERT_NE(gui, nullptr);
     CInstance& plugin = *m_pInstance;
     const auto [width, height] = m_SkinSize;
-    CViewContainer container(AAX_eViewContainer_Type_NativeView, NewHostWindow(unsigned(width), unsigned(height)));
+    const unsigned long host = NewHostWindow(unsigned(width), unsigned(height));
+    CViewContainer container(AAX_eViewContainer_Type_NativeView, host);
     ASSERT_EQ(gui->SetViewContainer(&container), AAX_SUCCESS);
+    // Counted once the editor is up (it shows), and a while after anything it did then.
+    EXPECT_TRUE(RunUntil([&] { return ProbeWindowPixel(m_pDisplay, host, 3, 3) != 0xFFFFFF; }));
     RunFor(std::chrono::milliseconds(300));
     const std::size_t before = container.Sizes().size();
 

@@ -82,12 +82,22 @@ TEST_F(CocoaViewX11Test, TheFactoryGivesTheEditorsViewWhichTheHostsWindowShowsWi
     ASSERT_TRUE(view.Embed(m_pDisplay));
     const int right = skinWidth - 4;
     const int bottom = skinHeight - 4;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (ProbeWindowPixel(m_pDisplay, view.HostWindow(), 3, 3) == 0xFFFFFF &&
-           std::chrono::steady_clock::now() < until)
+    const std::pair<int, int> corners[] = {{3, 3}, {right, 3}, {3, bottom}, {right, bottom}};
+    // Drawn in its own time: waited for (as long as a crowded machine needs) until every
+    // corner on the screen shows the view's own picture.
+    const auto showsTheView = [&] {
+        for (const auto& [x, y] : corners)
+        {
+            const long onScreen = ProbeWindowPixel(m_pDisplay, view.HostWindow(), x, y);
+            if (onScreen == 0xFFFFFF || ChannelDifference(onScreen, view.ViewPixel(x, y)) > 2)
+                return false;
+        }
+        return true;
+    };
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!showsTheView() && std::chrono::steady_clock::now() < until)
         view.Drain();
-    view.Drain();
-    for (const auto& [x, y] : {std::pair{3, 3}, std::pair{right, 3}, std::pair{3, bottom}, std::pair{right, bottom}})
+    for (const auto& [x, y] : corners)
     {
         SCOPED_TRACE(testing::Message() << x << "," << y);
         const long onScreen = ProbeWindowPixel(m_pDisplay, view.HostWindow(), x, y);

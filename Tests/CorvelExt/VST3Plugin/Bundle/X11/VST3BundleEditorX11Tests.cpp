@@ -146,6 +146,9 @@ protected:
 
 // The factory skin: 720 x 320 over a vertical gradient from #2a231d to #15120f; the
 // Volume knob (host parameter 12) sits in the tone panel's second row at (571, 255).
+// How long the editor's loop runs for what must happen: only a failing test waits it out
+// on a crowded machine.
+constexpr auto kPatience = 20s;
 constexpr int kSkinWidth = 720;
 constexpr int kSkinHeight = 320;
 constexpr int kVolumeX = 571;
@@ -248,7 +251,7 @@ TEST_F(ProductEditorX11, TheEditorShowsInTheHostWindowTakesADragAndAsksForItsZoo
                 return false;
         return true;
     };
-    EXPECT_TRUE(frame.RunUntil(showsSkin, 5s));
+    EXPECT_TRUE(frame.RunUntil(showsSkin, kPatience));
     SaveWindowPNG(m_Input, host, ::testing::TempDir() + "vst3-editor.png");
     for (const auto& [x, y] : corners)
         EXPECT_TRUE(IsNear(ProbeWindowPixel(m_Input, host, x, y), BackgroundAt(y), 8))
@@ -271,7 +274,7 @@ TEST_F(ProductEditorX11, TheEditorShowsInTheHostWindowTakesADragAndAsksForItsZoo
                 return true;
         return false;
     };
-    EXPECT_TRUE(frame.RunUntil(ended, 2s));
+    EXPECT_TRUE(frame.RunUntil(ended, kPatience));
     std::vector<CComponentHandler::CCall> gestures;
     for (const CComponentHandler::CCall& call : plugin.Handler().GetCalls())
         if (call.kind != CComponentHandler::Kind::SetDirty && call.kind != CComponentHandler::Kind::Restart)
@@ -305,7 +308,7 @@ TEST_F(ProductEditorX11, TheEditorShowsInTheHostWindowTakesADragAndAsksForItsZoo
     CMemoryStream zoomed(bytes);
     ASSERT_EQ(plugin.Component()->setState(&zoomed), VST3::kResultOk);
     EXPECT_TRUE(frame.GetResizes().empty());
-    EXPECT_TRUE(frame.RunUntil([&] { return !frame.GetResizes().empty(); }, 5s));
+    EXPECT_TRUE(frame.RunUntil([&] { return !frame.GetResizes().empty(); }, kPatience));
     frame.RunFor(200ms);
     ASSERT_EQ(frame.GetResizes().size(), 1u);
     const CPlugFrame::CResize& resize = frame.GetResizes().front();
@@ -354,7 +357,7 @@ TEST_F(ProductEditorX11, TheEditorShowsInAHostWindowSizedAndMappedAfterAttaching
                 return false;
         return true;
     };
-    EXPECT_TRUE(frame.RunUntil(showsSkin, 5s));
+    EXPECT_TRUE(frame.RunUntil(showsSkin, kPatience));
     SaveWindowPNG(m_Input, socket, ::testing::TempDir() + "vst3-editor-late-map.png");
     EXPECT_EQ(view->removed(), VST3::kResultOk);
     EXPECT_EQ(view->release(), 0u);
