@@ -14,7 +14,7 @@ PACKAGES=(
   dpf-plugins-vst dragonfly-reverb-vst lsp-plugins-vst zam-plugins ardour
   libcairo2-dev libpango1.0-dev libglib2.0-dev libpng-dev libjpeg62-turbo-dev fonts-dejavu-core imagemagick
   librsvg2-bin
-  libx11-dev libxkbcommon-dev libxtst-dev libxfixes-dev libxres-dev xvfb xclip x11-apps xdotool
+  libx11-dev libxkbcommon-dev libxtst-dev libxfixes-dev libxres-dev xvfb xclip x11-apps xdotool openbox
   libegl-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri
   libcpp-httplib-dev python3-numpy
 )
