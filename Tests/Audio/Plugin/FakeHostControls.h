@@ -3,6 +3,8 @@
 #include <cstdint>
 
 #include "Audio/Plugin/IAudioEngineControl.h"
+#include "Audio/MIDI/CMIDIActionTriggerSetting.h"
+#include "Audio/MIDI/CMIDICCSetting.h"
 #include "Audio/Plugin/ICpuMeter.h"
 #include "Audio/Plugin/ITransportControl.h"
 #include "Core/CEventProvider.h"
@@ -38,6 +40,16 @@ public:
     std::int32_t GetTimeSignatureBottom() const override { return m_Bottom; }
     void SetTimeSignatureBottom(std::int32_t bottom) override { Change(m_Bottom, bottom, m_SignatureEvent); }
     Core::IEventProvider& GetTimeSignatureEventProvider() override { return m_SignatureEvent; }
+    Audio::Plugin::IMIDICCSetting* GetPlaySetting() override { return m_HasPlaySetting ? &m_Play : nullptr; }
+    Audio::Plugin::IMIDICCSetting* GetRecordSetting() override { return m_HasRecordSetting ? &m_Record : nullptr; }
+    Audio::Plugin::IMIDIActionTriggerSetting* GetRewindSetting() override
+    {
+        return m_HasRewindSetting ? &m_Rewind : nullptr;
+    }
+    Audio::Plugin::IMIDIActionTriggerSetting* GetTapTempoSetting() override
+    {
+        return m_HasTapTempoSetting ? &m_TapTempo : nullptr;
+    }
 
     bool m_HasTransport = true;
     bool m_Running = false;
@@ -52,6 +64,14 @@ public:
     Core::CEventProvider m_RecordingEvent;
     Core::CEventProvider m_TempoEvent;
     Core::CEventProvider m_SignatureEvent;
+    bool m_HasPlaySetting = true;
+    bool m_HasRecordSetting = true;
+    bool m_HasRewindSetting = true;
+    bool m_HasTapTempoSetting = true;
+    Audio::Plugin::CMIDICCSetting m_Play;
+    Audio::Plugin::CMIDICCSetting m_Record;
+    Audio::Plugin::CMIDIActionTriggerSetting m_Rewind;
+    Audio::Plugin::CMIDIActionTriggerSetting m_TapTempo;
 
 private:
     template <class T> static void Change(T& field, T value, Core::CEventProvider& event)

@@ -1,3 +1,4 @@
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "Audio/Plugin/Editor/CAudioPluginSkinGUI.h"
 #include "DataModel/IConstAction.h"
 #include "Tests/Audio/Plugin/Editor/EditorCommandsFixture.h"
+#include "Tests/Audio/Plugin/FakeHostControls.h"
 
 namespace Corvel::Test {
 namespace {
@@ -120,6 +122,101 @@ TEST_F(CEditorControlSetupActions, SettingChangesCountAsSkinChangesWhileTheActio
         c.change(2);
         EXPECT_EQ(Changes(), before);
     }
+}
+
+constexpr const char* kTapTempoSetup = "Show_TapTempo_ControlSetup";
+constexpr const char* kRewindSetup = "Show_dsp.transport.Rewind_ControlSetup";
+constexpr const char* kPlaySetup = "Show_dsp.transport.playing_ControlSetup";
+constexpr const char* kRecordSetup = "Show_dsp.transport.recording_ControlSetup";
+
+TEST_F(CEditorControlSetupActions, EachTransportSettingGetsItsSetUpActionWhenTheTransportHasIt)
+{
+    enum EEngine
+    {
+        kNoEngine,
+        kNoTransport,
+        kTransport
+    };
+    struct SCase
+    {
+        const char* what;
+        EEngine engine;
+        bool tapTempo, rewind, play, record; // the settings the transport has
+        bool controller;
+    } cases[] = {
+        {"no engine", kNoEngine, true, true, true, true, true},
+        {"an engine without transport", kNoTransport, true, true, true, true, true},
+        {"every setting", kTransport, true, true, true, true, true},
+        {"no tap tempo", kTransport, false, true, true, true, true},
+        {"no rewind", kTransport, true, false, true, true, true},
+        {"no play", kTransport, true, true, false, true, true},
+        {"no record", kTransport, true, true, true, false, true},
+        {"no MIDI controller", kTransport, true, true, true, true, false},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CFakeEngine engine;
+        engine.m_HasTransport = c.engine == kTransport;
+        engine.m_HasTapTempoSetting = c.tapTempo;
+        engine.m_HasRewindSetting = c.rewind;
+        engine.m_HasPlaySetting = c.play;
+        engine.m_HasRecordSetting = c.record;
+        links.SetTransportControl(c.engine != kNoEngine ? &engine : nullptr);
+        links.SetMIDIController(c.controller ? &controller : nullptr);
+        Connect();
+        Expose({kTapTempoSetup, kRewindSetup, kPlaySetup, kRecordSetup});
+        const bool transport = c.engine == kTransport && c.controller;
+        EXPECT_EQ(Find(kTapTempoSetup) != nullptr, transport && c.tapTempo);
+        EXPECT_EQ(Find(kRewindSetup) != nullptr, transport && c.rewind);
+        EXPECT_EQ(Find(kPlaySetup) != nullptr, transport && c.play);
+        EXPECT_EQ(Find(kRecordSetup) != nullptr, transport && c.record);
+        // The next case starts from an empty skin and no actions, as a new load does.
+        model.RemoveAll();
+        editor.SetConnections(nullptr); // before the engine goes
+    }
+}
+
+TEST_F(CEditorControlSetupActions, TransportSetUpActionsAreMadeOnlyWhenTheSkinNamesThem)
+{
+    CFakeEngine engine;
+    links.SetTransportControl(&engine);
+    Connect();
+    Expose({kPlaySetup, kRewindSetup});
+    EXPECT_NE(Find(kPlaySetup), nullptr);
+    EXPECT_NE(Find(kRewindSetup), nullptr);
+    EXPECT_EQ(Find(kRecordSetup), nullptr);
+    EXPECT_EQ(Find(kTapTempoSetup), nullptr);
+    model.Clear();
+    editor.SetConnections(nullptr);
+}
+
+TEST_F(CEditorControlSetupActions, TransportSettingChangesAreNotSkinChanges)
+{
+    CFakeEngine engine;
+    links.SetTransportControl(&engine);
+    Connect();
+    Expose({kTapTempoSetup, kRewindSetup, kPlaySetup, kRecordSetup});
+    ASSERT_NE(Find(kTapTempoSetup), nullptr);
+    struct SCase
+    {
+        const char* what;
+        std::function<void()> change;
+    } cases[] = {
+        {"tap tempo", [&] { engine.m_TapTempo.SetNumber(21); }},
+        {"rewind", [&] { engine.m_Rewind.SetNumber(22); }},
+        {"play", [&] { engine.m_Play.SetNumber(23); }},
+        {"record", [&] { engine.m_Record.SetMIDIEnabled(!engine.m_Record.IsMIDIEnabled()); }},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::int32_t before = Changes();
+        c.change();
+        EXPECT_EQ(Changes(), before);
+    }
+    model.Clear();
+    editor.SetConnections(nullptr);
 }
 
 } // namespace

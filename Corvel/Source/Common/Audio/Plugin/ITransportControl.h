@@ -6,6 +6,9 @@
 
 namespace Corvel::Audio::Plugin {
 
+class IMIDIActionTriggerSetting;
+class IMIDICCSetting;
+
 // A host's transport as an engine control offers it; implemented by hosts, not here.
 // The position has no change event: a consumer reads it again to learn of a new one.
 class ITransportControl
@@ -30,6 +33,13 @@ public:
     virtual void SetTimeSignatureBottom(std::int32_t bottom) = 0;
     // One event for numerator and denominator.
     virtual Core::IEventProvider& GetTimeSignatureEventProvider() = 0;
+    // The MIDI assignments of the play and record switches and of the rewind and tap-tempo
+    // triggers; each owned by the transport, null when the transport has none. The editor's
+    // context menus learn, forget and set them up; applying and storing them is the transport's.
+    virtual IMIDICCSetting* GetPlaySetting() = 0;
+    virtual IMIDICCSetting* GetRecordSetting() = 0;
+    virtual IMIDIActionTriggerSetting* GetRewindSetting() = 0;
+    virtual IMIDIActionTriggerSetting* GetTapTempoSetting() = 0;
     virtual ~ITransportControl() = default;
 };
 

@@ -7,8 +7,10 @@
 #include "Audio/MIDI/CMIDICCSetting.h"
 #include "GUI/NativePlatform.h"
 #include "Tests/Audio/Plugin/Editor/EditorLinksFakes.h"
+#include "Tests/Audio/Plugin/FakeHostControls.h"
 #include "Tests/Support/CLambdaCommand.h"
 #include "GUI/OSXGUIUtils.h"
+#include "Layout/CTableLayoutCell.h"
 #include "Tests/Audio/Plugin/Editor/X11/ControlSetupFixture.h"
 
 namespace Corvel::Test {
@@ -287,6 +289,187 @@ TEST_F(CMIDIAutomSetupCommandX11, BeginningAnEditInTheWindowTakesThePresetOffThe
     minimum->GetControl().EndCapture();
     EXPECT_FALSE(SkinData().IsCaptured());
     EXPECT_EQ(CapturesBegun() - begun, 1);
+}
+
+// The host transport's context commands: the play and record switches and the rewind and
+// tap-tempo triggers, over a transport that has all four settings.
+class CTransportSetupCommandsX11 : public CControlSetupTest
+{
+protected:
+    static constexpr const char* kPlay = "Show_dsp.transport.playing_ControlSetup";
+    static constexpr const char* kRecord = "Show_dsp.transport.recording_ControlSetup";
+    static constexpr const char* kTapTempo = "Show_TapTempo_ControlSetup";
+    static constexpr const char* kRewind = "Show_dsp.transport.Rewind_ControlSetup";
+
+    CTransportSetupCommandsX11()
+    {
+        m_pEngine = &m_Engine;
+        m_ExtraActions = {kPlay, kRecord, kTapTempo, kRewind};
+    }
+
+    // What the tests read and write of either kind of setting.
+    struct SSettingView
+    {
+        const char* identifier;
+        bool isSwitch;
+        std::function<bool()> enabled;
+        std::function<void(bool)> enable;
+        std::function<std::int32_t()> channel;
+        std::function<std::int32_t()> number;
+        std::function<bool()> learning;
+    };
+    template <class TSetting> SSettingView View(const char* identifier, TSetting& setting, bool isSwitch)
+    {
+        return {identifier,
+                isSwitch,
+                [&setting] { return setting.IsMIDIEnabled(); },
+                [&setting](bool on) { setting.SetMIDIEnabled(on); },
+                [&setting] { return setting.GetChannel(); },
+                [&setting] { return setting.GetNumber(); },
+                [this, identifier, isSwitch] {
+                    if (isSwitch)
+                    {
+                        auto* command = Command<CAudioPluginSkinGUI::CMIDIAutomSetupCommand>(identifier);
+                        return command != nullptr && command->IsLearning();
+                    }
+                    auto* command = Command<CAudioPluginSkinGUI::CMIDITriggerSetupCommand>(identifier);
+                    return command != nullptr && command->IsLearning();
+                }};
+    }
+    std::vector<SSettingView> Views()
+    {
+        return {View(kPlay, m_Engine.m_Play, true), View(kRecord, m_Engine.m_Record, true),
+                View(kTapTempo, m_Engine.m_TapTempo, false), View(kRewind, m_Engine.m_Rewind, false)};
+    }
+
+    CFakeEngine m_Engine;
+};
+
+TEST_F(CTransportSetupCommandsX11, TheSwitchesAndTriggersOfferLearnUnlearnAndTheirSettings)
+{
+    const Lines switchMenu{"MIDI Learn", "MIDI Unlearn", "-", "Control Settings..."};
+    const Lines triggerMenu{"MIDI Learn", "MIDI Unlearn", "Control Settings..."};
+    struct SCase
+    {
+        const char* identifier;
+        const Lines& lines;
+    } cases[] = {{kPlay, switchMenu}, {kRecord, switchMenu}, {kTapTempo, triggerMenu}, {kRewind, triggerMenu}};
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.identifier);
+        const int begun = CapturesBegun();
+        const int ended = CapturesEnded();
+        EXPECT_EQ(Run(c.identifier, -1), c.lines);
+        EXPECT_EQ(CapturesBegun() - begun, 1);
+        EXPECT_EQ(CapturesEnded() - ended, 1);
+    }
+}
+
+TEST_F(CTransportSetupCommandsX11, EachLearnsTheNextControlChangeAndForgetsIt)
+{
+    UseGlobalInput().SetValue(true);
+    std::int32_t number = 40;
+    for (const SSettingView& view : Views())
+    {
+        SCOPED_TRACE(view.identifier);
+        view.enable(false);
+        Run(view.identifier, 0);
+        EXPECT_TRUE(view.learning());
+        EXPECT_TRUE(view.enabled());
+        ++number;
+        SendControlChange(4, number);
+        EXPECT_TRUE(PumpUntil([&] { return view.number() == number; }));
+        EXPECT_EQ(view.channel(), 4);
+        EXPECT_EQ(Run(view.identifier, -1).front(), "MIDI Learn (x)");
+        Run(view.identifier, 1);
+        EXPECT_FALSE(view.learning());
+        EXPECT_FALSE(view.enabled());
+        EXPECT_EQ(view.number(), number) << "forgetting keeps the controller for a later learn";
+    }
+    EXPECT_TRUE(UseGlobalInput().GetValue()) << "the transport's settings are not the preset's";
+}
+
+TEST_F(CTransportSetupCommandsX11, TheSwitchesSeparatorCannotBeChosen)
+{
+    for (const char* identifier : {kPlay, kRecord})
+    {
+        SCOPED_TRACE(identifier);
+        auto* command = Command<CAudioPluginSkinGUI::CMIDIAutomSetupCommand>(identifier);
+        ASSERT_NE(command, nullptr);
+        Audio::Plugin::IMIDICCSetting& setting = identifier == kPlay ? m_Engine.m_Play : m_Engine.m_Record;
+        setting.SetAutomationEnabled(false);
+        setting.SetMIDIEnabled(true);
+        Run(identifier, 2);
+        EXPECT_FALSE(setting.IsAutomationEnabled());
+        EXPECT_TRUE(setting.IsMIDIEnabled());
+        EXPECT_FALSE(command->IsLearning());
+        EXPECT_EQ(command->GetSetupWindow(), nullptr);
+    }
+}
+
+TEST_F(CTransportSetupCommandsX11, EachSetUpWindowIsTitledForItsControl)
+{
+    struct SCase
+    {
+        const char* identifier;
+        const char* title;
+        std::int32_t columns;
+    } cases[] = {
+        {kPlay, "\"Play\" - MIDI & Automation Input Settings", 9},
+        {kRecord, "\"Recording\" - MIDI & Automation Input Settings", 9},
+        {kTapTempo, "\"Tap Tempo\" - MIDI Control Settings", 6},
+        {kRewind, "\"Rewind\" - MIDI Control Settings", 6},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.identifier);
+        const bool isSwitch = c.identifier == kPlay || c.identifier == kRecord;
+        Run(c.identifier, isSwitch ? 3 : 2);
+        Audio::Plugin::CGUISetupDialogBase* window = nullptr;
+        if (isSwitch)
+        {
+            auto* command = Command<CAudioPluginSkinGUI::CMIDIAutomSetupCommand>(c.identifier);
+            window = command != nullptr ? command->GetSetupWindow() : nullptr;
+        }
+        else
+        {
+            auto* command = Command<CAudioPluginSkinGUI::CMIDITriggerSetupCommand>(c.identifier);
+            window = command != nullptr ? command->GetSetupWindow() : nullptr;
+        }
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(window->IsCreated());
+        EXPECT_STREQ(window->GetTitle(), c.title);
+        ASSERT_NE(window->GetTable(), nullptr);
+        EXPECT_EQ(window->GetTable()->GetColumnCount(), c.columns);
+        EXPECT_EQ(window->GetModel().GetObjects().GetObject("automationEnabled"), nullptr);
+        if (!isSwitch)
+            continue;
+        // The range of an on/off switch, shown as its states.
+        auto* maximum = AppEngine::FindParamObjectById(
+            dynamic_cast<const AppEngine::IConstAppObjectsDictionary&>(window->GetModel().GetObjects()), "max", false);
+        ASSERT_NE(maximum, nullptr);
+        EXPECT_EQ(maximum->GetInfo().GetMinValue(), 0.0);
+        EXPECT_EQ(maximum->GetInfo().GetMaxValue(), 1.0);
+        EXPECT_EQ(maximum->GetInfo().GetDefaultValue(), 1.0);
+    }
+}
+
+TEST_F(CTransportSetupCommandsX11, EditingASwitchsWindowLeavesThePresetOnTheGlobalSettings)
+{
+    Run(kPlay, 3);
+    auto* command = Command<CAudioPluginSkinGUI::CMIDIAutomSetupCommand>(kPlay);
+    ASSERT_NE(command, nullptr);
+    Audio::Plugin::CGUIControlSetupDialog* window = command->GetSetupWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_FALSE(window->GetLightControls().empty());
+    auto* minimum = dynamic_cast<DataModel::GUIWidgets::CGUIParamTextControl*>(window->GetLightControls().front());
+    ASSERT_NE(minimum, nullptr);
+    UseGlobalInput().SetValue(true);
+    const int begun = CapturesBegun();
+    minimum->GetControl().BeginCapture();
+    minimum->GetControl().EndCapture();
+    EXPECT_TRUE(UseGlobalInput().GetValue());
+    EXPECT_EQ(CapturesBegun() - begun, 1) << "the edit is still one capture of the skin";
 }
 
 } // namespace

@@ -23,6 +23,7 @@
 #include "Audio/Plugin/Editor/CGUIControlSetupDialog.h"
 #include "Audio/Plugin/Editor/CMIDIAutomSetupCommand.h"
 #include "Audio/Plugin/Editor/CMIDITriggerSetupCommand.h"
+#include "Audio/Plugin/IAudioEngineControl.h"
 #include "Audio/Plugin/IMIDIController.h"
 #include "DataModel/IConstAction.h"
 #include "PluginsFilters/ProductPluginSetup.h"
@@ -83,11 +84,17 @@ protected:
         m_pInternals->ConnectHostAdapters(&m_Inputs, &m_Outputs, nullptr, nullptr);
         m_pEditor = dynamic_cast<Audio::Plugin::CAudioPluginSkinGUI*>(m_pInternals->GetEditor());
         ASSERT_NE(m_pEditor, nullptr);
-        CEditorFolders::Write(m_Folders.DefaultSkin(), R"(<SKIN width="200" height="80" show_messages="false">
+        std::string skin = R"(<SKIN width="200" height="80" show_messages="false">
   <INVISIBLE_ACTION_BUTTON action_id="Show_dsp.input11_ControlSetup" width="10" height="10"/>
   <INVISIBLE_ACTION_BUTTON action_id="Show_NextPreset_ControlSetup" width="10" height="10"/>
-</SKIN>)");
+)";
+        for (const char* identifier : m_ExtraActions)
+            skin += std::string("  <INVISIBLE_ACTION_BUTTON action_id=\"") + identifier +
+                    "\" width=\"10\" height=\"10\"/>\n";
+        CEditorFolders::Write(m_Folders.DefaultSkin(), (skin + "</SKIN>").c_str());
         Audio::Plugin::CGUIConnections connections = m_Folders.ConnectionsOver(m_pInternals->GetConnections());
+        if (m_pEngine != nullptr)
+            connections.SetTransportControl(m_pEngine);
         m_pEditor->SetConnections(&connections);
         ASSERT_TRUE(m_pEditor->Open(m_Windows.NewParent()));
         m_pCaptureBegun = std::make_unique<CEventCounter>(SkinData().GetCaptureBegunEvent());
@@ -179,6 +186,11 @@ protected:
 
     int CapturesBegun() const { return m_pCaptureBegun->Count(); }
     int CapturesEnded() const { return m_pCaptureEnded->Count(); }
+
+    // Set by a derived fixture before SetUp: a host engine for the editor's connections and
+    // further actions the skin names.
+    Audio::Plugin::IAudioEngineControl* m_pEngine = nullptr;
+    std::vector<const char*> m_ExtraActions;
 
     CEditorFolders m_Folders;
     std::unique_ptr<CHomeScope> m_pHome;

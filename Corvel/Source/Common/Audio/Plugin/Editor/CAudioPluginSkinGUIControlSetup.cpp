@@ -7,7 +7,11 @@
 #include "Audio/MIDI/CConstMIDICCMessageTimerProxy.h"
 #include "Audio/Plugin/Editor/CMIDIAutomSetupCommand.h"
 #include "Audio/Plugin/Editor/CMIDITriggerSetupCommand.h"
+#include "Audio/Plugin/IAudioEngineControl.h"
 #include "Audio/Plugin/IMIDIController.h"
+#include "Audio/Plugin/ITransportControl.h"
+#include "DataModel/CEnumToText.h"
+#include "DataModel/CParamInfo.h"
 #include "DataModel/GUIWidgets/FineEditDialogOpening.h"
 #include "GUI/CPopupMenu.h"
 #include "GUI/IWidget.h"
@@ -72,6 +76,21 @@ void Unlearn(std::unique_ptr<TLearner>& learner, TSetting* setting)
     learner.reset();
     if (setting != nullptr)
         setting->SetMIDIEnabled(false);
+}
+
+// The on/off descriptions of the transport's play and record switches, one each for every
+// editor of the process.
+const DataModel::Objects::IConstParamInfo& TransportSwitchInfo(bool record)
+{
+    using DataModel::Objects::CEnumToText;
+    using DataModel::Objects::CParamInfo;
+    static const CParamInfo play(DataModel::Objects::kParamBoolean, "Play", "", "",
+                                 new (std::nothrow) CEnumToText("Off;On", 0), 0.0, 1.0, 0.0);
+    static const CParamInfo recording(DataModel::Objects::kParamBoolean, "Recording", "", "",
+                                      new (std::nothrow) CEnumToText("Off;On", 0), 0.0, 1.0, 0.0);
+    if (record)
+        return recording;
+    return play;
 }
 
 } // namespace
@@ -350,6 +369,45 @@ void CAudioPluginSkinGUI::ExposeControlSetupActions(
                 new (std::nothrow) CMIDITriggerSetupCommand(&m_SkinWidget, trigger.setting,
                                                             m_pControllerMessageProxy.get(), trigger.name, &skinData,
                                                             &m_SkinChangeCommand));
+
+    IAudioEngineControl* engine = m_Connections.GetTransportControl();
+    ITransportControl* transport = engine != nullptr ? engine->GetTransportControl() : nullptr;
+    if (transport == nullptr)
+        return;
+    // The transport's settings are the host's, not the preset's: their changes do not mark the
+    // skin changed and they follow no use-global flag.
+    const struct
+    {
+        const char* identifier;
+        const char* name;
+        IMIDIActionTriggerSetting* setting;
+    } transportTriggers[] = {{"Show_TapTempo_ControlSetup", "Tap Tempo", transport->GetTapTempoSetting()},
+                             {"Show_dsp.transport.Rewind_ControlSetup", "Rewind", transport->GetRewindSetting()}};
+    for (const auto& trigger : transportTriggers)
+        if (trigger.setting != nullptr && required.IsRequired(trigger.identifier))
+            add(trigger.identifier,
+                new (std::nothrow) CMIDITriggerSetupCommand(&m_SkinWidget, trigger.setting,
+                                                            m_pControllerMessageProxy.get(), trigger.name, &skinData,
+                                                            nullptr));
+    const struct
+    {
+        const char* identifier;
+        IMIDICCSetting* setting;
+        bool record;
+    } switches[] = {{"Show_dsp.transport.playing_ControlSetup", transport->GetPlaySetting(), false},
+                    {"Show_dsp.transport.recording_ControlSetup", transport->GetRecordSetting(), true}};
+    for (const auto& control : switches)
+    {
+        if (control.setting == nullptr || !required.IsRequired(control.identifier))
+            continue;
+        CMIDIAutomSetupCommand::SLinks links;
+        links.parentView = &m_SkinWidget;
+        links.setting = control.setting;
+        links.messages = m_pControllerMessageProxy.get();
+        links.param = &TransportSwitchInfo(control.record);
+        links.skinCapture = &skinData;
+        add(control.identifier, new (std::nothrow) CMIDIAutomSetupCommand(links));
+    }
 }
 
 } // namespace Corvel::Audio::Plugin
