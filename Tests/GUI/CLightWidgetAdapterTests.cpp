@@ -114,17 +114,35 @@ TEST_F(AdapterTree, TheWheelGoesToTheFocusedWidgetAndIsDroppedWithoutOne)
     EXPECT_EQ(a.Names(), Names{"OnMouseEnter"});
 }
 
-TEST_F(AdapterTree, APointOnAChildsLeftOrTopEdgeGoesToTheParent)
+TEST_F(AdapterTree, AChildTakesItsFirstRowAndColumnAndThePixelPastItsLastGoesOn)
 {
     struct Case
     {
         C2DPoint point;
         GUI::ILightWidget* expected;
     };
-    const Case cases[] = {{{10, 20}, &root}, {{20, 10}, &root}, {{11, 11}, &a},
-                          {{59, 39}, &a},    {{60, 20}, &root}, {{20, 40}, &root}};
+    // A covers [10, 60) x [10, 40); B, moved to touch it, [60, 110) x [40, 70).
+    b.SetPosition(C2DPoint(60, 40));
+    const Case cases[] = {{{10, 20}, &a},   {{20, 10}, &a},   {{10, 10}, &a},    {{59, 39}, &a},
+                          {{9, 20}, &root}, {{20, 9}, &root}, {{60, 20}, &root}, {{20, 40}, &root},
+                          {{60, 40}, &b},   {{59, 40}, &root}, {{60, 39}, &root}, {{109, 69}, &b},
+                          {{110, 50}, &root}};
     for (const Case& c : cases)
+    {
         EXPECT_EQ(GUI::FindMouseTarget(&root, c.point), c.expected) << c.point.x << "," << c.point.y;
+        EXPECT_EQ(GUI::FindFocusTarget(&root, c.point), c.expected) << c.point.x << "," << c.point.y;
+    }
+}
+
+TEST_F(AdapterTree, AMoveOntoAChildsTopLeftPixelEntersIt)
+{
+    Move(C2DPoint(9, 9));
+    EXPECT_TRUE(a.calls.empty());
+    Move(C2DPoint(10, 10));
+    ASSERT_EQ(a.Names(), Names{"OnMouseEnter"});
+    EXPECT_EQ(a.calls[0].position, C2DPoint(0, 0));
+    Mouse().OnLeftButtonDown(CT::CPointerEvent(C2DPoint(10, 10), true));
+    EXPECT_EQ(adapter->GetInputManager().GetCaptureWidget(), &a);
 }
 
 TEST_F(AdapterTree, WhereNothingIsMouseSensitiveTheNativeHitQueryIsFalse)

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -31,6 +32,9 @@ struct GroupFixture
         children.push_back(std::move(child));
         return *children.back();
     }
+
+    CGroupLayoutCell& Root() { return group; }
+    std::vector<Corvel::Test::CPlacedCell> Placed() const { return Corvel::Test::PlacedCells(children); }
 
     std::vector<std::int32_t> Xs() const
     {
@@ -183,6 +187,65 @@ TEST(GroupLayoutCell, StackFlexFillsTheStack)
     options.SetFlex(1.0f);
     CCountingGroup& child = f.Add(10, 10, options);
     EXPECT_EQ(child.GetSize(), C2DSize(50, 40));
+}
+
+TEST(GroupLayoutCell, PlacingAgainGivesTheSameRectangles)
+{
+    struct Case
+    {
+        const char* name;
+        int layoutType;
+        C2DSize size;
+        int spacing;
+        double spacingFlex;
+        std::vector<float> flexes; // one 10 x 10 child each
+    };
+    const Case cases[] = {
+        {"column with spacing flex", kLayoutColumn, C2DSize(10, 61), 2, 1.0, {0.0f, 0.0f, 0.0f, 0.0f}},
+        {"column with flex children and spacing flex", kLayoutColumn, C2DSize(10, 75), 1, 0.5, {1.0f, 0.0f, 3.0f}},
+        {"row with flex children and spacing flex", kLayoutRow, C2DSize(101, 10), 2, 1.0, {1.0f, 0.0f, 3.0f}},
+        {"layer stack with partial flex", kLayoutStack, C2DSize(100, 50), 0, 0.0, {0.5f, 1.0f, 0.25f}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Corvel::Test::ExpectPlacingAgainMatchesAFreshLayout([&c](const Corvel::Test::CPlacementInputs& inputs) {
+            auto f = std::make_unique<GroupFixture>(c.size.width, c.size.height, inputs.margin, inputs.margin,
+                                                    c.spacing, c.layoutType);
+            f->group.SetFitToContent(false);
+            f->group.SetSpacingFlex(c.spacingFlex);
+            f->group.SetOffset(inputs.offset);
+            for (float flex : c.flexes)
+            {
+                CLayoutOptions options;
+                options.SetFlex(flex);
+                f->Add(10, 10, options);
+            }
+            return f;
+        });
+    }
+}
+
+TEST(GroupLayoutCell, AStackChildGrowsByItsFlexFromItsOwnSizeEachTime)
+{
+    GroupFixture f(100, 50, 0, 0, 0, kLayoutStack);
+    f.group.SetFitToContent(false);
+    CLayoutOptions half;
+    half.SetFlex(0.5f);
+    CLayoutOptions full;
+    full.SetFlex(1.0f);
+    CCountingGroup& grown = f.Add(10, 10, half);
+    f.Add(10, 10, full);
+    // Half of the 90 x 40 the stack has beyond it.
+    EXPECT_EQ(grown.GetSize(), C2DSize(55, 30));
+    f.group.SetOffset(C2DPoint(4, 0));
+    f.group.Relayout();
+    EXPECT_EQ(grown.GetSize(), C2DSize(55, 30));
+    // A new size of its own grows from there.
+    grown.SetPreferredSize(C2DSize(20, 20));
+    EXPECT_EQ(grown.GetSize(), C2DSize(60, 35));
+    f.group.Relayout();
+    EXPECT_EQ(grown.GetSize(), C2DSize(60, 35));
 }
 
 TEST(GroupLayoutCell, ReflowRowWrapsOntoANewLine)

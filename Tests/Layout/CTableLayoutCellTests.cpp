@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -38,6 +39,9 @@ struct TableFixture
         cells.push_back(std::move(cell));
         return *cells.back();
     }
+
+    CTableLayoutCell& Root() { return table; }
+    std::vector<Corvel::Test::CPlacedCell> Placed() const { return Corvel::Test::PlacedCells(cells); }
 
     static CLayoutOptions TopLeft()
     {
@@ -96,6 +100,73 @@ TEST(TableLayoutCell, FlexRowsShareFreeHeightByCarry)
     // 11 free pixels: 6 to the first row, 5 to the second.
     EXPECT_EQ(first.GetPosition().y, 6);
     EXPECT_DOUBLE_EQ(second.m_LastOrigin.y, 16.0 + 5.0);
+}
+
+TEST(TableLayoutCell, PlacingAgainGivesTheSameRectangles)
+{
+    struct Case
+    {
+        const char* name;
+        C2DSize size;
+        std::function<void(TableFixture&)> fill;
+    };
+    CLayoutOptions bottom = TableFixture::TopLeft();
+    bottom.SetVAlign(2);
+    CLayoutOptions fullHeight = TableFixture::TopLeft();
+    fullHeight.SetHeight(1.0f);
+    CLayoutOptions flexFullHeight = fullHeight;
+    flexFullHeight.SetFlex(1.0f);
+    const Case cases[] = {
+        {"two flex rows", C2DSize(10, 31),
+         [&](TableFixture& f) {
+             f.Row(-1.0, -1, 1.0);
+             f.Cell(10, 10, bottom);
+             f.Row(-1.0, -1, 1.0);
+             f.Cell(10, 10, bottom);
+         }},
+        {"a flex row between a relative and a fixed row", C2DSize(10, 60),
+         [&](TableFixture& f) {
+             f.Row(0.25);
+             f.Cell(10, 10, fullHeight);
+             f.Row(-1.0, -1, 2.0);
+             f.Cell(10, 10, bottom);
+             f.Row(-1.0, 12);
+             f.Cell(10, 10, bottom);
+         }},
+        {"a flex cell filling a flex row", C2DSize(100, 30),
+         [&](TableFixture& f) {
+             f.Row(-1.0, -1, 1.0);
+             f.Cell(10, 10, TableFixture::TopLeft());
+             f.Cell(10, 10, flexFullHeight);
+             f.Row();
+             f.Cell(10, 10, TableFixture::TopLeft());
+             f.Cell(30, 10, TableFixture::TopLeft());
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Corvel::Test::ExpectPlacingAgainMatchesAFreshLayout([&c](const Corvel::Test::CPlacementInputs& inputs) {
+            auto f = std::make_unique<TableFixture>(c.size.width, c.size.height, inputs.margin, 0, 0);
+            f->table.SetFitToContent(false);
+            f->table.SetOffset(inputs.offset);
+            c.fill(*f);
+            return f;
+        });
+    }
+}
+
+TEST(TableLayoutCell, FlexRowsThatFillTheTableAreNotShiftedByItsAlignment)
+{
+    TableFixture f(10, 31, 0, 0, 0);
+    f.table.SetFitToContent(false);
+    f.table.SetInternalVAlign(2);
+    f.Row(-1.0, -1, 1.0);
+    CCountingGroup& first = f.Cell(10, 10, TableFixture::TopLeft());
+    f.Row(-1.0, -1, 1.0);
+    CCountingGroup& second = f.Cell(10, 10, TableFixture::TopLeft());
+    EXPECT_DOUBLE_EQ(first.m_LastOrigin.y, 0.0);
+    EXPECT_DOUBLE_EQ(second.m_LastOrigin.y, 16.0) << "the rows share the whole height, 16 and 15";
 }
 
 TEST(TableLayoutCell, HiddenCellGivesItsColumnToTheNext)

@@ -9,11 +9,13 @@ namespace Corvel::GUI {
 
 namespace {
 
-bool StrictlyInside(ILightWidget* child, const Core::C2DPoint& point)
+// Half-open, [left, right) x [top, bottom): every pixel belongs to exactly one of two
+// children that touch, and a child's first row and column are its own.
+bool Covers(ILightWidget* child, const Core::C2DPoint& point)
 {
     const Core::C2DPoint origin = child->GetPosition();
     const Core::C2DSize size = child->GetSize();
-    return origin.x < point.x && point.x < origin.x + size.width && origin.y < point.y &&
+    return origin.x <= point.x && point.x < origin.x + size.width && origin.y <= point.y &&
            point.y < origin.y + size.height;
 }
 
@@ -26,7 +28,7 @@ Result FromChildren(ILightWidget* widget, const Core::C2DPoint& point, Visit&& v
         return Result{};
     for (children->Last(); !children->IsDone(); children->Previous()) {
         ILightWidget* child = children->Current();
-        if (!child->IsShown() || !StrictlyInside(child, point))
+        if (!child->IsShown() || !Covers(child, point))
             continue;
         const Core::C2DPoint origin = child->GetPosition();
         if (Result found = visit(child, Core::C2DPoint(point.x - origin.x, point.y - origin.y)); found != Result{})

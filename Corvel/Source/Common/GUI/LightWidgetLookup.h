@@ -1,7 +1,7 @@
 #pragma once
 // Which light widget of a tree a point reaches. Each takes the point in the coordinates of
-// the widget it starts at and descends from the topmost child down; a point on a child's
-// left or top edge is not inside it.
+// the widget it starts at and descends from the topmost child down; a child takes the points
+// of [left, right) x [top, bottom): its first column and row, not the pixel past its last.
 #include <utility>
 
 #include "Core/C2DPoint.h"

@@ -427,14 +427,18 @@ void CGroupLayoutCell::ShareFreeSpace(double totalFlex, int shown, bool childCha
             if (!IsShown(element) || flex == 0.0)
                 return;
             const double factor = flex / totalFlex;
-            Core::C2DSize size = GetScaledSize(element);
-            const Core::C2DSize before = size;
-            size.width += RoundLayout((m_Size.width - 2 * m_Margins.width - size.width) * factor);
-            size.height += RoundLayout((m_Size.height - 2 * m_Margins.height - size.height) * factor);
-            if (size == before)
-                return;
-            SetScaledSize(*element.cell, size);
-            changed = true;
+            const Core::C2DSize before = GetScaledSize(element);
+            const Core::C2DSize own = before == element.flexGrown ? element.flexOwn : before;
+            Core::C2DSize size = own;
+            size.width += RoundLayout((m_Size.width - 2 * m_Margins.width - own.width) * factor);
+            size.height += RoundLayout((m_Size.height - 2 * m_Margins.height - own.height) * factor);
+            if (size != before)
+            {
+                SetScaledSize(*element.cell, size);
+                changed = true;
+            }
+            element.flexOwn = own;
+            element.flexGrown = GetScaledSize(element);
         });
         if (changed)
             ComputeContentSize(false);
@@ -466,8 +470,9 @@ void CGroupLayoutCell::ShareFreeSpace(double totalFlex, int shown, bool childCha
     }
     if (shown >= 2 && m_SpacingFlex != 0.0)
     {
-        const double base = row ? m_EffectiveSpacing : static_cast<double>(m_Spacing);
-        m_EffectiveSpacing = (m_SpacingFlex * extra + carry) / (shown - 1) + base;
+        // From the spacing in use, as the content measured it: a column placed again finds
+        // no free space left and keeps its gaps instead of falling back to the bare spacing.
+        m_EffectiveSpacing = (m_SpacingFlex * extra + carry) / (shown - 1) + m_EffectiveSpacing;
         ComputeContentSize(false);
     }
     else if (changed || childChanged)

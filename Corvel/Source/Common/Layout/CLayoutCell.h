@@ -24,6 +24,11 @@ public:
         int ownership = 0;  // 1: the group deletes the child
         // The same child when it is one of ours: its placement can then be skipped.
         CLayoutCell* layoutCell = nullptr;
+        // A layer stack's flex grows a child towards the stack's size: the size it gave the
+        // child last and the size the child had then. A child that still has the size it
+        // was given grows from its own size again, not from the grown one.
+        Core::C2DSize flexGrown{-1, -1};
+        Core::C2DSize flexOwn;
     };
 
     CLayoutCell();

@@ -336,6 +336,8 @@ bool CTableLayoutCell::FitCellsToRows()
 
 void CTableLayoutCell::ShareRowFlex()
 {
+    m_PlacedRowHeights = m_RowHeights;
+    m_RowFlexShares = 0;
     double totalFlex = 0.0;
     for (const auto& row : m_Rows)
         totalFlex += row->m_Settings.flex;
@@ -346,12 +348,13 @@ void CTableLayoutCell::ShareRowFlex()
     std::size_t rowIndex = 0;
     for (const auto& row : m_Rows)
     {
-        std::int32_t& rowHeight = m_RowHeights[rowIndex++];
+        std::int32_t& rowHeight = m_PlacedRowHeights[rowIndex++];
         if (row->m_Settings.flex == 0.0)
             continue;
         carry += row->m_Settings.flex * extra;
         const std::int32_t share = RoundLayout(carry);
         rowHeight += share;
+        m_RowFlexShares += share;
         carry -= share;
     }
 }
@@ -368,7 +371,7 @@ void CTableLayoutCell::ShareColumnFlex()
     std::size_t rowIndex = 0;
     for (auto& row : m_Rows)
     {
-        const std::int32_t rowHeight = m_RowHeights[rowIndex++];
+        const std::int32_t rowHeight = m_PlacedRowHeights[rowIndex++];
         double carry = 0.0;
         std::size_t column = 0;
         for (CLayoutElement& element : row->m_Cells)
@@ -407,19 +410,21 @@ void CTableLayoutCell::PlaceRows(const CLayoutOrigin& origin)
         else if (m_InternalHAlign == Core::Align::kHAlignCenter)
             start.x = (m_Size.width - m_ContentSize.width) / 2;
     }
-    if (m_ContentSize.height != m_Size.height)
+    // The flex rows are part of the block: rows that share the whole height are not shifted.
+    const std::int32_t placedHeight = m_ContentSize.height + m_RowFlexShares;
+    if (placedHeight != m_Size.height)
     {
         if (m_InternalVAlign == Core::Align::kVAlignBottom)
-            start.y = m_Size.height - m_ContentSize.height;
+            start.y = m_Size.height - placedHeight;
         else if (m_InternalVAlign == Core::Align::kVAlignCenter)
-            start.y = (m_Size.height - m_ContentSize.height) / 2;
+            start.y = (m_Size.height - placedHeight) / 2;
     }
     const CChildPlacer placer(*this, origin, m_Margins);
     std::int32_t rowTop = start.y;
     std::size_t rowIndex = 0;
     for (auto& row : m_Rows)
     {
-        const std::int32_t rowHeight = m_RowHeights[rowIndex++];
+        const std::int32_t rowHeight = m_PlacedRowHeights[rowIndex++];
         std::int32_t x = start.x;
         std::size_t column = 0;
         for (CLayoutElement& element : row->m_Cells)

@@ -82,7 +82,11 @@ private:
     std::int32_t m_ColumnCount = 0;
     std::int32_t m_RowCount = 0;
     std::vector<std::int32_t> m_ColumnWidths;
+    // The rows' own heights, from their cells and settings; a placement adds the flex
+    // shares to a copy, so that placing again shares from the same heights.
     std::vector<std::int32_t> m_RowHeights;
+    std::vector<std::int32_t> m_PlacedRowHeights;
+    std::int32_t m_RowFlexShares = 0;
     std::vector<double> m_ColumnFlexes;
     Rows m_Rows;
     Rows::iterator m_CurrentRow;

@@ -11,9 +11,22 @@ CMouseCoordinatesMouseControl::CMouseCoordinatesMouseControl(GUI::IMouseTarget* 
 {
 }
 
+// The tree makes the first move over the pad an enter without a move: that place is written
+// as any later one, so the pad's first row and column are reachable by sliding onto them.
+void CMouseCoordinatesMouseControl::OnMouseEnter(const GUI::IMouseEvent& event)
+{
+    GUI::CMouseTarget::OnMouseEnter(event);
+    WritePointer(event);
+}
+
 void CMouseCoordinatesMouseControl::OnMouseMove(const GUI::IMouseEvent& event)
 {
     GUI::CMouseTarget::OnMouseMove(event);
+    WritePointer(event);
+}
+
+void CMouseCoordinatesMouseControl::WritePointer(const GUI::IMouseEvent& event)
+{
     const Core::C2DSize size = m_Pad->GetSize();
     const Core::C2DPoint point = const_cast<GUI::IMouseEvent&>(event).GetPosition();
     if (point.x < 0 || point.y < 0 || point.x >= size.width || point.y >= size.height)

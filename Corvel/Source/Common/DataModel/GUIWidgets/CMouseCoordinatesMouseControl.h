@@ -7,8 +7,8 @@
 namespace Corvel::DataModel::GUIWidgets
 {
 
-// Writes the pointer's place over a pad into two parameters while it moves: the column
-// into x (left 0, right 1), the row into y (bottom 0, top 1). Plain writes, no gesture.
+// Writes the pointer's place over a pad into two parameters as it enters and moves: the
+// column into x (left 0, right 1), the row into y (bottom 0, top 1). Plain writes, no gesture.
 class CMouseCoordinatesMouseControl : public GUI::CMouseTarget
 {
 public:
@@ -16,9 +16,12 @@ public:
     CMouseCoordinatesMouseControl(GUI::IMouseTarget* delegate, const Graphics::IConst2DSize* pad,
                                   Controls::IParamControl* x, Controls::IParamControl* y);
 
+    void OnMouseEnter(const GUI::IMouseEvent& event) override;
     void OnMouseMove(const GUI::IMouseEvent& event) override;
 
 private:
+    void WritePointer(const GUI::IMouseEvent& event);
+
     const Graphics::IConst2DSize* m_Pad;
     Controls::IParamControl* m_X;
     Controls::IParamControl* m_Y;
