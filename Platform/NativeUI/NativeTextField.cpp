@@ -17,6 +17,7 @@
 #include "Platform/NativeUI/NativeEvent.h"
 #include "Platform/NativeUI/NativeObjectHelpers.h"
 #include "Platform/NativeUI/NativeView.h"
+#include "Platform/NativeUI/NativeWindow.h"
 
 namespace NativeUI {
 
@@ -39,6 +40,7 @@ enum : std::uint32_t {
     kEnter = 3,
     kTab = 9,
     kBackTab = 25,
+    kEscape = 27,
 };
 
 struct FieldState
@@ -358,6 +360,8 @@ BOOL FieldBecomeFirstResponder(id self, SEL)
         return NO;
     state->focused = true;
     BeginSession(*state);
+    // Inside a host the field takes the keyboard only while it is edited.
+    NativeUIWindowBorrowFocus(objc_msgSend<id>(self, Sel("window")));
     Redraw(self);
     return YES;
 }
@@ -370,6 +374,7 @@ BOOL FieldResignFirstResponder(id self, SEL)
     Redraw(self);
     objc_msgSend(self, Sel("retain"));
     EndSession(self, *state);
+    NativeUIWindowReturnFocus(objc_msgSend<id>(self, Sel("window")));
     objc_msgSend(self, Sel("release"));
     return YES;
 }
@@ -485,6 +490,10 @@ void FieldKeyDown(id self, SEL, id event)
         if (state->editable)
             ReplaceSelection(self, *state, std::string());
         break;
+    case kEscape:
+        // Ends the editing, as Return does, but leaves the caret where it is.
+        EndSession(self, *state);
+        break;
     case kReturn:
     case kEnter:
         EndSession(self, *state);
@@ -500,6 +509,15 @@ void FieldKeyDown(id self, SEL, id event)
         break;
     }
     objc_msgSend(self, Sel("release"));
+}
+
+// A borrowed focus goes back once the key that ended the editing is up, so the host never
+// gets the release of a key it did not see pressed, and the field still sees the release.
+void FieldKeyUp(id self, SEL, id)
+{
+    const FieldState* state = FieldOf(self);
+    if (!state->session)
+        NativeUIWindowReturnFocus(objc_msgSend<id>(self, Sel("window")));
 }
 
 void FieldMouseDown(id self, SEL, id event)
@@ -623,7 +641,7 @@ Class BuildTextFieldClass()
     class_addMethod(cls, Sel("paste:"), AsIMP(&Paste), "v@:@");
     class_addMethod(cls, Sel("performKeyEquivalent:"), AsIMP(&AnswerNoToEvent), "c@:@");
     class_addMethod(cls, Sel("keyDown:"), AsIMP(&FieldKeyDown), "v@:@");
-    class_addMethod(cls, Sel("keyUp:"), AsIMP(&DoNothingWithEvent), "v@:@");
+    class_addMethod(cls, Sel("keyUp:"), AsIMP(&FieldKeyUp), "v@:@");
     class_addMethod(cls, Sel("mouseDown:"), AsIMP(&FieldMouseDown), "v@:@");
     class_addMethod(cls, Sel("mouseDragged:"), AsIMP(&FieldMouseDragged), "v@:@");
     class_addMethod(cls, Sel("mouseUp:"), AsIMP(&DoNothingWithEvent), "v@:@");

@@ -12,6 +12,7 @@
 #include "Platform/NativeUI/NativeSnapshot.h"
 #include "Platform/NativeUI/NativeToolTips.h"
 #include "Platform/NativeUI/NativeTracking.h"
+#include "Platform/NativeUI/NativeWindow.h"
 
 namespace NativeUI {
 
@@ -164,6 +165,8 @@ void AddSubviewPositioned(id self, SEL, id child, long place, id other)
         return;
     objc_msgSend(child, Sel("retain"));
     id oldWindow = ViewWindow(child, nullptr);
+    if (oldWindow != nullptr && ViewWindow(self, nullptr) != oldWindow)
+        NativeUIWindowViewLeaving(oldWindow, child);
     MarkInSuperview(child);
     Detach(child);
     ViewState* state = ViewStateOf(self);
@@ -189,6 +192,8 @@ void RemoveFromSuperview(id self, SEL)
         return;
     objc_msgSend(self, Sel("retain"));
     id oldWindow = ViewWindow(self, nullptr);
+    if (oldWindow != nullptr)
+        NativeUIWindowViewLeaving(oldWindow, self);
     MarkInSuperview(self);
     Detach(self);
     if (oldWindow != nullptr)

@@ -52,6 +52,10 @@ struct WindowState
     Colormap colormap = 0; // ours to free when not the default
     bool mapped = false;   // the server has mapped it
     bool wantsFocus = false;
+    // An embedded window holds the X focus only while one of its views borrowed it from
+    // the window that had it (the host's), which gets it back.
+    bool borrowedFocus = false;
+    Window focusLender = 0;
     bool visible = false;
     bool key = false;
     bool closed = false;
@@ -348,6 +352,44 @@ void TakeFocus(WindowState& state)
     XFlush(display);
 }
 
+constexpr long kKeyEventMask = KeyPressMask | KeyReleaseMask;
+constexpr long kWindowEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
+                                  EnterWindowMask | LeaveWindowMask | FocusChangeMask | StructureNotifyMask;
+
+void SelectKeys(Display* display, const WindowState& state, bool keys)
+{
+    XSelectInput(display, state.xid, keys ? kWindowEventMask | kKeyEventMask : kWindowEventMask);
+}
+
+// The host's window gets back the focus an embedded window borrowed, unless someone else
+// has taken it meanwhile; a lender that has gone leaves it with the host's window.
+void GiveFocusBack(WindowState& state)
+{
+    if (!state.borrowedFocus)
+        return;
+    state.borrowedFocus = false;
+    const Window lender = state.focusLender;
+    state.focusLender = 0;
+    Display* display = CX11Display::Get();
+    if (display == nullptr || state.xid == 0)
+        return;
+    Corvel::Platform::CX11ErrorTrap trap(display);
+    SelectKeys(display, state, false);
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    if (focus != state.xid)
+        return;
+    XSetInputFocus(display, lender != None ? lender : state.host, RevertToParent, CurrentTime);
+    XSync(display, False);
+    if (!trap.End()) {
+        Corvel::Platform::CX11ErrorTrap again(display);
+        XSetInputFocus(display, state.host, RevertToParent, CurrentTime);
+        XFlush(display);
+    }
+}
+
+void EndEditing(id window, WindowState& state);
 void ListenOnce();
 
 enum StandardButton { kCloseButton = 0, kMiniaturizeButton = 1, kZoomButton = 2 };
@@ -513,9 +555,10 @@ id InitWindow(id self, CGRect rect, unsigned long style, Window host, Visual* ho
     }
     attributes.background_pixmap = None;
     attributes.border_pixel = 0;
-    attributes.event_mask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
-                            PointerMotionMask | EnterWindowMask | LeaveWindowMask | FocusChangeMask |
-                            StructureNotifyMask;
+    // Inside a host the window takes no keys until a field borrows the focus: X reports a key
+    // to the window under the pointer when that is inside the focus window, so a window that
+    // selected keys would take them from a host whose own window has the focus.
+    attributes.event_mask = host != 0 ? kWindowEventMask : kWindowEventMask | kKeyEventMask;
     int x = 0, y = 0;
     unsigned width = 1, height = 1;
     XGeometry(*state, x, y, width, height);
@@ -561,6 +604,7 @@ id InitWithContentRect(id self, SEL, CGRect rect, unsigned long style, unsigned 
 
 void ForgetX(WindowState& state)
 {
+    GiveFocusBack(state);
     ReleaseTarget(state);
     if (state.xid != 0)
         ByXID().erase(state.xid);
@@ -764,6 +808,12 @@ void MakeKeyWindow(id self, SEL)
     WindowState* state = WindowStateOf(self);
     if (state->closed || state->key)
         return;
+    // Inside a host's window the host keeps its keyboard (Space still plays): the window is
+    // key for its own views only, and a text field borrows the X focus while it is edited.
+    if (state->host != 0) {
+        BecomeKey(self, *state);
+        return;
+    }
     // Key at once, as the platform answers; the focus follows once the server maps it.
     state->wantsFocus = true;
     BecomeKey(self, *state);
@@ -823,6 +873,9 @@ void Close(id self, SEL)
     state->closing = true;
     objc_msgSend(self, Sel("retain"));
     NativeUIPostNotification(NSWindowWillCloseNotification, self);
+    // A field still edited inside a host ends its editing before the focus goes back.
+    if (state->borrowedFocus)
+        EndEditing(self, *state);
     objc_msgSend(self, Sel("release"));
     state->closing = false;
     state->closed = true;
@@ -1157,6 +1210,17 @@ void HandleConfigure(id window, WindowState& state, const XConfigureEvent& confi
     TakeFrame(window, state, frame);
 }
 
+// The first responder resigns (a field ends its editing and gives a borrowed focus back).
+void EndEditing(id window, WindowState& state)
+{
+    objc_msgSend(window, Sel("retain"));
+    if (MakeFirstResponder(window, nullptr, nullptr) == NO) {
+        state.firstResponder = nullptr;
+        GiveFocusBack(state);
+    }
+    objc_msgSend(window, Sel("release"));
+}
+
 void HandleX(id window, WindowState& state, XEvent& event)
 {
     Display* display = CX11Display::Get();
@@ -1178,6 +1242,17 @@ void HandleX(id window, WindowState& state, XEvent& event)
         // A click makes the window key, as the platform's windows take the focus on one.
         if (event.type == ButtonPress && !state.key)
             MakeKeyWindow(window, nullptr);
+        // Inside a host, a click beside the field being edited ends the editing, so the host
+        // has its keys again whatever the click hits.
+        if (event.type == ButtonPress && state.borrowedFocus) {
+            const CGPoint at = NativeUIWindowPointOfXPoint(window, event.xbutton.x, event.xbutton.y);
+            id hit = HitView(state, at);
+            if (state.firstResponder == nullptr || !IsInTree(hit, state.firstResponder)) {
+                EndEditing(window, state);
+                if (WindowStateOf(window) != &state || state.closed)
+                    return;
+            }
+        }
         if (event.type == ButtonPress) {
             NativeUIToolTipDismiss();
             // Presses whose release went elsewhere (a menu's grab, a drag session) are no
@@ -1233,6 +1308,8 @@ void HandleX(id window, WindowState& state, XEvent& event)
             ByHost().erase(state.host);
             state.xid = 0;
             state.mapped = false;
+            state.borrowedFocus = false;
+            state.focusLender = 0;
             if (state.key)
                 LoseKey(window);
         }
@@ -1253,6 +1330,19 @@ void HandleX(id window, WindowState& state, XEvent& event)
         if (event.xfocus.mode == NotifyGrab || event.xfocus.mode == NotifyUngrab || event.xfocus.detail == NotifyPointer ||
             event.xfocus.detail == NotifyInferior)
             return;
+        // Someone else took the focus a field of ours borrowed (a click into the host): the
+        // editing ends, and the focus stays where it went.
+        if (state.borrowedFocus) {
+            state.borrowedFocus = false;
+            state.focusLender = 0;
+            if (display != nullptr) {
+                Corvel::Platform::CX11ErrorTrap trap(display);
+                SelectKeys(display, state, false);
+            }
+            EndEditing(window, state);
+            if (WindowStateOf(window) != &state)
+                return;
+        }
         // Moving the key to another of our windows has already taken it from this one.
         if (!state.wantsFocus)
             LoseKey(window);
@@ -1524,6 +1614,53 @@ unsigned long NativeUIWindowHostXID(id window)
 {
     const WindowState* state = IsWindow(window) ? WindowStateOf(window) : nullptr;
     return state != nullptr ? state->host : 0;
+}
+
+bool NativeUIWindowBorrowFocus(id window)
+{
+    WindowState* state = IsWindow(window) ? WindowStateOf(window) : nullptr;
+    Display* display = CX11Display::Get();
+    if (state == nullptr || state->host == 0 || state->closed || state->xid == 0 || !state->mapped ||
+        display == nullptr)
+        return false;
+    Corvel::Platform::CX11ErrorTrap trap(display);
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    if (!state->borrowedFocus && focus != state->xid) {
+        state->focusLender = focus;
+        state->borrowedFocus = true;
+    }
+    SelectKeys(display, *state, true);
+    XSetInputFocus(display, state->xid, RevertToParent, CurrentTime);
+    if (!trap.End()) {
+        state->borrowedFocus = false;
+        state->focusLender = 0;
+        Corvel::Platform::CX11ErrorTrap again(display);
+        SelectKeys(display, *state, false);
+        return false;
+    }
+    return true;
+}
+
+void NativeUIWindowReturnFocus(id window)
+{
+    if (WindowState* state = IsWindow(window) ? WindowStateOf(window) : nullptr)
+        GiveFocusBack(*state);
+}
+
+bool NativeUIWindowHasBorrowedFocus(id window)
+{
+    const WindowState* state = IsWindow(window) ? WindowStateOf(window) : nullptr;
+    return state != nullptr && state->borrowedFocus;
+}
+
+void NativeUIWindowViewLeaving(id window, id view)
+{
+    WindowState* state = IsWindow(window) ? WindowStateOf(window) : nullptr;
+    if (state == nullptr || state->firstResponder == nullptr || !IsInTree(state->firstResponder, view))
+        return;
+    EndEditing(window, *state);
 }
 
 std::vector<id> NativeUIWindowList() { return Windows(); }

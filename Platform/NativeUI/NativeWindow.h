@@ -64,6 +64,20 @@ inline CGRect NativeUIContentRectForFrameRect(const CGRect& frame, unsigned long
 id NativeUICreateEmbeddedWindow(unsigned long hostXid);
 // The host window of an embedded window, else 0.
 unsigned long NativeUIWindowHostXID(id window);
+// The host keeps its keyboard: a click makes an embedded window key for its views without
+// taking the X input focus, and the window selects no keys, so they reach the host's
+// windows. A view being edited (a text field) borrows the focus: the window takes it and
+// its keys, and remembers who had it. Returning gives it back to that window (or the host's
+// window when that one has gone) unless someone else took it meanwhile; someone else taking
+// it, a click beside the first responder and closing the window end the editing (the first
+// responder resigns) and the loan. Borrowing answers false for windows that are not
+// embedded or not shown; returning without a loan does nothing.
+bool NativeUIWindowBorrowFocus(id window);
+void NativeUIWindowReturnFocus(id window);
+bool NativeUIWindowHasBorrowedFocus(id window);
+// A view leaves the window's tree: a first responder inside it resigns first, so the window
+// never keeps a responder that may be gone.
+void NativeUIWindowViewLeaving(id window, id view);
 
 // Windows that are not closed, front to back as this process ordered them.
 std::vector<id> NativeUIWindowList();

@@ -300,7 +300,7 @@ TEST_F(NativeDisplayX11, AnEmbeddedWindowDrawsInsideTheHostsWindowFollowsItsSize
     EXPECT_EQ(Corvel::Test::ProbeWindowPixel(m_Input, host, 200, 150), 0xECECEC);
     Corvel::Test::SaveWindowPNG(m_Input, host, ::testing::TempDir() + "native-embedded.png");
 
-    // A click inside takes the focus to the embedded window.
+    // A click inside makes the embedded window key for its views; the X focus stays the host's.
     ASSERT_TRUE(Corvel::Test::MovePointer(m_Input, 150, 150));
     ASSERT_TRUE(Corvel::Test::ClickButton(m_Input, 1));
     ASSERT_TRUE(PumpUntil([&] { return objc_msgSend<BOOL>(embedded, Sel("isKeyWindow")) == YES; }));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 
 #include <chrono>
 #include <cstdint>
@@ -382,6 +383,79 @@ TEST_F(ProductEditorX11, TheLastReleaseOfAnAttachedViewUnregistersAndTakesTheEdi
     EXPECT_EQ(frame.GetHandlerCount() + frame.GetTimerCount(), 0u);
         EXPECT_EQ(ChildCount(host), 0u);
     EXPECT_EQ(frame.GetReferences(), 1u);
+}
+
+// Hosts do not forward keys: a click on a knob leaves the host's window the keyboard focus,
+// so with the pointer still over the knob Space and Ctrl+S reach the host, and so do the
+// knob's own keys, which it gives up inside a host.
+TEST_F(ProductEditorX11, AClickOnAKnobLeavesTheHostWindowItsKeyboard)
+{
+    ASSERT_TRUE(HasXTest(m_Input)) << "the test's Xvfb has no XTest extension";
+    CPluginInstance& plugin = NewInstance();
+    VST3::IPlugView* view = CreateView(plugin);
+    ASSERT_NE(view, nullptr);
+    CPlugFrame frame;
+    view->setFrame(&frame);
+    const Window host = MakeHostWindow(kSkinWidth, kSkinHeight);
+    XSelectInput(m_Input, host, KeyPressMask | KeyReleaseMask);
+    ASSERT_EQ(view->attached(AsParent(host), kEmbedType), VST3::kResultOk);
+    EXPECT_TRUE(frame.RunUntil([&] { return IsNear(ProbeWindowPixel(m_Input, host, 3, 3), BackgroundAt(3), 8); },
+                               kPatience));
+    XSetInputFocus(m_Input, host, RevertToParent, CurrentTime);
+    XSync(m_Input, False);
+    auto focus = [&] {
+        Window focused = 0;
+        int revert = 0;
+        XGetInputFocus(m_Input, &focused, &revert);
+        return focused;
+    };
+    auto count = [&](CComponentHandler::Kind kind) {
+        std::size_t n = 0;
+        for (const CComponentHandler::CCall& call : plugin.Handler().GetCalls())
+            n += call.kind == kind ? 1 : 0;
+        return n;
+    };
+
+    ASSERT_TRUE(MovePointer(m_Input, kVolumeX, kVolumeY));
+    frame.RunFor(50ms);
+    ASSERT_TRUE(ClickButton(m_Input, 1));
+    // The click is the knob's: its press and release make a gesture.
+    ASSERT_TRUE(frame.RunUntil([&] { return count(CComponentHandler::Kind::EndEdit) > 0; }, kPatience));
+    EXPECT_EQ(focus(), host);
+    const std::size_t edits = count(CComponentHandler::Kind::PerformEdit);
+
+    const struct
+    {
+        KeySym key;
+        bool control;
+    } keys[] = {{XK_space, false}, {XK_s, true}, {XK_Up, false}, {XK_Page_Up, false}, {XK_d, false}};
+    for (const auto& k : keys)
+    {
+        XEvent drop;
+        while (XCheckWindowEvent(m_Input, host, KeyPressMask | KeyReleaseMask, &drop))
+        {
+        }
+        if (k.control)
+            PressKey(m_Input, XK_Control_L, true);
+        TypeKey(m_Input, k.key);
+        if (k.control)
+            PressKey(m_Input, XK_Control_L, false);
+        XSync(m_Input, False);
+        const KeyCode code = XKeysymToKeycode(m_Input, k.key);
+        auto hostGotIt = [&] {
+            XEvent event;
+            while (XCheckWindowEvent(m_Input, host, KeyPressMask, &event))
+                if (event.xkey.keycode == code && ((event.xkey.state & ControlMask) != 0) == k.control)
+                    return true;
+            return false;
+        };
+        EXPECT_TRUE(frame.RunUntil(hostGotIt, kPatience)) << XKeysymToString(k.key);
+    }
+    EXPECT_EQ(focus(), host);
+    EXPECT_EQ(count(CComponentHandler::Kind::PerformEdit), edits) << "a key moved the knob";
+
+    EXPECT_EQ(view->removed(), VST3::kResultOk);
+    EXPECT_EQ(view->release(), 0u);
 }
 
 } // namespace
