@@ -493,6 +493,7 @@ TEST_F(ProductEditorX11, MIDILearnFromAControlsMenuMakesTheControlFollowTheHosts
         EXPECT_TRUE(frame.RunUntil(volumeIs(value), kPatience))
             << value << ": " << plugin.Controller()->getParamNormalized(kVolume);
     }
+    frame.RunFor(500ms);
     SaveWindowPNG(m_Input, host, ::testing::TempDir() + "vst3-editor-learned.png");
     EXPECT_EQ(view->removed(), VST3::kResultOk);
     EXPECT_EQ(view->release(), 0u);
