@@ -80,6 +80,21 @@ public:
         {"NextPreset", kAction},
         {"OpenPresetsMenu", kAction},
         {"current_preset.name", kConstString},
+        // Each control's MIDI and automation menu.
+        {"Show_dsp.input1_ControlSetup", kAction},
+        {"Show_dsp.input2_ControlSetup", kAction},
+        {"Show_dsp.input3_ControlSetup", kAction},
+        {"Show_dsp.input4_ControlSetup", kAction},
+        {"Show_dsp.input5_ControlSetup", kAction},
+        {"Show_dsp.input6_ControlSetup", kAction},
+        {"Show_dsp.input7_ControlSetup", kAction},
+        {"Show_dsp.input8_ControlSetup", kAction},
+        {"Show_dsp.input9_ControlSetup", kAction},
+        {"Show_dsp.input10_ControlSetup", kAction},
+        {"Show_dsp.input11_ControlSetup", kAction},
+        {"Show_dsp.input12_ControlSetup", kAction},
+        {"Show_dsp.input13_ControlSetup", kAction},
+        {"Show_dsp.input14_ControlSetup", kAction},
     };
 
     static std::string Input(std::int32_t n) { return "dsp.input" + std::to_string(n); }

@@ -100,13 +100,25 @@ TEST_F(CStrumfoldSkinTest, TheFactorySkinNamesEveryInputOfTheProductAndNoOtherPl
         return std::any_of(required.begin(), required.end(),
                            [&](const std::string& other) { return other.rfind(identifier + ".", 0) == 0; });
     };
+    // Besides, the skin names one object of each control of its own: the mouse buttons
+    // whose right press opens the control's menu.
+    std::set<std::string> own;
+    std::set<std::string> buttons;
+    for (std::int32_t n = 1; n <= InputCount(); ++n)
+        buttons.insert("control.input" + std::to_string(n) + ".mouse_down.value_changed");
     for (const std::string& identifier : required)
     {
-        if (identifier.rfind("dsp.", 0) != 0 && !isParent(identifier))
+        if (identifier.rfind("control.", 0) == 0)
+        {
+            if (!isParent(identifier))
+                own.insert(identifier);
+        }
+        else if (identifier.rfind("dsp.", 0) != 0 && !isParent(identifier))
         {
             EXPECT_EQ(editor.count(identifier), 1u) << identifier;
         }
     }
+    EXPECT_EQ(own, buttons);
 }
 
 TEST_F(CStrumfoldSkinTest, EveryInputHasOneControlOfTheKindItsValuesCallFor)

@@ -3,6 +3,9 @@
 #include "Audio/MIDI/CMIDICCMessage.h"
 #include "Audio/Plugin/Editor/CPluginSettingsDialog.h"
 #include "DataModel/CCaptureText.h"
+#include "DataModel/CEnumToText.h"
+#include "Graphics/CFontManager.h"
+#include "Graphics/TextDrawing.h"
 #include "DataModel/GUIWidgets/CGUIParamTextControl.h"
 #include "DataModel/GUIWidgets/CGUISysParamCheckBox.h"
 #include "DataModel/GUIWidgets/CGUISysParamDropDownList.h"
@@ -19,6 +22,7 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -297,6 +301,34 @@ TEST_F(CSettingsWindowX11, EachVariantHasARowPerParameterAndOnlyTheOutputOneAuto
         EXPECT_EQ(m_Inputs[static_cast<std::int32_t>(i)].GetChannel(), static_cast<int>(i % 16))
             << "building the rows writes nothing";
     }
+}
+
+// The "Min" and "Max" columns are as wide as the longest text a row can show, so that the
+// product's model names are read whole; rows of short texts keep the column's own width.
+TEST_F(CSettingsWindowX11, TheMinAndMaxColumnsFitTheLongestValueText)
+{
+    const char* const pickups[] = {"Humbucker", "Single Coil", "Single Coil (Bright)", "Piezo"};
+    m_Infos[2] = std::make_unique<CParamInfo>(DataModel::Objects::kParamInteger, "Pickup From", "", nullptr,
+                                              new DataModel::Objects::CEnumToText(
+                                                  "Humbucker;Single Coil;Single Coil (Bright);Piezo"),
+                                              0.0, 3.0, 0.0);
+    CPluginSettingsDialog& window = Open(true, true, 0);
+    const CMIDICCSettingsPane& pane = window.GetInputPane();
+    const Graphics::IFont& font = Graphics::CFontManager::GetDefaultFont();
+    auto inkWidth = [&](const char* text) {
+        return static_cast<int>(std::ceil(Graphics::MeasureText(text, &font, nullptr, 1.0).width));
+    };
+    for (auto* control : {pane.GetRow(2).minimum, pane.GetRow(2).maximum})
+    {
+        ASSERT_NE(control, nullptr);
+        for (const char* text : pickups)
+            EXPECT_GT(control->GetSize().width, inkWidth(text)) << text;
+    }
+    // The widest of the pickup names does not fit the column's own 70 points.
+    EXPECT_GT(inkWidth("Single Coil (Bright)"), 70);
+    EXPECT_EQ(pane.GetRow(1).minimum->GetSize().width, 70) << "\"-12.00 dB\" fits the column's own width";
+    EXPECT_EQ(pane.GetRow(1).maximum->GetSize().width, 70);
+    EXPECT_EQ(pane.GetRow(2).minimum->GetSize().width, pane.GetRow(2).maximum->GetSize().width);
 }
 
 TEST_F(CSettingsWindowX11, ResponseNamesRunBackwardsInTheOutputVariant)

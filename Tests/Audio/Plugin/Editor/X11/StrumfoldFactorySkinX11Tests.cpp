@@ -333,3 +333,32 @@ TEST_F(CStrumfoldFactorySkinX11, TheNextPresetButtonLoadsTheFactoryFoldersSecond
     EXPECT_STREQ(name, kPresets[1].name);
     delete[] name;
 }
+
+// A right click on any of the skin's controls opens that control's MIDI and automation menu,
+// not the editor's main menu, and the click's gesture ends with it.
+TEST_F(CStrumfoldFactorySkinX11, ARightClickOnEachControlOpensItsOwnControlMenu)
+{
+    ASSERT_TRUE(CT::HasXTest(m_Input)) << "the test's Xvfb has no XTest extension";
+    Open();
+    std::vector<GUI::ILightWidget*> controls;
+    CT::ForEachLightWidget(SkinRoot(), [&](GUI::ILightWidget& widget) {
+        if (CT::ControlOf(widget).first != CT::kNone)
+            controls.push_back(&widget);
+    });
+    ASSERT_EQ(controls.size(), 14u);
+    const std::vector<std::string> expected = {"MIDI Learn", "MIDI Unlearn", "Enable Automation",
+                                               "Control Settings...", "All Controls Settings..."};
+    CT::CMenuAnswer menu(-1L);
+    for (GUI::ILightWidget* control : controls)
+    {
+        const Core::C2DPoint at = control->GetPosition() + ProbePoint(CT::ControlOf(*control).first, control->GetSize());
+        SCOPED_TRACE(testing::Message() << at.x << "," << at.y);
+        const int opened = menu.opened;
+        Click(at, 3);
+        ASSERT_TRUE(CT::PumpLayerUntil([&] { return menu.opened == opened + 1; })) << "no menu";
+        EXPECT_EQ(menu.titles, expected);
+        int passes = 0;
+        CT::PumpLayerUntil([&] { return ++passes > 10; });
+        EXPECT_FALSE(m_pEditor->GetSkinWidget().GetSkinUI().IsCaptured()) << "the click's gesture ended";
+    }
+}

@@ -4,19 +4,24 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/keysym.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <atomic>
 #include <utility>
 #include <vector>
 
 #include "Tests/CorvelExt/VST3Plugin/Bundle/BundleTestSupport.h"
 #include "X11/CXvfbServer.h"
+#include "Tests/Support/CAudioThread.h"
 #include "X11/XTestInput.h"
 
 namespace Corvel::Test::VST3Host
@@ -325,6 +330,173 @@ TEST_F(ProductEditorX11, TheEditorShowsInTheHostWindowTakesADragAndAsksForItsZoo
     EXPECT_EQ(frame.GetHandlerCount() + frame.GetTimerCount(), 0u);
     EXPECT_EQ(ChildCount(host), 0u);
     EXPECT_EQ(frame.GetReferences(), 1u);
+    EXPECT_EQ(view->release(), 0u);
+}
+
+// The bundle's pop-up menu on the screen: a viewable override-redirect window of the type
+// pop-up menu; 0 when none shows.
+Window FindContextMenuWindow(Display* display)
+{
+    const Atom type = XInternAtom(display, "_NET_WM_WINDOW_TYPE", False);
+    const Atom popup = XInternAtom(display, "_NET_WM_WINDOW_TYPE_POPUP_MENU", False);
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0)
+        return 0;
+    Window found = 0;
+    for (unsigned int i = 0; i < count && found == 0; ++i)
+    {
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(display, children[i], &attributes) == 0 || attributes.map_state != IsViewable ||
+            !attributes.override_redirect)
+            continue;
+        Atom actual = 0;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display, children[i], type, 0, 1, False, XA_ATOM, &actual, &format, &items, &after,
+                               &data) == Success &&
+            data != nullptr)
+        {
+            if (items == 1 && *reinterpret_cast<Atom*>(data) == popup)
+                found = children[i];
+            XFree(data);
+        }
+    }
+    if (children != nullptr)
+        XFree(children);
+    return found;
+}
+
+// The middle rows of the menu's lines of text, top first: rows where some pixel stands out
+// from the row's own background (highlighted or not), the border aside.
+std::vector<int> ContextMenuTextLines(Display* display, Window menu)
+{
+    std::vector<int> lines;
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display, menu, &attributes) == 0)
+        return lines;
+    XImage* image = XGetImage(display, menu, 0, 0, static_cast<unsigned>(attributes.width),
+                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return lines;
+    int first = -1;
+    for (int y = 0; y <= attributes.height; ++y)
+    {
+        bool ink = false;
+        const unsigned long background = y < attributes.height ? XGetPixel(image, 2, y) : 0;
+        for (int x = 3; y < attributes.height && x < attributes.width - 3 && !ink; ++x)
+            ink = !IsNear(static_cast<long>(XGetPixel(image, x, y) & 0xFFFFFF),
+                          static_cast<long>(background & 0xFFFFFF), 0x30);
+        if (ink && first < 0)
+            first = y;
+        if (!ink && first >= 0)
+        {
+            lines.push_back((first + y) / 2);
+            first = -1;
+        }
+    }
+    XDestroyImage(image);
+    return lines;
+}
+
+// A right press on Volume opens its control menu; its first line, "MIDI Learn", chosen with
+// the pointer, makes the next controller message the host sends through the controller
+// parameters of its MIDI mapping Volume's controller, which Volume follows from then on.
+TEST_F(ProductEditorX11, MIDILearnFromAControlsMenuMakesTheControlFollowTheHostsController)
+{
+    ASSERT_TRUE(HasXTest(m_Input)) << "the test's Xvfb has no XTest extension";
+    CPluginInstance& plugin = NewInstance();
+    ASSERT_TRUE(plugin.Prepare(48000.0, 256));
+    VST3::IPlugView* view = CreateView(plugin);
+    ASSERT_NE(view, nullptr);
+    CPlugFrame frame;
+    view->setFrame(&frame);
+    const Window host = MakeHostWindow(kSkinWidth, kSkinHeight);
+    ASSERT_EQ(view->attached(AsParent(host), kEmbedType), VST3::kResultOk);
+    ASSERT_TRUE(frame.RunUntil(
+        [&] { return IsNear(ProbeWindowPixel(m_Input, host, 3, 3), BackgroundAt(3), 8); }, kPatience));
+
+    // The menu runs its own loop inside the host's: another connection answers it.
+    std::atomic<bool> chosen{false};
+    std::atomic<int> menuLines{-1};
+    std::thread user([&] {
+        Display* display = XOpenDisplay(g_Server->GetDisplayName().c_str());
+        if (display == nullptr)
+            return;
+        const auto limit = std::chrono::steady_clock::now() + kPatience;
+        Window menu = 0;
+        std::vector<int> lines;
+        while (std::chrono::steady_clock::now() < limit)
+        {
+            menu = FindContextMenuWindow(display);
+            if (menu != 0 && (lines = ContextMenuTextLines(display, menu)).size() >= 5)
+                break;
+            std::this_thread::sleep_for(20ms);
+        }
+        menuLines = static_cast<int>(lines.size());
+        if (menu != 0 && !lines.empty())
+        {
+            SaveWindowPNG(display, menu, ::testing::TempDir() + "vst3-control-menu.png");
+            int x = 0, y = 0;
+            Window child = 0;
+            XTranslateCoordinates(display, menu, DefaultRootWindow(display), 40, lines.front(), &x, &y, &child);
+            PressButton(display, 3, false);
+            XSync(display, False);
+            std::this_thread::sleep_for(50ms);
+            MovePointer(display, x, y);
+            XSync(display, False);
+            std::this_thread::sleep_for(50ms);
+            chosen = ClickButton(display, 1);
+            XSync(display, False);
+        }
+        else
+        {
+            PressButton(display, 3, false);
+        }
+        XCloseDisplay(display);
+    });
+    ASSERT_TRUE(MovePointer(m_Input, kVolumeX, kVolumeY));
+    frame.RunFor(50ms);
+    ASSERT_TRUE(PressButton(m_Input, 3, true));
+    XSync(m_Input, False);
+    const bool closed = frame.RunUntil([&] { return chosen.load() && FindContextMenuWindow(m_Input) == 0; }, kPatience);
+    user.join();
+    ASSERT_TRUE(closed) << "the control menu did not open or close";
+    // "MIDI Learn", "MIDI Unlearn", "Enable Automation", "Control Settings...", "All Controls Settings...".
+    EXPECT_EQ(menuLines.load(), 5);
+
+    // The host's controller 20 on channel 1, as its MIDI mapping names it.
+    VST3::ParamID controller = 0;
+    ASSERT_NE(plugin.MidiMapping(), nullptr);
+    ASSERT_EQ(plugin.MidiMapping()->getMidiControllerAssignment(0, 0, 20, controller), VST3::kResultOk);
+    CAudioThread audio;
+    auto sendController = [&](double value) {
+        CParameterChanges changes;
+        changes.Add(controller, 0, value);
+        audio.Run([&] { plugin.Process(256, &changes); });
+        // Blocks after it, as a host keeps processing.
+        for (int i = 0; i < 4; ++i)
+            audio.Run([&] { plugin.Process(256); });
+    };
+    auto volumeIs = [&](double normalized) {
+        return [&plugin, normalized] {
+            return std::abs(plugin.Controller()->getParamNormalized(kVolume) - normalized) < 0.02;
+        };
+    };
+    sendController(100.0 / 127.0);
+    frame.RunFor(300ms);
+    // Learned: from now on Volume follows the controller over its whole course.
+    for (const double value : {0.0, 64.0 / 127.0, 1.0, 0.25})
+    {
+        sendController(value);
+        EXPECT_TRUE(frame.RunUntil(volumeIs(value), kPatience))
+            << value << ": " << plugin.Controller()->getParamNormalized(kVolume);
+    }
+    frame.RunFor(500ms);
+    SaveWindowPNG(m_Input, host, ::testing::TempDir() + "vst3-editor-learned.png");
+    EXPECT_EQ(view->removed(), VST3::kResultOk);
     EXPECT_EQ(view->release(), 0u);
 }
 

@@ -16,7 +16,13 @@
 #include "Layout/CTableLayoutCell.h"
 #include "Layout/ELayoutType.h"
 
+#include "DataModel/CCaptureParam.h"
+#include "Graphics/TextDrawing.h"
+
+#include <algorithm>
+#include <cmath>
 #include <new>
+#include <vector>
 
 namespace Corvel::Audio::Plugin
 {
@@ -45,6 +51,38 @@ using CRealField = DataModel::TCaptureValueWrapper<IMIDICCSetting, IConstParamIn
 
 // Whatever the learn switches say, the others go off.
 double MuxZero(DataModel::Objects::MuxValueIterator&) { return 0.0; }
+
+constexpr int kValueControlWidth = 70;
+// Beyond this many steps a parameter is measured at its ends and default only.
+constexpr double kMeasuredSteps = 256;
+
+// The width the "Min" and "Max" controls need for every text they can show: each step of a
+// stepped parameter (long model names), else its two ends and its default.
+int ValueControlWidth(const DataModel::Objects::CParamDataToText& toText, const IConstParamInfo& parameter,
+                      const Graphics::IFont& font, const Graphics::CTextLayout& layout)
+{
+    DataModel::Objects::CCaptureParam probe;
+    probe.GetInfo().CopyFrom(parameter);
+    const double low = parameter.GetMinValue();
+    const double high = parameter.GetMaxValue();
+    std::vector<double> values{low, high, parameter.GetDefaultValue()};
+    const bool stepped = parameter.GetValueType() == DataModel::Objects::kParamInteger ||
+                         parameter.GetValueType() == DataModel::Objects::kParamBoolean;
+    if (stepped && high - low <= kMeasuredSteps)
+        for (double value = std::ceil(low); value <= high; value += 1.0)
+            values.push_back(value);
+    int width = kValueControlWidth;
+    for (double value : values)
+    {
+        probe.SetValue(value);
+        char* text = nullptr;
+        toText.Convert(probe, text);
+        const auto extents = Graphics::MeasureText(text != nullptr ? text : "", &font, nullptr, 1.0);
+        delete[] text;
+        width = std::max(width, Graphics::ComputeTextBoxSize(std::ceil(extents.width), extents.height, layout).width);
+    }
+    return width;
+}
 
 } // namespace
 
@@ -478,7 +516,7 @@ void CMIDICCSettingsPane::BuildRow(Layout::CTableLayoutCell& table, std::int32_t
         layout.horizontalAlignment = 2;
         layout.verticalAlignment = 1;
         drawer.SetTextLayout(layout);
-        text->SetSize(Core::C2DSize(70, height));
+        text->SetSize(Core::C2DSize(ValueControlWidth(toText, parameter, regular, layout), height));
         // The width stays; the height follows the text.
         drawer.SetAutoSize(false, true);
         text->SetPixelRange(100);
