@@ -559,5 +559,98 @@ TEST_F(ProductEditorX11, ABrokenGlobalSkinIsReportedAboveTheHostAndACancelledCho
     EXPECT_EQ(view->release(), 0u);
 }
 
+// The product's bundle as an install that lost its factory skin: the binary linked from the
+// build, the resources without "Skins". A process holds one copy of a module per file, so
+// the bundle runs in a process of its own: the test runs itself again with the copy named.
+constexpr const char* kBundleCopyVariable = "CORVEL_TEST_BUNDLE_WITHOUT_SKINS";
+
+class ProductWithoutSkinsEditorX11 : public CBundleTest
+{
+protected:
+    ProductWithoutSkinsEditorX11()
+        : CBundleTest(std::getenv(kBundleCopyVariable) != nullptr ? std::getenv(kBundleCopyVariable)
+                                                                  : CORVEL_VST3_PRODUCT_BUNDLE)
+    {
+    }
+    void SetUp() override
+    {
+        if (!g_Server->IsRunning())
+        {
+            if (!g_Server->IsInstalled())
+                GTEST_SKIP() << g_Server->GetFailure();
+            FAIL() << g_Server->GetFailure();
+        }
+        CBundleTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_Input = XOpenDisplay(g_Server->GetDisplayName().c_str());
+        ASSERT_NE(m_Input, nullptr);
+    }
+    void TearDown() override
+    {
+        CBundleTest::TearDown();
+        if (m_Host != 0)
+            XDestroyWindow(m_Input, m_Host);
+        if (m_Input != nullptr)
+            XCloseDisplay(m_Input);
+    }
+    Display* m_Input = nullptr;
+    Window m_Host = 0;
+};
+
+TEST_F(ProductWithoutSkinsEditorX11, AMissingFactorySkinIsReportedAboveTheHost)
+{
+    if (std::getenv(kBundleCopyVariable) == nullptr)
+    {
+        namespace fs = std::filesystem;
+        const fs::path product(CORVEL_VST3_PRODUCT_BUNDLE);
+        const fs::path copy = fs::path(Home()) / product.filename();
+        const fs::path data = "Contents/Resources/StrumfoldVST3 data";
+        fs::create_directories(copy / "Contents/x86_64-linux");
+        fs::create_directories(copy / data);
+        fs::create_symlink(product / "Contents/x86_64-linux/StrumfoldVST3.so",
+                           copy / "Contents/x86_64-linux/StrumfoldVST3.so");
+        fs::copy(product / data / "About", copy / data / "About", fs::copy_options::recursive);
+        const std::string command = "env -u GTEST_TOTAL_SHARDS -u GTEST_SHARD_INDEX " + std::string(kBundleCopyVariable) +
+                                    "='" + copy.string() + "' '" + fs::read_symlink("/proc/self/exe").string() +
+                                    "' --gtest_filter=ProductWithoutSkinsEditorX11.AMissingFactorySkinIsReportedAboveTheHost";
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        return;
+    }
+    ASSERT_TRUE(HasXTest(m_Input)) << "the test's Xvfb has no XTest extension";
+    auto* view = static_cast<VST3::IPlugView*>(NewInstance().Controller()->createView(VST3::kEditorViewName));
+    ASSERT_NE(view, nullptr);
+    CPlugFrame frame;
+    view->setFrame(&frame);
+    const SNestedHostWindows host = MakeNestedHostWindows(m_Input);
+    m_Host = host.topLevel;
+    std::vector<SEditorDialogSeen> seen;
+    {
+        CEditorDialogAnswerer user(g_Server->GetDisplayName(), host.topLevel, {"Choose global skin"});
+        ASSERT_TRUE(user.IsConnected());
+        view->attached(AsParent(host.socket), kEmbedType);
+        // The last alert, "Could not load factory default skin...", once answered (the
+        // skin's own load reports come before each alert).
+        auto reported = [&] {
+            const std::vector<SEditorDialogSeen> now = user.Seen();
+            return now.size() >= 3 && now.back().title == "Error";
+        };
+        EXPECT_TRUE(frame.RunUntil(reported, kPatience));
+        seen = user.Seen();
+    }
+    std::vector<std::string> alerts;
+    for (const SEditorDialogSeen& window : seen)
+        if (window.title != "TSKML Loading Error")
+            alerts.push_back(window.title);
+    EXPECT_EQ(alerts, (std::vector<std::string>{"Error", "Choose global skin", "Error"}));
+    for (const SEditorDialogSeen& window : seen)
+    {
+        EXPECT_EQ(window.transientFor, host.topLevel) << window.title;
+        EXPECT_TRUE(window.dialog) << window.title;
+    }
+    view->removed();
+    EXPECT_EQ(view->release(), 0u);
+}
+
 } // namespace
 } // namespace Corvel::Test::VST3Host
