@@ -510,64 +510,15 @@ SNestedHostWindows MakeNestedHostWindows(Display* display)
     return windows;
 }
 
-// The global skin the user chose is a file that is no skin: the editor says so above the
-// host, offers the file panel (cancelled with Escape) and shows the factory skin.
-TEST_F(ProductEditorX11, ABrokenGlobalSkinIsReportedAboveTheHostAndACancelledChoiceShowsTheFactorySkin)
-{
-    ASSERT_TRUE(HasXTest(m_Input)) << "the test's Xvfb has no XTest extension";
-    const std::string skin = Home() + "/broken-skin.xml";
-    std::ofstream(skin) << "<skin><not closed";
-    const std::string preferences = Config() + "/Ferrand Audio/StrumfoldVST3";
-    std::filesystem::create_directories(preferences);
-    std::ofstream(preferences + "/global.pref")
-        << "<GlobalSettings version=\"4\" skinFile=\"" << skin << "\" outputRefreshRate=\"50\" "
-        << "programChangeChannel=\"1\"><inputCCSettings/><outputCCSettings/></GlobalSettings>";
+// Tests that need a process of their own (the preferences are read once a process; a
+// process holds one copy of a module per file): each runs itself again in a new process
+// with the bundle named.
+constexpr const char* kBundleCopyVariable = "CORVEL_TEST_OWN_PROCESS_BUNDLE";
 
-    CPluginInstance& plugin = NewInstance();
-    VST3::IPlugView* view = CreateView(plugin);
-    ASSERT_NE(view, nullptr);
-    CPlugFrame frame;
-    view->setFrame(&frame);
-    const SNestedHostWindows host = MakeNestedHostWindows(m_Input);
-    m_Host = host.topLevel;
-    std::vector<SEditorDialogSeen> seen;
-    {
-        CEditorDialogAnswerer user(g_Server->GetDisplayName(), host.topLevel, {"Choose global skin"});
-        ASSERT_TRUE(user.IsConnected());
-        ASSERT_EQ(view->attached(AsParent(host.socket), kEmbedType), VST3::kResultOk);
-        auto showsSkin = [&] {
-            return IsNear(ProbeWindowPixel(m_Input, host.socket, 3, 3), BackgroundAt(3), 8) &&
-                   IsNear(ProbeWindowPixel(m_Input, host.socket, kSkinWidth - 4, kSkinHeight - 4),
-                          BackgroundAt(kSkinHeight - 4), 8);
-        };
-        EXPECT_TRUE(frame.RunUntil(showsSkin, kPatience));
-        seen = user.Seen();
-    }
-    SaveWindowPNG(m_Input, host.topLevel, ::testing::TempDir() + "vst3-editor-broken-global-skin.png");
-    std::vector<std::string> titles;
-    for (const SEditorDialogSeen& window : seen)
-    {
-        titles.push_back(window.title);
-        EXPECT_EQ(window.transientFor, host.topLevel) << window.title;
-        EXPECT_TRUE(window.dialog) << window.title;
-    }
-    // The skin's own load report may come first.
-    ASSERT_GE(titles.size(), 2u);
-    EXPECT_EQ(titles[titles.size() - 2], "Error");
-    EXPECT_EQ(titles.back(), "Choose global skin");
-    EXPECT_EQ(view->removed(), VST3::kResultOk);
-    EXPECT_EQ(view->release(), 0u);
-}
-
-// The product's bundle as an install that lost its factory skin: the binary linked from the
-// build, the resources without "Skins". A process holds one copy of a module per file, so
-// the bundle runs in a process of its own: the test runs itself again with the copy named.
-constexpr const char* kBundleCopyVariable = "CORVEL_TEST_BUNDLE_WITHOUT_SKINS";
-
-class ProductWithoutSkinsEditorX11 : public CBundleTest
+class ProductEditorOwnProcessX11 : public CBundleTest
 {
 protected:
-    ProductWithoutSkinsEditorX11()
+    ProductEditorOwnProcessX11()
         : CBundleTest(std::getenv(kBundleCopyVariable) != nullptr ? std::getenv(kBundleCopyVariable)
                                                                   : CORVEL_VST3_PRODUCT_BUNDLE)
     {
@@ -594,12 +545,27 @@ protected:
         if (m_Input != nullptr)
             XCloseDisplay(m_Input);
     }
+    // In the test's own process: true. Else runs the test again in a process of its own with
+    // the bundle and false.
+    bool RunsInOwnProcess(const std::string& bundle)
+    {
+        if (std::getenv(kBundleCopyVariable) != nullptr)
+            return true;
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        const std::string command = "env -u GTEST_TOTAL_SHARDS -u GTEST_SHARD_INDEX " + std::string(kBundleCopyVariable) +
+                                    "='" + bundle + "' '" + std::filesystem::read_symlink("/proc/self/exe").string() +
+                                    "' --gtest_filter=" + test->test_suite_name() + "." + test->name();
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        return false;
+    }
     Display* m_Input = nullptr;
     Window m_Host = 0;
 };
 
-TEST_F(ProductWithoutSkinsEditorX11, AMissingFactorySkinIsReportedAboveTheHost)
+TEST_F(ProductEditorOwnProcessX11, AMissingFactorySkinIsReportedAboveTheHost)
 {
+    // The product's bundle as an install that lost its factory skin: the binary linked from
+    // the build, the resources without "Skins".
     if (std::getenv(kBundleCopyVariable) == nullptr)
     {
         namespace fs = std::filesystem;
@@ -611,10 +577,7 @@ TEST_F(ProductWithoutSkinsEditorX11, AMissingFactorySkinIsReportedAboveTheHost)
         fs::create_symlink(product / "Contents/x86_64-linux/StrumfoldVST3.so",
                            copy / "Contents/x86_64-linux/StrumfoldVST3.so");
         fs::copy(product / data / "About", copy / data / "About", fs::copy_options::recursive);
-        const std::string command = "env -u GTEST_TOTAL_SHARDS -u GTEST_SHARD_INDEX " + std::string(kBundleCopyVariable) +
-                                    "='" + copy.string() + "' '" + fs::read_symlink("/proc/self/exe").string() +
-                                    "' --gtest_filter=ProductWithoutSkinsEditorX11.AMissingFactorySkinIsReportedAboveTheHost";
-        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        RunsInOwnProcess(copy.string());
         return;
     }
     ASSERT_TRUE(HasXTest(m_Input)) << "the test's Xvfb has no XTest extension";
@@ -649,6 +612,57 @@ TEST_F(ProductWithoutSkinsEditorX11, AMissingFactorySkinIsReportedAboveTheHost)
         EXPECT_TRUE(window.dialog) << window.title;
     }
     view->removed();
+    EXPECT_EQ(view->release(), 0u);
+}
+
+// The global skin the user chose is a file that is no skin: the editor says so above the
+// host, offers the file panel (cancelled with Escape) and shows the factory skin.
+TEST_F(ProductEditorOwnProcessX11, ABrokenGlobalSkinIsReportedAboveTheHostAndACancelledChoiceShowsTheFactorySkin)
+{
+    // The preferences are read once a process.
+    if (!RunsInOwnProcess(CORVEL_VST3_PRODUCT_BUNDLE))
+        return;
+    ASSERT_TRUE(HasXTest(m_Input)) << "the test's Xvfb has no XTest extension";
+    const std::string skin = Home() + "/broken-skin.xml";
+    std::ofstream(skin) << "<skin><not closed";
+    const std::string preferences = Config() + "/Ferrand Audio/StrumfoldVST3";
+    std::filesystem::create_directories(preferences);
+    std::ofstream(preferences + "/global.pref")
+        << "<GlobalSettings version=\"4\" skinFile=\"" << skin << "\" outputRefreshRate=\"50\" "
+        << "programChangeChannel=\"1\"><inputCCSettings/><outputCCSettings/></GlobalSettings>";
+
+    auto* view = static_cast<VST3::IPlugView*>(NewInstance().Controller()->createView(VST3::kEditorViewName));
+    ASSERT_NE(view, nullptr);
+    CPlugFrame frame;
+    view->setFrame(&frame);
+    const SNestedHostWindows host = MakeNestedHostWindows(m_Input);
+    m_Host = host.topLevel;
+    std::vector<SEditorDialogSeen> seen;
+    {
+        CEditorDialogAnswerer user(g_Server->GetDisplayName(), host.topLevel, {"Choose global skin"});
+        ASSERT_TRUE(user.IsConnected());
+        ASSERT_EQ(view->attached(AsParent(host.socket), kEmbedType), VST3::kResultOk);
+        auto showsSkin = [&] {
+            return IsNear(ProbeWindowPixel(m_Input, host.socket, 3, 3), BackgroundAt(3), 8) &&
+                   IsNear(ProbeWindowPixel(m_Input, host.socket, kSkinWidth - 4, kSkinHeight - 4),
+                          BackgroundAt(kSkinHeight - 4), 8);
+        };
+        EXPECT_TRUE(frame.RunUntil(showsSkin, kPatience));
+        seen = user.Seen();
+    }
+    SaveWindowPNG(m_Input, host.topLevel, ::testing::TempDir() + "vst3-editor-broken-global-skin.png");
+    std::vector<std::string> titles;
+    for (const SEditorDialogSeen& window : seen)
+    {
+        titles.push_back(window.title);
+        EXPECT_EQ(window.transientFor, host.topLevel) << window.title;
+        EXPECT_TRUE(window.dialog) << window.title;
+    }
+    // The skin's own load report may come first.
+    ASSERT_GE(titles.size(), 2u);
+    EXPECT_EQ(titles[titles.size() - 2], "Error");
+    EXPECT_EQ(titles.back(), "Choose global skin");
+    EXPECT_EQ(view->removed(), VST3::kResultOk);
     EXPECT_EQ(view->release(), 0u);
 }
 
