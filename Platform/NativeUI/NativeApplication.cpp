@@ -36,6 +36,7 @@ long RunModalForWindow(id, SEL, id window)
     Session session{window, false, NSModalResponseStop};
     objc_msgSend(window, Sel("retain"));
     Sessions().push_back(&session);
+    NativeUISetWindowIsDialog(window);
     objc_msgSend<void, id>(window, Sel("makeKeyAndOrderFront:"), nullptr);
     CX11MainLoop::GetMain().RunWhileNot(Corvel::Platform::kRunLoopModalPanelMode, session.done);
     Sessions().pop_back();

@@ -62,6 +62,7 @@ struct WindowState
     bool closing = false;
     bool acceptsMouseMoved = false;
     bool releasedWhenClosed = true;
+    bool dialog = false; // run modally: a dialog to the window manager
     double scale = 1;
     double alpha = 1;
     long level = 0;
@@ -261,11 +262,74 @@ void ApplyOpacity(Display* display, const WindowState& state)
                     reinterpret_cast<const unsigned char*>(&value), 1);
 }
 
+// The host window of the editor that was made or clicked last: windows without a parent
+// of ours belong to it.
+Window g_ActiveHost = 0;
+
+bool HasWMState(Display* display, Window window)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, left = 0;
+    unsigned char* data = nullptr;
+    const int status = XGetWindowProperty(display, window, AtomOf(display, "WM_STATE"), 0, 0, False, AnyPropertyType,
+                                          &type, &format, &count, &left, &data);
+    if (data != nullptr)
+        XFree(data);
+    return status == Success && type != None;
+}
+
+// The host's top-level that holds an X window: the highest ancestor a window manager
+// manages (WM_STATE; above it are only the manager's frames), else the child of the root.
+// 0 when the window is gone. Asked each time: hosts map and reparent their windows late.
+Window HostTopLevel(Display* display, Window window)
+{
+    Corvel::Platform::CX11ErrorTrap trap(display);
+    Window managed = 0;
+    Window topLevel = 0;
+    for (Window current = window; current != 0;) {
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(display, current, &root, &parent, &children, &count) == 0)
+            break;
+        if (children != nullptr)
+            XFree(children);
+        if (HasWMState(display, current))
+            managed = current;
+        if (parent == root || parent == 0) {
+            topLevel = current;
+            break;
+        }
+        current = parent;
+    }
+    if (!trap.End() || topLevel == 0)
+        return 0;
+    return managed != 0 ? managed : topLevel;
+}
+
+Window ActiveHost()
+{
+    if (g_ActiveHost != 0 && ByHost().count(g_ActiveHost) != 0)
+        return g_ActiveHost;
+    return ByHost().empty() ? 0 : ByHost().begin()->first;
+}
+
+// What a window of ours stays above: its parent window, the host's top-level when that
+// parent is an editor's window in a host or when it has no parent, else nothing.
+Window TransientTarget(Display* display, const WindowState* parent)
+{
+    if (parent != nullptr && parent->host == 0)
+        return parent->xid;
+    const Window host = parent != nullptr ? parent->host : ActiveHost();
+    return host != 0 ? HostTopLevel(display, host) : 0;
+}
+
 void ApplyParent(Display* display, const WindowState& state)
 {
-    const WindowState* parent = WindowStateOf(state.parent);
-    if (parent != nullptr && parent->xid != 0)
-        XSetTransientForHint(display, state.xid, parent->xid);
+    const Window target = TransientTarget(display, WindowStateOf(state.parent));
+    if (target != 0)
+        XSetTransientForHint(display, state.xid, target);
     else
         XDeleteProperty(display, state.xid, XA_WM_TRANSIENT_FOR);
 }
@@ -432,8 +496,10 @@ void ApplyMotifHints(Display* display, const WindowState& state)
 void ApplyWindowType(Display* display, const WindowState& state)
 {
     const bool utility = (state.style & NSWindowStyleMaskUtilityWindow) != 0;
-    SetAtomProperty(display, state.xid, "_NET_WM_WINDOW_TYPE",
-                    {AtomOf(display, utility ? "_NET_WM_WINDOW_TYPE_UTILITY" : "_NET_WM_WINDOW_TYPE_NORMAL")});
+    const char* type = state.dialog ? "_NET_WM_WINDOW_TYPE_DIALOG"
+                       : utility    ? "_NET_WM_WINDOW_TYPE_UTILITY"
+                                    : "_NET_WM_WINDOW_TYPE_NORMAL";
+    SetAtomProperty(display, state.xid, "_NET_WM_WINDOW_TYPE", {AtomOf(display, type)});
 }
 
 // Windows without the resizable style keep their size.
@@ -578,6 +644,7 @@ id InitWindow(id self, CGRect rect, unsigned long style, Window host, Visual* ho
             return nullptr;
         }
         ByHost()[host] = self;
+        g_ActiveHost = host;
     } else {
         state->xid = XCreateWindow(display, RootWindow(display, screen), x, y, width, height, 0, depth, InputOutput,
                                    state->visual, mask, &attributes);
@@ -785,6 +852,9 @@ void OrderFront(id self, SEL, id)
     if (display == nullptr || state->xid == 0)
         return;
     CHostedRequests hosted(display, *state);
+    // The window manager reads what the window stays above when it first manages it.
+    if (state->host == 0 && !state->mapped)
+        ApplyParent(display, *state);
     XMapRaised(display, state->xid);
     XFlush(display);
 }
@@ -1239,6 +1309,8 @@ void HandleX(id window, WindowState& state, XEvent& event)
     }
     case ButtonPress:
     case ButtonRelease: {
+        if (event.type == ButtonPress && state.host != 0)
+            g_ActiveHost = state.host;
         // A click makes the window key, as the platform's windows take the focus on one.
         if (event.type == ButtonPress && !state.key)
             MakeKeyWindow(window, nullptr);
@@ -1608,6 +1680,31 @@ id NativeUICreateEmbeddedWindow(unsigned long hostXid)
     const CGRect frame{{rootX / scale, MainScreenHeight() - rootY / scale - size.height}, size};
     id window = objc_alloc(NativeUIWindowClass());
     return InitWindow(window, frame, NSWindowStyleMaskBorderless, hostXid, attributes.visual, attributes.depth);
+}
+
+void NativeUISetWindowIsDialog(id window)
+{
+    WindowState* state = IsWindow(window) ? WindowStateOf(window) : nullptr;
+    if (state == nullptr || state->host != 0 || state->dialog)
+        return;
+    state->dialog = true;
+    Display* display = CX11Display::Get();
+    if (display == nullptr || state->xid == 0)
+        return;
+    ApplyWindowType(display, *state);
+    XFlush(display);
+}
+
+unsigned long NativeUITransientTargetXID(id owner)
+{
+    Display* display = CX11Display::Get();
+    if (display == nullptr)
+        return 0;
+    id window = IsWindow(owner) ? owner : nullptr;
+    if (window == nullptr && owner != nullptr && objc_msgSend<BOOL>(owner, Sel("respondsToSelector:"), Sel("window")))
+        window = objc_msgSend<id>(owner, Sel("window"));
+    const WindowState* state = IsWindow(window) ? WindowStateOf(window) : nullptr;
+    return TransientTarget(display, state != nullptr && state->xid != 0 ? state : nullptr);
 }
 
 unsigned long NativeUIWindowHostXID(id window)

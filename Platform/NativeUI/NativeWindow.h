@@ -79,6 +79,15 @@ bool NativeUIWindowHasBorrowedFocus(id window);
 // never keeps a responder that may be gone.
 void NativeUIWindowViewLeaving(id window, id view);
 
+// Windows of ours stay above the host: a window names its parent in WM_TRANSIENT_FOR, or the
+// host's top-level (walked up from the host window with XQueryTree) when the parent is an
+// embedded window or when it has none and an editor is open (the one made or clicked last).
+// What a new top-level of the owner (a window, a view of one, or null) is transient for;
+// 0 for none.
+unsigned long NativeUITransientTargetXID(id owner);
+// A window run modally: _NET_WM_WINDOW_TYPE_DIALOG from now on (embedded windows excepted).
+void NativeUISetWindowIsDialog(id window);
+
 // Windows that are not closed, front to back as this process ordered them.
 std::vector<id> NativeUIWindowList();
 // The window whose X top-level is the id, or null.

@@ -3,12 +3,18 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
 #include <cairo.h>
 
 #include "GUI/OSXMessageBox.h"
+#include "Platform/NativeUI/NativeWindow.h"
+#include "Platform/NativeUI/ObjCRuntime.h"
 #include "Platform/NativeUI/X11Display.h"
 #include "Platform/NativeUI/X11MainLoop.h"
 #include "Tests/GUI/TestPictures.h"
@@ -213,4 +219,123 @@ TEST(OSXMessageBoxX11, TheCloseButtonGivesMinusOneAndTheWindowGoes)
     EXPECT_FALSE(::Corvel::Test::IsTopLevel(input, shown));
     XCloseDisplay(input);
     CX11Display::Close();
+}
+
+namespace {
+
+// Waits until the box has the keyboard, then types its keys.
+class CTypingHook : public IMessageBoxTestHook
+{
+public:
+    CTypingHook(Display* input, std::vector<unsigned long> keys) : m_Input(input), m_Keys(std::move(keys))
+    {
+        SetMessageBoxTestHook(this);
+    }
+    ~CTypingHook() override { SetMessageBoxTestHook(nullptr); }
+    void MessageBoxShown(CMessageBoxDialog& box) override
+    {
+        shownWindow = box.GetWindow();
+        transientFor = 0;
+        XGetTransientForHint(m_Input, shownWindow, &transientFor);
+        for (int pass = 0; pass < 500 && !focused; ++pass) {
+            CX11MainLoop::GetMain().RunPass(Platform::kRunLoopModalPanelMode, 20);
+            Window focus = 0;
+            int revert = 0;
+            XGetInputFocus(m_Input, &focus, &revert);
+            focused = focus == shownWindow;
+        }
+        ASSERT_TRUE(focused);
+        for (unsigned long key : m_Keys)
+            ASSERT_TRUE(::Corvel::Test::TypeKey(m_Input, key));
+    }
+    Window shownWindow = 0;
+    Window transientFor = 0;
+    bool focused = false;
+
+private:
+    Display* m_Input;
+    std::vector<unsigned long> m_Keys;
+};
+
+class OSXMessageBoxKeysX11 : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CORVEL_START_XVFB(m_Server);
+        m_Server.Export();
+        EnsureActivationPolicy();
+        ASSERT_NE(CX11Display::Get(), nullptr);
+        m_Input = XOpenDisplay(m_Server.GetDisplayName().c_str());
+        ASSERT_NE(m_Input, nullptr);
+        ASSERT_TRUE(::Corvel::Test::HasXTest(m_Input));
+    }
+    void TearDown() override
+    {
+        if (m_Input != nullptr)
+            XCloseDisplay(m_Input);
+        CX11Display::Close();
+    }
+    ::Corvel::Test::CXvfbServer m_Server;
+    Display* m_Input = nullptr;
+};
+
+} // namespace
+
+TEST_F(OSXMessageBoxKeysX11, ReturnChoosesTheFirstButtonAndEscapeTheCancelButtonWhenThereIsOne)
+{
+    const struct
+    {
+        std::vector<const char*> buttons;
+        std::vector<unsigned long> keys;
+        int expected;
+    } cases[] = {
+        {{"Save", "Don't Save", "Cancel"}, {XK_Escape}, 2},
+        {{"Save", "Don't Save", "Cancel"}, {XK_Return}, 0},
+        {{"Cancel", "Retry"}, {XK_Escape}, 0},
+        {{"Retry", "Cancel"}, {XK_KP_Enter}, 0},
+        // Without "Cancel" Escape does nothing: the box waits for the Return after it.
+        {{"Yes", "No"}, {XK_Escape, XK_Return}, 0},
+        {{}, {XK_Escape, XK_Return}, 0},
+    };
+    for (const auto& c : cases) {
+        CTypingHook hook(m_Input, c.keys);
+        CMessageBoxRequest request;
+        request.title = "Keys";
+        // A box deaf to its keys ends itself with -1: only a failing case waits for it.
+        request.autoCloseDelay = 60;
+        for (std::size_t i = 0; i < c.buttons.size(); ++i)
+            request.buttons[i] = c.buttons[i];
+        request.buttonCount = static_cast<std::int32_t>(c.buttons.size());
+        EXPECT_EQ(OSXRunMessageBox(request), c.expected) << c.buttons.size() << " buttons, " << c.keys.size() << " keys";
+        EXPECT_TRUE(hook.focused);
+        // A box of no editor stays above nothing.
+        EXPECT_EQ(hook.transientFor, 0u);
+    }
+}
+
+// An editor open in a host's window nested two deep in the host's top-level: the box of
+// an alert (with or without the editor's view as its owner) stays above that top-level.
+TEST_F(OSXMessageBoxKeysX11, AnEditorsBoxIsTransientForTheHostsTopLevel)
+{
+    const int screen = DefaultScreen(m_Input);
+    const Window topLevel = XCreateSimpleWindow(m_Input, RootWindow(m_Input, screen), 0, 0, 400, 300, 0, 0, 0xFFFFFF);
+    const Window pane = XCreateSimpleWindow(m_Input, topLevel, 10, 30, 380, 260, 0, 0, 0xFFFFFF);
+    const Window socket = XCreateSimpleWindow(m_Input, pane, 5, 5, 300, 200, 0, 0, 0xFFFFFF);
+    XMapSubwindows(m_Input, pane);
+    XMapSubwindows(m_Input, topLevel);
+    XMapRaised(m_Input, topLevel);
+    XSync(m_Input, False);
+    NativeUI::id embedded = NativeUI::NativeUICreateEmbeddedWindow(socket);
+    ASSERT_NE(embedded, nullptr);
+    NativeUI::id view = NativeUI::objc_msgSend<NativeUI::id>(embedded, NativeUI::sel_registerName("contentView"));
+    for (NativeUI::id owner : {static_cast<NativeUI::id>(nullptr), view, embedded}) {
+        CTypingHook hook(m_Input, {XK_Return});
+        OSXShowMessage("Could not load the skin.", "Error", kAlertStyleCritical, owner);
+        EXPECT_EQ(hook.transientFor, topLevel) << (owner == nullptr ? "no owner" : owner == view ? "view" : "window");
+    }
+    // A window released when closed, as windows are by default.
+    NativeUI::objc_msgSend(embedded, NativeUI::sel_registerName("close"));
+    XDestroyWindow(m_Input, topLevel);
+    XSync(m_Input, False);
 }

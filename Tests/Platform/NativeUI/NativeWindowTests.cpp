@@ -693,3 +693,77 @@ TEST(NativeWindow, WithoutADisplayNoWindowIsMade)
     EXPECT_EQ(NativeUIMainScreenFrame().size.width, 0);
     EXPECT_TRUE(class_isSubclassOf(NativeUIPanelClass(), NativeUIWindowClass()));
 }
+
+namespace {
+
+// Stops the modal session that runs once the loop turns.
+class CStopModalOfTransientTest : public Corvel::Platform::IRunLoopRequest
+{
+public:
+    void Perform() override { objc_msgSend(NativeUIApplication(), Sel("stopModal")); }
+};
+
+} // namespace
+
+// An editor's window inside a host's, two windows below the host's top-level: the windows
+// the editor opens stay above that top-level, and modal ones are dialogs. Without an editor
+// a window stays above nothing.
+TEST_F(NativeWindowX11, WindowsOpenedWhileAnEditorIsInAHostStayAboveTheHostsTopLevel)
+{
+    const Atom dialog = XInternAtom(m_Input, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+    const Atom normal = XInternAtom(m_Input, "_NET_WM_WINDOW_TYPE_NORMAL", False);
+    id lone = MakeWindow(CGRect{{0, 0}, {60, 60}});
+    ShowKey(lone);
+    EXPECT_TRUE(AtomsOf(lone, "WM_TRANSIENT_FOR").empty());
+    objc_msgSend(lone, Sel("orderOut:"), nullptr);
+
+    const int screen = DefaultScreen(m_Input);
+    const Window topLevel = XCreateSimpleWindow(m_Input, RootWindow(m_Input, screen), 0, 0, 300, 200, 0, 0, 0xFFFFFF);
+    const Window pane = XCreateSimpleWindow(m_Input, topLevel, 0, 20, 300, 180, 0, 0, 0xFFFFFF);
+    const Window socket = XCreateSimpleWindow(m_Input, pane, 0, 0, 300, 180, 0, 0, 0xFFFFFF);
+    XMapSubwindows(m_Input, pane);
+    XMapSubwindows(m_Input, topLevel);
+    XMapRaised(m_Input, topLevel);
+    XSync(m_Input, False);
+    id editor = NativeUICreateEmbeddedWindow(socket);
+    ASSERT_NE(editor, nullptr);
+    objc_msgSend<void, BOOL>(editor, Sel("setReleasedWhenClosed:"), NO);
+    m_Windows.push_back(editor);
+
+    const struct
+    {
+        const char* what;
+        id parent;
+    } cases[] = {{"no parent", nullptr}, {"the editor's window as parent", editor}};
+    for (const auto& c : cases) {
+        id window = MakeWindow(CGRect{{0, 0}, {80, 60}});
+        if (c.parent != nullptr)
+            objc_msgSend<void, id, long>(c.parent, Sel("addChildWindow:ordered:"), window, 1l);
+        ShowKey(window);
+        EXPECT_EQ(AtomsOf(window, "WM_TRANSIENT_FOR"), std::vector<Atom>{topLevel}) << c.what;
+        EXPECT_EQ(AtomsOf(window, "_NET_WM_WINDOW_TYPE"), std::vector<Atom>{normal}) << c.what;
+        objc_msgSend(window, Sel("orderOut:"), nullptr);
+        if (c.parent != nullptr)
+            objc_msgSend<void, id>(c.parent, Sel("removeChildWindow:"), window);
+    }
+
+    // A window of ours as parent stays the one it stays above.
+    id owner = MakeWindow(CGRect{{0, 0}, {60, 60}});
+    id child = MakeWindow(CGRect{{0, 0}, {50, 50}});
+    objc_msgSend<void, id, long>(owner, Sel("addChildWindow:ordered:"), child, 1l);
+    ShowKey(child);
+    EXPECT_EQ(AtomsOf(child, "WM_TRANSIENT_FOR"), std::vector<Atom>{NativeUIWindowXID(owner)});
+    objc_msgSend<void, id>(owner, Sel("removeChildWindow:"), child);
+
+    id modal = MakeWindow(CGRect{{0, 0}, {80, 60}});
+    Corvel::Platform::CThreadRunLoop::GetMain().Perform(new CStopModalOfTransientTest,
+                                                        Corvel::Platform::kRunLoopModalPanelMode);
+    objc_msgSend<long, id>(NativeUIApplication(), Sel("runModalForWindow:"), modal);
+    XSync(CX11Display::Get(), False);
+    EXPECT_EQ(AtomsOf(modal, "WM_TRANSIENT_FOR"), std::vector<Atom>{topLevel});
+    EXPECT_EQ(AtomsOf(modal, "_NET_WM_WINDOW_TYPE"), std::vector<Atom>{dialog});
+    objc_msgSend(modal, Sel("orderOut:"), nullptr);
+    objc_msgSend(editor, Sel("close"));
+    XDestroyWindow(m_Input, topLevel);
+    XSync(m_Input, False);
+}

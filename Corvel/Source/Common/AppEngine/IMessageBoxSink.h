@@ -2,9 +2,9 @@
 
 namespace Corvel::AppEngine {
 
-// Receives the modal alerts of the skin code. Stands between the skin code and the
-// GUI toolkit's alerts until those exist; an implementation returns when the user
-// has dismissed the alert.
+// Receives the modal alerts of the skin code, which sits below the GUI toolkit: the
+// product's editor puts the toolkit's native boxes behind it, tests a recorder. An
+// implementation returns when the user has dismissed the alert.
 class IMessageBoxSink
 {
 public:

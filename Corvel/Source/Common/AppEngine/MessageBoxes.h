@@ -9,7 +9,14 @@ namespace Corvel::AppEngine {
 IMessageBoxSink* SetMessageBoxSink(IMessageBoxSink* sink);
 IMessageBoxSink* GetMessageBoxSink();
 
-// Modal alerts of critical, warning and informational style, shown through the sink.
+// The product's own alerts (the native boxes of an open editor), shown while no sink is
+// set. Counted: each holder puts it in, the last one to let go takes it out.
+void HoldProductMessageBoxSink(IMessageBoxSink* sink);
+void ReleaseProductMessageBoxSink();
+IMessageBoxSink* GetProductMessageBoxSink();
+
+// Modal alerts of critical, warning and informational style, shown through the sink, else
+// through the product's.
 void ShowErrorMessageBox(void* parentWindow, const char* text, const char* title);
 void ShowWarningMessageBox(void* parentWindow, const char* text, const char* title);
 void ShowInformationMessageBox(void* parentWindow, const char* text, const char* title);

@@ -36,19 +36,19 @@ void* GetNativeHandle(const Graphics::CSharedHandle* record) { return Private::G
 
 void* GetKeyWindow() { return Private::GetKeyWindow(); }
 
-void ShowInformationMessageBox(void*, const char* text, const char* title)
+void ShowInformationMessageBox(void* parent, const char* text, const char* title)
 {
-    Private::OSXShowMessage(text, title, Private::kAlertStyleInformational);
+    Private::OSXShowMessage(text, title, Private::kAlertStyleInformational, parent);
 }
 
-void ShowWarningMessageBox(void*, const char* text, const char* title)
+void ShowWarningMessageBox(void* parent, const char* text, const char* title)
 {
-    Private::OSXShowMessage(text, title, Private::kAlertStyleWarning);
+    Private::OSXShowMessage(text, title, Private::kAlertStyleWarning, parent);
 }
 
-void ShowErrorMessageBox(void*, const char* text, const char* title)
+void ShowErrorMessageBox(void* parent, const char* text, const char* title)
 {
-    Private::OSXShowMessage(text, title, Private::kAlertStyleCritical);
+    Private::OSXShowMessage(text, title, Private::kAlertStyleCritical, parent);
 }
 
 std::int32_t ShowMessageBox(const CMessageBoxRequest& request) { return Private::OSXRunMessageBox(request); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <string>
 
 #include <X11/Xatom.h>
@@ -14,7 +15,9 @@
 #include "Graphics/CairoDrawSurface.h"
 
 #include "GUI/OSXRuntimeBridge.h"
+#include "Platform/NativeUI/NativeWindow.h"
 #include "Platform/NativeUI/X11Display.h"
+#include "Platform/NativeUI/X11ErrorTrap.h"
 #include "Platform/NativeUI/X11MainLoop.h"
 
 namespace Corvel::GUI::Private {
@@ -90,6 +93,20 @@ const std::vector<Core::CCharString>& CMessageBoxDialog::GetButtons() const
     return m_Buttons.empty() ? DefaultButtons() : m_Buttons;
 }
 
+void CMessageBoxDialog::SetOwner(void* ownerNative)
+{
+    m_Owner = ownerNative;
+}
+
+int CMessageBoxDialog::GetCancelButton() const
+{
+    const std::vector<Core::CCharString>& buttons = GetButtons();
+    for (std::size_t i = 0; i < buttons.size(); ++i)
+        if (std::strcmp(buttons[i], "Cancel") == 0)
+            return static_cast<int>(i);
+    return -1;
+}
+
 void CMessageBoxDialog::Answer(int buttonIndex)
 {
     if (buttonIndex >= 0 && buttonIndex < static_cast<int>(GetButtons().size()))
@@ -140,9 +157,17 @@ public:
             if (event.xbutton.button == Button1)
                 m_Box.HandleClick(event.xbutton.x, event.xbutton.y);
             break;
-        case KeyPress:
-            if (XLookupKeysym(&event.xkey, 0) == XK_Return)
+        case KeyPress: {
+            // As every alert: Return picks the default (first) button, Escape "Cancel".
+            const KeySym key = XLookupKeysym(&event.xkey, 0);
+            if (key == XK_Return || key == XK_KP_Enter)
                 m_Box.Answer(0);
+            else if (key == XK_Escape)
+                m_Box.Answer(m_Box.GetCancelButton());
+            break;
+        }
+        case MapNotify:
+            m_Box.TakeFocus();
             break;
         case ClientMessage:
             // The window manager's close button.
@@ -212,6 +237,10 @@ bool CMessageBoxDialog::CreateWindow()
     const Atom type = XInternAtom(display, "_NET_WM_WINDOW_TYPE", False);
     const Atom dialog = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
     XChangeProperty(display, m_Window, type, XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&dialog), 1);
+    // Above the window it belongs to (the host's top-level for an editor), so a click on
+    // that window does not bury the box.
+    if (const unsigned long owner = NativeUI::NativeUITransientTargetXID(static_cast<NativeUI::id>(m_Owner)))
+        XSetTransientForHint(display, m_Window, owner);
     // A fixed size: the box lays itself out once.
     XSizeHints hints{};
     hints.flags = PMinSize | PMaxSize;
@@ -221,11 +250,28 @@ bool CMessageBoxDialog::CreateWindow()
     m_Handler = new CWindowHandler(*this);
     m_Handler->m_DeleteAtom = XInternAtom(display, "WM_DELETE_WINDOW", False);
     XSetWMProtocols(display, m_Window, &m_Handler->m_DeleteAtom, 1);
-    XSelectInput(display, m_Window, ExposureMask | ButtonPressMask | ButtonReleaseMask | KeyPressMask);
+    XSelectInput(display, m_Window, ExposureMask | ButtonPressMask | ButtonReleaseMask | KeyPressMask | StructureNotifyMask);
     Platform::CX11MainLoop::GetMain().AddEventHandler(m_Handler);
     XMapRaised(display, m_Window);
     XFlush(display);
     return true;
+}
+
+// The keys reach the box only with the focus; a window manager may not give it.
+void CMessageBoxDialog::TakeFocus()
+{
+    Display* display = Platform::CX11Display::Get();
+    if (display == nullptr || m_Window == 0 || m_TookFocus)
+        return;
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    Platform::CX11ErrorTrap trap(display);
+    XSetInputFocus(display, m_Window, RevertToParent, CurrentTime);
+    if (trap.End()) {
+        m_TookFocus = true;
+        m_PreviousFocus = focus;
+    }
 }
 
 void CMessageBoxDialog::DestroyWindow()
@@ -238,10 +284,21 @@ void CMessageBoxDialog::DestroyWindow()
     if (m_Window == 0)
         return;
     if (Display* display = Platform::CX11Display::Get()) {
+        // The keyboard goes back to whoever had it (a host's window may be gone by now).
+        if (m_TookFocus && m_PreviousFocus > PointerRoot) {
+            Window focus = 0;
+            int revert = 0;
+            XGetInputFocus(display, &focus, &revert);
+            if (focus == m_Window) {
+                Platform::CX11ErrorTrap trap(display);
+                XSetInputFocus(display, m_PreviousFocus, RevertToParent, CurrentTime);
+            }
+        }
         XDestroyWindow(display, m_Window);
         XFlush(display);
     }
     m_Window = 0;
+    m_TookFocus = false;
 }
 
 void CMessageBoxDialog::Draw()
@@ -313,10 +370,11 @@ void SetMessageBoxTestHook(IMessageBoxTestHook* hook)
     g_TestHook = hook;
 }
 
-void OSXShowMessage(const char* text, const char* title, ENativeAlertStyle style)
+void OSXShowMessage(const char* text, const char* title, ENativeAlertStyle style, void* owner)
 {
     CScopedAutoreleasePool pool;
     CMessageBoxDialog box(text, title, style);
+    box.SetOwner(owner);
     box.RunModal();
 }
 

@@ -31,6 +31,11 @@ public:
     // Captions in order (null gives ""); a box without any shows "OK".
     void AddButton(const char* caption);
     const std::vector<Core::CCharString>& GetButtons() const;
+    // The button that Escape chooses: the one captioned "Cancel", else -1 (none).
+    int GetCancelButton() const;
+    // The window or view the box belongs to (null: the editor open in a host, if any); the
+    // box stays above it.
+    void SetOwner(void* ownerNative);
     const Core::CCharString& GetText() const { return m_Text; }
     const Core::CCharString& GetTitle() const { return m_Title; }
     ENativeAlertStyle GetStyle() const { return m_Style; }
@@ -59,6 +64,7 @@ private:
     void DestroyWindow();
     void Draw();
     void HandleClick(int x, int y);
+    void TakeFocus();
 
     Core::CCharString m_Text;
     Core::CCharString m_Title;
@@ -69,6 +75,9 @@ private:
     int m_Height = 0;
     unsigned long m_Window = 0;
     CWindowHandler* m_Handler = nullptr;
+    void* m_Owner = nullptr;
+    unsigned long m_PreviousFocus = 0;
+    bool m_TookFocus = false;
     std::int32_t m_Result = -1;
     bool m_Done = false;
 };
@@ -83,8 +92,8 @@ public:
 void SetMessageBoxTestHook(IMessageBoxTestHook* hook);
 
 // A box with the text under the title, in the platform's alert style, answered with its
-// one button.
-void OSXShowMessage(const char* text, const char* title, ENativeAlertStyle style);
+// one button; above the owner's window (see SetOwner).
+void OSXShowMessage(const char* text, const char* title, ENativeAlertStyle style, void* owner = nullptr);
 // The index (0 to 3) of the button that closed the box, -1 when it closed otherwise.
 std::int32_t OSXRunMessageBox(const CMessageBoxRequest& request);
 

@@ -12,7 +12,12 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <atomic>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <atomic>
@@ -626,6 +631,280 @@ TEST_F(ProductEditorX11, AClickOnAKnobLeavesTheHostWindowItsKeyboard)
     EXPECT_EQ(focus(), host);
     EXPECT_EQ(count(CComponentHandler::Kind::PerformEdit), edits) << "a key moved the knob";
 
+    EXPECT_EQ(view->removed(), VST3::kResultOk);
+    EXPECT_EQ(view->release(), 0u);
+}
+
+// A window of the editor's on the screen: what it is titled, what it stays above, whether
+// a window manager would take it for a dialog.
+struct SEditorDialogSeen
+{
+    std::string title;
+    Window transientFor = 0;
+    bool dialog = false;
+};
+
+// A user at the screen, on a connection and a thread of its own while the editor's modal
+// loops hold the host's UI thread: each new top-level of the editor, once it has the
+// keyboard, gets Escape when its title is one of the escape titles, else Return.
+class CEditorDialogAnswerer
+{
+public:
+    CEditorDialogAnswerer(const std::string& display, Window host, std::set<std::string> escapeTitles)
+        : m_Host(host), m_EscapeTitles(std::move(escapeTitles))
+    {
+        m_Display = XOpenDisplay(display.c_str());
+        if (m_Display != nullptr)
+            m_Thread = std::thread([this] { Run(); });
+    }
+    ~CEditorDialogAnswerer()
+    {
+        m_Stop = true;
+        if (m_Thread.joinable())
+            m_Thread.join();
+        if (m_Display != nullptr)
+            XCloseDisplay(m_Display);
+    }
+    bool IsConnected() const { return m_Display != nullptr; }
+    std::vector<SEditorDialogSeen> Seen()
+    {
+        std::lock_guard<std::mutex> lock(m_Lock);
+        return m_Seen;
+    }
+
+private:
+    void Run()
+    {
+        std::set<Window> answered;
+        const Atom typeAtom = XInternAtom(m_Display, "_NET_WM_WINDOW_TYPE", False);
+        const Atom dialogAtom = XInternAtom(m_Display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+        while (!m_Stop)
+        {
+            Window root = 0, parent = 0, focus = 0;
+            Window* children = nullptr;
+            unsigned int count = 0;
+            int revert = 0;
+            XGetInputFocus(m_Display, &focus, &revert);
+            XQueryTree(m_Display, DefaultRootWindow(m_Display), &root, &parent, &children, &count);
+            for (unsigned int i = 0; i < count; ++i)
+            {
+                const Window window = children[i];
+                XWindowAttributes attributes{};
+                char* name = nullptr;
+                if (window == m_Host || window != focus || answered.count(window) != 0 ||
+                    XGetWindowAttributes(m_Display, window, &attributes) == 0 || attributes.map_state != IsViewable ||
+                    XFetchName(m_Display, window, &name) == 0 || name == nullptr)
+                    continue;
+                SEditorDialogSeen seen;
+                seen.title = name;
+                XFree(name);
+                XGetTransientForHint(m_Display, window, &seen.transientFor);
+                Atom type = None;
+                int format = 0;
+                unsigned long items = 0, left = 0;
+                unsigned char* data = nullptr;
+                if (XGetWindowProperty(m_Display, window, typeAtom, 0, 1, False, XA_ATOM, &type, &format, &items, &left,
+                                       &data) == Success && data != nullptr)
+                {
+                    seen.dialog = items == 1 && *reinterpret_cast<Atom*>(data) == dialogAtom;
+                    XFree(data);
+                }
+                answered.insert(window);
+                TypeKey(m_Display, m_EscapeTitles.count(seen.title) != 0 ? XK_Escape : XK_Return);
+                std::lock_guard<std::mutex> lock(m_Lock);
+                m_Seen.push_back(seen);
+            }
+            if (children != nullptr)
+                XFree(children);
+            std::this_thread::sleep_for(10ms);
+        }
+    }
+
+    Display* m_Display = nullptr;
+    Window m_Host;
+    std::set<std::string> m_EscapeTitles;
+    std::atomic<bool> m_Stop{false};
+    std::mutex m_Lock;
+    std::vector<SEditorDialogSeen> m_Seen;
+    std::thread m_Thread;
+};
+
+// A host's top-level holding the editor's parent two windows down, as hosts nest their
+// plug-in windows.
+struct SNestedHostWindows
+{
+    Window topLevel = 0;
+    Window socket = 0;
+};
+
+SNestedHostWindows MakeNestedHostWindows(Display* display)
+{
+    SNestedHostWindows windows;
+    const int screen = DefaultScreen(display);
+    windows.topLevel = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, kSkinWidth + 20,
+                                           kSkinHeight + 50, 0, 0, 0xFFFFFF);
+    XStoreName(display, windows.topLevel, "Host");
+    const Window pane = XCreateSimpleWindow(display, windows.topLevel, 10, 40, kSkinWidth, kSkinHeight, 0, 0, 0xFFFFFF);
+    windows.socket = XCreateSimpleWindow(display, pane, 0, 0, kSkinWidth, kSkinHeight, 0, 0, 0xFFFFFF);
+    XMapSubwindows(display, pane);
+    XMapSubwindows(display, windows.topLevel);
+    XMapRaised(display, windows.topLevel);
+    XSync(display, False);
+    return windows;
+}
+
+// Tests that need a process of their own (the preferences are read once a process; a
+// process holds one copy of a module per file): each runs itself again in a new process
+// with the bundle named.
+constexpr const char* kBundleCopyVariable = "CORVEL_TEST_OWN_PROCESS_BUNDLE";
+
+class ProductEditorOwnProcessX11 : public CBundleTest
+{
+protected:
+    ProductEditorOwnProcessX11()
+        : CBundleTest(std::getenv(kBundleCopyVariable) != nullptr ? std::getenv(kBundleCopyVariable)
+                                                                  : CORVEL_VST3_PRODUCT_BUNDLE)
+    {
+    }
+    void SetUp() override
+    {
+        if (!g_Server->IsRunning())
+        {
+            if (!g_Server->IsInstalled())
+                GTEST_SKIP() << g_Server->GetFailure();
+            FAIL() << g_Server->GetFailure();
+        }
+        CBundleTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_Input = XOpenDisplay(g_Server->GetDisplayName().c_str());
+        ASSERT_NE(m_Input, nullptr);
+    }
+    void TearDown() override
+    {
+        CBundleTest::TearDown();
+        if (m_Host != 0)
+            XDestroyWindow(m_Input, m_Host);
+        if (m_Input != nullptr)
+            XCloseDisplay(m_Input);
+    }
+    // In the test's own process: true. Else runs the test again in a process of its own with
+    // the bundle and false.
+    bool RunsInOwnProcess(const std::string& bundle)
+    {
+        if (std::getenv(kBundleCopyVariable) != nullptr)
+            return true;
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        const std::string command = "env -u GTEST_TOTAL_SHARDS -u GTEST_SHARD_INDEX " + std::string(kBundleCopyVariable) +
+                                    "='" + bundle + "' '" + std::filesystem::read_symlink("/proc/self/exe").string() +
+                                    "' --gtest_filter=" + test->test_suite_name() + "." + test->name();
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        return false;
+    }
+    Display* m_Input = nullptr;
+    Window m_Host = 0;
+};
+
+TEST_F(ProductEditorOwnProcessX11, AMissingFactorySkinIsReportedAboveTheHost)
+{
+    // The product's bundle as an install that lost its factory skin: the binary linked from
+    // the build, the resources without "Skins".
+    if (std::getenv(kBundleCopyVariable) == nullptr)
+    {
+        namespace fs = std::filesystem;
+        const fs::path product(CORVEL_VST3_PRODUCT_BUNDLE);
+        const fs::path copy = fs::path(Home()) / product.filename();
+        const fs::path data = "Contents/Resources/StrumfoldVST3 data";
+        fs::create_directories(copy / "Contents/x86_64-linux");
+        fs::create_directories(copy / data);
+        fs::create_symlink(product / "Contents/x86_64-linux/StrumfoldVST3.so",
+                           copy / "Contents/x86_64-linux/StrumfoldVST3.so");
+        fs::copy(product / data / "About", copy / data / "About", fs::copy_options::recursive);
+        RunsInOwnProcess(copy.string());
+        return;
+    }
+    ASSERT_TRUE(HasXTest(m_Input)) << "the test's Xvfb has no XTest extension";
+    auto* view = static_cast<VST3::IPlugView*>(NewInstance().Controller()->createView(VST3::kEditorViewName));
+    ASSERT_NE(view, nullptr);
+    CPlugFrame frame;
+    view->setFrame(&frame);
+    const SNestedHostWindows host = MakeNestedHostWindows(m_Input);
+    m_Host = host.topLevel;
+    std::vector<SEditorDialogSeen> seen;
+    {
+        CEditorDialogAnswerer user(g_Server->GetDisplayName(), host.topLevel, {"Choose global skin"});
+        ASSERT_TRUE(user.IsConnected());
+        view->attached(AsParent(host.socket), kEmbedType);
+        // The last alert, "Could not load factory default skin...", once answered (the
+        // skin's own load reports come before each alert).
+        auto reported = [&] {
+            const std::vector<SEditorDialogSeen> now = user.Seen();
+            return now.size() >= 3 && now.back().title == "Error";
+        };
+        EXPECT_TRUE(frame.RunUntil(reported, kPatience));
+        seen = user.Seen();
+    }
+    std::vector<std::string> alerts;
+    for (const SEditorDialogSeen& window : seen)
+        if (window.title != "TSKML Loading Error")
+            alerts.push_back(window.title);
+    EXPECT_EQ(alerts, (std::vector<std::string>{"Error", "Choose global skin", "Error"}));
+    for (const SEditorDialogSeen& window : seen)
+    {
+        EXPECT_EQ(window.transientFor, host.topLevel) << window.title;
+        EXPECT_TRUE(window.dialog) << window.title;
+    }
+    view->removed();
+    EXPECT_EQ(view->release(), 0u);
+}
+
+// The global skin the user chose is a file that is no skin: the editor says so above the
+// host, offers the file panel (cancelled with Escape) and shows the factory skin.
+TEST_F(ProductEditorOwnProcessX11, ABrokenGlobalSkinIsReportedAboveTheHostAndACancelledChoiceShowsTheFactorySkin)
+{
+    // The preferences are read once a process.
+    if (!RunsInOwnProcess(CORVEL_VST3_PRODUCT_BUNDLE))
+        return;
+    ASSERT_TRUE(HasXTest(m_Input)) << "the test's Xvfb has no XTest extension";
+    const std::string skin = Home() + "/broken-skin.xml";
+    std::ofstream(skin) << "<skin><not closed";
+    const std::string preferences = Config() + "/Ferrand Audio/StrumfoldVST3";
+    std::filesystem::create_directories(preferences);
+    std::ofstream(preferences + "/global.pref")
+        << "<GlobalSettings version=\"4\" skinFile=\"" << skin << "\" outputRefreshRate=\"50\" "
+        << "programChangeChannel=\"1\"><inputCCSettings/><outputCCSettings/></GlobalSettings>";
+
+    auto* view = static_cast<VST3::IPlugView*>(NewInstance().Controller()->createView(VST3::kEditorViewName));
+    ASSERT_NE(view, nullptr);
+    CPlugFrame frame;
+    view->setFrame(&frame);
+    const SNestedHostWindows host = MakeNestedHostWindows(m_Input);
+    m_Host = host.topLevel;
+    std::vector<SEditorDialogSeen> seen;
+    {
+        CEditorDialogAnswerer user(g_Server->GetDisplayName(), host.topLevel, {"Choose global skin"});
+        ASSERT_TRUE(user.IsConnected());
+        ASSERT_EQ(view->attached(AsParent(host.socket), kEmbedType), VST3::kResultOk);
+        auto showsSkin = [&] {
+            return IsNear(ProbeWindowPixel(m_Input, host.socket, 3, 3), BackgroundAt(3), 8) &&
+                   IsNear(ProbeWindowPixel(m_Input, host.socket, kSkinWidth - 4, kSkinHeight - 4),
+                          BackgroundAt(kSkinHeight - 4), 8);
+        };
+        EXPECT_TRUE(frame.RunUntil(showsSkin, kPatience));
+        seen = user.Seen();
+    }
+    SaveWindowPNG(m_Input, host.topLevel, ::testing::TempDir() + "vst3-editor-broken-global-skin.png");
+    std::vector<std::string> titles;
+    for (const SEditorDialogSeen& window : seen)
+    {
+        titles.push_back(window.title);
+        EXPECT_EQ(window.transientFor, host.topLevel) << window.title;
+        EXPECT_TRUE(window.dialog) << window.title;
+    }
+    // The skin's own load report may come first.
+    ASSERT_GE(titles.size(), 2u);
+    EXPECT_EQ(titles[titles.size() - 2], "Error");
+    EXPECT_EQ(titles.back(), "Choose global skin");
     EXPECT_EQ(view->removed(), VST3::kResultOk);
     EXPECT_EQ(view->release(), 0u);
 }

@@ -6,6 +6,7 @@
 #include "Audio/Plugin/ICustomPluginGUI.h"
 #include "Audio/Plugin/IPluginGUI.h"
 #include "Audio/Plugin/IPresetsManager.h"
+#include "Audio/Plugin/Editor/CNativeMessageBoxSink.h"
 #include "Core/CCharString.h"
 #include "Core/CEventProvider.h"
 #include "Core/CNamedAttributes.h"
@@ -355,6 +356,8 @@ private:
     // The next or the previous preset of the presets manager, applied as above.
     void ApplyPresetStep(bool (IPresetsManager::*select)());
 
+    // First in, last out: the skin's alerts reach the user while the editor lives.
+    CNativeMessageBoxHold m_NativeAlerts;
     Core::TCommand<CAudioPluginSkinGUI> m_SkinChangeCommand{this, &CAudioPluginSkinGUI::NotifySkinChange};
     bool m_UseGlobalSkin = true;
     Core::CCharString m_SkinFilePath;
