@@ -320,11 +320,31 @@ TEST_F(SecondViewX11, TwoViewsOfOneInstanceBothDrawBothTakeInputAndEitherMayClos
         SaveWindowPNG(m_Input, hosts[0].window, ::testing::TempDir() + "vst3-two-views-" + tag + "-first.png");
         SaveWindowPNG(m_Input, hosts[1].window, ::testing::TempDir() + "vst3-two-views-" + tag + "-second.png");
 
+        CMemoryStream opened;
+        ASSERT_EQ(plugin.Component()->getState(&opened), VST3::kResultOk);
+        const double volumeOpened = plugin.Controller()->getParamNormalized(kSecondViewVolume.id);
+        const std::vector<unsigned long> volumeOpenedPicture = CaptureKnob(hosts[1].window, kSecondViewVolume);
+
         // Each takes its own input; the other follows.
         ExpectEditShowsInBoth(plugin, hosts[0], hosts[1], kSecondViewVolume, 30);
         ExpectEditShowsInBoth(plugin, hosts[1], hosts[0], kSecondViewTone, 20);
         SaveWindowPNG(m_Input, hosts[0].window, ::testing::TempDir() + "vst3-two-views-" + tag + "-first-edited.png");
         SaveWindowPNG(m_Input, hosts[1].window, ::testing::TempDir() + "vst3-two-views-" + tag + "-second-edited.png");
+
+        // A state the host restores shows in both: the knobs go back to where they were.
+        const std::vector<unsigned long> editedVolume = CaptureKnob(hosts[1].window, kSecondViewVolume);
+        CMemoryStream restored(opened.GetData());
+        ASSERT_EQ(plugin.Component()->setState(&restored), VST3::kResultOk);
+        EXPECT_NEAR(plugin.Controller()->getParamNormalized(kSecondViewVolume.id), volumeOpened, 1e-6);
+        for (SSecondViewHostView* host : {&hosts[0], &hosts[1]})
+            EXPECT_TRUE(host->frame.RunUntil(
+                [&] {
+                    return CountSecondViewDifferences(CaptureKnob(host->window, kSecondViewVolume), editedVolume, 8) >
+                               20 &&
+                           CountSecondViewDifferences(CaptureKnob(host->window, kSecondViewVolume),
+                                                      volumeOpenedPicture, 8) == 0;
+                },
+                kSecondViewPatience));
 
         // The one left open keeps drawing and taking input.
         Close(hosts[c.closesFirst]);
