@@ -79,6 +79,43 @@ private:
     Corvel::Core::CEventProvider m_Resized;
 };
 
+// An editor that makes another one for each further view: every editor tells its own
+// width, and the made ones count themselves while they live.
+class CViewMakingEditor : public CNativeEditor
+{
+public:
+    CViewMakingEditor(std::int32_t width, bool canMake, std::atomic<int>& made)
+        : m_Width(width), m_CanMake(canMake), m_Made(made)
+    {
+    }
+    void* GetNativeHandle() override { return this; }
+    Corvel::Core::C2DSize GetSize() const override { return {m_Width, 10}; }
+    ICustomPluginGUI* CreateViewEditor() override;
+
+private:
+    const std::int32_t m_Width;
+    const bool m_CanMake;
+    std::atomic<int>& m_Made;
+};
+
+class CMadeViewEditor : public CViewMakingEditor
+{
+public:
+    CMadeViewEditor(std::int32_t width, std::atomic<int>& made) : CViewMakingEditor(width, false, made), m_Live(made) {}
+    ~CMadeViewEditor() override { --m_Live; }
+
+private:
+    std::atomic<int>& m_Live;
+};
+
+Corvel::Audio::Plugin::ICustomPluginGUI* CViewMakingEditor::CreateViewEditor()
+{
+    if (!m_CanMake)
+        return nullptr;
+    ++m_Made;
+    return new CMadeViewEditor(m_Width + m_Made.load(), m_Made);
+}
+
 class CTypedFilter : public CInternalsTestFilter
 {
 public:
@@ -706,6 +743,54 @@ TEST(CVST3ControllerViews, OnlyTheEditorViewOfAnEditorWithANativeFaceIsCreated)
     }
 }
 
+std::int32_t ControllerViewWidth(VST3::IPlugView* view)
+{
+    VST3::ViewRect rect{};
+    if (view == nullptr || view->getSize(&rect) != VST3::kResultOk)
+        return -1;
+    return rect.right - rect.left;
+}
+
+// One editor shows in one parent: while a view shows the core's editor, further views get
+// editors of their own, which go with them; the core's goes to the next view once its view
+// has gone.
+TEST(CVST3ControllerViews, AViewWhileAnotherShowsTheCoresEditorGetsAnEditorOfItsOwn)
+{
+    std::atomic<int> made{0};
+    CRig rig(new CInternalsTestFilter(FilterOptions(2, 1)), "", new CViewMakingEditor(100, true, made));
+    VST3::IPlugView* first = rig.controller->createView(VST3::kEditorViewName);
+    VST3::IPlugView* second = rig.controller->createView(VST3::kEditorViewName);
+    VST3::IPlugView* third = rig.controller->createView(VST3::kEditorViewName);
+    EXPECT_EQ(ControllerViewWidth(first), 100);
+    EXPECT_EQ(ControllerViewWidth(second), 101);
+    EXPECT_EQ(ControllerViewWidth(third), 102);
+    EXPECT_EQ(made.load(), 2);
+
+    EXPECT_EQ(first->release(), 0u);
+    VST3::IPlugView* fourth = rig.controller->createView(VST3::kEditorViewName);
+    EXPECT_EQ(ControllerViewWidth(fourth), 100);
+    EXPECT_EQ(second->release(), 0u);
+    EXPECT_EQ(made.load(), 1);
+    // A view with its own editor gives nothing back: the core's is still in use.
+    VST3::IPlugView* fifth = rig.controller->createView(VST3::kEditorViewName);
+    EXPECT_EQ(ControllerViewWidth(fifth), 102);
+    for (VST3::IPlugView* view : {third, fourth, fifth})
+        EXPECT_EQ(view->release(), 0u);
+    EXPECT_EQ(made.load(), 0);
+}
+
+TEST(CVST3ControllerViews, AnEditorThatShowsOneViewOnlyGivesNoSecondViewWhileTheFirstLives)
+{
+    std::atomic<int> made{0};
+    CRig rig(new CInternalsTestFilter(FilterOptions(2, 1)), "", new CViewMakingEditor(100, false, made));
+    VST3::IPlugView* first = rig.controller->createView(VST3::kEditorViewName);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(rig.controller->createView(VST3::kEditorViewName), nullptr);
+    EXPECT_EQ(first->release(), 0u);
+    VST3::IPlugView* again = rig.controller->createView(VST3::kEditorViewName);
+    EXPECT_EQ(ControllerViewWidth(again), 100);
+    EXPECT_EQ(again->release(), 0u);
+}
+
 } // namespace
 } // namespace CorvelExt::VST3Plugin
-

@@ -142,6 +142,28 @@ TEST_F(CAudioPluginSkinGUITest, AUserSkinTravelsAsAPlaceholderAndIsFoundAfterThe
     EXPECT_EQ(other.GetSkinFilePath(), elsewhere.UserSkins() + relative);
 }
 
+// A host's second view of the instance: another editor with the same skin at the same zoom,
+// over the same plug-in.
+TEST_F(CAudioPluginSkinGUITest, AnEditorForAnotherViewStartsWithThisOnesSkinZoomAndConnections)
+{
+    const std::string skin = m_Folders.UserSkins() + "Mine/mine.xml";
+    CT::CEditorFolders::Write(skin, CT::kProbeSkin);
+    m_Editor->SetSkinFile(skin.c_str());
+    ASSERT_TRUE(m_Editor->SetZoom(1.5) || m_Editor->GetZoom() == 1.5);
+    std::unique_ptr<Audio::Plugin::ICustomPluginGUI> made(m_Editor->CreateViewEditor());
+    auto* other = dynamic_cast<CAudioPluginSkinGUI*>(made.get());
+    ASSERT_NE(other, nullptr);
+    EXPECT_NE(other, m_Editor.get());
+    EXPECT_FALSE(other->IsUsingGlobalSkin());
+    EXPECT_EQ(other->GetSkinFilePath(), skin);
+    EXPECT_DOUBLE_EQ(other->GetZoom(), 1.5);
+    EXPECT_EQ(other->GetConnections().GetFilePaths(), m_Editor->GetConnections().GetFilePaths());
+    EXPECT_NE(other->GetConnections().GetFilePaths(), nullptr);
+    AppEngine::CSkinModelFactory& factory = other->GetSkinWidget().GetLoader().GetHandler().GetModelFactory();
+    EXPECT_NE(factory.FindActionType("load_plugin_action"), nullptr) << "the other editor is connected";
+    EXPECT_EQ(other->GetNativeHandle(), nullptr) << "made closed";
+}
+
 TEST_F(CAudioPluginSkinGUITest, ASkinFileOutsideTheSkinsFoldersGivesTheGlobalSkin)
 {
     const std::string outside = m_Folders.Root() + "/elsewhere/evil.xml";

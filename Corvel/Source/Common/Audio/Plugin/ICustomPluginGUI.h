@@ -56,6 +56,11 @@ public:
     }
     // A preprocessor variable for the editor's next skin load.
     virtual void SetDefine(const char* /*name*/, const char* /*value*/) {}
+    // Another editor of the same instance, for a host that shows a second view of it: its own
+    // skin and widgets over this editor's connections, starting from this editor's state.
+    // Owned by the caller, who destroys it before the instance detaches its editor. Null for
+    // an editor that shows one view only. Main thread.
+    virtual ICustomPluginGUI* CreateViewEditor() { return nullptr; }
     virtual void ShowAbout() {}
     virtual void OpenSkinsPage() {}
     virtual void OpenProductPage() {}

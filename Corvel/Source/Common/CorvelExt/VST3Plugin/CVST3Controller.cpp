@@ -330,7 +330,26 @@ VST3::IPlugView* CVST3Controller::createView(VST3::FIDString name)
     Corvel::Audio::Plugin::ICustomPluginGUI* editor = m_Core.GetEditor();
     if (dynamic_cast<Corvel::Audio::Plugin::IPluginGUI*>(editor) == nullptr)
         return nullptr;
-    return new (std::nothrow) CVST3PlugEditor(editor, m_pComponent);
+    // One editor shows in one parent: while a view shows the core's, another view gets an
+    // editor of its own, or none.
+    bool claimed = false;
+    if (m_pCoreEditorClaimed->compare_exchange_strong(claimed, true))
+    {
+        if (auto* view = new (std::nothrow) CVST3PlugEditor(editor, m_pComponent, false, m_pCoreEditorClaimed))
+            return view;
+        m_pCoreEditorClaimed->store(false);
+        return nullptr;
+    }
+    Corvel::Audio::Plugin::ICustomPluginGUI* own = editor->CreateViewEditor();
+    if (dynamic_cast<Corvel::Audio::Plugin::IPluginGUI*>(own) == nullptr)
+    {
+        delete own;
+        return nullptr;
+    }
+    auto* view = new (std::nothrow) CVST3PlugEditor(own, m_pComponent, true);
+    if (view == nullptr)
+        delete own;
+    return view;
 }
 
 // ---- IMidiMapping ----

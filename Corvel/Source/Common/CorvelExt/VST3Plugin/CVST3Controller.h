@@ -142,6 +142,9 @@ private:
     // Cleared by DetachComponentHandler: the component and its core are going, while the
     // host may still hold the controller.
     std::atomic<bool> m_CoreAttached{true};
+    // Set while a view shows the core's own editor; shared with that view, which may outlive
+    // the controller where no component holds the two together.
+    std::shared_ptr<std::atomic<bool>> m_pCoreEditorClaimed = std::make_shared<std::atomic<bool>>(false);
     // Before the adapters, which queue into it.
     CVST3HostNotifier m_Notifier;
     std::unique_ptr<CVST3ParamsAdapter> m_pInputs;

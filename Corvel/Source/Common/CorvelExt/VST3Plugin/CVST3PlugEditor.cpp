@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "Audio/Plugin/CAudioPluginInternalsBase.h"
 #include "Audio/Plugin/ICustomPluginGUI.h"
@@ -77,9 +78,12 @@ VST3::tresult CVST3PlugEditor::CTimerHandler::queryInterface(const char* iid, vo
     return VST3::AnswerOwn<VST3::Linux::ITimerHandler>(this, iid, obj);
 }
 
-CVST3PlugEditor::CVST3PlugEditor(Corvel::Audio::Plugin::ICustomPluginGUI* editor, CVST3Plug* component)
+CVST3PlugEditor::CVST3PlugEditor(Corvel::Audio::Plugin::ICustomPluginGUI* editor, CVST3Plug* component,
+                                 bool ownsEditor, std::shared_ptr<std::atomic<bool>> editorClaim)
     : m_pEditor(editor)
     , m_pGUI(dynamic_cast<Corvel::Audio::Plugin::IPluginGUI*>(editor))
+    , m_OwnsEditor(ownsEditor)
+    , m_pEditorClaim(std::move(editorClaim))
     , m_pComponent(component)
     , m_pResize(std::make_shared<CPendingResize>(CPendingResize{this}))
 {
@@ -102,6 +106,10 @@ CVST3PlugEditor::~CVST3PlugEditor()
     Unregister();
     CloseHostWindow();
     m_NullWindow.DestroyNativeObject();
+    if (m_OwnsEditor)
+        delete m_pEditor;
+    else if (m_pEditorClaim != nullptr)
+        m_pEditorClaim->store(false);
     if (m_pComponent != nullptr)
         m_pComponent->release();
 }

@@ -30,8 +30,11 @@ class CVST3PlugEditor : public VST3::IPlugView
 public:
     static constexpr VST3::Linux::TimerInterval kTimerIntervalMs = 10;
 
-    // Neither is owned; the component (may be null) keeps one reference for the view's life.
-    CVST3PlugEditor(Corvel::Audio::Plugin::ICustomPluginGUI* editor, CVST3Plug* component);
+    // The component (may be null) keeps one reference for the view's life. The editor is the
+    // view's own when owned; else it is lent, and the claim (may be null) is cleared when the
+    // view goes, so that the next view may show it.
+    CVST3PlugEditor(Corvel::Audio::Plugin::ICustomPluginGUI* editor, CVST3Plug* component, bool ownsEditor = false,
+                    std::shared_ptr<std::atomic<bool>> editorClaim = nullptr);
     CVST3PlugEditor(const CVST3PlugEditor&) = delete;
     CVST3PlugEditor& operator=(const CVST3PlugEditor&) = delete;
 
@@ -109,6 +112,8 @@ private:
     Corvel::Audio::Plugin::ICustomPluginGUI* m_pEditor;
     // The editor's native face; null when there is no editor to show.
     Corvel::Audio::Plugin::IPluginGUI* m_pGUI;
+    const bool m_OwnsEditor;
+    const std::shared_ptr<std::atomic<bool>> m_pEditorClaim;
     CVST3Plug* m_pComponent;
     VST3::IPlugFrame* m_pFrame = nullptr;
     Corvel::GUI::CNullWindow m_NullWindow;

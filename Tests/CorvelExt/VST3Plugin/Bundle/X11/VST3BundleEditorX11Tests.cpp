@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "Tests/CorvelExt/VST3Plugin/Bundle/BundleTestSupport.h"
+#include "Tests/CorvelExt/VST3Plugin/Bundle/X11/BundleX11Server.h"
 #include "X11/CXvfbServer.h"
 #include "Tests/Support/CAudioThread.h"
 #include "X11/XTestInput.h"
@@ -52,28 +53,6 @@ namespace
 {
 
 constexpr const char* kEmbedType = "X11EmbedWindowID";
-
-// One Xvfb for the whole program, since the bundle keeps its connection: it stops after the
-// last test, when nothing calls the bundle any more.
-CXvfbServer* g_Server = nullptr;
-
-class CServerEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        g_Server = new CXvfbServer;
-        if (g_Server->Start())
-            g_Server->Export();
-    }
-    void TearDown() override
-    {
-        delete g_Server;
-        g_Server = nullptr;
-    }
-};
-
-::testing::Environment* const g_Environment = ::testing::AddGlobalTestEnvironment(new CServerEnvironment);
 
 class ProductEditorX11 : public ProductBundle
 {

@@ -286,6 +286,25 @@ void CAudioPluginSkinGUI::SetDefine(const char* name, const char* value)
         m_Defines.SetValue(name, value != nullptr ? value : "");
 }
 
+ICustomPluginGUI* CAudioPluginSkinGUI::CreateViewEditor()
+{
+    auto* editor = new (std::nothrow) CAudioPluginSkinGUI;
+    if (editor == nullptr)
+        return nullptr;
+    editor->m_Defines = m_Defines;
+    editor->m_HostScale = m_HostScale;
+    editor->m_ExposeForHostedPlugin = m_ExposeForHostedPlugin;
+    editor->SetConnections(&m_Connections);
+    // The same skin at the same zoom, with the skin's own state as this view shows it.
+    Serialization::CMemDataObject state;
+    {
+        System::CScopedLock lock(m_Lock);
+        WriteSkinSettings(state);
+    }
+    editor->ReadSkinSettings(state);
+    return editor;
+}
+
 // ---------------------------------------------------------------- view
 
 bool CAudioPluginSkinGUI::Open(void* parentView)

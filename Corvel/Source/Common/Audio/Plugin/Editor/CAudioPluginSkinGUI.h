@@ -112,6 +112,7 @@ public:
     void RegisterCustomActionType(const char* name, AppEngine::ICustomActionFactory* factory,
                                   bool owned) override;
     void SetDefine(const char* name, const char* value) override;
+    ICustomPluginGUI* CreateViewEditor() override;
     // Skins loaded from now on may hold the element; an owned factory goes with the editor.
     bool AddCustomWidgetFactory(const char* name, const AppEngine::ICustomWidgetFactory* factory, bool owned)
     {
