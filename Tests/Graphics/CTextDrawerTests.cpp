@@ -174,6 +174,9 @@ TEST(ComputeTextBoxSize, AddsTheMarginAndBoundsTheRotatedBox)
         layout.angle = c.angle;
         EXPECT_EQ(ComputeTextBoxSize(c.width, c.height, layout), c.expected) << c.width << " " << c.angle;
     }
+    // A margin given replaces the 3.
+    EXPECT_EQ(ComputeTextBoxSize(10.4, 9.5, CTextLayout(), 6.0), C2DSize(16, 16));
+    EXPECT_EQ(ComputeTextBoxSize(10, 20, CTextLayout(), 0.0), C2DSize(10, 20));
 }
 
 TEST(DrawTextInRectangle, AlignsTheLineBoxInTheBox)
@@ -513,6 +516,42 @@ TEST_F(TextDrawing, AFittedDrawerFollowsItsText)
     EXPECT_EQ(drawer.GetSize().height, 3); // kept
     CCanvas canvas(10, 10);
     EXPECT_EQ(drawer.GetPreferredSize(*canvas.surface), ComputeTextBoxSize(ReferenceWidth("Frequency", 12), line.ascent + line.descent, turned));
+}
+
+TEST_F(TextDrawing, AFittedBoxsMarginGrowsWithTheMarginScaleAndNothingElseDoes)
+{
+    CCaptureText text("Gain");
+    CTextDrawer drawer(text, true);
+    const std::unique_ptr<CFont> font = SansFont(22);
+    drawer.SetFont(*font);
+    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 2, 2);
+    cairo_t* cr = cairo_create(image);
+    SelectReferenceFont(cr, 22);
+    cairo_font_extents_t line;
+    cairo_font_extents(cr, &line);
+    cairo_destroy(cr);
+    cairo_surface_destroy(image);
+    const double width = ReferenceWidth("Gain", 22), height = line.ascent + line.descent;
+
+    struct Case
+    {
+        double scale;
+        double margin;
+    };
+    // A scale that is not positive keeps the margin it had.
+    const Case cases[] = {{2.0, 6.0}, {0.7, 2.1}, {1.0, 3.0}, {0.0, 3.0}, {-2.0, 3.0}, {1.5, 4.5}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.scale);
+        drawer.SetMarginScale(c.scale);
+        EXPECT_EQ(drawer.GetSize(), C2DSize(static_cast<int>(std::lround(width + c.margin)),
+                                            static_cast<int>(std::lround(height + c.margin))));
+    }
+    // A drawer whose box the skin gives keeps it.
+    drawer.SetAutoSize(false, false);
+    drawer.SetSize(C2DSize(80, 20));
+    drawer.SetMarginScale(2.0);
+    EXPECT_EQ(drawer.GetSize(), C2DSize(80, 20));
 }
 
 TEST_F(TextDrawing, MeasuringWithoutASurfaceIsSharedSafelyBetweenThreads)

@@ -19,8 +19,10 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace Corvel::AppEngine
 {
@@ -121,7 +123,9 @@ TEST_F(TextImageElementsTest, WithoutAWidthATextNeverBreaksWords)
 
 TEST_F(TextImageElementsTest, AGivenTextSizeIsScaledAndTheOtherMeasured)
 {
-    ASSERT_TRUE(Build("<TEXT value=\"Gain\"/><ROW scaling=\"2\"><TEXT value=\"Gain\" width=\"30\"/></ROW>"));
+    // A font size of its own: the bare build's default font has none to scale.
+    ASSERT_TRUE(Build("<TEXT value=\"Gain\" font_size=\"11\"/>"
+                      "<ROW scaling=\"2\"><TEXT value=\"Gain\" width=\"30\" font_size=\"11\"/></ROW>"));
     auto* measured = WidgetAt<GUI::LightWidgets::CTextLightWidget>(0);
     auto* sized = WidgetAt<GUI::LightWidgets::CTextLightWidget>(1);
     ASSERT_NE(measured, nullptr);
@@ -130,6 +134,46 @@ TEST_F(TextImageElementsTest, AGivenTextSizeIsScaledAndTheOtherMeasured)
     EXPECT_EQ(sized->GetDrawer().GetSize().width, 60);
     // The font grows with the scale, and the measured height with it.
     EXPECT_NEAR(sized->GetDrawer().GetSize().height, 2 * natural.height, 3);
+}
+
+struct STextScaleCase
+{
+    const char* scaling;
+    double scale;
+};
+
+TEST_F(TextImageElementsTest, ATextThatSizesItselfIsItsBoxAtOneTimesTheScaleOnce)
+{
+    // Font sizes that stay whole at every scale of the table, so the box is the font's.
+    const char* const elements[] = {
+        "<TEXT value=\"Gain\" font_size=\"20\"/>",
+        "<TEXT value=\"Gain\" font_size=\"20\" width=\"50\"/>",
+        "<TEXT_FIELD font_size=\"20\" width=\"50\"/>",
+    };
+    const STextScaleCase scales[] = {{"0.7", 0.7}, {"1.5", 1.5}, {"2", 2.0}};
+    for (const char* element : elements)
+    {
+        SCOPED_TRACE(element);
+        skin.Clear();
+        ASSERT_TRUE(Build(element));
+        LayOut();
+        const std::vector<GUI::ILightWidget*> once = Widgets();
+        ASSERT_EQ(once.size(), 1u);
+        const Core::C2DSize natural = once[0]->GetSize();
+        for (const STextScaleCase& c : scales)
+        {
+            SCOPED_TRACE(c.scaling);
+            skin.Clear();
+            ASSERT_TRUE(Build(std::string("<ROW scaling=\"") + c.scaling + "\">" + element + "</ROW>"));
+            LayOut();
+            const std::vector<GUI::ILightWidget*> scaled = Widgets();
+            ASSERT_EQ(scaled.size(), 1u);
+            const Core::C2DSize size = scaled[0]->GetSize();
+            // The font's own measures scale within a pixel or so; twice scaled, they would not.
+            EXPECT_NEAR(size.width, natural.width * c.scale, std::max(1.0, 0.06 * natural.width * c.scale));
+            EXPECT_NEAR(size.height, natural.height * c.scale, std::max(1.0, 0.06 * natural.height * c.scale));
+        }
+    }
 }
 
 struct SImageCase

@@ -103,6 +103,10 @@ struct SPlaced
     SLook look;
     // Its height is its font's line box, measured by the code: a pixel either way.
     bool sizesItself;
+    // It stands under a text that sizes itself, so its top follows that text's height.
+    bool belowALine = false;
+    // It stands in the preset bar, a row whose buttons take their size from their art.
+    bool inTheBar = false;
 };
 
 SPlaced Picture(const char* art, SBox box)
@@ -121,6 +125,10 @@ SPlaced Value(const char* input, SBox box, SLook look = kLabel)
 {
     return {EKind::kValue, input, nullptr, box, look, true};
 }
+
+// The preset bar's buttons are their art's size: 28 x 28.
+constexpr int kBarArt = 28;
+constexpr int kBarButtons = 3;
 
 // Where the skin puts everything, in its own order, from its coordinates (pixels at 100 %)
 // and the layout rules: every cell centres its children across (at (cell - child) / 2) and
@@ -154,11 +162,14 @@ std::vector<SPlaced> WhereTheSkinPutsIt()
     // the preset bar (360) at 350.
     add(Text("FERRAND'S STRUMFOLD", {10 + 4 + 52, 10 + (50 - kLine15) / 2, 280, kLine15}, kTitle));
     // The bar: 28, 6, 236, 6, 28, 6, 28 = 338 in 360, so 11 in; 28 high in 50, so 11 down.
-    add(Control(EKind::kButton, "PreviousPreset", "default/previous.svg", {361, 21, 28, 28}));
+    const std::size_t barStart = placed.size();
+    add(Control(EKind::kButton, "PreviousPreset", "default/previous.svg", {361, 21, kBarArt, kBarArt}));
     add(Picture("default/display.svg", {395, 21, 236, 28}));
     add(Text("current_preset.name", {395 + 6, 21 + (28 - kLine12) / 2, 224, kLine12}, kPresetName));
-    add(Control(EKind::kButton, "NextPreset", "default/next.svg", {637, 21, 28, 28}));
-    add(Control(EKind::kButton, "OpenPresetsMenu", "default/presets.svg", {671, 21, 28, 28}));
+    add(Control(EKind::kButton, "NextPreset", "default/next.svg", {637, 21, kBarArt, kBarArt}));
+    add(Control(EKind::kButton, "OpenPresetsMenu", "default/presets.svg", {671, 21, kBarArt, kBarArt}));
+    for (std::size_t i = barStart; i < placed.size(); ++i)
+        placed[i].inTheBar = true;
 
     // The panels' row at (10, 70): 300, 10, 195, 10, 185. Each panel's column: its title (24)
     // and two rows of 104: 232 in 240, so 4 down: the title at 74, the rows at 98 and 202.
@@ -171,8 +182,11 @@ std::vector<SPlaced> WhereTheSkinPutsIt()
     add(Control(EKind::kMenu, "dsp.input2", "default/menu.svg", {98, 124, 200, 24}));
     add(Value("dsp.input2", {98 + 16, 124 + (24 - L) / 2, 168, L}, kMenuValue));
     add(Text("PICKUP TO", {98, 152, 200, L}, kLeftLabel));
-    add(Control(EKind::kMenu, "dsp.input3", "default/menu.svg", {98, 156 + L, 200, 24}));
-    add(Value("dsp.input3", {98 + 16, 156 + L + (24 - L) / 2, 168, L}, kMenuValue));
+    SPlaced secondMenu = Control(EKind::kMenu, "dsp.input3", "default/menu.svg", {98, 156 + L, 200, 24});
+    SPlaced secondValue = Value("dsp.input3", {98 + 16, 156 + L + (24 - L) / 2, 168, L}, kMenuValue);
+    secondMenu.belowALine = secondValue.belowALine = true;
+    add(secondMenu);
+    add(secondValue);
     // Its second row: 3 x 84 and 2 x 10 = 272 in 300, so 14 in.
     knobColumn("AMOUNT", "dsp.input4", 24, 206);
     knobColumn("CUSTOM X", "dsp.input5", 118, 206);
@@ -307,94 +321,97 @@ std::string WithoutStrokeEnds(const std::string& svg)
     return std::regex_replace(svg, ends, "");
 }
 
+std::string InputOf(const CStrumfoldSkinLoader& skin, const void* object)
+{
+    for (std::int32_t n = 1; n <= CStrumfoldSkinLoader::InputCount(); ++n)
+        if (object != nullptr && object == static_cast<const void*>(skin.InputParam(n)))
+            return CStrumfoldSkinLoader::Input(n);
+    return "?";
+}
+
+std::string EditorObjectOf(const CStrumfoldSkinLoader& skin, const void* object)
+{
+    for (const auto& [identifier, standIn] : skin.m_EditorObjects)
+        if (object != nullptr && object == standIn)
+            return identifier;
+    return "?";
+}
+
+// Every widget of a loaded skin in the order of the tree, in the root's coordinates.
+std::vector<SShown> ShownBy(CStrumfoldSkinLoader& skin)
+{
+    using namespace DataModel::GUIWidgets;
+    GUI::ILightWidget& root = *skin.m_Widget.GetRootLightWidget();
+    std::vector<SShown> shown;
+    ForEachLightWidget(
+        root,
+        [&](GUI::ILightWidget& widget)
+        {
+            SShown item;
+            Core::C2DPoint at = widget.GetPosition();
+            for (GUI::ILightWidget* parent = widget.GetLightParent(); parent != nullptr && parent != &root;
+                 parent = parent->GetLightParent())
+                at = at + parent->GetPosition();
+            const Core::C2DSize size = widget.GetSize();
+            item.box = {at.x, at.y, size.width, size.height};
+            const auto [control, object] = ControlOf(widget);
+            if (control != kNone)
+            {
+                item.kind = control == Corvel::Test::kKnob     ? EKind::kKnob
+                            : control == Corvel::Test::kSwitch ? EKind::kSwitch
+                                                               : EKind::kMenu;
+                item.key = InputOf(skin, object);
+                item.param = static_cast<const DataModel::Objects::CCaptureParam*>(object);
+            }
+            else if (auto* button = dynamic_cast<CGUIImageActionButton*>(&widget))
+            {
+                item.kind = EKind::kButton;
+                item.key = EditorObjectOf(skin, button->GetActionControl().GetAction());
+            }
+            else if (dynamic_cast<GUI::LightWidgets::CBitmapLightWidget*>(&widget) != nullptr)
+                item.kind = EKind::kPicture;
+            else if (auto* label = dynamic_cast<GUI::LightWidgets::CTextLightWidget*>(&widget))
+            {
+                item.kind = EKind::kText;
+                item.key = item.text = label->text.GetValue() != nullptr ? label->text.GetValue() : "";
+            }
+            else if (auto* viewer = dynamic_cast<CGUIStringViewer*>(&widget))
+            {
+                item.kind = EKind::kText;
+                item.key = item.text = viewer->GetViewer().GetValue() != nullptr ? viewer->GetViewer().GetValue() : "";
+            }
+            else if (auto* value = dynamic_cast<CGUIParamTextWidget*>(&widget))
+            {
+                item.kind = EKind::kValue;
+                item.key = InputOf(skin, value->GetViewer().GetViewedObject());
+                item.text = value->GetViewer().GetValue() != nullptr ? value->GetViewer().GetValue() : "";
+            }
+            shown.push_back(item);
+        });
+    return shown;
+}
+
+// The root of a loaded skin drawn into a picture of its size.
+SurfacePtr DrawnBy(CStrumfoldSkinLoader& skin)
+{
+    GUI::ILightWidget& root = *skin.m_Widget.GetRootLightWidget();
+    const Core::C2DSize size = root.GetSize();
+    SurfacePtr picture = NewPicture(size.width, size.height);
+    cairo_t* cairo = cairo_create(picture.get());
+    {
+        std::unique_ptr<Graphics::IDrawSurface> surface(Graphics::NewCairoDrawSurface(cairo));
+        root.GetRecursiveGraphics()->Draw(*surface);
+    }
+    cairo_destroy(cairo);
+    cairo_surface_flush(picture.get());
+    return picture;
+}
+
 class CStrumfoldSkinPicture : public CStrumfoldSkinTest
 {
 protected:
-    std::string InputOf(const void* object) const
-    {
-        for (std::int32_t n = 1; n <= InputCount(); ++n)
-            if (object != nullptr && object == static_cast<const void*>(InputParam(n)))
-                return Input(n);
-        return "?";
-    }
-    std::string EditorObjectOf(const void* object) const
-    {
-        for (const auto& [identifier, standIn] : m_EditorObjects)
-            if (object != nullptr && object == standIn)
-                return identifier;
-        return "?";
-    }
-
-    // Every widget of the loaded skin in the order of the tree, in the root's coordinates.
-    std::vector<SShown> Shown()
-    {
-        using namespace DataModel::GUIWidgets;
-        GUI::ILightWidget& root = *m_Widget.GetRootLightWidget();
-        std::vector<SShown> shown;
-        ForEachLightWidget(
-            root,
-            [&](GUI::ILightWidget& widget)
-            {
-                SShown item;
-                Core::C2DPoint at = widget.GetPosition();
-                for (GUI::ILightWidget* parent = widget.GetLightParent();
-                     parent != nullptr && parent != &root; parent = parent->GetLightParent())
-                    at = at + parent->GetPosition();
-                const Core::C2DSize size = widget.GetSize();
-                item.box = {at.x, at.y, size.width, size.height};
-                const auto [control, object] = ControlOf(widget);
-                if (control != kNone)
-                {
-                    item.kind = control == Corvel::Test::kKnob     ? EKind::kKnob
-                                : control == Corvel::Test::kSwitch ? EKind::kSwitch
-                                                                   : EKind::kMenu;
-                    item.key = InputOf(object);
-                    item.param = static_cast<const DataModel::Objects::CCaptureParam*>(object);
-                }
-                else if (auto* button = dynamic_cast<CGUIImageActionButton*>(&widget))
-                {
-                    item.kind = EKind::kButton;
-                    item.key = EditorObjectOf(button->GetActionControl().GetAction());
-                }
-                else if (dynamic_cast<GUI::LightWidgets::CBitmapLightWidget*>(&widget) != nullptr)
-                    item.kind = EKind::kPicture;
-                else if (auto* label = dynamic_cast<GUI::LightWidgets::CTextLightWidget*>(&widget))
-                {
-                    item.kind = EKind::kText;
-                    item.key = item.text = label->text.GetValue() != nullptr ? label->text.GetValue() : "";
-                }
-                else if (auto* viewer = dynamic_cast<CGUIStringViewer*>(&widget))
-                {
-                    item.kind = EKind::kText;
-                    item.key = item.text =
-                        viewer->GetViewer().GetValue() != nullptr ? viewer->GetViewer().GetValue() : "";
-                }
-                else if (auto* value = dynamic_cast<CGUIParamTextWidget*>(&widget))
-                {
-                    item.kind = EKind::kValue;
-                    item.key = InputOf(value->GetViewer().GetViewedObject());
-                    item.text = value->GetViewer().GetValue() != nullptr ? value->GetViewer().GetValue() : "";
-                }
-                shown.push_back(item);
-            });
-        return shown;
-    }
-
-    // The root drawn by the skin into a picture of its size.
-    SurfacePtr Draw()
-    {
-        GUI::ILightWidget& root = *m_Widget.GetRootLightWidget();
-        const Core::C2DSize size = root.GetSize();
-        SurfacePtr picture = NewPicture(size.width, size.height);
-        cairo_t* cairo = cairo_create(picture.get());
-        {
-            std::unique_ptr<Graphics::IDrawSurface> surface(Graphics::NewCairoDrawSurface(cairo));
-            root.GetRecursiveGraphics()->Draw(*surface);
-        }
-        cairo_destroy(cairo);
-        cairo_surface_flush(picture.get());
-        return picture;
-    }
+    std::vector<SShown> Shown() { return ShownBy(*this); }
+    SurfacePtr Draw() { return DrawnBy(*this); }
 };
 
 // The frame of a film strip of `frames` that a value shows: its place in the range, rounded
@@ -594,4 +611,88 @@ TEST_F(CStrumfoldSkinPicture, AtFullSizeThePictureIsTheSkinsArtInThoseBoxesAndEa
             << "ink at " << Print(ink) << ", the font's at " << Print(want);
         EXPECT_LE(nearest, 40) << "no ink in the text's colour";
     }
+}
+
+
+// How far a text's line box at a zoom may be from its box at 100 % times the zoom: fonts
+// come in whole pixels (the skin's 15 at 70 % is 11, not 10.5), so the line grows with the
+// font actually used, and within that by 6 %, or a pixel at least.
+double LineSlack(const SLook& look, int fullSizeHeight, double zoom)
+{
+    const double wanted = look.size * zoom;
+    const double used = std::floor(wanted + 0.5);
+    const double linear = fullSizeHeight * zoom;
+    const double line = linear * used / wanted;
+    return std::abs(line - linear) + std::max(1.0, 0.06 * line);
+}
+
+// How far the preset bar may shift at a zoom. A cell sized by its art takes whole skin
+// units back from the art's whole pixels: at 70 % the 28 of a button are 19.6, so 20
+// pixels, so 29 units again, and the bar's three buttons push its row off centre by up to
+// a unit each. At zooms where the art's pixels are whole, nothing shifts.
+double BarSlack(double zoom)
+{
+    const double pixels = std::floor(kBarArt * zoom + 0.5);
+    const double units = std::floor(pixels / zoom + 0.5);
+    return 1.0 + kBarButtons * std::abs(units - kBarArt) * zoom;
+}
+
+bool Overlap(const SBox& a, const SBox& b)
+{
+    return a.x < b.Right() && b.x < a.Right() && a.y < b.Bottom() && b.y < a.Bottom();
+}
+
+std::string ZoomName(double zoom)
+{
+    return std::to_string(static_cast<int>(std::lround(zoom * 100)));
+}
+
+TEST_F(CStrumfoldSkinPicture, AtEveryZoomEveryWidgetIsItsFullSizeBoxScaledAndNothingApartComesTogether)
+{
+    ASSERT_TRUE(Load(kDefaultSkin, 1.0));
+    const std::vector<SPlaced> table = WhereTheSkinPutsIt();
+    const std::vector<SShown> full = Shown();
+    ASSERT_EQ(full.size(), table.size());
+
+    for (const double zoom : {0.7, 1.0, 1.5, 2.0})
+    {
+        SCOPED_TRACE("at " + ZoomName(zoom) + " %");
+        auto zoomed = std::make_unique<CStrumfoldSkinLoader>();
+        ASSERT_TRUE(zoomed->Load(kDefaultSkin, zoom));
+        const std::vector<SShown> shown = ShownBy(*zoomed);
+        SurfacePtr picture = DrawnBy(*zoomed);
+        const std::string png = TestFolder() + "/StrumfoldSkinZoom_" + ZoomName(zoom) + ".png";
+        EXPECT_EQ(cairo_surface_write_to_png(picture.get(), png.c_str()), CAIRO_STATUS_SUCCESS) << png;
+        EXPECT_NEAR(cairo_image_surface_get_width(picture.get()), 720 * zoom, 1);
+        EXPECT_NEAR(cairo_image_surface_get_height(picture.get()), 320 * zoom, 1);
+
+        std::ostringstream listing;
+        for (const SShown& item : shown)
+            listing << "\n  " << KindName(item.kind) << " " << item.key << " at " << Print(item.box);
+        ASSERT_EQ(shown.size(), full.size()) << "the skin shows:" << listing.str();
+        const double labelSlack = LineSlack(kLabel, kLine11, zoom);
+        for (std::size_t i = 0; i < full.size(); ++i)
+        {
+            const SPlaced& item = table[i];
+            const SBox& was = full[i].box;
+            const SBox& got = shown[i].box;
+            SCOPED_TRACE(Describe(item) + " at 100 %, shown at " + Print(got));
+            EXPECT_EQ(KindName(shown[i].kind), KindName(full[i].kind));
+            EXPECT_EQ(shown[i].key, full[i].key);
+            // The skin gives every width; a text's own line gives its height.
+            const double heightSlack = item.sizesItself ? LineSlack(item.look, was.height, zoom) : 1.0;
+            const double topSlack = item.belowALine ? 1.0 + labelSlack : heightSlack;
+            EXPECT_LE(std::abs(got.x - was.x * zoom), item.inTheBar ? BarSlack(zoom) : 1.0) << "left";
+            EXPECT_LE(std::abs(got.width - was.width * zoom), 1.0) << "width";
+            EXPECT_LE(std::abs(got.y - was.y * zoom), topSlack) << "top";
+            EXPECT_LE(std::abs(got.height - was.height * zoom), heightSlack) << "height";
+        }
+        for (std::size_t i = 0; i < full.size(); ++i)
+            for (std::size_t j = i + 1; j < full.size(); ++j)
+                if (!Overlap(full[i].box, full[j].box))
+                    EXPECT_FALSE(Overlap(shown[i].box, shown[j].box))
+                        << Describe(table[i]) << " and " << Describe(table[j]) << ", apart at 100 %, meet at "
+                        << Print(shown[i].box) << " and " << Print(shown[j].box);
+    }
+    EXPECT_EQ(m_Alerts.shown, std::vector<std::string>{});
 }

@@ -17,6 +17,8 @@ namespace Corvel::Graphics
 namespace
 {
 
+constexpr double kTextBoxMargin = 3.0;
+
 bool SameRGB(const Core::CColor& a, const Core::CColor& b)
 {
     return a.r == b.r && a.g == b.g && a.b == b.b;
@@ -143,6 +145,14 @@ void CTextDrawer::SetAutoSizeBoth(bool fit)
     SetAutoSize(fit, fit);
 }
 
+void CTextDrawer::SetMarginScale(double scale)
+{
+    if (!(scale > 0.0) || scale == m_MarginScale)
+        return;
+    m_MarginScale = scale;
+    UpdateLayout();
+}
+
 void CTextDrawer::SetFitMode(int mode)
 {
     SetAndRedraw(m_FitMode, mode);
@@ -160,7 +170,7 @@ Core::C2DSize CTextDrawer::GetPreferredSize(IDrawSurface& surface)
         m_Extents = MeasureText(m_Source.GetValue(), m_Font, &surface, m_ScaleFactor);
         m_LayoutDirty = false;
     }
-    return ComputeTextBoxSize(m_Extents.width, m_Extents.height, m_Layout);
+    return ComputeTextBoxSize(m_Extents.width, m_Extents.height, m_Layout, kTextBoxMargin * m_MarginScale);
 }
 
 void CTextDrawer::OnTextChanged()
@@ -179,7 +189,7 @@ void CTextDrawer::UpdateLayout()
         m_LayoutDirty = false;
         m_Extents = MeasureText(m_Source.GetValue(), m_Font, nullptr, m_ScaleFactor);
     }
-    Core::C2DSize size = ComputeTextBoxSize(m_Extents.width, m_Extents.height, m_Layout);
+    Core::C2DSize size = ComputeTextBoxSize(m_Extents.width, m_Extents.height, m_Layout, kTextBoxMargin * m_MarginScale);
     const Core::C2DSize current = GetSize();
     if (!m_FitWidth)
         size.width = current.width;

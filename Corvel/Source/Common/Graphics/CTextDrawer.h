@@ -58,6 +58,9 @@ public:
     void SetAutoSizeBoth(bool fit);
     void SetFitMode(int mode);
     void SetTextCase(int textCase);
+    // The margin of a fitted box is 3 pixels times this: a text drawn at a zoom keeps
+    // the margin it has at 100 %, in proportion with its font.
+    void SetMarginScale(double scale);
 
     Core::C2DSize GetPreferredSize(IDrawSurface& surface);
 
@@ -80,6 +83,7 @@ private:
     Core::TCommand<CTextDrawer> m_TextChangedCommand{this, &CTextDrawer::OnTextChanged};
     double m_Opacity = 1.0;
     double m_ScaleFactor = 1.0;
+    double m_MarginScale = 1.0;
     Geometry::Rectangle<double> m_Extents;
     bool m_LayoutDirty = true;
 };

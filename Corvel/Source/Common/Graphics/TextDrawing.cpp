@@ -72,10 +72,10 @@ Geometry::Rectangle<double> MeasureText(const char* text, const IFont* font, IDr
     return extents;
 }
 
-Core::C2DSize ComputeTextBoxSize(double width, double height, const CTextLayout& layout)
+Core::C2DSize ComputeTextBoxSize(double width, double height, const CTextLayout& layout, double margin)
 {
-    const int w = RoundHalfAway(width + 3);
-    const int h = RoundHalfAway(height + 3);
+    const int w = RoundHalfAway(width + margin);
+    const int h = RoundHalfAway(height + margin);
     if (layout.angle == 0)
         return Core::C2DSize(w, h);
     const float radians = static_cast<float>(layout.angle * std::numbers::pi / 180);

@@ -32,9 +32,9 @@ struct CTextLayout
 // that surface comes from a 2 x 2 bitmap, so none exists until bitmaps can make surfaces.
 Geometry::Rectangle<double> MeasureText(const char* text, const IFont* font, IDrawSurface* surface, double scale);
 
-// The text box plus a margin of 3, as the bounding box of the rotated box when the
-// layout is rotated.
-Core::C2DSize ComputeTextBoxSize(double width, double height, const CTextLayout& layout);
+// The text box plus a margin (3 unless given), as the bounding box of the rotated box
+// when the layout is rotated.
+Core::C2DSize ComputeTextBoxSize(double width, double height, const CTextLayout& layout, double margin = 3.0);
 
 // Draws the text aligned in the box, rotated about it by the layout's angle; without
 // extents the text is measured on the surface.

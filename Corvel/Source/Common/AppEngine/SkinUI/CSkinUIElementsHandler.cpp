@@ -495,6 +495,10 @@ Layout::ILayoutCell* CSkinUIElementsHandler::CreateLayoutCellFor(Widget* widget,
     auto* cell = new (std::nothrow) Cell(widget, hMargin, vMargin, spacing, ReadCellLayoutType(attributes));
     if (cell == nullptr)
         return nullptr;
+    // Until the cell stands in its parent its effective scaling is its own alone: a pass
+    // run before would take the widget's pixels at the zoom for skin units and hand them
+    // back to the widget, which the zoom then scales a second time.
+    cell->SetLayoutEnabled(false, false);
 
     if (autoSize)
     {
@@ -521,6 +525,7 @@ Layout::ILayoutCell* CSkinUIElementsHandler::CreateLayoutCellFor(Widget* widget,
     if (readers.readGroup != nullptr)
         ok = (this->*readers.readGroup)(*cell, attributes);
     ok = AddLayoutCell(cell, attributes) && ok;
+    cell->SetLayoutEnabled(true, true);
 
     const char* id = attributes.GetValue("id");
     if (ok && id != nullptr && *id != '\0')

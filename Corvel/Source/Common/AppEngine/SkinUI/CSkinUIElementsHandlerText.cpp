@@ -108,6 +108,9 @@ CSkinUIElementsHandler::CTextSizeGiven CSkinUIElementsHandler::ApplyTextSize(Gra
         drawer.SetTextLayout(layout);
     }
     const CTextSizeGiven given{width != -1.0, height != -1.0};
+    const double scale = GetScaleInForce() * m_Scaling;
+    // The font is already at the element's scale; the box's margin must be too.
+    drawer.SetMarginScale(scale);
     Core::C2DSize size = drawer.GetSize();
     // The drawer measures its text box while it fits both ways; a text whose box the
     // skin gives whole is measured where it is drawn.
@@ -118,7 +121,6 @@ CSkinUIElementsHandler::CTextSizeGiven CSkinUIElementsHandler::ApplyTextSize(Gra
     }
     drawer.SetAutoSize(autoWidth, autoHeight);
 
-    const double scale = GetScaleInForce() * m_Scaling;
     if (given.height)
         size.height = RoundHalfAway(height * scale);
     if (given.width)
