@@ -44,6 +44,12 @@ public:
         Press(point, modifier);
         Release(point, modifier);
     }
+    void RightPress(Core::C2DPoint point = kInside)
+    {
+        Mouse().OnMouseMove(CPointerEvent(point));
+        Mouse().OnRightButtonDown(CPointerEvent(point, true));
+    }
+    void RightRelease(Core::C2DPoint point = kInside) { Mouse().OnRightButtonUp(CPointerEvent(point)); }
 
     CTestLightWidget root{Core::C2DSize(400, 300)};
     GUI::CLightWidgetAdapter host{&root, 0};

@@ -143,6 +143,7 @@ public:
             {
                 auto* action = new DataModel::Objects::CAction(nullptr);
                 m_EditorObjects[object.identifier] = action;
+                m_EditorActions[object.identifier] = action;
                 added = model.AddAction(object.identifier, action, m_Required, 1);
             }
             else
@@ -166,6 +167,7 @@ public:
     std::vector<DataModel::Objects::CCaptureParam*> m_Inputs;
     // The stand-ins by identifier, owned by the skin's model.
     std::map<std::string, const void*> m_EditorObjects;
+    std::map<std::string, const DataModel::Objects::IConstAction*> m_EditorActions;
 };
 
 class CStrumfoldSkinTest : public ::testing::Test, public CStrumfoldSkinLoader

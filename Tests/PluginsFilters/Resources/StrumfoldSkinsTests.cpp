@@ -100,25 +100,58 @@ TEST_F(CStrumfoldSkinTest, TheFactorySkinNamesEveryInputOfTheProductAndNoOtherPl
         return std::any_of(required.begin(), required.end(),
                            [&](const std::string& other) { return other.rfind(identifier + ".", 0) == 0; });
     };
-    // Besides, the skin names one object of each control of its own: the mouse buttons
-    // whose right press opens the control's menu.
-    std::set<std::string> own;
-    std::set<std::string> buttons;
-    for (std::int32_t n = 1; n <= InputCount(); ++n)
-        buttons.insert("control.input" + std::to_string(n) + ".mouse_down.value_changed");
     for (const std::string& identifier : required)
     {
-        if (identifier.rfind("control.", 0) == 0)
-        {
-            if (!isParent(identifier))
-                own.insert(identifier);
-        }
-        else if (identifier.rfind("dsp.", 0) != 0 && !isParent(identifier))
+        if (identifier.rfind("dsp.", 0) != 0 && !isParent(identifier))
         {
             EXPECT_EQ(editor.count(identifier), 1u) << identifier;
         }
     }
-    EXPECT_EQ(own, buttons);
+    // Among them, each input's MIDI and automation menu, which its control's right click opens.
+    for (std::int32_t n = 1; n <= InputCount(); ++n)
+    {
+        const std::string setup = "Show_" + Input(n) + "_ControlSetup";
+        EXPECT_NE(std::find(required.begin(), required.end(), setup), required.end()) << setup;
+    }
+}
+
+namespace
+{
+
+// The right-click action of a control, or null for a widget that is none.
+const DataModel::Objects::IConstAction* RightClickActionOf(GUI::ILightWidget& widget)
+{
+    using namespace DataModel::GUIWidgets;
+    if (auto* knob = dynamic_cast<CGUIImageParamKnob*>(&widget))
+        return knob->GetRightClickActionControl().GetAction();
+    if (auto* button = dynamic_cast<CGUIImageParamButton*>(&widget))
+        return button->GetRightClickActionControl().GetAction();
+    if (auto* menu = dynamic_cast<CGUIImageParamDropDownList*>(&widget))
+        return menu->GetRightClickActionControl().GetAction();
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(CStrumfoldSkinTest, EachControlsRightClickRunsTheMIDIAndAutomationMenuOfItsOwnInput)
+{
+    ASSERT_TRUE(Load(kDefaultSkin, 1.0));
+    int bound = 0;
+    ForEachLightWidget(*m_Widget.GetRootLightWidget(), [&](GUI::ILightWidget& widget) {
+        const auto [kind, object] = ControlOf(widget);
+        if (kind == kNone)
+            return;
+        std::int32_t input = 0;
+        for (std::int32_t n = 1; n <= InputCount(); ++n)
+            if (InputParam(n) == object)
+                input = n;
+        ASSERT_NE(input, 0);
+        const std::string setup = "Show_" + Input(input) + "_ControlSetup";
+        ASSERT_EQ(m_EditorActions.count(setup), 1u) << setup;
+        EXPECT_EQ(RightClickActionOf(widget), m_EditorActions[setup]) << setup;
+        ++bound;
+    });
+    EXPECT_EQ(bound, 14);
 }
 
 TEST_F(CStrumfoldSkinTest, EveryInputHasOneControlOfTheKindItsValuesCallFor)

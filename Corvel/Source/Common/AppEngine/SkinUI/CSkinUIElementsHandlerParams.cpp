@@ -291,6 +291,7 @@ bool CSkinUIElementsHandler::StartParamKnob(const Attributes& attributes, bool i
     CParamControl& control = knob->GetControl();
     ReadFineEditDialog(*knob, attributes);
     ConnectParamControl("param_id", control, attributes, nullptr);
+    ConnectActionControl("right_click_action_id", knob->GetRightClickActionControl(), attributes, nullptr);
     if constexpr (std::is_same_v<Knob, CGUIImageParamKnob>)
         knob->GetKnobGraphics().SetImagesCount(Containers::GetIntAttribute(attributes, "images_count", 2));
     bool ok = ReadParamControlOptions(control, attributes, nullptr);
@@ -327,6 +328,7 @@ bool CSkinUIElementsHandler::StartParamButton(const Attributes& attributes, bool
         return AbandonWidget(attributes);
     CParamControl& control = button->GetControl();
     ConnectParamControl("param_id", control, attributes, nullptr);
+    ConnectActionControl("right_click_action_id", button->GetRightClickActionControl(), attributes, nullptr);
     if constexpr (std::is_same_v<Button, CGUIImageParamButton>)
     {
         CParamKnobGraphics& graphics = button->GetButtonGraphics();
@@ -410,6 +412,7 @@ bool CSkinUIElementsHandler::StartParamMenuButton(const Attributes& attributes, 
     menu->GetMenuUserControl().SetReverseMouseWheel(ReadReverseWheel(attributes));
     menu->GetMenuUserControl().SetWheelEndCaptureDelay(ReadWheelDelay(attributes));
     ConnectParamControl("param_id", control, attributes, nullptr);
+    ConnectActionControl("right_click_action_id", menu->GetRightClickActionControl(), attributes, nullptr);
     if constexpr (std::is_same_v<Menu, CGUIImageParamDropDownList>)
         ok = ReadButtonImages(menu->GetButtonGraphics(), attributes) && ok;
     else

@@ -75,6 +75,13 @@ constexpr char kParamInfoId[] = "param_info_id";
 constexpr char kCurveId[] = "curve_id";
 constexpr char kSurfaceId[] = "surface_id";
 
+// The parameter controls that may name a right-click action to run instead of the reset.
+void ParamControlRule(CSkinModelFactory& factory, const Attributes& attributes)
+{
+    factory.RequireFromAttribute(attributes, "right_click_action_id");
+    OneIdentifierRule<kParamId>(factory, attributes);
+}
+
 void PadRule(CSkinModelFactory& factory, const Attributes& attributes)
 {
     static const char* const prefixes[] = {"x_", "y_", "z_", nullptr};
@@ -175,20 +182,20 @@ const CRuleEntry kRules[] = {
     {"TEXT_FIELD", OneIdentifierRule<kStringId>},
     {"TEXT_EDIT_BOX", OneIdentifierRule<kStringId>},
     {"TOOLTIP", OneIdentifierRule<kStringId>},
-    {"IMAGE_PARAM_BUTTON", OneIdentifierRule<kParamId>},
+    {"IMAGE_PARAM_BUTTON", ParamControlRule},
     {"IMAGE_PARAM_TOGGLE_SWITCH", OneIdentifierRule<kParamId>},
     {"INVISIBLE_PARAM_TOGGLE_SWITCH", OneIdentifierRule<kParamId>},
     {"IMAGE_PARAM_SLIDER", OneIdentifierRule<kParamId>},
     {"INVISIBLE_PARAM_SLIDER", OneIdentifierRule<kParamId>},
     {"IMAGE_PARAM_METER", OneIdentifierRule<kParamId>},
     {"IMAGE_PARAM_LINEAR_METER", OneIdentifierRule<kParamId>},
-    {"IMAGE_PARAM_KNOB", OneIdentifierRule<kParamId>},
-    {"INVISIBLE_PARAM_KNOB", OneIdentifierRule<kParamId>},
-    {"IMAGE_PARAM_MENU_BUTTON", OneIdentifierRule<kParamId>},
-    {"INVISIBLE_PARAM_MENU_BUTTON", OneIdentifierRule<kParamId>},
+    {"IMAGE_PARAM_KNOB", ParamControlRule},
+    {"INVISIBLE_PARAM_KNOB", ParamControlRule},
+    {"IMAGE_PARAM_MENU_BUTTON", ParamControlRule},
+    {"INVISIBLE_PARAM_MENU_BUTTON", ParamControlRule},
     {"PARAM_TEXT", OneIdentifierRule<kParamId>},
     {"PARAM_TEXT_EDIT_BOX", OneIdentifierRule<kParamId>},
-    {"INVISIBLE_PARAM_BUTTON", OneIdentifierRule<kParamId>},
+    {"INVISIBLE_PARAM_BUTTON", ParamControlRule},
     {"PARAM_TEXT_CONTROL", OneIdentifierRule<kParamId>},
     {"PARAM_TOOLTIP", OneIdentifierRule<kParamId>},
     {"SYSTEM_PARAM_CHECKBOX", OneIdentifierRule<kParamId>},

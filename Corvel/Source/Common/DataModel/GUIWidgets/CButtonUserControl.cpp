@@ -83,34 +83,62 @@ void CButtonUserControl::Release(const GUI::IMouseEvent& event)
     m_LeftWhilePushed = false;
 }
 
+bool CButtonUserControl::IsRightClickPress(const GUI::IMouseEvent& event) const
+{
+    return m_RightClick != nullptr && m_RightClick->IsControlClick(event, m_ResetModifier);
+}
+
 void CButtonUserControl::OnLeftButtonDown(const GUI::IMouseEvent& event)
 {
-    Press(event);
+    // A Control-click is the right click of a button that has a right-click action.
+    m_ControlClickPress = IsRightClickPress(event) && m_RightClick->Press();
+    if (!m_ControlClickPress)
+        Press(event);
     CMouseTarget::OnLeftButtonDown(event);
 }
 
 void CButtonUserControl::OnLeftButtonUp(const GUI::IMouseEvent& event)
 {
+    if (m_ControlClickPress)
+    {
+        m_ControlClickPress = false;
+        CMouseTarget::OnLeftButtonUp(event);
+        // Last: the action may show a menu or rebuild the skin.
+        m_RightClick->Release();
+        return;
+    }
     Release(event);
     CMouseTarget::OnLeftButtonUp(event);
 }
 
 void CButtonUserControl::OnLeftDoubleClick(const GUI::IMouseEvent& event)
 {
-    Press(event);
-    Release(event);
+    if (!IsRightClickPress(event))
+    {
+        Press(event);
+        Release(event);
+    }
     CMouseTarget::OnLeftDoubleClick(event);
 }
 
 void CButtonUserControl::OnRightButtonDown(const GUI::IMouseEvent& event)
 {
-    m_Control.BeginCapture();
-    m_Control.ResetToDefault();
+    if (m_RightClick == nullptr || !m_RightClick->Press())
+    {
+        m_Control.BeginCapture();
+        m_Control.ResetToDefault();
+    }
     CMouseTarget::OnRightButtonDown(event);
 }
 
 void CButtonUserControl::OnRightButtonUp(const GUI::IMouseEvent& event)
 {
+    if (m_RightClick != nullptr && m_RightClick->IsPressed())
+    {
+        CMouseTarget::OnRightButtonUp(event);
+        m_RightClick->Release();
+        return;
+    }
     m_Control.EndCapture();
     CMouseTarget::OnRightButtonUp(event);
 }
@@ -119,6 +147,9 @@ void CButtonUserControl::OnMouseExit(const GUI::IMouseEvent& event)
 {
     m_LeftWhilePushed = m_State.IsPushed() && m_Widget.HasMouseCapture();
     Unpush();
+    // Leaving with the right-click action pressed runs nothing.
+    if (m_RightClick != nullptr)
+        m_RightClick->Cancel();
     CMouseTarget::OnMouseExit(event);
 }
 

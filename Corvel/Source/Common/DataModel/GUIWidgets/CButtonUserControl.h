@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/CEnable.h"
+#include "DataModel/GUIWidgets/CParamRightClickAction.h"
 #include "DataModel/GUIWidgets/CPushableWidgetState.h"
 #include "DataModel/IParamControl.h"
 #include "GUI/CKeyboardTarget.h"
@@ -13,7 +14,8 @@ namespace Corvel::DataModel::GUIWidgets
 // A parameter button's mouse and keys: a release over the button (or of Enter, an arrow or
 // a page key) steps the parameter to its next position, wrapping after the last one unless
 // looping is off; Shift steps by a fine position; the reset modifier, a right click and "d"
-// write the default. The press is one gesture that the release, the pointer leaving or the
+// write the default, but a bound right-click action takes the right click and the
+// Control-click instead. The press is one gesture that the release, the pointer leaving or the
 // loss of the focus ends. The enable flag turns the keys off; every event is passed on to
 // the delegates afterwards.
 class CButtonUserControl : public GUI::CMouseTarget, public GUI::CKeyboardTarget, public Core::CEnable
@@ -46,6 +48,8 @@ public:
     // Modifier index: 0 Option, 3 Control.
     void SetResetModifierKey(int modifier) { m_ResetModifier = modifier; }
     int GetResetModifierKey() const { return m_ResetModifier; }
+    // The widget's right-click action, or null; it outlives the user control.
+    void SetRightClickAction(CParamRightClickAction* action) { m_RightClick = action; }
 
 private:
     bool IsPushed() const { return m_State.GetValue() == PushableWidget::kStatePushed; }
@@ -53,6 +57,7 @@ private:
     void Unpush();
     void Press(const GUI::IMouseEvent& event);
     void Release(const GUI::IMouseEvent& event);
+    bool IsRightClickPress(const GUI::IMouseEvent& event) const;
 
     GUI::ILightWidget& m_Widget;
     Controls::IParamControl& m_Control;
@@ -60,6 +65,9 @@ private:
     bool m_LeftWhilePushed = false;
     bool m_Loop = true;
     int m_ResetModifier = 0;
+    CParamRightClickAction* m_RightClick = nullptr;
+    // The left press was a Control-click taken by the right-click action.
+    bool m_ControlClickPress = false;
 };
 
 } // namespace Corvel::DataModel::GUIWidgets

@@ -19,8 +19,13 @@ CParamKnobMouseControl::~CParamKnobMouseControl() = default;
 void CParamKnobMouseControl::OnLeftDoubleClick(const GUI::IMouseEvent& event)
 {
     CMouseTarget::OnLeftDoubleClick(event);
-    if (m_FineEditEnabled)
+    if (m_FineEditEnabled && !IsRightClickPress(event))
         OpenFineEditDialog(m_Dialog, m_Control, m_Widget.GetOwningWindow(), ParamSteps::ScreenPoint(m_Widget, event));
+}
+
+bool CParamKnobMouseControl::IsRightClickPress(const GUI::IMouseEvent& event) const
+{
+    return m_RightClick != nullptr && m_RightClick->IsControlClick(event, m_ResetModifier);
 }
 
 bool CParamKnobMouseControl::IsResetModifierDown(const GUI::IMouseEvent& event) const
@@ -48,6 +53,10 @@ bool CParamKnobMouseControl::IsDragDropPress(const GUI::IMouseEvent& event)
 
 void CParamKnobMouseControl::StartPress(const GUI::IMouseEvent& event)
 {
+    // A Control-click is the right click of a knob that has a right-click action.
+    m_ControlClickPress = IsRightClickPress(event) && m_RightClick->Press();
+    if (m_ControlClickPress)
+        return;
     m_Control.SetFineMode(ParamSteps::IsShiftDown(event));
     m_DragDropPress = IsDragDropPress(event);
     if (m_DragDropPress)
@@ -100,6 +109,12 @@ bool CParamKnobMouseControl::OnMouseDrag(const GUI::IMouseEvent& event)
 void CParamKnobMouseControl::OnLeftButtonUp(const GUI::IMouseEvent& event)
 {
     CMouseTarget::OnLeftButtonUp(event);
+    if (m_ControlClickPress)
+    {
+        m_ControlClickPress = false;
+        m_RightClick->Release();
+        return;
+    }
     m_Control.SetFineMode(ParamSteps::IsShiftDown(event));
     m_Dragging = false;
     if (m_State != nullptr)
@@ -113,6 +128,8 @@ void CParamKnobMouseControl::OnLeftButtonUp(const GUI::IMouseEvent& event)
 void CParamKnobMouseControl::OnRightButtonDown(const GUI::IMouseEvent& event)
 {
     CMouseTarget::OnRightButtonDown(event);
+    if (m_RightClick != nullptr && m_RightClick->Press())
+        return;
     m_Control.BeginCapture();
     m_Control.ResetToDefault();
 }
@@ -120,7 +137,16 @@ void CParamKnobMouseControl::OnRightButtonDown(const GUI::IMouseEvent& event)
 void CParamKnobMouseControl::OnRightButtonUp(const GUI::IMouseEvent& event)
 {
     CMouseTarget::OnRightButtonUp(event);
+    if (m_RightClick != nullptr && m_RightClick->Release())
+        return;
     m_Control.EndCapture();
+}
+
+void CParamKnobMouseControl::OnMouseExit(const GUI::IMouseEvent& event)
+{
+    CMouseTarget::OnMouseExit(event);
+    if (m_RightClick != nullptr)
+        m_RightClick->Cancel();
 }
 
 void CParamKnobMouseControl::OnMouseWheel(const GUI::IMouseWheelEvent& event)

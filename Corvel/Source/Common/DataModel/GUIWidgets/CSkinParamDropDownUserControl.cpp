@@ -16,10 +16,45 @@ CSkinParamDropDownUserControl::CSkinParamDropDownUserControl(GUI::IMouseTarget* 
 
 CSkinParamDropDownUserControl::~CSkinParamDropDownUserControl() = default;
 
+bool CSkinParamDropDownUserControl::IsControlClick(const GUI::IMouseEvent& event) const
+{
+    return HasRightClickAction() && ParamSteps::IsModifierDown(event, GUI::kModifierControl);
+}
+
+void CSkinParamDropDownUserControl::OnLeftButtonDown(const GUI::IMouseEvent& event)
+{
+    m_ControlClickPress = IsControlClick(event);
+    if (m_ControlClickPress)
+        CMouseTarget::OnRightButtonDown(event);
+    else
+        CMouseTarget::OnLeftButtonDown(event);
+}
+
+void CSkinParamDropDownUserControl::OnLeftButtonUp(const GUI::IMouseEvent& event)
+{
+    if (!m_ControlClickPress)
+    {
+        CMouseTarget::OnLeftButtonUp(event);
+        return;
+    }
+    m_ControlClickPress = false;
+    CMouseTarget::OnRightButtonUp(event);
+}
+
+void CSkinParamDropDownUserControl::OnLeftDoubleClick(const GUI::IMouseEvent& event)
+{
+    if (IsControlClick(event))
+        CMouseTarget::OnRightDoubleClick(event);
+    else
+        CMouseTarget::OnLeftDoubleClick(event);
+}
+
 void CSkinParamDropDownUserControl::OnRightClick(const GUI::IMouseEvent& event)
 {
     CMouseTarget::OnRightClick(event);
-    ParamSteps::Reset(m_Control);
+    // The action button ran the right-click action on the release.
+    if (!HasRightClickAction())
+        ParamSteps::Reset(m_Control);
 }
 
 void CSkinParamDropDownUserControl::OnMouseWheel(const GUI::IMouseWheelEvent& event)

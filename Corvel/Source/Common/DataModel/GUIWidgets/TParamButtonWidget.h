@@ -4,6 +4,7 @@
 
 #include "DataModel/CParamControl.h"
 #include "DataModel/GUIWidgets/CButtonUserControl.h"
+#include "DataModel/GUIWidgets/CParamRightClickAction.h"
 #include "DataModel/GUIWidgets/CPushableWidgetState.h"
 #include "GUI/CLightWidget.h"
 
@@ -12,7 +13,8 @@ namespace Corvel::DataModel::GUIWidgets
 
 // A light widget whose clicks and keys change one parameter through a user control over
 // the control and the pushable state, shown through its graphics (built on both, or on
-// the state alone). It takes the focus under the pointer.
+// the state alone). It takes the focus under the pointer. A button's right-click action, when
+// the skin binds one, takes the right click instead of the reset.
 template <class TGraphics, class TUserControl>
 class TParamButtonWidget : public GUI::CLightWidget
 {
@@ -24,6 +26,8 @@ public:
         : m_Control(object),
           m_UserControl(CLightWidget::GetMouseTarget(), CLightWidget::GetKeyboardTarget(), *this, m_Control, m_State)
     {
+        if constexpr (std::is_same_v<TUserControl, CButtonUserControl>)
+            m_UserControl.SetRightClickAction(&m_RightClick);
         ConnectGraphics();
         SetFocusOnMouseEnter(true);
     }
@@ -42,6 +46,12 @@ public:
         requires std::is_same_v<TUserControl, CButtonUserControl>
     {
         return m_UserControl.GetLoop();
+    }
+
+    Controls::CActionControl& GetRightClickActionControl()
+        requires std::is_same_v<TUserControl, CButtonUserControl>
+    {
+        return m_RightClick.GetControl();
     }
 
     Controls::CParamControl& GetControl() { return m_Control; }
@@ -63,6 +73,7 @@ private:
     Controls::CParamControl m_Control;
     CPushableWidgetState m_State{*this};
     TGraphics m_Graphics{MakeGraphics()};
+    CParamRightClickAction m_RightClick{*this};
     TUserControl m_UserControl;
 };
 

@@ -9,7 +9,8 @@ namespace Corvel::DataModel::GUIWidgets
 {
 
 // An action button whose click opens the menu of a parameter's positions, and whose wheel,
-// arrows, "+"/"-", "d" and right click edit the parameter directly. Its held action is
+// arrows, "+"/"-", "d" and right click edit the parameter directly; a right-click action
+// bound to the button takes the right click and the Control-click instead. Its held action is
 // built first and destroyed last.
 template <class TButton>
 class TParamDropDownListWidget : public Core::THolder<CDropDownListButtonAction, 0>, public TButton
@@ -23,6 +24,7 @@ public:
           m_UserControl(&TButton::GetUserControl(), &TButton::GetUserControl(), this->GetHeld().GetControl(), timers)
     {
         this->GetHeld().SetOwner(this);
+        m_UserControl.SetRightClickAction(&TButton::GetRightClickActionControl());
         if (object != nullptr)
             GetControl().Connect(object);
     }

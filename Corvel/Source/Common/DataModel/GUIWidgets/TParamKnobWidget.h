@@ -12,7 +12,8 @@ namespace Corvel::DataModel::GUIWidgets
 
 // A light widget that edits one parameter with the knob's mouse and keys and shows it
 // through its graphics, built on the control (as viewer) and the pushable state. It takes
-// the focus under the pointer.
+// the focus under the pointer. Its right-click action, when the skin binds one, takes the
+// right click instead of the reset.
 template <class TGraphics>
 class TParamKnobWidget : public GUI::CLightWidget
 {
@@ -24,6 +25,7 @@ public:
         : m_Control(object), m_MouseControl(CLightWidget::GetMouseTarget(), *this, m_Control, &m_State, timers),
           m_KeyboardControl(CLightWidget::GetKeyboardTarget(), *this, m_Control)
     {
+        m_MouseControl.SetRightClickAction(&m_RightClick);
         ConnectGraphics();
         SetFocusOnMouseEnter(true);
     }
@@ -45,6 +47,7 @@ public:
     CPushableWidgetState& GetPushableState() { return m_State; }
     CParamKnobMouseControl& GetMouseControl() { return m_MouseControl; }
     CParamKnobKeyboardControl& GetKeyboardControl() { return m_KeyboardControl; }
+    Controls::CActionControl& GetRightClickActionControl() { return m_RightClick.GetControl(); }
 
 protected:
     TGraphics& GetOwnGraphics() { return m_Graphics; }
@@ -53,6 +56,7 @@ private:
     Controls::CParamControl m_Control;
     CPushableWidgetState m_State{*this};
     TGraphics m_Graphics{m_Control, m_State};
+    CParamRightClickAction m_RightClick{*this};
     CParamKnobMouseControl m_MouseControl;
     CParamKnobKeyboardControl m_KeyboardControl;
 };

@@ -24,6 +24,7 @@
 #include "X11/XTestInput.h"
 
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 #include <cairo.h>
 #include <gtest/gtest.h>
 
@@ -334,9 +335,34 @@ TEST_F(CStrumfoldFactorySkinX11, TheNextPresetButtonLoadsTheFactoryFoldersSecond
     delete[] name;
 }
 
-// A right click on any of the skin's controls opens that control's MIDI and automation menu,
-// not the editor's main menu, and the click's gesture ends with it.
-TEST_F(CStrumfoldFactorySkinX11, ARightClickOnEachControlOpensItsOwnControlMenu)
+// The parameter control of one of the skin's controls.
+DataModel::Controls::CParamControl& ParamControlOf(GUI::ILightWidget& widget)
+{
+    using namespace DataModel::GUIWidgets;
+    if (auto* knob = dynamic_cast<CGUIImageParamKnob*>(&widget))
+        return knob->GetControl();
+    if (auto* button = dynamic_cast<CGUIImageParamButton*>(&widget))
+        return button->GetControl();
+    return dynamic_cast<CGUIImageParamDropDownList&>(widget).GetControl();
+}
+
+// Moves a control away from its default, to the end of its course farther from it, and
+// answers the position it holds.
+double MoveOffDefault(DataModel::Controls::CParamControl& control)
+{
+    control.BeginCapture();
+    control.ResetToDefault();
+    const double target = control.GetPosition() < 0.5 ? 1.0 : 0.0;
+    control.SetPosition(target);
+    control.EndCapture();
+    return control.GetPosition();
+}
+
+// The right button, or the left one with Control held, pressed and released over each of the
+// skin's controls as a hand does it: the press, some passes of the loop, then the release.
+// The menu opens on the release; it is that control's MIDI and automation menu, not the
+// editor's main menu, the control keeps its value and the click's gesture ends with it.
+TEST_F(CStrumfoldFactorySkinX11, ARightClickOrAControlClickOnEachControlOpensItsOwnMenuAndKeepsItsValue)
 {
     ASSERT_TRUE(CT::HasXTest(m_Input)) << "the test's Xvfb has no XTest extension";
     Open();
@@ -348,17 +374,51 @@ TEST_F(CStrumfoldFactorySkinX11, ARightClickOnEachControlOpensItsOwnControlMenu)
     ASSERT_EQ(controls.size(), 14u);
     const std::vector<std::string> expected = {"MIDI Learn", "MIDI Unlearn", "Enable Automation",
                                                "Control Settings...", "All Controls Settings..."};
-    CT::CMenuAnswer menu(-1L);
-    for (GUI::ILightWidget* control : controls)
-    {
-        const Core::C2DPoint at = control->GetPosition() + ProbePoint(CT::ControlOf(*control).first, control->GetSize());
-        SCOPED_TRACE(testing::Message() << at.x << "," << at.y);
-        const int opened = menu.opened;
-        Click(at, 3);
-        ASSERT_TRUE(CT::PumpLayerUntil([&] { return menu.opened == opened + 1; })) << "no menu";
-        EXPECT_EQ(menu.titles, expected);
+    const auto pump = [](int count) {
         int passes = 0;
-        CT::PumpLayerUntil([&] { return ++passes > 10; });
-        EXPECT_FALSE(m_pEditor->GetSkinWidget().GetSkinUI().IsCaptured()) << "the click's gesture ended";
+        CT::PumpLayerUntil([&] { return ++passes > count; });
+    };
+    CT::CMenuAnswer menu(-1L);
+    struct SWay
+    {
+        const char* name;
+        unsigned button;
+        bool control;
+    };
+    for (const SWay& way : {SWay{"right click", 3, false}, SWay{"Control-click", 1, true}})
+    {
+        for (GUI::ILightWidget* widget : controls)
+        {
+            const Core::C2DPoint at = widget->GetPosition() + ProbePoint(CT::ControlOf(*widget).first, widget->GetSize());
+            SCOPED_TRACE(testing::Message() << way.name << " at " << at.x << "," << at.y);
+            DataModel::Controls::CParamControl& control = ParamControlOf(*widget);
+            const double position = MoveOffDefault(control);
+            int x = 0, y = 0;
+            Window child = 0;
+            XTranslateCoordinates(m_Input, WindowXID(), DefaultRootWindow(m_Input), at.x, at.y, &x, &y, &child);
+            ASSERT_TRUE(CT::MovePointer(m_Input, x, y));
+            XSync(m_Input, False);
+            pump(5);
+            const int opened = menu.opened;
+            if (way.control)
+                ASSERT_TRUE(CT::PressKey(m_Input, XK_Control_L, true));
+            ASSERT_TRUE(CT::PressButton(m_Input, way.button, true));
+            XSync(m_Input, False);
+            pump(10);
+            EXPECT_EQ(menu.opened, opened) << "the press opens nothing";
+            EXPECT_DOUBLE_EQ(control.GetPosition(), position) << "the press keeps the value";
+            ASSERT_TRUE(CT::PressButton(m_Input, way.button, false));
+            XSync(m_Input, False);
+            const bool shown = CT::PumpLayerUntil([&] { return menu.opened == opened + 1; });
+            if (way.control)
+                CT::PressKey(m_Input, XK_Control_L, false);
+            XSync(m_Input, False);
+            ASSERT_TRUE(shown) << "no menu";
+            EXPECT_EQ(menu.titles, expected);
+            pump(10);
+            EXPECT_EQ(menu.opened, opened + 1) << "one menu";
+            EXPECT_DOUBLE_EQ(control.GetPosition(), position) << "the value is kept";
+            EXPECT_FALSE(m_pEditor->GetSkinWidget().GetSkinUI().IsCaptured()) << "the click's gesture ended";
+        }
     }
 }

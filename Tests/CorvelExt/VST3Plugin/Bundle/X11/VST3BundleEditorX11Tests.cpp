@@ -385,8 +385,9 @@ std::vector<int> ContextMenuTextLines(Display* display, Window menu)
     return lines;
 }
 
-// A right press on Volume opens its control menu; its first line, "MIDI Learn", chosen with
-// the pointer, makes the next controller message the host sends through the controller
+// A right click on Volume, pressed and released as a hand does it, opens its control menu on
+// the release and leaves Volume where it was; the menu's first line, "MIDI Learn", chosen
+// with the pointer, makes the next controller message the host sends through the controller
 // parameters of its MIDI mapping Volume's controller, which Volume follows from then on.
 TEST_F(ProductEditorX11, MIDILearnFromAControlsMenuMakesTheControlFollowTheHostsController)
 {
@@ -401,6 +402,29 @@ TEST_F(ProductEditorX11, MIDILearnFromAControlsMenuMakesTheControlFollowTheHosts
     ASSERT_EQ(view->attached(AsParent(host), kEmbedType), VST3::kResultOk);
     ASSERT_TRUE(frame.RunUntil(
         [&] { return IsNear(ProbeWindowPixel(m_Input, host, 3, 3), BackgroundAt(3), 8); }, kPatience));
+
+    // Volume off its default (the top): a drag 30 px down gives 0.7.
+    ASSERT_TRUE(MovePointer(m_Input, kVolumeX, kVolumeY));
+    frame.RunFor(50ms);
+    ASSERT_TRUE(PressButton(m_Input, 1, true));
+    frame.RunFor(50ms);
+    for (int dy = 5; dy <= 30; dy += 5)
+    {
+        ASSERT_TRUE(MovePointer(m_Input, kVolumeX, kVolumeY + dy));
+        frame.RunFor(30ms);
+    }
+    ASSERT_TRUE(PressButton(m_Input, 1, false));
+    // Its gesture ended: the host has every edit of it.
+    ASSERT_TRUE(frame.RunUntil(
+        [&] {
+            bool ended = false;
+            for (const CComponentHandler::CCall& call : plugin.Handler().GetCalls())
+                ended = ended || call.kind == CComponentHandler::Kind::EndEdit;
+            return ended && std::abs(plugin.Controller()->getParamNormalized(kVolume) - 0.7) < 0.001;
+        },
+        kPatience));
+    ASSERT_TRUE(MovePointer(m_Input, kVolumeX, kVolumeY));
+    frame.RunFor(50ms);
 
     // The menu runs its own loop inside the host's: another connection answers it.
     std::atomic<bool> chosen{false};
@@ -426,27 +450,32 @@ TEST_F(ProductEditorX11, MIDILearnFromAControlsMenuMakesTheControlFollowTheHosts
             int x = 0, y = 0;
             Window child = 0;
             XTranslateCoordinates(display, menu, DefaultRootWindow(display), 40, lines.front(), &x, &y, &child);
-            PressButton(display, 3, false);
-            XSync(display, False);
-            std::this_thread::sleep_for(50ms);
             MovePointer(display, x, y);
             XSync(display, False);
             std::this_thread::sleep_for(50ms);
             chosen = ClickButton(display, 1);
             XSync(display, False);
         }
-        else
-        {
-            PressButton(display, 3, false);
-        }
         XCloseDisplay(display);
     });
-    ASSERT_TRUE(MovePointer(m_Input, kVolumeX, kVolumeY));
-    frame.RunFor(50ms);
-    ASSERT_TRUE(PressButton(m_Input, 3, true));
+    const auto edits = [&] {
+        std::size_t count = 0;
+        for (const CComponentHandler::CCall& call : plugin.Handler().GetCalls())
+            count += call.kind == CComponentHandler::Kind::BeginEdit || call.kind == CComponentHandler::Kind::PerformEdit;
+        return count;
+    };
+    const std::size_t editsBefore = edits();
+    // Not an assertion from here on: the user's thread must be joined.
+    EXPECT_TRUE(PressButton(m_Input, 3, true));
+    XSync(m_Input, False);
+    frame.RunFor(300ms);
+    EXPECT_EQ(FindContextMenuWindow(m_Input), 0u) << "the press opens nothing";
+    EXPECT_TRUE(PressButton(m_Input, 3, false));
     XSync(m_Input, False);
     const bool closed = frame.RunUntil([&] { return chosen.load() && FindContextMenuWindow(m_Input) == 0; }, kPatience);
     user.join();
+    EXPECT_EQ(edits(), editsBefore) << "the right click edited no parameter";
+    EXPECT_NEAR(plugin.Controller()->getParamNormalized(kVolume), 0.7, 0.001) << "Volume kept its value";
     ASSERT_TRUE(closed) << "the control menu did not open or close";
     // "MIDI Learn", "MIDI Unlearn", "Enable Automation", "Control Settings...", "All Controls Settings...".
     EXPECT_EQ(menuLines.load(), 5);
