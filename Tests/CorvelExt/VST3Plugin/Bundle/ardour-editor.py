@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Debian's Ardour opens the plug-in's editor, under an Xvfb of its own.
 
-    ardour-editor.py <bundle.vst3> <session.lua> [preload]
+    ardour-editor.py <bundle.vst3> <session.lua> [preload] [--window-manager]
 
 A throw-away HOME whose ~/.vst3 holds the bundle; Ardour's scanner indexes it and
 ardour7-lua makes a session with the plug-in on a track. The session's UI state asks for
@@ -11,6 +11,9 @@ editor must survive being closed and opened again (Ardour treats any X error as 
 
 preload: the sanitizer runtimes of a bundle built with them; the GUI does not run under
 them, so the test is skipped (77), as it is without Ardour, Xvfb or xdotool.
+
+--window-manager: the same under openbox, as a desktop runs it: the click on the knob must
+leave Ardour the keyboard, so Ctrl+S sent to whatever has the focus still saves.
 """
 
 import ctypes
@@ -31,8 +34,8 @@ SKIN_SIZE = (720, 320)
 TOP_COLOUR = (0x2A, 0x23, 0x1D)
 BOTTOM_COLOUR = (0x15, 0x12, 0x0F)
 VOLUME_KNOB = (571, 253)
-# Where Ardour 7 draws the track's first processor in its mixer strip on a 1600x1000
-# screen: a double click there shows the plug-in's window.
+# Where Ardour 7 draws the track's first processor in its mixer strip, from the top left of
+# its main window on a 1600x1000 screen: a double click there shows the plug-in's window.
 PROCESSOR_ENTRY = (334, 214)
 CYCLES = 20
 
@@ -89,6 +92,19 @@ class Display:
         shot = subprocess.run(["xwd", "-silent", "-id", str(window)], env=self.env, capture_output=True, timeout=30)
         converted = subprocess.run(["convert", "xwd:-", png], input=shot.stdout, capture_output=True, timeout=30)
         return shot.returncode == 0 and converted.returncode == 0
+
+    def focus(self):
+        text = self.run("xdotool", "getwindowfocus").strip()
+        return int(text) if text.isdigit() else None
+
+    def tree(self, window):
+        """The window and every window under it."""
+        found = {window}
+        for line in self.run("xwininfo", "-tree", "-id", str(window)).splitlines():
+            line = line.strip()
+            if line.startswith("0x"):
+                found.add(int(line.split()[0], 16))
+        return found
 
     def windows(self, pattern):
         return [int(w) for w in self.run("xdotool", "search", "--onlyvisible", "--name", pattern).split()]
@@ -201,8 +217,10 @@ def prepare_ardour(config, session):
 
 
 def main():
-    bundle, script = sys.argv[1], sys.argv[2]
-    preload = sys.argv[3] if len(sys.argv) > 3 else ""
+    window_manager = "--window-manager" in sys.argv[1:]
+    args = [a for a in sys.argv[1:] if a != "--window-manager"]
+    bundle, script = args[0], args[1]
+    preload = args[2] if len(args) > 2 else ""
     lua = shutil.which("ardour7-lua")
     scanner = sorted(glob.glob("/usr/lib/ardour*/ardour-vst3-scanner"))
     if not lua or not scanner or not shutil.which("ardour") or not shutil.which("Xvfb") \
@@ -212,10 +230,14 @@ def main():
     if preload:
         print("SKIP: the editor runs in Ardour against the plain build of the bundle")
         return SKIP
+    if window_manager and not shutil.which("openbox"):
+        print("SKIP: openbox is not installed")
+        return SKIP
 
     work = tempfile.mkdtemp()
     display = None
     ardour = None
+    manager = None
     try:
         home = os.path.join(work, "home")
         env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
@@ -244,6 +266,10 @@ def main():
         saved_volume = session_volume(session)
 
         display = Display()
+        if window_manager:
+            manager = subprocess.Popen(["openbox", "--sm-disable"], env=display.env,
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            wait_for(lambda: "_NET_SUPPORTING_WM_CHECK" in display.run("xprop", "-root"), 20, "openbox")
         log = open(os.path.join(work, "ardour.log"), "w")
         ardour = subprocess.Popen(["ardour", session], env=dict(env, DISPLAY=display.name),
                                   stdout=log, stderr=subprocess.STDOUT)
@@ -253,7 +279,8 @@ def main():
         print("the plug-in's window %#x holds the editor %#x" % (window, editor))
 
         # The skin is drawn: its wood at the four inner corners.
-        png = os.path.join(os.environ.get("CORVEL_TEST_TMP", work), "ArdourEditor.png")
+        png = os.path.join(os.environ.get("CORVEL_TEST_TMP", work),
+                           "ArdourEditorWindowManager.png" if window_manager else "ArdourEditor.png")
         os.makedirs(os.path.dirname(png), exist_ok=True)
 
         def corners_drawn():
@@ -268,6 +295,8 @@ def main():
         # A 30 px drag down on Volume (from 10) sets 7, which Ardour's save keeps.
         x, y, _, _ = display.geometry(editor)
         knob = (x + VOLUME_KNOB[0], y + VOLUME_KNOB[1])
+        if window_manager:
+            wait_for(lambda: display.focus() == window, 20, "the plug-in's window to have the focus", ardour)
         display.run("xdotool", "mousemove", str(knob[0]), str(knob[1]))
         time.sleep(0.3)
         display.run("xdotool", "mousedown", "1")
@@ -278,9 +307,18 @@ def main():
         display.run("xdotool", "mouseup", "1")
         main_window = wait_for(lambda: display.windows("corvel - Ardour$"), 10, "Ardour's main window", ardour)[0]
         print("Volume in the session before the drag: %s" % saved_volume)
+        # The click leaves the keyboard where it was: never on a window of the editor's.
+        focused = display.focus()
+        if focused in display.tree(editor):
+            fail("the click on the knob gave the editor's window %#x the keyboard" % focused)
+        if window_manager and focused != window:
+            fail("the click on the knob moved the keyboard from the plug-in's window to %s" % focused)
 
         def saved_with_new_volume():
-            display.run("xdotool", "windowfocus", str(main_window))
+            # Under a window manager Ctrl+S goes to what has the keyboard, the pointer still
+            # over the knob: Ardour's plug-in window passes it on to its editor window.
+            if not window_manager:
+                display.run("xdotool", "windowfocus", str(main_window))
             display.run("xdotool", "key", "ctrl+s")
             time.sleep(1)
             volume = session_volume(session)
@@ -293,12 +331,14 @@ def main():
         time.sleep(1)
         # Ardour's window holds a window of its own, which holds the editor's.
         editors_seen = set(display.children_of_size(window, SKIN_SIZE)[1:])
+        main_x, main_y, _, _ = display.geometry(main_window)
+        entry = (main_x + PROCESSOR_ENTRY[0], main_y + PROCESSOR_ENTRY[1])
         for cycle in range(CYCLES):
             display.close(window)
             wait_for(lambda: not display.windows("Ferrand's Strumfold"), 20, "closing, cycle %d" % cycle, ardour)
             # Apart from the last pair of clicks, or Gtk counts a triple click.
             time.sleep(0.6)
-            display.run("xdotool", "mousemove", str(PROCESSOR_ENTRY[0]), str(PROCESSOR_ENTRY[1]),
+            display.run("xdotool", "mousemove", str(entry[0]), str(entry[1]),
                         "click", "--repeat", "2", "--delay", "80", "1")
             window = wait_for(lambda: display.windows("Ferrand's Strumfold"), 20, "opening, cycle %d" % cycle,
                               ardour)[0]
@@ -335,6 +375,9 @@ def main():
         if ardour is not None and ardour.poll() is None:
             ardour.kill()
             ardour.wait()
+        if manager is not None:
+            manager.terminate()
+            manager.wait()
         if display is not None:
             display.stop()
         shutil.rmtree(work, ignore_errors=True)
