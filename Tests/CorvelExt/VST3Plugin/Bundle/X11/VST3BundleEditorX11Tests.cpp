@@ -54,33 +54,10 @@ namespace
 
 constexpr const char* kEmbedType = "X11EmbedWindowID";
 
-class ProductEditorX11 : public ProductBundle
+class ProductEditorX11 : public TBundleX11Test<ProductBundle>
 {
 protected:
-
-    void SetUp() override
-    {
-        if (!g_Server->IsRunning())
-        {
-            if (!g_Server->IsInstalled())
-                GTEST_SKIP() << g_Server->GetFailure();
-            FAIL() << g_Server->GetFailure();
-        }
-        ProductBundle::SetUp();
-        if (HasFatalFailure())
-            return;
-        m_Input = XOpenDisplay(g_Server->GetDisplayName().c_str());
-        ASSERT_NE(m_Input, nullptr);
-    }
-
-    void TearDown() override
-    {
-        ProductBundle::TearDown();
-        if (m_Host != 0)
-            XDestroyWindow(m_Input, m_Host);
-        if (m_Input != nullptr)
-            XCloseDisplay(m_Input);
-    }
+    std::vector<Window> HostWindows() const override { return {m_Host}; }
 
     // The host's editor window at the screen's top-left corner, mapped.
     Window MakeHostWindow(int width, int height)
@@ -93,44 +70,11 @@ protected:
         return m_Host;
     }
 
-    std::size_t ChildCount(Window window)
-    {
-        Window root = 0, parent = 0;
-        Window* children = nullptr;
-        unsigned int count = 0;
-        if (XQueryTree(m_Input, window, &root, &parent, &children, &count) == 0)
-            return 0;
-        if (children != nullptr)
-            XFree(children);
-        return count;
-    }
-
-    // Top-level windows of other clients that the server shows.
-    std::size_t ViewableTopLevels()
-    {
-        Window root = 0, parent = 0;
-        Window* children = nullptr;
-        unsigned int count = 0;
-        XQueryTree(m_Input, DefaultRootWindow(m_Input), &root, &parent, &children, &count);
-        std::size_t viewable = 0;
-        for (unsigned int i = 0; i < count; ++i)
-        {
-            XWindowAttributes attributes{};
-            if (children[i] != m_Host && XGetWindowAttributes(m_Input, children[i], &attributes) != 0 &&
-                attributes.map_state == IsViewable)
-                ++viewable;
-        }
-        if (children != nullptr)
-            XFree(children);
-        return viewable;
-    }
-
     VST3::IPlugView* CreateView(CPluginInstance& plugin)
     {
         return plugin.Controller()->createView(VST3::kEditorViewName);
     }
 
-    Display* m_Input = nullptr;
     Window m_Host = 0;
 };
 
@@ -766,36 +710,15 @@ SNestedHostWindows MakeNestedHostWindows(Display* display)
 // with the bundle named.
 constexpr const char* kBundleCopyVariable = "CORVEL_TEST_OWN_PROCESS_BUNDLE";
 
-class ProductEditorOwnProcessX11 : public CBundleTest
+class ProductEditorOwnProcessX11 : public TBundleX11Test<CBundleTest>
 {
 protected:
     ProductEditorOwnProcessX11()
-        : CBundleTest(std::getenv(kBundleCopyVariable) != nullptr ? std::getenv(kBundleCopyVariable)
-                                                                  : CORVEL_VST3_PRODUCT_BUNDLE)
+        : TBundleX11Test(std::getenv(kBundleCopyVariable) != nullptr ? std::getenv(kBundleCopyVariable)
+                                                                     : CORVEL_VST3_PRODUCT_BUNDLE)
     {
     }
-    void SetUp() override
-    {
-        if (!g_Server->IsRunning())
-        {
-            if (!g_Server->IsInstalled())
-                GTEST_SKIP() << g_Server->GetFailure();
-            FAIL() << g_Server->GetFailure();
-        }
-        CBundleTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        m_Input = XOpenDisplay(g_Server->GetDisplayName().c_str());
-        ASSERT_NE(m_Input, nullptr);
-    }
-    void TearDown() override
-    {
-        CBundleTest::TearDown();
-        if (m_Host != 0)
-            XDestroyWindow(m_Input, m_Host);
-        if (m_Input != nullptr)
-            XCloseDisplay(m_Input);
-    }
+    std::vector<Window> HostWindows() const override { return {m_Host}; }
     // In the test's own process: true. Else runs the test again in a process of its own with
     // the bundle and false.
     bool RunsInOwnProcess(const std::string& bundle)
@@ -809,7 +732,6 @@ protected:
         EXPECT_EQ(std::system(command.c_str()), 0) << command;
         return false;
     }
-    Display* m_Input = nullptr;
     Window m_Host = 0;
 };
 
