@@ -4,10 +4,13 @@
 
 #include <X11/Xlib.h>
 
+#include <chrono>
 #include <cstddef>
 #include <vector>
 
+#include "Tests/CorvelExt/VST3Plugin/Bundle/VST3TestHost.h"
 #include "X11/CXvfbServer.h"
+#include "X11/XTestInput.h"
 
 namespace Corvel::Test::VST3Host
 {
@@ -69,6 +72,26 @@ inline std::size_t ViewableTopLevels(Display* display, const std::vector<Window>
     if (children != nullptr)
         XFree(children);
     return viewable;
+}
+
+// A left-button drag dy px down from the screen point (x, y), in steps of 5 px as a hand
+// moves, the host's loop serving the editor between them; false when a step is refused.
+inline bool DragDown(Display* display, CPlugFrame& frame, int x, int y, int dy)
+{
+    using namespace std::chrono_literals;
+    if (!MovePointer(display, x, y))
+        return false;
+    frame.RunFor(50ms);
+    if (!PressButton(display, 1, true))
+        return false;
+    frame.RunFor(50ms);
+    for (int step = 5; step <= dy; step += 5)
+    {
+        if (!MovePointer(display, x, y + step))
+            return false;
+        frame.RunFor(30ms);
+    }
+    return PressButton(display, 1, false);
 }
 
 // A bundle's test as a host on the suite's Xvfb: skipped where Xvfb is not installed,

@@ -192,16 +192,7 @@ TEST_F(ProductEditorX11, TheEditorShowsInTheHostWindowTakesADragAndAsksForItsZoo
             << x << "," << y << ": " << std::hex << ProbeWindowPixel(m_Input, host, x, y);
 
     // A drag 30 px down on Volume (full range over 100 px) from its top value.
-    ASSERT_TRUE(MovePointer(m_Input, kVolumeX, kVolumeY));
-    frame.RunFor(50ms);
-    ASSERT_TRUE(PressButton(m_Input, 1, true));
-    frame.RunFor(50ms);
-    for (int dy = 5; dy <= 30; dy += 5)
-    {
-        ASSERT_TRUE(MovePointer(m_Input, kVolumeX, kVolumeY + dy));
-        frame.RunFor(30ms);
-    }
-    ASSERT_TRUE(PressButton(m_Input, 1, false));
+    ASSERT_TRUE(DragDown(m_Input, frame, kVolumeX, kVolumeY, 30));
     auto ended = [&] {
         for (const CComponentHandler::CCall& call : plugin.Handler().GetCalls())
             if (call.kind == CComponentHandler::Kind::EndEdit)
@@ -348,16 +339,7 @@ TEST_F(ProductEditorX11, MIDILearnFromAControlsMenuMakesTheControlFollowTheHosts
         [&] { return IsNear(ProbeWindowPixel(m_Input, host, 3, 3), BackgroundAt(3), 8); }, kPatience));
 
     // Volume off its default (the top): a drag 30 px down gives 0.7.
-    ASSERT_TRUE(MovePointer(m_Input, kVolumeX, kVolumeY));
-    frame.RunFor(50ms);
-    ASSERT_TRUE(PressButton(m_Input, 1, true));
-    frame.RunFor(50ms);
-    for (int dy = 5; dy <= 30; dy += 5)
-    {
-        ASSERT_TRUE(MovePointer(m_Input, kVolumeX, kVolumeY + dy));
-        frame.RunFor(30ms);
-    }
-    ASSERT_TRUE(PressButton(m_Input, 1, false));
+    ASSERT_TRUE(DragDown(m_Input, frame, kVolumeX, kVolumeY, 30));
     // Its gesture ended: the host has every edit of it.
     ASSERT_TRUE(frame.RunUntil(
         [&] {

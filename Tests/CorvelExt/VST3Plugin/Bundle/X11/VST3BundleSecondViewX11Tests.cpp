@@ -187,19 +187,7 @@ protected:
     bool DragKnob(CPluginInstance& plugin, SSecondViewHostView& host, const SSecondViewKnob& knob, int dy)
     {
         const std::size_t ended = CountEndEdits(plugin, knob.id);
-        if (!MovePointer(m_Input, knob.x, host.top + knob.y))
-            return false;
-        host.frame.RunFor(50ms);
-        if (!PressButton(m_Input, 1, true))
-            return false;
-        host.frame.RunFor(50ms);
-        for (int step = 5; step <= dy; step += 5)
-        {
-            if (!MovePointer(m_Input, knob.x, host.top + knob.y + step))
-                return false;
-            host.frame.RunFor(30ms);
-        }
-        if (!PressButton(m_Input, 1, false))
+        if (!DragDown(m_Input, host.frame, knob.x, host.top + knob.y, dy))
             return false;
         return host.frame.RunUntil([&] { return CountEndEdits(plugin, knob.id) > ended; }, kSecondViewPatience);
     }
