@@ -16,6 +16,13 @@ using Corvel::Test::MakeLeaf;
 
 namespace {
 
+CLayoutOptions FlexOptions(float flex)
+{
+    CLayoutOptions options;
+    options.SetFlex(flex);
+    return options;
+}
+
 // A group with borrowed children of the given sizes and options.
 struct GroupFixture
 {
@@ -92,12 +99,8 @@ TEST(GroupLayoutCell, FlexSharesFreeSpaceByWeight)
 {
     GroupFixture f(60, 10, 0, 0, 0, kLayoutRow);
     f.group.SetHorizontalFit(false);
-    CLayoutOptions one;
-    one.SetFlex(1.0f);
-    CLayoutOptions three;
-    three.SetFlex(3.0f);
-    CCountingGroup& first = f.Add(10, 10, one);
-    CCountingGroup& second = f.Add(10, 10, three);
+    CCountingGroup& first = f.Add(10, 10, FlexOptions(1.0f));
+    CCountingGroup& second = f.Add(10, 10, FlexOptions(3.0f));
     EXPECT_EQ(first.GetSize().width, 20);
     EXPECT_EQ(second.GetSize().width, 40);
     EXPECT_EQ(second.GetPosition().x, 20);
@@ -183,9 +186,7 @@ TEST(GroupLayoutCell, StackFlexFillsTheStack)
 {
     GroupFixture f(50, 40, 0, 0, 0, kLayoutStack);
     f.group.SetFitToContent(false);
-    CLayoutOptions options;
-    options.SetFlex(1.0f);
-    CCountingGroup& child = f.Add(10, 10, options);
+    CCountingGroup& child = f.Add(10, 10, FlexOptions(1.0f));
     EXPECT_EQ(child.GetSize(), C2DSize(50, 40));
 }
 
@@ -216,11 +217,7 @@ TEST(GroupLayoutCell, PlacingAgainGivesTheSameRectangles)
             f->group.SetSpacingFlex(c.spacingFlex);
             f->group.SetOffset(inputs.offset);
             for (float flex : c.flexes)
-            {
-                CLayoutOptions options;
-                options.SetFlex(flex);
-                f->Add(10, 10, options);
-            }
+                f->Add(10, 10, FlexOptions(flex));
             return f;
         });
     }
@@ -230,12 +227,8 @@ TEST(GroupLayoutCell, AStackChildGrowsByItsFlexFromItsOwnSizeEachTime)
 {
     GroupFixture f(100, 50, 0, 0, 0, kLayoutStack);
     f.group.SetFitToContent(false);
-    CLayoutOptions half;
-    half.SetFlex(0.5f);
-    CLayoutOptions full;
-    full.SetFlex(1.0f);
-    CCountingGroup& grown = f.Add(10, 10, half);
-    f.Add(10, 10, full);
+    CCountingGroup& grown = f.Add(10, 10, FlexOptions(0.5f));
+    f.Add(10, 10, FlexOptions(1.0f));
     // Half of the 90 x 40 the stack has beyond it.
     EXPECT_EQ(grown.GetSize(), C2DSize(55, 30));
     f.group.SetOffset(C2DPoint(4, 0));

@@ -9,6 +9,7 @@
 #include "Platform/NativeUI/NativeCursor.h"
 #include "Platform/NativeUI/NativeWindow.h"
 #include "Platform/NativeUI/X11Display.h"
+#include "X11/CLayerInputTest.h"
 #include "X11/CXvfbServer.h"
 #include "X11/XTestInput.h"
 
@@ -29,29 +30,18 @@ using Platform::CX11Display;
 
 namespace {
 
-// The test's own Xvfb, the layer's connection to it and a second connection for XTest.
-class OSXGUIUtilsX11 : public ::testing::Test
+// The test's own Xvfb, the layer's connection to it and a second connection for XTest,
+// with the application activated.
+class OSXGUIUtilsX11 : public Corvel::Test::CLayerInputTest
 {
 protected:
     void SetUp() override
     {
-        CORVEL_START_XVFB(m_Server);
-        m_Server.Export();
+        CLayerInputTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         GUI::EnsureActivationPolicy();
-        ASSERT_NE(CX11Display::Get(), nullptr);
-        m_Input = XOpenDisplay(m_Server.GetDisplayName().c_str());
-        ASSERT_NE(m_Input, nullptr);
-        ASSERT_TRUE(::Corvel::Test::HasXTest(m_Input)) << "the test's Xvfb has no XTest extension";
     }
-    void TearDown() override
-    {
-        if (m_Input != nullptr)
-            XCloseDisplay(m_Input);
-        CX11Display::Close();
-    }
-
-    ::Corvel::Test::CXvfbServer m_Server;
-    Display* m_Input = nullptr;
 };
 
 } // namespace

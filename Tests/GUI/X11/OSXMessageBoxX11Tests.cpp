@@ -18,6 +18,7 @@
 #include "Platform/NativeUI/X11Display.h"
 #include "Platform/NativeUI/X11MainLoop.h"
 #include "Tests/GUI/TestPictures.h"
+#include "X11/CLayerInputTest.h"
 #include "X11/CXvfbServer.h"
 #include "X11/WindowQueries.h"
 #include "X11/XTestInput.h"
@@ -257,27 +258,16 @@ private:
     std::vector<unsigned long> m_Keys;
 };
 
-class OSXMessageBoxKeysX11 : public ::testing::Test
+class OSXMessageBoxKeysX11 : public Corvel::Test::CLayerInputTest
 {
 protected:
     void SetUp() override
     {
-        CORVEL_START_XVFB(m_Server);
-        m_Server.Export();
+        CLayerInputTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         EnsureActivationPolicy();
-        ASSERT_NE(CX11Display::Get(), nullptr);
-        m_Input = XOpenDisplay(m_Server.GetDisplayName().c_str());
-        ASSERT_NE(m_Input, nullptr);
-        ASSERT_TRUE(::Corvel::Test::HasXTest(m_Input));
     }
-    void TearDown() override
-    {
-        if (m_Input != nullptr)
-            XCloseDisplay(m_Input);
-        CX11Display::Close();
-    }
-    ::Corvel::Test::CXvfbServer m_Server;
-    Display* m_Input = nullptr;
 };
 
 } // namespace

@@ -19,6 +19,15 @@ namespace {
 using Audio::Plugin::CAudioPluginSkinGUI;
 using Lines = std::vector<std::string>;
 
+// A set-up window's first control, the setting's minimum, as a text control; null when the
+// window has none.
+DataModel::GUIWidgets::CGUIParamTextControl* MinimumControl(Audio::Plugin::CGUIControlSetupDialog& window)
+{
+    if (window.GetLightControls().empty())
+        return nullptr;
+    return dynamic_cast<DataModel::GUIWidgets::CGUIParamTextControl*>(window.GetLightControls().front());
+}
+
 class CMIDIAutomSetupCommandX11 : public CControlSetupTest
 {
 protected:
@@ -278,8 +287,7 @@ TEST_F(CMIDIAutomSetupCommandX11, BeginningAnEditInTheWindowTakesThePresetOffThe
 {
     Audio::Plugin::CGUIControlSetupDialog* window = OpenGain();
     ASSERT_NE(window, nullptr);
-    ASSERT_FALSE(window->GetLightControls().empty());
-    auto* minimum = dynamic_cast<DataModel::GUIWidgets::CGUIParamTextControl*>(window->GetLightControls().front());
+    auto* minimum = MinimumControl(*window);
     ASSERT_NE(minimum, nullptr);
     UseGlobalInput().SetValue(true);
     const int begun = CapturesBegun();
@@ -461,8 +469,7 @@ TEST_F(CTransportSetupCommandsX11, EditingASwitchsWindowLeavesThePresetOnTheGlob
     ASSERT_NE(command, nullptr);
     Audio::Plugin::CGUIControlSetupDialog* window = command->GetSetupWindow();
     ASSERT_NE(window, nullptr);
-    ASSERT_FALSE(window->GetLightControls().empty());
-    auto* minimum = dynamic_cast<DataModel::GUIWidgets::CGUIParamTextControl*>(window->GetLightControls().front());
+    auto* minimum = MinimumControl(*window);
     ASSERT_NE(minimum, nullptr);
     UseGlobalInput().SetValue(true);
     const int begun = CapturesBegun();

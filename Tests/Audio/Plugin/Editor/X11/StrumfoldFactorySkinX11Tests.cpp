@@ -194,6 +194,17 @@ protected:
 
     GUI::ILightWidget& SkinRoot() { return *m_pEditor->GetSkinWidget().GetRootLightWidget(); }
 
+    // The skin's knobs, switches and menus of parameters.
+    std::vector<GUI::ILightWidget*> SkinControls()
+    {
+        std::vector<GUI::ILightWidget*> controls;
+        CT::ForEachLightWidget(SkinRoot(), [&](GUI::ILightWidget& widget) {
+            if (CT::ControlOf(widget).first != CT::kNone)
+                controls.push_back(&widget);
+        });
+        return controls;
+    }
+
     Display* m_Input = nullptr;
     fs::path m_Root;
     std::string m_SavedHome;
@@ -241,11 +252,7 @@ int ChannelDifference(long a, long b)
 TEST_F(CStrumfoldFactorySkinX11, TheEditorsWindowShowsEachOfTheFourteenControls)
 {
     Open();
-    std::vector<GUI::ILightWidget*> controls;
-    CT::ForEachLightWidget(SkinRoot(), [&](GUI::ILightWidget& widget) {
-        if (CT::ControlOf(widget).first != CT::kNone)
-            controls.push_back(&widget);
-    });
+    const std::vector<GUI::ILightWidget*> controls = SkinControls();
     ASSERT_EQ(controls.size(), 14u);
     for (GUI::ILightWidget* control : controls)
     {
@@ -366,11 +373,7 @@ TEST_F(CStrumfoldFactorySkinX11, ARightClickOrAControlClickOnEachControlOpensIts
 {
     ASSERT_TRUE(CT::HasXTest(m_Input)) << "the test's Xvfb has no XTest extension";
     Open();
-    std::vector<GUI::ILightWidget*> controls;
-    CT::ForEachLightWidget(SkinRoot(), [&](GUI::ILightWidget& widget) {
-        if (CT::ControlOf(widget).first != CT::kNone)
-            controls.push_back(&widget);
-    });
+    const std::vector<GUI::ILightWidget*> controls = SkinControls();
     ASSERT_EQ(controls.size(), 14u);
     const std::vector<std::string> expected = {"MIDI Learn", "MIDI Unlearn", "Enable Automation",
                                                "Control Settings...", "All Controls Settings..."};

@@ -54,33 +54,10 @@ namespace
 
 constexpr const char* kEmbedType = "X11EmbedWindowID";
 
-class ProductEditorX11 : public ProductBundle
+class ProductEditorX11 : public TBundleX11Test<ProductBundle>
 {
 protected:
-
-    void SetUp() override
-    {
-        if (!g_Server->IsRunning())
-        {
-            if (!g_Server->IsInstalled())
-                GTEST_SKIP() << g_Server->GetFailure();
-            FAIL() << g_Server->GetFailure();
-        }
-        ProductBundle::SetUp();
-        if (HasFatalFailure())
-            return;
-        m_Input = XOpenDisplay(g_Server->GetDisplayName().c_str());
-        ASSERT_NE(m_Input, nullptr);
-    }
-
-    void TearDown() override
-    {
-        ProductBundle::TearDown();
-        if (m_Host != 0)
-            XDestroyWindow(m_Input, m_Host);
-        if (m_Input != nullptr)
-            XCloseDisplay(m_Input);
-    }
+    std::vector<Window> HostWindows() const override { return {m_Host}; }
 
     // The host's editor window at the screen's top-left corner, mapped.
     Window MakeHostWindow(int width, int height)
@@ -93,44 +70,11 @@ protected:
         return m_Host;
     }
 
-    std::size_t ChildCount(Window window)
-    {
-        Window root = 0, parent = 0;
-        Window* children = nullptr;
-        unsigned int count = 0;
-        if (XQueryTree(m_Input, window, &root, &parent, &children, &count) == 0)
-            return 0;
-        if (children != nullptr)
-            XFree(children);
-        return count;
-    }
-
-    // Top-level windows of other clients that the server shows.
-    std::size_t ViewableTopLevels()
-    {
-        Window root = 0, parent = 0;
-        Window* children = nullptr;
-        unsigned int count = 0;
-        XQueryTree(m_Input, DefaultRootWindow(m_Input), &root, &parent, &children, &count);
-        std::size_t viewable = 0;
-        for (unsigned int i = 0; i < count; ++i)
-        {
-            XWindowAttributes attributes{};
-            if (children[i] != m_Host && XGetWindowAttributes(m_Input, children[i], &attributes) != 0 &&
-                attributes.map_state == IsViewable)
-                ++viewable;
-        }
-        if (children != nullptr)
-            XFree(children);
-        return viewable;
-    }
-
     VST3::IPlugView* CreateView(CPluginInstance& plugin)
     {
         return plugin.Controller()->createView(VST3::kEditorViewName);
     }
 
-    Display* m_Input = nullptr;
     Window m_Host = 0;
 };
 
@@ -248,16 +192,7 @@ TEST_F(ProductEditorX11, TheEditorShowsInTheHostWindowTakesADragAndAsksForItsZoo
             << x << "," << y << ": " << std::hex << ProbeWindowPixel(m_Input, host, x, y);
 
     // A drag 30 px down on Volume (full range over 100 px) from its top value.
-    ASSERT_TRUE(MovePointer(m_Input, kVolumeX, kVolumeY));
-    frame.RunFor(50ms);
-    ASSERT_TRUE(PressButton(m_Input, 1, true));
-    frame.RunFor(50ms);
-    for (int dy = 5; dy <= 30; dy += 5)
-    {
-        ASSERT_TRUE(MovePointer(m_Input, kVolumeX, kVolumeY + dy));
-        frame.RunFor(30ms);
-    }
-    ASSERT_TRUE(PressButton(m_Input, 1, false));
+    ASSERT_TRUE(DragDown(m_Input, frame, kVolumeX, kVolumeY, 30));
     auto ended = [&] {
         for (const CComponentHandler::CCall& call : plugin.Handler().GetCalls())
             if (call.kind == CComponentHandler::Kind::EndEdit)
@@ -404,16 +339,7 @@ TEST_F(ProductEditorX11, MIDILearnFromAControlsMenuMakesTheControlFollowTheHosts
         [&] { return IsNear(ProbeWindowPixel(m_Input, host, 3, 3), BackgroundAt(3), 8); }, kPatience));
 
     // Volume off its default (the top): a drag 30 px down gives 0.7.
-    ASSERT_TRUE(MovePointer(m_Input, kVolumeX, kVolumeY));
-    frame.RunFor(50ms);
-    ASSERT_TRUE(PressButton(m_Input, 1, true));
-    frame.RunFor(50ms);
-    for (int dy = 5; dy <= 30; dy += 5)
-    {
-        ASSERT_TRUE(MovePointer(m_Input, kVolumeX, kVolumeY + dy));
-        frame.RunFor(30ms);
-    }
-    ASSERT_TRUE(PressButton(m_Input, 1, false));
+    ASSERT_TRUE(DragDown(m_Input, frame, kVolumeX, kVolumeY, 30));
     // Its gesture ended: the host has every edit of it.
     ASSERT_TRUE(frame.RunUntil(
         [&] {
@@ -766,36 +692,15 @@ SNestedHostWindows MakeNestedHostWindows(Display* display)
 // with the bundle named.
 constexpr const char* kBundleCopyVariable = "CORVEL_TEST_OWN_PROCESS_BUNDLE";
 
-class ProductEditorOwnProcessX11 : public CBundleTest
+class ProductEditorOwnProcessX11 : public TBundleX11Test<CBundleTest>
 {
 protected:
     ProductEditorOwnProcessX11()
-        : CBundleTest(std::getenv(kBundleCopyVariable) != nullptr ? std::getenv(kBundleCopyVariable)
-                                                                  : CORVEL_VST3_PRODUCT_BUNDLE)
+        : TBundleX11Test(std::getenv(kBundleCopyVariable) != nullptr ? std::getenv(kBundleCopyVariable)
+                                                                     : CORVEL_VST3_PRODUCT_BUNDLE)
     {
     }
-    void SetUp() override
-    {
-        if (!g_Server->IsRunning())
-        {
-            if (!g_Server->IsInstalled())
-                GTEST_SKIP() << g_Server->GetFailure();
-            FAIL() << g_Server->GetFailure();
-        }
-        CBundleTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        m_Input = XOpenDisplay(g_Server->GetDisplayName().c_str());
-        ASSERT_NE(m_Input, nullptr);
-    }
-    void TearDown() override
-    {
-        CBundleTest::TearDown();
-        if (m_Host != 0)
-            XDestroyWindow(m_Input, m_Host);
-        if (m_Input != nullptr)
-            XCloseDisplay(m_Input);
-    }
+    std::vector<Window> HostWindows() const override { return {m_Host}; }
     // In the test's own process: true. Else runs the test again in a process of its own with
     // the bundle and false.
     bool RunsInOwnProcess(const std::string& bundle)
@@ -809,7 +714,6 @@ protected:
         EXPECT_EQ(std::system(command.c_str()), 0) << command;
         return false;
     }
-    Display* m_Input = nullptr;
     Window m_Host = 0;
 };
 

@@ -103,22 +103,14 @@ struct SSecondViewHostView
     VST3::IPlugView* view = nullptr;
 };
 
-class SecondViewX11 : public ProductBundle
+class SecondViewX11 : public TBundleX11Test<ProductBundle>
 {
 protected:
     void SetUp() override
     {
-        if (!g_Server->IsRunning())
-        {
-            if (!g_Server->IsInstalled())
-                GTEST_SKIP() << g_Server->GetFailure();
-            FAIL() << g_Server->GetFailure();
-        }
-        ProductBundle::SetUp();
-        if (HasFatalFailure())
+        TBundleX11Test::SetUp();
+        if (IsSkipped() || HasFatalFailure())
             return;
-        m_Input = XOpenDisplay(g_Server->GetDisplayName().c_str());
-        ASSERT_NE(m_Input, nullptr);
         ASSERT_TRUE(HasXTest(m_Input)) << "the test's Xvfb has no XTest extension";
         const int screen = DefaultScreen(m_Input);
         for (int i = 0; i < 2; ++i)
@@ -130,15 +122,7 @@ protected:
         XSync(m_Input, False);
     }
 
-    void TearDown() override
-    {
-        ProductBundle::TearDown();
-        for (Window window : m_Windows)
-            if (window != 0)
-                XDestroyWindow(m_Input, window);
-        if (m_Input != nullptr)
-            XCloseDisplay(m_Input);
-    }
+    std::vector<Window> HostWindows() const override { return {m_Windows[0], m_Windows[1]}; }
 
     // Creates a view of the instance, tells it its size and attaches it to host window i.
     bool Open(CPluginInstance& plugin, SSecondViewHostView& host, int i)
@@ -189,38 +173,6 @@ protected:
                                        2 * kSecondViewKnobHalf, 2 * kSecondViewKnobHalf);
     }
 
-    std::size_t ChildCount(Window window)
-    {
-        Window root = 0, parent = 0;
-        Window* children = nullptr;
-        unsigned int count = 0;
-        if (XQueryTree(m_Input, window, &root, &parent, &children, &count) == 0)
-            return 0;
-        if (children != nullptr)
-            XFree(children);
-        return count;
-    }
-
-    // Top-level windows of other clients that the server shows.
-    std::size_t ViewableTopLevels()
-    {
-        Window root = 0, parent = 0;
-        Window* children = nullptr;
-        unsigned int count = 0;
-        XQueryTree(m_Input, DefaultRootWindow(m_Input), &root, &parent, &children, &count);
-        std::size_t viewable = 0;
-        for (unsigned int i = 0; i < count; ++i)
-        {
-            XWindowAttributes attributes{};
-            if (children[i] != m_Windows[0] && children[i] != m_Windows[1] &&
-                XGetWindowAttributes(m_Input, children[i], &attributes) != 0 && attributes.map_state == IsViewable)
-                ++viewable;
-        }
-        if (children != nullptr)
-            XFree(children);
-        return viewable;
-    }
-
     static std::size_t CountEndEdits(CPluginInstance& plugin, VST3::ParamID id)
     {
         std::size_t count = 0;
@@ -235,19 +187,7 @@ protected:
     bool DragKnob(CPluginInstance& plugin, SSecondViewHostView& host, const SSecondViewKnob& knob, int dy)
     {
         const std::size_t ended = CountEndEdits(plugin, knob.id);
-        if (!MovePointer(m_Input, knob.x, host.top + knob.y))
-            return false;
-        host.frame.RunFor(50ms);
-        if (!PressButton(m_Input, 1, true))
-            return false;
-        host.frame.RunFor(50ms);
-        for (int step = 5; step <= dy; step += 5)
-        {
-            if (!MovePointer(m_Input, knob.x, host.top + knob.y + step))
-                return false;
-            host.frame.RunFor(30ms);
-        }
-        if (!PressButton(m_Input, 1, false))
+        if (!DragDown(m_Input, host.frame, knob.x, host.top + knob.y, dy))
             return false;
         return host.frame.RunUntil([&] { return CountEndEdits(plugin, knob.id) > ended; }, kSecondViewPatience);
     }
@@ -276,7 +216,6 @@ protected:
             << " differ from the editing view";
     }
 
-    Display* m_Input = nullptr;
     Window m_Windows[2] = {0, 0};
 };
 
