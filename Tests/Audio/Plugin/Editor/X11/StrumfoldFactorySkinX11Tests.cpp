@@ -404,7 +404,9 @@ TEST_F(CStrumfoldFactorySkinX11, ARightClickOrAControlClickOnEachControlOpensIts
             pump(5);
             const int opened = menu.opened;
             if (way.control)
+            {
                 ASSERT_TRUE(CT::PressKey(m_Input, XK_Control_L, true));
+            }
             ASSERT_TRUE(CT::PressButton(m_Input, way.button, true));
             XSync(m_Input, False);
             pump(10);
