@@ -2,6 +2,7 @@
 
 #include "GUI/CGraphicsLightWidget.h"
 #include "Graphics/C2DEmptyGraphics.h"
+#include "Layout/LayoutHelpers.h"
 #include "Tests/Layout/LayoutTestCells.h"
 #include "Tests/Support/CEventCounter.h"
 
@@ -147,6 +148,64 @@ TEST(LightWidgetLayoutCell, ResizeEnabledMakesTheWidgetsSizeFixed)
     EXPECT_TRUE(cell.IsWidthFixed());
     EXPECT_TRUE(cell.IsHeightFixed());
     EXPECT_EQ(cell.GetSize(), C2DSize(25, 15));
+}
+
+struct SArtSizeCase
+{
+    const char* name;
+    bool kept;
+    double keptAt;
+    C2DSize art;
+    C2DSize artPixels;
+    C2DSize widgetPixels;
+    C2DSize cell;
+};
+
+// Below one pixel a unit, pixels taken back to units round away from the art: 28 units at
+// 0.7 are 20 pixels and 20 pixels are 29 units. A cell that knows its widget's art keeps
+// the art's units on each axis the widget still shows the art on, at the art's scaling.
+TEST(LightWidgetLayoutCell, KeepsTheArtsUnitsWhileTheWidgetShowsTheArt)
+{
+    const SArtSizeCase cases[] = {
+        {"the art's pixels", true, 0.7, {28, 28}, {20, 20}, {20, 20}, {28, 28}},
+        {"no art known: the pixels divided", false, 0.7, {28, 28}, {20, 20}, {20, 20}, {29, 29}},
+        {"the pixels of the art's units", true, 0.7, {30, 30}, {20, 20}, {21, 21}, {30, 30}},
+        {"another width: that axis divided", true, 0.7, {28, 28}, {20, 20}, {30, 20}, {43, 28}},
+        {"another scaling: the pixels divided", true, 1.5, {28, 28}, {20, 20}, {20, 20}, {29, 29}},
+    };
+    for (const SArtSizeCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CGroupLayoutCell root(0, 0, 0, 0, 0, kLayoutRow);
+        Widget w(c.widgetPixels);
+        CLightWidgetLayoutCell cell(&w.widget, 0, 0, 0, kLayoutColumn);
+        auto after = MakeLeaf(10, 10);
+        if (c.kept)
+            cell.KeepArtSize(c.art, c.artPixels, c.keptAt);
+        root.SetScaling(0.7);
+        root.InsertCell(&cell, CLayoutOptions(), 0);
+        root.InsertCell(after.get(), CLayoutOptions(), 0);
+        EXPECT_EQ(cell.GetSize(), c.cell);
+        EXPECT_EQ(after->GetPosition().x, c.cell.width) << "the next cell stands after the kept units";
+        EXPECT_EQ(w.widget.GetSize(), C2DSize(RoundLayout(c.cell.width * 0.7), RoundLayout(c.cell.height * 0.7)));
+        root.RemoveCell(&cell, false);
+    }
+}
+
+TEST(LightWidgetLayoutCell, AWidgetBackInItsArtsPixelsTakesTheArtsUnitsAgain)
+{
+    CGroupLayoutCell root(0, 0, 0, 0, 0, kLayoutRow);
+    Widget w(C2DSize(20, 20));
+    CLightWidgetLayoutCell cell(&w.widget, 0, 0, 0, kLayoutColumn);
+    cell.KeepArtSize(C2DSize(28, 28), C2DSize(20, 20), 0.7);
+    root.SetScaling(0.7);
+    root.InsertCell(&cell, CLayoutOptions(), 0);
+    ASSERT_EQ(cell.GetSize(), C2DSize(28, 28));
+    w.widget.SetSize(C2DSize(30, 20));
+    EXPECT_EQ(cell.GetSize(), C2DSize(43, 28));
+    w.widget.SetSize(C2DSize(20, 20));
+    EXPECT_EQ(cell.GetSize(), C2DSize(28, 28));
+    root.RemoveCell(&cell, false);
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -174,6 +175,65 @@ TEST_F(TextImageElementsTest, ATextThatSizesItselfIsItsBoxAtOneTimesTheScaleOnce
             EXPECT_NEAR(size.height, natural.height * c.scale, std::max(1.0, 0.06 * natural.height * c.scale));
         }
     }
+}
+
+// Pictures of 28 x 28 and a film strip of two such frames, one above the other.
+bool WriteArtPNGs()
+{
+    bool written = true;
+    for (const int frames : {1, 2})
+    {
+        cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 28, 28 * frames);
+        cairo_t* cr = cairo_create(image);
+        cairo_set_source_rgb(cr, 0.2, 0.4, 0.6);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        const std::string name = frames == 1 ? "ArtUnits_picture.png" : "ArtUnits_strip.png";
+        written = cairo_surface_write_to_png(image, Corvel::Test::PicturePath(name.c_str()).c_str()) ==
+                      CAIRO_STATUS_SUCCESS &&
+                  written;
+        cairo_surface_destroy(image);
+    }
+    return written;
+}
+
+struct SArtScaleCase
+{
+    const char* scaling;
+    double scale;
+};
+
+// A widget sized by its art is the art's 28 skin units at every scale, its pixels taken
+// from those units: at 0.7 the art's 19.6 pixels round to 20, and 20 pixels taken back to
+// units would be 29, so three in a row would stand 60.9 pixels long instead of 58.8.
+TEST_F(TextImageElementsTest, AWidgetSizedByItsArtKeepsTheArtsSkinUnitsAtEveryScale)
+{
+    ASSERT_TRUE(WriteArtPNGs());
+    const char* const elements[] = {
+        "<IMAGE image=\"ArtUnits_picture.png\"/>",
+        "<IMAGE_ACTION_BUTTON image=\"ArtUnits_picture.png\"/>",
+        "<IMAGE_PARAM_BUTTON image=\"ArtUnits_strip.png\" images_count=\"2\"/>",
+        "<IMAGE_PARAM_KNOB image=\"ArtUnits_strip.png\" images_count=\"2\"/>",
+    };
+    const SArtScaleCase scales[] = {{"0.7", 0.7}, {"1", 1.0}, {"1.3", 1.3}, {"1.5", 1.5}, {"2", 2.0}};
+    for (const char* element : elements)
+        for (const SArtScaleCase& c : scales)
+        {
+            SCOPED_TRACE(std::string(element) + " at " + c.scaling);
+            skin.Clear();
+            const std::string three = std::string(element) + element + element;
+            ASSERT_TRUE(Build(std::string("<ROW scaling=\"") + c.scaling + "\">" + three + "</ROW>"));
+            LayOut();
+            const std::vector<GUI::ILightWidget*> widgets = Widgets();
+            ASSERT_EQ(widgets.size(), 3u);
+            const int side = static_cast<int>(std::lround(28 * c.scale));
+            for (std::size_t i = 0; i < widgets.size(); ++i)
+            {
+                SCOPED_TRACE(i);
+                EXPECT_EQ(widgets[i]->GetPosition().x, static_cast<int>(std::lround(28.0 * i * c.scale)));
+                EXPECT_EQ(widgets[i]->GetSize(), Core::C2DSize(side, side));
+            }
+        }
 }
 
 struct SImageCase

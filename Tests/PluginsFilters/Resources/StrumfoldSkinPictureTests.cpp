@@ -105,8 +105,6 @@ struct SPlaced
     bool sizesItself;
     // It stands under a text that sizes itself, so its top follows that text's height.
     bool belowALine = false;
-    // It stands in the preset bar, a row whose buttons take their size from their art.
-    bool inTheBar = false;
 };
 
 SPlaced Picture(const char* art, SBox box)
@@ -128,7 +126,6 @@ SPlaced Value(const char* input, SBox box, SLook look = kLabel)
 
 // The preset bar's buttons are their art's size: 28 x 28.
 constexpr int kBarArt = 28;
-constexpr int kBarButtons = 3;
 
 // Where the skin puts everything, in its own order, from its coordinates (pixels at 100 %)
 // and the layout rules: every cell centres its children across (at (cell - child) / 2) and
@@ -162,14 +159,11 @@ std::vector<SPlaced> WhereTheSkinPutsIt()
     // the preset bar (360) at 350.
     add(Text("FERRAND'S STRUMFOLD", {10 + 4 + 52, 10 + (50 - kLine15) / 2, 280, kLine15}, kTitle));
     // The bar: 28, 6, 236, 6, 28, 6, 28 = 338 in 360, so 11 in; 28 high in 50, so 11 down.
-    const std::size_t barStart = placed.size();
     add(Control(EKind::kButton, "PreviousPreset", "default/previous.svg", {361, 21, kBarArt, kBarArt}));
     add(Picture("default/display.svg", {395, 21, 236, 28}));
     add(Text("current_preset.name", {395 + 6, 21 + (28 - kLine12) / 2, 224, kLine12}, kPresetName));
     add(Control(EKind::kButton, "NextPreset", "default/next.svg", {637, 21, kBarArt, kBarArt}));
     add(Control(EKind::kButton, "OpenPresetsMenu", "default/presets.svg", {671, 21, kBarArt, kBarArt}));
-    for (std::size_t i = barStart; i < placed.size(); ++i)
-        placed[i].inTheBar = true;
 
     // The panels' row at (10, 70): 300, 10, 195, 10, 185. Each panel's column: its title (24)
     // and two rows of 104: 232 in 240, so 4 down: the title at 74, the rows at 98 and 202.
@@ -626,17 +620,6 @@ double LineSlack(const SLook& look, int fullSizeHeight, double zoom)
     return std::abs(line - linear) + std::max(1.0, 0.06 * line);
 }
 
-// How far the preset bar may shift at a zoom. A cell sized by its art takes whole skin
-// units back from the art's whole pixels: at 70 % the 28 of a button are 19.6, so 20
-// pixels, so 29 units again, and the bar's three buttons push its row off centre by up to
-// a unit each. At zooms where the art's pixels are whole, nothing shifts.
-double BarSlack(double zoom)
-{
-    const double pixels = std::floor(kBarArt * zoom + 0.5);
-    const double units = std::floor(pixels / zoom + 0.5);
-    return 1.0 + kBarButtons * std::abs(units - kBarArt) * zoom;
-}
-
 bool Overlap(const SBox& a, const SBox& b)
 {
     return a.x < b.Right() && b.x < a.Right() && a.y < b.Bottom() && b.y < a.Bottom();
@@ -682,7 +665,7 @@ TEST_F(CStrumfoldSkinPicture, AtEveryZoomEveryWidgetIsItsFullSizeBoxScaledAndNot
             // The skin gives every width; a text's own line gives its height.
             const double heightSlack = item.sizesItself ? LineSlack(item.look, was.height, zoom) : 1.0;
             const double topSlack = item.belowALine ? 1.0 + labelSlack : heightSlack;
-            EXPECT_LE(std::abs(got.x - was.x * zoom), item.inTheBar ? BarSlack(zoom) : 1.0) << "left";
+            EXPECT_LE(std::abs(got.x - was.x * zoom), 1.0) << "left";
             EXPECT_LE(std::abs(got.width - was.width * zoom), 1.0) << "width";
             EXPECT_LE(std::abs(got.y - was.y * zoom), topSlack) << "top";
             EXPECT_LE(std::abs(got.height - was.height * zoom), heightSlack) << "height";

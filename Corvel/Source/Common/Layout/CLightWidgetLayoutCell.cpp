@@ -47,8 +47,8 @@ void CLightWidgetLayoutCell::ResizeWidget(const Core::C2DSize& pixels)
 void CLightWidgetLayoutCell::UpdateSize()
 {
     if (m_Widget != nullptr && !(m_WidthFixed && m_HeightFixed))
-        m_PreferredSize = CWidgetSizeFollower::GetNaturalSize(GraphicsSize(m_Widget), GetEffectiveScaling(),
-                                                              m_PreferredSize, m_WidthFixed, m_HeightFixed);
+        m_PreferredSize = m_Follower.NaturalSize(GraphicsSize(m_Widget), GetEffectiveScaling(), m_PreferredSize,
+                                                 m_WidthFixed, m_HeightFixed);
     CGroupLayoutCell::UpdateSize();
 }
 
@@ -134,7 +134,7 @@ void CLightWidgetLayoutCell::OnWidgetSizeChanged()
     const double effective = GetEffectiveScaling();
     if (m_ResizeEnabled)
     {
-        SetFixedSize(Layout::UnscaleSize(m_Widget->GetSize(), effective));
+        SetFixedSize(m_Follower.ToUnits(m_Widget->GetSize(), effective));
         const Core::C2DSize pixels = CWidgetSizeFollower::GetWidgetSize(m_Size, effective);
         if (pixels != m_Widget->GetSize())
             ResizeWidget(pixels);

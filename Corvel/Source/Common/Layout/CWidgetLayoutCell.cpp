@@ -39,8 +39,8 @@ void CWidgetLayoutCell::UpdateSize()
     }
     const double effective = GetEffectiveScaling();
     if (!(m_PreferredWidthSet && m_PreferredHeightSet))
-        m_PreferredSize = CWidgetSizeFollower::GetNaturalSize(m_Widget->GetSize(), effective, m_PreferredSize,
-                                                              m_PreferredWidthSet, m_PreferredHeightSet);
+        m_PreferredSize = m_Follower.NaturalSize(m_Widget->GetSize(), effective, m_PreferredSize,
+                                                 m_PreferredWidthSet, m_PreferredHeightSet);
     const bool wasDirty = m_SizeDirty.IsDirty();
     CGroupLayoutCell::UpdateSize();
     if (!wasDirty || (!m_HorizontalFit && !m_VerticalFit))
@@ -135,8 +135,8 @@ void CWidgetLayoutCell::SetWidgetVisible(bool visible)
 void CWidgetLayoutCell::OnWidgetSizeChanged()
 {
     const double effective = GetEffectiveScaling();
-    const Core::C2DSize natural = CWidgetSizeFollower::GetNaturalSize(
-        m_Widget->GetSize(), effective, m_PreferredSize, m_PreferredWidthSet, m_PreferredHeightSet);
+    const Core::C2DSize natural =
+        m_Follower.NaturalSize(m_Widget->GetSize(), effective, m_PreferredSize, m_PreferredWidthSet, m_PreferredHeightSet);
     if (m_Applying)
     {
         m_PreferredSize = natural;
@@ -144,7 +144,7 @@ void CWidgetLayoutCell::OnWidgetSizeChanged()
     }
     if (m_FollowAsFixedSize)
     {
-        SetFixedSize(Layout::UnscaleSize(m_Widget->GetSize(), effective));
+        SetFixedSize(m_Follower.ToUnits(m_Widget->GetSize(), effective));
         const Core::C2DSize pixels = CWidgetSizeFollower::GetWidgetSize(m_Size, effective);
         if (pixels != m_Widget->GetSize())
         {

@@ -23,6 +23,12 @@ public:
     void SetPreferredWidth(int width) override;
     void SetPreferredHeight(int height) override;
 
+    // The widget is sized by art of this many cell units, which it shows in these pixels at
+    // this scaling: the cell keeps the art's units rather than take them back from pixels.
+    void KeepArtSize(const Core::C2DSize& units, const Core::C2DSize& pixels, double scaling)
+    {
+        m_Follower.KeepArtSize(units, pixels, scaling);
+    }
     void SetWidgetVisible(bool visible);
     bool GetWidgetVisible() const { return m_WidgetVisible; }
     // A size the widget takes by itself becomes the cell's fixed size.

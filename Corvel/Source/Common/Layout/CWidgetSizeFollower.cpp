@@ -3,6 +3,7 @@
 #include "Layout/LayoutHelpers.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Corvel::Layout {
 
@@ -40,6 +41,42 @@ Core::C2DSize CWidgetSizeFollower::GetNaturalSize(const Core::C2DSize& widgetSiz
                                                   const Core::C2DSize& preferred, bool widthSet, bool heightSet)
 {
     Core::C2DSize natural = UnscaleSize(widgetSize, effectiveScaling);
+    if (widthSet)
+        natural.width = preferred.width;
+    if (heightSet)
+        natural.height = preferred.height;
+    return natural;
+}
+
+void CWidgetSizeFollower::KeepArtSize(const Core::C2DSize& units, const Core::C2DSize& pixels, double scaling)
+{
+    m_ArtKept = scaling > 0.0;
+    m_ArtUnits = units;
+    m_ArtPixels = pixels;
+    m_ArtScaling = scaling;
+}
+
+Core::C2DSize CWidgetSizeFollower::ToUnits(const Core::C2DSize& pixels, double effectiveScaling) const
+{
+    // The scalings are products taken in different orders: equal up to their last bits.
+    const bool sameScaling =
+        m_ArtKept && std::abs(effectiveScaling - m_ArtScaling) <= 1e-9 * std::max(1.0, m_ArtScaling);
+    Core::C2DSize units = UnscaleSize(pixels, effectiveScaling);
+    if (!sameScaling)
+        return units;
+    const Core::C2DSize artShown = GetWidgetSize(m_ArtUnits, effectiveScaling);
+    if (pixels.width == m_ArtPixels.width || pixels.width == artShown.width)
+        units.width = m_ArtUnits.width;
+    if (pixels.height == m_ArtPixels.height || pixels.height == artShown.height)
+        units.height = m_ArtUnits.height;
+    return units;
+}
+
+Core::C2DSize CWidgetSizeFollower::NaturalSize(const Core::C2DSize& widgetSize, double effectiveScaling,
+                                               const Core::C2DSize& preferred, bool widthSet,
+                                               bool heightSet) const
+{
+    Core::C2DSize natural = ToUnits(widgetSize, effectiveScaling);
     if (widthSet)
         natural.width = preferred.width;
     if (heightSet)

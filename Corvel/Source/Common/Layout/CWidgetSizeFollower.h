@@ -52,8 +52,24 @@ public:
     static Core::C2DSize GetNaturalSize(const Core::C2DSize& widgetSize, double effectiveScaling,
                                         const Core::C2DSize& preferred, bool widthSet, bool heightSet);
 
+    // The size in cell units of the art that sizes the widget, and the pixels that art has
+    // at the scaling it was made for: below one pixel a unit, pixels taken back to units
+    // round away from the art's units (28 at 0.7 are 20 pixels, 20 pixels are 29).
+    void KeepArtSize(const Core::C2DSize& units, const Core::C2DSize& pixels, double scaling);
+    // Pixels in cell units, per axis: the art's units while the widget shows the art at its
+    // scaling, in the art's pixels or in those of its units; else the pixels divided and
+    // rounded.
+    Core::C2DSize ToUnits(const Core::C2DSize& pixels, double effectiveScaling) const;
+    // GetNaturalSize through ToUnits.
+    Core::C2DSize NaturalSize(const Core::C2DSize& widgetSize, double effectiveScaling,
+                              const Core::C2DSize& preferred, bool widthSet, bool heightSet) const;
+
 private:
     Core::ICommand* m_Command = nullptr;
+    bool m_ArtKept = false;
+    Core::C2DSize m_ArtUnits;
+    Core::C2DSize m_ArtPixels;
+    double m_ArtScaling = 0.0;
 };
 
 } // namespace Corvel::Layout

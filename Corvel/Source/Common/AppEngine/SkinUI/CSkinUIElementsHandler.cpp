@@ -39,6 +39,7 @@
 #include <cstring>
 #include <new>
 #include <type_traits>
+#include <utility>
 
 namespace Corvel::AppEngine
 {
@@ -507,15 +508,26 @@ Layout::ILayoutCell* CSkinUIElementsHandler::CreateLayoutCellFor(Widget* widget,
         if (Containers::GetDoubleAttribute(attributes, "height", -1.0) == -1.0)
             cell->SetVerticalFit(true);
     }
+    // An axis on which the widget is still in its art's pixels keeps the art's skin units.
+    const double scale = GetScaleInForce() * m_Scaling;
+    const CArtSize art = std::exchange(m_Art, CArtSize());
+    const bool artKnown = widget != nullptr && art.scale > 0.0 && art.scale == scale;
+    if (artKnown)
+        cell->KeepArtSize(art.units, art.pixels, scale);
     if ((fitWidth || fitHeight) && widget != nullptr)
     {
         // Back from the widget's pixels to skin units at the element's scale.
-        const double scale = GetScaleInForce() * m_Scaling;
         const Core::C2DSize size = widget->GetSize();
+        const auto units = [&](std::int32_t pixels, std::int32_t artPixels, std::int32_t artUnits)
+        {
+            if (artKnown && pixels == artPixels)
+                return artUnits;
+            return scale > 0.0 ? RoundHalfAway(pixels / scale) : 0;
+        };
         if (fitWidth)
-            cell->SetPreferredWidth(scale > 0.0 ? RoundHalfAway(size.width / scale) : 0);
+            cell->SetPreferredWidth(units(size.width, art.pixels.width, art.units.width));
         if (fitHeight)
-            cell->SetPreferredHeight(scale > 0.0 ? RoundHalfAway(size.height / scale) : 0);
+            cell->SetPreferredHeight(units(size.height, art.pixels.height, art.units.height));
     }
     if (Containers::IsAttributeTrue(attributes, "enable_resize"))
         EnableResize(*cell);

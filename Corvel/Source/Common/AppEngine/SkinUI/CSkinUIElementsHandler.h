@@ -2,6 +2,7 @@
 
 #include "AppEngine/FindTypedObject.h"
 #include "AppEngine/ModelTagsCollections.h"
+#include "Core/C2DSize.h"
 #include "Core/CCharString.h"
 #include "Core/CColor.h"
 #include "Core/CNamedAttributes.h"
@@ -359,6 +360,23 @@ public:
     // The components joined make the image attribute's name.
     CImageWithMask LoadImageWithMasks(const Attributes& attributes, const char* const* components,
                                       std::int32_t count);
+    // An element's art: load loads and fits it and returns the size it gives the widget in
+    // pixels. A scaled element loads it first at one pixel a skin unit, for that size in skin
+    // units, which the element's cell then keeps: its pixels at the scale, taken back to
+    // units, would round away from it.
+    template <class Load> void LoadArt(Load load)
+    {
+        m_Art = CArtSize();
+        const double scale = m_Scaling * GetScaleInForce();
+        if (scale != 1.0 && scale > 0.0)
+        {
+            m_ArtAtUnitScale = true;
+            m_Art.units = load();
+            m_ArtAtUnitScale = false;
+            m_Art.scale = scale;
+        }
+        m_Art.pixels = load();
+    }
     // Owned by the caller, or null.
     GUI::ICursor* ReadCursor(const Attributes& attributes);
     bool SetUpTextDrawer(Graphics::CTextDrawer& drawer, const Attributes& attributes);
@@ -572,6 +590,15 @@ private:
     bool m_TopLevel = false;
     bool m_NestedBuild = false;
     double m_Scaling = 1.0;
+    // The art of the widget being built (LoadArt); a scale of 0 when its units are not known.
+    struct CArtSize
+    {
+        Core::C2DSize units;
+        Core::C2DSize pixels;
+        double scale = 0.0;
+    };
+    CArtSize m_Art;
+    bool m_ArtAtUnitScale = false;
     CSkinParser* m_pParser = nullptr;
 
     TStack<Layout::ILayoutCell*> m_Containers;

@@ -170,6 +170,7 @@ void CSkinUIElementsHandler::PushInheritedStyle(const Attributes& attributes, bo
     if (m_pParser == nullptr || !m_pParser->ReadNumberAttribute(attributes, "scaling", scaling))
         scaling = 1.0;
     m_Scaling = scaling;
+    m_Art = CArtSize();
     const double scaleInForce = GetScaleInForce();
 
     if (m_pParser != nullptr)
@@ -302,14 +303,15 @@ CSkinUIElementsHandler::CImageWithMask CSkinUIElementsHandler::LoadImageWithMask
         maskPath = Adopt(m_pParser->FindCompanionPathAttribute(attributes, components, count, suffix, 1));
     }
 
-    const double scale = m_Scaling * imageScaling * GetScaleInForce();
+    // At one pixel a skin unit the art is only measured: it takes the mouse nowhere.
+    const double scale = m_ArtAtUnitScale ? imageScaling : m_Scaling * imageScaling * GetScaleInForce();
     Graphics::IGraphicResourcesManager& graphics = m_pResources->GetGraphicResourcesManager();
     if (!path.empty())
         result.image = maskPath.empty()
                            ? graphics.CreateImageResource(path.c_str(), scale)
                            : graphics.CreateImageResourceWithMask(path.c_str(), maskPath.c_str(), scale);
 
-    if (opaque)
+    if (opaque || m_ArtAtUnitScale)
         return result;
     std::string mouseMaskPath;
     if (!ignoreMouseMask)

@@ -52,11 +52,14 @@ using namespace ParamWidgetAttributes;
 void LoadFilmStrips(CSkinUIElementsHandler& handler, const Containers::IConstNamedAttributes& attributes,
                     CParamKnobGraphics& graphics)
 {
-    LoadStateImages(handler, attributes, "image", nullptr, kButtonStates,
-                    [&](int state, const CSkinUIElementsHandler::CImageWithMask& loaded) {
-                        graphics.SetImage(state, loaded.image, loaded.mouseMask);
-                    });
-    graphics.UpdateSize();
+    handler.LoadArt([&] {
+        LoadStateImages(handler, attributes, "image", nullptr, kButtonStates,
+                        [&](int state, const CSkinUIElementsHandler::CImageWithMask& loaded) {
+                            graphics.SetImage(state, loaded.image, loaded.mouseMask);
+                        });
+        graphics.UpdateSize();
+        return graphics.GetSize();
+    });
 }
 
 } // namespace
@@ -271,11 +274,14 @@ bool CSkinUIElementsHandler::ExposePushedState(CPushableWidgetState& state, cons
 
 bool CSkinUIElementsHandler::ReadButtonImages(CPushableImageWidgetGraphics& graphics, const Attributes& attributes)
 {
-    LoadStateImages(*this, attributes, "image", nullptr, kButtonStates,
-                    [&](int state, const CImageWithMask& loaded) {
-                        graphics.SetStateImage(state, loaded.image, loaded.mouseMask);
-                    });
-    graphics.FitToImages();
+    LoadArt([&] {
+        LoadStateImages(*this, attributes, "image", nullptr, kButtonStates,
+                        [&](int state, const CImageWithMask& loaded) {
+                            graphics.SetStateImage(state, loaded.image, loaded.mouseMask);
+                        });
+        graphics.FitToImages();
+        return graphics.GetSize();
+    });
     return true;
 }
 
@@ -439,11 +445,14 @@ bool CSkinUIElementsHandler::StartImageParamMeter(const Attributes& attributes)
     graphics.SetImagesCount(Containers::GetIntAttribute(attributes, "images_count", 2));
     graphics.SetImageOrientation(!IsHorizontal(attributes, "image_orientation"));
     bool ok = ReadParamViewerOptions(meter->GetViewer(), attributes);
-    LoadStateImages(*this, attributes, "image", nullptr, kMeterStates,
-                    [&](int state, const CImageWithMask& loaded) {
-                        graphics.SetImage(state, loaded.image, loaded.mouseMask);
-                    });
-    graphics.UpdateSize();
+    LoadArt([&] {
+        LoadStateImages(*this, attributes, "image", nullptr, kMeterStates,
+                        [&](int state, const CImageWithMask& loaded) {
+                            graphics.SetImage(state, loaded.image, loaded.mouseMask);
+                        });
+        graphics.UpdateSize();
+        return graphics.GetSize();
+    });
     return AttachWidget(meter, attributes, false, false, true, true, true) && ok;
 }
 

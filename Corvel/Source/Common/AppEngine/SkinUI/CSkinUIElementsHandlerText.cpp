@@ -220,20 +220,23 @@ bool CSkinUIElementsHandler::StartImage(const Attributes& attributes)
     if (widget == nullptr)
         return false;
     Graphics::CImageGraphics& image = widget->GetImage();
-    static const char* const kName[] = {"image"};
-    const CImageWithMask found = LoadImageWithMasks(attributes, kName, 1);
-    if (found.image != nullptr)
-        image.SetImage(found.image, found.mouseMask);
-    else
-        delete found.mouseMask;
     const bool repeat = IsAttributeTrue(attributes, "repeat");
-    int mode = Graphics::CImageGraphics::kDrawNormal;
-    if (repeat)
-        mode = Graphics::CImageGraphics::kDrawTile;
-    if (IsAttributeTrue(attributes, "stretch"))
-        mode = Graphics::CImageGraphics::kDrawStretch;
-    image.SetDrawMode(mode);
-    image.FitToImage();
+    LoadArt([&] {
+        static const char* const kName[] = {"image"};
+        const CImageWithMask found = LoadImageWithMasks(attributes, kName, 1);
+        if (found.image != nullptr)
+            image.SetImage(found.image, found.mouseMask);
+        else
+            delete found.mouseMask;
+        int mode = Graphics::CImageGraphics::kDrawNormal;
+        if (repeat)
+            mode = Graphics::CImageGraphics::kDrawTile;
+        if (IsAttributeTrue(attributes, "stretch"))
+            mode = Graphics::CImageGraphics::kDrawStretch;
+        image.SetDrawMode(mode);
+        image.FitToImage();
+        return image.GetSize();
+    });
     ApplySizeAttributes(image, attributes);
     return AttachWidget(widget, attributes, false, repeat, true, true, true);
 }
