@@ -60,6 +60,7 @@ Class ContextClass()
 }
 
 id g_CurrentGraphicsContext = nullptr; // retained; main thread only
+unsigned long g_WindowDisplayPasses = 0;      // main thread only
 
 // --- the pass ---
 
@@ -319,15 +320,18 @@ void NativeUIDisplayWindow(id window, bool everything)
     if (region.empty())
         return;
     const double scale = objc_msgSend<double>(window, scaleSel);
+    ++g_WindowDisplayPasses;
     objc_msgSend(window, Sel("retain"));
     Clear(backing, scale, frame.size.height, region);
     DrawTree(content, context, scale, region, Base{nullptr, CGPoint{0, 0}});
     CGContextFlush(context);
     cairo_surface_mark_dirty(backing);
-    for (const CGRect& rect : region)
-        NativeUIFlushWindowRect(window, rect);
+    // The whole pass reaches the server as one batch, whatever the number of marks.
+    NativeUIFlushWindowRects(window, region.data(), region.size());
     objc_msgSend(window, Sel("release"));
 }
+
+unsigned long NativeUIDisplayPassCount() { return g_WindowDisplayPasses; }
 
 void NativeUIDrawViewTree(id view, const CGRect& rect, CGContextRef context, double scale)
 {

@@ -27,6 +27,9 @@ id NativeUICreateGraphicsContext(CGContextRef context, bool flipped);
 void NativeUIScheduleWindowDisplay(id window);
 // The pass, now; `everything` marks the whole content view first.
 void NativeUIDisplayWindow(id window, bool everything);
+// How many passes have drawn marked rectangles so far (passes with nothing marked are not
+// counted), for tests and benchmarks.
+unsigned long NativeUIDisplayPassCount();
 
 // Draws a view and its subviews, as a pass draws them, into a context whose device (at the
 // scale) spans the view's rectangle (the view's own system); nothing is cleared first.

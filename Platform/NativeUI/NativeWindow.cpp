@@ -42,6 +42,12 @@ const char* const g_WindowVariable = "m_nativeWindowState";
 // 32 bits, premultiplied ARGB, as cairo's ARGB32.
 constexpr CGBitmapInfo kNativeUIBackingBitmapInfo = 0x2002;
 
+// A device-pixel rectangle of the backing, top-left based.
+struct WindowPixelRect
+{
+    int x, y, width, height;
+};
+
 struct WindowState
 {
     CGRect frame{};
@@ -80,6 +86,7 @@ struct WindowState
     cairo_surface_t* backing = nullptr;
     cairo_surface_t* target = nullptr; // the X window as cairo sees it
     CNativeClickCounter clicks;
+    std::vector<WindowPixelRect> exposed; // of a series of exposures not yet ended
 };
 
 // Main thread only, as the whole layer.
@@ -334,10 +341,15 @@ void ApplyParent(Display* display, const WindowState& state)
         XDeleteProperty(display, state.xid, XA_WM_TRANSIENT_FOR);
 }
 
-void Flush(WindowState& state, int x, int y, int width, int height)
+// X request batches sent by windows' copies to the screen, for tests and benchmarks.
+unsigned long g_WindowScreenUpdates = 0;
+
+// Copies the rectangles of the backing to the X window in one batch: one paint through a
+// clip of them all and one flush, however many there are.
+void Flush(WindowState& state, const WindowPixelRect* rects, std::size_t count)
 {
     Display* display = CX11Display::Get();
-    if (display == nullptr || state.xid == 0 || state.backing == nullptr || !state.mapped)
+    if (display == nullptr || state.xid == 0 || state.backing == nullptr || !state.mapped || count == 0)
         return;
     if (state.target == nullptr) {
         state.target = cairo_xlib_surface_create(display, state.xid, state.visual, cairo_image_surface_get_width(state.backing),
@@ -348,7 +360,8 @@ void Flush(WindowState& state, int x, int y, int width, int height)
     cairo_surface_mark_dirty(state.backing);
     CHostedRequests hosted(display, state);
     cairo_t* cairo = cairo_create(state.target);
-    cairo_rectangle(cairo, x, y, width, height);
+    for (std::size_t i = 0; i < count; ++i)
+        cairo_rectangle(cairo, rects[i].x, rects[i].y, rects[i].width, rects[i].height);
     cairo_clip(cairo);
     cairo_set_source_surface(cairo, state.backing, 0, 0);
     cairo_set_operator(cairo, CAIRO_OPERATOR_SOURCE);
@@ -356,12 +369,30 @@ void Flush(WindowState& state, int x, int y, int width, int height)
     cairo_destroy(cairo);
     cairo_surface_flush(state.target);
     XFlush(display);
+    ++g_WindowScreenUpdates;
+}
+
+void Flush(WindowState& state, int x, int y, int width, int height)
+{
+    const WindowPixelRect rect{x, y, width, height};
+    Flush(state, &rect, 1);
 }
 
 void FlushAll(WindowState& state)
 {
     if (state.backing != nullptr)
         Flush(state, 0, 0, cairo_image_surface_get_width(state.backing), cairo_image_surface_get_height(state.backing));
+}
+
+// Window points (bottom-left origin) to the whole device pixels they touch.
+WindowPixelRect PixelsOf(const WindowState& state, const CGRect& rect)
+{
+    const double s = state.scale;
+    const double top = state.frame.size.height - (rect.origin.y + rect.size.height);
+    const int x = static_cast<int>(std::floor(rect.origin.x * s));
+    const int y = static_cast<int>(std::floor(top * s));
+    return WindowPixelRect{x, y, static_cast<int>(std::ceil((rect.origin.x + rect.size.width) * s)) - x,
+                     static_cast<int>(std::ceil((top + rect.size.height) * s)) - y};
 }
 
 void MoveToFront(id window)
@@ -1360,7 +1391,13 @@ void HandleX(id window, WindowState& state, XEvent& event)
         return;
     }
     case Expose:
-        Flush(state, event.xexpose.x, event.xexpose.y, event.xexpose.width, event.xexpose.height);
+        // The server tells how many exposures follow: the series is copied as one batch.
+        state.exposed.push_back(
+            WindowPixelRect{event.xexpose.x, event.xexpose.y, event.xexpose.width, event.xexpose.height});
+        if (event.xexpose.count == 0) {
+            Flush(state, state.exposed.data(), state.exposed.size());
+            state.exposed.clear();
+        }
         return;
     case MapNotify:
         state.mapped = true;
@@ -1840,16 +1877,22 @@ _cairo_surface* NativeUIWindowBacking(id window)
 
 void NativeUIFlushWindowRect(id window, const CGRect& rect)
 {
-    WindowState* state = IsWindow(window) ? WindowStateOf(window) : nullptr;
-    if (state == nullptr)
-        return;
-    const double s = state->scale;
-    const double top = state->frame.size.height - (rect.origin.y + rect.size.height);
-    const int x = static_cast<int>(std::floor(rect.origin.x * s));
-    const int y = static_cast<int>(std::floor(top * s));
-    Flush(*state, x, y, static_cast<int>(std::ceil((rect.origin.x + rect.size.width) * s)) - x,
-          static_cast<int>(std::ceil((top + rect.size.height) * s)) - y);
+    NativeUIFlushWindowRects(window, &rect, 1);
 }
+
+void NativeUIFlushWindowRects(id window, const CGRect* rects, std::size_t count)
+{
+    WindowState* state = IsWindow(window) ? WindowStateOf(window) : nullptr;
+    if (state == nullptr || rects == nullptr || count == 0)
+        return;
+    std::vector<WindowPixelRect> pixels;
+    pixels.reserve(count);
+    for (std::size_t i = 0; i < count; ++i)
+        pixels.push_back(PixelsOf(*state, rects[i]));
+    Flush(*state, pixels.data(), pixels.size());
+}
+
+unsigned long NativeUIScreenUpdateCount() { return g_WindowScreenUpdates; }
 
 void NativeUISetPointerCapture(INativePointerCapture* capture) { g_Capture = capture; }
 INativePointerCapture* NativeUIGetPointerCapture() { return g_Capture; }

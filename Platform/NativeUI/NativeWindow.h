@@ -15,6 +15,7 @@
 // fixed size without the resizable style. Windows post the resize, move, will-close and
 // key notifications and send themselves "becomeKeyWindow" and "resignKeyWindow"; while a
 // modal session runs, the other windows get no input.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -112,6 +113,10 @@ _cairo_surface* NativeUIWindowBacking(id window);
 CGContextRef NativeUIWindowContext(id window);
 // Copies the backing's rectangle (window points, bottom-left origin) to the X window.
 void NativeUIFlushWindowRect(id window, const CGRect& rect);
+// The same for several rectangles, sent to the server as one batch of requests.
+void NativeUIFlushWindowRects(id window, const CGRect* rects, std::size_t count);
+// How many batches windows have sent to the server to show their backings, so far.
+unsigned long NativeUIScreenUpdateCount();
 
 // While set, pointer events of the process's windows go to the capture instead of their
 // views (a drag session tracking the pointer). The capture gets them untranslated.

@@ -207,6 +207,39 @@ TEST_F(NativeDisplayX11, MarksOfATurnMakeOnePassThatDrawsOnlyTheMarkedRectangles
     EXPECT_EQ(g_Log, (std::vector<std::string>{"viewDidHide", "viewDidUnhide", "draw"}));
 }
 
+TEST_F(NativeDisplayX11, APassOverMarksApartReachesTheServerAsOneBatchThatCoversEveryMark)
+{
+    id view = MakeView(false, CGRect{{0, 0}, {200, 100}});
+    id window = ShowWindowWith(view, CGRect{{0, 500}, {200, 100}});
+    ASSERT_TRUE(PumpUntil([] { return !g_Log.empty(); }));
+    Drain();
+    // Black over the whole X window, behind the backing's back: only what the pass copies
+    // shows again.
+    const Window xid = NativeUIWindowXID(window);
+    GC gc = XCreateGC(m_Input, xid, 0, nullptr);
+    XSetForeground(m_Input, gc, 0);
+    XFillRectangle(m_Input, xid, gc, 0, 0, 200, 100);
+    XFreeGC(m_Input, gc);
+    XSync(m_Input, False);
+    ASSERT_EQ(Pixel(window, 100, 90) & 0xFFFFFF, 0);
+
+    const unsigned long batches = NativeUIScreenUpdateCount();
+    const unsigned long passes = NativeUIDisplayPassCount();
+    // Window points are bottom-left based: these stand at the top-left, the middle and the
+    // bottom-right of the window.
+    const CGRect marks[] = {{{2, 88}, {10, 10}}, {{95, 45}, {10, 10}}, {{185, 2}, {10, 10}}};
+    for (const CGRect& mark : marks)
+        objc_msgSend<void, CGRect>(view, Sel("setNeedsDisplayInRect:"), mark);
+    Drain();
+    EXPECT_EQ(NativeUIDisplayPassCount() - passes, 1u);
+    EXPECT_EQ(NativeUIScreenUpdateCount() - batches, 1u) << "one frame, one batch of requests";
+    // Each mark's centre (X pixels, top-left based) shows the window's background again.
+    EXPECT_EQ(Pixel(window, 7, 7), 0xECECEC);
+    EXPECT_EQ(Pixel(window, 100, 50), 0xECECEC);
+    EXPECT_EQ(Pixel(window, 190, 93), 0xECECEC);
+    EXPECT_EQ(Pixel(window, 100, 90) & 0xFFFFFF, 0) << "nothing unmarked was copied";
+}
+
 TEST_F(NativeDisplayX11, FramesWindowsAndVisibilityAreToldToTheViewAndItsObservers)
 {
     id view = MakeView(false, CGRect{{0, 0}, {50, 50}});

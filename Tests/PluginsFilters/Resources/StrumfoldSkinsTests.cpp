@@ -8,6 +8,8 @@
 #include "DataModel/GUIWidgets/CGUIImageParamDropDownList.h"
 #include "DataModel/GUIWidgets/CGUIStringViewer.h"
 #include "DataModel/IConstParamInfo.h"
+#include "Core/IRefreshTime.h"
+#include "Runtime/IDynamicObject.h"
 #include "Graphics/CairoDrawSurface.h"
 #include "Tests/Support/FontLibrarySuppressions.h"
 #include "Tests/Support/ParamValueText.h"
@@ -248,4 +250,23 @@ TEST_F(CStrumfoldSkinTest, ThePresetBarShowsThePresetsNameBetweenPreviousAndNext
     EXPECT_LT(buttonsByPosition.begin()->first, x);
     EXPECT_GT(std::next(buttonsByPosition.begin())->first, x);
     EXPECT_EQ(m_Widget.GetRightClickAction(), m_EditorObjects["OpenMenu"]) << "a right click opens the main menu";
+}
+
+TEST_F(CStrumfoldSkinTest, TheFactorySkinHandsTheModelsWorkToTheWidgetsWithinAFrameOf16Milliseconds)
+{
+    ASSERT_TRUE(Load(kDefaultSkin, 1.0));
+    Runtime::IDynamicObject* thread =
+        m_Widget.GetSkinData().GetSkinModel().GetObjects().GetObject("corvelUI.model_thread");
+    ASSERT_NE(thread, nullptr);
+    auto* refresh = static_cast<Core::IRefreshTime*>(thread->GetInterface(AppEngine::kRefreshTimeInterfaceID));
+    ASSERT_NE(refresh, nullptr);
+    EXPECT_EQ(refresh->GetRefreshTime(), 16u);
+    // The skin's own setting, not the widget's default of 50 ms.
+    m_Widget.UnloadSkin();
+    ASSERT_TRUE(m_Widget.LoadSkin(R"(<SKIN width="10" height="10" show_messages="false"/>)", false, 1.0));
+    thread = m_Widget.GetSkinData().GetSkinModel().GetObjects().GetObject("corvelUI.model_thread");
+    ASSERT_NE(thread, nullptr);
+    refresh = static_cast<Core::IRefreshTime*>(thread->GetInterface(AppEngine::kRefreshTimeInterfaceID));
+    ASSERT_NE(refresh, nullptr);
+    EXPECT_EQ(refresh->GetRefreshTime(), 50u);
 }

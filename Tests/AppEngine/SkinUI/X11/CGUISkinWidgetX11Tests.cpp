@@ -19,6 +19,10 @@
 #include "Tests/GUI/X11/CLayerDisplayTest.h"
 #include "X11/LayerLoop.h"
 #include "X11/XTestInput.h"
+#include "GUI/OSXGUIUtils.h"
+#include "Platform/NativeUI/NativeView.h"
+#include "Platform/ThreadRunLoop/ThreadRunLoop.h"
+#include "System/IThreadInvoker.h"
 
 #include <gtest/gtest.h>
 
@@ -465,4 +469,101 @@ TEST_F(CKnobSkinX11, UnderTheServerARealDragTurnsTheKnob)
     EXPECT_EQ(CT::ProbeWindowPixel(layer, NativeUI::NativeUIWindowXID(m_Window), centre.x, centre.y), long(Grey(160)));
     CT::SaveWindowPNG(layer, NativeUI::NativeUIWindowXID(m_Window), CT::PicturePath("CKnobSkinX11_xtest.png"));
     XCloseDisplay(input);
+}
+
+namespace {
+
+// The skin's knobs, in the order of the tree.
+std::vector<DataModel::GUIWidgets::CGUIImageParamKnob*> KnobsOf(CGUISkinWidget& widget)
+{
+    std::vector<DataModel::GUIWidgets::CGUIImageParamKnob*> knobs;
+    std::unique_ptr<GUI::ILightWidgetIterator> children(widget.GetRootLightWidget()->CreateChildIterator());
+    for (children->First(); !children->IsDone(); children->Next())
+        if (auto* knob = dynamic_cast<DataModel::GUIWidgets::CGUIImageParamKnob*>(children->Current()))
+            knobs.push_back(knob);
+    return knobs;
+}
+
+bool Overlap(const CGRect& a, const CGRect& b)
+{
+    return a.origin.x < b.origin.x + b.size.width && b.origin.x < a.origin.x + a.size.width &&
+           a.origin.y < b.origin.y + b.size.height && b.origin.y < a.origin.y + a.size.height;
+}
+
+} // namespace
+
+TEST_F(CKnobSkinX11, AChangedValueMarksOnlyTheRectanglesOfTheWidgetsItMoves)
+{
+    std::ofstream(m_SkinPath) << R"(<SKIN background_color="#202020" width="200" height="80" show_messages="false">
+  <PARAM id="gain" min="-24" max="24" default="0"/>
+  <PARAM id="trim" min="-24" max="24" default="0"/>
+  <IMAGE_PARAM_KNOB param_id="gain" image="strip9.png" images_count="9"/>
+  <IMAGE_PARAM_KNOB param_id="trim" image="strip9.png" images_count="9"/>
+  <PARAM_TEXT param_id="trim" width="60"/>
+</SKIN>)";
+    ASSERT_TRUE(m_Widget->LoadSkinFile(m_SkinPath.c_str(), 1.0));
+    Open(Core::C2DSize(200, 80));
+    const auto knobs = KnobsOf(*m_Widget);
+    ASSERT_EQ(knobs.size(), 2u);
+    CT::DrainLayer();
+    auto view = static_cast<NativeUI::id>(m_Widget->GetNativeObject());
+    ASSERT_NE(view, nullptr);
+    auto rectOf = [&](GUI::ILightWidget* widget) {
+        return GUI::Private::ToNativeRectInView(view, Core::C2DRectangle(widget->GetPosition(), widget->GetSize()));
+    };
+    auto* trim = CT::FindSkinObject<AppEngine::ISkinModel::ICaptureParam>(m_Widget->GetSkinData().GetSkinModel(), "trim");
+    ASSERT_NE(trim, nullptr);
+    NativeUI::NativeUITakeViewDirtyRects(view);
+
+    // Gain moves its knob alone: the marks are the knob's rectangle and nothing else.
+    Gain()->SetValue(12.0);
+    std::vector<CGRect> marks = NativeUI::NativeUITakeViewDirtyRects(view);
+    ASSERT_FALSE(marks.empty());
+    const CGRect gainRect = rectOf(knobs[0]);
+    for (const CGRect& mark : marks)
+    {
+        EXPECT_GE(mark.origin.x, gainRect.origin.x);
+        EXPECT_GE(mark.origin.y, gainRect.origin.y);
+        EXPECT_LE(mark.origin.x + mark.size.width, gainRect.origin.x + gainRect.size.width);
+        EXPECT_LE(mark.origin.y + mark.size.height, gainRect.origin.y + gainRect.size.height);
+    }
+
+    // Trim moves its knob and its text, never the gain knob.
+    trim->SetValue(-12.0);
+    marks = NativeUI::NativeUITakeViewDirtyRects(view);
+    const CGRect trimRect = rectOf(knobs[1]);
+    bool knobMarked = false;
+    for (const CGRect& mark : marks)
+    {
+        EXPECT_FALSE(Overlap(mark, gainRect));
+        knobMarked = knobMarked || Overlap(mark, trimRect);
+    }
+    EXPECT_TRUE(knobMarked);
+    EXPECT_GE(marks.size(), 2u) << "the knob and the text";
+
+    // Nothing changed, nothing marked.
+    trim->SetValue(-12.0);
+    EXPECT_TRUE(NativeUI::NativeUITakeViewDirtyRects(view).empty());
+}
+
+TEST_F(CGUISkinWidgetX11, TheModelsPostedWorkReachesTheMainThreadInOneHandOverAndNothingRunsWhileNoneIsPending)
+{
+    ASSERT_TRUE(m_Widget->LoadSkin(kGainSkin, false, 1.0));
+    Open(Core::C2DSize(200, 80));
+    CT::DrainLayer();
+    Platform::CThreadRunLoop& mainLoop = Platform::CThreadRunLoop::GetMain();
+    mainLoop.RunPending(Platform::kRunLoopCommonModes);
+    // An open skin with nothing posted hands nothing over, however often the loop turns.
+    for (int turn = 0; turn < 5; ++turn)
+        EXPECT_EQ(mainLoop.RunPending(Platform::kRunLoopCommonModes), 0u) << turn;
+
+    System::IThreadInvoker* model = m_Widget->GetSkinData().GetSkinModel().GetThreadInvoker();
+    ASSERT_NE(model, nullptr);
+    std::vector<int> ran;
+    for (int n = 0; n < 3; ++n)
+        ASSERT_TRUE(model->Post(new CT::CLambdaCommand([&ran, n] { ran.push_back(n); }), 1));
+    EXPECT_TRUE(ran.empty()) << "posted work waits for the main thread's turn";
+    EXPECT_EQ(mainLoop.RunPending(Platform::kRunLoopCommonModes), 1u) << "one hand-over for the batch";
+    EXPECT_EQ(ran, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(mainLoop.RunPending(Platform::kRunLoopCommonModes), 0u);
 }

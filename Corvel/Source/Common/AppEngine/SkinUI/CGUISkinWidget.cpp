@@ -19,6 +19,8 @@ namespace
 {
 
 constexpr std::int32_t kStateVersion = 2;
+// The model thread's period, unless the skin being loaded sets its own.
+constexpr unsigned int kModelThreadRefreshMs = 50;
 
 // The folder of a skin file, empty for a skin given as text.
 std::string SkinFileFolder(const char* path)
@@ -35,7 +37,7 @@ CGUISkinWidget::CGUISkinWidget(DataModel::Objects::ICustomPropertyInitFactory* p
       m_Resources(GUI::CResourcesManager::GetInstance()),
       m_ThreadedTimer(&GetThreadInvoker(), false),
       m_TimerSerializer(&GetTimerProvider(), false),
-      m_InvokerSerializer(&GetThreadInvoker(), nullptr, 50),
+      m_InvokerSerializer(&GetThreadInvoker(), nullptr, kModelThreadRefreshMs),
       m_SkinData(&m_TimerSerializer, &m_InvokerSerializer, nullptr, persistency, &m_Log),
       m_Parser(&m_Log),
       m_Loader(&m_Log, &m_Parser, this, &m_Resources, nullptr),
@@ -59,6 +61,8 @@ CGUISkinWidget::~CGUISkinWidget()
 void CGUISkinWidget::DeclareWidgetObjects()
 {
     Runtime::IDynamicObjectsDictionary& objects = m_SkinData.GetSkinModel().GetObjects();
+    // A period the previous skin set is not this skin's.
+    m_InvokerSerializer.SetRefreshTime(kModelThreadRefreshMs);
     if (auto* thread = new (std::nothrow) Runtime::CDynamicObject)
     {
         thread->AddInterface<Core::IRefreshTime>(&m_InvokerSerializer, 0, kRefreshTimeInterfaceID);
