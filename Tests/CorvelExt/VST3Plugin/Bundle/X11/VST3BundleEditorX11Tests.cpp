@@ -533,6 +533,23 @@ TEST_F(ProductEditorX11, TheTimerSlowsWhenIdleAndWhileTheHostHidesItsWindowAndTh
     EXPECT_EQ(view->removed(), VST3::kResultOk);
     EXPECT_EQ(frame.GetTimerCount(), 0u);
     EXPECT_EQ(view->release(), 0u);
+
+    // A new view in the same host window, while the old editor's window may still be going,
+    // hears the host hide it too.
+    CPluginInstance& second = NewInstance();
+    VST3::IPlugView* next = CreateView(second);
+    ASSERT_NE(next, nullptr);
+    CPlugFrame nextFrame;
+    next->setFrame(&nextFrame);
+    ASSERT_EQ(next->attached(AsParent(socket), kEmbedType), VST3::kResultOk);
+    EXPECT_TRUE(nextFrame.RunUntil(showsSkin, kPatience));
+    nextFrame.RunFor(100ms);
+    XUnmapWindow(m_Input, m_Host);
+    XSync(m_Input, False);
+    EXPECT_TRUE(nextFrame.RunUntil([&] { return nextFrame.GetTimerInterval() == kHidden; }, kPatience))
+        << nextFrame.GetTimerInterval().count();
+    EXPECT_EQ(next->removed(), VST3::kResultOk);
+    EXPECT_EQ(next->release(), 0u);
 }
 
 TEST_F(ProductEditorX11, TheLastReleaseOfAnAttachedViewUnregistersAndTakesTheEditorOut)
