@@ -700,6 +700,16 @@ id InitWithContentRect(id self, SEL, CGRect rect, unsigned long style, unsigned 
     return InitWindow(self, rect, style, 0, nullptr, 0);
 }
 
+// A window released late must not take the host window from a newer one embedded in it.
+bool ForgetHost(WindowState& state)
+{
+    const auto found = state.host != 0 ? ByHost().find(state.host) : ByHost().end();
+    if (found == ByHost().end() || WindowStateOf(found->second) != &state)
+        return false;
+    ByHost().erase(found);
+    return true;
+}
+
 void ForgetX(WindowState& state)
 {
     GiveFocusBack(state);
@@ -713,12 +723,11 @@ void ForgetX(WindowState& state)
             XDestroyWindow(display, state.xid);
         if (state.colormap != 0)
             XFreeColormap(display, state.colormap);
-        if (state.host != 0 && ByHost().erase(state.host) != 0)
+        if (ForgetHost(state))
             XSelectInput(display, state.host, NoEventMask);
         XFlush(display);
     }
-    if (state.host != 0)
-        ByHost().erase(state.host);
+    ForgetHost(state);
     state.xid = 0;
     state.colormap = 0;
     state.mapped = false;

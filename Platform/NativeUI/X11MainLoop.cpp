@@ -29,6 +29,30 @@ int CX11MainLoop::GetX11Descriptor() const
     return CX11Display::GetDescriptor();
 }
 
+bool CX11MainLoop::HasWork(unsigned mode)
+{
+    if (Display* display = CX11Display::Get()) {
+        if (NextRequest(display) != m_FlushedRequest)
+            return true;
+        // Reads what the descriptor holds without flushing or blocking.
+        if (XEventsQueued(display, QueuedAfterReading) > 0)
+            return true;
+    }
+    if (m_RunLoop.MayHavePending() || m_RunLoop.GetMillisecondsToNextTimer(mode) == 0)
+        return true;
+    // Watched descriptors can only be asked by a poll: the pass does that.
+    return std::any_of(m_Descriptors.begin(), m_Descriptors.end(),
+                       [mode](const Watch& watch) { return (watch.modes & mode) != 0 && !watch.closed; });
+}
+
+bool CX11MainLoop::RunOnce()
+{
+    const unsigned mode = GetCurrentMode();
+    if (!m_RunLoop.IsCurrentThread() || !HasWork(mode))
+        return false;
+    return RunPass(mode, 0);
+}
+
 void CX11MainLoop::Run(unsigned mode)
 {
     const bool never = false;
@@ -135,8 +159,10 @@ bool CX11MainLoop::RunPass(unsigned mode, int timeoutMs)
     // Flushing may read the server's answer off the socket into Xlib's buffers,
     // so what is queued is asked after it; events read already, and requests left
     // by another mode, leave no descriptor readable.
-    if (display != nullptr)
+    if (display != nullptr) {
         XFlush(display);
+        m_FlushedRequest = NextRequest(display);
+    }
     if ((display != nullptr && XEventsQueued(display, QueuedAfterReading) > 0) || m_RunLoop.HasPending(mode))
         wait = 0;
     // The watches of this mode, copied: a handler may add or remove watches while it runs.
@@ -184,7 +210,14 @@ bool CX11MainLoop::RunPass(unsigned mode, int timeoutMs)
             ++handled;
         }
     }
+    m_HandledCount += handled;
     handled += m_RunLoop.FireTimers(mode);
+    // What ran may have drawn: a host may not call again for a while, so its requests go
+    // out before the pass ends.
+    if (display != nullptr && CX11Display::Get() == display && NextRequest(display) != m_FlushedRequest) {
+        XFlush(display);
+        m_FlushedRequest = NextRequest(display);
+    }
     return handled != 0;
 }
 

@@ -42,8 +42,15 @@ public:
     std::size_t GetDepth() const { return m_Frames.size(); }
 
     // One non-blocking pass in the current mode (for a host's run loop or timer).
-    // Returns whether anything was handled.
-    bool RunOnce() { return RunPass(GetCurrentMode(), 0); }
+    // Returns whether anything was handled. With no X event queued or readable, no request
+    // waiting, no timer due and no request written since the last flush it returns at once:
+    // no flush, no poll, no allocation (some hosts call it on every turn of their loop).
+    bool RunOnce();
+    // Whether a pass in the mode would find something to do (see RunOnce).
+    bool HasWork(unsigned mode);
+    // X events, requests and ready descriptors handled so far (timers not counted): what
+    // tells input and posted work from a timer's tick.
+    std::uint64_t GetHandledCount() const { return m_HandledCount; }
     // Runs a nested loop in the mode until Stop is called inside it.
     void Run(unsigned mode);
     // The same, ending also after the pass that sets the flag (a modal session ends so when
@@ -97,6 +104,10 @@ private:
     std::vector<IX11EventHandler*> m_Handlers;
     std::uint64_t m_HandlersVersion = 0; // advanced by every change of the list
     std::vector<Watch> m_Descriptors;
+    // The connection's next request serial at the last flush: a different one means
+    // requests wait in Xlib's buffer.
+    unsigned long m_FlushedRequest = 0;
+    std::uint64_t m_HandledCount = 0;
 };
 
 } // namespace Corvel::Platform

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstddef>
@@ -145,8 +147,15 @@ public:
         do
             written = write(m_WakeDescriptor, &one, sizeof(one));
         while (written < 0 && errno == EINTR);
+        // After the write: whenever the descriptor holds a count, the flag is (or is about
+        // to be) set, so a pass that finds it clear may skip the descriptor.
+        m_Signalled.store(true, std::memory_order_release);
         return true;
     }
+
+    // Whether a request may be waiting or the wake descriptor may be readable: false means
+    // a pass would find nothing to run. Costs no call into the kernel.
+    bool MayHavePending() const { return m_Signalled.load(std::memory_order_acquire); }
 
     // On the loop's thread only: performs the requests queued so far that run in
     // the mode, oldest first (those queued meanwhile wait for the next call; those
@@ -156,10 +165,17 @@ public:
         if (!IsCurrentThread())
             return 0;
         std::uint64_t count = 0;
+        m_Signalled.store(false, std::memory_order_release);
         // Drained before the batch is taken, so a request queued later makes the
         // descriptor readable again.
         while (read(m_WakeDescriptor, &count, sizeof(count)) < 0 && errno == EINTR)
         {
+        }
+        {
+            // An empty queue costs no batch (a deque allocates even when empty).
+            std::lock_guard lock(m_Mutex);
+            if (m_Requests.empty())
+                return 0;
         }
         std::deque<Queued> batch;
         {
@@ -251,6 +267,20 @@ public:
     {
         m_ClockFrozen = frozen;
         m_FrozenAt = CRunLoopTimer::Clock::now();
+    }
+
+    // The shortest interval of the repeating timers of the mode, in whole milliseconds
+    // rounded down (at least 1); -1 for none.
+    int GetShortestTimerInterval(unsigned mode) const
+    {
+        CRunLoopTimer::Clock::duration shortest = CRunLoopTimer::Clock::duration::max();
+        for (const auto& [date, timer] : m_Timers)
+            if ((timer->m_Modes & mode) != 0 && timer->m_Interval > CRunLoopTimer::Clock::duration::zero())
+                shortest = std::min(shortest, timer->m_Interval);
+        if (shortest == CRunLoopTimer::Clock::duration::max())
+            return -1;
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(shortest).count();
+        return ms < 1 ? 1 : ms > 1000000 ? 1000000 : static_cast<int>(ms);
     }
 
     // Milliseconds until the next timer of the mode is due, rounded up; -1 for none.
@@ -361,6 +391,8 @@ private:
                 try
                 {
                     m_Requests.insert(m_Requests.begin(), batch.begin(), batch.end());
+                    // They still wait: the next pass must look.
+                    m_Signalled.store(true, std::memory_order_release);
                     return;
                 }
                 catch (...)
@@ -400,6 +432,7 @@ private:
     std::mutex m_Mutex;
     std::deque<Queued> m_Requests;
     bool m_Closed = false;
+    std::atomic<bool> m_Signalled{false};
     std::multimap<CRunLoopTimer::Clock::time_point, CRunLoopTimer*> m_Timers;  // loop thread only
     CRunLoopTimer::Clock::duration m_ClockOffset{};                              // loop thread only
     bool m_ClockFrozen = false;                                                  // loop thread only

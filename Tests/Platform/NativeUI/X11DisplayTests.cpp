@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -13,6 +14,8 @@
 #include "X11/XTestInput.h"
 #include "Platform/NativeUI/X11Display.h"
 #include "Platform/NativeUI/X11MainLoop.h"
+#include "Platform/ThreadRunLoop/ThreadRunLoop.h"
+#include "Tests/Support/CountingAllocator.h"
 
 namespace Corvel {
 namespace {
@@ -103,6 +106,70 @@ TEST(CX11Display, OpensTheTestsOwnXvfbOnceAndTheLoopWakesOnAnXTestKey)
     XDestroyWindow(display, window);
     CX11Display::Close();
     EXPECT_EQ(CX11Display::Get(), nullptr);
+    server.Stop();
+}
+
+// A host may call the loop on every turn of its own: with nothing pending a call returns
+// without a request to the server and without allocating, and what is pending still runs.
+TEST(CX11MainLoop, ACallWithNothingPendingMakesNoXRequestAndAllocatesButPendingWorkRuns)
+{
+    ::Corvel::Test::CXvfbServer server;
+    CORVEL_START_XVFB(server);
+    server.Export();
+    GUI::EnsureActivationPolicy();
+    Display* display = CX11Display::Get();
+    ASSERT_NE(display, nullptr);
+    CX11MainLoop& loop = CX11MainLoop::GetMain();
+    Platform::CThreadRunLoop& runLoop = loop.GetRunLoop();
+    XNoOp(display);
+    while (loop.RunOnce())
+    {
+    }
+    EXPECT_FALSE(loop.HasWork(loop.GetCurrentMode()));
+
+    const unsigned long serial = NextRequest(display);
+    {
+        ::Corvel::Test::CAllocationCounter allocations;
+        for (int i = 0; i < 1000; ++i)
+            EXPECT_FALSE(loop.RunOnce());
+        EXPECT_EQ(allocations.GetCount(), 0u);
+    }
+    EXPECT_EQ(NextRequest(display), serial);
+
+    struct CRan : Platform::IRunLoopRequest
+    {
+        int& runs;
+        explicit CRan(int& count) : runs(count) {}
+        void Perform() override { ++runs; }
+    };
+    int posted = 0;
+    int fired = 0;
+    Platform::CRunLoopTimer timer(runLoop.Now() + std::chrono::hours(1), 0.0,
+                                  [](void* count) { ++*static_cast<int*>(count); }, &fired);
+    runLoop.AddTimer(&timer, Platform::kRunLoopCommonModes);
+    const struct
+    {
+        const char* what;
+        std::function<void()> make;
+        std::function<bool()> ran;
+    } cases[] = {
+        {"a request posted from another thread",
+         [&] { std::thread([&] { runLoop.Perform(new CRan(posted)); }).join(); }, [&] { return posted == 1; }},
+        {"a timer come due", [&] { runLoop.SetClockOffsetForTesting(std::chrono::hours(2)); },
+         [&] { return fired == 1; }},
+        {"a request written but not flushed", [&] { XNoOp(display); }, [] { return true; }},
+    };
+    for (const auto& pending : cases)
+    {
+        SCOPED_TRACE(pending.what);
+        pending.make();
+        EXPECT_TRUE(loop.HasWork(loop.GetCurrentMode()));
+        loop.RunOnce();
+        EXPECT_TRUE(pending.ran());
+        EXPECT_FALSE(loop.HasWork(loop.GetCurrentMode()));
+    }
+    runLoop.SetClockOffsetForTesting({});
+    CX11Display::Close();
     server.Stop();
 }
 

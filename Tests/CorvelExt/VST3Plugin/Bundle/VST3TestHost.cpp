@@ -420,12 +420,18 @@ void CPlugFrame::RunOnce(std::chrono::milliseconds limit)
     // Copies: a handler may register or unregister others while it runs.
     const std::vector<CHandler> handlers = m_Handlers;
     std::vector<pollfd> fds;
+    const short asked = spinsOnWritability ? POLLIN | POLLOUT : POLLIN;
     for (const CHandler& entry : handlers)
-        fds.push_back({entry.fd, POLLIN, 0});
+        fds.push_back({entry.fd, asked, 0});
     const int ready = poll(fds.data(), fds.size(), static_cast<int>(wait.count()));
     for (std::size_t i = 0; ready > 0 && i < fds.size(); ++i)
-        if ((fds[i].revents & POLLIN) != 0 && IsRegistered(handlers[i].handler, handlers[i].fd))
+        if ((fds[i].revents & asked) != 0 && IsRegistered(handlers[i].handler, handlers[i].fd))
+        {
+            const Clock::time_point start = Clock::now();
             handlers[i].handler->onFDIsSet(handlers[i].fd);
+            m_TimeInCalls += Clock::now() - start;
+            ++m_EventCalls;
+        }
     const std::vector<CTimer> timers = m_Timers;
     for (const CTimer& entry : timers)
     {
@@ -434,7 +440,10 @@ void CPlugFrame::RunOnce(std::chrono::milliseconds limit)
         for (CTimer& live : m_Timers)
             if (live.handler == entry.handler)
                 live.due = Clock::now() + live.interval;
+        const Clock::time_point start = Clock::now();
         entry.handler->onTimer();
+        m_TimeInCalls += Clock::now() - start;
+        ++m_TimerCalls;
     }
 }
 

@@ -135,6 +135,10 @@ public:
 
     // Without the run loop the frame answers only IPlugFrame, as some hosts' frames do.
     explicit CPlugFrame(bool offersRunLoop = true) : m_OffersRunLoop(offersRunLoop) {}
+
+    // Like the loops of some hosts, the wait also asks for writability: a connection's
+    // descriptor is nearly always writable, so the handlers are called on every turn.
+    bool spinsOnWritability = false;
     ~CPlugFrame();
 
     VST3::tresult queryInterface(const char* iid, void** obj) override;
@@ -153,9 +157,31 @@ public:
     bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds limit);
 
     std::size_t GetHandlerCount() const { return m_Handlers.size(); }
+    // A registered handler and its descriptor, for a call made directly (null past the end).
+    VST3::Linux::IEventHandler* GetHandler(std::size_t index, int* fd = nullptr) const
+    {
+        if (index >= m_Handlers.size())
+            return nullptr;
+        if (fd != nullptr)
+            *fd = m_Handlers[index].fd;
+        return m_Handlers[index].handler;
+    }
+    VST3::Linux::ITimerHandler* GetTimer(std::size_t index) const
+    {
+        return index < m_Timers.size() ? m_Timers[index].handler : nullptr;
+    }
     // Whether a registered descriptor becomes readable within the time (0: now).
     bool IsDescriptorReady(int timeoutMs) const;
     std::size_t GetTimerCount() const { return m_Timers.size(); }
+    // The interval of the registered timer (the first one); 0 without one.
+    std::chrono::milliseconds GetTimerInterval() const
+    {
+        return m_Timers.empty() ? std::chrono::milliseconds(0) : m_Timers.front().interval;
+    }
+    // Calls made into the registered handlers and timers, and the time spent inside them.
+    std::uint64_t GetEventCalls() const { return m_EventCalls; }
+    std::uint64_t GetTimerCalls() const { return m_TimerCalls; }
+    std::chrono::steady_clock::duration GetTimeInCalls() const { return m_TimeInCalls; }
     const std::vector<CResize>& GetResizes() const { return m_Resizes; }
     VST3::uint32 GetReferences() const { return m_Refs.load(); }
     // The view's answer to the host's onSize after each resizeView.
@@ -185,6 +211,9 @@ private:
     std::vector<CHandler> m_Handlers;
     std::vector<CTimer> m_Timers;
     std::vector<CResize> m_Resizes;
+    std::uint64_t m_EventCalls = 0;
+    std::uint64_t m_TimerCalls = 0;
+    std::chrono::steady_clock::duration m_TimeInCalls{};
 };
 
 // One plug-in instance as a host holds it: the component and its processor, the

@@ -1,9 +1,13 @@
 #include "CorvelExt/VST3Plugin/CVST3PlugEditor.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <new>
 #include <utility>
+
+#include <X11/Xlib.h>
 
 #include "Audio/Plugin/CAudioPluginInternalsBase.h"
 #include "Audio/Plugin/ICustomPluginGUI.h"
@@ -12,6 +16,7 @@
 #include "GUI/OSXGUIUtils.h"
 #include "Platform/NativeUI/NativeWindow.h"
 #include "Platform/NativeUI/X11Display.h"
+#include "Platform/NativeUI/X11ErrorTrap.h"
 #include "Platform/NativeUI/X11MainLoop.h"
 #include "Platform/ThreadRunLoop/ThreadRunLoop.h"
 #include "Platform/VST3/FUnknownHelpers.h"
@@ -35,6 +40,14 @@ bool IsX11EmbedType(VST3::FIDString type)
 
 // The layer pumps only the process's main thread: elsewhere an editor would freeze.
 bool IsOnMainThread() { return CThreadRunLoop::GetMain().IsCurrentThread(); }
+
+// Host windows above a view's parent whose structure events we asked for, with how many
+// views ask: one view letting go must not deafen another in the same host window.
+std::map<unsigned long, int>& HostAncestorWatchCounts()
+{
+    static std::map<unsigned long, int> counts;
+    return counts;
+}
 
 } // namespace
 
@@ -73,9 +86,137 @@ VST3::tresult CVST3PlugEditor::CDescriptorHandler::queryInterface(const char* ii
     return VST3::AnswerOwn<VST3::Linux::IEventHandler>(this, iid, obj);
 }
 
+void CVST3PlugEditor::CDescriptorHandler::onFDIsSet(VST3::Linux::FileDescriptor)
+{
+    // A host that calls whenever a descriptor is writable calls this one on every turn:
+    // nothing was posted, so the connection need not be asked (its own handler does that).
+    if (m_Wake && !CThreadRunLoop::GetMain().MayHavePending())
+        return;
+    m_Owner.Pump();
+}
+
 VST3::tresult CVST3PlugEditor::CTimerHandler::queryInterface(const char* iid, void** obj)
 {
     return VST3::AnswerOwn<VST3::Linux::ITimerHandler>(this, iid, obj);
+}
+
+void CVST3PlugEditor::CHostVisibility::Watch(unsigned long parent)
+{
+    Unwatch();
+    Display* display = Corvel::Platform::CX11Display::Get();
+    if (display == nullptr || parent == 0)
+        return;
+    m_Parent = parent;
+    Walk(parent);
+    CX11MainLoop::GetMain().AddEventHandler(this);
+    m_Watching = true;
+}
+
+void CVST3PlugEditor::CHostVisibility::Walk(unsigned long parent)
+{
+    Display* display = Corvel::Platform::CX11Display::Get();
+    m_Chain.clear();
+    m_Mapped.clear();
+    m_Unmapped = 0;
+    // The host may destroy its windows at any time: asked under a trap, once per walk.
+    Corvel::Platform::CX11ErrorTrap trap(display);
+    for (Window window = parent; window != 0 && m_Chain.size() < 64;)
+    {
+        Window root = 0, up = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(display, window, &root, &up, &children, &count) == 0)
+            break;
+        if (children != nullptr)
+            XFree(children);
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(display, window, &attributes) == 0)
+            break;
+        // The parent's structure events the window layer asks for already.
+        if (window != parent && HostAncestorWatchCounts()[window]++ == 0)
+            XSelectInput(display, window, StructureNotifyMask);
+        m_Chain.push_back(window);
+        const bool mapped = attributes.map_state != IsUnmapped;
+        m_Mapped.push_back(mapped);
+        m_Unmapped += mapped ? 0 : 1;
+        window = up == root ? 0 : up;
+    }
+    trap.End();
+}
+
+void CVST3PlugEditor::CHostVisibility::Release()
+{
+    Display* display = Corvel::Platform::CX11Display::Get();
+    if (display == nullptr)
+        return;
+    Corvel::Platform::CX11ErrorTrap trap(display);
+    for (unsigned long window : m_Chain)
+    {
+        if (window == m_Parent)
+            continue;
+        auto found = HostAncestorWatchCounts().find(window);
+        if (found != HostAncestorWatchCounts().end() && --found->second <= 0)
+        {
+            HostAncestorWatchCounts().erase(found);
+            XSelectInput(display, window, NoEventMask);
+        }
+    }
+    trap.End();
+}
+
+void CVST3PlugEditor::CHostVisibility::Unwatch()
+{
+    if (!m_Watching)
+        return;
+    CX11MainLoop::GetMain().RemoveEventHandler(this);
+    Release();
+    m_Chain.clear();
+    m_Mapped.clear();
+    m_Unmapped = 0;
+    m_Parent = 0;
+    m_Watching = false;
+}
+
+void CVST3PlugEditor::CHostVisibility::HandleX11Event(XEvent& event)
+{
+    const bool wasHidden = IsHidden();
+    Window window = 0;
+    if (event.type == MapNotify || event.type == UnmapNotify)
+        window = event.type == MapNotify ? event.xmap.window : event.xunmap.window;
+    else if (event.type == ReparentNotify || event.type == DestroyNotify)
+        window = event.type == ReparentNotify ? event.xreparent.window : event.xdestroywindow.window;
+    else
+        return;
+    const auto at = std::find(m_Chain.begin(), m_Chain.end(), window);
+    if (at == m_Chain.end())
+        return;
+    const std::size_t index = static_cast<std::size_t>(at - m_Chain.begin());
+    if (event.type == ReparentNotify)
+    {
+        // A window manager took the host's window into a frame: the ancestors changed.
+        Release();
+        Walk(m_Parent);
+    }
+    else if (event.type == DestroyNotify)
+    {
+        // Gone with its selection; what is left of the chain stays watched.
+        if (!m_Mapped[index])
+            --m_Unmapped;
+        m_Chain.erase(at);
+        m_Mapped.erase(m_Mapped.begin() + static_cast<std::ptrdiff_t>(index));
+        HostAncestorWatchCounts().erase(window);
+    }
+    else
+    {
+        const bool mapped = event.type == MapNotify;
+        if (m_Mapped[index] != mapped)
+        {
+            m_Mapped[index] = mapped;
+            m_Unmapped = mapped ? m_Unmapped - 1 : m_Unmapped + 1;
+        }
+    }
+    if (IsHidden() != wasHidden)
+        m_Owner.OnVisibilityChanged();
 }
 
 CVST3PlugEditor::CVST3PlugEditor(Corvel::Audio::Plugin::ICustomPluginGUI* editor, CVST3Plug* component,
@@ -172,6 +313,9 @@ VST3::tresult CVST3PlugEditor::attached(void* parent, VST3::FIDString type)
     m_pGUI->SetVisible(true);
     Corvel::GUI::Private::SetWindowVisible(Native(m_pHostWindow), true);
     Corvel::GUI::Private::SetViewKeepsPositionWhileResizing(Native(m_pEditor->GetNativeHandle()));
+    m_Visibility.Watch(reinterpret_cast<std::uintptr_t>(parent));
+    m_LastActivity = std::chrono::steady_clock::now();
+    AdjustTimer(m_LastActivity);
     return VST3::kResultOk;
 }
 
@@ -259,11 +403,59 @@ void CVST3PlugEditor::Pump()
     if (m_Pumping)
         return;
     // A removal run by this pass may let go of the host's last reference.
+    CX11MainLoop& loop = CX11MainLoop::GetMain();
+    // Nothing pending: no reference taken, no clock read unless the timer may slow down.
+    if (!loop.HasWork(loop.GetCurrentMode()))
+    {
+        if (m_TimerInterval == kTimerIntervalMs && m_pRunLoop != nullptr)
+            AdjustTimer(std::chrono::steady_clock::now());
+        return;
+    }
     addRef();
     m_Pumping = true;
-    CX11MainLoop::GetMain().RunOnce();
+    const std::uint64_t handled = loop.GetHandledCount();
+    loop.RunOnce();
     m_Pumping = false;
+    if (m_pRunLoop != nullptr)
+    {
+        const auto now = std::chrono::steady_clock::now();
+        if (loop.GetHandledCount() != handled)
+            m_LastActivity = now;
+        AdjustTimer(now);
+    }
     release();
+}
+
+void CVST3PlugEditor::AdjustTimer(std::chrono::steady_clock::time_point now)
+{
+    if (m_pRunLoop == nullptr || !m_TimerRegistered)
+        return;
+    VST3::Linux::TimerInterval wanted = kTimerIntervalMs;
+    if (m_Visibility.IsHidden())
+        wanted = kHiddenTimerIntervalMs;
+    else if (now - m_LastActivity >= kActiveSpan)
+    {
+        // Idle: as often as the editor's own timers need, no more.
+        const int shortest = CThreadRunLoop::GetMain().GetShortestTimerInterval(CX11MainLoop::GetMain().GetCurrentMode());
+        wanted = shortest < 0 ? kIdleTimerLimitMs
+                              : std::clamp<VST3::Linux::TimerInterval>(static_cast<VST3::Linux::TimerInterval>(shortest),
+                                                                       kTimerIntervalMs, kIdleTimerLimitMs);
+    }
+    if (wanted == m_TimerInterval)
+        return;
+    m_pRunLoop->unregisterTimer(&m_Timer);
+    m_TimerRegistered = m_pRunLoop->registerTimer(&m_Timer, wanted) == VST3::kResultOk;
+    if (!m_TimerRegistered)
+        m_TimerRegistered = m_pRunLoop->registerTimer(&m_Timer, m_TimerInterval) == VST3::kResultOk;
+    else
+        m_TimerInterval = wanted;
+}
+
+void CVST3PlugEditor::OnVisibilityChanged()
+{
+    // Shown again: served at once and at full rate while it draws what it missed.
+    m_LastActivity = std::chrono::steady_clock::now();
+    AdjustTimer(m_LastActivity);
 }
 
 bool CVST3PlugEditor::Register(VST3::Linux::IRunLoop& runLoop)
@@ -277,6 +469,7 @@ bool CVST3PlugEditor::Register(VST3::Linux::IRunLoop& runLoop)
         m_X11Registered = runLoop.registerEventHandler(&m_X11Handler, x11) == VST3::kResultOk;
     m_WakeRegistered = runLoop.registerEventHandler(&m_WakeHandler, loop.GetWakeDescriptor()) == VST3::kResultOk;
     m_TimerRegistered = runLoop.registerTimer(&m_Timer, kTimerIntervalMs) == VST3::kResultOk;
+    m_TimerInterval = kTimerIntervalMs;
     return m_TimerRegistered;
 }
 
@@ -291,6 +484,8 @@ void CVST3PlugEditor::Unregister()
     if (m_TimerRegistered)
         m_pRunLoop->unregisterTimer(&m_Timer);
     m_X11Registered = m_WakeRegistered = m_TimerRegistered = false;
+    m_TimerInterval = 0;
+    m_Visibility.Unwatch();
     VST3::ReleaseAndClear(m_pRunLoop);
 }
 

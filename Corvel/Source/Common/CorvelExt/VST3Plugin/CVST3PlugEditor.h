@@ -1,11 +1,14 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <memory>
+#include <vector>
 
 #include "Core/C2DSize.h"
 #include "Core/TCommand.h"
 #include "GUI/CNullWindow.h"
+#include "Platform/NativeUI/X11MainLoop.h"
 #include "Platform/VST3/VST3Controller.h"
 
 namespace Corvel::Audio::Plugin
@@ -21,7 +24,9 @@ class CVST3Plug;
 
 // The editor view a host embeds: the plug-in's skinned editor inside the host's X window
 // ("X11EmbedWindowID"), driven from the host's UI thread through the IRunLoop its frame
-// offers (our X connection, the main run loop's wake descriptor and a 10 ms timer). Its size
+// offers (our X connection, the main run loop's wake descriptor and a timer: 10 ms while
+// input or posted work comes, the editor's own shortest timer when idle, slow while the host
+// keeps the window unmapped; a call with nothing pending returns at once). Its size
 // follows the editor; the host is asked to resize on the run loop's next turn, never from
 // inside one of its own calls. A frame without a run loop gets no editor. Main thread only,
 // but for getSize and a removed (with the reference it holds) that a host calls elsewhere.
@@ -29,6 +34,12 @@ class CVST3PlugEditor : public VST3::IPlugView
 {
 public:
     static constexpr VST3::Linux::TimerInterval kTimerIntervalMs = 10;
+    // The slowest the timer gets while the window shows (a host that never signals the
+    // connection hears of input this late at worst), and while it is hidden.
+    static constexpr VST3::Linux::TimerInterval kIdleTimerLimitMs = 100;
+    static constexpr VST3::Linux::TimerInterval kHiddenTimerIntervalMs = 250;
+    // How long after input or posted work the timer stays at its fastest.
+    static constexpr std::chrono::milliseconds kActiveSpan{250};
 
     // The component (may be null) keeps one reference for the view's life. The editor is the
     // view's own when owned; else it is lent, and the claim (may be null) is cleared when the
@@ -65,14 +76,15 @@ private:
     class CDescriptorHandler : public VST3::Linux::IEventHandler
     {
     public:
-        explicit CDescriptorHandler(CVST3PlugEditor& owner) : m_Owner(owner) {}
+        CDescriptorHandler(CVST3PlugEditor& owner, bool wake) : m_Owner(owner), m_Wake(wake) {}
         VST3::tresult queryInterface(const char* iid, void** obj) override;
         VST3::uint32 addRef() override { return 1; }
         VST3::uint32 release() override { return 1; }
-        void onFDIsSet(VST3::Linux::FileDescriptor) override { m_Owner.Pump(); }
+        void onFDIsSet(VST3::Linux::FileDescriptor) override;
 
     private:
         CVST3PlugEditor& m_Owner;
+        const bool m_Wake;
     };
     class CTimerHandler : public VST3::Linux::ITimerHandler
     {
@@ -85,6 +97,28 @@ private:
 
     private:
         CVST3PlugEditor& m_Owner;
+    };
+    // Watches the host's window and its ancestors for being unmapped and mapped again:
+    // an ancestor unmapped leaves the editor unseen.
+    class CHostVisibility : public Corvel::Platform::IX11EventHandler
+    {
+    public:
+        explicit CHostVisibility(CVST3PlugEditor& owner) : m_Owner(owner) {}
+        void Watch(unsigned long parent);
+        void Unwatch();
+        // True while the parent or one of its ancestors is unmapped.
+        bool IsHidden() const { return m_Unmapped != 0; }
+        void HandleX11Event(XEvent& event) override;
+
+    private:
+        void Walk(unsigned long parent);
+        void Release();
+        CVST3PlugEditor& m_Owner;
+        unsigned long m_Parent = 0;
+        std::vector<unsigned long> m_Chain; // the parent first, the root left out
+        std::vector<bool> m_Mapped;
+        std::size_t m_Unmapped = 0;
+        bool m_Watching = false;
     };
     // The resize waiting for the run loop's next turn; the request holds it weakly.
     struct CPendingResize
@@ -101,6 +135,9 @@ private:
     // One pass of the main loop: X events, posted requests, due timers.
     void Pump();
     bool Register(VST3::Linux::IRunLoop& runLoop);
+    // Sets the host timer to what the editor needs now.
+    void AdjustTimer(std::chrono::steady_clock::time_point now);
+    void OnVisibilityChanged();
     void Unregister();
     void CloseHostWindow();
     void DeliverResize();
@@ -119,13 +156,16 @@ private:
     Corvel::GUI::CNullWindow m_NullWindow;
 
     VST3::Linux::IRunLoop* m_pRunLoop = nullptr;
-    CDescriptorHandler m_X11Handler{*this};
-    CDescriptorHandler m_WakeHandler{*this};
+    CDescriptorHandler m_X11Handler{*this, false};
+    CDescriptorHandler m_WakeHandler{*this, true};
     CTimerHandler m_Timer{*this};
     bool m_X11Registered = false;
     bool m_WakeRegistered = false;
     bool m_TimerRegistered = false;
     bool m_Pumping = false;
+    VST3::Linux::TimerInterval m_TimerInterval = 0;
+    std::chrono::steady_clock::time_point m_LastActivity{};
+    CHostVisibility m_Visibility{*this};
     // The window adopted in the host's X window while attached.
     void* m_pHostWindow = nullptr;
     std::shared_ptr<CPendingResize> m_pResize;

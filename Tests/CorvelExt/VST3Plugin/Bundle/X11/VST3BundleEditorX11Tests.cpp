@@ -475,6 +475,83 @@ TEST_F(ProductEditorX11, TheEditorShowsInAHostWindowSizedAndMappedAfterAttaching
     EXPECT_EQ(view->release(), 0u);
 }
 
+// The view's timer in the host's run loop: fastest (10 ms) while something happens, no
+// faster than the editor's own timers while idle, slow (250 ms) while the host keeps its
+// window unmapped, and fast again, with the editor redrawn, once it is shown.
+TEST_F(ProductEditorX11, TheTimerSlowsWhenIdleAndWhileTheHostHidesItsWindowAndTheEditorRedrawsWhenShown)
+{
+    constexpr std::chrono::milliseconds kFast{10};
+    constexpr std::chrono::milliseconds kHidden{250};
+    CPluginInstance& plugin = NewInstance();
+    VST3::IPlugView* view = CreateView(plugin);
+    ASSERT_NE(view, nullptr);
+    CPlugFrame frame;
+    view->setFrame(&frame);
+    const int screen = DefaultScreen(m_Input);
+    m_Host = XCreateSimpleWindow(m_Input, RootWindow(m_Input, screen), 0, 0, kSkinWidth, kSkinHeight + 34, 0, 0,
+                                 0xFFFFFF);
+    const Window socket = XCreateSimpleWindow(m_Input, m_Host, 0, 34, kSkinWidth, kSkinHeight, 0, 0, 0xFFFFFF);
+    XMapWindow(m_Input, socket);
+    XMapRaised(m_Input, m_Host);
+    XSync(m_Input, False);
+    ASSERT_EQ(view->attached(AsParent(socket), kEmbedType), VST3::kResultOk);
+    const std::pair<int, int> corners[] = {
+        {3, 3}, {kSkinWidth - 4, 3}, {3, kSkinHeight - 4}, {kSkinWidth - 4, kSkinHeight - 4}};
+    auto showsSkin = [&] {
+        for (const auto& [x, y] : corners)
+            if (!IsNear(ProbeWindowPixel(m_Input, socket, x, y), BackgroundAt(y), 8))
+                return false;
+        return true;
+    };
+    ASSERT_TRUE(frame.RunUntil(showsSkin, kPatience));
+    EXPECT_EQ(frame.GetTimerCount(), 1u);
+
+    auto idle = [&] { return frame.GetTimerInterval() > kFast && frame.GetTimerInterval() < kHidden; };
+    EXPECT_TRUE(frame.RunUntil(idle, kPatience)) << frame.GetTimerInterval().count();
+
+    // The top-level window hidden, as a host closing its plug-in window keeps it.
+    XUnmapWindow(m_Input, m_Host);
+    XSync(m_Input, False);
+    EXPECT_TRUE(frame.RunUntil([&] { return frame.GetTimerInterval() == kHidden; }, kPatience))
+        << frame.GetTimerInterval().count();
+    EXPECT_EQ(frame.GetTimerCount(), 1u);
+
+    // Shown again: fast at once, and the picture the server dropped is drawn again.
+    XSetWindowBackground(m_Input, socket, 0xFF00FF);
+    XMapRaised(m_Input, m_Host);
+    XSync(m_Input, False);
+    bool sawFast = false;
+    EXPECT_TRUE(frame.RunUntil(
+        [&] {
+            sawFast = sawFast || frame.GetTimerInterval() == kFast;
+            return sawFast && showsSkin();
+        },
+        kPatience));
+    EXPECT_TRUE(sawFast);
+    SaveWindowPNG(m_Input, socket, ::testing::TempDir() + "vst3-editor-shown-again.png");
+    EXPECT_TRUE(frame.RunUntil(idle, kPatience)) << frame.GetTimerInterval().count();
+    EXPECT_EQ(view->removed(), VST3::kResultOk);
+    EXPECT_EQ(frame.GetTimerCount(), 0u);
+    EXPECT_EQ(view->release(), 0u);
+
+    // A new view in the same host window, while the old editor's window may still be going,
+    // hears the host hide it too.
+    CPluginInstance& second = NewInstance();
+    VST3::IPlugView* next = CreateView(second);
+    ASSERT_NE(next, nullptr);
+    CPlugFrame nextFrame;
+    next->setFrame(&nextFrame);
+    ASSERT_EQ(next->attached(AsParent(socket), kEmbedType), VST3::kResultOk);
+    EXPECT_TRUE(nextFrame.RunUntil(showsSkin, kPatience));
+    nextFrame.RunFor(100ms);
+    XUnmapWindow(m_Input, m_Host);
+    XSync(m_Input, False);
+    EXPECT_TRUE(nextFrame.RunUntil([&] { return nextFrame.GetTimerInterval() == kHidden; }, kPatience))
+        << nextFrame.GetTimerInterval().count();
+    EXPECT_EQ(next->removed(), VST3::kResultOk);
+    EXPECT_EQ(next->release(), 0u);
+}
+
 TEST_F(ProductEditorX11, TheLastReleaseOfAnAttachedViewUnregistersAndTakesTheEditorOut)
 {
     CPluginInstance& plugin = NewInstance();
