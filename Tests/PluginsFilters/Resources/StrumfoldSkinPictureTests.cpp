@@ -14,6 +14,9 @@
 #include "DataModel/IParamPositionMapper.h"
 #include "GUI/CBitmapLightWidget.h"
 #include "GUI/CTextLightWidget.h"
+#include "GUI/CResourcesManager.h"
+#include "Graphics/CGraphicResourcesManagerBase.h"
+#include "Graphics/CSharedSVGResource.h"
 #include "Graphics/CairoDrawSurface.h"
 
 #include <cairo.h>
@@ -678,4 +681,97 @@ TEST_F(CStrumfoldSkinPicture, AtEveryZoomEveryWidgetIsItsFullSizeBoxScaledAndNot
                         << Print(shown[i].box) << " and " << Print(shown[j].box);
     }
     EXPECT_EQ(m_Alerts.shown, std::vector<std::string>{});
+}
+
+namespace
+{
+
+// The skin's whole picture at a device scale, into pixels of that scale.
+SurfacePtr DrawnAtDeviceScale(CStrumfoldSkinLoader& skin, double deviceScale)
+{
+    GUI::ILightWidget& root = *skin.m_Widget.GetRootLightWidget();
+    const Core::C2DSize size = root.GetSize();
+    SurfacePtr picture = NewPicture(static_cast<int>(std::lround(size.width * deviceScale)),
+                                    static_cast<int>(std::lround(size.height * deviceScale)));
+    cairo_surface_set_device_scale(picture.get(), deviceScale, deviceScale);
+    cairo_t* cairo = cairo_create(picture.get());
+    {
+        std::unique_ptr<Graphics::IDrawSurface> surface(Graphics::NewCairoDrawSurface(cairo));
+        root.GetRecursiveGraphics()->Draw(*surface);
+    }
+    cairo_destroy(cairo);
+    cairo_surface_flush(picture.get());
+    return picture;
+}
+
+SurfacePtr DrawnWithVectorsOnly(CStrumfoldSkinLoader& skin, double deviceScale)
+{
+    Graphics::CSharedSVGResource::SetDrawsVectorsOnly(true);
+    SurfacePtr picture = DrawnAtDeviceScale(skin, deviceScale);
+    Graphics::CSharedSVGResource::SetDrawsVectorsOnly(false);
+    return picture;
+}
+
+std::int64_t CachedImageBytes()
+{
+    auto* cache = dynamic_cast<Graphics::CGraphicResourcesManagerBase*>(
+        &GUI::CResourcesManager::GetInstance().GetGraphicResourcesManager());
+    return cache != nullptr ? cache->GetImageBytes() : -1;
+}
+
+} // namespace
+
+// The skin's SVG art is painted from rasters where the pixels line up and drawn as vectors
+// elsewhere: either way the frame is the one the vectors alone give.
+TEST_F(CStrumfoldSkinPicture, AtEveryZoomAndDeviceScaleTheRastersGiveTheVectorsPicture)
+{
+    struct SCase
+    {
+        double zoom, deviceScale;
+    };
+    for (const SCase& view : {SCase{0.7, 1.0}, SCase{1.0, 1.0}, SCase{1.5, 1.0}, SCase{2.0, 1.0}, SCase{1.0, 2.0}})
+    {
+        const std::string name = ZoomName(view.zoom) + "_device" + ZoomName(view.deviceScale);
+        SCOPED_TRACE("at " + ZoomName(view.zoom) + " %, device scale " + ZoomName(view.deviceScale) + " %");
+        auto skin = std::make_unique<CStrumfoldSkinLoader>();
+        skin->m_Widget.SetDeviceScale(view.deviceScale);
+        ASSERT_TRUE(skin->Load(kDefaultSkin, view.zoom));
+        // A knob away from its first frame, so that the strip shows a frame of its middle.
+        skin->InputParam(4)->SetValue(skin->InputInfo(4).GetMaxValue());
+        const SurfacePtr vectors = DrawnWithVectorsOnly(*skin, view.deviceScale);
+        const std::int64_t bytesBefore = CachedImageBytes();
+        const SurfacePtr first = DrawnAtDeviceScale(*skin, view.deviceScale);
+        const std::int64_t bytesAfter = CachedImageBytes();
+        const SurfacePtr again = DrawnAtDeviceScale(*skin, view.deviceScale);
+        const std::string folder = TestFolder();
+        cairo_surface_write_to_png(vectors.get(), (folder + "/StrumfoldSkinVectors_" + name + ".png").c_str());
+        cairo_surface_write_to_png(again.get(), (folder + "/StrumfoldSkinRasters_" + name + ".png").c_str());
+        if (view.deviceScale != 1.0)
+            EXPECT_GT(bytesAfter, bytesBefore) << "the renditions for the device scale are cached";
+
+        const int width = cairo_image_surface_get_width(vectors.get());
+        const int height = cairo_image_surface_get_height(vectors.get());
+        for (const SurfacePtr* drawn : {&first, &again})
+        {
+            ASSERT_EQ(cairo_image_surface_get_width(drawn->get()), width);
+            ASSERT_EQ(cairo_image_surface_get_height(drawn->get()), height);
+            int largest = 0, differing = 0, worstX = 0, worstY = 0;
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                {
+                    const int difference = ChannelDifference(Pixel(drawn->get(), x, y), Pixel(vectors.get(), x, y));
+                    differing += difference > 0;
+                    if (difference > largest)
+                    {
+                        largest = difference;
+                        worstX = x;
+                        worstY = y;
+                    }
+                }
+            // Compositing a picture once or shape by shape rounds alike to within a step.
+            EXPECT_LE(largest, 1) << "at (" << worstX << ", " << worstY << ")";
+            EXPECT_LT(differing, width * height / 20) << "pixels that differ at all";
+
+        }
+    }
 }

@@ -11,8 +11,10 @@ class IConstSVGImage;
 class IGraphicResourcesManager;
 class ISharedBitmap;
 
-// A parsed SVG document drawn as vectors at its size x scale. Hit tests and transparency
-// look at a raster made once at that size.
+// A parsed SVG document drawn at its size x scale. Where the device pixels line up with
+// the picture's (a plain scale and a whole-pixel offset), it is painted from a raster the
+// caches make once per (path, scale); any other transform draws the vectors. Hit tests and
+// transparency look at a raster made once at that size.
 class CSharedSVGResource : public ISharedImageResource
 {
 public:
@@ -35,8 +37,13 @@ public:
     void SetScaledDrawingHint(bool scaled) override;
     const void* GetNativeHandle() const override;
 
+    // True draws the vectors under every transform: the pictures the rasters must match.
+    static void SetDrawsVectorsOnly(bool vectorsOnly);
+
 private:
     void MakeRaster() const;
+    bool DrawFromRaster(IDrawSurface& surface);
+    bool InkFitsThePicture();
 
     CDocument* m_Document;
     IGraphicResourcesManager* m_Manager;
@@ -46,6 +53,11 @@ private:
     mutable bool m_HasTransparency = true;
     mutable bool m_RasterMade = false;
     mutable ISharedBitmap* m_Raster = nullptr;
+    // The rendition last painted and the device scale it was made for.
+    ISharedBitmap* m_Screen = nullptr;
+    double m_ScreenScale = 0.0;
+    // Whether every stroke and fill stays inside the picture: -1 until looked at.
+    int m_InkFits = -1;
 };
 
 } // namespace Corvel::Graphics

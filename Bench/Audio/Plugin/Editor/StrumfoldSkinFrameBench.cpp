@@ -1,0 +1,306 @@
+// A frame of the product's factory skin in a bare skin widget, at 100 % and 200 %, against
+// plain cairo painting the same pictures as rasters (each picture widget's own drawing made
+// once into a raster of its box) with the same texts laid out by Pango each time. Goal: at
+// most 1.5x ("x_cairo_pango"). And one knob's redraw after its parameter changed (the tree
+// drawn under the knob's box) against plain cairo painting that knob's frame from a raster
+// of its strip. Goal: at most 2x ("x_cairo").
+
+#include "AppEngine/ISkinModel.h"
+#include "AppEngine/ISkinModelExposure.h"
+#include "AppEngine/SkinUI/CGUISkinWidget.h"
+#include "Bench/Support/PairedTimes.h"
+#include "DataModel/CAction.h"
+#include "DataModel/CCaptureParam.h"
+#include "DataModel/CCaptureString.h"
+#include "DataModel/GUIWidgets/CGUIParamTextWidget.h"
+#include "DataModel/GUIWidgets/CGUIStringViewer.h"
+#include "GUI/CTextLightWidget.h"
+#include "Graphics/CairoDrawSurface.h"
+#include "Graphics/DrawingHelpers.h"
+#include "Graphics/I2DGraphics.h"
+#include "PluginsFilters/CStrumfold.h"
+#include "Tests/PluginsFilters/Resources/StrumfoldSkinControls.h"
+
+#include <benchmark/benchmark.h>
+#include <cairo.h>
+#include <pango/pangocairo.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace Corvel;
+
+namespace
+{
+
+const std::string kStrumfoldFactorySkin = std::string(CORVEL_STRUMFOLD_RESOURCES) + "/Skins/default.xml";
+
+// The factory skin loaded as the editor loads it: a plain parameter per input it names,
+// made from the product filter's descriptors, and stand-ins for the editor's objects.
+struct CFactorySkinScene
+{
+    bool Load(double zoom)
+    {
+        AppEngine::ISkinModelExposure* required = widget.PreParse(kStrumfoldFactorySkin.c_str());
+        if (required == nullptr)
+            return false;
+        AppEngine::ISkinModel& model = widget.GetSkinData().GetSkinModel();
+        const auto& infos = filter.GetInputParamsInfo();
+        params.assign(PluginsFilters::CStrumfold::kParamCount + 1, nullptr);
+        for (std::int32_t n = 1; n <= PluginsFilters::CStrumfold::kParamCount; ++n)
+        {
+            const std::string id = "dsp.input" + std::to_string(n);
+            if (!required->IsRequired(id.c_str()))
+                continue;
+            auto* param = new DataModel::Objects::CCaptureParam;
+            param->GetInfo().CopyFrom(infos.GetAt(n - 1));
+            param->SetValue(infos.GetAt(n - 1).GetDefaultValue());
+            params[n] = param;
+            model.AddParam(id.c_str(), param, required, 1);
+        }
+        for (const char* action : {"OpenMenu", "PreviousPreset", "NextPreset", "OpenPresetsMenu"})
+            model.AddAction(action, new DataModel::Objects::CAction(nullptr), required, 1);
+        for (std::int32_t n = 1; n <= PluginsFilters::CStrumfold::kParamCount; ++n)
+        {
+            const std::string id = "Show_dsp.input" + std::to_string(n) + "_ControlSetup";
+            if (required->IsRequired(id.c_str()))
+                model.AddAction(id.c_str(), new DataModel::Objects::CAction(nullptr), required, 1);
+        }
+        auto* name = new DataModel::Objects::CCaptureString;
+        name->SetValue("current_preset.name");
+        model.AddConstString("current_preset.name", name, required, 1);
+        if (!widget.LoadSkinFile(kStrumfoldFactorySkin.c_str(), zoom))
+            return false;
+        const Core::C2DSize size = widget.GetRootLightWidget()->GetSize();
+        window = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size.width, size.height);
+        return cairo_surface_status(window) == CAIRO_STATUS_SUCCESS;
+    }
+    ~CFactorySkinScene()
+    {
+        if (window != nullptr)
+            cairo_surface_destroy(window);
+    }
+
+    // The tree drawn into the window, under a clip when given one.
+    void Draw(const Core::C2DRectangle* area = nullptr)
+    {
+        cairo_t* cr = cairo_create(window);
+        {
+            Graphics::CairoDrawSurface surface(cr);
+            if (area != nullptr)
+                Graphics::ClipToRectangle(surface, *area);
+            widget.GetRootLightWidget()->GetRecursiveGraphics()->Draw(surface);
+        }
+        cairo_destroy(cr);
+        cairo_surface_flush(window);
+    }
+
+    PluginsFilters::CStrumfold filter;
+    AppEngine::CGUISkinWidget widget;
+    std::vector<DataModel::Objects::CCaptureParam*> params;
+    cairo_surface_t* window = nullptr;
+};
+
+Core::C2DRectangle BoxInRoot(GUI::ILightWidget& root, GUI::ILightWidget& widget)
+{
+    Core::C2DPoint at = widget.GetPosition();
+    for (GUI::ILightWidget* parent = widget.GetLightParent(); parent != nullptr && parent != &root;
+         parent = parent->GetLightParent())
+        at = at + parent->GetPosition();
+    return Core::C2DRectangle(at, widget.GetSize());
+}
+
+bool IsBlank(cairo_surface_t* image)
+{
+    cairo_surface_flush(image);
+    const unsigned char* data = cairo_image_surface_get_data(image);
+    const int stride = cairo_image_surface_get_stride(image);
+    for (int y = 0; y < cairo_image_surface_get_height(image); ++y)
+        for (int x = 0; x < cairo_image_surface_get_width(image); ++x)
+            if (reinterpret_cast<const std::uint32_t*>(data + y * stride)[x] != 0)
+                return false;
+    return true;
+}
+
+// What a good engineer would paint by hand: each picture's raster at its box, then each
+// text laid out by Pango in its box.
+struct CPlainFrame
+{
+    struct SPicture
+    {
+        cairo_surface_t* raster;
+        Core::C2DRectangle box;
+    };
+    struct SText
+    {
+        std::string text;
+        Core::C2DRectangle box;
+    };
+
+    CPlainFrame(CFactorySkinScene& scene, double zoom)
+    {
+        GUI::ILightWidget& root = *scene.widget.GetRootLightWidget();
+        Test::ForEachLightWidget(root, [&](GUI::ILightWidget& widget) {
+            const Core::C2DRectangle box = BoxInRoot(root, widget);
+            if (box.width <= 0 || box.height <= 0)
+                return;
+            using namespace DataModel::GUIWidgets;
+            const char* text = nullptr;
+            if (auto* label = dynamic_cast<GUI::LightWidgets::CTextLightWidget*>(&widget))
+                text = label->text.GetValue();
+            else if (auto* viewer = dynamic_cast<CGUIStringViewer*>(&widget))
+                text = viewer->GetViewer().GetValue();
+            else if (auto* value = dynamic_cast<CGUIParamTextWidget*>(&widget))
+                text = value->GetViewer().GetValue();
+            if (text != nullptr)
+            {
+                texts.push_back({text, box});
+                return;
+            }
+            Graphics::I2DGraphics* graphics = widget.GetGraphics();
+            if (graphics == nullptr)
+                return;
+            cairo_surface_t* raster = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, box.width, box.height);
+            cairo_t* cr = cairo_create(raster);
+            {
+                Graphics::CairoDrawSurface surface(cr);
+                graphics->Draw(surface);
+            }
+            cairo_destroy(cr);
+            if (IsBlank(raster))
+                cairo_surface_destroy(raster);
+            else
+                pictures.push_back({raster, box});
+        });
+        font = pango_font_description_from_string("DejaVu Sans");
+        pango_font_description_set_absolute_size(font, 11.0 * zoom * PANGO_SCALE);
+    }
+    ~CPlainFrame()
+    {
+        for (const SPicture& picture : pictures)
+            cairo_surface_destroy(picture.raster);
+        pango_font_description_free(font);
+    }
+
+    void Paint(cairo_surface_t* window)
+    {
+        cairo_t* cr = cairo_create(window);
+        for (const SPicture& picture : pictures)
+        {
+            cairo_set_source_surface(cr, picture.raster, picture.box.x, picture.box.y);
+            cairo_paint(cr);
+        }
+        cairo_set_source_rgb(cr, 0.85, 0.78, 0.66);
+        for (const SText& text : texts)
+        {
+            PangoLayout* layout = pango_cairo_create_layout(cr);
+            pango_layout_set_font_description(layout, font);
+            pango_layout_set_text(layout, text.text.c_str(), -1);
+            pango_layout_set_width(layout, text.box.width * PANGO_SCALE);
+            pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER);
+            cairo_move_to(cr, text.box.x, text.box.y);
+            pango_cairo_show_layout(cr, layout);
+            g_object_unref(layout);
+        }
+        cairo_destroy(cr);
+        cairo_surface_flush(window);
+    }
+
+    std::vector<SPicture> pictures;
+    std::vector<SText> texts;
+    PangoFontDescription* font = nullptr;
+};
+
+void BM_FactorySkinFrameAgainstPlainCairoAndPango(benchmark::State& state)
+{
+    const double zoom = static_cast<double>(state.range(0)) / 100.0;
+    CFactorySkinScene scene;
+    if (!scene.Load(zoom))
+    {
+        state.SkipWithError("the factory skin did not load");
+        return;
+    }
+    scene.Draw();
+    CPlainFrame plain(scene, zoom);
+    state.counters["pictures"] = static_cast<double>(plain.pictures.size());
+    state.counters["texts"] = static_cast<double>(plain.texts.size());
+    Bench::CPairedTimes("cairo_pango", 4).Run(state, [&] { scene.Draw(); }, [&] { plain.Paint(scene.window); });
+}
+BENCHMARK(BM_FactorySkinFrameAgainstPlainCairoAndPango)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+void BM_FactorySkinKnobRedrawAfterAChangeAgainstPlainCairo(benchmark::State& state)
+{
+    const double zoom = static_cast<double>(state.range(0)) / 100.0;
+    CFactorySkinScene scene;
+    if (!scene.Load(zoom))
+    {
+        state.SkipWithError("the factory skin did not load");
+        return;
+    }
+    scene.Draw();
+    // The first knob of the skin, and its strip as one raster for the yardstick.
+    GUI::ILightWidget& root = *scene.widget.GetRootLightWidget();
+    GUI::ILightWidget* knob = nullptr;
+    DataModel::Objects::CCaptureParam* param = nullptr;
+    Test::ForEachLightWidget(root, [&](GUI::ILightWidget& widget) {
+        const auto [control, object] = Test::ControlOf(widget);
+        if (knob == nullptr && control == Test::kKnob)
+        {
+            knob = &widget;
+            param = const_cast<DataModel::Objects::CCaptureParam*>(
+                static_cast<const DataModel::Objects::CCaptureParam*>(object));
+        }
+    });
+    if (knob == nullptr || param == nullptr)
+    {
+        state.SkipWithError("no knob");
+        return;
+    }
+    const Core::C2DRectangle box = BoxInRoot(root, *knob);
+    constexpr int kStripFrames = 41;
+    cairo_surface_t* strip = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, box.width, box.height * kStripFrames);
+    {
+        // Each frame as the knob itself shows it.
+        const double low = param->GetInfo().GetMinValue(), high = param->GetInfo().GetMaxValue();
+        for (int frame = 0; frame < kStripFrames; ++frame)
+        {
+            param->SetValue(low + (high - low) * frame / (kStripFrames - 1));
+            cairo_t* cr = cairo_create(strip);
+            cairo_translate(cr, 0, frame * box.height);
+            {
+                Graphics::CairoDrawSurface surface(cr);
+                knob->GetGraphics()->Draw(surface);
+            }
+            cairo_destroy(cr);
+        }
+    }
+    const double low = param->GetInfo().GetMinValue(), high = param->GetInfo().GetMaxValue();
+    bool up = false;
+    const auto change = [&] {
+        up = !up;
+        param->SetValue(up ? low + 0.7 * (high - low) : low + 0.2 * (high - low));
+    };
+    Bench::CPairedTimes("cairo", 32).Run(
+        state,
+        [&] {
+            change();
+            scene.Draw(&box);
+        },
+        [&] {
+            change();
+            const int frame = up ? 28 : 8;
+            cairo_t* cr = cairo_create(scene.window);
+            cairo_rectangle(cr, box.x, box.y, box.width, box.height);
+            cairo_clip(cr);
+            cairo_set_source_surface(cr, strip, box.x, box.y - frame * box.height);
+            cairo_paint(cr);
+            cairo_destroy(cr);
+            cairo_surface_flush(scene.window);
+        });
+    cairo_surface_destroy(strip);
+}
+BENCHMARK(BM_FactorySkinKnobRedrawAfterAChangeAgainstPlainCairo)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+} // namespace
