@@ -146,6 +146,36 @@ CIdleRig* StartIdleRig(benchmark::State& state)
     return &rig;
 }
 
+// A new instance's editor open in the rig's host window, taken out again when it goes.
+class COpenIdleEditor
+{
+public:
+    COpenIdleEditor(benchmark::State& state, CIdleRig& rig)
+    {
+        m_View = m_Plugin.Create(*rig.module) ? m_Plugin.Controller()->createView(VST3::kEditorViewName) : nullptr;
+        m_Open = OpenEditor(state, m_View, m_Frame, rig.window);
+    }
+    ~COpenIdleEditor()
+    {
+        if (m_View == nullptr)
+            return;
+        if (m_Open)
+            m_View->removed();
+        m_View->release();
+    }
+    COpenIdleEditor(const COpenIdleEditor&) = delete;
+    COpenIdleEditor& operator=(const COpenIdleEditor&) = delete;
+
+    bool IsOpen() const { return m_Open; }
+    CPlugFrame& Frame() { return m_Frame; }
+
+private:
+    CPluginInstance m_Plugin;
+    CPlugFrame m_Frame;
+    VST3::IPlugView* m_View = nullptr;
+    bool m_Open = false;
+};
+
 void BM_IdleEditorSecondsAgainstABareX11Loop(benchmark::State& state)
 {
     CIdleRig* started = StartIdleRig(state);
@@ -222,11 +252,10 @@ void BM_SpinningHostSecondAgainstABareHandler(benchmark::State& state)
     if (started == nullptr)
         return;
     CIdleRig& rig = *started;
-    CPluginInstance plugin;
-    VST3::IPlugView* view = plugin.Create(*rig.module) ? plugin.Controller()->createView(VST3::kEditorViewName) : nullptr;
-    CPlugFrame frame;
-    if (!OpenEditor(state, view, frame, rig.window))
+    COpenIdleEditor editor(state, rig);
+    if (!editor.IsOpen())
         return;
+    CPlugFrame& frame = editor.Frame();
     CBareX11Handler bare(rig.host);
     CPlugFrame bareFrame;
     bareFrame.spinsOnWritability = true;
@@ -241,8 +270,6 @@ void BM_SpinningHostSecondAgainstABareHandler(benchmark::State& state)
     }
     frame.spinsOnWritability = false;
     bareFrame.unregisterEventHandler(&bare);
-    view->removed();
-    view->release();
 }
 BENCHMARK(BM_SpinningHostSecondAgainstABareHandler)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
@@ -253,11 +280,10 @@ void BM_CallsWithNothingPending(benchmark::State& state)
     if (started == nullptr)
         return;
     CIdleRig& rig = *started;
-    CPluginInstance plugin;
-    VST3::IPlugView* view = plugin.Create(*rig.module) ? plugin.Controller()->createView(VST3::kEditorViewName) : nullptr;
-    CPlugFrame frame;
-    if (!OpenEditor(state, view, frame, rig.window))
+    COpenIdleEditor editor(state, rig);
+    if (!editor.IsOpen())
         return;
+    CPlugFrame& frame = editor.Frame();
     int fd = -1;
     VST3::Linux::IEventHandler* handler = frame.GetHandler(0, &fd);
     VST3::Linux::ITimerHandler* timer = frame.GetTimer(0);
@@ -283,8 +309,6 @@ void BM_CallsWithNothingPending(benchmark::State& state)
     state.counters["us_per_call"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * kBatch * 1e-6,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    view->removed();
-    view->release();
 }
 BENCHMARK(BM_CallsWithNothingPending)->ArgName("event0_timer1_bare2")->Arg(0)->Arg(1)->Arg(2)->UseRealTime();
 

@@ -101,7 +101,10 @@ bool LocateKnobOnScreen(CEditorRig& rig, Display* input, SKnobOnScreen& where)
                                  &where.rootY, &child) != 0;
 }
 
-void BM_KnobDragOfTwoSecondsOnTheFactorySkin(benchmark::State& state)
+// The factory skin open in the editor on a server of its own, its first knob found on the
+// screen: the body runs with the knob and an input connection for XTest.
+template <class TBody>
+void WithTheFactorySkinsKnob(benchmark::State& state, TBody body)
 {
     Test::CXvfbServer server;
     if (!Bench::StartXvfb(state, server))
@@ -118,16 +121,23 @@ void BM_KnobDragOfTwoSecondsOnTheFactorySkin(benchmark::State& state)
         CEditorRig rig(resources);
         SKnobOnScreen where;
         if (!rig.IsOpen() || !rig.Open(resources.Skin("default.xml")))
-        {
             state.SkipWithError("the editor did not open the factory skin");
-            return;
-        }
-        Test::PumpLayerUntil([] { return false; }, std::chrono::milliseconds(500));
-        if (!LocateKnobOnScreen(rig, input, where))
+        else
         {
-            state.SkipWithError("no knob on the screen");
-            return;
+            Test::PumpLayerUntil([] { return false; }, std::chrono::milliseconds(500));
+            if (!LocateKnobOnScreen(rig, input, where))
+                state.SkipWithError("no knob on the screen");
+            else
+                body(input, where);
         }
+    }
+    XCloseDisplay(input);
+    Platform::CX11Display::Close();
+}
+
+void BM_KnobDragOfTwoSecondsOnTheFactorySkin(benchmark::State& state)
+{
+    WithTheFactorySkinsKnob(state, [&](Display* input, SKnobOnScreen& where) {
         double frames = 0, seconds = 0, cpu = 0, batches = 0, passes = 0, changes = 0;
         auto* param = where.knob->GetControl().GetControlledObject();
         for (auto _ : state)
@@ -175,9 +185,7 @@ void BM_KnobDragOfTwoSecondsOnTheFactorySkin(benchmark::State& state)
         state.counters["main_thread_ms_per_frame"] = frames > 0 ? 1000.0 * cpu / frames : 0;
         state.counters["frames_per_batch"] = batches > 0 ? frames / batches : 0;
         state.counters["drags_that_moved_the_knob"] = changes / passes;
-    }
-    XCloseDisplay(input);
-    Platform::CX11Display::Close();
+    });
 }
 BENCHMARK(BM_KnobDragOfTwoSecondsOnTheFactorySkin)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -185,31 +193,7 @@ BENCHMARK(BM_KnobDragOfTwoSecondsOnTheFactorySkin)->Unit(benchmark::kMillisecond
 // against copying the same rectangle from the backing to the X window.
 void BM_KnobRedrawAgainstAPlainCopy(benchmark::State& state)
 {
-    Test::CXvfbServer server;
-    if (!Bench::StartXvfb(state, server))
-        return;
-    GUI::EnsureActivationPolicy();
-    Display* input = XOpenDisplay(server.GetDisplayName().c_str());
-    if (input == nullptr)
-    {
-        state.SkipWithError("no input connection");
-        return;
-    }
-    {
-        const CResources resources;
-        CEditorRig rig(resources);
-        SKnobOnScreen where;
-        if (!rig.IsOpen() || !rig.Open(resources.Skin("default.xml")))
-        {
-            state.SkipWithError("the editor did not open the factory skin");
-            return;
-        }
-        Test::PumpLayerUntil([] { return false; }, std::chrono::milliseconds(500));
-        if (!LocateKnobOnScreen(rig, input, where))
-        {
-            state.SkipWithError("no knob on the screen");
-            return;
-        }
+    WithTheFactorySkinsKnob(state, [&](Display*, SKnobOnScreen& where) {
         const Core::C2DPoint position = where.knob->GetAbsolutePosition();
         const Core::C2DSize size = where.knob->GetSize();
         // The yardstick: the copy a plain cairo-xlib program makes of the same pixels.
@@ -248,9 +232,7 @@ void BM_KnobRedrawAgainstAPlainCopy(benchmark::State& state)
             state.SkipWithError("a redraw of the knob drew nothing");
         cairo_surface_finish(screen);
         cairo_surface_destroy(screen);
-    }
-    XCloseDisplay(input);
-    Platform::CX11Display::Close();
+    });
 }
 BENCHMARK(BM_KnobRedrawAgainstAPlainCopy)->Unit(benchmark::kMicrosecond)->Iterations(400);
 

@@ -9,10 +9,10 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
-#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -20,7 +20,6 @@
 #include <set>
 #include <string>
 #include <thread>
-#include <atomic>
 #include <utility>
 #include <vector>
 
@@ -105,6 +104,18 @@ bool IsNear(long pixel, long expected, int tolerance)
     return true;
 }
 
+// The skin's four inner corners, whose colours its background gradient gives.
+constexpr std::pair<int, int> kSkinCorners[] = {
+    {3, 3}, {kSkinWidth - 4, 3}, {3, kSkinHeight - 4}, {kSkinWidth - 4, kSkinHeight - 4}};
+
+bool ShowsTheSkin(Display* display, Window window)
+{
+    for (const auto& [x, y] : kSkinCorners)
+        if (!IsNear(ProbeWindowPixel(display, window, x, y), BackgroundAt(y), 8))
+            return false;
+    return true;
+}
+
 void* AsParent(Window window)
 {
     return reinterpret_cast<void*>(static_cast<std::uintptr_t>(window));
@@ -177,17 +188,10 @@ TEST_F(ProductEditorX11, TheEditorShowsInTheHostWindowTakesADragAndAsksForItsZoo
     EXPECT_EQ(frame.GetHandlerCount(), 2u);
     EXPECT_EQ(frame.GetTimerCount(), 1u);
     EXPECT_EQ(ChildCount(host), 1u);
-    const std::pair<int, int> corners[] = {
-        {3, 3}, {kSkinWidth - 4, 3}, {3, kSkinHeight - 4}, {kSkinWidth - 4, kSkinHeight - 4}};
-    auto showsSkin = [&] {
-        for (const auto& [x, y] : corners)
-            if (!IsNear(ProbeWindowPixel(m_Input, host, x, y), BackgroundAt(y), 8))
-                return false;
-        return true;
-    };
+    auto showsSkin = [&] { return ShowsTheSkin(m_Input, host); };
     EXPECT_TRUE(frame.RunUntil(showsSkin, kPatience));
     SaveWindowPNG(m_Input, host, ::testing::TempDir() + "vst3-editor.png");
-    for (const auto& [x, y] : corners)
+    for (const auto& [x, y] : kSkinCorners)
         EXPECT_TRUE(IsNear(ProbeWindowPixel(m_Input, host, x, y), BackgroundAt(y), 8))
             << x << "," << y << ": " << std::hex << ProbeWindowPixel(m_Input, host, x, y);
 
@@ -461,14 +465,7 @@ TEST_F(ProductEditorX11, TheEditorShowsInAHostWindowSizedAndMappedAfterAttaching
     XMapWindow(m_Input, socket);
     XMapRaised(m_Input, m_Host);
     XSync(m_Input, False);
-    const std::pair<int, int> corners[] = {
-        {3, 3}, {kSkinWidth - 4, 3}, {3, kSkinHeight - 4}, {kSkinWidth - 4, kSkinHeight - 4}};
-    auto showsSkin = [&] {
-        for (const auto& [x, y] : corners)
-            if (!IsNear(ProbeWindowPixel(m_Input, socket, x, y), BackgroundAt(y), 8))
-                return false;
-        return true;
-    };
+    auto showsSkin = [&] { return ShowsTheSkin(m_Input, socket); };
     EXPECT_TRUE(frame.RunUntil(showsSkin, kPatience));
     SaveWindowPNG(m_Input, socket, ::testing::TempDir() + "vst3-editor-late-map.png");
     EXPECT_EQ(view->removed(), VST3::kResultOk);
@@ -495,14 +492,7 @@ TEST_F(ProductEditorX11, TheTimerSlowsWhenIdleAndWhileTheHostHidesItsWindowAndTh
     XMapRaised(m_Input, m_Host);
     XSync(m_Input, False);
     ASSERT_EQ(view->attached(AsParent(socket), kEmbedType), VST3::kResultOk);
-    const std::pair<int, int> corners[] = {
-        {3, 3}, {kSkinWidth - 4, 3}, {3, kSkinHeight - 4}, {kSkinWidth - 4, kSkinHeight - 4}};
-    auto showsSkin = [&] {
-        for (const auto& [x, y] : corners)
-            if (!IsNear(ProbeWindowPixel(m_Input, socket, x, y), BackgroundAt(y), 8))
-                return false;
-        return true;
-    };
+    auto showsSkin = [&] { return ShowsTheSkin(m_Input, socket); };
     ASSERT_TRUE(frame.RunUntil(showsSkin, kPatience));
     EXPECT_EQ(frame.GetTimerCount(), 1u);
 
