@@ -127,6 +127,9 @@ void CSharedSVGResource::Draw(IDrawSurface& surface)
 
 void CSharedSVGResource::ForgetScreen()
 {
+    if (m_ScreenPattern != nullptr)
+        cairo_pattern_destroy(m_ScreenPattern);
+    m_ScreenPattern = nullptr;
     if (m_ScreenPixels != nullptr)
         cairo_surface_destroy(m_ScreenPixels);
     m_ScreenPixels = nullptr;
@@ -201,7 +204,12 @@ bool CSharedSVGResource::DrawFromRaster(IDrawSurface& surface)
         {
             // Made once with the rendition: the rendition's pixels stay where they are.
             m_ScreenPixels = CreateCairoSurfaceForBitmap(*m_Screen, target);
-            if (m_ScreenPixels == nullptr)
+            if (m_ScreenPixels != nullptr)
+            {
+                m_ScreenPattern = cairo_pattern_create_for_surface(m_ScreenPixels);
+                cairo_pattern_set_filter(m_ScreenPattern, CAIRO_FILTER_NEAREST);
+            }
+            if (m_ScreenPixels == nullptr || cairo_pattern_status(m_ScreenPattern) != CAIRO_STATUS_SUCCESS)
                 ForgetScreen();
         }
     }
@@ -228,8 +236,7 @@ bool CSharedSVGResource::DrawFromRaster(IDrawSurface& surface)
     y2 = std::min(y2, height);
     if (x2 > x1 && y2 > y1)
     {
-        cairo_set_source_surface(cr, m_ScreenPixels, 0, 0);
-        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+        cairo_set_source(cr, m_ScreenPattern);
         cairo_new_path(cr);
         cairo_rectangle(cr, x1, y1, x2 - x1, y2 - y1);
         cairo_fill(cr);

@@ -57,9 +57,11 @@ private:
     mutable bool m_HasTransparency = true;
     mutable bool m_RasterMade = false;
     mutable ISharedBitmap* m_Raster = nullptr;
-    // The rendition last painted, its cairo surface and the device scale it was made for.
+    // The rendition last painted, its cairo surface and pattern, and the device scale it was
+    // made for.
     ISharedBitmap* m_Screen = nullptr;
     cairo_surface_t* m_ScreenPixels = nullptr;
+    cairo_pattern_t* m_ScreenPattern = nullptr;
     double m_ScreenScale = 0.0;
     // Whether every stroke and fill stays inside the picture: -1 until looked at.
     int m_InkFits = -1;
