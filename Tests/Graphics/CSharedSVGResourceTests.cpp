@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 using Corvel::Core::C2DPoint;
@@ -138,4 +140,60 @@ TEST(CSharedSVGResource, DocumentsThatCannotBeReadAreAskedAgainAndHeldOnesOutliv
     CairoDrawSurface surface(canvas.cairo);
     later->Draw(surface);
     EXPECT_EQ(canvas.Pixel(2, 2), 0xFFFF0000u) << "the resource keeps its document";
+}
+
+TEST(CSharedSVGResource, InkOutsideThePictureShowsWhereTheClipLetsItAndAClipInsideGivesTheVectorsPixels)
+{
+    // 20 x 10: a green band that runs 4 units past both sides, over the half-red picture.
+    const std::string path = GraphicsTestFolder() + "/svg-spilling.svg";
+    const std::string text = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"20\" height=\"10\">"
+                             "<rect x=\"0\" y=\"0\" width=\"10\" height=\"10\" fill=\"#ff0000\"/>"
+                             "<rect x=\"-4\" y=\"3\" width=\"28\" height=\"4\" fill=\"#00ff00\"/></svg>";
+    WriteFileBytes(path, std::vector<unsigned char>(text.begin(), text.end()));
+    struct SCase
+    {
+        const char* name;
+        double scale;
+        bool clipped;
+        double clipX, clipY, clipW, clipH; // in the picture's units
+    };
+    for (const SCase& view : {SCase{"no clip", 1.0, false, 0, 0, 0, 0},
+                              SCase{"no clip, doubled", 2.0, false, 0, 0, 0, 0},
+                              SCase{"the picture's rectangle", 1.0, true, 0, 0, 20, 10},
+                              SCase{"inside, fractional", 2.0, true, 2.25, 1.5, 12.5, 7},
+                              SCase{"past the left edge", 1.0, true, -3, 0, 10, 10}})
+    {
+        SCOPED_TRACE(view.name);
+        CountingSVGManager manager;
+        Resource resource(manager.CreateImageResource(path.c_str(), 1.0));
+        ASSERT_TRUE(resource);
+        const auto drawn = [&](bool vectorsOnly, CairoCanvas& canvas) {
+            CSharedSVGResource::SetDrawsVectorsOnly(vectorsOnly);
+            CairoDrawSurface surface(canvas.cairo);
+            cairo_translate(canvas.cairo, 5, 0);
+            if (view.clipped)
+            {
+                cairo_rectangle(canvas.cairo, view.clipX, view.clipY, view.clipW, view.clipH);
+                cairo_clip(canvas.cairo);
+            }
+            resource->Draw(surface);
+            CSharedSVGResource::SetDrawsVectorsOnly(false);
+        };
+        CairoCanvas vectors(30, 10, view.scale), painted(30, 10, view.scale);
+        drawn(true, vectors);
+        drawn(false, painted);
+        int largest = 0;
+        for (int y = 0; y < static_cast<int>(10 * view.scale); ++y)
+            for (int x = 0; x < static_cast<int>(30 * view.scale); ++x)
+                for (int shift = 0; shift < 32; shift += 8)
+                    largest = std::max(largest, std::abs(static_cast<int>((painted.Pixel(x, y) >> shift) & 0xFF) -
+                                                         static_cast<int>((vectors.Pixel(x, y) >> shift) & 0xFF)));
+        // A clip edge through a pixel shades each shape under it, not the flattened picture:
+        // the band over the red there shows some red.
+        EXPECT_EQ(largest, 0);
+        const bool inkShowsOutside = !view.clipped || view.clipX < 0;
+        EXPECT_EQ(painted.Pixel(static_cast<int>(3 * view.scale), static_cast<int>(5 * view.scale)),
+                  inkShowsOutside ? 0xFF00FF00u : 0xFFFFFFFFu)
+            << "left of the picture, on the band";
+    }
 }

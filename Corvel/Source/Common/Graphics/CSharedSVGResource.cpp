@@ -67,6 +67,29 @@ bool HasInkOutside(cairo_surface_t* recording, double width, double height)
     return outside;
 }
 
+// The clip's bounds in user units when it is made of whole-pixel rectangles there. A clip
+// edge through a pixel shades each of the vectors' shapes under it, not the picture they
+// make, so only such a clip shows the raster's pixels as the vectors'.
+bool ClipIsWholePixels(cairo_t* cr, double& x1, double& y1, double& x2, double& y2)
+{
+    cairo_rectangle_list_t* list = cairo_copy_clip_rectangle_list(cr);
+    bool whole = list->status == CAIRO_STATUS_SUCCESS;
+    x1 = y1 = x2 = y2 = 0;
+    for (int i = 0; whole && i < list->num_rectangles; ++i)
+    {
+        const cairo_rectangle_t& r = list->rectangles[i];
+        whole = IsWholePixel(r.x) && IsWholePixel(r.y) && IsWholePixel(r.x + r.width) && IsWholePixel(r.y + r.height);
+        const double left = std::round(r.x), top = std::round(r.y);
+        const double right = std::round(r.x + r.width), bottom = std::round(r.y + r.height);
+        x1 = i == 0 ? left : std::min(x1, left);
+        y1 = i == 0 ? top : std::min(y1, top);
+        x2 = i == 0 ? right : std::max(x2, right);
+        y2 = i == 0 ? bottom : std::max(y2, bottom);
+    }
+    cairo_rectangle_list_destroy(list);
+    return whole;
+}
+
 } // namespace
 
 void CSharedSVGResource::SetDrawsVectorsOnly(bool vectorsOnly)
@@ -84,7 +107,7 @@ CSharedSVGResource::CSharedSVGResource(CDocument* document, IGraphicResourcesMan
 
 CSharedSVGResource::~CSharedSVGResource()
 {
-    delete m_Screen;
+    ForgetScreen();
     delete m_Raster;
     m_Document->Release();
 }
@@ -100,6 +123,18 @@ void CSharedSVGResource::Draw(IDrawSurface& surface)
         surface.GetTransform().Scale(m_Size.width / image.GetWidth(), m_Size.height / image.GetHeight());
     image.Draw(surface);
     surface.RestoreState();
+}
+
+void CSharedSVGResource::ForgetScreen()
+{
+    if (m_ScreenPattern != nullptr)
+        cairo_pattern_destroy(m_ScreenPattern);
+    m_ScreenPattern = nullptr;
+    if (m_ScreenPixels != nullptr)
+        cairo_surface_destroy(m_ScreenPixels);
+    m_ScreenPixels = nullptr;
+    delete m_Screen;
+    m_Screen = nullptr;
 }
 
 bool CSharedSVGResource::InkFitsThePicture()
@@ -155,50 +190,58 @@ bool CSharedSVGResource::DrawFromRaster(IDrawSurface& surface)
 
     if (m_ScreenScale != scale)
     {
-        delete m_Screen;
-        m_Screen = nullptr;
+        ForgetScreen();
         m_ScreenScale = scale;
-        // The caches' rendition of (path, scale x device scale) is the vectors' picture only
-        // when its pixels are the picture's size at this device scale.
-        if (InkFitsThePicture())
-            m_Screen = GetBitmap(scale);
+        // The caches' rendition of (path, scale x device scale) is the vectors' picture inside
+        // the picture's rectangle when its pixels are the picture's size at this device scale.
+        m_Screen = GetBitmap(scale);
         const Core::C2DSize wanted(static_cast<std::int32_t>(std::round(width)),
                                    static_cast<std::int32_t>(std::round(height)));
         if (m_Screen != nullptr &&
             (m_Screen->GetSize() != wanted || m_Screen->GetBitsPerPixel() != 32 || m_Screen->GetPixels() == nullptr))
+            ForgetScreen();
+        if (m_Screen != nullptr)
         {
-            delete m_Screen;
-            m_Screen = nullptr;
+            // Made once with the rendition: the rendition's pixels stay where they are.
+            m_ScreenPixels = CreateCairoSurfaceForBitmap(*m_Screen, target);
+            if (m_ScreenPixels != nullptr)
+            {
+                m_ScreenPattern = cairo_pattern_create_for_surface(m_ScreenPixels);
+                cairo_pattern_set_filter(m_ScreenPattern, CAIRO_FILTER_NEAREST);
+            }
+            if (m_ScreenPixels == nullptr || cairo_pattern_status(m_ScreenPattern) != CAIRO_STATUS_SUCCESS)
+                ForgetScreen();
         }
     }
     if (m_Screen == nullptr)
-        return false;
-    cairo_surface_t* pixels = CreateCairoSurfaceForBitmap(*m_Screen, target);
-    if (pixels == nullptr)
         return false;
     cairo_save(cr);
     cairo_matrix_t onPixels;
     cairo_matrix_init(&onPixels, 1.0 / deviceX, 0, 0, 1.0 / deviceY, (std::round(left) - offsetX) / deviceX,
                       (std::round(top) - offsetY) / deviceY);
     cairo_set_matrix(cr, &onPixels);
-    cairo_set_source_surface(cr, pixels, 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
-    // Only the pixels the clip lets through: one frame of a strip, not the strip. Whole
-    // pixels, so that the clip's own edges shade them as they shade the vectors.
+    // Only the pixels the clip lets through: one frame of a strip, not the strip.
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
-    x1 = std::max(std::floor(x1), 0.0);
-    y1 = std::max(std::floor(y1), 0.0);
-    x2 = std::min(std::ceil(x2), width);
-    y2 = std::min(std::ceil(y2), height);
-    cairo_new_path(cr);
+    if (!ClipIsWholePixels(cr, x1, y1, x2, y2) ||
+        // Ink that leaves the picture's rectangle is not in the raster; a clip inside the
+        // rectangle hides it from the vectors too.
+        ((x1 < 0 || y1 < 0 || x2 > width || y2 > height) && !InkFitsThePicture()))
+    {
+        cairo_restore(cr);
+        return false;
+    }
+    x1 = std::max(x1, 0.0);
+    y1 = std::max(y1, 0.0);
+    x2 = std::min(x2, width);
+    y2 = std::min(y2, height);
     if (x2 > x1 && y2 > y1)
     {
+        cairo_set_source(cr, m_ScreenPattern);
+        cairo_new_path(cr);
         cairo_rectangle(cr, x1, y1, x2 - x1, y2 - y1);
         cairo_fill(cr);
     }
     cairo_restore(cr);
-    cairo_surface_destroy(pixels);
     return true;
 }
 

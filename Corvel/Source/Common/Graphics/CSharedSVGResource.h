@@ -4,6 +4,8 @@
 #include "Core/IRefCountItem.h"
 #include "Graphics/ISharedImageResource.h"
 
+#include <cairo.h>
+
 namespace Corvel::Graphics
 {
 
@@ -13,8 +15,9 @@ class ISharedBitmap;
 
 // A parsed SVG document drawn at its size x scale. Where the device pixels line up with
 // the picture's (a plain scale and a whole-pixel offset), it is painted from a raster the
-// caches make once per (path, scale); any other transform draws the vectors. Hit tests and
-// transparency look at a raster made once at that size.
+// caches make once per (path, scale), when the picture's ink stays inside its rectangle or
+// the clip does; anything else draws the vectors. Hit tests and transparency look at a
+// raster made once at that size.
 class CSharedSVGResource : public ISharedImageResource
 {
 public:
@@ -44,6 +47,7 @@ private:
     void MakeRaster() const;
     bool DrawFromRaster(IDrawSurface& surface);
     bool InkFitsThePicture();
+    void ForgetScreen();
 
     CDocument* m_Document;
     IGraphicResourcesManager* m_Manager;
@@ -53,8 +57,11 @@ private:
     mutable bool m_HasTransparency = true;
     mutable bool m_RasterMade = false;
     mutable ISharedBitmap* m_Raster = nullptr;
-    // The rendition last painted and the device scale it was made for.
+    // The rendition last painted, its cairo surface and pattern, and the device scale it was
+    // made for.
     ISharedBitmap* m_Screen = nullptr;
+    cairo_surface_t* m_ScreenPixels = nullptr;
+    cairo_pattern_t* m_ScreenPattern = nullptr;
     double m_ScreenScale = 0.0;
     // Whether every stroke and fill stays inside the picture: -1 until looked at.
     int m_InkFits = -1;
