@@ -2,8 +2,10 @@
 // plain cairo painting the same pictures as rasters (each picture widget's own drawing made
 // once into a raster of its box) with the same texts laid out by Pango each time. Goal: at
 // most 1.5x ("x_cairo_pango"). And one knob's redraw after its parameter changed (the tree
-// drawn under the knob's box) against plain cairo painting that knob's frame from a raster
-// of its strip. Goal: at most 2x ("x_cairo").
+// drawn under the knob's box) against plain cairo painting, under the knob's box, the
+// rasters of the pictures the box meets (the knob is transparent: what lies under it is drawn
+// again) and then the knob's frame from a raster of its strip. Goal: at most 2x
+// ("x_cairo_layers"); "x_cairo_frame" is against the knob's frame alone.
 
 #include "AppEngine/ISkinModel.h"
 #include "AppEngine/ISkinModelExposure.h"
@@ -276,29 +278,49 @@ void BM_FactorySkinKnobRedrawAfterAChangeAgainstPlainCairo(benchmark::State& sta
             cairo_destroy(cr);
         }
     }
+    // The other pictures the knob's box meets, back to front, as rasters of their boxes.
+    CPlainFrame plain(scene, zoom);
+    std::vector<const CPlainFrame::SPicture*> under;
+    for (const CPlainFrame::SPicture& picture : plain.pictures)
+    {
+        const Core::C2DRectangle& at = picture.box;
+        const bool meets = at.x < box.x + box.width && box.x < at.x + at.width && at.y < box.y + box.height &&
+                           box.y < at.y + at.height;
+        if (meets && !(at.x == box.x && at.y == box.y && at.width == box.width && at.height == box.height))
+            under.push_back(&picture);
+    }
+    state.counters["pictures_under"] = static_cast<double>(under.size());
     const double low = param->GetInfo().GetMinValue(), high = param->GetInfo().GetMaxValue();
     bool up = false;
     const auto change = [&] {
         up = !up;
         param->SetValue(up ? low + 0.7 * (high - low) : low + 0.2 * (high - low));
     };
-    Bench::CPairedTimes("cairo", 32).Run(
-        state,
-        [&] {
-            change();
-            scene.Draw(&box);
-        },
-        [&] {
-            change();
-            const int frame = up ? 28 : 8;
-            cairo_t* cr = cairo_create(scene.window);
-            cairo_rectangle(cr, box.x, box.y, box.width, box.height);
-            cairo_clip(cr);
-            cairo_set_source_surface(cr, strip, box.x, box.y - frame * box.height);
-            cairo_paint(cr);
-            cairo_destroy(cr);
-            cairo_surface_flush(scene.window);
-        });
+    const auto paintFrame = [&](bool withWhatIsUnder) {
+        change();
+        const int frame = up ? 28 : 8;
+        cairo_t* cr = cairo_create(scene.window);
+        cairo_rectangle(cr, box.x, box.y, box.width, box.height);
+        cairo_clip(cr);
+        if (withWhatIsUnder)
+            for (const CPlainFrame::SPicture* picture : under)
+            {
+                cairo_set_source_surface(cr, picture->raster, picture->box.x, picture->box.y);
+                cairo_paint(cr);
+            }
+        cairo_set_source_surface(cr, strip, box.x, box.y - frame * box.height);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(scene.window);
+    };
+    Bench::CPairedTimes(std::vector<std::string>{"cairo_layers", "cairo_frame"}, 32)
+        .Run(
+            state,
+            [&] {
+                change();
+                scene.Draw(&box);
+            },
+            [&] { paintFrame(true); }, [&] { paintFrame(false); });
     cairo_surface_destroy(strip);
 }
 BENCHMARK(BM_FactorySkinKnobRedrawAfterAChangeAgainstPlainCairo)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
