@@ -215,16 +215,24 @@ struct CPlainFrame
     PangoFontDescription* font = nullptr;
 };
 
+// The skin loaded at the zoom (the benchmark argument in per cent) and drawn once.
+bool LoadAndDraw(benchmark::State& state, CFactorySkinScene& scene, double zoom)
+{
+    if (!scene.Load(zoom))
+    {
+        state.SkipWithError("the factory skin did not load");
+        return false;
+    }
+    scene.Draw();
+    return true;
+}
+
 void BM_FactorySkinFrameAgainstPlainCairoAndPango(benchmark::State& state)
 {
     const double zoom = static_cast<double>(state.range(0)) / 100.0;
     CFactorySkinScene scene;
-    if (!scene.Load(zoom))
-    {
-        state.SkipWithError("the factory skin did not load");
+    if (!LoadAndDraw(state, scene, zoom))
         return;
-    }
-    scene.Draw();
     CPlainFrame plain(scene, zoom);
     state.counters["pictures"] = static_cast<double>(plain.pictures.size());
     state.counters["texts"] = static_cast<double>(plain.texts.size());
@@ -236,12 +244,8 @@ void BM_FactorySkinKnobRedrawAfterAChangeAgainstPlainCairo(benchmark::State& sta
 {
     const double zoom = static_cast<double>(state.range(0)) / 100.0;
     CFactorySkinScene scene;
-    if (!scene.Load(zoom))
-    {
-        state.SkipWithError("the factory skin did not load");
+    if (!LoadAndDraw(state, scene, zoom))
         return;
-    }
-    scene.Draw();
     // The first knob of the skin, and its strip as one raster for the yardstick.
     GUI::ILightWidget& root = *scene.widget.GetRootLightWidget();
     GUI::ILightWidget* knob = nullptr;
