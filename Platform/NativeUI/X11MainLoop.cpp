@@ -29,13 +29,13 @@ int CX11MainLoop::GetX11Descriptor() const
     return CX11Display::GetDescriptor();
 }
 
-bool CX11MainLoop::HasWork(unsigned mode)
+bool CX11MainLoop::HasWork(unsigned mode, bool reading)
 {
     if (Display* display = CX11Display::Get()) {
         if (NextRequest(display) != m_FlushedRequest)
             return true;
-        // Reads what the descriptor holds without flushing or blocking.
-        if (XEventsQueued(display, QueuedAfterReading) > 0)
+        // Reading takes what the descriptor holds without flushing or blocking.
+        if (XEventsQueued(display, reading ? QueuedAfterReading : QueuedAlready) > 0)
             return true;
     }
     if (m_RunLoop.MayHavePending() || m_RunLoop.GetMillisecondsToNextTimer(mode) == 0)

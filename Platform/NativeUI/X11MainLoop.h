@@ -46,8 +46,10 @@ public:
     // waiting, no timer due and no request written since the last flush it returns at once:
     // no flush, no poll, no allocation (some hosts call it on every turn of their loop).
     bool RunOnce();
-    // Whether a pass in the mode would find something to do (see RunOnce).
-    bool HasWork(unsigned mode);
+    // Whether a pass in the mode would find something to do (see RunOnce). Without reading,
+    // the connection's descriptor is not read (no system call): events the server sent but
+    // Xlib has not read yet are not seen.
+    bool HasWork(unsigned mode, bool reading = true);
     // X events, requests and ready descriptors handled so far (timers not counted): what
     // tells input and posted work from a timer's tick.
     std::uint64_t GetHandledCount() const { return m_HandledCount; }

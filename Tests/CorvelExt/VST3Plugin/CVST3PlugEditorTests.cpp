@@ -6,16 +6,26 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
+
+#include <poll.h>
+
+#include <X11/Xlib.h>
 
 #include "Audio/Plugin/ICustomPluginGUI.h"
 #include "Audio/Plugin/IPluginGUI.h"
 #include "Core/CEventProvider.h"
+#include "Platform/NativeUI/X11Display.h"
+#include "Platform/NativeUI/X11MainLoop.h"
 #include "Platform/ThreadRunLoop/ThreadRunLoop.h"
 #include "Platform/VST3/FUnknownHelpers.h"
+#include "Tests/Support/CManualClock.h"
+#include "X11/CXvfbServer.h"
 
 using CorvelExt::VST3Plugin::CVST3PlugEditor;
 using Corvel::Platform::CThreadRunLoop;
+using Corvel::Platform::CX11MainLoop;
 
 namespace
 {
@@ -81,12 +91,25 @@ public:
         resizes.push_back(*rect);
         return VST3::kResultOk;
     }
-    VST3::tresult registerEventHandler(VST3::Linux::IEventHandler*, VST3::Linux::FileDescriptor) override
+    VST3::tresult registerEventHandler(VST3::Linux::IEventHandler* handler, VST3::Linux::FileDescriptor fd) override
     {
         ++registrations;
+        handlers.emplace_back(handler, fd);
         return VST3::kResultOk;
     }
-    VST3::tresult unregisterEventHandler(VST3::Linux::IEventHandler*) override { return VST3::kResultOk; }
+    VST3::tresult unregisterEventHandler(VST3::Linux::IEventHandler* handler) override
+    {
+        std::erase_if(handlers, [handler](const auto& entry) { return entry.first == handler; });
+        return VST3::kResultOk;
+    }
+    // The handler registered for the descriptor; null without one.
+    VST3::Linux::IEventHandler* HandlerFor(int fd) const
+    {
+        for (const auto& [handler, descriptor] : handlers)
+            if (descriptor == fd)
+                return handler;
+        return nullptr;
+    }
     VST3::tresult registerTimer(VST3::Linux::ITimerHandler*, VST3::Linux::TimerInterval) override
     {
         ++registrations;
@@ -96,6 +119,7 @@ public:
 
     VST3::uint32 refs = 1;
     int registrations = 0;
+    std::vector<std::pair<VST3::Linux::IEventHandler*, int>> handlers;
     std::vector<VST3::ViewRect> resizes;
 
 private:
@@ -360,4 +384,107 @@ TEST(CVST3PlugEditor, ASizeAskedFromTheHostsThreadDuringResizesIsOneTheEditorHad
         EXPECT_TRUE(known) << answer.right << "x" << answer.bottom;
     }
     EXPECT_EQ(view->release(), 0u);
+}
+
+namespace
+{
+
+// Counts the client messages the main loop delivers for one window.
+class CClientMessageCounter : public Corvel::Platform::IX11EventHandler
+{
+public:
+    explicit CClientMessageCounter(Window window) : m_Window(window) {}
+    void HandleX11Event(XEvent& event) override
+    {
+        if (event.type == ClientMessage && event.xclient.window == m_Window)
+            ++count;
+    }
+    int count = 0;
+
+private:
+    const Window m_Window;
+};
+
+// Without a native view of its own: the view's calls on the editor's view stay out.
+class CViewlessEditor : public CFakeEditor
+{
+public:
+    void* GetNativeHandle() override { return nullptr; }
+};
+
+} // namespace
+
+// A host spinning on writability calls the connection's handler on every turn: called again
+// within a millisecond of a call that found nothing, the handler leaves the socket unread;
+// the first call after that span, and any call after one that found work, read it at once.
+TEST(CVST3PlugEditor, TheConnectionsHandlerSoonAfterAnEmptyCallLeavesTheSocketUnreadUntilTheSpanEnds)
+{
+    Corvel::Test::CXvfbServer server;
+    CORVEL_START_XVFB(server);
+    server.Export();
+    ASSERT_TRUE(Corvel::Platform::CX11Display::Open());
+    Display* display = Corvel::Platform::CX11Display::Get();
+    ASSERT_NE(display, nullptr);
+    Display* other = XOpenDisplay(server.GetDisplayName().c_str());
+    ASSERT_NE(other, nullptr);
+    const Window parent = XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 0, 400, 300, 0, 0, 0);
+    XSync(other, False);
+    // Ours, so that a client message sent to it comes to our connection.
+    const Window target = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);
+    CClientMessageCounter counter(target);
+    CX11MainLoop& loop = CX11MainLoop::GetMain();
+    loop.AddEventHandler(&counter);
+
+    Corvel::Test::CManualClock clock(1000);
+    CViewlessEditor editor;
+    CFakeFrame frame(true);
+    auto* view = new CVST3PlugEditor(&editor, nullptr, false, nullptr, &clock);
+    ASSERT_EQ(view->setFrame(&frame), VST3::kResultOk);
+    ASSERT_EQ(view->attached(reinterpret_cast<void*>(static_cast<std::uintptr_t>(parent)), "X11EmbedWindowID"),
+              VST3::kResultOk);
+    const int fd = loop.GetX11Descriptor();
+    VST3::Linux::IEventHandler* handler = frame.HandlerFor(fd);
+    ASSERT_NE(handler, nullptr);
+
+    // Everything answered and read: the next call finds nothing.
+    XSync(display, False);
+    while (loop.RunOnce())
+    {
+    }
+    ASSERT_FALSE(loop.HasWork(loop.GetCurrentMode()));
+    handler->onFDIsSet(fd);
+
+    auto sendMessage = [&] {
+        XEvent message{};
+        message.xclient.type = ClientMessage;
+        message.xclient.window = target;
+        message.xclient.format = 32;
+        XSendEvent(other, target, False, 0, &message);
+        XSync(other, False);
+        pollfd ready{fd, POLLIN, 0};
+        return poll(&ready, 1, 10000) == 1;
+    };
+    ASSERT_TRUE(sendMessage());
+    handler->onFDIsSet(fd);
+    EXPECT_EQ(counter.count, 0);
+    EXPECT_EQ(XEventsQueued(display, QueuedAlready), 0);
+    pollfd unread{fd, POLLIN, 0};
+    EXPECT_EQ(poll(&unread, 1, 0), 1);
+
+    // The span over: read and handled.
+    clock.Advance(1);
+    handler->onFDIsSet(fd);
+    EXPECT_EQ(counter.count, 1);
+
+    // After a call that found work the next one reads at once, the clock unmoved.
+    ASSERT_TRUE(sendMessage());
+    handler->onFDIsSet(fd);
+    EXPECT_EQ(counter.count, 2);
+
+    EXPECT_EQ(view->removed(), VST3::kResultOk);
+    EXPECT_EQ(view->release(), 0u);
+    loop.RemoveEventHandler(&counter);
+    XDestroyWindow(display, target);
+    XCloseDisplay(other);
+    Corvel::Platform::CX11Display::Close();
 }

@@ -20,6 +20,7 @@
 #include "Platform/NativeUI/X11MainLoop.h"
 #include "Platform/ThreadRunLoop/ThreadRunLoop.h"
 #include "Platform/VST3/FUnknownHelpers.h"
+#include "System/CMonotonicClock.h"
 #include "System/COSXThreadInvoker.h"
 
 namespace CorvelExt::VST3Plugin
@@ -90,9 +91,13 @@ void CVST3PlugEditor::CDescriptorHandler::onFDIsSet(VST3::Linux::FileDescriptor)
 {
     // A host that calls whenever a descriptor is writable calls this one on every turn:
     // nothing was posted, so the connection need not be asked (its own handler does that).
-    if (m_Wake && !CThreadRunLoop::GetMain().MayHavePending())
+    if (m_Wake)
+    {
+        if (CThreadRunLoop::GetMain().MayHavePending())
+            (void)m_Owner.Pump();
         return;
-    m_Owner.Pump();
+    }
+    m_Owner.OnConnectionReady();
 }
 
 VST3::tresult CVST3PlugEditor::CTimerHandler::queryInterface(const char* iid, void** obj)
@@ -220,14 +225,21 @@ void CVST3PlugEditor::CHostVisibility::HandleX11Event(XEvent& event)
 }
 
 CVST3PlugEditor::CVST3PlugEditor(Corvel::Audio::Plugin::ICustomPluginGUI* editor, CVST3Plug* component,
-                                 bool ownsEditor, std::shared_ptr<std::atomic<bool>> editorClaim)
+                                 bool ownsEditor, std::shared_ptr<std::atomic<bool>> editorClaim,
+                                 Corvel::System::IMonotonicClock* clock)
     : m_pEditor(editor)
     , m_pGUI(dynamic_cast<Corvel::Audio::Plugin::IPluginGUI*>(editor))
     , m_OwnsEditor(ownsEditor)
     , m_pEditorClaim(std::move(editorClaim))
     , m_pComponent(component)
+    , m_pClock(clock != nullptr ? clock : &Corvel::System::CMonotonicClock::GetInstance())
     , m_pResize(std::make_shared<CPendingResize>(CPendingResize{this}))
 {
+    std::uint32_t numerator = 1;
+    std::uint32_t denominator = 1;
+    m_pClock->GetTimebase(numerator, denominator);
+    const auto spanNs = static_cast<std::uint64_t>(std::chrono::nanoseconds(kConnectionRereadSpan).count());
+    m_RereadSpan = numerator == 0 ? spanNs : spanNs * denominator / numerator;
     if (m_pComponent != nullptr)
         m_pComponent->addRef();
     if (m_pGUI != nullptr)
@@ -397,11 +409,27 @@ void CVST3PlugEditor::DeliverResize()
         m_ReportedSize.store(editorSize);
 }
 
-void CVST3PlugEditor::Pump()
+void CVST3PlugEditor::OnConnectionReady()
+{
+    // Reading the connection is a system call: a host spinning on writability would spend
+    // its time in it. What needs no read (output, events read already, posts, timers) is
+    // still served at once; what waits on the socket within the span.
+    const std::uint64_t now = m_pClock->GetTime();
+    if (m_EmptyRead && now - m_EmptyReadAt < m_RereadSpan)
+    {
+        CX11MainLoop& loop = CX11MainLoop::GetMain();
+        if (!loop.HasWork(loop.GetCurrentMode(), false))
+            return;
+    }
+    m_EmptyRead = !Pump();
+    m_EmptyReadAt = now;
+}
+
+bool CVST3PlugEditor::Pump()
 {
     // A pass may run a modal loop of its own; the host's calls inside it wait.
     if (m_Pumping)
-        return;
+        return true;
     // A removal run by this pass may let go of the host's last reference.
     CX11MainLoop& loop = CX11MainLoop::GetMain();
     // Nothing pending: no reference taken, no clock read unless the timer may slow down.
@@ -409,7 +437,7 @@ void CVST3PlugEditor::Pump()
     {
         if (m_TimerInterval == kTimerIntervalMs && m_pRunLoop != nullptr)
             AdjustTimer(std::chrono::steady_clock::now());
-        return;
+        return false;
     }
     addRef();
     m_Pumping = true;
@@ -424,6 +452,7 @@ void CVST3PlugEditor::Pump()
         AdjustTimer(now);
     }
     release();
+    return true;
 }
 
 void CVST3PlugEditor::AdjustTimer(std::chrono::steady_clock::time_point now)

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -16,6 +17,11 @@ namespace Corvel::Audio::Plugin
 class ICustomPluginGUI;
 class IPluginGUI;
 } // namespace Corvel::Audio::Plugin
+
+namespace Corvel::System
+{
+class IMonotonicClock;
+} // namespace Corvel::System
 
 namespace CorvelExt::VST3Plugin
 {
@@ -40,12 +46,17 @@ public:
     static constexpr VST3::Linux::TimerInterval kHiddenTimerIntervalMs = 250;
     // How long after input or posted work the timer stays at its fastest.
     static constexpr std::chrono::milliseconds kActiveSpan{250};
+    // A host may call the connection's handler on every turn of its loop: called again this
+    // soon after a call that found nothing, the handler does not read the connection.
+    static constexpr std::chrono::milliseconds kConnectionRereadSpan{1};
 
     // The component (may be null) keeps one reference for the view's life. The editor is the
     // view's own when owned; else it is lent, and the claim (may be null) is cleared when the
-    // view goes, so that the next view may show it.
+    // view goes, so that the next view may show it. The clock (null: the machine's) times the
+    // connection's handler.
     CVST3PlugEditor(Corvel::Audio::Plugin::ICustomPluginGUI* editor, CVST3Plug* component, bool ownsEditor = false,
-                    std::shared_ptr<std::atomic<bool>> editorClaim = nullptr);
+                    std::shared_ptr<std::atomic<bool>> editorClaim = nullptr,
+                    Corvel::System::IMonotonicClock* clock = nullptr);
     CVST3PlugEditor(const CVST3PlugEditor&) = delete;
     CVST3PlugEditor& operator=(const CVST3PlugEditor&) = delete;
 
@@ -93,7 +104,7 @@ private:
         VST3::tresult queryInterface(const char* iid, void** obj) override;
         VST3::uint32 addRef() override { return 1; }
         VST3::uint32 release() override { return 1; }
-        void onTimer() override { m_Owner.Pump(); }
+        void onTimer() override { (void)m_Owner.Pump(); }
 
     private:
         CVST3PlugEditor& m_Owner;
@@ -132,8 +143,11 @@ private:
     // Reached through release only.
     virtual ~CVST3PlugEditor();
 
-    // One pass of the main loop: X events, posted requests, due timers.
-    void Pump();
+    // One pass of the main loop: X events, posted requests, due timers. False when it found
+    // nothing to do.
+    bool Pump();
+    // The host's call for the connection's descriptor.
+    void OnConnectionReady();
     bool Register(VST3::Linux::IRunLoop& runLoop);
     // Sets the host timer to what the editor needs now.
     void AdjustTimer(std::chrono::steady_clock::time_point now);
@@ -165,6 +179,11 @@ private:
     bool m_Pumping = false;
     VST3::Linux::TimerInterval m_TimerInterval = 0;
     std::chrono::steady_clock::time_point m_LastActivity{};
+    Corvel::System::IMonotonicClock* const m_pClock;
+    std::uint64_t m_RereadSpan = 0; // kConnectionRereadSpan in the clock's units
+    // When the connection's handler last read it and found nothing to do (valid while set).
+    std::uint64_t m_EmptyReadAt = 0;
+    bool m_EmptyRead = false;
     CHostVisibility m_Visibility{*this};
     // The window adopted in the host's X window while attached.
     void* m_pHostWindow = nullptr;
