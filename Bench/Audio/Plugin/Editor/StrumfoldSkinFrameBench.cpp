@@ -27,7 +27,10 @@
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -127,7 +130,7 @@ bool IsBlank(cairo_surface_t* image)
 }
 
 // What a good engineer would paint by hand: each picture's raster at its box, then each
-// text laid out by Pango in its box.
+// text in its box from a Pango layout made once, as the tree keeps its own.
 struct CPlainFrame
 {
     struct SPicture
@@ -139,6 +142,7 @@ struct CPlainFrame
     {
         std::string text;
         Core::C2DRectangle box;
+        PangoLayout* layout = nullptr;
     };
 
     CPlainFrame(CFactorySkinScene& scene, double zoom)
@@ -178,11 +182,23 @@ struct CPlainFrame
         });
         font = pango_font_description_from_string("DejaVu Sans");
         pango_font_description_set_absolute_size(font, 11.0 * zoom * PANGO_SCALE);
+        cairo_t* cr = cairo_create(scene.window);
+        for (SText& text : texts)
+        {
+            text.layout = pango_cairo_create_layout(cr);
+            pango_layout_set_font_description(text.layout, font);
+            pango_layout_set_text(text.layout, text.text.c_str(), -1);
+            pango_layout_set_width(text.layout, text.box.width * PANGO_SCALE);
+            pango_layout_set_alignment(text.layout, PANGO_ALIGN_CENTER);
+        }
+        cairo_destroy(cr);
     }
     ~CPlainFrame()
     {
         for (const SPicture& picture : pictures)
             cairo_surface_destroy(picture.raster);
+        for (const SText& text : texts)
+            g_object_unref(text.layout);
         pango_font_description_free(font);
     }
 
@@ -197,14 +213,8 @@ struct CPlainFrame
         cairo_set_source_rgb(cr, 0.85, 0.78, 0.66);
         for (const SText& text : texts)
         {
-            PangoLayout* layout = pango_cairo_create_layout(cr);
-            pango_layout_set_font_description(layout, font);
-            pango_layout_set_text(layout, text.text.c_str(), -1);
-            pango_layout_set_width(layout, text.box.width * PANGO_SCALE);
-            pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER);
             cairo_move_to(cr, text.box.x, text.box.y);
-            pango_cairo_show_layout(cr, layout);
-            g_object_unref(layout);
+            pango_cairo_show_layout(cr, text.layout);
         }
         cairo_destroy(cr);
         cairo_surface_flush(window);
@@ -317,6 +327,38 @@ void BM_FactorySkinKnobRedrawAfterAChangeAgainstPlainCairo(benchmark::State& sta
         cairo_destroy(cr);
         cairo_surface_flush(scene.window);
     };
+    // The layered yardstick must paint what the tree paints in the knob's box.
+    {
+        const auto boxPixels = [&] {
+            cairo_surface_flush(scene.window);
+            const unsigned char* data = cairo_image_surface_get_data(scene.window);
+            const int stride = cairo_image_surface_get_stride(scene.window);
+            std::vector<std::uint32_t> pixels;
+            for (int y = static_cast<int>(box.y); y < static_cast<int>(box.y + box.height); ++y)
+                for (int x = static_cast<int>(box.x); x < static_cast<int>(box.x + box.width); ++x)
+                    pixels.push_back(reinterpret_cast<const std::uint32_t*>(data + y * stride)[x]);
+            return pixels;
+        };
+        up = false; // the next change shows 0.7, frame 28, on both sides
+        change();
+        scene.Draw(&box);
+        const std::vector<std::uint32_t> tree = boxPixels();
+        up = false;
+        paintFrame(true);
+        const std::vector<std::uint32_t> plainPixels = boxPixels();
+        int largest = 0;
+        for (std::size_t i = 0; i < tree.size() && i < plainPixels.size(); ++i)
+            for (int shift : {0, 8, 16, 24})
+                largest = std::max(largest, std::abs(static_cast<int>((tree[i] >> shift) & 0xff) -
+                                                     static_cast<int>((plainPixels[i] >> shift) & 0xff)));
+        state.counters["yardstick_max_channel_difference"] = largest;
+        if (tree.empty() || largest > 8)
+        {
+            state.SkipWithError("the layered yardstick does not paint the knob's box as the tree does");
+            cairo_surface_destroy(strip);
+            return;
+        }
+    }
     Bench::CPairedTimes(std::vector<std::string>{"cairo_layers", "cairo_frame"}, 32)
         .Run(
             state,
