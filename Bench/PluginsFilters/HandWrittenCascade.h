@@ -77,13 +77,9 @@ inline CSection Bell(double frequency, double octaves, double dB)
 class CHandWrittenCascade
 {
 public:
-    CHandWrittenCascade()
-    {
-        benchmark::DoNotOptimize(m_PickupGain);
-        benchmark::DoNotOptimize(m_EQGain);
-        benchmark::DoNotOptimize(m_OutputGain);
-        benchmark::DoNotOptimize(m_Level);
-    }
+    // The object escapes, so the gains are read from memory as the product reads its own.
+    // (Passing each gain by reference instead lets g++ 12 drop their initialisation.)
+    CHandWrittenCascade() { benchmark::DoNotOptimize(static_cast<void*>(this)); }
 
     // Planar channels (at most two), n samples each.
     void Run(const float* const* src, float* const* dst, std::int32_t channels, std::int32_t n)
