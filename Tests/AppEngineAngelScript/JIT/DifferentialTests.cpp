@@ -20,11 +20,9 @@ using namespace Corvel::Test::Differential;
 
 constexpr int kScriptsPerFamily = 500;
 
-std::string FirstDifference(std::string (CGenerator::*generate)(), int scripts)
+template <typename TRunner>
+std::string FirstDifferenceIn(TRunner& runner, std::string (CGenerator::*generate)(), int scripts)
 {
-    CRunner runner;
-    if (!runner.Refusal().empty())
-        return runner.Refusal();
     for (int seed = 1; seed <= scripts; ++seed)
     {
         CGenerator generator(static_cast<std::uint64_t>(seed));
@@ -33,6 +31,14 @@ std::string FirstDifference(std::string (CGenerator::*generate)(), int scripts)
             return "seed " + std::to_string(seed) + "\n" + difference;
     }
     return {};
+}
+
+std::string FirstDifference(std::string (CGenerator::*generate)(), int scripts)
+{
+    CRunner runner;
+    if (!runner.Refusal().empty())
+        return runner.Refusal();
+    return FirstDifferenceIn(runner, generate, scripts);
 }
 
 TEST(Differential, GeneratorGivesTheSameScriptForTheSameSeed)
@@ -246,6 +252,39 @@ TEST(DifferentialProjectEngine, EveryEngineBuildsTheSameByteCode)
             << "the JIT's entries are in the byte code without it";
         EXPECT_EQ(opcodes[1][f], opcodes[0][f]) << engines[1].name;
         EXPECT_EQ(opcodes[2][f], opcodes[0][f]) << engines[2].name;
+    }
+}
+
+// Scripts per family through the project's engine; each runs in two engines made anew,
+// as the skin parser makes its engine for every skin.
+constexpr int kProjectScriptsPerFamily = 600;
+
+// As skins run their scripts: try and catch, handles, strings, arrays, class methods and
+// arithmetic at the edges give one answer with the JIT on and off, and the JIT runs them.
+TEST(DifferentialProjectEngine, ScriptsAgreeWithTheJITOnAndOff)
+{
+    const struct
+    {
+        const char* name;
+        std::string (CGenerator::*generate)();
+        int scripts;
+    } families[] = {
+        {"try and catch", &CGenerator::TryScript, kProjectScriptsPerFamily},
+        {"objects", &CGenerator::ObjectScript, kProjectScriptsPerFamily * 2 / 3},
+        {"edges", &CGenerator::EdgeScript, kProjectScriptsPerFamily},
+        {"stack", &CGenerator::StackScript, kProjectScriptsPerFamily / 4},
+        {"jumps", &CGenerator::JumpScript, kProjectScriptsPerFamily / 4},
+    };
+    CProjectRunner runner;
+    ASSERT_EQ(runner.Refusal(), "");
+    for (const auto& family : families)
+    {
+        CNativeCounts counts;
+        EXPECT_EQ(FirstDifferenceIn(runner, family.generate, family.scripts), "") << family.name;
+        std::uint64_t native = 0;
+        for (std::size_t op = 0; op < 256; ++op)
+            native += counts[op];
+        EXPECT_GT(native, 0u) << family.name;
     }
 }
 
