@@ -231,6 +231,8 @@ public:
         if (m_pEngine == nullptr)
             return;
         m_pEngine->SetMessageCallback(asFUNCTION(OnMessage), this, AS_NAMESPACE_QUALIFIER asCALL_CDECL);
+        // The virtual machine runs the byte code the JIT compiles, as in the project's engines.
+        m_pEngine->SetEngineProperty(AS_NAMESPACE_QUALIFIER asEP_INCLUDE_JIT_INSTRUCTIONS, 1);
         if (jit)
             m_Refusal = asCJITCompiler::Attach(m_pEngine);
         RegisterBasics(m_pEngine, registration);
