@@ -136,12 +136,10 @@ void RegisterPod(asIScriptEngine* engine)
 // More registrations a family's scripts need; called on each of the four engines.
 using FRegister = std::function<void(asIScriptEngine*, ERegistration)>;
 
-inline void RegisterBasics(asIScriptEngine* engine, ERegistration registration)
+// The probes scripts print through and the types they use, on an engine that has the
+// string add-on already; print of a string is the engine's own.
+inline void RegisterProbes(asIScriptEngine* engine, ERegistration registration)
 {
-
-    RegisterStdString(engine);
-    RegisterScriptArray(engine, true);
-    RegisterScriptDictionary(engine);
     const bool generic = registration == ERegistration::Generic;
     const struct
     {
@@ -153,7 +151,6 @@ inline void RegisterBasics(asIScriptEngine* engine, ERegistration registration)
         {"void printu(uint64)", asFUNCTION(PrintU64), asFUNCTION(PrintU64Generic)},
         {"void print(float)", asFUNCTION(PrintFloat), asFUNCTION(PrintFloatGeneric)},
         {"void print(double)", asFUNCTION(PrintDouble), asFUNCTION(PrintDoubleGeneric)},
-        {"void print(const string &in)", asFUNCTION(PrintText), asFUNCTION(PrintTextGeneric)},
         {"bool isOdd(int)", asFUNCTION(IsOdd), asFUNCTION(IsOddGeneric)},
     };
     for (const auto& f : functions)
@@ -184,6 +181,18 @@ inline void RegisterBasics(asIScriptEngine* engine, ERegistration registration)
         engine->RegisterObjectBehaviour("Tracked", asBEHAVE_RELEASE, "void f()", asMETHOD(CTracked, Release),
                                         asCALL_THISCALL);
     }
+}
+
+inline void RegisterBasics(asIScriptEngine* engine, ERegistration registration)
+{
+    RegisterStdString(engine);
+    RegisterScriptArray(engine, true);
+    RegisterScriptDictionary(engine);
+    const bool generic = registration == ERegistration::Generic;
+    engine->RegisterGlobalFunction("void print(const string &in)",
+                                   generic ? asFUNCTION(PrintTextGeneric) : asFUNCTION(PrintText),
+                                   generic ? asCALL_GENERIC : asCALL_CDECL);
+    RegisterProbes(engine, registration);
 }
 
 // Counts, per opcode, the instructions that ran as native code while it lives.
@@ -222,6 +231,8 @@ public:
         if (m_pEngine == nullptr)
             return;
         m_pEngine->SetMessageCallback(asFUNCTION(OnMessage), this, AS_NAMESPACE_QUALIFIER asCALL_CDECL);
+        // The virtual machine runs the byte code the JIT compiles, as in the project's engines.
+        m_pEngine->SetEngineProperty(AS_NAMESPACE_QUALIFIER asEP_INCLUDE_JIT_INSTRUCTIONS, 1);
         if (jit)
             m_Refusal = asCJITCompiler::Attach(m_pEngine);
         RegisterBasics(m_pEngine, registration);
@@ -293,6 +304,7 @@ private:
         engine->m_Messages += std::to_string(message->row) + ": " + message->message + "; ";
     }
 
+public:
     static std::string Value(int typeId, const void* at)
     {
         char buffer[64] = "?";
@@ -352,6 +364,7 @@ private:
         return out;
     }
 
+private:
     asIScriptEngine* m_pEngine = nullptr;
     bool m_Jit;
     std::string m_Refusal;

@@ -352,6 +352,11 @@ bool CASEngine::Init(Core::IMessageLog* log, bool automaticGarbageCollection, bo
     m_pEngine->SetEngineProperty(asEP_BUILD_WITHOUT_LINE_CUES, 1);
     m_pEngine->SetEngineProperty(asEP_OPTIMIZE_BYTECODE, 1);
     m_pEngine->SetEngineProperty(asEP_USE_CHARACTER_LITERALS, 1);
+    // Every engine builds the byte code the JIT needs, attached or not: the library's
+    // handling of exceptions differs between the two forms (which try block catches a
+    // call's exception, what it cleans from the stack), and a script must behave the
+    // same whether or not the compiler could attach.
+    m_pEngine->SetEngineProperty(asEP_INCLUDE_JIT_INSTRUCTIONS, 1);
     const int accessorResult = m_pEngine->SetEngineProperty(asEP_PROPERTY_ACCESSOR_MODE, 2);
     // The engine owns the compiler; a test switch attaches it even where no JIT is asked for.
     if (jit || asCJITCompiler::IsForced())
