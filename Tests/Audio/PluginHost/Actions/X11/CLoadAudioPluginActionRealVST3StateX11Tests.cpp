@@ -286,6 +286,68 @@ TEST_P(CRealVST3SlotEdits, AnEditIsInThePresetFileSavedWithNoBlockProcessed)
 
 INSTANTIATE_TEST_SUITE_P(ZamPlugins, CRealVST3SlotEdits, testing::ValuesIn(kRealVST3Edits), RealVST3EditName);
 
+// What the module's own framework adds for itself: read-only values mapping must not offer.
+const char* const kModuleInternals[] = {"Buffer Size", "Sample Rate", "Latency", "Current Program"};
+
+// A module and one of its own parameters.
+struct CRealVST3Module
+{
+    const char* module;
+    const char* parameter;
+};
+
+void PrintTo(const CRealVST3Module& module, std::ostream* out)
+{
+    *out << module.module;
+}
+
+class CRealVST3SlotMapping : public CRealVST3SlotState, public testing::WithParamInterface<CRealVST3Module>
+{
+protected:
+    std::string Module() const override { return GetParam().module; }
+};
+
+TEST_P(CRealVST3SlotMapping, TheParamsMapAndMapAllOfferOnlyParametersTheModuleLetsHostsWrite)
+{
+    const std::vector<std::string> titles = ParamsMapTitles();
+    for (const char* internal : kModuleInternals)
+        EXPECT_EQ(std::find(titles.begin(), titles.end(), internal), titles.end())
+            << internal << " in " << testing::PrintToString(titles);
+    EXPECT_NE(std::find(titles.begin(), titles.end(), GetParam().parameter), titles.end())
+        << testing::PrintToString(titles);
+
+    m_pAction->OnMapAllParams();
+    const auto& table = *static_cast<const CParamsMappingTable*>(m_pMapping->GetValue().GetInterface(CParamsMappingTable::kClassID));
+    auto& parameters = HeldPlugin()->GetAudioProcessor().GetParameters();
+    for (std::int32_t k = 0; k < table.GetCount(); ++k)
+        for (std::int32_t t = 0; t < table[k].GetCount(); ++t)
+        {
+            const char* name = parameters.GetAt(table[k][t].paramIndex).GetInfo().GetName();
+            for (const char* internal : kModuleInternals)
+                EXPECT_STRNE(name, internal) << "tied by Map All";
+        }
+
+    // Our side cannot write them either.
+    for (std::int32_t i = 0; i < parameters.GetCount(); ++i)
+        for (const char* internal : kModuleInternals)
+            if (std::strcmp(parameters.GetAt(i).GetInfo().GetName(), internal) == 0)
+            {
+                Parameter& parameter = parameters.GetAt(i);
+                const double before = parameter.GetValue();
+                const double wanted = parameter.GetInfo().GetMinValue() +
+                                      0.125 * (parameter.GetInfo().GetMaxValue() - parameter.GetInfo().GetMinValue());
+                parameter.SetValue(wanted);
+                EXPECT_EQ(parameter.GetValue(), before) << internal;
+            }
+}
+
+INSTANTIATE_TEST_SUITE_P(ZamPlugins, CRealVST3SlotMapping,
+                         testing::Values(CRealVST3Module{"/usr/lib/vst3/ZaMaximX2.vst3", "Threshold"},
+                                         CRealVST3Module{"/usr/lib/vst3/ZamEQ2.vst3", "Master Gain"}),
+                         [](const testing::TestParamInfo<CRealVST3Module>& info) {
+                             return std::filesystem::path(info.param.module).stem().string();
+                         });
+
 // The EQ's master gain scales the impulse it captures.
 class CRealVST3SlotCapture : public CRealVST3SlotState
 {
