@@ -1324,6 +1324,25 @@ TEST(CVST3AudioProcessor, WhatTheTimerSentToAModuleThatDropsItIsSentAgainByTheNe
     EXPECT_DOUBLE_EQ(received, 0.625);
 }
 
+TEST(CVST3AudioProcessor, AnEditTheTimerSentAndThatIsTakenBackStillReachesThePlugin)
+{
+    CFakeProcessorPlugin plugin(Stereo(), Stereo(), {{10, kAutomate}});
+    auto processor = MakeProcessor(plugin);
+    processor->Prepare(MakeSetup(64), kRate);
+    CTestAudioBuffers in(2, 64);
+    CTestAudioBuffers out(2, 64);
+    processor->Process(Block(&in, &out, 64));
+    // The host goes away; the timer brings the edit.
+    processor->GetParameters().GetAdapter(0)->SetValue(0.5);
+    double received = 0.0;
+    ASSERT_TRUE(WaitFor([&] { return plugin.ReceivedValue(10, received) && received == 0.5; }, std::chrono::seconds(10)));
+    // Back to the value the last block sent: the plug-in must hear it too.
+    processor->GetParameters().GetAdapter(0)->SetValue(0.0);
+    processor->FlushParameterChanges();
+    ASSERT_TRUE(plugin.ReceivedValue(10, received));
+    EXPECT_DOUBLE_EQ(received, 0.0);
+}
+
 TEST(CVST3AudioProcessor, ProcessAllocatesNothing)
 {
     CFakeProcessorPlugin plugin(Stereo(), Stereo(),

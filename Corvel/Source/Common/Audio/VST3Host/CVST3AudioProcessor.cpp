@@ -130,6 +130,7 @@ CVST3AudioProcessor::CVST3AudioProcessor(VST3::IAudioProcessor* processor, VST3:
     BuildConfigurations();
     FindBypassParameter();
     m_LastSentValues.assign(static_cast<std::size_t>(std::max(m_Parameters.GetValuesCount(), 0)), 0.0);
+    m_UnconfirmedValues.assign(m_LastSentValues.size(), std::numeric_limits<double>::quiet_NaN());
 
     if (m_BypassParameterIndex >= 0)
     {
@@ -610,20 +611,38 @@ void CVST3AudioProcessor::CollectParameterChanges(bool markSent) // audio thread
         // differs from any value below.
         m_RestoresTaken = restores;
         for (std::int32_t i = 0; i < count; ++i)
+        {
             m_LastSentValues[static_cast<std::size_t>(i)] = m_Parameters.GetRestoredValue(i);
+            m_UnconfirmedValues[static_cast<std::size_t>(i)] = std::numeric_limits<double>::quiet_NaN();
+        }
     }
     for (std::int32_t i = 0; i < count; ++i)
     {
         const double value = m_Parameters.GetCachedValue(i);
         double& sent = m_LastSentValues[static_cast<std::size_t>(i)];
-        if (value == sent)
+        double& unconfirmed = m_UnconfirmedValues[static_cast<std::size_t>(i)];
+        // A value sent without confirmation is not sent again by the same kind of call, but
+        // by the next one that confirms.
+        const double held = markSent || std::isnan(unconfirmed) ? sent : unconfirmed;
+        if (value == held)
             continue;
         const VST3::ParamID id = m_Parameters.GetParamID(i);
         if (id == CVST3HostParamsAdapter::kNoParamID)
             continue;
         // A value that finds no room is tried again with the next block.
-        if (m_InputChanges.Add(id, 0, value) && markSent)
+        if (!m_InputChanges.Add(id, 0, value))
+            continue;
+        if (markSent)
+        {
             sent = value;
+            unconfirmed = std::numeric_limits<double>::quiet_NaN();
+        }
+        else
+        {
+            // What the plug-in holds is not known: any later confirmed call sends it.
+            unconfirmed = value;
+            sent = std::numeric_limits<double>::quiet_NaN();
+        }
     }
 }
 

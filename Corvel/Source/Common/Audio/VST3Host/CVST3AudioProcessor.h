@@ -124,8 +124,9 @@ private:
     void OnBypassParameterChanged();
     void OnTimer();
 
-    // Puts the values edited since they were last sent into the input changes; they count
-    // as sent only with markSent.
+    // Puts the values edited since they were last sent into the input changes. Without
+    // markSent the call may not reach the plug-in: they are then only kept from being sent
+    // again by calls of the same kind.
     void CollectParameterChanges(bool markSent);                       // audio thread
     // The collected changes to a plug-in the host is not calling, under the processing lock:
     // a call without samples, or one sample of silence for a module that takes changes only
@@ -188,6 +189,9 @@ private:
     Core::TCommand<CVST3AudioProcessor> m_BypassListener{this, &CVST3AudioProcessor::OnBypassParameterChanged};
     bool m_bBypassListenerConnected = false;
     std::vector<double> m_LastSentValues;
+    // What the timer sent a module not yet known to take it; not a number when nothing is
+    // waiting for confirmation.
+    std::vector<double> m_UnconfirmedValues;
     // The parameters' restore count that the last sent values were last brought up to.
     std::uint32_t m_RestoresTaken = 0;
 
