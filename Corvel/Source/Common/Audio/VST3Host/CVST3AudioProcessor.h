@@ -75,8 +75,8 @@ public:
 
     // Brings the edits waiting in the parameters to the plug-in's processing, so that a state
     // read next holds them: while the host runs blocks, by waiting for a block that takes
-    // them; otherwise by one empty process call under the processing lock. Slot's thread
-    // only; does nothing before Prepare or while stopped.
+    // them (at most kFlushWaitMs); otherwise under the processing lock, as the timer sends
+    // them. Slot's thread only; does nothing before Prepare or while stopped.
     void FlushParameterChanges();
 
     // Stops the timer, detaches the parameters and drops every plug-in interface. The

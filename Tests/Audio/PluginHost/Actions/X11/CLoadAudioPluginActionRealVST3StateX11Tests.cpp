@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -189,6 +190,32 @@ protected:
         return MenuTitles(*AsRecording(item->subMenu));
     }
 
+    // The parameter indexes the mapping ties, in table order.
+    std::vector<std::int32_t> TiedIndexes() const
+    {
+        const auto* table =
+            static_cast<const CParamsMappingTable*>(m_pMapping->GetValue().GetInterface(CParamsMappingTable::kClassID));
+        std::vector<std::int32_t> indexes;
+        for (std::int32_t k = 0; table != nullptr && k < table->GetCount(); ++k)
+            for (std::int32_t t = 0; t < (*table)[k].GetCount(); ++t)
+                indexes.push_back((*table)[k][t].paramIndex);
+        return indexes;
+    }
+
+    // Runs the Params Map item of that title; false when there is none.
+    bool ChooseInParamsMap(const std::string& title)
+    {
+        CRecordingMenu menu;
+        m_pAction->BuildMenu(menu);
+        const MenuItem* map = FindMenuItem(menu, "Params Map");
+        const CRecordingMenu* items = map != nullptr ? AsRecording(map->subMenu) : nullptr;
+        const MenuItem* item = items != nullptr ? FindMenuItem(*items, title) : nullptr;
+        if (item == nullptr || item->action == nullptr)
+            return false;
+        item->action->Execute();
+        return true;
+    }
+
     DataModel::Objects::CCaptureCustomProperty* m_pMapping = nullptr;
 };
 
@@ -339,6 +366,35 @@ TEST_P(CRealVST3SlotMapping, TheParamsMapAndMapAllOfferOnlyParametersTheModuleLe
                 parameter.SetValue(wanted);
                 EXPECT_EQ(parameter.GetValue(), before) << internal;
             }
+}
+
+TEST_P(CRealVST3SlotMapping, ChoosingAParameterOrMovingItInLearnModeTiesIt)
+{
+    auto& parameters = HeldPlugin()->GetAudioProcessor().GetParameters();
+    std::int32_t index = -1;
+    for (std::int32_t i = 0; i < parameters.GetCount() && index < 0; ++i)
+        if (std::strcmp(parameters.GetAt(i).GetInfo().GetName(), GetParam().parameter) == 0)
+            index = i;
+    ASSERT_GE(index, 0);
+
+    ASSERT_TRUE(ChooseInParamsMap(GetParam().parameter));
+    EXPECT_EQ(TiedIndexes(), std::vector<std::int32_t>{index});
+    ASSERT_TRUE(ChooseInParamsMap(std::string(GetParam().parameter) + " (macro0)")) << "shown with its control";
+    EXPECT_TRUE(TiedIndexes().empty()) << "choosing a tied parameter unties it";
+
+    ASSERT_TRUE(ChooseInParamsMap("Learn Mode (Off)"));
+    Parameter& parameter = parameters.GetAt(index);
+    const auto& info = parameter.GetInfo();
+    parameter.SetValue(info.GetMinValue() + 0.25 * (info.GetMaxValue() - info.GetMinValue()));
+    // The learner hears the parameter through a relay thread of its own.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (TiedIndexes().empty() && std::chrono::steady_clock::now() < giveUp)
+    {
+        m_Model.invoker.Drain();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(TiedIndexes(), std::vector<std::int32_t>{index});
+    ASSERT_TRUE(ChooseInParamsMap("Learn Mode (On)"));
 }
 
 INSTANTIATE_TEST_SUITE_P(ZamPlugins, CRealVST3SlotMapping,
