@@ -314,7 +314,7 @@ TEST_P(CRealVST3SlotEdits, AnEditIsInThePresetFileSavedWithNoBlockProcessed)
 INSTANTIATE_TEST_SUITE_P(ZamPlugins, CRealVST3SlotEdits, testing::ValuesIn(kRealVST3Edits), RealVST3EditName);
 
 // What the module's own framework adds for itself: read-only values mapping must not offer.
-const char* const kModuleInternals[] = {"Buffer Size", "Sample Rate", "Latency", "Current Program"};
+const char* const kZamModuleInternals[] = {"Buffer Size", "Sample Rate", "Latency", "Current Program"};
 
 // A module and one of its own parameters.
 struct CRealVST3Module
@@ -337,7 +337,7 @@ protected:
 TEST_P(CRealVST3SlotMapping, TheParamsMapAndMapAllOfferOnlyParametersTheModuleLetsHostsWrite)
 {
     const std::vector<std::string> titles = ParamsMapTitles();
-    for (const char* internal : kModuleInternals)
+    for (const char* internal : kZamModuleInternals)
         EXPECT_EQ(std::find(titles.begin(), titles.end(), internal), titles.end())
             << internal << " in " << testing::PrintToString(titles);
     EXPECT_NE(std::find(titles.begin(), titles.end(), GetParam().parameter), titles.end())
@@ -350,13 +350,13 @@ TEST_P(CRealVST3SlotMapping, TheParamsMapAndMapAllOfferOnlyParametersTheModuleLe
         for (std::int32_t t = 0; t < table[k].GetCount(); ++t)
         {
             const char* name = parameters.GetAt(table[k][t].paramIndex).GetInfo().GetName();
-            for (const char* internal : kModuleInternals)
+            for (const char* internal : kZamModuleInternals)
                 EXPECT_STRNE(name, internal) << "tied by Map All";
         }
 
     // Our side cannot write them either.
     for (std::int32_t i = 0; i < parameters.GetCount(); ++i)
-        for (const char* internal : kModuleInternals)
+        for (const char* internal : kZamModuleInternals)
             if (std::strcmp(parameters.GetAt(i).GetInfo().GetName(), internal) == 0)
             {
                 Parameter& parameter = parameters.GetAt(i);
