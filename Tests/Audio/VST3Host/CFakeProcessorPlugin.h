@@ -109,6 +109,8 @@ public:
     std::vector<std::pair<int, VST3::Event>> scheduledOutput;
     // Off: process calls are only counted (for allocation tests).
     std::atomic<bool> record{true};
+    // Off: parameter changes of calls without samples are dropped, as some modules do.
+    std::atomic<bool> takesChangesWithoutSamples{true};
 
     // ---- what happened ----
     std::vector<RecordedCall> Calls() const
@@ -229,7 +231,21 @@ public:
         return VST3::kResultOk;
     }
     VST3::tresult setState(VST3::IBStream*) override { return VST3::kResultOk; }
-    VST3::tresult getState(VST3::IBStream*) override { return VST3::kResultOk; }
+    // The values the processing side received, as (id, value) records in id order.
+    VST3::tresult getState(VST3::IBStream* stream) override
+    {
+        if (stream == nullptr)
+            return VST3::kInvalidArgument;
+        std::lock_guard<std::mutex> guard(m_Lock);
+        for (auto entry : m_Received)
+        {
+            VST3::ParamID id = entry.first;
+            double value = entry.second;
+            stream->write(&id, sizeof id, nullptr);
+            stream->write(&value, sizeof value, nullptr);
+        }
+        return VST3::kResultOk;
+    }
 
     // ---- IAudioProcessor ----
     VST3::tresult setBusArrangements(VST3::SpeakerArrangement* inputs, VST3::int32 numIns,
@@ -440,7 +456,7 @@ private:
     // The processing side takes the last point of each parameter.
     void Apply(VST3::ProcessData& data)
     {
-        if (data.inputParameterChanges == nullptr)
+        if (data.inputParameterChanges == nullptr || (data.numSamples == 0 && !takesChangesWithoutSamples.load()))
             return;
         std::lock_guard<std::mutex> guard(m_Lock);
         for (VST3::int32 q = 0; q < data.inputParameterChanges->getParameterCount(); ++q)

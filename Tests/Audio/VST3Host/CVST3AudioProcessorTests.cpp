@@ -24,6 +24,7 @@
 #include <set>
 #include <thread>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace Corvel::Audio::VST3Host {
@@ -1206,6 +1207,140 @@ TEST(CVST3AudioProcessor, ValuesReadBackWhileTheAudioThreadRunsLoseNoLaterEdit)
     EXPECT_DOUBLE_EQ(received, 0.995);
     handler->Disconnect();
     handler->release();
+}
+
+// ---- flushing before the state is read ----
+
+TEST(CVST3AudioProcessor, AFlushBringsEditsToAPluginTheHostIsNotCallingAsTheModuleTakesThem)
+{
+    struct Case
+    {
+        const char* name;
+        bool takesChangesWithoutSamples;
+        // Sample counts of the calls each flush makes.
+        std::vector<VST3::int32> firstFlush;
+        std::vector<VST3::int32> secondFlush;
+    };
+    const Case cases[] = {
+        {"takes changes without samples", true, {0}, {0}},
+        // Found out once by its state; later flushes go straight to one sample of silence.
+        {"drops changes without samples", false, {0, 1}, {1}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CFakeProcessorPlugin plugin(Stereo(), Stereo(), {{10, kAutomate}, {20, kAutomate}});
+        plugin.takesChangesWithoutSamples = c.takesChangesWithoutSamples;
+        auto processor = MakeProcessor(plugin);
+        processor->Prepare(MakeSetup(64), kRate);
+        double received = 0.0;
+        for (const auto& [value, expected] : {std::pair{0.25, &c.firstFlush}, std::pair{0.75, &c.secondFlush}})
+        {
+            plugin.ClearCalls();
+            processor->GetParameters().GetAdapter(1)->SetValue(value);
+            processor->FlushParameterChanges();
+            ASSERT_TRUE(plugin.ReceivedValue(20, received));
+            EXPECT_DOUBLE_EQ(received, value);
+            const auto calls = plugin.Calls();
+            std::vector<VST3::int32> samples;
+            for (const RecordedCall& call : calls)
+                samples.push_back(call.numSamples);
+            EXPECT_EQ(samples, *expected);
+            for (const RecordedCall& call : calls)
+            {
+                EXPECT_EQ(PointsOf(call, 20).size(), 1u);
+                EXPECT_TRUE(PointsOf(call, 10).empty()) << "an unchanged parameter is not sent";
+                for (const auto& input : call.inputs)
+                    for (float sample : input)
+                        EXPECT_EQ(sample, 0.0f) << "the sample a flush needs is silence";
+            }
+        }
+        // Nothing left to bring: no call.
+        plugin.ClearCalls();
+        processor->FlushParameterChanges();
+        EXPECT_TRUE(plugin.Calls().empty());
+    }
+}
+
+TEST(CVST3AudioProcessor, AFlushCallsNoPluginThatIsNotSetUpOrIsStopped)
+{
+    CFakeProcessorPlugin plugin(Stereo(), Stereo(), {{10, kAutomate}});
+    auto processor = MakeProcessor(plugin);
+    processor->GetParameters().GetAdapter(0)->SetValue(0.5);
+    processor->FlushParameterChanges();
+    EXPECT_EQ(plugin.ProcessCount(), 0) << "before Prepare";
+    processor->Prepare(MakeSetup(64), kRate);
+    processor->Stop();
+    processor->FlushParameterChanges();
+    EXPECT_EQ(plugin.ProcessCount(), 0) << "stopped";
+    // Started again, the edit waits for it.
+    processor->Start();
+    processor->FlushParameterChanges();
+    double received = 0.0;
+    ASSERT_TRUE(plugin.ReceivedValue(10, received));
+    EXPECT_DOUBLE_EQ(received, 0.5);
+}
+
+TEST(CVST3AudioProcessor, EditsFlushedWhileTheAudioThreadRunsHaveReachedThePluginWhenTheFlushReturns)
+{
+    for (const bool takesChangesWithoutSamples : {true, false})
+    {
+        SCOPED_TRACE(takesChangesWithoutSamples ? "takes changes without samples" : "drops them");
+        CFakeProcessorPlugin plugin(Stereo(), Stereo(), {{10, kAutomate}});
+        plugin.takesChangesWithoutSamples = takesChangesWithoutSamples;
+        plugin.record = false;
+        auto processor = MakeProcessor(plugin);
+        processor->Prepare(MakeSetup(64), kRate);
+        CBlocksOnAThread audio(*processor, std::chrono::milliseconds(1));
+        for (int k = 1; k <= 40; ++k)
+        {
+            const double value = k / 50.0;
+            processor->GetParameters().GetAdapter(0)->SetValue(value);
+            processor->FlushParameterChanges();
+            double received = -1.0;
+            ASSERT_TRUE(plugin.ReceivedValue(10, received));
+            ASSERT_DOUBLE_EQ(received, value) << "edit " << k;
+        }
+    }
+}
+
+TEST(CVST3AudioProcessor, WhatTheTimerSentToAModuleThatDropsItIsSentAgainByTheNextFlush)
+{
+    CFakeProcessorPlugin plugin(Stereo(), Stereo(), {{10, kAutomate}});
+    plugin.takesChangesWithoutSamples = false;
+    auto processor = MakeProcessor(plugin);
+    processor->Prepare(MakeSetup(64), kRate);
+    CTestAudioBuffers in(2, 64);
+    CTestAudioBuffers out(2, 64);
+    processor->Process(Block(&in, &out, 64));
+    plugin.ClearCalls();
+    // The host goes away; the timer sends the edit without samples, which the module drops.
+    processor->GetParameters().GetAdapter(0)->SetValue(0.625);
+    ASSERT_TRUE(WaitFor([&] { return !plugin.Calls().empty(); }, std::chrono::seconds(10)));
+    double received = 0.0;
+    EXPECT_FALSE(plugin.ReceivedValue(10, received));
+    processor->FlushParameterChanges();
+    ASSERT_TRUE(plugin.ReceivedValue(10, received));
+    EXPECT_DOUBLE_EQ(received, 0.625);
+}
+
+TEST(CVST3AudioProcessor, AnEditTheTimerSentAndThatIsTakenBackStillReachesThePlugin)
+{
+    CFakeProcessorPlugin plugin(Stereo(), Stereo(), {{10, kAutomate}});
+    auto processor = MakeProcessor(plugin);
+    processor->Prepare(MakeSetup(64), kRate);
+    CTestAudioBuffers in(2, 64);
+    CTestAudioBuffers out(2, 64);
+    processor->Process(Block(&in, &out, 64));
+    // The host goes away; the timer brings the edit.
+    processor->GetParameters().GetAdapter(0)->SetValue(0.5);
+    double received = 0.0;
+    ASSERT_TRUE(WaitFor([&] { return plugin.ReceivedValue(10, received) && received == 0.5; }, std::chrono::seconds(10)));
+    // Back to the value the last block sent: the plug-in must hear it too.
+    processor->GetParameters().GetAdapter(0)->SetValue(0.0);
+    processor->FlushParameterChanges();
+    ASSERT_TRUE(plugin.ReceivedValue(10, received));
+    EXPECT_DOUBLE_EQ(received, 0.0);
 }
 
 TEST(CVST3AudioProcessor, ProcessAllocatesNothing)

@@ -10,7 +10,9 @@
 #include <thread>
 #include <vector>
 
+#include "Audio/PluginHost/HostedParameterMetadata.h"
 #include "DataModel/IConstParamInfo.h"
+#include "DataModel/ObjectMetadataHelpers.h"
 #include "Tests/Audio/VST3Host/CFakeEditController.h"
 #include "Tests/Audio/VST3Host/FakeParamFlags.h"
 #include "Tests/Support/CEventCounter.h"
@@ -357,6 +359,60 @@ TEST(CVST3HostParamsAdapter, SetValueWithoutNotifyAlwaysSendsAndTellsNobody)
     EXPECT_DOUBLE_EQ(controller.GetNormalizedAt(0), 0.0);
     EXPECT_DOUBLE_EQ(params.GetCachedValue(0), 0.0);
     EXPECT_EQ(changed.Count(), 0);
+}
+
+// ---- what hosts may drive ----
+
+TEST(CVST3HostParamsAdapter, OnlyWritableAutomatableVisibleParametersAreOfferedAndReadOnlyOnesRefuseWrites)
+{
+    constexpr VST3::int32 kReadOnly = VST3::ParameterInfo::kIsReadOnly;
+    constexpr VST3::int32 kHidden = VST3::ParameterInfo::kIsHidden;
+    struct Case
+    {
+        const char* name;
+        VST3::int32 flags;
+        bool offered;
+        bool writable;
+    };
+    // The last one is automatable, so that every one before it keeps its index.
+    const Case cases[] = {
+        {"automatable", kAutomate, true, true},
+        {"not automatable", 0, false, true},
+        {"read-only", kReadOnly, false, false},
+        {"automatable but read-only", kAutomate | kReadOnly, false, false},
+        {"automatable but hidden", kAutomate | kHidden, false, true},
+        {"read-only and hidden", kReadOnly | kHidden, false, false},
+    };
+    std::vector<FakeParam> table;
+    for (const Case& c : cases)
+    {
+        FakeParam param = FrequencyParam(IdAt(static_cast<int>(table.size())));
+        param.flags = c.flags;
+        table.push_back(param);
+    }
+    table.push_back(FrequencyParam(IdAt(static_cast<int>(table.size()))));
+    CFakeEditController controller(table);
+    CVST3HostParamsAdapter params(&controller);
+    ASSERT_EQ(params.GetCount(), static_cast<std::int32_t>(table.size()));
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+    {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        CVST3HostParamAdapter& param = ParamAt(params, static_cast<int>(i));
+        EXPECT_EQ(PluginHost::IsParameterOfferedForMapping(param.GetInfo()), c.offered);
+        EXPECT_EQ(DataModel::IsObjectReadOnly(param.GetInfo()), !c.writable);
+
+        controller.GetCalls().Reset();
+        const double before = params.GetCachedValue(static_cast<std::int32_t>(i));
+        CEventCounter changed(param.GetValueChangedEvent());
+        param.SetValue(1000.0);
+        param.SetValueWithoutNotify(2000.0);
+        EXPECT_EQ(param.SetValueFromText("3000"), c.writable);
+        EXPECT_EQ(controller.GetCalls().setParamNormalized.load(), c.writable ? 3 : 0);
+        EXPECT_EQ(changed.Count(), c.writable ? 2 : 0);
+        if (!c.writable)
+            EXPECT_DOUBLE_EQ(params.GetCachedValue(static_cast<std::int32_t>(i)), before);
+    }
 }
 
 TEST(CVST3HostParamsAdapter, NotANumberNeverReachesTheController)

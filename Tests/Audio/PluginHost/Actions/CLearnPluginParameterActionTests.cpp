@@ -1,4 +1,5 @@
 #include "Audio/PluginHost/Actions/CLearnPluginParameterAction.h"
+#include "Audio/PluginHost/HostedParameterMetadata.h"
 
 #include "Tests/Audio/PluginHost/Actions/PluginHostActionsTestSupport.h"
 
@@ -202,6 +203,25 @@ TEST(CLearnPluginParameterAction, ASelfPluginSlotLeavesItsMacroParametersOut)
             EXPECT_TRUE(m.DrainUntil([&] { return m.Learned() == 0; }));
         }
     }
+}
+
+TEST(CLearnPluginParameterAction, ParametersThePluginDoesNotLetHostsDriveAreNotLearned)
+{
+    SLearnModel m;
+    m.plugin->processor.At(1).GetInfo().AttachMetadata(&GetNotAutomatableParameterMetadata(true), false);
+    m.plugin->processor.At(2).GetInfo().AttachMetadata(&GetNotAutomatableParameterMetadata(false), false);
+    CLearnPluginParameterAction* action = m.MakeLearn();
+    action->Execute();
+    std::vector<bool> present;
+    for (const auto* learner : action->GetLearners())
+        present.push_back(learner != nullptr);
+    EXPECT_EQ(present, (std::vector<bool>{true, false, false, true, true, true, true, true}));
+    SLearnModel::TouchFromAnotherThread(m.plugin->processor.At(1), 0.5, true);
+    SLearnModel::TouchFromAnotherThread(m.plugin->processor.At(2), 0.5, true);
+    m.Settle();
+    EXPECT_EQ(m.Learned(), -1);
+    SLearnModel::TouchFromAnotherThread(m.plugin->processor.At(3), 0.5, true);
+    EXPECT_TRUE(m.DrainUntil([&] { return m.Learned() == 3; })) << m.Learned();
 }
 
 TEST(CLearnPluginParameterAction, ConnectNeedsTheSlotTheParameterIndexAndTheCaptureActions)

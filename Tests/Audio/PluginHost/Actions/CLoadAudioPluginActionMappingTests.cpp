@@ -12,6 +12,7 @@
 #include "Audio/PluginHost/Actions/CLoadAudioPluginActionParamLearner.h"
 #include "Audio/PluginHost/Actions/CParamsMappingTable.h"
 #include "Audio/PluginHost/Actions/CPluginParamsMap.h"
+#include "Audio/PluginHost/HostedParameterMetadata.h"
 #include "DataModel/CCaptureCustomProperty.h"
 #include "DataModel/CCaptureParam.h"
 #include "DataModel/CCaptureString.h"
@@ -444,6 +445,60 @@ TEST_F(CSlotMappingTest, LongParameterListsComeInChunksOfTwentyUpToEightThousand
             EXPECT_NE(std::find(lines.begin(), lines.end(), "Param 0 ..."), lines.end());
         }
     }
+}
+
+TEST_F(CSlotMappingTest, ParametersThePluginDoesNotLetHostsDriveAreNeitherListedMappedNorLearned)
+{
+    Clear();
+    Build(4, 3);
+    // 1 reports a value hosts may not write, 2 is not for hosts to automate.
+    Hosted(1).GetInfo().AttachMetadata(&GetNotAutomatableParameterMetadata(true), false);
+    Hosted(2).GetInfo().AttachMetadata(&GetNotAutomatableParameterMetadata(false), false);
+    EXPECT_EQ(ParamsMapLines(*m_Action), (std::vector<std::string>{
+                                             "Params Map",
+                                             "Map All Params",
+                                             "Learn Mode (Off)",
+                                             "Reset All Assignments",
+                                             "---",
+                                             "Param 0",
+                                             "Param 3",
+                                         }));
+    EXPECT_FALSE(m_Action->LearnPluginParam(1));
+    EXPECT_FALSE(m_Action->LearnPluginParam(2));
+    EXPECT_TRUE(Ties().empty());
+
+    // A stored tie to one of them is kept, shown, and undone by choosing it.
+    StoreTable({{{1, 1}}});
+    const std::vector<std::string> lines = ParamsMapLines(*m_Action);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Param 1 (Macro 0) (Unavailable) [x]"), lines.end())
+        << testing::PrintToString(lines);
+    EXPECT_EQ(Ties(), (std::vector<std::vector<std::string>>{{"1:1"}}));
+    EXPECT_TRUE(m_Action->LearnPluginParam(1));
+    EXPECT_EQ(Ties(), (std::vector<std::vector<std::string>>{{}}));
+
+    m_Action->OnMapAllParams();
+    EXPECT_EQ(Ties(), (std::vector<std::vector<std::string>>{{"1:0"}, {"1:3"}}));
+
+    // Learn: the plug-in moving 1 and 2 ties nothing; moving 0 after them ties it.
+    StoreTable({});
+    m_Action->OnToggleLearnMode();
+    Hosted(1).SetValue(0.5);
+    Hosted(2).SetValue(0.5);
+    Hosted(0).SetValue(0.5);
+    ASSERT_TRUE(DrainUntil([this] { return !Ties().empty(); }));
+    EXPECT_EQ(Ties(), (std::vector<std::vector<std::string>>{{"1:0"}}));
+    m_Action->OnToggleLearnMode();
+}
+
+TEST_F(CSlotMappingTest, APluginWithNoParameterForHostsOffersADisabledParamsMap)
+{
+    Clear();
+    Build(2, 3);
+    for (int i = 0; i < 2; ++i)
+        Hosted(i).GetInfo().AttachMetadata(&GetNotAutomatableParameterMetadata(i == 0), false);
+    const std::vector<std::string> lines = ParamsMapLines(*m_Action);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], "Params Map (off)");
 }
 
 TEST_F(CSlotMappingTest, APluginWithoutParametersOffersADisabledParamsMap)

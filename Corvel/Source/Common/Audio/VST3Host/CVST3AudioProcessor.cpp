@@ -6,16 +6,19 @@
 #include "Audio/DSP/ITransportInfo.h"
 #include "Audio/MIDI/IConstMIDIEvent.h"
 #include "Audio/MIDI/IMIDITarget.h"
+#include "Platform/VST3/CMemoryStream.h"
 #include "Platform/VST3/FUnknownHelpers.h"
 #include "Platform/VST3/VST3Text.h"
 #include "System/CMonotonicClock.h"
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <new>
 #include <string>
+#include <thread>
 
 namespace Corvel::Audio::VST3Host {
 
@@ -127,6 +130,7 @@ CVST3AudioProcessor::CVST3AudioProcessor(VST3::IAudioProcessor* processor, VST3:
     BuildConfigurations();
     FindBypassParameter();
     m_LastSentValues.assign(static_cast<std::size_t>(std::max(m_Parameters.GetValuesCount(), 0)), 0.0);
+    m_UnconfirmedValues.assign(m_LastSentValues.size(), std::numeric_limits<double>::quiet_NaN());
 
     if (m_BypassParameterIndex >= 0)
     {
@@ -413,6 +417,7 @@ void CVST3AudioProcessor::Prepare(const DSP::CProcessSetup& setup, double sample
     m_bProcessed = true;
     m_ProcessingLock.Lock();
     m_bHostProcessing = true;
+    m_bBlockSincePrepare = false;
     m_ProcessMode = setup.offline ? VST3::kOffline : VST3::kRealtime;
 
     if (m_pComponent != nullptr && m_pProcessor != nullptr)
@@ -473,6 +478,11 @@ void CVST3AudioProcessor::Prepare(const DSP::CProcessSetup& setup, double sample
             SetupBusBuffers(VST3::kOutput, states, m_AudioInputBuses, m_AudioOutputBuses, setup.outputCount,
                             m_OutputBuffers, m_FlushOutputBuffers, m_OutputChannels, m_TotalOutputChannels);
 
+            std::size_t channels = 0;
+            for (auto* list : {&m_InputChannels, &m_OutputChannels})
+                for (const auto& bus : *list)
+                    channels += bus.channels.size();
+            m_SilentSamples.assign(channels, 0.0f);
             m_Scratch.resize(static_cast<std::size_t>(std::max(m_TotalInputChannels, m_TotalOutputChannels)));
             for (auto& stream : m_Scratch)
                 stream.SetLength(maxSamples);
@@ -586,7 +596,7 @@ void CVST3AudioProcessor::SetParameterValue(std::int32_t index, double value)
         adapter->SetValueWithoutNotify(value);
 }
 
-void CVST3AudioProcessor::CollectParameterChanges() // audio thread
+void CVST3AudioProcessor::CollectParameterChanges(bool markSent) // audio thread
 {
     m_InputChanges.Clear();
     // Half the cache may still hold the values from before a restore.
@@ -601,20 +611,38 @@ void CVST3AudioProcessor::CollectParameterChanges() // audio thread
         // differs from any value below.
         m_RestoresTaken = restores;
         for (std::int32_t i = 0; i < count; ++i)
+        {
             m_LastSentValues[static_cast<std::size_t>(i)] = m_Parameters.GetRestoredValue(i);
+            m_UnconfirmedValues[static_cast<std::size_t>(i)] = std::numeric_limits<double>::quiet_NaN();
+        }
     }
     for (std::int32_t i = 0; i < count; ++i)
     {
         const double value = m_Parameters.GetCachedValue(i);
         double& sent = m_LastSentValues[static_cast<std::size_t>(i)];
-        if (value == sent)
+        double& unconfirmed = m_UnconfirmedValues[static_cast<std::size_t>(i)];
+        // A value sent without confirmation is not sent again by the same kind of call, but
+        // by the next one that confirms.
+        const double held = markSent || std::isnan(unconfirmed) ? sent : unconfirmed;
+        if (value == held)
             continue;
         const VST3::ParamID id = m_Parameters.GetParamID(i);
         if (id == CVST3HostParamsAdapter::kNoParamID)
             continue;
         // A value that finds no room is tried again with the next block.
-        if (m_InputChanges.Add(id, 0, value))
+        if (!m_InputChanges.Add(id, 0, value))
+            continue;
+        if (markSent)
+        {
             sent = value;
+            unconfirmed = std::numeric_limits<double>::quiet_NaN();
+        }
+        else
+        {
+            // What the plug-in holds is not known: any later confirmed call sends it.
+            unconfirmed = value;
+            sent = std::numeric_limits<double>::quiet_NaN();
+        }
     }
 }
 
@@ -975,11 +1003,14 @@ void CVST3AudioProcessor::ProcessEmpty(bool fullContext) // audio thread
     data.inputs = m_FlushInputBuffers.empty() ? nullptr : m_FlushInputBuffers.data();
     data.outputs = m_FlushOutputBuffers.empty() ? nullptr : m_FlushOutputBuffers.data();
     data.inputParameterChanges = &m_InputChanges;
-    data.outputParameterChanges = nullptr;
+    // Some modules refuse a call without a list for their own changes and drop the input
+    // changes with it; what they write there is not used.
+    data.outputParameterChanges = &m_OutputChanges;
     data.inputEvents = &m_InputEvents;
     data.outputEvents = nullptr;
     data.processContext = fullContext ? &m_Context : &timerContext;
     m_pProcessor->process(data);
+    m_OutputChanges.Clear();
 }
 
 void CVST3AudioProcessor::MapInputs(const DSP::CProcessData& data, std::int32_t frames) // audio thread
@@ -1105,7 +1136,9 @@ void CVST3AudioProcessor::Process(const DSP::CProcessData& data) // audio thread
         return;
     }
 
-    CollectParameterChanges();
+    m_bBlockSincePrepare = true;
+    const std::uint32_t block = m_BlocksCollecting.fetch_add(1) + 1;
+    CollectParameterChanges(true);
 
     if (m_BypassParameterIndex < 0)
     {
@@ -1121,6 +1154,7 @@ void CVST3AudioProcessor::Process(const DSP::CProcessData& data) // audio thread
                 FillProcessContext(data.transport);
                 ProcessEmpty(true);
             }
+            m_BlocksDelivered = block;
             m_ProcessingLock.Unlock();
             m_bProcessed = true;
             return;
@@ -1184,11 +1218,102 @@ void CVST3AudioProcessor::Process(const DSP::CProcessData& data) // audio thread
     } while (done < frames);
 
     CopyBack(data, frames);
+    m_BlocksDelivered = block;
     m_ProcessingLock.Unlock();
     m_bProcessed = true;
 }
 
-// ---- idle timer ----
+// ---- flushing and idle timer ----
+
+void CVST3AudioProcessor::FlushParameterChanges()
+{
+    if (m_pProcessor == nullptr || !m_bPrepared.load())
+        return;
+    if (m_bHostProcessing.load() && m_bBlockSincePrepare.load())
+    {
+        // The audio thread is not made to wait: a block that begins collecting after this
+        // point takes every edit made before it.
+        const std::uint32_t wanted = m_BlocksCollecting.load() + 1;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kFlushWaitMs);
+        while (m_bHostProcessing.load() && std::chrono::steady_clock::now() < deadline)
+        {
+            if (static_cast<std::int32_t>(m_BlocksDelivered.load() - wanted) >= 0)
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    m_ProcessingLock.Lock();
+    // A stopped plug-in is not called until it is started again.
+    if (m_bProcessing.load())
+    {
+        CollectParameterChanges(true);
+        if (m_InputChanges.getParameterCount() > 0)
+            SendChangesWithoutHost(true);
+        m_InputChanges.Clear();
+    }
+    m_ProcessingLock.Unlock();
+}
+
+void CVST3AudioProcessor::SendChangesWithoutHost(bool mayReadState)
+{
+    if (m_ZeroSampleChanges == kZeroSampleChangesTaken)
+    {
+        ProcessEmpty(false);
+        return;
+    }
+    if (m_ZeroSampleChanges == kZeroSampleChangesIgnored)
+    {
+        ProcessSilentSample();
+        return;
+    }
+    // Whether the module takes changes from a call without samples shows in its state, which
+    // only the slot's thread reads.
+    VST3::CMemoryStream before;
+    const bool compared = mayReadState && m_pComponent != nullptr && m_pComponent->getState(&before) == VST3::kResultOk;
+    ProcessEmpty(false);
+    VST3::CMemoryStream after;
+    if (!compared || m_pComponent->getState(&after) != VST3::kResultOk)
+        return;
+    if (before.GetData() != after.GetData())
+    {
+        m_ZeroSampleChanges = kZeroSampleChangesTaken;
+        return;
+    }
+    m_ZeroSampleChanges = kZeroSampleChangesIgnored;
+    ProcessSilentSample();
+}
+
+void CVST3AudioProcessor::ProcessSilentSample()
+{
+    if (m_pProcessor == nullptr)
+        return;
+    std::fill(m_SilentSamples.begin(), m_SilentSamples.end(), 0.0f);
+    std::size_t next = 0;
+    for (auto* list : {&m_InputChannels, &m_OutputChannels})
+        for (auto& bus : *list)
+            for (auto& channel : bus.channels)
+                channel = next < m_SilentSamples.size() ? &m_SilentSamples[next++] : nullptr;
+    VST3::ProcessContext context{};
+    context.sampleRate = m_SampleRate;
+    context.systemTime = HostClockNanoseconds();
+    context.state = VST3::ProcessContext::kSystemTimeValid;
+    VST3::ProcessData data{};
+    data.processMode = m_ProcessMode;
+    data.symbolicSampleSize = VST3::kSample32;
+    data.numSamples = 1;
+    data.numInputs = m_AudioInputBuses;
+    data.numOutputs = m_AudioOutputBuses;
+    data.inputs = m_InputBuffers.empty() ? nullptr : m_InputBuffers.data();
+    data.outputs = m_OutputBuffers.empty() ? nullptr : m_OutputBuffers.data();
+    data.inputParameterChanges = &m_InputChanges;
+    data.outputParameterChanges = &m_OutputChanges;
+    data.inputEvents = &m_InputEvents;
+    data.outputEvents = &m_OutputEvents;
+    data.processContext = &context;
+    m_pProcessor->process(data);
+    m_OutputEvents.Clear();
+    m_OutputChanges.Clear();
+}
 
 void CVST3AudioProcessor::OnTimer()
 {
@@ -1214,9 +1339,11 @@ void CVST3AudioProcessor::OnTimer()
         // A stopped plug-in is not called until it is started again.
         if (!m_bHostProcessing.load() && m_bProcessing.load())
         {
-            CollectParameterChanges();
+            // Until the module is known to take changes without samples, what the timer sends
+            // counts as unsent, so that a flush or the next block sends it again.
+            CollectParameterChanges(m_ZeroSampleChanges != kZeroSampleChangesUntried);
             if (m_InputChanges.getParameterCount() > 0)
-                ProcessEmpty(false);
+                SendChangesWithoutHost(false);
             m_InputChanges.Clear();
         }
         m_ProcessingLock.Unlock();

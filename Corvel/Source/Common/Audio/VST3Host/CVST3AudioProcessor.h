@@ -40,6 +40,8 @@ public:
     static constexpr int kIdleTimeoutMs = 1500;
     // Points per parameter and block in the input parameter changes.
     static constexpr std::int32_t kPointsPerParameter = 64;
+    // How long a flush waits for the host's next block before it sends the edits itself.
+    static constexpr int kFlushWaitMs = 200;
 
     // Takes one reference on each interface; the controller may be null.
     CVST3AudioProcessor(VST3::IAudioProcessor* processor, VST3::IComponent* component,
@@ -70,6 +72,12 @@ public:
     const Containers::IConstVector<InputString>* GetInputStrings() const override { return nullptr; }
     // Plain value of parameter index, without notification; ignored outside the parameters.
     void SetParameterValue(std::int32_t index, double value) override;
+
+    // Brings the edits waiting in the parameters to the plug-in's processing, so that a state
+    // read next holds them: while the host runs blocks, by waiting for a block that takes
+    // them (at most kFlushWaitMs); otherwise under the processing lock, as the timer sends
+    // them. Slot's thread only; does nothing before Prepare or while stopped.
+    void FlushParameterChanges();
 
     // Stops the timer, detaches the parameters and drops every plug-in interface. The
     // adapter calls it before it terminates the plug-in; repeating it does nothing.
@@ -116,7 +124,15 @@ private:
     void OnBypassParameterChanged();
     void OnTimer();
 
-    void CollectParameterChanges();                                    // audio thread
+    // Puts the values edited since they were last sent into the input changes. Without
+    // markSent the call may not reach the plug-in: they are then only kept from being sent
+    // again by calls of the same kind.
+    void CollectParameterChanges(bool markSent);                       // audio thread
+    // The collected changes to a plug-in the host is not calling, under the processing lock:
+    // a call without samples, or one sample of silence for a module that takes changes only
+    // with samples (told apart by its state, read only when mayReadState).
+    void SendChangesWithoutHost(bool mayReadState);
+    void ProcessSilentSample();
     void FillProcessContext(const DSP::ITransportInfo* transport);     // audio thread
     void AdvanceProcessContext(std::int32_t samples);                  // audio thread
     void ProcessEmpty(bool fullContext);                               // audio thread
@@ -173,6 +189,9 @@ private:
     Core::TCommand<CVST3AudioProcessor> m_BypassListener{this, &CVST3AudioProcessor::OnBypassParameterChanged};
     bool m_bBypassListenerConnected = false;
     std::vector<double> m_LastSentValues;
+    // What the timer sent a module not yet known to take it; not a number when nothing is
+    // waiting for confirmation.
+    std::vector<double> m_UnconfirmedValues;
     // The parameters' restore count that the last sent values were last brought up to.
     std::uint32_t m_RestoresTaken = 0;
 
@@ -182,6 +201,22 @@ private:
     std::atomic<bool> m_bProcessed{false};
     std::atomic<bool> m_bHostProcessing{false};
     std::atomic<bool> m_bPrepared{false};
+    // Blocks that began collecting the parameters' edits, and the last of them whose process
+    // calls are done; a flush waits for a block that began after it.
+    std::atomic<std::uint32_t> m_BlocksCollecting{0};
+    std::atomic<std::uint32_t> m_BlocksDelivered{0};
+    std::atomic<bool> m_bBlockSincePrepare{false};
+    // Whether the module takes parameter changes from a call without samples; under the
+    // processing lock.
+    enum EZeroSampleChanges
+    {
+        kZeroSampleChangesUntried,
+        kZeroSampleChangesTaken,
+        kZeroSampleChangesIgnored
+    };
+    EZeroSampleChanges m_ZeroSampleChanges = kZeroSampleChangesUntried;
+    // One sample per bus channel, inputs first, for ProcessSilentSample.
+    std::vector<float> m_SilentSamples;
     std::int32_t m_IdleTicks = 0; // timer thread only
     std::int32_t m_ProcessMode = VST3::kRealtime;
 };

@@ -3,6 +3,7 @@
 #include <new>
 #include <string>
 
+#include "Audio/PluginHost/HostedParameterMetadata.h"
 #include "Core/StringHelpers.h"
 #include "DataModel/CaptureObjectHelpers.h"
 #include "DataModel/ParamValueFunctions.h"
@@ -78,7 +79,12 @@ const char* CVST3HostParamAdapter::CVST3ParamInfoAdapter::GetComment() const
 
 const Runtime::IClonableNamedObjectsFactory* CVST3HostParamAdapter::CVST3ParamInfoAdapter::GetMetadata() const
 {
-    return nullptr;
+    // Only what the plug-in lets hosts automate and write is offered to mapping and learn.
+    const VST3::int32 flags = m_pOwner->m_Info.flags;
+    const bool readOnly = m_pOwner->IsReadOnly();
+    if ((flags & VST3::ParameterInfo::kCanAutomate) != 0 && (flags & VST3::ParameterInfo::kIsHidden) == 0 && !readOnly)
+        return nullptr;
+    return &PluginHost::GetNotAutomatableParameterMetadata(readOnly);
 }
 
 Core::IEventProvider& CVST3HostParamAdapter::CVST3ParamInfoAdapter::GetEventProvider() const
@@ -201,14 +207,15 @@ char* CVST3HostParamAdapter::GetValueAsText() const
 
 bool CVST3HostParamAdapter::SetValueFromText(const char* text)
 {
-    return DataModel::SetValueFromText(*this, text);
+    return !IsReadOnly() && DataModel::SetValueFromText(*this, text);
 }
 
 void CVST3HostParamAdapter::SetValue(double plain)
 {
     VST3::IEditController* controller = GetController();
-    // Not a number has no place in the plug-in's value range.
-    if (controller == nullptr || IsNaN(plain))
+    // Not a number has no place in the plug-in's value range; what the plug-in reports
+    // read-only only it sets.
+    if (controller == nullptr || IsNaN(plain) || IsReadOnly())
         return;
     const double normalized = ClampNormalized(controller->plainParamToNormalized(m_Info.id, plain));
     if (normalized == controller->getParamNormalized(m_Info.id))
@@ -225,7 +232,7 @@ void CVST3HostParamAdapter::SetValue(double plain)
 void CVST3HostParamAdapter::SetValueWithoutNotify(double plain)
 {
     VST3::IEditController* controller = GetController();
-    if (controller == nullptr || IsNaN(plain))
+    if (controller == nullptr || IsNaN(plain) || IsReadOnly())
         return;
     const double normalized = ClampNormalized(controller->plainParamToNormalized(m_Info.id, plain));
     StoreInCache(normalized);

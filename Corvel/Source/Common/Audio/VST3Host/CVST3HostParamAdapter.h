@@ -114,7 +114,8 @@ public:
     const DataModel::IConstObjectInfo& GetObjectInfo() const override;
     char* GetValueAsText() const override;
     bool SetValueFromText(const char* text) override;
-    // Sends a changed value to the controller and the cache and notifies once.
+    // Sends a changed value to the controller and the cache and notifies once; nothing for
+    // a read-only parameter.
     void SetValue(double plain) override;
     void BeginCapture() override;
     void EndCapture() override;
@@ -122,7 +123,8 @@ public:
     Core::IEventProvider& GetCaptureBegunEvent() const override;
     Core::IEventProvider& GetCaptureEndedEvent() const override;
 
-    // Sends the value to the controller and the cache, always, telling no listener.
+    // Sends the value to the controller and the cache, always (unless read-only), telling
+    // no listener.
     void SetValueWithoutNotify(double plain);
 
     // ---- the collection's side ----
@@ -139,6 +141,8 @@ public:
     VST3::ParamID GetParamID() const { return m_Info.id; }
     // The controller's record as read at construction (zeroed when it could not be read).
     const VST3::ParameterInfo& GetParameterInfo() const { return m_Info; }
+    // The plug-in reports the value and refuses it from hosts: writes from our side are ignored.
+    bool IsReadOnly() const { return (m_Info.flags & VST3::ParameterInfo::kIsReadOnly) != 0; }
 
 private:
     VST3::IEditController* GetController() const;

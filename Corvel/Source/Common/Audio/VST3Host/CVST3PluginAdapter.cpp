@@ -361,6 +361,7 @@ CVST3PluginAdapter::CVST3PluginAdapter(VST3::IComponent* component, VST3::IAudio
 
     m_pProcessor = new CVST3AudioProcessor(processor, component, controller);
     m_pPresetFile->SetParameters(&m_pProcessor->GetParameters());
+    m_pPresetFile->SetProcessor(m_pProcessor);
     m_ProductInfo.CopyFrom(productInfo);
 
     if (m_pController != nullptr)
@@ -535,6 +536,8 @@ void CVST3PluginAdapter::BuildProgramList()
 
 bool CVST3PluginAdapter::Serialize(Serialization::IWriteDataStream& stream) const
 {
+    // The component's state holds only what its processing has received.
+    m_pProcessor->FlushParameterChanges();
     bool ok = stream.WriteInt32("version", 1);
     ok = stream.WriteBool("bypassed", m_pProcessor->IsBypassed()) && ok;
 

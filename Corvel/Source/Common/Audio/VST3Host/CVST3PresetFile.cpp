@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "Audio/VST3Host/CVST3AudioProcessor.h"
 #include "Audio/VST3Host/CVST3HostParamsAdapter.h"
 #include "Audio/VST3Host/VST3PluginFolders.h"
 #include "Platform/VST3/CFileStream.h"
@@ -59,6 +60,8 @@ bool CVST3PresetFile::Save(const char* path)
     if (file == nullptr)
         return false;
     VST3::CFileStream stream(file);
+    if (m_pProcessor != nullptr)
+        m_pProcessor->FlushParameterChanges();
     const bool saved = VST3::CPresetFile::SavePreset(&stream, m_ClassId, m_pComponent, m_pController);
     // Buffered data reaches the disk only here: a full disk shows up as a failed close.
     const bool closed = stream.Close();
@@ -71,6 +74,7 @@ void CVST3PresetFile::Detach()
     m_pComponent = nullptr;
     m_pController = nullptr;
     m_pParameters = nullptr;
+    m_pProcessor = nullptr;
 }
 
 } // namespace Corvel::Audio::VST3Host

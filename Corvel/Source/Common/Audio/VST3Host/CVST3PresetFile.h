@@ -7,6 +7,7 @@
 
 namespace Corvel::Audio::VST3Host {
 
+class CVST3AudioProcessor;
 class CVST3HostParamsAdapter;
 
 // The native preset files (".vstpreset") of a hosted VST3 plug-in: its component state and,
@@ -32,7 +33,9 @@ public:
     bool Save(const char* path) override;
     // The hosted parameters whose value cache a load goes behind (not owned; may be null).
     void SetParameters(CVST3HostParamsAdapter* parameters) { m_pParameters = parameters; }
-    // Forgets the component, the controller and the parameters.
+    // The processing that a save first brings the pending edits to (not owned; may be null).
+    void SetProcessor(CVST3AudioProcessor* processor) { m_pProcessor = processor; }
+    // Forgets the component, the controller, the parameters and the processing.
     void Detach();
 
 private:
@@ -40,6 +43,7 @@ private:
     VST3::IComponent* m_pComponent;
     VST3::IEditController* m_pController;
     CVST3HostParamsAdapter* m_pParameters = nullptr;
+    CVST3AudioProcessor* m_pProcessor = nullptr;
     Core::CCharString m_DefaultFolder;
 };
 

@@ -10,6 +10,7 @@
 #include "AppEngine/ParamPositions.h"
 #include "Audio/Plugin/Interfaces/IAudioPlugin.h"
 #include "Audio/Plugin/Interfaces/IAudioProcessor.h"
+#include "Audio/PluginHost/HostedParameterMetadata.h"
 #include "Core/CCharString.h"
 #include "Core/TArgCommand.h"
 #include "Core/TArgCommandWrapper.h"
@@ -36,6 +37,12 @@ const char* TextOrEmpty(const char* text)
 // The "Params Map" submenu lists at most this many parameters, in chunks from 21 on.
 constexpr std::int32_t kMaxParamsMapItems = 8000;
 constexpr int kParamsMapChunkSize = 20;
+
+// A parameter the plug-in does not let hosts drive keeps its index but is not offered.
+bool IsOfferedHostedParameter(const Plugin::IAudioProcessor::Parameter& parameter)
+{
+    return IsParameterOfferedForMapping(parameter.GetInfo());
+}
 
 DataModel::Objects::IConstAction* MakeIndexMenuItem(CLoadAudioPluginAction* action,
                                                     void (CLoadAudioPluginAction::*member)(int), int index,
@@ -128,6 +135,12 @@ bool CLoadAudioPluginAction::AssignPluginParam(CParamsMappingTable& table, std::
     }
     if (removed)
         return true;
+    if (Plugin::IAudioPlugin* held = GetHeldPlugin())
+    {
+        const auto& parameters = held->GetAudioProcessor().GetParameters();
+        if (index < parameters.GetCount() && !IsOfferedHostedParameter(parameters.GetAt(index)))
+            return false;
+    }
 
     const auto controls = static_cast<std::int32_t>(m_MappingParams.size());
     std::int32_t target = freeEntry;
@@ -234,9 +247,15 @@ void CLoadAudioPluginAction::AddParamsMapMenu(GUI::IMenu& menu)
     GUI::IMenu* chunk = nullptr;
     int chunkIndex = -1;
     Core::CCharString text;
+    bool anyListed = false;
     for (std::int32_t i = 0; i < listed; ++i)
     {
         const std::int32_t control = controlOf[static_cast<std::size_t>(i)];
+        // A stored tie to a parameter not offered stays, shown so that it can be undone.
+        const bool offered = IsOfferedHostedParameter(parameters.GetAt(i));
+        if (!offered && control == -1)
+            continue;
+        anyListed = true;
         text = TextOrEmpty(parameters.GetAt(i).GetInfo().GetName());
         if (control != -1)
         {
@@ -255,6 +274,8 @@ void CLoadAudioPluginAction::AddParamsMapMenu(GUI::IMenu& menu)
                 number.Format(" (Assign # %d)", static_cast<int>(control));
                 text.Append(number);
             }
+            if (!offered)
+                text.Append(" (Unavailable)");
         }
         GUI::IMenu* before = chunk;
         const int index = AddMenuItemWithOverflow(
@@ -278,7 +299,7 @@ void CLoadAudioPluginAction::AddParamsMapMenu(GUI::IMenu& menu)
         subMenu->AddTextItem("More Params Available... Use learn!", nullptr);
 
     const int entry = menu.AddSubMenu(subMenu, true);
-    menu.SetItemEnabled(entry, count > 0);
+    menu.SetItemEnabled(entry, anyListed);
     menu.SetItemChecked(entry, anyAssigned);
 }
 
@@ -305,9 +326,11 @@ void CLoadAudioPluginAction::OnMapAllParams()
     Plugin::IAudioPlugin* plugin = m_SlotIndex != -1 ? GetHeldPlugin() : nullptr;
     if (plugin != nullptr)
     {
-        const std::int32_t count = plugin->GetAudioProcessor().GetParameters().GetCount();
+        const auto& parameters = plugin->GetAudioProcessor().GetParameters();
+        const std::int32_t count = parameters.GetCount();
         for (std::int32_t i = 0; i < count && !failed; ++i)
-            failed = !AssignPluginParam(*table, i);
+            if (IsOfferedHostedParameter(parameters.GetAt(i)))
+                failed = !AssignPluginParam(*table, i);
     }
     if (failed)
     {
@@ -412,10 +435,15 @@ void CLoadAudioPluginAction::CreateParamLearners()
     }
     for (std::int32_t i = 0; i < count; ++i)
     {
-        auto* learner = new (std::nothrow) CParamLearner(*this, i, &parameters.GetAt(i), m_pThreadInvoker,
-                                                         !tied[static_cast<std::size_t>(i)]);
-        if (learner == nullptr)
-            break;
+        // Learners stay indexed by parameter; one not offered gets none.
+        CParamLearner* learner = nullptr;
+        if (IsOfferedHostedParameter(parameters.GetAt(i)))
+        {
+            learner = new (std::nothrow) CParamLearner(*this, i, &parameters.GetAt(i), m_pThreadInvoker,
+                                                       !tied[static_cast<std::size_t>(i)]);
+            if (learner == nullptr)
+                break;
+        }
         m_ParamLearners.push_back(learner);
     }
 }
@@ -423,7 +451,8 @@ void CLoadAudioPluginAction::CreateParamLearners()
 void CLoadAudioPluginAction::DeleteParamLearners()
 {
     for (CParamLearner* learner : m_ParamLearners)
-        ReleaseParameterListener(learner);
+        if (learner != nullptr)
+            ReleaseParameterListener(learner);
     m_ParamLearners.clear();
 }
 
@@ -465,7 +494,8 @@ void CLoadAudioPluginAction::CreateMappedParameters()
                 ReleaseParameterListener(mapped);
                 continue;
             }
-            if (tie.paramIndex < static_cast<std::int32_t>(m_ParamLearners.size()))
+            if (tie.paramIndex < static_cast<std::int32_t>(m_ParamLearners.size()) &&
+                m_ParamLearners[static_cast<std::size_t>(tie.paramIndex)] != nullptr)
                 m_ParamLearners[static_cast<std::size_t>(tie.paramIndex)]->SetArmed(false);
 
             IString* name = i < static_cast<std::int32_t>(m_MappingNameStrings.size())
@@ -494,7 +524,8 @@ void CLoadAudioPluginAction::CreateMappedParameters()
 void CLoadAudioPluginAction::DeleteMappedParameters()
 {
     for (CParamLearner* learner : m_ParamLearners)
-        learner->SetArmed(true);
+        if (learner != nullptr)
+            learner->SetArmed(true);
     for (CMappedParameter* mapped : m_MappedParameters)
         ReleaseParameterListener(mapped);
     m_MappedParameters.clear();

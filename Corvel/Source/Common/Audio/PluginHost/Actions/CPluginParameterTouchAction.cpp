@@ -2,6 +2,7 @@
 
 #include "Audio/PluginHost/Actions/ParameterListenerRelease.h"
 #include "Audio/PluginHost/Actions/PluginSlotAccess.h"
+#include "Audio/PluginHost/HostedParameterMetadata.h"
 #include "DataModel/ObjectMetadataHelpers.h"
 
 #include <new>
@@ -143,6 +144,9 @@ void CPluginParameterTouchAction::StartLearners()
     for (std::int32_t i = 0; i < parameters.GetCount(); ++i) {
         PluginParameter& parameter = parameters.GetAt(i);
         if (skipMacros && HasMetadataFlag(parameter.GetInfo(), "is_macro"))
+            continue;
+        // Nor is what the plug-in does not let hosts drive.
+        if (!IsParameterOfferedForMapping(parameter.GetInfo()))
             continue;
         m_Learners[static_cast<std::size_t>(i)] = new (std::nothrow) CParamLearner(&parameter, m_pInvoker, *this, i);
     }
