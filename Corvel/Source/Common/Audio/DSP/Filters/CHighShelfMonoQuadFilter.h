@@ -2,6 +2,7 @@
 
 #include "Audio/DSP/Filters/AngularFrequencyLimit.h"
 #include "Audio/DSP/Filters/CMonoQuadFilter.h"
+#include "Audio/DSP/Filters/ScalarLoad.h"
 
 #include <cmath>
 #include <cstdint>
@@ -70,10 +71,11 @@ private:
         // θ is the half angle: past half the sample rate the section would mirror the
         // response back down, and past the sample rate its pole would leave the unit circle.
         const double theta = m_Theta[0];
+        const double gain = ScalarLoad(m_Gain[0]);
         if (theta >= 0.0 && theta <= 0.5 * kMaxAngularFrequency)
-            m_Coefficients = ComputeCoefficients(m_Sine, m_Gain[0]);
+            m_Coefficients = ComputeCoefficients(m_Sine, gain);
         else
-            m_Coefficients = ComputeCoefficients(std::sin(0.5 * LimitAngularFrequency(2.0 * theta)), m_Gain[0]);
+            m_Coefficients = ComputeCoefficients(std::sin(0.5 * LimitAngularFrequency(2.0 * theta)), gain);
         CoefficientsChanged();
     }
     void AdvanceRampedSteps(std::int32_t stepCount); // audio thread
