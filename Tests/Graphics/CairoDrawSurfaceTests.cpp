@@ -880,6 +880,16 @@ TEST(CairoDrawSurface, ArcsOfManyTurnsFillAndStrokeAsPlainCairoDrawsTheirLastTur
         cairo_surface_destroy(reference);
         EXPECT_TRUE(ours.StillDraws());
     }
+
+    // From an angle so large that half a turn does not change it, cairo drew no circle.
+    SHostileValuesImage huge(40);
+    huge.surface->GetSettings().SetAntialias(kAntialiasNone);
+    huge.surface->GetSource().SetRGB(1, 0, 0);
+    huge.surface->GetPath().Arc(20, 20, 10, -1e300, 1e300);
+    huge.surface->StrokePath();
+    for (const auto& [x, y] : {std::pair{30, 20}, std::pair{10, 20}, std::pair{20, 30}, std::pair{20, 10}})
+        EXPECT_EQ(huge.Pixel(x, y), 0xFFFF0000u) << "the whole circle, at " << x << "," << y;
+    EXPECT_EQ(huge.Pixel(20, 20), 0u);
 }
 
 TEST(CairoDrawSurface, TextInAFontTooLargeToMakeIsLeftOutAndLaterSizesStillDraw)

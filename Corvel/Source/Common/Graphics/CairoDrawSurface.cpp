@@ -25,14 +25,17 @@ constexpr double kRadiansPerDegree = G_PI / 180.0;
 constexpr double kFullTurn = 2 * G_PI;
 // cairo's coordinates are 24.8 fixed-point numbers: device distances beyond this wrap.
 constexpr double kFixedPointRange = 8388608.0;
+// Up to here half a turn added to an angle still changes it by about half a turn.
+constexpr double kLargestPlainAngle = kFullTurn * 1024;
 // FreeType takes sizes up to 65535 pixels; once it refused one, its face takes no new size
 // for the rest of the process.
 constexpr double kLargestGlyphPixels = 16384.0;
 
 // The arc's angles in radians, brought to where cairo draws them in bounded time, or false
 // when it cannot draw them: cairo asserts on a non-finite angle, spends seconds on an arc of
-// many turns and on a radius past its fixed-point range. The turns beyond two keep their
-// parity, so that fills come out the same under both fill rules.
+// many turns or on a radius past its fixed-point range, and draws no arc from an angle so
+// large that half a turn no longer changes it. The turns beyond two keep their
+// parity, so that fills come out the same under both fill rules; other arcs are untouched.
 bool PrepareArc(cairo_t* cairo, double xc, double yc, double radius, double& angle1, double& angle2,
                 bool negative)
 {
@@ -48,19 +51,22 @@ bool PrepareArc(cairo_t* cairo, double xc, double yc, double radius, double& ang
     const double deviceRadius = std::max(std::hypot(rx, ry), std::hypot(sx, sy));
     if (!(deviceRadius <= kFixedPointRange))
         return false;
-    if (span < 0)
-    {
-        span = std::fmod(span, kFullTurn);
-        if (span < 0)
-            span += kFullTurn;
-    }
-    else if (span > 2 * kFullTurn)
+    angle1 = from;
+    angle2 = to;
+    bool reduced = false;
+    if (span > 2 * kFullTurn)
     {
         const double turns = std::floor(span / kFullTurn);
         span = std::fmod(span, kFullTurn) + (std::fmod(turns, 2.0) == 1.0 ? 1 : 2) * kFullTurn;
+        reduced = true;
     }
-    angle1 = std::fmod(from, kFullTurn);
-    angle2 = negative ? angle1 - span : angle1 + span;
+    if (std::abs(from) > kLargestPlainAngle)
+    {
+        angle1 = std::fmod(from, kFullTurn);
+        reduced = true;
+    }
+    if (reduced)
+        angle2 = negative ? angle1 - span : angle1 + span;
     return true;
 }
 
