@@ -219,7 +219,7 @@ TEST(CSharedSVGResource, ASizeBeyondTheIntegerRangeNeverComesOutNegative)
         CountingSVGManager manager;
         Resource resource(manager.CreateImageResource(path.c_str(), c.scale));
         if (resource == nullptr)
-            continue;  // refused as too large: the loader's usual failure
+            continue; // refused as too large: the loader's usual failure
         EXPECT_GE(resource->GetSize().width, 0);
         EXPECT_GE(resource->GetSize().height, 0);
     }

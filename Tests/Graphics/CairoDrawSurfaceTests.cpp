@@ -823,9 +823,12 @@ TEST(CairoDrawSurface, ArcsCairoCannotDrawAreLeftOutAndTheSurfaceKeepsDrawing)
     };
     // cairo asserts on the first ones, and spends seconds or more on the last.
     const Case cases[] = {
-        {"NaN end", 20, 20, 10, 0, nan, false},        {"infinite start", 20, 20, 10, inf, 0, true},
-        {"infinite end", 20, 20, 10, 0, -inf, false},  {"NaN centre", nan, 20, 10, 0, 90, false},
-        {"infinite radius", 20, 20, inf, 0, 90, true}, {"radius past fixed point", 20, 20, 1e300, 0, 90, false},
+        {"NaN end", 20, 20, 10, 0, nan, false},
+        {"infinite start", 20, 20, 10, inf, 0, true},
+        {"infinite end", 20, 20, 10, 0, -inf, false},
+        {"NaN centre", nan, 20, 10, 0, 90, false},
+        {"infinite radius", 20, 20, inf, 0, 90, true},
+        {"radius past fixed point", 20, 20, 1e300, 0, 90, false},
     };
     for (const Case& c : cases)
     {
@@ -874,7 +877,8 @@ TEST(CairoDrawSurface, ArcsOfManyTurnsFillAndStrokeAsPlainCairoDrawsTheirLastTur
         cairo_stroke(plain);
         cairo_destroy(plain);
         cairo_surface_flush(reference);
-        for (const auto& [x, y] : {std::pair{20, 20}, std::pair{30, 20}, std::pair{20, 11}, std::pair{13, 25}})
+        for (const auto& [x, y] :
+             {std::pair{20, 20}, std::pair{30, 20}, std::pair{20, 11}, std::pair{13, 25}})
             EXPECT_EQ(ours.Pixel(x, y), PixelAt(reference, x, y)) << x << "," << y;
         EXPECT_EQ(ours.Pixel(30, 20), 0xFFFF0000u) << "the arc is stroked";
         cairo_surface_destroy(reference);
@@ -901,8 +905,10 @@ TEST(CairoDrawSurface, TextInAFontTooLargeToMakeIsLeftOutAndLaterSizesStillDraw)
         double scale;
     };
     // FreeType refuses the large ones, and then every size its face has not made yet.
-    const Case cases[] = {
-        {"NaN size", NAN, 1}, {"a million pixels", 1e6, 1}, {"large in user space", 1000, 100}, {"huge", 1e300, 1}};
+    const Case cases[] = {{"NaN size", NAN, 1},
+                          {"a million pixels", 1e6, 1},
+                          {"large in user space", 1000, 100},
+                          {"huge", 1e300, 1}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -933,6 +939,7 @@ TEST(CairoDrawSurface, TextInAFontTooLargeToMakeIsLeftOutAndLaterSizesStillDraw)
                 inked += drawn.Pixel(x, y) == 0xFF000000u ? 1 : 0;
         EXPECT_GT(inked, 40) << "the H's stems and bar";
         if (&c == cases)
-            cairo_surface_write_to_png(drawn.image, (CorvelTest::GraphicsTestFolder() + "/text-after-refused-size.png").c_str());
+            cairo_surface_write_to_png(
+                drawn.image, (CorvelTest::GraphicsTestFolder() + "/text-after-refused-size.png").c_str());
     }
 }

@@ -145,7 +145,7 @@ TEST(ScriptCanvas, DrawingLeavesTheSurfaceStateAndTheScriptsCurrentSurfaceAsItFo
 struct SHostileCanvasCase
 {
     const char* name;
-    const char* script;  // after the red square, with c, inf and nan
+    const char* script; // after the red square, with c, inf and nan
 };
 
 // The whole skin drawn into a fresh image, kept for a look at it.
@@ -177,8 +177,9 @@ TEST(ScriptCanvas, WhatARenderScriptDoesToTheSurfaceEndsWithItsDrawAndWhatFollow
     // Before, the widget after the canvas came out moved or scaled, or not at all: the
     // canvas restored one level, and cairo's context fell into its sticky error state.
     const SHostileCanvasCase cases[] = {
-        {"unbalanced-saves", "for (int i = 0; i &lt; 4; ++i) { c.SaveState(); c.transform.Scale(3, 3);"
-                             "c.transform.Translate(40, 0); c.path.Rectangle(0, 0, 1, 1); c.ClipWithPath(); }"},
+        {"unbalanced-saves",
+         "for (int i = 0; i &lt; 4; ++i) { c.SaveState(); c.transform.Scale(3, 3);"
+         "c.transform.Translate(40, 0); c.path.Rectangle(0, 0, 1, 1); c.ClipWithPath(); }"},
         {"extra-restores", "c.RestoreState(); c.RestoreState(); c.RestoreState(); c.RestoreState();"},
         {"scale-to-nothing", "c.transform.Scale(0, 0);"},
         {"infinite-translate", "c.transform.Translate(inf, 0);"},
@@ -192,7 +193,8 @@ TEST(ScriptCanvas, WhatARenderScriptDoesToTheSurfaceEndsWithItsDrawAndWhatFollow
         SCanvasSkin skin;
         ASSERT_TRUE(skin.ready);
         const std::string script = std::string(kRedSquare) +
-                                   "double big = 1e308; double inf = big * 10; double nan = inf - inf;" + c.script;
+                                   "double big = 1e308; double inf = big * 10; double nan = inf - inf;" +
+                                   c.script;
         ASSERT_TRUE(skin.Load("<ROW>" + Canvas("", script.c_str()) +
                               "<WIDGET background_color=\"#0000FF\" width=\"60\" height=\"60\"/></ROW>"))
             << ::testing::PrintToString(skin.Messages(0));

@@ -1,9 +1,9 @@
 #include "AppEngineAngelScript/Libraries/GraphicsScriptLibrary.h"
-#include "Tests/AppEngineAngelScript/Libraries/GraphicsScriptFixture.h"
 #include "Graphics/CairoDrawSurface.h"
 #include "Graphics/DrawSurfaceTypes.h"
 #include "Graphics/IDrawPath.h"
 #include "Graphics/IDrawPatternSelect.h"
+#include "Tests/AppEngineAngelScript/Libraries/GraphicsScriptFixture.h"
 
 #include <cairo.h>
 
@@ -302,7 +302,7 @@ TEST_P(GraphicsScriptLibrary, GetCurrentContextIsNullOutsideADraw)
 struct SHostileCase
 {
     const char* name;
-    const char* script;  // runs with c, inf and nan; its value is the test's
+    const char* script; // runs with c, inf and nan; its value is the test's
 };
 
 // The canvas's surface as it is after the script: not in cairo's sticky error state, and
@@ -328,7 +328,8 @@ TEST_P(GraphicsScriptLibrary, ValuesCairoCannotTakeDoNothingAndLaterDrawingShows
         {"blend mode beyond the named", "c.settings.blendMode = G::BlendMode(99); c.Paint(); return true;"},
         {"blend mode cairo lacks", "c.settings.blendMode = G::BlendMode(-1); c.Paint(); return true;"},
         {"scale to nothing", "c.transform.Scale(0, 0); return true;"},
-        {"scale to nothing in steps", "c.transform.Scale(1e-200, 1e-200); c.transform.Scale(1e-200, 1e-200); return true;"},
+        {"scale to nothing in steps",
+         "c.transform.Scale(1e-200, 1e-200); c.transform.Scale(1e-200, 1e-200); return true;"},
         {"scale by infinity", "c.transform.Scale(inf, 1); return true;"},
         {"translate by infinity", "c.transform.Translate(inf, 0); return true;"},
         {"translate to infinity in steps",
@@ -337,31 +338,35 @@ TEST_P(GraphicsScriptLibrary, ValuesCairoCannotTakeDoNothingAndLaterDrawingShows
         {"rotate by NaN", "c.transform.Rotate(nan); return true;"},
         {"NaN font size", "c.font.SetFontSize(nan); c.WriteText(\"x\"); c.path.Text(\"x\"); return true;"},
         {"font size beyond FreeType", "c.font.SetFontSize(1e6); c.WriteText(\"x\"); return true;"},
-        {"NaN line width", "c.settings.lineWidth = nan; c.path.Rectangle(2, 2, 5, 5); c.StrokePath(); return true;"},
+        {"NaN line width",
+         "c.settings.lineWidth = nan; c.path.Rectangle(2, 2, 5, 5); c.StrokePath(); return true;"},
         {"NaN path", "c.path.MoveTo(nan, 0); c.path.LineTo(inf, 1); c.path.Rectangle(0, 0, nan, inf);"
                      "c.path.CurveTo(1, 2, 3, nan, 5, 6); c.FillPath(); return true;"},
         {"NaN colours", "c.source.SetRGBA(nan, 0, 0, nan); c.mask.SetRGB(inf, 0, 0); c.PaintWithMask();"
                         "c.PaintWithAlpha(nan); return true;"},
         {"bitmap at NaN", "c.source.SetBitmap(G::CreateBitmap(2, 2), nan, 0); c.Paint(); return true;"},
-        {"bitmap with unknown modes",
-         "c.source.SetBitmap(G::CreateBitmap(2, 2), 0, 0, G::PatternExtend(9), G::PatternFilter(-4)); c.Paint();"
-         "return true;"},
+        {"bitmap with unknown modes", "c.source.SetBitmap(G::CreateBitmap(2, 2), 0, 0, G::PatternExtend(9), "
+                                      "G::PatternFilter(-4)); c.Paint();"
+                                      "return true;"},
         {"pattern with unknown modes",
          "G::DrawPattern@ p = c.patterns.NewRGB(1, 0, 0); p.SetExtend(G::PatternExtend(40));"
          "p.SetFilter(G::PatternFilter(99)); p.SelectAsSource(); c.Paint(); return true;"},
         {"NaN patterns are null",
          "return c.patterns.NewRGB(nan, 0, 0) is null && c.patterns.NewRGBA(0, 0, 0, inf) is null &&"
-         "c.patterns.NewLinearGradient(nan, 0, 1, 1) is null && c.patterns.NewRadialGradient(0, 0, 1, 0, 0, inf) is null;"},
+         "c.patterns.NewLinearGradient(nan, 0, 1, 1) is null && c.patterns.NewRadialGradient(0, 0, 1, 0, 0, "
+         "inf) is null;"},
         {"NaN colour stop",
-         "G::GradientDrawPattern@ g = c.patterns.NewLinearGradient(0, 0, 9, 9); g.AddColorStopRGB(nan, 1, 0, 0);"
+         "G::GradientDrawPattern@ g = c.patterns.NewLinearGradient(0, 0, 9, 9); g.AddColorStopRGB(nan, 1, 0, "
+         "0);"
          "g.AddColorStopRGBA(0, inf, 0, 0, 1); g.SelectAsSource(); c.Paint(); return true;"},
-        {"unknown font slant and weight",
-         "c.font.SelectFontFace(\"DejaVu Sans\", G::FontSlant(7), G::FontWeight(9)); c.WriteText(\"x\"); return true;"},
+        {"unknown font slant and weight", "c.font.SelectFontFace(\"DejaVu Sans\", G::FontSlant(7), "
+                                          "G::FontWeight(9)); c.WriteText(\"x\"); return true;"},
         {"unknown extent mode measures nothing",
          "G::Rectangle r = c.font.GetTextExtents(\"x\", G::TextExtentMode(5));"
          "G::XYCoordinates s = c.font.GetTextSize(\"x\", G::TextExtentMode(-3));"
          "return r.size.x == 0 && r.size.y == 0 && s.x == 0 && s.y == 0;"},
-        {"restores beyond the saved", "c.SaveState(); c.RestoreState(); c.RestoreState(); c.RestoreState(); return true;"},
+        {"restores beyond the saved",
+         "c.SaveState(); c.RestoreState(); c.RestoreState(); c.RestoreState(); return true;"},
     };
     for (const SHostileCase& c : cases)
     {
@@ -403,7 +408,8 @@ TEST_P(GraphicsScriptLibrary, ADrawEndsWithTheSurfaceAsDeepAsItWasLentWhateverTh
         b.SaveState();
         b.transform.Rotate(30);
     )"));
-    EXPECT_TRUE(scripts.Run("G::Context@ c = G::GetCurrentContext(); c.SaveState(); c.transform.Translate(7, 7);"));
+    EXPECT_TRUE(
+        scripts.Run("G::Context@ c = G::GetCurrentContext(); c.SaveState(); c.transform.Translate(7, 7);"));
     Graphics::SetCurrentDrawSurface(previous);
     cairo_matrix_t matrix;
     cairo_get_matrix(cairo, &matrix);

@@ -112,10 +112,11 @@ void CSharedSVGResource::SetDrawsVectorsOnly(bool vectorsOnly)
     gSVGResourceVectorsOnly.store(vectorsOnly, std::memory_order_relaxed);
 }
 
-CSharedSVGResource::CSharedSVGResource(CDocument* document, IGraphicResourcesManager* manager, const char* path,
-                                       double scale)
+CSharedSVGResource::CSharedSVGResource(CDocument* document, IGraphicResourcesManager* manager,
+                                       const char* path, double scale)
     : m_Document(document), m_Manager(manager), m_Path(path), m_Scale(scale),
-      m_Size(SVGWholeUnits(document->Get()->GetWidth() * scale), SVGWholeUnits(document->Get()->GetHeight() * scale))
+      m_Size(SVGWholeUnits(document->Get()->GetWidth() * scale),
+             SVGWholeUnits(document->Get()->GetHeight() * scale))
 {
 }
 

@@ -86,8 +86,8 @@ bool FontIsDrawable(cairo_t* cairo)
     cairo_matrix_multiply(&glyphs, &font, &user);
     cairo_matrix_multiply(&glyphs, &glyphs, &device);
     // The largest stretch of the matrix is at most the root of its squared entries.
-    const double largest =
-        std::sqrt(glyphs.xx * glyphs.xx + glyphs.yx * glyphs.yx + glyphs.xy * glyphs.xy + glyphs.yy * glyphs.yy);
+    const double largest = std::sqrt(glyphs.xx * glyphs.xx + glyphs.yx * glyphs.yx + glyphs.xy * glyphs.xy +
+                                     glyphs.yy * glyphs.yy);
     return largest <= kLargestGlyphPixels;
 }
 

@@ -93,7 +93,8 @@ bool KeepsUserSpaceUsable(ScriptDrawTransform* proxy, const cairo_matrix_t& step
 {
     cairo_matrix_t result = step;
     IDrawSurface* surface = proxy->GetOwner().Reach();
-    auto* cairo = surface != nullptr ? static_cast<cairo_t*>(surface->GetInterface(kCairoContextInterfaceID)) : nullptr;
+    auto* cairo =
+        surface != nullptr ? static_cast<cairo_t*>(surface->GetInterface(kCairoContextInterfaceID)) : nullptr;
     if (cairo != nullptr)
     {
         cairo_matrix_t current;
@@ -216,33 +217,37 @@ void SelectBitmap(ScriptDrawPatternSelect* proxy, const BitmapWrapper& bitmap, d
 DrawPatternWrapper* NewRGB(ScriptDrawPatternFactory* proxy, double r, double g, double b)
 {
     IDrawPatternFactory* factory = proxy->Reach();
-    return factory != nullptr && Values::AreFinite(r, g, b) ? DrawPatternWrapper::Create(factory->NewRGB(r, g, b), proxy->GetOwner()) : nullptr;
+    return factory != nullptr && Values::AreFinite(r, g, b)
+               ? DrawPatternWrapper::Create(factory->NewRGB(r, g, b), proxy->GetOwner())
+               : nullptr;
 }
 
 DrawPatternWrapper* NewRGBA(ScriptDrawPatternFactory* proxy, double r, double g, double b, double a)
 {
     IDrawPatternFactory* factory = proxy->Reach();
-    return factory != nullptr && Values::AreFinite(r, g, b, a) ? DrawPatternWrapper::Create(factory->NewRGBA(r, g, b, a), proxy->GetOwner())
-                              : nullptr;
+    return factory != nullptr && Values::AreFinite(r, g, b, a)
+               ? DrawPatternWrapper::Create(factory->NewRGBA(r, g, b, a), proxy->GetOwner())
+               : nullptr;
 }
 
 GradientDrawPatternWrapper* NewLinearGradient(ScriptDrawPatternFactory* proxy, double x0, double y0, double x1,
                                               double y1)
 {
     IDrawPatternFactory* factory = proxy->Reach();
-    return factory != nullptr && Values::AreFinite(x0, y0, x1, y1) ? GradientDrawPatternWrapper::Create(factory->NewLinearGradient(x0, y0, x1, y1),
-                                                                   proxy->GetOwner())
-                              : nullptr;
+    return factory != nullptr && Values::AreFinite(x0, y0, x1, y1)
+               ? GradientDrawPatternWrapper::Create(factory->NewLinearGradient(x0, y0, x1, y1),
+                                                    proxy->GetOwner())
+               : nullptr;
 }
 
 GradientDrawPatternWrapper* NewRadialGradient(ScriptDrawPatternFactory* proxy, double cx0, double cy0,
                                               double radius0, double cx1, double cy1, double radius1)
 {
     IDrawPatternFactory* factory = proxy->Reach();
-    return factory != nullptr && Values::AreFinite(cx0, cy0, radius0, cx1, cy1, radius1) ? GradientDrawPatternWrapper::Create(
-                                    factory->NewRadialGradient(cx0, cy0, radius0, cx1, cy1, radius1),
-                                    proxy->GetOwner())
-                              : nullptr;
+    return factory != nullptr && Values::AreFinite(cx0, cy0, radius0, cx1, cy1, radius1)
+               ? GradientDrawPatternWrapper::Create(
+                     factory->NewRadialGradient(cx0, cy0, radius0, cx1, cy1, radius1), proxy->GetOwner())
+               : nullptr;
 }
 
 void SelectFontFace(ScriptDrawFont* proxy, const std::string& family, int slant, int weight)
@@ -258,7 +263,8 @@ SRectangle GetTextExtents(ScriptDrawFont* proxy, const std::string& text, int mo
     IDrawFont* font = proxy->Reach();
     if (font == nullptr || !Values::IsTextExtentMode(mode))
         return {};
-    const Geometry::Rectangle<double> extents = font->GetTextExtents(text.c_str(), static_cast<TextExtentMode>(mode));
+    const Geometry::Rectangle<double> extents =
+        font->GetTextExtents(text.c_str(), static_cast<TextExtentMode>(mode));
     return SRectangle{{extents.x, extents.y}, {extents.width, extents.height}};
 }
 
@@ -349,7 +355,8 @@ void RegisterFacets(asIScriptEngine& engine)
     RegisterCountedType<ScriptDrawSettings>(engine, "DrawSettings");
     RegisterScriptMethods(
         engine, "DrawSettings",
-        {CORVEL_SCRIPT_OBJ_FIRST(TFacetCall<&IDrawSettings::SetLineWidth>::Call, "void set_lineWidth(double x)"),
+        {CORVEL_SCRIPT_OBJ_FIRST(TFacetCall<&IDrawSettings::SetLineWidth>::Call,
+                                 "void set_lineWidth(double x)"),
          CORVEL_SCRIPT_OBJ_FIRST(SetBlendModeForScript, "void set_blendMode(BlendMode x)")});
 
     RegisterCountedType<ScriptDrawPath>(engine, "DrawPath");
@@ -375,11 +382,10 @@ void RegisterFacets(asIScriptEngine& engine)
          CORVEL_SCRIPT_OBJ_FIRST(TFacetCall<&IDrawPath::Clear>::Call, "void Clear()")});
 
     RegisterCountedType<ScriptDrawTransform>(engine, "DrawTransform");
-    RegisterScriptMethods(
-        engine, "DrawTransform",
-        {CORVEL_SCRIPT_OBJ_FIRST(TranslateForScript, "void Translate(double x,double y)"),
-         CORVEL_SCRIPT_OBJ_FIRST(ScaleForScript, "void Scale(double sx,double sy)"),
-         CORVEL_SCRIPT_OBJ_FIRST(RotateForScript, "void Rotate(double x)")});
+    RegisterScriptMethods(engine, "DrawTransform",
+                          {CORVEL_SCRIPT_OBJ_FIRST(TranslateForScript, "void Translate(double x,double y)"),
+                           CORVEL_SCRIPT_OBJ_FIRST(ScaleForScript, "void Scale(double sx,double sy)"),
+                           CORVEL_SCRIPT_OBJ_FIRST(RotateForScript, "void Rotate(double x)")});
 
     RegisterCountedType<DrawPatternWrapper>(engine, "DrawPattern");
     RegisterPatternMethods<DrawPatternWrapper>(engine, "DrawPattern");
