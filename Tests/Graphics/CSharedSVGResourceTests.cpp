@@ -197,3 +197,30 @@ TEST(CSharedSVGResource, InkOutsideThePictureShowsWhereTheClipLetsItAndAClipInsi
             << "left of the picture, on the band";
     }
 }
+
+TEST(CSharedSVGResource, ASizeBeyondTheIntegerRangeNeverComesOutNegative)
+{
+    struct Case
+    {
+        const char* name;
+        const char* width;
+        double scale;
+    };
+    // The size was cast from a double unchecked: on this machine it came out as the most
+    // negative integer.
+    const Case cases[] = {{"wide", "1e30", 1.0}, {"scaled far", "20", 1e9}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string path = GraphicsTestFolder() + "/svg-beyond-int-" + c.name + ".svg";
+        const std::string text = std::string("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"") + c.width +
+                                 "\" height=\"10\"><rect width=\"10\" height=\"10\" fill=\"#ff0000\"/></svg>";
+        WriteFileBytes(path, std::vector<unsigned char>(text.begin(), text.end()));
+        CountingSVGManager manager;
+        Resource resource(manager.CreateImageResource(path.c_str(), c.scale));
+        if (resource == nullptr)
+            continue; // refused as too large: the loader's usual failure
+        EXPECT_GE(resource->GetSize().width, 0);
+        EXPECT_GE(resource->GetSize().height, 0);
+    }
+}

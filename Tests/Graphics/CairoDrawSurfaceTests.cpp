@@ -768,3 +768,178 @@ TEST(CairoDrawSurface, HelperLinesLandOnPixelCentres)
     }
     CGContextRelease(backing);
 }
+
+namespace
+{
+
+// A surface over a fresh transparent image, read back by plain cairo.
+struct SHostileValuesImage
+{
+    explicit SHostileValuesImage(int size)
+        : image(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size)), cairo(cairo_create(image)),
+          surface(NewCairoDrawSurface(cairo))
+    {
+    }
+    ~SHostileValuesImage()
+    {
+        surface.reset();
+        cairo_destroy(cairo);
+        cairo_surface_destroy(image);
+    }
+    SHostileValuesImage(const SHostileValuesImage&) = delete;
+    SHostileValuesImage& operator=(const SHostileValuesImage&) = delete;
+
+    std::uint32_t Pixel(int x, int y)
+    {
+        cairo_surface_flush(image);
+        return PixelAt(image, x, y);
+    }
+    // Whether a square filled now still shows: a context in its sticky error draws nothing.
+    bool StillDraws()
+    {
+        surface->GetPath().Clear();
+        surface->GetSource().SetRGB(0, 0, 1);
+        surface->GetPath().Rectangle(0, 0, 2, 2);
+        surface->FillPath();
+        surface->GetPath().Clear();
+        return cairo_status(cairo) == CAIRO_STATUS_SUCCESS && Pixel(1, 1) == 0xFF0000FFu;
+    }
+
+    cairo_surface_t* image;
+    cairo_t* cairo;
+    std::unique_ptr<IDrawSurface> surface;
+};
+
+} // namespace
+
+TEST(CairoDrawSurface, ArcsCairoCannotDrawAreLeftOutAndTheSurfaceKeepsDrawing)
+{
+    const double inf = INFINITY, nan = NAN;
+    struct Case
+    {
+        const char* name;
+        double xc, yc, radius, angle1, angle2;
+        bool negative;
+    };
+    // cairo asserts on the first ones, and spends seconds or more on the last.
+    const Case cases[] = {
+        {"NaN end", 20, 20, 10, 0, nan, false},
+        {"infinite start", 20, 20, 10, inf, 0, true},
+        {"infinite end", 20, 20, 10, 0, -inf, false},
+        {"NaN centre", nan, 20, 10, 0, 90, false},
+        {"infinite radius", 20, 20, inf, 0, 90, true},
+        {"radius past fixed point", 20, 20, 1e300, 0, 90, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SHostileValuesImage drawn(40);
+        IDrawPath& path = drawn.surface->GetPath();
+        path.MoveTo(5, 5);
+        path.LineTo(10, 10);
+        if (c.negative)
+            path.ArcNegative(c.xc, c.yc, c.radius, c.angle1, c.angle2);
+        else
+            path.Arc(c.xc, c.yc, c.radius, c.angle1, c.angle2);
+        // Its two corners.
+        const auto extents = path.GetExtents();
+        EXPECT_EQ(extents.x, 5);
+        EXPECT_EQ(extents.width, 10) << "the path is as it was";
+        EXPECT_TRUE(drawn.StillDraws());
+    }
+}
+
+TEST(CairoDrawSurface, ArcsOfManyTurnsFillAndStrokeAsPlainCairoDrawsTheirLastTurns)
+{
+    // Turns beyond two keep their parity: under the even-odd rule 3 turns fill, 4 do not.
+    // Plain cairo draws the few turns itself; for the many, what they come to by hand.
+    const std::pair<double, double> cases[] = {
+        {1080, 1080}, {1440, 1440}, {1125, 1125}, {1e7, 280 + 360}, {-1e9, 80}};
+    for (const auto& [degrees, equivalent] : cases)
+    {
+        SCOPED_TRACE(degrees);
+        SHostileValuesImage ours(40);
+        // Without anti-aliasing, turns drawn over each other leave the same pixels as one.
+        ours.surface->GetSettings().SetAntialias(kAntialiasNone);
+        ours.surface->GetSettings().SetFillRule(kFillRuleEvenOdd);
+        ours.surface->GetSource().SetRGB(1, 0, 0);
+        ours.surface->GetPath().Arc(20, 20, 10, 0, degrees);
+        ours.surface->FillPath();
+        ours.surface->StrokePath();
+
+        cairo_surface_t* reference = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 40, 40);
+        cairo_t* plain = cairo_create(reference);
+        cairo_set_antialias(plain, CAIRO_ANTIALIAS_NONE);
+        cairo_set_fill_rule(plain, CAIRO_FILL_RULE_EVEN_ODD);
+        cairo_set_source_rgb(plain, 1, 0, 0);
+        cairo_arc(plain, 20, 20, 10, 0, equivalent * M_PI / 180);
+        cairo_fill_preserve(plain);
+        cairo_stroke(plain);
+        cairo_destroy(plain);
+        cairo_surface_flush(reference);
+        for (const auto& [x, y] :
+             {std::pair{20, 20}, std::pair{30, 20}, std::pair{20, 11}, std::pair{13, 25}})
+            EXPECT_EQ(ours.Pixel(x, y), PixelAt(reference, x, y)) << x << "," << y;
+        EXPECT_EQ(ours.Pixel(30, 20), 0xFFFF0000u) << "the arc is stroked";
+        cairo_surface_destroy(reference);
+        EXPECT_TRUE(ours.StillDraws());
+    }
+
+    // From an angle so large that half a turn does not change it, cairo drew no circle.
+    SHostileValuesImage huge(40);
+    huge.surface->GetSettings().SetAntialias(kAntialiasNone);
+    huge.surface->GetSource().SetRGB(1, 0, 0);
+    huge.surface->GetPath().Arc(20, 20, 10, -1e300, 1e300);
+    huge.surface->StrokePath();
+    for (const auto& [x, y] : {std::pair{30, 20}, std::pair{10, 20}, std::pair{20, 30}, std::pair{20, 10}})
+        EXPECT_EQ(huge.Pixel(x, y), 0xFFFF0000u) << "the whole circle, at " << x << "," << y;
+    EXPECT_EQ(huge.Pixel(20, 20), 0u);
+}
+
+TEST(CairoDrawSurface, TextInAFontTooLargeToMakeIsLeftOutAndLaterSizesStillDraw)
+{
+    struct Case
+    {
+        const char* name;
+        double size;
+        double scale;
+    };
+    // FreeType refuses the large ones, and then every size its face has not made yet.
+    const Case cases[] = {{"NaN size", NAN, 1},
+                          {"a million pixels", 1e6, 1},
+                          {"large in user space", 1000, 100},
+                          {"huge", 1e300, 1}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SHostileValuesImage drawn(40);
+        IDrawFont& font = drawn.surface->GetFont();
+        font.SelectFontFace("DejaVu Sans", kFontSlantNormal, kFontWeightNormal);
+        drawn.surface->SaveState();
+        drawn.surface->GetTransform().Scale(c.scale, c.scale);
+        font.SetFontSize(c.size);
+        drawn.surface->GetPath().MoveTo(0, 0);
+        drawn.surface->WriteText("Hy");
+        drawn.surface->GetPath().Text("Hy");
+        const auto extents = font.GetTextExtents("Hy", kTextAsTypographicLine);
+        EXPECT_EQ(extents.width, 0);
+        EXPECT_EQ(extents.height, 0);
+        drawn.surface->RestoreState();
+        EXPECT_TRUE(drawn.StillDraws());
+
+        // A size no earlier text used, so that the face must make it now.
+        font.SetFontSize(31.25 + static_cast<double>(&c - cases));
+        drawn.surface->GetSource().SetRGB(0, 0, 0);
+        drawn.surface->GetPath().MoveTo(2, 34);
+        drawn.surface->WriteText("H");
+        EXPECT_EQ(cairo_status(drawn.cairo), CAIRO_STATUS_SUCCESS);
+        int inked = 0;
+        for (int y = 4; y < 36; ++y)
+            for (int x = 0; x < 40; ++x)
+                inked += drawn.Pixel(x, y) == 0xFF000000u ? 1 : 0;
+        EXPECT_GT(inked, 40) << "the H's stems and bar";
+        if (&c == cases)
+            cairo_surface_write_to_png(
+                drawn.image, (CorvelTest::GraphicsTestFolder() + "/text-after-refused-size.png").c_str());
+    }
+}

@@ -22,8 +22,10 @@
 #include <cairo.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Corvel::AppEngine
@@ -138,6 +140,76 @@ TEST(ScriptCanvas, DrawingLeavesTheSurfaceStateAndTheScriptsCurrentSurfaceAsItFo
     cairo_surface_destroy(otherImage);
     cairo_destroy(cairo);
     cairo_surface_destroy(image);
+}
+
+struct SHostileCanvasCase
+{
+    const char* name;
+    const char* script; // after the red square, with c, inf and nan
+};
+
+// The whole skin drawn into a fresh image, kept for a look at it.
+cairo_surface_t* DrawHostileCanvasSkin(GUI::ILightWidget& root, const std::string& name)
+{
+    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 200, 80);
+    cairo_t* cairo = cairo_create(image);
+    {
+        std::unique_ptr<Graphics::IDrawSurface> surface(Graphics::NewCairoDrawSurface(cairo));
+        root.GetRecursiveGraphics()->Draw(*surface);
+    }
+    EXPECT_EQ(cairo_status(cairo), CAIRO_STATUS_SUCCESS);
+    cairo_destroy(cairo);
+    cairo_surface_flush(image);
+    const char* folder = std::getenv("CORVEL_TEST_TMP");
+    cairo_surface_write_to_png(
+        image, (std::string(folder != nullptr ? folder : "/tmp") + "/canvas-after-" + name + ".png").c_str());
+    return image;
+}
+
+std::uint32_t HostileCanvasPixel(cairo_surface_t* image, int x, int y)
+{
+    const auto* row = cairo_image_surface_get_data(image) + y * cairo_image_surface_get_stride(image);
+    return reinterpret_cast<const std::uint32_t*>(row)[x];
+}
+
+TEST(ScriptCanvas, WhatARenderScriptDoesToTheSurfaceEndsWithItsDrawAndWhatFollowsStillShows)
+{
+    // Before, the widget after the canvas came out moved or scaled, or not at all: the
+    // canvas restored one level, and cairo's context fell into its sticky error state.
+    const SHostileCanvasCase cases[] = {
+        {"unbalanced-saves",
+         "for (int i = 0; i &lt; 4; ++i) { c.SaveState(); c.transform.Scale(3, 3);"
+         "c.transform.Translate(40, 0); c.path.Rectangle(0, 0, 1, 1); c.ClipWithPath(); }"},
+        {"extra-restores", "c.RestoreState(); c.RestoreState(); c.RestoreState(); c.RestoreState();"},
+        {"scale-to-nothing", "c.transform.Scale(0, 0);"},
+        {"infinite-translate", "c.transform.Translate(inf, 0);"},
+        {"nan-rotate", "c.transform.Rotate(nan);"},
+        {"nan-font-size", "c.font.SetFontSize(nan); c.WriteText(&quot;x&quot;);"},
+        {"clip-without-save", "c.path.Clear(); c.path.Rectangle(0, 0, 1, 1); c.ClipWithPath();"},
+    };
+    for (const SHostileCanvasCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SCanvasSkin skin;
+        ASSERT_TRUE(skin.ready);
+        const std::string script = std::string(kRedSquare) +
+                                   "double big = 1e308; double inf = big * 10; double nan = inf - inf;" +
+                                   c.script;
+        ASSERT_TRUE(skin.Load("<ROW>" + Canvas("", script.c_str()) +
+                              "<WIDGET background_color=\"#0000FF\" width=\"60\" height=\"60\"/></ROW>"))
+            << ::testing::PrintToString(skin.Messages(0));
+        // Drawn twice: the first draw must leave nothing behind for the second.
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            cairo_surface_t* image = DrawHostileCanvasSkin(skin.root, c.name);
+            EXPECT_EQ(HostileCanvasPixel(image, 10, 10), kRed) << "the script's drawing before";
+            for (const auto& [x, y] : {std::pair{61, 1}, std::pair{90, 30}, std::pair{119, 59}})
+                EXPECT_EQ(HostileCanvasPixel(image, x, y), kBlue) << "the widget after, at " << x << "," << y;
+            EXPECT_EQ(HostileCanvasPixel(image, 121, 30), kWhite) << "and no more than it";
+            cairo_surface_destroy(image);
+        }
+        EXPECT_TRUE(skin.Messages(0).empty()) << ::testing::PrintToString(skin.Messages(0));
+    }
 }
 
 TEST(ScriptCanvas, ANewTextColourAndInvalidateStartTheNextRunInThatColour)

@@ -71,6 +71,15 @@ TEST_F(LayoutElementsTest, AGroupWidthBeyondTheIntegerRangeStaysPositive)
     ASSERT_TRUE(Build("<COLUMN width=\"1e12\" height=\"10\"/>"));
     ASSERT_NE(FirstGroup(), nullptr);
     EXPECT_EQ(FirstGroup()->GetPreferredSize(), Core::C2DSize(std::numeric_limits<std::int32_t>::max(), 10));
+
+    // Zoomed, it stays within what its pixels can be, and the layout lays it out.
+    skin.Clear();
+    ASSERT_TRUE(Build("<COLUMN scaling=\"2\" width=\"1100000000\" height=\"1e12\"/>"));
+    ASSERT_NE(FirstGroup(), nullptr);
+    const std::int32_t largest = std::numeric_limits<std::int32_t>::max() / 2;
+    EXPECT_EQ(FirstGroup()->GetPreferredSize(), Core::C2DSize(largest, largest));
+    LayOut();
+    EXPECT_GT(FirstGroup()->GetSize().width, 0);
 }
 
 struct SDisplayCase
@@ -116,6 +125,9 @@ TEST_F(LayoutElementsTest, WidgetSizesAreTruncatedThenScaledByTheContainer)
         {"<ROW><WIDGET width=\"50.7\" height=\"10.2\"/></ROW>", {50, 10}},
         {"<ROW scaling=\"1.5\"><WIDGET width=\"3\" height=\"5\"/></ROW>", {5, 8}},
         {"<ROW><WIDGET width=\"1e12\" height=\"10\"/></ROW>", {std::numeric_limits<std::int32_t>::max(), 10}},
+        // Scaled beyond the integer range, the size saturates rather than wrapping.
+        {"<ROW scaling=\"2\"><WIDGET width=\"1100000000\" height=\"1e12\"/></ROW>",
+         {std::numeric_limits<std::int32_t>::max() - 1, std::numeric_limits<std::int32_t>::max() - 1}},
     };
     for (const SScaledSizeCase& c : cases)
     {

@@ -1,10 +1,15 @@
 #include "AppEngineAngelScript/Libraries/GraphicsScriptLibrary.h"
+#include "Graphics/CairoDrawSurface.h"
+#include "Graphics/DrawSurfaceTypes.h"
+#include "Graphics/IDrawPath.h"
+#include "Graphics/IDrawPatternSelect.h"
 #include "Tests/AppEngineAngelScript/Libraries/GraphicsScriptFixture.h"
 
 #include <cairo.h>
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -292,6 +297,151 @@ TEST_P(GraphicsScriptLibrary, GetCurrentContextIsNullOutsideADraw)
         EXPECT_TRUE(scripts.Check("return G::GetCurrentContext() !is null;"));
     }
     EXPECT_TRUE(scripts.Check("return G::GetCurrentContext() is null;"));
+}
+
+struct SHostileCase
+{
+    const char* name;
+    const char* script; // runs with c, inf and nan; its value is the test's
+};
+
+// The canvas's surface as it is after the script: not in cairo's sticky error state, and
+// what is drawn later still shows.
+bool StillDrawsAfterScript(CScopedDraw& draw)
+{
+    Graphics::IDrawSurface& surface = *draw.GetSurface();
+    auto* cairo = static_cast<cairo_t*>(surface.GetInterface(Graphics::kCairoContextInterfaceID));
+    surface.GetPath().Clear();
+    surface.GetSource().SetRGB(0, 0, 1);
+    surface.GetPath().Rectangle(0, 0, 2, 2);
+    surface.FillPath();
+    return cairo != nullptr && cairo_status(cairo) == CAIRO_STATUS_SUCCESS && draw.Pixel(1, 1) == 0xFF0000FFu;
+}
+
+TEST_P(GraphicsScriptLibrary, ValuesCairoCannotTakeDoNothingAndLaterDrawingShows)
+{
+    // Before, the first two aborted the process in cairo's arc code, the blend mode in its
+    // operator table, and the others left cairo's context in its sticky error state.
+    const SHostileCase cases[] = {
+        {"arc to NaN", "c.path.Arc(10, 10, 5, 0, nan); return true;"},
+        {"negative arc from infinity", "c.path.ArcNegative(10, 10, 5, inf, 0); return true;"},
+        {"blend mode beyond the named", "c.settings.blendMode = G::BlendMode(99); c.Paint(); return true;"},
+        {"blend mode cairo lacks", "c.settings.blendMode = G::BlendMode(-1); c.Paint(); return true;"},
+        {"scale to nothing", "c.transform.Scale(0, 0); return true;"},
+        {"scale to nothing in steps",
+         "c.transform.Scale(1e-200, 1e-200); c.transform.Scale(1e-200, 1e-200); return true;"},
+        {"scale by infinity", "c.transform.Scale(inf, 1); return true;"},
+        {"translate by infinity", "c.transform.Translate(inf, 0); return true;"},
+        {"translate to infinity in steps",
+         "c.SaveState(); c.transform.Translate(1e308, 0); c.transform.Translate(1e308, 0); c.RestoreState();"
+         "return true;"},
+        {"rotate by NaN", "c.transform.Rotate(nan); return true;"},
+        {"NaN font size", "c.font.SetFontSize(nan); c.WriteText(\"x\"); c.path.Text(\"x\"); return true;"},
+        {"font size beyond FreeType", "c.font.SetFontSize(1e6); c.WriteText(\"x\"); return true;"},
+        {"NaN line width",
+         "c.settings.lineWidth = nan; c.path.Rectangle(2, 2, 5, 5); c.StrokePath(); return true;"},
+        {"NaN path", "c.path.MoveTo(nan, 0); c.path.LineTo(inf, 1); c.path.Rectangle(0, 0, nan, inf);"
+                     "c.path.CurveTo(1, 2, 3, nan, 5, 6); c.FillPath(); return true;"},
+        {"NaN colours", "c.source.SetRGBA(nan, 0, 0, nan); c.mask.SetRGB(inf, 0, 0); c.PaintWithMask();"
+                        "c.PaintWithAlpha(nan); return true;"},
+        {"bitmap at NaN", "c.source.SetBitmap(G::CreateBitmap(2, 2), nan, 0); c.Paint(); return true;"},
+        {"bitmap with unknown modes", "c.source.SetBitmap(G::CreateBitmap(2, 2), 0, 0, G::PatternExtend(9), "
+                                      "G::PatternFilter(-4)); c.Paint();"
+                                      "return true;"},
+        {"pattern with unknown modes",
+         "G::DrawPattern@ p = c.patterns.NewRGB(1, 0, 0); p.SetExtend(G::PatternExtend(40));"
+         "p.SetFilter(G::PatternFilter(99)); p.SelectAsSource(); c.Paint(); return true;"},
+        {"NaN patterns are null",
+         "return c.patterns.NewRGB(nan, 0, 0) is null && c.patterns.NewRGBA(0, 0, 0, inf) is null &&"
+         "c.patterns.NewLinearGradient(nan, 0, 1, 1) is null && c.patterns.NewRadialGradient(0, 0, 1, 0, 0, "
+         "inf) is null;"},
+        {"NaN colour stop",
+         "G::GradientDrawPattern@ g = c.patterns.NewLinearGradient(0, 0, 9, 9); g.AddColorStopRGB(nan, 1, 0, "
+         "0);"
+         "g.AddColorStopRGBA(0, inf, 0, 0, 1); g.SelectAsSource(); c.Paint(); return true;"},
+        {"unknown font slant and weight", "c.font.SelectFontFace(\"DejaVu Sans\", G::FontSlant(7), "
+                                          "G::FontWeight(9)); c.WriteText(\"x\"); return true;"},
+        {"unknown extent mode measures nothing",
+         "G::Rectangle r = c.font.GetTextExtents(\"x\", G::TextExtentMode(5));"
+         "G::XYCoordinates s = c.font.GetTextSize(\"x\", G::TextExtentMode(-3));"
+         "return r.size.x == 0 && r.size.y == 0 && s.x == 0 && s.y == 0;"},
+        {"restores beyond the saved",
+         "c.SaveState(); c.RestoreState(); c.RestoreState(); c.RestoreState(); return true;"},
+    };
+    for (const SHostileCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CScopedDraw draw(20, 20);
+        EXPECT_TRUE(scripts.Check(std::string("G::Context@ c = G::GetCurrentContext(); double big = 1e308;"
+                                              "double inf = big * 10; double nan = inf - inf;"
+                                              "c.path.Clear(); c.transform.Scale(1, 1);") +
+                                  c.script))
+            << ::testing::PrintToString(scripts.harness.Messages(0));
+        // The script goes on drawing, where it would draw without the refused call.
+        EXPECT_TRUE(scripts.Run(R"(
+            G::Context@ c = G::GetCurrentContext();
+            c.settings.blendMode = G::kDrawOpOver;
+            c.source.SetRGB(0, 1, 0);
+            c.path.Clear();
+            c.path.Rectangle(10, 10, 2, 2);
+            c.FillPath();
+        )"));
+        EXPECT_EQ(draw.Pixel(11, 11), 0xFF00FF00u);
+        EXPECT_TRUE(StillDrawsAfterScript(draw));
+    }
+}
+
+TEST_P(GraphicsScriptLibrary, ADrawEndsWithTheSurfaceAsDeepAsItWasLentWhateverTheScriptsSaved)
+{
+    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 20, 20);
+    cairo_t* cairo = cairo_create(image);
+    std::unique_ptr<Graphics::IDrawSurface> surface(Graphics::NewCairoDrawSurface(cairo));
+    // The lending drawing's own state, which the scripts must neither undo nor leave buried.
+    cairo_save(cairo);
+    cairo_translate(cairo, 3, 4);
+    Graphics::IDrawSurface* previous = Graphics::SetCurrentDrawSurface(surface.get());
+    EXPECT_TRUE(scripts.Run(R"(
+        G::Context@ a = G::GetCurrentContext();
+        G::Context@ b = G::GetCurrentContext();
+        for (int i = 0; i < 5; ++i) { a.SaveState(); a.transform.Scale(2, 2); }
+        b.RestoreState();
+        b.SaveState();
+        b.transform.Rotate(30);
+    )"));
+    EXPECT_TRUE(
+        scripts.Run("G::Context@ c = G::GetCurrentContext(); c.SaveState(); c.transform.Translate(7, 7);"));
+    Graphics::SetCurrentDrawSurface(previous);
+    cairo_matrix_t matrix;
+    cairo_get_matrix(cairo, &matrix);
+    EXPECT_EQ(matrix.xx, 1);
+    EXPECT_EQ(matrix.yx, 0);
+    EXPECT_EQ(matrix.x0, 3);
+    EXPECT_EQ(matrix.y0, 4);
+    cairo_restore(cairo);
+    EXPECT_EQ(cairo_status(cairo), CAIRO_STATUS_SUCCESS) << "the drawing's own save is still there";
+    cairo_get_matrix(cairo, &matrix);
+    EXPECT_EQ(matrix.x0, 0);
+
+    // A bitmap's Context restores only what it saved as well: its fill still shows.
+    EXPECT_TRUE(scripts.Check(R"(
+        G::Bitmap@ image = G::CreateBitmap(4, 4);
+        G::Context@ c = image.BuildContext();
+        c.SaveState();
+        c.transform.Translate(2, 2);
+        c.RestoreState();
+        c.RestoreState();
+        c.source.SetRGB(1, 0, 0);
+        c.path.Rectangle(0, 0, 1, 1);
+        c.FillPath();
+        return G::SaveImageFile(image, "restored.png");
+    )"));
+    cairo_surface_t* saved = cairo_image_surface_create_from_png((scripts.skin / "restored.png").c_str());
+    ASSERT_EQ(cairo_surface_status(saved), CAIRO_STATUS_SUCCESS);
+    EXPECT_EQ(reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(saved))[0], 0xFFFF0000u);
+    cairo_surface_destroy(saved);
+    surface.reset();
+    cairo_destroy(cairo);
+    cairo_surface_destroy(image);
 }
 
 // What a script keeps from one draw and uses in a later run.

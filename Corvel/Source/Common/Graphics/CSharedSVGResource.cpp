@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace Corvel::Graphics
 {
@@ -24,6 +25,20 @@ namespace
 {
 
 std::atomic<bool> gSVGResourceVectorsOnly{false};
+
+// The nearest whole number of units; a size beyond the integer range saturates, and one that
+// is not a number is none.
+std::int32_t SVGWholeUnits(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    const double rounded = std::round(value);
+    if (rounded >= 2147483647.0)
+        return std::numeric_limits<std::int32_t>::max();
+    if (rounded <= -2147483648.0)
+        return std::numeric_limits<std::int32_t>::min();
+    return static_cast<std::int32_t>(rounded);
+}
 
 bool IsWholePixel(double value)
 {
@@ -97,11 +112,11 @@ void CSharedSVGResource::SetDrawsVectorsOnly(bool vectorsOnly)
     gSVGResourceVectorsOnly.store(vectorsOnly, std::memory_order_relaxed);
 }
 
-CSharedSVGResource::CSharedSVGResource(CDocument* document, IGraphicResourcesManager* manager, const char* path,
-                                       double scale)
+CSharedSVGResource::CSharedSVGResource(CDocument* document, IGraphicResourcesManager* manager,
+                                       const char* path, double scale)
     : m_Document(document), m_Manager(manager), m_Path(path), m_Scale(scale),
-      m_Size(static_cast<std::int32_t>(std::round(document->Get()->GetWidth() * scale)),
-             static_cast<std::int32_t>(std::round(document->Get()->GetHeight() * scale)))
+      m_Size(SVGWholeUnits(document->Get()->GetWidth() * scale),
+             SVGWholeUnits(document->Get()->GetHeight() * scale))
 {
 }
 
@@ -195,8 +210,7 @@ bool CSharedSVGResource::DrawFromRaster(IDrawSurface& surface)
         // The caches' rendition of (path, scale x device scale) is the vectors' picture inside
         // the picture's rectangle when its pixels are the picture's size at this device scale.
         m_Screen = GetBitmap(scale);
-        const Core::C2DSize wanted(static_cast<std::int32_t>(std::round(width)),
-                                   static_cast<std::int32_t>(std::round(height)));
+        const Core::C2DSize wanted(SVGWholeUnits(width), SVGWholeUnits(height));
         if (m_Screen != nullptr &&
             (m_Screen->GetSize() != wanted || m_Screen->GetBitsPerPixel() != 32 || m_Screen->GetPixels() == nullptr))
             ForgetScreen();

@@ -10,6 +10,7 @@
 #include <glib.h>
 #include <pango/pangocairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -21,6 +22,74 @@ namespace
 {
 
 constexpr double kRadiansPerDegree = G_PI / 180.0;
+constexpr double kFullTurn = 2 * G_PI;
+// cairo's coordinates are 24.8 fixed-point numbers: device distances beyond this wrap.
+constexpr double kFixedPointRange = 8388608.0;
+// Up to here half a turn added to an angle still changes it by about half a turn.
+constexpr double kLargestPlainAngle = kFullTurn * 1024;
+// FreeType takes sizes up to 65535 pixels; once it refused one, its face takes no new size
+// for the rest of the process.
+constexpr double kLargestGlyphPixels = 16384.0;
+
+// The arc's angles in radians, brought to where cairo draws them in bounded time, or false
+// when it cannot draw them: cairo asserts on a non-finite angle, spends seconds on an arc of
+// many turns or on a radius past its fixed-point range, and draws no arc from an angle so
+// large that half a turn no longer changes it. The turns beyond two keep their
+// parity, so that fills come out the same under both fill rules; other arcs are untouched.
+bool PrepareArc(cairo_t* cairo, double xc, double yc, double radius, double& angle1, double& angle2,
+                bool negative)
+{
+    if (!std::isfinite(xc) || !std::isfinite(yc) || !std::isfinite(radius))
+        return false;
+    const double from = angle1 * kRadiansPerDegree, to = angle2 * kRadiansPerDegree;
+    double span = negative ? from - to : to - from;
+    if (!std::isfinite(from) || !std::isfinite(to) || !std::isfinite(span))
+        return false;
+    double rx = radius, ry = 0, sx = 0, sy = radius;
+    cairo_user_to_device_distance(cairo, &rx, &ry);
+    cairo_user_to_device_distance(cairo, &sx, &sy);
+    const double deviceRadius = std::max(std::hypot(rx, ry), std::hypot(sx, sy));
+    if (!(deviceRadius <= kFixedPointRange))
+        return false;
+    angle1 = from;
+    angle2 = to;
+    bool reduced = false;
+    if (span > 2 * kFullTurn)
+    {
+        const double turns = std::floor(span / kFullTurn);
+        span = std::fmod(span, kFullTurn) + (std::fmod(turns, 2.0) == 1.0 ? 1 : 2) * kFullTurn;
+        reduced = true;
+    }
+    if (std::abs(from) > kLargestPlainAngle)
+    {
+        angle1 = std::fmod(from, kFullTurn);
+        reduced = true;
+    }
+    if (reduced)
+        angle2 = negative ? angle1 - span : angle1 + span;
+    return true;
+}
+
+// Text in a font whose glyphs would be too large for FreeType, or not finite, is left out:
+// cairo would turn the context into a sticky error, and FreeType's face would refuse every
+// later size as well.
+bool FontIsDrawable(cairo_t* cairo)
+{
+    cairo_matrix_t font, user;
+    cairo_get_font_matrix(cairo, &font);
+    cairo_get_matrix(cairo, &user);
+    double deviceX = 1, deviceY = 1;
+    cairo_surface_get_device_scale(cairo_get_group_target(cairo), &deviceX, &deviceY);
+    cairo_matrix_t device;
+    cairo_matrix_init_scale(&device, deviceX, deviceY);
+    cairo_matrix_t glyphs;
+    cairo_matrix_multiply(&glyphs, &font, &user);
+    cairo_matrix_multiply(&glyphs, &glyphs, &device);
+    // The largest stretch of the matrix is at most the root of its squared entries.
+    const double largest = std::sqrt(glyphs.xx * glyphs.xx + glyphs.yx * glyphs.yx + glyphs.xy * glyphs.xy +
+                                     glyphs.yy * glyphs.yy);
+    return largest <= kLargestGlyphPixels;
+}
 
 cairo_pattern_t* CheckedPattern(cairo_pattern_t* pattern)
 {
@@ -59,12 +128,14 @@ void CairoPath::CurveTo(double x1, double y1, double x2, double y2, double x3, d
 
 void CairoPath::Arc(double xc, double yc, double radius, double angle1, double angle2)
 {
-    cairo_arc(m_Cairo, xc, yc, radius, angle1 * kRadiansPerDegree, angle2 * kRadiansPerDegree);
+    if (PrepareArc(m_Cairo, xc, yc, radius, angle1, angle2, false))
+        cairo_arc(m_Cairo, xc, yc, radius, angle1, angle2);
 }
 
 void CairoPath::ArcNegative(double xc, double yc, double radius, double angle1, double angle2)
 {
-    cairo_arc_negative(m_Cairo, xc, yc, radius, angle1 * kRadiansPerDegree, angle2 * kRadiansPerDegree);
+    if (PrepareArc(m_Cairo, xc, yc, radius, angle1, angle2, true))
+        cairo_arc_negative(m_Cairo, xc, yc, radius, angle1, angle2);
 }
 
 void CairoPath::Rectangle(double x, double y, double width, double height)
@@ -89,6 +160,8 @@ void CairoPath::RelCurveTo(double dx1, double dy1, double dx2, double dy2, doubl
 
 void CairoPath::Text(const char* text)
 {
+    if (!FontIsDrawable(m_Cairo))
+        return;
     if (const char* converted = m_Text.Convert(text))
         cairo_text_path(m_Cairo, converted);
 }
@@ -254,6 +327,8 @@ void CairoDrawSurface::ClipWithPath()
 
 void CairoDrawSurface::WriteText(const char* text)
 {
+    if (!FontIsDrawable(m_Cairo))
+        return;
     if (const char* converted = m_Text.Convert(text))
         cairo_show_text(m_Cairo, converted);
 }
@@ -441,7 +516,7 @@ bool CairoDrawSurface::IsInClip(double x, double y)
 
 Geometry::Rectangle<double> CairoDrawSurface::GetTextExtents(const char* text, TextExtentMode mode)
 {
-    const char* converted = m_Text.Convert(text);
+    const char* converted = FontIsDrawable(m_Cairo) ? m_Text.Convert(text) : nullptr;
     if (converted == nullptr)
         return {};
     cairo_text_extents_t extents{};

@@ -27,6 +27,7 @@
 #include "Layout/ILayoutOptions.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -140,6 +141,18 @@ void FollowContainerLayout(Layout::ILayoutCell& cell, const Layout::ILayoutCell*
         cell.SetLayoutEnabled(false, false);
 }
 
+// A size read from the skin in units, kept within what its pixels at the scale can be: the
+// widget and the layout multiply it by the scale into an integer. Saturates rather than
+// wrapping to a negative size.
+std::int32_t ScalableSkinSize(double units, double scale)
+{
+    const double largest = scale > 1 ? std::floor(std::numeric_limits<std::int32_t>::max() / scale)
+                                     : std::numeric_limits<std::int32_t>::max();
+    if (std::isnan(units))
+        return 0;
+    return DataModel::SaturatingTruncate<std::int32_t>(std::clamp(units, -largest, largest));
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- group cells
@@ -147,9 +160,9 @@ void FollowContainerLayout(Layout::ILayoutCell& cell, const Layout::ILayoutCell*
 bool CSkinUIElementsHandler::StartGroupCell(const Attributes& attributes, std::int32_t layoutType)
 {
     PushInheritedStyle(attributes, false);
-    // A size beyond the integer range saturates rather than wrapping to a negative one.
-    const auto width = DataModel::SaturatingTruncate<std::int32_t>(GetDoubleAttributeStrict(attributes, "width", 0.0));
-    const auto height = DataModel::SaturatingTruncate<std::int32_t>(GetDoubleAttributeStrict(attributes, "height", 0.0));
+    const double scale = GetScaleInForce() * m_Scaling;
+    const std::int32_t width = ScalableSkinSize(GetDoubleAttributeStrict(attributes, "width", 0.0), scale);
+    const std::int32_t height = ScalableSkinSize(GetDoubleAttributeStrict(attributes, "height", 0.0), scale);
     const std::int32_t margin = GetIntAttribute(attributes, "margin", 0);
     const std::int32_t hMargin = GetIntAttribute(attributes, "h_margin", margin);
     const std::int32_t vMargin = GetIntAttribute(attributes, "v_margin", margin);
@@ -340,9 +353,9 @@ bool CSkinUIElementsHandler::StartImageGroupBox(const Attributes& attributes)
 
 void CSkinUIElementsHandler::ApplySizeAttributes(Graphics::I2DSize& widget, const Attributes& attributes)
 {
-    const auto width = DataModel::SaturatingTruncate<std::int32_t>(GetDoubleAttributeStrict(attributes, "width", -1.0));
-    const auto height = DataModel::SaturatingTruncate<std::int32_t>(GetDoubleAttributeStrict(attributes, "height", -1.0));
     const double scale = GetScaleInForce() * m_Scaling;
+    const std::int32_t width = ScalableSkinSize(GetDoubleAttributeStrict(attributes, "width", -1.0), scale);
+    const std::int32_t height = ScalableSkinSize(GetDoubleAttributeStrict(attributes, "height", -1.0), scale);
     Core::C2DSize size = widget.GetSize();
     if (width != -1)
         size.width = RoundHalfAway(width * scale);

@@ -1,6 +1,7 @@
 #include "AppEngineAngelScript/Libraries/DrawPatternWrapper.h"
 
 #include "AppEngineAngelScript/Libraries/DrawSurfaceWrapper.h"
+#include "AppEngineAngelScript/Libraries/ScriptDrawValues.h"
 #include "Graphics/IGradientDrawPattern.h"
 
 #include <new>
@@ -72,16 +73,18 @@ void DrawPatternWrapper::SelectAsMask()
         pattern->SelectAsMask();
 }
 
-void DrawPatternWrapper::SetExtend(Graphics::PatternExtend extend)
+void DrawPatternWrapper::SetExtend(int extend)
 {
-    if (Graphics::IDrawPattern* pattern = Reach())
-        pattern->SetExtend(extend);
+    Graphics::IDrawPattern* pattern = Reach();
+    if (pattern != nullptr && ScriptDrawValues::IsExtend(extend))
+        pattern->SetExtend(static_cast<Graphics::PatternExtend>(extend));
 }
 
-void DrawPatternWrapper::SetFilter(Graphics::PatternFilter filter)
+void DrawPatternWrapper::SetFilter(int filter)
 {
-    if (Graphics::IDrawPattern* pattern = Reach())
-        pattern->SetFilter(filter);
+    Graphics::IDrawPattern* pattern = Reach();
+    if (pattern != nullptr && ScriptDrawValues::IsFilter(filter))
+        pattern->SetFilter(static_cast<Graphics::PatternFilter>(filter));
 }
 
 GradientDrawPatternWrapper* GradientDrawPatternWrapper::Create(Graphics::IGradientDrawPattern* gradient,
@@ -103,13 +106,13 @@ GradientDrawPatternWrapper::GradientDrawPatternWrapper(Graphics::IGradientDrawPa
 
 void GradientDrawPatternWrapper::AddColorStopRGB(double offset, double r, double g, double b)
 {
-    if (Reach() != nullptr)
+    if (Reach() != nullptr && ScriptDrawValues::AreFinite(offset, r, g, b))
         m_Gradient->AddColorStopRGB(offset, r, g, b);
 }
 
 void GradientDrawPatternWrapper::AddColorStopRGBA(double offset, double r, double g, double b, double a)
 {
-    if (Reach() != nullptr)
+    if (Reach() != nullptr && ScriptDrawValues::AreFinite(offset, r, g, b, a))
         m_Gradient->AddColorStopRGBA(offset, r, g, b, a);
 }
 

@@ -29,8 +29,9 @@ public:
 
     virtual void SelectAsSource();
     virtual void SelectAsMask();
-    virtual void SetExtend(Graphics::PatternExtend extend);
-    virtual void SetFilter(Graphics::PatternFilter filter);
+    // The script's number; one that names no mode is refused.
+    virtual void SetExtend(int extend);
+    virtual void SetFilter(int filter);
 
     // Deletes the pattern while its surface still lives.
     void Forget();

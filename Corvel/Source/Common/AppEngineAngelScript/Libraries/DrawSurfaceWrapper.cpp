@@ -2,6 +2,7 @@
 
 #include "AppEngineAngelScript/Libraries/CurrentDrawSurface.h"
 #include "AppEngineAngelScript/Libraries/DrawPatternWrapper.h"
+#include "AppEngineAngelScript/Libraries/ScriptDrawValues.h"
 
 #include <angelscript.h>
 
@@ -18,6 +19,24 @@ namespace
 // The Contexts over lent surfaces, so that the end of their draw reaches them.
 std::mutex g_LentLock;
 std::vector<DrawSurfaceWrapper*> g_LentContexts;
+
+// The states that the scripts of a draw saved on its surface and did not restore, shared
+// by all Contexts of the draw; the end of the draw restores them.
+struct SLentSavedStates
+{
+    std::uint64_t draw;
+    Graphics::IDrawSurface* surface;
+    int count;
+};
+std::vector<SLentSavedStates> g_LentSavedStates;
+
+SLentSavedStates* FindLentSavedStates(std::uint64_t draw)
+{
+    for (SLentSavedStates& states : g_LentSavedStates)
+        if (states.draw == draw)
+            return &states;
+    return nullptr;
+}
 
 } // namespace
 
@@ -97,6 +116,13 @@ void DrawSurfaceWrapper::OnDrawEnded(std::uint64_t draw)
     for (DrawSurfaceWrapper* context : g_LentContexts)
         if (context->m_Draw == draw)
             context->ForgetSurface();
+    // The surface goes back to the drawing that lent it as deep as it was lent.
+    if (SLentSavedStates* states = FindLentSavedStates(draw))
+    {
+        for (; states->count > 0; --states->count)
+            states->surface->RestoreState();
+        g_LentSavedStates.erase(g_LentSavedStates.begin() + (states - g_LentSavedStates.data()));
+    }
 }
 
 void DrawSurfaceWrapper::AttachPattern(DrawPatternWrapper& pattern)
@@ -159,7 +185,8 @@ void DrawSurfaceWrapper::Paint()
 
 void DrawSurfaceWrapper::PaintWithAlpha(double alpha)
 {
-    if (Graphics::IDrawSurface* surface = Reach())
+    Graphics::IDrawSurface* surface = Reach();
+    if (surface != nullptr && ScriptDrawValues::AreFinite(alpha))
         surface->PaintWithAlpha(alpha);
 }
 
@@ -195,14 +222,43 @@ void DrawSurfaceWrapper::WriteText(const std::string& text)
 
 void DrawSurfaceWrapper::SaveState()
 {
-    if (Graphics::IDrawSurface* surface = Reach())
-        surface->SaveState();
+    Graphics::IDrawSurface* surface = Reach();
+    if (surface == nullptr)
+        return;
+    surface->SaveState();
+    if (m_Draw == 0)
+    {
+        ++m_OwnSavedStates;
+        return;
+    }
+    std::lock_guard lock(g_LentLock);
+    if (SLentSavedStates* states = FindLentSavedStates(m_Draw))
+        ++states->count;
+    else
+        g_LentSavedStates.push_back(SLentSavedStates{m_Draw, surface, 1});
 }
 
+// Only a state that a script saved: one more would undo the lending drawing's own state,
+// or leave cairo in its sticky error state with nothing saved at all.
 void DrawSurfaceWrapper::RestoreState()
 {
-    if (Graphics::IDrawSurface* surface = Reach())
+    Graphics::IDrawSurface* surface = Reach();
+    if (surface == nullptr)
+        return;
+    if (m_Draw == 0)
+    {
+        if (m_OwnSavedStates == 0)
+            return;
+        --m_OwnSavedStates;
         surface->RestoreState();
+        return;
+    }
+    std::lock_guard lock(g_LentLock);
+    SLentSavedStates* states = FindLentSavedStates(m_Draw);
+    if (states == nullptr || states->count == 0)
+        return;
+    --states->count;
+    surface->RestoreState();
 }
 
 } // namespace Corvel::AngelScriptEngine

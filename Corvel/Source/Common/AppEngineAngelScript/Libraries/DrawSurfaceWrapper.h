@@ -96,6 +96,8 @@ public:
     virtual void ClipWithPath();
     virtual void WriteText(const std::string& text);
     virtual void SaveState();
+    // Restores only a state saved by a script; the end of a lent surface's draw restores
+    // those its scripts left saved.
     virtual void RestoreState();
 
     // Patterns of this Context's factory, which hold a reference to it.
@@ -118,6 +120,9 @@ private:
     // The drawing thread of a lent surface; none for an owned one.
     const std::thread::id m_Thread;
     int m_Count = 1;
+    // States saved through this Context on its owned surface and not restored; a lent
+    // surface's are counted for its draw, which all its Contexts share.
+    int m_OwnSavedStates = 0;
     std::vector<DrawPatternWrapper*> m_Patterns;
     ScriptDrawSettings m_SettingsFacet;
     ScriptDrawPath m_PathFacet;

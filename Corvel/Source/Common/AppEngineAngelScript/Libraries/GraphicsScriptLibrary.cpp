@@ -5,6 +5,7 @@
 #include "AppEngineAngelScript/Libraries/CurrentDrawSurface.h"
 #include "AppEngineAngelScript/Libraries/DrawPatternWrapper.h"
 #include "AppEngineAngelScript/Libraries/DrawSurfaceWrapper.h"
+#include "AppEngineAngelScript/Libraries/ScriptDrawValues.h"
 #include "AppEngineAngelScript/ScriptMethodBinding.h"
 #include "AppEngineAngelScript/ScriptPathPolicy.h"
 #include "Graphics/CBitmap.h"
@@ -23,9 +24,11 @@
 
 #include <cairo.h>
 
+#include <cmath>
 #include <cstddef>
 #include <initializer_list>
 #include <new>
+#include <numbers>
 #include <string>
 #include <utility>
 
@@ -37,6 +40,7 @@ namespace
 
 using namespace Corvel::Graphics;
 using AS_NAMESPACE_QUALIFIER asIScriptContext;
+namespace Values = ScriptDrawValues;
 
 // The scripts' numbers reach cairo unchanged.
 constexpr bool Same(int ours, int cairos)
@@ -67,18 +71,89 @@ struct SRectangle
 };
 static_assert(sizeof(SXYCoordinates) == 16 && sizeof(SRectangle) == 32 && offsetof(SRectangle, size) == 16);
 
-// A facet operation called through its script proxy: nothing once the surface is gone.
+// A facet operation called through its script proxy: nothing once the surface is gone,
+// nor with a value that is not finite.
 template <auto Method, class Signature = decltype(Method)> struct TFacetCall;
 
 template <auto Method, class Facet, class R, class... A> struct TFacetCall<Method, R (Facet::*)(A...)>
 {
     static R Call(TScriptDrawFacet<Facet>* proxy, A... arguments)
     {
-        if (Facet* facet = proxy->Reach())
+        Facet* facet = proxy->Reach();
+        if (facet != nullptr && Values::AreFinite(arguments...))
             return (facet->*Method)(arguments...);
         return R();
     }
 };
+
+// Whether user space stays finite and invertible once the step is applied before it: cairo
+// turns its context into a sticky error otherwise, and the rest of the editor's drawing
+// on the surface would be lost.
+bool KeepsUserSpaceUsable(ScriptDrawTransform* proxy, const cairo_matrix_t& step)
+{
+    cairo_matrix_t result = step;
+    IDrawSurface* surface = proxy->GetOwner().Reach();
+    auto* cairo =
+        surface != nullptr ? static_cast<cairo_t*>(surface->GetInterface(kCairoContextInterfaceID)) : nullptr;
+    if (cairo != nullptr)
+    {
+        cairo_matrix_t current;
+        cairo_get_matrix(cairo, &current);
+        cairo_matrix_multiply(&result, &step, &current);
+    }
+    // cairo's own test of a user space: the determinant, which underflows before the
+    // inverse's entries overflow.
+    const double determinant = result.xx * result.yy - result.yx * result.xy;
+    if (!std::isfinite(determinant) || determinant == 0)
+        return false;
+    cairo_matrix_t inverse = result;
+    if (cairo_matrix_invert(&inverse) != CAIRO_STATUS_SUCCESS)
+        return false;
+    for (const cairo_matrix_t* matrix : {&result, &inverse})
+        if (!Values::AreFinite(matrix->xx, matrix->yx, matrix->xy, matrix->yy, matrix->x0, matrix->y0))
+            return false;
+    return true;
+}
+
+void TranslateForScript(ScriptDrawTransform* proxy, double x, double y)
+{
+    IDrawTransform* transform = proxy->Reach();
+    if (transform == nullptr || !Values::AreFinite(x, y))
+        return;
+    cairo_matrix_t step;
+    cairo_matrix_init_translate(&step, x, y);
+    if (KeepsUserSpaceUsable(proxy, step))
+        transform->Translate(x, y);
+}
+
+void ScaleForScript(ScriptDrawTransform* proxy, double sx, double sy)
+{
+    IDrawTransform* transform = proxy->Reach();
+    if (transform == nullptr || !Values::AreFinite(sx, sy))
+        return;
+    cairo_matrix_t step;
+    cairo_matrix_init_scale(&step, sx, sy);
+    if (KeepsUserSpaceUsable(proxy, step))
+        transform->Scale(sx, sy);
+}
+
+void RotateForScript(ScriptDrawTransform* proxy, double degrees)
+{
+    IDrawTransform* transform = proxy->Reach();
+    if (transform == nullptr || !Values::AreFinite(degrees))
+        return;
+    cairo_matrix_t step;
+    cairo_matrix_init_rotate(&step, std::fmod(degrees, 360.0) * std::numbers::pi / 180.0);
+    if (KeepsUserSpaceUsable(proxy, step))
+        transform->Rotate(degrees);
+}
+
+void SetBlendModeForScript(ScriptDrawSettings* proxy, int mode)
+{
+    IDrawSettings* settings = proxy->Reach();
+    if (settings != nullptr && Values::IsBlendMode(mode))
+        settings->SetBlendMode(static_cast<BlendMode>(mode));
+}
 
 // Path policy of the engine that runs the script; false (raised) when refused.
 bool ResolveForScript(const std::string& path, std::string& resolved)
@@ -129,66 +204,76 @@ void PathText(ScriptDrawPath* proxy, const std::string& text)
         path->Text(text.c_str());
 }
 
-void SelectBitmap(ScriptDrawPatternSelect* proxy, const BitmapWrapper& bitmap, double x, double y,
-                  PatternExtend extend, PatternFilter filter)
+void SelectBitmap(ScriptDrawPatternSelect* proxy, const BitmapWrapper& bitmap, double x, double y, int extend,
+                  int filter)
 {
-    if (IDrawPatternSelect* select = proxy->Reach())
-        select->SetBitmap(bitmap.GetBitmap(), x, y, extend, filter);
+    IDrawPatternSelect* select = proxy->Reach();
+    if (select != nullptr && Values::AreFinite(x, y) && Values::IsExtend(extend) && Values::IsFilter(filter))
+        select->SetBitmap(bitmap.GetBitmap(), x, y, static_cast<PatternExtend>(extend),
+                          static_cast<PatternFilter>(filter));
 }
 
+// A pattern made of a value that is not finite is one the surface cannot make: null.
 DrawPatternWrapper* NewRGB(ScriptDrawPatternFactory* proxy, double r, double g, double b)
 {
     IDrawPatternFactory* factory = proxy->Reach();
-    return factory != nullptr ? DrawPatternWrapper::Create(factory->NewRGB(r, g, b), proxy->GetOwner()) : nullptr;
+    return factory != nullptr && Values::AreFinite(r, g, b)
+               ? DrawPatternWrapper::Create(factory->NewRGB(r, g, b), proxy->GetOwner())
+               : nullptr;
 }
 
 DrawPatternWrapper* NewRGBA(ScriptDrawPatternFactory* proxy, double r, double g, double b, double a)
 {
     IDrawPatternFactory* factory = proxy->Reach();
-    return factory != nullptr ? DrawPatternWrapper::Create(factory->NewRGBA(r, g, b, a), proxy->GetOwner())
-                              : nullptr;
+    return factory != nullptr && Values::AreFinite(r, g, b, a)
+               ? DrawPatternWrapper::Create(factory->NewRGBA(r, g, b, a), proxy->GetOwner())
+               : nullptr;
 }
 
 GradientDrawPatternWrapper* NewLinearGradient(ScriptDrawPatternFactory* proxy, double x0, double y0, double x1,
                                               double y1)
 {
     IDrawPatternFactory* factory = proxy->Reach();
-    return factory != nullptr ? GradientDrawPatternWrapper::Create(factory->NewLinearGradient(x0, y0, x1, y1),
-                                                                   proxy->GetOwner())
-                              : nullptr;
+    return factory != nullptr && Values::AreFinite(x0, y0, x1, y1)
+               ? GradientDrawPatternWrapper::Create(factory->NewLinearGradient(x0, y0, x1, y1),
+                                                    proxy->GetOwner())
+               : nullptr;
 }
 
 GradientDrawPatternWrapper* NewRadialGradient(ScriptDrawPatternFactory* proxy, double cx0, double cy0,
                                               double radius0, double cx1, double cy1, double radius1)
 {
     IDrawPatternFactory* factory = proxy->Reach();
-    return factory != nullptr ? GradientDrawPatternWrapper::Create(
-                                    factory->NewRadialGradient(cx0, cy0, radius0, cx1, cy1, radius1),
-                                    proxy->GetOwner())
-                              : nullptr;
+    return factory != nullptr && Values::AreFinite(cx0, cy0, radius0, cx1, cy1, radius1)
+               ? GradientDrawPatternWrapper::Create(
+                     factory->NewRadialGradient(cx0, cy0, radius0, cx1, cy1, radius1), proxy->GetOwner())
+               : nullptr;
 }
 
-void SelectFontFace(ScriptDrawFont* proxy, const std::string& family, FontSlant slant, FontWeight weight)
-{
-    if (IDrawFont* font = proxy->Reach())
-        font->SelectFontFace(family.c_str(), slant, weight);
-}
-
-SRectangle GetTextExtents(ScriptDrawFont* proxy, const std::string& text, TextExtentMode mode)
+void SelectFontFace(ScriptDrawFont* proxy, const std::string& family, int slant, int weight)
 {
     IDrawFont* font = proxy->Reach();
-    if (font == nullptr)
+    if (font != nullptr && Values::IsFontSlant(slant) && Values::IsFontWeight(weight))
+        font->SelectFontFace(family.c_str(), static_cast<FontSlant>(slant), static_cast<FontWeight>(weight));
+}
+
+// An unknown mode measures nothing.
+SRectangle GetTextExtents(ScriptDrawFont* proxy, const std::string& text, int mode)
+{
+    IDrawFont* font = proxy->Reach();
+    if (font == nullptr || !Values::IsTextExtentMode(mode))
         return {};
-    const Geometry::Rectangle<double> extents = font->GetTextExtents(text.c_str(), mode);
+    const Geometry::Rectangle<double> extents =
+        font->GetTextExtents(text.c_str(), static_cast<TextExtentMode>(mode));
     return SRectangle{{extents.x, extents.y}, {extents.width, extents.height}};
 }
 
-SXYCoordinates GetTextSize(ScriptDrawFont* proxy, const std::string& text, TextExtentMode mode)
+SXYCoordinates GetTextSize(ScriptDrawFont* proxy, const std::string& text, int mode)
 {
     IDrawFont* font = proxy->Reach();
-    if (font == nullptr)
+    if (font == nullptr || !Values::IsTextExtentMode(mode))
         return {};
-    const std::pair<double, double> size = font->GetTextSize(text.c_str(), mode);
+    const std::pair<double, double> size = font->GetTextSize(text.c_str(), static_cast<TextExtentMode>(mode));
     return SXYCoordinates{size.first, size.second};
 }
 
@@ -270,8 +355,9 @@ void RegisterFacets(asIScriptEngine& engine)
     RegisterCountedType<ScriptDrawSettings>(engine, "DrawSettings");
     RegisterScriptMethods(
         engine, "DrawSettings",
-        {CORVEL_SCRIPT_OBJ_FIRST(TFacetCall<&IDrawSettings::SetLineWidth>::Call, "void set_lineWidth(double x)"),
-         CORVEL_SCRIPT_OBJ_FIRST(TFacetCall<&IDrawSettings::SetBlendMode>::Call, "void set_blendMode(BlendMode x)")});
+        {CORVEL_SCRIPT_OBJ_FIRST(TFacetCall<&IDrawSettings::SetLineWidth>::Call,
+                                 "void set_lineWidth(double x)"),
+         CORVEL_SCRIPT_OBJ_FIRST(SetBlendModeForScript, "void set_blendMode(BlendMode x)")});
 
     RegisterCountedType<ScriptDrawPath>(engine, "DrawPath");
     RegisterScriptMethods(
@@ -296,11 +382,10 @@ void RegisterFacets(asIScriptEngine& engine)
          CORVEL_SCRIPT_OBJ_FIRST(TFacetCall<&IDrawPath::Clear>::Call, "void Clear()")});
 
     RegisterCountedType<ScriptDrawTransform>(engine, "DrawTransform");
-    RegisterScriptMethods(
-        engine, "DrawTransform",
-        {CORVEL_SCRIPT_OBJ_FIRST(TFacetCall<&IDrawTransform::Translate>::Call, "void Translate(double x,double y)"),
-         CORVEL_SCRIPT_OBJ_FIRST(TFacetCall<&IDrawTransform::Scale>::Call, "void Scale(double sx,double sy)"),
-         CORVEL_SCRIPT_OBJ_FIRST(TFacetCall<&IDrawTransform::Rotate>::Call, "void Rotate(double x)")});
+    RegisterScriptMethods(engine, "DrawTransform",
+                          {CORVEL_SCRIPT_OBJ_FIRST(TranslateForScript, "void Translate(double x,double y)"),
+                           CORVEL_SCRIPT_OBJ_FIRST(ScaleForScript, "void Scale(double sx,double sy)"),
+                           CORVEL_SCRIPT_OBJ_FIRST(RotateForScript, "void Rotate(double x)")});
 
     RegisterCountedType<DrawPatternWrapper>(engine, "DrawPattern");
     RegisterPatternMethods<DrawPatternWrapper>(engine, "DrawPattern");
