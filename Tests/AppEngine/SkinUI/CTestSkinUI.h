@@ -136,6 +136,8 @@ public:
     bool IsWindowLoaded() const override { return false; }
     Core::IEventProvider& GetWindowLoadedEvent() override { return m_WindowLoaded; }
     void SetMainThreadInvoker(System::IThreadInvoker* invoker) override { m_pInvoker = invoker; }
+    void SetRightClickActionCommand(IRightClickActionCommand* command) override { rightClickCommand.reset(command); }
+    IRightClickActionCommand* GetRightClickActionCommand() const override { return rightClickCommand.get(); }
 
     // The model's dictionary, as the lookups see it.
     const AppEngine::IConstAppObjectsDictionary& Dictionary() const
@@ -158,6 +160,7 @@ public:
     double deviceScale = 1.0;
     int openWidgetsCalls = 0;
     AppEngine::ISkinWidgetOpenList* openedInto = nullptr;
+    std::unique_ptr<IRightClickActionCommand> rightClickCommand;
 
 private:
     mutable Core::CEventProvider m_CaptureBegun;
