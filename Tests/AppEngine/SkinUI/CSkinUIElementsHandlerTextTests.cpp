@@ -356,6 +356,28 @@ TEST_F(TextImageElementsTest, AnEditBoxsBackgroundColourAlsoColoursEditing)
     }
 }
 
+// A native edit box inside a light widget has its view in the native view that hosts the
+// light widget: it stands where its cell is inside the light widget, and follows it.
+TEST_F(TextImageElementsTest, AnEditBoxInsideALightWidgetStandsInsideItInTheHostingView)
+{
+    // The box is the last native widget made where the probe stands.
+    GUI::IWidget* box = nullptr;
+    parser.RegisterElementStart("PROBE", new AppEngine::Test::CLambdaStart([&](const auto&) {
+        box = handler.GetEffectiveContext().widget;
+        return true;
+    }));
+    ASSERT_TRUE(Build(R"(<ROW><WIDGET width="30" height="10"/><WIDGET width="40" height="30">)"
+                      R"(<TEXT_EDIT_BOX width="20" height="10"/><PROBE/></WIDGET></ROW>)"));
+    GUI::ILightWidget* holder = WidgetAt<GUI::ILightWidget>(1);
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(holder, nullptr);
+    const Core::C2DPoint at = holder->GetAbsolutePosition();
+    ASSERT_GE(at.x, 30) << "after the first widget";
+    EXPECT_EQ(box->GetPosition(), at + Core::C2DPoint(10, 10)) << "centred in the holder";
+    holder->SetPosition(at + Core::C2DPoint(5, 0));
+    EXPECT_EQ(box->GetPosition(), at + Core::C2DPoint(15, 10)) << "the holder moved alone";
+}
+
 TEST_F(TextImageElementsTest, BoundTextsFollowTheirStringAndAFieldWritesIt)
 {
     auto* string = new DataModel::Objects::CCaptureString("Drive");

@@ -79,15 +79,21 @@ public:
     CTestSkinUI() = default;
     ~CTestSkinUI() override
     {
-        // Cells first: widget cells refer to the widgets that go after them.
-        for (auto it = rootCells.rbegin(); it != rootCells.rend(); ++it)
-            (*it)->RemoveFromParent();
-        for (auto it = rootCells.rbegin(); it != rootCells.rend(); ++it)
-            delete *it;
+        DeleteRootCells();
         for (auto it = nativeWidgets.rbegin(); it != nativeWidgets.rend(); ++it)
             delete *it;
         for (auto it = lightWidgets.rbegin(); it != lightWidgets.rend(); ++it)
             delete *it;
+    }
+    // Cells first: widget cells refer to the widgets that go after them, and to the light
+    // widgets those lie in, which a test may hold itself.
+    void DeleteRootCells()
+    {
+        for (auto it = rootCells.rbegin(); it != rootCells.rend(); ++it)
+            (*it)->RemoveFromParent();
+        for (auto it = rootCells.rbegin(); it != rootCells.rend(); ++it)
+            delete *it;
+        rootCells.clear();
     }
     CTestSkinUI(const CTestSkinUI&) = delete;
     CTestSkinUI& operator=(const CTestSkinUI&) = delete;
