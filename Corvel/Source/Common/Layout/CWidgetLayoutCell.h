@@ -70,7 +70,8 @@ private:
     ILightWidget* m_LightWidgetParent = nullptr;
     bool m_PositionConversion = false;
     bool m_Placed = false;
-    Core::TCommand<CWidgetLayoutCell> m_ParentMovedCommand{this, &CWidgetLayoutCell::OnLightWidgetParentMoved};
+    Core::TCommand<CWidgetLayoutCell> m_ParentMovedCommand{this,
+                                                           &CWidgetLayoutCell::OnLightWidgetParentMoved};
 };
 
 } // namespace Corvel::GUI

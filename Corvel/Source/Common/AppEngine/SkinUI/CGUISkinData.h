@@ -77,7 +77,10 @@ public:
     System::IThreadInvoker* GetMainThreadInvoker() const override { return m_pMainThreadInvoker; }
     void SetMainThreadInvoker(System::IThreadInvoker* invoker) override { m_pMainThreadInvoker = invoker; }
     void SetRightClickActionCommand(IRightClickActionCommand* command) override;
-    IRightClickActionCommand* GetRightClickActionCommand() const override { return m_pRightClickActionCommand.get(); }
+    IRightClickActionCommand* GetRightClickActionCommand() const override
+    {
+        return m_pRightClickActionCommand.get();
+    }
 
     // Detaches the skin from everything it watches and shows; what it owns stays until
     // Clear.
