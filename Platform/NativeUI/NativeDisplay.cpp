@@ -203,31 +203,38 @@ void Clear(cairo_surface_t* backing, double scale, double height, const std::vec
 
 // --- scheduling ---
 
-std::vector<id>& Scheduled()
+// The windows with a pass queued, behind the run loop's other work or ahead of it.
+std::vector<id>& Scheduled(bool first)
 {
     static std::vector<id> windows;
-    return windows;
+    static std::vector<id> firstWindows;
+    return first ? firstWindows : windows;
 }
 
 class CDisplayRequest final : public Corvel::Platform::IRunLoopRequest
 {
 public:
-    explicit CDisplayRequest(id window) : m_Window(window) { objc_msgSend(m_Window, Sel("retain")); }
+    CDisplayRequest(id window, bool first) : m_Window(window), m_First(first) { objc_msgSend(m_Window, Sel("retain")); }
     ~CDisplayRequest() override
     {
-        auto& list = Scheduled();
-        list.erase(std::remove(list.begin(), list.end(), m_Window), list.end());
+        Forget();
         objc_msgSend(m_Window, Sel("release"));
     }
     void Perform() override
     {
-        auto& list = Scheduled();
-        list.erase(std::remove(list.begin(), list.end(), m_Window), list.end());
+        Forget();
         NativeUIDisplayWindow(m_Window, false);
     }
 
 private:
+    void Forget()
+    {
+        auto& list = Scheduled(m_First);
+        list.erase(std::remove(list.begin(), list.end(), m_Window), list.end());
+    }
+
     id m_Window;
+    bool m_First;
 };
 
 // --- the methods ---
@@ -288,16 +295,17 @@ id NativeUICreateGraphicsContext(CGContextRef context, bool flipped)
     return object;
 }
 
-void NativeUIScheduleWindowDisplay(id window)
+void NativeUIScheduleWindowDisplay(id window, bool first)
 {
     if (window == nullptr)
         return;
-    auto& list = Scheduled();
+    auto& list = Scheduled(first);
     if (std::find(list.begin(), list.end(), window) != list.end())
         return;
     list.push_back(window);
-    Corvel::Platform::CThreadRunLoop::GetMain().Perform(new CDisplayRequest(window),
-                                                        Corvel::Platform::kRunLoopCommonModes);
+    // A pass behind the others finds nothing marked once the first one has run.
+    Corvel::Platform::CThreadRunLoop::GetMain().Perform(new CDisplayRequest(window, first),
+                                                        Corvel::Platform::kRunLoopCommonModes, first);
 }
 
 void NativeUIDisplayWindow(id window, bool everything)

@@ -23,8 +23,9 @@ void NativeUISetCurrentGraphicsContext(id context); // retained while current
 // A new context (count 1) over a CG context, as "graphicsContextWithCGContext:flipped:".
 id NativeUICreateGraphicsContext(CGContextRef context, bool flipped);
 
-// One pass at the next turn of the main run loop (once, however often asked).
-void NativeUIScheduleWindowDisplay(id window);
+// One pass at the next turn of the main run loop (once, however often asked); first: ahead
+// of the work already queued there, once more when only a pass behind it is waiting.
+void NativeUIScheduleWindowDisplay(id window, bool first = false);
 // The pass, now; `everything` marks the whole content view first.
 void NativeUIDisplayWindow(id window, bool everything);
 // How many passes have drawn marked rectangles so far (passes with nothing marked are not

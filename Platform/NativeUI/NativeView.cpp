@@ -35,6 +35,7 @@ struct ViewState
     std::vector<CGRect> dirty;
     bool hidden = false;
     bool postsFrameChanges = true;
+    bool redrawsFirst = false;
     std::vector<std::string> draggedTypes;
     std::vector<const char*> draggedTypeList; // draggedTypes' texts, null-terminated
 };
@@ -257,7 +258,7 @@ void SetNeedsDisplayInRect(id self, SEL, CGRect rect)
         }
         dirty.push_back(rect);
     }
-    NativeUIScheduleWindowDisplay(ViewWindow(self, nullptr));
+    NativeUIScheduleWindowDisplay(ViewWindow(self, nullptr), ViewStateOf(self)->redrawsFirst);
 }
 void SetNeedsDisplay(id self, SEL, BOOL needed)
 {
@@ -480,6 +481,14 @@ std::vector<CGRect> NativeUITakeViewDirtyRects(id view)
         taken.swap(ViewStateOf(view)->dirty);
     return taken;
 }
+
+void NativeUISetViewRedrawsFirst(id view, bool first)
+{
+    if (IsView(view))
+        ViewStateOf(view)->redrawsFirst = first;
+}
+
+bool NativeUIViewRedrawsFirst(id view) { return IsView(view) && ViewStateOf(view)->redrawsFirst; }
 
 std::vector<std::string> NativeUIViewRegisteredDraggedTypes(id view)
 {

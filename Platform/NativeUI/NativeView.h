@@ -36,5 +36,9 @@ std::vector<CGRect> NativeUITakeViewDirtyRects(id view);
 std::vector<std::string> NativeUIViewRegisteredDraggedTypes(id view);
 // The window layer sets the window of a content view; subviews answer their root's.
 void NativeUISetViewWindow(id view, id window);
+// A view whose marks are displayed ahead of the work already queued on the main run loop
+// (the other views' wait their turn); off at first.
+void NativeUISetViewRedrawsFirst(id view, bool first);
+bool NativeUIViewRedrawsFirst(id view);
 
 } // namespace NativeUI

@@ -117,9 +117,10 @@ public:
         return pthread_equal(pthread_self(), m_Thread) != 0;
     }
 
-    // Takes the request, to run in any of the given modes. False once the loop
-    // is closed; the request is then destroyed unperformed.
-    bool Perform(IRunLoopRequest* request, unsigned modes = kRunLoopCommonModes)
+    // Takes the request, to run in any of the given modes (first: ahead of those
+    // queued so far). False once the loop is closed; the request is then destroyed
+    // unperformed.
+    bool Perform(IRunLoopRequest* request, unsigned modes = kRunLoopCommonModes, bool first = false)
     {
         if (request == nullptr)
             return false;
@@ -129,7 +130,10 @@ public:
             {
                 try
                 {
-                    m_Requests.push_back({request, modes});
+                    if (first)
+                        m_Requests.push_front({request, modes});
+                    else
+                        m_Requests.push_back({request, modes});
                     request = nullptr;
                 }
                 catch (...)

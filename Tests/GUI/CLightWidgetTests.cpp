@@ -335,6 +335,59 @@ TEST(CLightWidget, DragAndDropLinksOfAWholeSubtreeAreCountedWhenItIsHostedLater)
     }
 }
 
+// However a subtree leaves the tree, its sources and targets leave the tree's manager
+// with it; moving it inside the tree keeps them counted once.
+TEST_F(LightTree, DragAndDropLinksLeaveWithASubtreeHoweverItLeaves)
+{
+    struct Case {
+        const char* name;
+        void (*leave)(CTestLightWidget& root, CTestLightWidget& other, CTestLightWidget& child);
+        int links; // counted after the move
+    };
+    const Case cases[] = {
+        {"removed by its parent",
+         [](CTestLightWidget& root, CTestLightWidget&, CTestLightWidget& child) { root.RemoveChild(&child); },
+         0},
+        {"light parent set to none",
+         [](CTestLightWidget&, CTestLightWidget&, CTestLightWidget& child)
+         { child.SetLightParent(nullptr, 0, nullptr); },
+         0},
+        {"moved under a parent outside the tree",
+         [](CTestLightWidget&, CTestLightWidget& other, CTestLightWidget& child)
+         { child.SetLightParent(&other, 0, nullptr); },
+         0},
+        {"moved under a parent inside the tree",
+         [](CTestLightWidget& root, CTestLightWidget& other, CTestLightWidget& child) {
+             root.AddChild(&other, 0, nullptr);
+             child.SetLightParent(&other, 0, nullptr);
+         },
+         1},
+        {"brought to the front",
+         [](CTestLightWidget&, CTestLightWidget&, CTestLightWidget& child) { child.BringToFront(); }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CT::CFakeDropTarget target({"a"});
+        CTestLightWidget other;
+        CTestLightWidget child;
+        CTestLightWidget grandChild;
+        grandChild.AddDropTarget(&target);
+        grandChild.AddDragSource(nullptr);
+        child.AddChild(&grandChild, 0, nullptr);
+        root.AddChild(&child, 0, nullptr);
+        ASSERT_EQ(manager.dragSources, 1);
+        c.leave(root, other, child);
+        EXPECT_EQ(manager.dragSources, c.links);
+        EXPECT_EQ(manager.dropTypes, (std::map<std::string, int>{{"a", c.links}}));
+        child.SetLightParent(nullptr, 0, nullptr);
+        root.RemoveChild(&other);
+        EXPECT_EQ(manager.dragSources, 0) << "and once out, nothing is left";
+        EXPECT_EQ(manager.dropTypes, (std::map<std::string, int>{{"a", 0}}));
+        child.RemoveChild(&grandChild);
+        grandChild.RemoveDropTarget(&target);
+    }
+}
+
 TEST(CLightWidget, AGraphicsSizeChangeBecomesTheWidgetsSizeChangeAndRedrawsOldAndNewArea)
 {
     CT::CTestWidget host;

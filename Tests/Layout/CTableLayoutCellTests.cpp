@@ -55,6 +55,27 @@ struct TableFixture
     CTableLayoutCell table;
 };
 
+// The end of a build reaches every cell of every row, inside a group as well.
+TEST(TableLayoutCell, TheEndOfABuildReachesEveryCellOfEveryRow)
+{
+    TableFixture f(0, 0, 0, 0, 0);
+    f.Row();
+    f.Cell(4, 4);
+    f.Cell(4, 4);
+    f.Row();
+    CCountingGroup& nested = f.Cell(4, 4);
+    CCountingGroup inner(2, 2, 0, 0, 0, kLayoutRow);
+    nested.InsertCell(&inner, CLayoutOptions(), 0);
+    CGroupLayoutCell root(0, 0, 0, 0, 0, kLayoutColumn);
+    root.InsertCell(&f.Root(), CLayoutOptions(), 0);
+    root.NotifyBuilt();
+    for (const auto& cell : f.cells)
+        EXPECT_EQ(cell->m_Built, 1);
+    EXPECT_EQ(inner.m_Built, 1);
+    nested.RemoveCell(&inner, false);
+    root.RemoveCell(&f.Root(), false);
+}
+
 TEST(TableLayoutCell, LongestRowSetsTheColumns)
 {
     TableFixture f(0, 0, 0, 0, 0);

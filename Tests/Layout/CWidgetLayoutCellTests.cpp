@@ -1,7 +1,10 @@
 #include "Layout/CWidgetLayoutCell.h"
 
 #include "Core/CEventProvider.h"
+#include "GUI/CGraphicsLightWidget.h"
 #include "GUI/CWidgetRoot.h"
+#include "Graphics/C2DEmptyGraphics.h"
+#include "Layout/CLightWidgetLayoutCell.h"
 #include "Tests/Layout/LayoutTestCells.h"
 #include "Tests/Support/CEventCounter.h"
 
@@ -82,6 +85,48 @@ TEST(WidgetLayoutCell, WidgetGetsCellUnitsTimesTheEffectiveScaling)
     // After the leaf, 10 units of the root at scaling 2; centred across the root.
     EXPECT_EQ(widget.GetPosition(), C2DPoint(20, 0));
     root.RemoveCell(&cell, false);
+}
+
+// A native widget laid out inside a light widget has its view in the native view that
+// hosts the light widget: with position conversion its position is taken there, without
+// it stays in the light widget's coordinates. A light widget parent alone changes nothing.
+TEST(WidgetLayoutCell, PositionConversionMovesTheWidgetIntoItsLightParentsHost)
+{
+    struct Case {
+        const char* name;
+        bool parent;
+        bool convert;
+        C2DPoint expected;
+    };
+    // The light widget stands at (10, 3) in its host; the widget at (2, 2) inside it.
+    const Case cases[] = {
+        {"converted", true, true, C2DPoint(12, 5)},
+        {"not converted", true, false, C2DPoint(2, 2)},
+        {"no light parent", false, true, C2DPoint(2, 2)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CGroupLayoutCell root(0, 0, 0, 0, 0, kLayoutRow);
+        auto leaf = MakeLeaf(10, 30);
+        GUI::LightWidgets::CGraphicsLightWidget light(new Graphics::C2DEmptyGraphics(), 1);
+        light.SetSize(C2DSize(24, 24));
+        GUI::CLightWidgetLayoutCell lightCell(&light, 2, 2, 0, kLayoutColumn);
+        CTestWidget widget(C2DSize(8, 6));
+        CWidgetLayoutCell cell(&widget, 0, 0, 0, kLayoutColumn);
+        cell.SetLightWidgetParent(c.parent ? &light : nullptr);
+        cell.SetPositionConversion(c.convert);
+        CLayoutOptions topLeft;
+        topLeft.SetHAlign(0);
+        topLeft.SetVAlign(0);
+        lightCell.InsertCell(&cell, topLeft, 0);
+        root.InsertCell(leaf.get(), CLayoutOptions(), 0);
+        root.InsertCell(&lightCell, CLayoutOptions(), 0);
+        root.Relayout();
+        ASSERT_EQ(light.GetPosition(), C2DPoint(10, 3));
+        EXPECT_EQ(widget.GetPosition(), c.expected);
+        lightCell.RemoveCell(&cell, false);
+        root.RemoveCell(&lightCell, false);
+    }
 }
 
 TEST(WidgetLayoutCell, HiddenCellHidesItsWidget)

@@ -18,11 +18,19 @@ inline std::unique_ptr<Layout::CGroupLayoutCell> MakeLeaf(int width, int height)
     return leaf;
 }
 
-// Counts the placements the layout makes of this group and keeps the last origin.
+// Counts the placements the layout makes of this group and keeps the last origin; counts
+// the times it is told its build is over.
 class CCountingGroup : public Layout::CGroupLayoutCell
 {
 public:
     using CGroupLayoutCell::CGroupLayoutCell;
+
+    void NotifyBuilt() override
+    {
+        ++m_Built;
+        CGroupLayoutCell::NotifyBuilt();
+    }
+    int m_Built = 0;
 
     void Place(const Layout::CLayoutOrigin& origin, const Core::C2DPoint& position) override
     {

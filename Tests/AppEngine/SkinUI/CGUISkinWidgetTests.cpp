@@ -357,6 +357,40 @@ TEST_F(CGUISkinWidgetTest, TheOwnersRightClickActionOutlivesEverySkinThatNamesNo
     }
 }
 
+// A skin that names a right-click action leaves its skin data a command by which later
+// elements give the skin widget another one; a skin that names none leaves none.
+TEST_F(CGUISkinWidgetTest, ASkinNamingARightClickActionLetsLaterElementsReplaceIt)
+{
+    CScriptedAlerts alerts;
+    CGUISkinWidget widget;
+    Corvel::DataModel::Objects::CAction owners(nullptr, 0);
+    Corvel::DataModel::Objects::CAction later(nullptr, 0);
+    widget.SetRightClickAction(&owners);
+    const struct
+    {
+        const char* skin;
+        bool registers;
+    } cases[] = {
+        {R"(<SKIN/>)", false},
+        {R"(<SKIN right_click_action=""/>)", true},
+        {R"(<SKIN right_click_action="menu"><ACTION id="menu" type="DisplayFolderSelectDialog"/></SKIN>)", true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.skin);
+        ASSERT_TRUE(widget.LoadSkin(c.skin, false, 1.0));
+        AppEngine::ISkinUI::IRightClickActionCommand* command = widget.GetSkinData().GetRightClickActionCommand();
+        ASSERT_EQ(command != nullptr, c.registers);
+        if (command != nullptr)
+        {
+            command->Execute(&later);
+            EXPECT_EQ(widget.GetRightClickAction(), &later);
+        }
+        widget.UnloadSkin();
+        EXPECT_EQ(widget.GetSkinData().GetRightClickActionCommand(), nullptr) << "the skin is cleared";
+    }
+}
+
 TEST_F(CGUISkinWidgetTest, TheElementsMarkWhatTheyReferTo)
 {
     struct Case

@@ -4,6 +4,7 @@
 #include "AppEngine/MessageBoxes.h"
 #include "AppEngine/SkinUI/CGUISkinWidget.h"
 #include "AppEngine/SkinUI/CSubSkinPersistentData.h"
+#include "AppEngine/CSkinModelFactory.h"
 #include "DataModel/ICaptureCustomProperty.h"
 #include "AppEngine/CSkinParserContext.h"
 #include "Core/CMemMessageLog.h"
@@ -12,6 +13,7 @@
 #include "Graphics/C2DEmptyGraphics.h"
 #include "System/IThreadInvoker.h"
 #include "System/CThreadInvokerSerializer.h"
+#include "Tests/AppEngine/CustomActionTestSupport.h"
 #include "Tests/AppEngine/SkinUI/FindSkinObject.h"
 #include "Tests/System/TemporaryFolder.h"
 
@@ -22,8 +24,10 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <new>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Corvel::AppEngine
@@ -311,6 +315,44 @@ TEST_F(SubSkins, SubSkinsNestNoDeeperThanSixteen)
         EXPECT_EQ(m_Alerts.texts.find("sub-skins nest more than 16 deep") != std::string::npos, !c.loads)
             << m_Alerts.texts;
     }
+}
+
+// Makes probe actions, as an editor's own action types do.
+class CSubSkinProbeActionFactory : public ICustomActionFactory
+{
+public:
+    ICustomActionFactory* Clone() const override { return new (std::nothrow) CSubSkinProbeActionFactory; }
+    Core::IMessageLog* SetMessageLog(Core::IMessageLog* log) override { return std::exchange(m_pLog, log); }
+    ICustomAction* Create(const Containers::IConstNamedAttributes&) override
+    {
+        return new (std::nothrow) Test::CProbeAction({}, false);
+    }
+
+private:
+    Core::IMessageLog* m_pLog = nullptr;
+};
+
+// The action types the skin's owner registered reach every sub-skin, nested ones too, in
+// both passes (the pre-parse of an unknown type fails the load).
+TEST_F(SubSkins, SubSkinsDeclareActionsOfTheTypesTheEnclosingSkinKnows)
+{
+    Write("inner.xml", R"(<SKIN><ACTION id="deep" type="Probe"/><INVISIBLE_ACTION_BUTTON action_id="deep"/></SKIN>)");
+    Write("outer.xml", R"(<SKIN><ACTION id="go" type="Probe"/><INVISIBLE_ACTION_BUTTON action_id="go"/>)"
+                       R"(<TSKML_WIDGET src="inner.xml"/></SKIN>)");
+    const std::string path = Write("main.xml", R"(<SKIN><TSKML_WIDGET src="outer.xml"/></SKIN>)");
+    m_Widget = std::make_unique<CGUISkinWidget>();
+    ASSERT_TRUE(m_Widget->GetLoader().GetHandler().GetModelFactory().RegisterActionType(
+        "Probe", new CSubSkinProbeActionFactory, true));
+    ASSERT_TRUE(m_Widget->LoadSkinFile(path.c_str(), 1.0)) << m_Alerts.texts;
+    CGUISubSkinLightWidget* outer = Sub();
+    ASSERT_NE(outer, nullptr);
+    EXPECT_NE(InSub("go"), nullptr);
+    CGUISubSkinLightWidget* inner = nullptr;
+    std::unique_ptr<GUI::ILightWidgetIterator> children(outer->CreateChildIterator());
+    for (children->First(); !children->IsDone() && inner == nullptr; children->Next())
+        inner = FindSubSkin(*children->Current());
+    ASSERT_NE(inner, nullptr);
+    EXPECT_NE(inner->GetSkinData().GetSkinModel().GetObjects().GetObject("deep"), nullptr);
 }
 
 // An invoker that takes nothing, as one that is shutting down.

@@ -68,6 +68,23 @@ public:
     }
 };
 
+// A group that counts the times it is told its build is over.
+class CBuiltCountingGroup : public Layout::CGroupLayoutCell
+{
+public:
+    explicit CBuiltCountingGroup(int& built) : Layout::CGroupLayoutCell(0, 0, 0, 0, 0, Layout::kLayoutColumn), m_Built(built)
+    {
+    }
+    void NotifyBuilt() override
+    {
+        ++m_Built;
+        Layout::CGroupLayoutCell::NotifyBuilt();
+    }
+
+private:
+    int& m_Built;
+};
+
 Layout::CGroupLayoutCell* NewGroup()
 {
     return new Layout::CGroupLayoutCell(0, 0, 0, 0, 0, Layout::kLayoutColumn);
@@ -513,6 +530,44 @@ TEST_F(HandlerTest, ANestedBuildNeitherPushesNorOpensTheRootOpenList)
     EXPECT_EQ(skinUI.openWidgetsCalls, 0);
 }
 
+// The end of a build tells the cells it built into, and what they hold, once; a nested
+// build leaves that to the build it is nested in.
+TEST_F(HandlerTest, FinishingABuildTellsItsCellsOnceUnlessTheBuildIsNested)
+{
+    struct SCase
+    {
+        const char* name;
+        bool baseCell;
+        bool nested;
+        int told;
+    };
+    for (const SCase& c : {SCase{"a child of the base cell", true, false, 1},
+                           SCase{"a root cell", false, false, 1}, SCase{"a nested build", true, true, 0}})
+    {
+        SCOPED_TRACE(c.name);
+        CTestSkinUI skin;
+        CSkinUIElementsHandler h;
+        ASSERT_TRUE(h.Init(&log, &parser, &skin, nullptr, nullptr));
+        int told = 0;
+        COrderedGroup base;
+        if (c.baseCell)
+        {
+            CSkinUIElementsHandler::CHandlerState state;
+            state.cell = &base;
+            h.RestoreState(state);
+        }
+        h.SetNestedBuild(c.nested);
+        ASSERT_TRUE(h.ReadSkinRootAttributes(none));
+        ASSERT_TRUE(h.AddLayoutCell(new CBuiltCountingGroup(told), none));
+        h.PopElementState();
+        h.FinishSkin();
+        EXPECT_EQ(told, c.told);
+        // The skin destroys the cell, after the base it lies in.
+        for (Layout::ILayoutCell* child : base.Children())
+            child->RemoveFromParent();
+    }
+}
+
 // ---------------------------------------------------------------- registration
 
 TEST_F(HandlerTest, InitRegistersTheGUIActionTypes)
@@ -651,6 +706,7 @@ TEST_F(HandlerTest, EveryStackIsEmptyAfterTheLastEndTagOfAFiveHundredElementSkin
     for (const std::unique_ptr<CTestOpenList>& list : windowLists)
         EXPECT_EQ(list->Size(), 2u);
     EXPECT_EQ(skinUI.openWidgetsCalls, 1);
+    skinUI.DeleteRootCells();
 }
 
 TEST(CSkinUIElementsHandlerOverSkinData, ABuiltSkinOpensItsNativeWidgetsOnceInSkinOrderWhenStartedAndClearsCleanly)

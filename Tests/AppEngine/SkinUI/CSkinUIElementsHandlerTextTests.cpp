@@ -9,6 +9,7 @@
 #include "GUI/CBitmapLightWidget.h"
 #include "GUI/CGraphicsLightWidget.h"
 #include "GUI/CTextLightWidget.h"
+#include "GUI/CWidget.h"
 #include "Graphics/CSVGSourceGraphics.h"
 #include "Graphics/CTextDrawer.h"
 #include "Graphics/CairoDrawSurface.h"
@@ -354,6 +355,64 @@ TEST_F(TextImageElementsTest, AnEditBoxsBackgroundColourAlsoColoursEditing)
         EXPECT_EQ(box->GetSize(), Core::C2DSize(60, 20));
         EXPECT_EQ(Depths(), kBalanced);
     }
+}
+
+// A native edit box inside a light widget has its view in the native view that hosts the
+// light widget: it stands where its cell is inside the light widget, and follows it.
+TEST_F(TextImageElementsTest, AnEditBoxInsideALightWidgetStandsInsideItInTheHostingView)
+{
+    // The box is the last native widget made where the probe stands.
+    GUI::IWidget* box = nullptr;
+    parser.RegisterElementStart("PROBE", new AppEngine::Test::CLambdaStart([&](const auto&) {
+        box = handler.GetEffectiveContext().widget;
+        return true;
+    }));
+    ASSERT_TRUE(Build(R"(<ROW><WIDGET width="30" height="10"/><WIDGET width="40" height="30">)"
+                      R"(<TEXT_EDIT_BOX width="20" height="10"/><PROBE/></WIDGET></ROW>)"));
+    GUI::ILightWidget* holder = WidgetAt<GUI::ILightWidget>(1);
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(holder, nullptr);
+    const Core::C2DPoint at = holder->GetAbsolutePosition();
+    ASSERT_GE(at.x, 30) << "after the first widget";
+    EXPECT_EQ(box->GetPosition(), at + Core::C2DPoint(10, 10)) << "centred in the holder";
+    holder->SetPosition(at + Core::C2DPoint(5, 0));
+    EXPECT_EQ(box->GetPosition(), at + Core::C2DPoint(15, 10)) << "the holder moved alone";
+}
+
+// A native widget's offscreen type and redraw priority come from its element, the
+// priority else from the skin's refresh priority.
+TEST_F(TextImageElementsTest, ANativeWidgetTakesItsOffscreenTypeAndRedrawPriorityFromTheSkin)
+{
+    struct SCase
+    {
+        const char* attributes;
+        int skinPriority;
+        int offscreen;
+        bool high;
+    };
+    const SCase cases[] = {
+        {"", 0, GUI::CWidget::kOffscreenBuffered, false},
+        {R"(offscreen_type="card")", 0, GUI::CWidget::kOffscreenCard, false},
+        {R"(offscreen_type="none")", 0, GUI::CWidget::kOffscreenNone, false},
+        {R"(offscreen_type="other" anti_flicker="true" buffered="1")", 0, GUI::CWidget::kOffscreenBuffered, false},
+        {R"(offscreen_type="card" anti_flicker="false")", 0, GUI::CWidget::kOffscreenNone, false},
+        {R"(buffered="no")", 0, GUI::CWidget::kOffscreenNone, false},
+        {R"(redraw_priority="high")", 0, GUI::CWidget::kOffscreenBuffered, true},
+        {"", 2, GUI::CWidget::kOffscreenBuffered, true},
+        {R"(redraw_priority="normal")", 2, GUI::CWidget::kOffscreenBuffered, false},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.attributes);
+        skin.Clear();
+        skin.SetRefreshPriority(c.skinPriority);
+        ASSERT_TRUE(Build(std::string("<TEXT_EDIT_BOX width=\"60\" height=\"20\" ") + c.attributes + "/>"));
+        auto* box = dynamic_cast<GUI::CWidget*>(LastWidget());
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->GetOffscreenType(), c.offscreen);
+        EXPECT_EQ(box->GetRedrawPriority(), c.high);
+    }
+    skin.SetRefreshPriority(0);
 }
 
 TEST_F(TextImageElementsTest, BoundTextsFollowTheirStringAndAFieldWritesIt)

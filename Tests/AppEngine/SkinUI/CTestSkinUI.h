@@ -79,15 +79,21 @@ public:
     CTestSkinUI() = default;
     ~CTestSkinUI() override
     {
-        // Cells first: widget cells refer to the widgets that go after them.
-        for (auto it = rootCells.rbegin(); it != rootCells.rend(); ++it)
-            (*it)->RemoveFromParent();
-        for (auto it = rootCells.rbegin(); it != rootCells.rend(); ++it)
-            delete *it;
+        DeleteRootCells();
         for (auto it = nativeWidgets.rbegin(); it != nativeWidgets.rend(); ++it)
             delete *it;
         for (auto it = lightWidgets.rbegin(); it != lightWidgets.rend(); ++it)
             delete *it;
+    }
+    // Cells first: widget cells refer to the widgets that go after them, and to the light
+    // widgets those lie in, which a test may hold itself.
+    void DeleteRootCells()
+    {
+        for (auto it = rootCells.rbegin(); it != rootCells.rend(); ++it)
+            (*it)->RemoveFromParent();
+        for (auto it = rootCells.rbegin(); it != rootCells.rend(); ++it)
+            delete *it;
+        rootCells.clear();
     }
     CTestSkinUI(const CTestSkinUI&) = delete;
     CTestSkinUI& operator=(const CTestSkinUI&) = delete;
@@ -136,6 +142,8 @@ public:
     bool IsWindowLoaded() const override { return false; }
     Core::IEventProvider& GetWindowLoadedEvent() override { return m_WindowLoaded; }
     void SetMainThreadInvoker(System::IThreadInvoker* invoker) override { m_pInvoker = invoker; }
+    void SetRightClickActionCommand(IRightClickActionCommand* command) override { rightClickCommand.reset(command); }
+    IRightClickActionCommand* GetRightClickActionCommand() const override { return rightClickCommand.get(); }
 
     // The model's dictionary, as the lookups see it.
     const AppEngine::IConstAppObjectsDictionary& Dictionary() const
@@ -158,6 +166,7 @@ public:
     double deviceScale = 1.0;
     int openWidgetsCalls = 0;
     AppEngine::ISkinWidgetOpenList* openedInto = nullptr;
+    std::unique_ptr<IRightClickActionCommand> rightClickCommand;
 
 private:
     mutable Core::CEventProvider m_CaptureBegun;

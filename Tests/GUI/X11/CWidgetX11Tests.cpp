@@ -18,6 +18,7 @@
 #include "Platform/NativeUI/NativeObjectHelpers.h"
 #include "Platform/NativeUI/NativeWindow.h"
 #include "Platform/NativeUI/X11MainLoop.h"
+#include "Platform/ThreadRunLoop/ThreadRunLoop.h"
 #include "Tests/GUI/RecordingWidget.h"
 #include "Tests/GUI/TestPictures.h"
 #include "Tests/GUI/X11/CLayerDisplayTest.h"
@@ -176,6 +177,123 @@ TEST_F(CWidgetX11, AtScaleTwoAWidgetFillsItsBackingPixelsAsItsDrawerDoesOnABitma
     EXPECT_NEAR(blue, 3.14159 * 34.8 * 34.8, 250);
     // Beside the widget the window shows its own background.
     EXPECT_EQ(PixelAt(backing, 300, 50), kNativeUIWindowBackground);
+}
+
+// Paints red, looks at the window's pixel under the middle of the widget, then paints green.
+class CHalfwayProbeDrawer : public Graphics::C2DGraphicsBase
+{
+public:
+    CHalfwayProbeDrawer(id window, int x, int y) : m_Window(window), m_X(x), m_Y(y) {}
+    void Draw(Graphics::IDrawSurface& surface) override
+    {
+        Graphics::SetSurfaceColorFromBytes(surface, CColor(255, 0, 0), 1.0);
+        Graphics::FillRectangle(surface, C2DRectangle(C2DPoint(), GetSize()));
+        if (cairo_surface_t* backing = NativeUIWindowBacking(m_Window)) {
+            cairo_surface_flush(backing);
+            halfway = PixelAt(backing, m_X, m_Y);
+        }
+        Graphics::SetSurfaceColorFromBytes(surface, finish, 1.0);
+        Graphics::FillRectangle(surface, C2DRectangle(C2DPoint(), GetSize()));
+    }
+    bool HitTest(const C2DPoint&) override { return true; }
+    bool IsTransparent() override { return false; }
+
+    std::uint32_t halfway = 0;
+    CColor finish{0, 255, 0};
+
+private:
+    id m_Window;
+    int m_X, m_Y;
+};
+
+// Through the back buffer the window shows only the finished picture; drawn straight, it
+// holds the drawing half done while the drawer works. Both end with the same pixels.
+TEST_F(CWidgetX11, TheOffscreenTypeChoosesBetweenABackBufferAndDrawingStraightIntoTheWindow)
+{
+    struct Case {
+        int type;
+        bool buffered;
+        std::uint32_t halfway;
+    };
+    const Case cases[] = {
+        {CWidget::kOffscreenBuffered, true, kNativeUIWindowBackground},
+        {CWidget::kOffscreenNone, false, 0xFF0000},
+        {CWidget::kOffscreenCard, false, 0xFF0000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        MakeWindow(100, 100, C2DSize(200, 100), 2);
+        ASSERT_NE(m_Window, nullptr);
+        // The widget's middle, (100, 50) in window points, in device pixels.
+        CHalfwayProbeDrawer drawer(m_Window, 200, 100);
+        CRecordingWidget widget(false, &drawer);
+        widget.SetOffscreenType(c.type);
+        widget.SetPosition(C2DPoint(50, 25));
+        widget.SetSize(C2DSize(100, 50));
+        ASSERT_TRUE(widget.Create(ContentView()));
+        Show();
+        cairo_surface_t* backing = NativeUIWindowBacking(m_Window);
+        ASSERT_NE(backing, nullptr);
+        cairo_surface_write_to_png(
+            backing, PicturePath(("CWidgetX11_offscreen" + std::to_string(c.type) + ".png").c_str()).c_str());
+        EXPECT_EQ(drawer.halfway, c.halfway);
+        for (const C2DPoint& at : {C2DPoint(101, 51), C2DPoint(200, 100), C2DPoint(298, 148)})
+            EXPECT_EQ(PixelAt(backing, at.x, at.y), 0x00FF00u) << at.x << "," << at.y;
+        EXPECT_EQ(PixelAt(backing, 99, 49), kNativeUIWindowBackground);
+        ASSERT_EQ(widget.GetOffscreenBuffer() != nullptr, c.buffered);
+        if (c.buffered)
+            EXPECT_EQ(widget.GetOffscreenBuffer()->GetSize(), C2DSize(200, 100)) << "the view's device pixels";
+        // A redraw of a corner changes the corner only.
+        drawer.finish = CColor(0, 0, 255);
+        widget.Invalidate(C2DRectangle(0, 0, 10, 10));
+        NativeUIDisplayWindow(m_Window, false);
+        EXPECT_EQ(PixelAt(backing, 105, 55), 0x0000FFu);
+        EXPECT_EQ(PixelAt(backing, 125, 55), 0x00FF00u);
+        EXPECT_EQ(PixelAt(backing, 200, 100), 0x00FF00u);
+        widget.SetOffscreenType(CWidget::kOffscreenNone);
+        EXPECT_EQ(widget.GetOffscreenBuffer(), nullptr) << "only the buffered type keeps a buffer";
+        widget.DestroyNativeObject();
+        objc_msgSend(m_Window, Sel("release"));
+        m_Window = nullptr;
+    }
+}
+
+// Notes the display passes made before it runs.
+class CPassCountRequest : public Platform::IRunLoopRequest
+{
+public:
+    explicit CPassCountRequest(unsigned long& seen) : m_Seen(seen) {}
+    void Perform() override { m_Seen = NativeUIDisplayPassCount(); }
+
+private:
+    unsigned long& m_Seen;
+};
+
+// A widget of high redraw priority is redrawn ahead of the work already waiting on the
+// main run loop; one of normal priority after it.
+TEST_F(CWidgetX11, AHighRedrawPriorityDisplaysARedrawAheadOfTheWorkAlreadyQueued)
+{
+    for (const bool high : {true, false}) {
+        SCOPED_TRACE(high ? "high" : "normal");
+        MakeWindow(100, 100, C2DSize(200, 100), 1);
+        ASSERT_NE(m_Window, nullptr);
+        CRectsDrawer drawer(true, CColor(0, 0, 255));
+        CRecordingWidget widget(false, &drawer);
+        widget.SetRedrawPriority(high);
+        widget.SetSize(C2DSize(100, 50));
+        ASSERT_TRUE(widget.Create(ContentView()));
+        Show();
+        const unsigned long before = NativeUIDisplayPassCount();
+        unsigned long seen = 0;
+        ASSERT_TRUE(Platform::CThreadRunLoop::GetMain().Perform(new CPassCountRequest(seen)));
+        widget.Invalidate(C2DRectangle(0, 0, 10, 10));
+        Pump(5);
+        EXPECT_EQ(seen, high ? before + 1 : before);
+        EXPECT_EQ(NativeUIDisplayPassCount(), before + 1) << "one pass either way";
+        widget.DestroyNativeObject();
+        objc_msgSend(m_Window, Sel("release"));
+        m_Window = nullptr;
+    }
 }
 
 TEST_F(CWidgetX11, AnOpaqueWidgetsDirtyAreaIsBlackWhereItsDrawerDrawsNothing)

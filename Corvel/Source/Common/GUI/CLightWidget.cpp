@@ -454,19 +454,28 @@ void CLightWidget::SetLightParent(ILightWidget* parent, std::int32_t owned, ILig
     if (parent == m_Parent && !(parent == nullptr && m_Host != nullptr))
         return;
     IWidget* oldNative = GetNativeParent();
-    ForgetSubtree(GetInputManager(), this);
-    // The parent's busy guard ends the call back from its RemoveChild.
-    if (m_Parent != nullptr)
+    IInputManager* oldManager = GetInputManager();
+    ForgetSubtree(oldManager, this);
+    // The parent's busy guard ends the call back from its RemoveChild; that call back has
+    // already withdrawn the subtree's drag and drop links from the old manager.
+    if (m_Parent != nullptr) {
         m_Parent->RemoveChild(this);
+        if (m_Parent == nullptr)
+            oldManager = nullptr;
+    }
     m_Parent = parent;
     if (parent != nullptr)
         parent->AddChild(this, owned, after);
     m_Host = nullptr;
     m_InputManager = nullptr;
-    if (IInputManager* manager = GetInputManager()) {
+    IInputManager* manager = GetInputManager();
+    // A subtree that leaves a tree takes its links with it, so no drop reaches it there.
+    if (manager != oldManager) {
+        RegisterDragDrop(oldManager, false);
         RegisterDragDrop(manager, true);
-        manager->RefreshFocusUnderMouse();
     }
+    if (manager != nullptr)
+        manager->RefreshFocusUnderMouse();
     ApplyNativeScale(oldNative);
 }
 
@@ -540,6 +549,9 @@ void CLightWidget::SetHost(IWidget* host, IInputManager* inputManager)
     if (m_Parent != nullptr) {
         ILightWidget* parent = m_Parent;
         parent->RemoveChild(this);
+        // A light parent's call back has withdrawn the links already.
+        if (m_Parent == nullptr)
+            oldManager = nullptr;
         m_Parent = nullptr;
     }
     m_Host = host;

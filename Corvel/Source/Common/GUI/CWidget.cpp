@@ -12,16 +12,21 @@
 #include "GUI/ILightWidget.h"
 #include "GUI/IWindow.h"
 #include "GUI/OSXGUIUtils.h"
+#include "Graphics/CBitmap.h"
 #include "Graphics/CairoGlue.h"
 #include "Graphics/I2DGraphics.h"
 #include "Graphics/IAdaptedDrawSurface.h"
 #include "Graphics/IDrawPath.h"
 #include "Graphics/IDrawPatternSelect.h"
+#include "Graphics/IDrawTransform.h"
 #include "Platform/CoreGraphics/CoreGraphics.h"
 #include "Platform/NativeUI/NativeDisplay.h"
 #include "Platform/NativeUI/NativeEvent.h"
 #include "Platform/NativeUI/NativeObjectHelpers.h"
 #include "Platform/NativeUI/NativeView.h"
+
+#include <cmath>
+#include <new>
 
 namespace Corvel::GUI {
 
@@ -182,6 +187,7 @@ bool CWidget::CreateNative(void* parentView, Class baseClass, const char* name)
         if (!m_Visible)
             objc_msgSend<void, BOOL>(view, Sel("setHidden:"), YES);
         objc_msgSend<void, BOOL>(view, Sel("setEnabled:"), m_Enabled ? YES : NO);
+        NativeUISetViewRedrawsFirst(view, m_HighRedrawPriority);
         if (parent != nullptr) {
             objc_msgSend<void, id>(parent, Sel("addSubview:"), view);
         } else {
@@ -245,23 +251,106 @@ void CWidget::OnDraw(Private::COSXNativeDrawEvent& event)
         objc_msgSend<void, const CGRect**, long*>(view, Sel("getRectsBeingDrawn:count:"), &rects, &count);
         Graphics::IDrawPath& path = surface->GetPath();
         path.Clear();
+        std::vector<Core::C2DRectangle> dirtyRects;
         for (long i = 0; i < count && rects != nullptr; ++i) {
             const Core::C2DRectangle dirty = Private::FromNativeRectInView(view, rects[i]);
             path.Rectangle(dirty.x, dirty.y, dirty.width, dirty.height);
+            if (m_OffscreenType == kOffscreenBuffered)
+                dirtyRects.push_back(dirty);
         }
         surface->ClipWithPath();
-        if (!IsTransparent()) {
-            surface->GetSource().SetRGB(0, 0, 0);
-            surface->FillPath();
+        if (m_OffscreenType == kOffscreenBuffered) {
+            path.Clear();
+            DrawThroughBuffer(*surface, *drawer,
+                              Core::C2DSize(static_cast<int>(bounds.size.width), static_cast<int>(bounds.size.height)),
+                              dirtyRects);
+        } else {
+            if (!IsTransparent()) {
+                surface->GetSource().SetRGB(0, 0, 0);
+                surface->FillPath();
+            }
+            path.Clear();
+            drawer->Draw(*surface);
         }
-        path.Clear();
-        drawer->Draw(*surface);
         surface->DetachNativeContext();
         delete surface;
     }
     objc_msgSend(graphics, Sel("restoreGraphicsState"));
     if (port != nullptr)
         CGContextSetTextMatrix(port, textMatrix);
+}
+
+// The drawer draws the dirty area into the buffer, which then goes onto the window in one
+// paint through the same clip. Outside the clip the buffer is never shown, so it keeps
+// nothing between draws but its memory.
+void CWidget::DrawThroughBuffer(Graphics::IAdaptedDrawSurface& surface, Graphics::I2DGraphics& drawer,
+                                const Core::C2DSize& size, const std::vector<Core::C2DRectangle>& dirty)
+{
+    auto [sx, sy] = surface.GetDeviceScale();
+    if (!(sx > 0) || !(sy > 0)) {
+        sx = 1;
+        sy = 1;
+    }
+    const Core::C2DSize pixels(static_cast<int>(std::lround(size.width * sx)),
+                               static_cast<int>(std::lround(size.height * sy)));
+    if (pixels.width <= 0 || pixels.height <= 0)
+        return;
+    if (m_OffscreenBuffer != nullptr && m_OffscreenBuffer->GetSize() != pixels)
+        m_OffscreenBuffer.reset();
+    if (m_OffscreenBuffer == nullptr)
+        m_OffscreenBuffer.reset(new (std::nothrow) Graphics::CDIBBitmap(pixels, 32));
+    Graphics::IDrawSurface* offscreen =
+        m_OffscreenBuffer != nullptr ? m_OffscreenBuffer->CreateDrawSurface() : nullptr;
+    if (offscreen == nullptr) {
+        // Without memory for the buffer the picture still comes, straight.
+        m_OffscreenBuffer.reset();
+        if (!IsTransparent()) {
+            surface.GetSource().SetRGB(0, 0, 0);
+            surface.Paint();
+        }
+        drawer.Draw(surface);
+        return;
+    }
+    const bool transparent = IsTransparent();
+    if (transparent)
+        m_OffscreenBuffer->Clear();
+    offscreen->GetTransform().Scale(sx, sy);
+    Graphics::IDrawPath& clip = offscreen->GetPath();
+    clip.Clear();
+    for (const Core::C2DRectangle& rect : dirty)
+        clip.Rectangle(rect.x, rect.y, rect.width, rect.height);
+    offscreen->ClipWithPath();
+    clip.Clear();
+    if (!transparent) {
+        offscreen->GetSource().SetRGB(0, 0, 0);
+        offscreen->Paint();
+    }
+    drawer.Draw(*offscreen);
+    delete offscreen;
+
+    surface.GetTransform().Scale(static_cast<double>(size.width) / pixels.width,
+                                 static_cast<double>(size.height) / pixels.height);
+    surface.GetSource().SetBitmap(*m_OffscreenBuffer, 0, 0, Graphics::kExtendNone, Graphics::kFilterNearest);
+    Graphics::IDrawPath& path = surface.GetPath();
+    path.Clear();
+    path.Rectangle(0, 0, pixels.width, pixels.height);
+    surface.ClipWithPath();
+    path.Clear();
+    surface.Paint();
+}
+
+void CWidget::SetOffscreenType(int type)
+{
+    m_OffscreenType = type == kOffscreenNone || type == kOffscreenCard ? type : kOffscreenBuffered;
+    if (m_OffscreenType != kOffscreenBuffered)
+        m_OffscreenBuffer.reset();
+}
+
+void CWidget::SetRedrawPriority(bool high)
+{
+    m_HighRedrawPriority = high;
+    if (m_NativeObject != nullptr)
+        NativeUISetViewRedrawsFirst(static_cast<id>(m_NativeObject), high);
 }
 
 void CWidget::RegisterViewMethods(Class cls, const char* name)

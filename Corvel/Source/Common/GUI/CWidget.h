@@ -6,8 +6,15 @@
 #include "GUI/ICreatableWidget.h"
 #include "GUI/IWindowCreateEvent.h"
 
+#include <memory>
+#include <vector>
+
+#include "Core/C2DRectangle.h"
+
 namespace Corvel::Graphics {
+class CDIBBitmap;
 class I2DGraphics;
+class IAdaptedDrawSurface;
 }
 
 namespace Corvel::GUI {
@@ -34,6 +41,22 @@ public:
 
     void SetMode(int mode) override;
     Graphics::I2DGraphics* GetDrawerGraphics() const override { return GetDrawer(); }
+
+    // How the drawer reaches the window: 2 (the default) draws into a back buffer of the
+    // view's pixels and shows the finished picture, so the window never shows a drawing
+    // half done; 0 ("none") and 1 ("card") draw straight into the window and keep no
+    // buffer. Any other value counts as 2.
+    static constexpr int kOffscreenNone = 0;
+    static constexpr int kOffscreenCard = 1;
+    static constexpr int kOffscreenBuffered = 2;
+    void SetOffscreenType(int type);
+    int GetOffscreenType() const { return m_OffscreenType; }
+    // The back buffer of the last draw through it; null without one.
+    const Graphics::CDIBBitmap* GetOffscreenBuffer() const { return m_OffscreenBuffer.get(); }
+    // High: the view's redraws are displayed before the work already waiting on the main
+    // run loop, rather than after it.
+    void SetRedrawPriority(bool high);
+    bool GetRedrawPriority() const { return m_HighRedrawPriority; }
 
     // IChildCreate
     bool CreateInObject(IObject* parent) override;
@@ -74,6 +97,8 @@ protected:
     // AcceptsHit may refuse some points: the widget is not hit-testable or is see-through.
     bool MayRefuseHit() const;
     void OnFlagsChanged(Private::COSXNativeNSEvent& event);
+    void DrawThroughBuffer(Graphics::IAdaptedDrawSurface& surface, Graphics::I2DGraphics& drawer,
+                           const Core::C2DSize& size, const std::vector<Core::C2DRectangle>& dirty);
     void RefreshButtonStates();
     void LeaveMouse(IMouseEvent& event);
 
@@ -87,6 +112,9 @@ protected:
     void* m_HeldObject = nullptr;
     int m_Mode = 1;
     bool m_ButtonsKnown = false;
+    int m_OffscreenType = kOffscreenBuffered;
+    std::unique_ptr<Graphics::CDIBBitmap> m_OffscreenBuffer;
+    bool m_HighRedrawPriority = false;
 };
 
 // Top-left screen points to and from the widget's own; the point stays without a view.

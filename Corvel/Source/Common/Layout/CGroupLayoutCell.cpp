@@ -144,6 +144,13 @@ void CGroupLayoutCell::SetLayoutEnabled(bool enable, bool apply)
     CLayoutCell::SetLayoutEnabled(enable, apply);
 }
 
+void CGroupLayoutCell::NotifyBuilt()
+{
+    for (CLayoutElement& element : m_Children)
+        if (element.cell != nullptr)
+            element.cell->NotifyBuilt();
+}
+
 bool CGroupLayoutCell::EnableEvents(bool enable)
 {
     if (enable == m_EventsEnabled)

@@ -68,6 +68,7 @@ public:
     Core::C2DSize GetMinSize() const final { return m_MinSize; }
     Core::C2DPoint GetOffset() const override { return m_Offset; }
     void SetOffset(const Core::C2DPoint& offset) override;
+    void NotifyBuilt() override {}
 
     virtual void OnFixedSizeChanged();
     virtual void OnPositionChanged();

@@ -207,6 +207,11 @@ void CTableLayoutCell::SetLayoutEnabled(bool enable, bool apply)
     CLayoutCell::SetLayoutEnabled(enable, apply);
 }
 
+void CTableLayoutCell::NotifyBuilt()
+{
+    ForEachCell([](CLayoutElement& element) { element.cell->NotifyBuilt(); });
+}
+
 bool CTableLayoutCell::EnableEvents(bool enable)
 {
     if (enable == m_EventsEnabled)

@@ -55,6 +55,7 @@ public:
     void Place(const CLayoutOrigin& origin, const Core::C2DPoint& position) override;
     void SetLayoutEnabled(bool enable, bool apply) override;
     bool EnableEvents(bool enable) override;
+    void NotifyBuilt() override;
     void ComputeContentSize(bool recursive) override;
 
     ILayoutOptions* InsertCell(ILayoutCell* cell, const CLayoutOptions& options, int ownership) override;

@@ -1,5 +1,6 @@
 #include "Layout/CWidgetLayoutCell.h"
 
+#include "GUI/ILightWidget.h"
 #include "GUI/IWidget.h"
 #include "Layout/CLayoutPass.h"
 #include "Layout/LayoutHelpers.h"
@@ -20,6 +21,7 @@ CWidgetLayoutCell::CWidgetLayoutCell(IWidget* widget, int hMargin, int vMargin, 
 
 CWidgetLayoutCell::~CWidgetLayoutCell()
 {
+    FollowLightWidgetParent(false);
     if (m_Widget != nullptr)
         m_Follower.Unsubscribe(m_Widget->GetSizeChangedEvent());
 }
@@ -86,13 +88,55 @@ void CWidgetLayoutCell::Place(const Layout::CLayoutOrigin& origin, const Core::C
     if (m_Widget != nullptr)
     {
         if (m_MoveWidget)
-            m_Widget->SetPosition(CWidgetSizeFollower::GetWidgetPosition(*this, origin));
+            m_Widget->SetPosition(WidgetPosition(origin));
         m_Applying = true;
         m_Widget->SetSize(CWidgetSizeFollower::GetWidgetSize(m_Size, GetEffectiveScaling()));
         m_Applying = false;
     }
     PlaceGroup(CWidgetSizeFollower::GetChildrenOrigin(*this), position);
     m_Origin = origin;
+    m_Placed = true;
+}
+
+Core::C2DPoint CWidgetLayoutCell::WidgetPosition(const Layout::CLayoutOrigin& origin)
+{
+    Core::C2DPoint at = CWidgetSizeFollower::GetWidgetPosition(*this, origin);
+    if (m_PositionConversion && m_LightWidgetParent != nullptr)
+        at += m_LightWidgetParent->GetAbsolutePosition();
+    return at;
+}
+
+void CWidgetLayoutCell::SetLightWidgetParent(ILightWidget* parent)
+{
+    FollowLightWidgetParent(false);
+    m_LightWidgetParent = parent;
+    FollowLightWidgetParent(true);
+}
+
+void CWidgetLayoutCell::SetPositionConversion(bool convert)
+{
+    FollowLightWidgetParent(false);
+    m_PositionConversion = convert;
+    FollowLightWidgetParent(true);
+}
+
+void CWidgetLayoutCell::FollowLightWidgetParent(bool follow)
+{
+    if (m_LightWidgetParent == nullptr || !m_PositionConversion)
+        return;
+    Core::IEventProvider& moved = m_LightWidgetParent->GetAbsolutePositionChangedEvent();
+    if (follow)
+        moved.Connect(m_ParentMovedCommand);
+    else
+        moved.DisconnectAll(&m_ParentMovedCommand);
+}
+
+// The light widget moved without this cell being placed again: its position inside the
+// light widget stays, its position in the host does not.
+void CWidgetLayoutCell::OnLightWidgetParentMoved()
+{
+    if (m_Widget != nullptr && m_MoveWidget && m_Placed && IsDisplayed())
+        m_Widget->SetPosition(WidgetPosition(m_Origin));
 }
 
 void CWidgetLayoutCell::SetLayoutEnabled(bool enable, bool apply)

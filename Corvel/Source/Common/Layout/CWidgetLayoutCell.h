@@ -1,10 +1,12 @@
 #pragma once
 
+#include "Core/TCommand.h"
 #include "Layout/CGroupLayoutCell.h"
 #include "Layout/CWidgetSizeFollower.h"
 
 namespace Corvel::GUI {
 
+class ILightWidget;
 class IWidget;
 
 // A group cell that moves, sizes, shows and hides one native widget (borrowed; it must
@@ -40,10 +42,21 @@ public:
     // Off: the widget's visibility is left alone.
     void SetManageVisibility(bool manage) { m_ManageVisibility = manage; }
     bool GetManageVisibility() const { return m_ManageVisibility; }
+    // The light widget whose coordinates the cell's position is in (borrowed; it must
+    // outlive the cell; null: none). With position conversion on, the widget is moved to
+    // that position in the native view hosting the light widget, where a native widget
+    // inside it has its view, and follows the light widget when it moves.
+    void SetLightWidgetParent(ILightWidget* parent);
+    ILightWidget* GetLightWidgetParent() const { return m_LightWidgetParent; }
+    void SetPositionConversion(bool convert);
+    bool GetPositionConversion() const { return m_PositionConversion; }
 
 private:
     void OnWidgetSizeChanged();
     void ShowWidget(bool visible);
+    void FollowLightWidgetParent(bool follow);
+    void OnLightWidgetParentMoved();
+    Core::C2DPoint WidgetPosition(const Layout::CLayoutOrigin& origin);
 
     Layout::CWidgetSizeFollower m_Follower;
     IWidget* m_Widget;
@@ -54,6 +67,11 @@ private:
     bool m_FollowAsFixedSize = false;
     bool m_MoveWidget = true;
     bool m_ManageVisibility = true;
+    ILightWidget* m_LightWidgetParent = nullptr;
+    bool m_PositionConversion = false;
+    bool m_Placed = false;
+    Core::TCommand<CWidgetLayoutCell> m_ParentMovedCommand{this,
+                                                           &CWidgetLayoutCell::OnLightWidgetParentMoved};
 };
 
 } // namespace Corvel::GUI

@@ -50,6 +50,8 @@ public:
     virtual Core::C2DSize GetMinSize() const = 0;
     virtual Core::C2DPoint GetOffset() const = 0;
     virtual void SetOffset(const Core::C2DPoint& offset) = 0;
+    // The build that made the cell is over; groups pass it on to their children.
+    virtual void NotifyBuilt() = 0;
 };
 
 } // namespace Corvel::Layout

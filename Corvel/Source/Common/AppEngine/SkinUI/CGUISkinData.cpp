@@ -257,6 +257,11 @@ void CGUISkinData::Disconnect()
     }
 }
 
+void CGUISkinData::SetRightClickActionCommand(IRightClickActionCommand* command)
+{
+    m_pRightClickActionCommand.reset(command);
+}
+
 void CGUISkinData::Clear()
 {
     Stop();
@@ -274,6 +279,7 @@ void CGUISkinData::Clear()
     fonts.swap(m_LoadedFontFiles);
     for (const std::string& path : fonts)
         Graphics::UnregisterFontFile(path.c_str());
+    m_pRightClickActionCommand.reset();
 }
 
 } // namespace Corvel::AppEngine

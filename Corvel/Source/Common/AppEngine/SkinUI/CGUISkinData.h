@@ -8,6 +8,7 @@
 #include "DataModel/IDisconnect.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,11 @@ public:
     const CSkinModel& GetModel() const { return m_SkinModel; }
     System::IThreadInvoker* GetMainThreadInvoker() const override { return m_pMainThreadInvoker; }
     void SetMainThreadInvoker(System::IThreadInvoker* invoker) override { m_pMainThreadInvoker = invoker; }
+    void SetRightClickActionCommand(IRightClickActionCommand* command) override;
+    IRightClickActionCommand* GetRightClickActionCommand() const override
+    {
+        return m_pRightClickActionCommand.get();
+    }
 
     // Detaches the skin from everything it watches and shows; what it owns stays until
     // Clear.
@@ -124,6 +130,7 @@ private:
     ISkinUI* m_pParent = nullptr;
     bool m_WindowLoaded = false;
     Core::CEventProvider m_WindowLoadedEvent;
+    std::unique_ptr<IRightClickActionCommand> m_pRightClickActionCommand;
 };
 
 } // namespace Corvel::AppEngine

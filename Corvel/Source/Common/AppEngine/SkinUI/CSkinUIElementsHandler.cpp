@@ -298,6 +298,15 @@ bool CSkinUIElementsHandler::FinishSkin()
         return false;
     bool ok = m_pModelFactory->Build();
 
+    if (!m_NestedBuild)
+    {
+        if (m_BaseState.cell != nullptr)
+            m_BaseState.cell->NotifyBuilt();
+        for (Layout::ILayoutCell* cell : m_RootCells)
+            if (cell != m_BaseState.cell)
+                cell->NotifyBuilt();
+    }
+
     m_pModelFactory->LogInfo("Executing Post Open Commands");
     for (const std::unique_ptr<Core::TIReturnCommand<bool>>& command : m_PostOpenCommands)
         ok = command->Execute() && ok;
@@ -581,14 +590,23 @@ void CSkinUIElementsHandler::PushNativeWidgetContext(GUI::IWidget* widget, GUI::
     PushWidgetContext(explicitContext, effective);
 }
 
+void CSkinUIElementsHandler::SetCellLightWidgetParent(Layout::ILayoutCell* cell, bool positionConversion)
+{
+    // A native widget inside a light widget has its view in the native view hosting that
+    // light widget, while its cell is placed in the light widget's coordinates.
+    if (auto* widgetCell = dynamic_cast<GUI::CWidgetLayoutCell*>(cell))
+    {
+        widgetCell->SetLightWidgetParent(GetExplicitContext().lightWidget);
+        widgetCell->SetPositionConversion(positionConversion);
+    }
+}
+
 bool CSkinUIElementsHandler::AttachWidgetAdapter(GUI::ICreatableWidget* widget, GUI::ILightWidget* hosted,
                                                  const Attributes& attributes, bool autoSize, bool fitWidth,
                                                  bool fitHeight, bool queueOpen, bool positionConversion)
 {
-    // The landed cells place their widget through the layout origin: there is no
-    // light widget parent or position conversion to set on them.
-    (void)positionConversion;
     Layout::ILayoutCell* cell = CreateWidgetLayoutCell(widget, attributes, autoSize, fitWidth, fitHeight);
+    SetCellLightWidgetParent(cell, positionConversion);
     if (queueOpen && widget != nullptr && widget->GetNativeObject() == nullptr)
         QueueOpenWidget(widget);
     PushNativeWidgetContext(widget, hosted,
@@ -600,8 +618,8 @@ bool CSkinUIElementsHandler::AttachNativeWidget(GUI::ICreatableWidget* widget, c
                                                 bool autoSize, bool fitWidth, bool fitHeight, bool queueOpen,
                                                 bool positionConversion)
 {
-    (void)positionConversion;
     Layout::ILayoutCell* cell = CreateWidgetLayoutCell(widget, attributes, autoSize, fitWidth, fitHeight);
+    SetCellLightWidgetParent(cell, positionConversion);
     if (queueOpen && widget != nullptr && widget->GetNativeObject() == nullptr)
     {
         QueueOpenWidget(widget);

@@ -247,6 +247,8 @@ public:
                                                 bool fitWidth, bool fitHeight);
     Layout::ILayoutCell* CreateLightWidgetLayoutCell(GUI::ILightWidget* widget, const Attributes& attributes,
                                                      bool autoSize, bool fitWidth, bool fitHeight);
+    // A widget cell's light widget parent becomes the explicit context's light widget.
+    void SetCellLightWidgetParent(Layout::ILayoutCell* cell, bool positionConversion);
     bool AttachWidgetAdapter(GUI::ICreatableWidget* widget, GUI::ILightWidget* hosted, const Attributes& attributes,
                              bool autoSize, bool fitWidth, bool fitHeight, bool queueOpen, bool positionConversion);
     bool AttachNativeWidget(GUI::ICreatableWidget* widget, const Attributes& attributes, bool autoSize,

@@ -263,6 +263,23 @@ bool CSkinUIElementsHandler::AttachWidget(GUI::ILightWidget* widget, const Attri
 bool CSkinUIElementsHandler::NativeWidgetAttributes(GUI::IWidget& widget, const Attributes& attributes,
                                                     bool mouseSensitiveByDefault)
 {
+    if (auto* native = dynamic_cast<GUI::CWidget*>(&widget))
+    {
+        const char* offscreen = attributes.GetValue("offscreen_type");
+        int type = GUI::CWidget::kOffscreenBuffered;
+        if (offscreen != nullptr && std::strcmp(offscreen, "card") == 0)
+            type = GUI::CWidget::kOffscreenCard;
+        else if (offscreen != nullptr && std::strcmp(offscreen, "none") == 0)
+            type = GUI::CWidget::kOffscreenNone;
+        for (const char* name : {"anti_flicker", "buffered"})
+            if (attributes.GetValue(name) != nullptr && !IsAttributeTrue(attributes, name))
+                type = GUI::CWidget::kOffscreenNone;
+        native->SetOffscreenType(type);
+        if (const char* priority = attributes.GetValue("redraw_priority"))
+            native->SetRedrawPriority(std::strcmp(priority, "high") == 0);
+        else if (m_pSkinUI != nullptr && m_pSkinUI->GetRefreshPriority() >= 2)
+            native->SetRedrawPriority(true);
+    }
     // A dragged native widget shows itself with its views; the model keeps the picture.
     Graphics::I2DGraphics* dragImage = nullptr;
     ISkinModel* model = GetModelFactory().GetModel();

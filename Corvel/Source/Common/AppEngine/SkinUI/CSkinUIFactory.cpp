@@ -12,6 +12,7 @@
 #include "AppEngine/SkinUI/PixelRounding.h"
 #include "Core/IMessageLog.h"
 #include "Core/NamedAttributesHelpers.h"
+#include "Core/TArgCommand.h"
 #include "Core/TArgReturnCommand.h"
 #include "Core/TDestroyAdapter.h"
 #include "Core/TReturnCommand.h"
@@ -273,6 +274,13 @@ bool CSkinUIFactory::StartSkin(const Attributes& attributes)
         if (auto* command = new (std::nothrow) Connect(factory.GetLookupDictionary(), widget, connect, rightClick, true))
             factory.GetLinkCommands().emplace_back(command);
         hasRightClickAction = true;
+    }
+    if (rightClick != nullptr)
+    {
+        using SetAction = Core::TArgCommand<ISkinWidget, DataModel::Objects::IConstAction*>;
+        auto set = static_cast<void (ISkinWidget::*)(DataModel::Objects::IConstAction*)>(
+            &ISkinWidget::SetRightClickAction);
+        skinUI->SetRightClickActionCommand(new (std::nothrow) SetAction(widget, set));
     }
 
     bool resizable = true;

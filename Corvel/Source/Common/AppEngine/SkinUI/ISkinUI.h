@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/TIArgCommand.h"
 #include "DataModel/ICapture.h"
 
 #include <cstdint>
@@ -14,6 +15,11 @@ class IEventProvider;
 namespace Corvel::System
 {
 class IThreadInvoker;
+}
+
+namespace Corvel::DataModel::Objects
+{
+class IConstAction;
 }
 
 namespace Corvel::GUI
@@ -74,6 +80,14 @@ public:
     virtual bool IsWindowLoaded() const = 0;
     virtual Core::IEventProvider& GetWindowLoadedEvent() = 0;
     virtual void SetMainThreadInvoker(System::IThreadInvoker* invoker) = 0;
+
+    // Sets the skin widget's right-click action (not owned) to the action it is given;
+    // registered by a skin that names a right-click action, so that later elements can
+    // replace it. Owned: a new one destroys the one before; gone when the skin is cleared.
+    using IRightClickActionCommand = Core::TIArgCommand<DataModel::Objects::IConstAction*>;
+    virtual void SetRightClickActionCommand(IRightClickActionCommand* command) = 0;
+    // Null while none is registered.
+    virtual IRightClickActionCommand* GetRightClickActionCommand() const = 0;
 };
 
 } // namespace Corvel::AppEngine
