@@ -3,6 +3,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -22,18 +23,22 @@ struct SHostileCase
     const char* name;
     const char* module;  // built first, in the section "skin.xml"
     const char* snippet; // run as a command in the section "actions.xml" from line 7
-    const char* section; // named by the message
+    const char* section; // named by the message; null where the run has no script code left to name
 };
 
-class ScriptTimeBudget : public ::testing::TestWithParam<SHostileCase>
+// Each case with the script JIT compiler off and on: compiled code stops as the
+// virtual machine does.
+class ScriptTimeBudget : public ::testing::TestWithParam<std::tuple<SHostileCase, bool>>
 {
 };
 
 TEST_P(ScriptTimeBudget, StopsARunThatOutlastsItWithAMessageNamingTheScript)
 {
-    const SHostileCase& c = GetParam();
+    const SHostileCase& c = std::get<0>(GetParam());
     CASEngineHarness harness;
     ASSERT_TRUE(harness.initialised);
+    if (std::get<1>(GetParam()))
+        ASSERT_TRUE(harness.engine.Init(&harness.log, true, true));
     harness.engine.SetScriptTimeBudget(50ms);
     bool stopped = false;
     if (*c.module != '\0')
@@ -51,7 +56,9 @@ TEST_P(ScriptTimeBudget, StopsARunThatOutlastsItWithAMessageNamingTheScript)
     EXPECT_TRUE(stopped);
     const std::vector<std::string> errors = harness.Messages(0);
     ASSERT_FALSE(errors.empty());
-    EXPECT_EQ(errors[0].rfind(std::string(kOverrun) + " in " + c.section + "(", 0), 0u) << errors[0];
+    const std::string expected =
+        c.section != nullptr ? std::string(kOverrun) + " in " + c.section + "(" : kOverrun;
+    EXPECT_EQ(errors[0].rfind(expected, 0), 0u) << errors[0];
     // Each later run gets a budget of its own, armed when it starts: the stopped run's
     // deadline, long past, would stop it at once. The budget is a generous one again, so
     // that a crowded machine cannot make the short run outlast it.
@@ -67,10 +74,20 @@ const SHostileCase kHostileCases[] = {
     {"NestedExec", "", "while (true) { exec(\"while (true) {}\"); }", "_LocalScript_"},
     {"NestedEval", "", "eval(\"while (true) {} return null;\");", "_LocalScript_"},
     {"GlobalInitialiser", "int spin() { while (true) {} return 0; } int g = spin();", "", "skin.xml"},
+    {"LoopInAMethod", "class Spinner { void spin() { while (true) {} } }", "Spinner s; s.spin();",
+     "skin.xml"},
+    {"RecursionInAGlobalInitialiser", "int down(int n) { return down(n + 1); } int g = down(0);", "",
+     "skin.xml"},
+    // The library runs the destructor and carries on; the run that let it go is stopped.
+    {"EndlessDestructor", "class Spin { ~Spin() { while (true) {} } }", "{ Spin s; }", nullptr},
 };
 
-INSTANTIATE_TEST_SUITE_P(HostileScripts, ScriptTimeBudget, ::testing::ValuesIn(kHostileCases),
-                         [](const ::testing::TestParamInfo<SHostileCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(HostileScripts, ScriptTimeBudget,
+                         ::testing::Combine(::testing::ValuesIn(kHostileCases), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<SHostileCase, bool>>& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) ? "JIT" : "VM");
+                         });
 
 TEST(ScriptTimeBudgetSetting, IsSecondsByDefaultAndKeptAcrossInit)
 {
