@@ -919,8 +919,18 @@ bool CASEngine::MayStartRun(asIScriptContext& context)
 int CASEngine::SettleRun(asIScriptContext& context, int status)
 {
     SRunWatch* watch = WatchOf(&context);
-    if (watch == nullptr || !watch->armed ||
-        (status != asEXECUTION_FINISHED && status != asEXECUTION_ABORTED))
+    if (watch == nullptr || !watch->armed)
+        return status;
+    if (status == asEXECUTION_SUSPENDED)
+    {
+        // An abort from the watchdog ends as a suspension when the run sees only part of
+        // its flags; left so, the context could not be prepared again.
+        if (!watch->stopped && !watch->overMemory && !watch->run.expired.load(std::memory_order_acquire))
+            return status;
+        context.Abort();
+        status = asEXECUTION_ABORTED;
+    }
+    if (status != asEXECUTION_FINISHED && status != asEXECUTION_ABORTED)
         return status;
     // A run may finish after all when what was stopped was code the library ran for it
     // (a script destructor); over its budget, it fails all the same.
