@@ -23,7 +23,7 @@ struct SHostileCase
     const char* name;
     const char* module;  // built first, in the section "skin.xml"
     const char* snippet; // run as a command in the section "actions.xml" from line 7
-    const char* section; // named by the message; null where the run has no script code left to name
+    const char* section; // named by the message
 };
 
 // Each case with the script JIT compiler off and on: compiled code stops as the
@@ -56,9 +56,7 @@ TEST_P(ScriptTimeBudget, StopsARunThatOutlastsItWithAMessageNamingTheScript)
     EXPECT_TRUE(stopped);
     const std::vector<std::string> errors = harness.Messages(0);
     ASSERT_FALSE(errors.empty());
-    const std::string expected =
-        c.section != nullptr ? std::string(kOverrun) + " in " + c.section + "(" : kOverrun;
-    EXPECT_EQ(errors[0].rfind(expected, 0), 0u) << errors[0];
+    EXPECT_EQ(errors[0].rfind(std::string(kOverrun) + " in " + c.section + "(", 0), 0u) << errors[0];
     // Each later run gets a budget of its own, armed when it starts: the stopped run's
     // deadline, long past, would stop it at once. The budget is a generous one again, so
     // that a crowded machine cannot make the short run outlast it.
@@ -78,8 +76,10 @@ const SHostileCase kHostileCases[] = {
      "skin.xml"},
     {"RecursionInAGlobalInitialiser", "int down(int n) { return down(n + 1); } int g = down(0);", "",
      "skin.xml"},
-    // The library runs the destructor and carries on; the run that let it go is stopped.
-    {"EndlessDestructor", "class Spin { ~Spin() { while (true) {} } }", "{ Spin s; }", nullptr},
+    // The library stops the destructor it runs, and the run that let the object go.
+    {"EndlessDestructor", "class Spin { ~Spin() { while (true) {} } }", "{ Spin s; }", "actions.xml"},
+    {"EndlessDestructorsWithoutEnd", "class Spin { ~Spin() { while (true) {} } }", "while (true) { Spin s; }",
+     "actions.xml"},
 };
 
 INSTANTIATE_TEST_SUITE_P(HostileScripts, ScriptTimeBudget,

@@ -111,7 +111,7 @@ private:
     std::thread m_Thread;
 };
 
-CScriptRunWatchdog& Watchdog()
+CScriptRunWatchdog& ScriptRunWatchdog()
 {
     static CScriptRunWatchdog watchdog;
     return watchdog;
@@ -121,12 +121,12 @@ CScriptRunWatchdog& Watchdog()
 
 bool WatchScriptRun(SWatchedRun& run)
 {
-    return Watchdog().Watch(run);
+    return ScriptRunWatchdog().Watch(run);
 }
 
 void UnwatchScriptRun(SWatchedRun& run)
 {
-    Watchdog().Unwatch(run);
+    ScriptRunWatchdog().Unwatch(run);
 }
 
 } // namespace Corvel::AngelScriptEngine
