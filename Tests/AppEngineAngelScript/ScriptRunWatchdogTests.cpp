@@ -22,9 +22,9 @@ protected:
     {
         ASSERT_NE(m_pEngine, nullptr);
         as::asIScriptModule* module = m_pEngine->GetModule("watchdog", as::asGM_ALWAYS_CREATE);
-        ASSERT_GE(module->AddScriptSection("watchdog", "void spin() { while (true) {} }\n"
-                                                       "int count() { int n = 0; for (int i = 0; i < 1000; ++i) n += i; return n; }"),
-                  0);
+        const char* code = "void spin() { while (true) {} }\n"
+                           "int count() { int n = 0; for (int i = 0; i < 1000; ++i) n += i; return n; }";
+        ASSERT_GE(module->AddScriptSection("watchdog", code), 0);
         ASSERT_GE(module->Build(), 0);
         m_pSpin = module->GetFunctionByName("spin");
         m_pCount = module->GetFunctionByName("count");

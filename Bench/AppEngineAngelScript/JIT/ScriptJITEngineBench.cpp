@@ -29,6 +29,7 @@ double doubles(int n) { double x = 1.5; double y = 0.25; for (int i = 0; i < n; 
 int arrays(int n) { array<int> a(256); int s = 0; for (int i = 0; i < n; i++) { a[i & 255] += i; s ^= a[(i * 7) & 255]; } return s; }
 int fib(int n) { if (n < 2) return n; return fib(n - 1) + fib(n - 2); }
 int strings(int n) { int total = 0; string s; for (int i = 0; i < n; i++) { s = "v" + i; s += "."; total += s.length(); } return total; }
+int step(int n) { return n * 3 + 1; }
 int spin() { while (true) {} return 0; }
 double skin(int n) { for (int i = 0; i < n; i++) { double v = gain; gain = v * 0.5 + 0.25; level = gain * 2.0 - level * 0.5; } return gain + level; }
 )";
@@ -155,6 +156,9 @@ void BM_SkinEngineStringsJIT(benchmark::State& s) { RunThroughSkinEngine(s, true
 void BM_SkinEngineStringsVM(benchmark::State& s) { RunThroughSkinEngine(s, false, "strings(200000)"); }
 void BM_SkinEngineModelValuesJIT(benchmark::State& s) { RunThroughSkinEngine(s, true, "skin(100000)"); }
 void BM_SkinEngineModelValuesVM(benchmark::State& s) { RunThroughSkinEngine(s, false, "skin(100000)"); }
+// A run as short as a skin's event commands: what the engine adds around each run.
+void BM_SkinEngineShortRunJIT(benchmark::State& s) { RunThroughSkinEngine(s, true, "step(7)"); }
+void BM_SkinEngineShortRunVM(benchmark::State& s) { RunThroughSkinEngine(s, false, "step(7)"); }
 void BM_SkinEngineEndlessLoopStopsJIT(benchmark::State& s) { RunEndlessThroughSkinEngine(s, true); }
 void BM_SkinEngineEndlessLoopStopsVM(benchmark::State& s) { RunEndlessThroughSkinEngine(s, false); }
 
@@ -172,5 +176,7 @@ BENCHMARK(BM_SkinEngineStringsJIT)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SkinEngineStringsVM)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SkinEngineModelValuesJIT)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SkinEngineModelValuesVM)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SkinEngineShortRunJIT)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SkinEngineShortRunVM)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SkinEngineEndlessLoopStopsJIT)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SkinEngineEndlessLoopStopsVM)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -71,8 +71,8 @@ bool ActiveContextHasLineCallback()
 {
     const SAngelScriptLayout& l = CAngelScriptLayout::Current();
     bool set = true;
-    std::memcpy(&set, reinterpret_cast<const char*>(AS_NAMESPACE_QUALIFIER asGetActiveContext()) + l.contextLineCallback,
-                sizeof set);
+    const auto* context = reinterpret_cast<const char*>(AS_NAMESPACE_QUALIFIER asGetActiveContext());
+    std::memcpy(&set, context + l.contextLineCallback, sizeof set);
     return set;
 }
 

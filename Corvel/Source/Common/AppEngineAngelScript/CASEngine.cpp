@@ -57,6 +57,9 @@ struct SRunWatch
     bool overMemory = false;
     bool memoryCheck = false;
     bool inAlarm = false;
+    bool lineCallback = false;
+    // The deadline is an outer run's, which may have passed already.
+    bool inherited = false;
 };
 
 namespace {
@@ -170,6 +173,7 @@ void OnRunLine(asIScriptContext* context, void* data)
             if (!watch->overMemory && watch->watched)
             {
                 context->ClearLineCallback();
+                watch->lineCallback = false;
                 return;
             }
         }
@@ -196,6 +200,7 @@ void OnRunOverMemoryBudget(void* data)
         watch->memoryCheck = true;
         watch->untilClockRead = kCallbacksPerClockRead;
     }
+    watch->lineCallback = true;
     watch->run.context->SetLineCallback(asFUNCTION(OnRunLine), watch, asCALL_CDECL);
     watch->inAlarm = false;
 }
@@ -206,7 +211,8 @@ void OnRunOverMemoryBudget(void* data)
 void ArmRunWatch(SRunWatch& watch, bool charged)
 {
     const SRunWatch* outer = WatchOf(asGetActiveContext());
-    if (outer != nullptr && outer != &watch && outer->armed)
+    watch.inherited = outer != nullptr && outer != &watch && outer->armed;
+    if (watch.inherited)
     {
         watch.run.deadline = outer->run.deadline;
         watch.stopped = outer->stopped;
@@ -221,7 +227,8 @@ void ArmRunWatch(SRunWatch& watch, bool charged)
     watch.memoryCheck = false;
     watch.untilClockRead = 0;
     watch.watched = WatchScriptRun(watch.run);
-    if (!watch.watched)
+    watch.lineCallback = !watch.watched;
+    if (watch.lineCallback)
         watch.run.context->SetLineCallback(asFUNCTION(OnRunLine), &watch, asCALL_CDECL);
     watch.charged = charged;
     if (charged)
@@ -236,7 +243,9 @@ void DisarmRunWatch(SRunWatch& watch)
         return;
     if (watch.watched)
         UnwatchScriptRun(watch.run);
-    watch.run.context->ClearLineCallback();
+    if (watch.lineCallback)
+        watch.run.context->ClearLineCallback();
+    watch.lineCallback = false;
     if (watch.charged)
         ChargeScriptMemoryTo(watch.outerCharge);
     for (SRunWatch** link = watch.requestedChain; link != nullptr && *link != nullptr;
@@ -272,25 +281,29 @@ void StopOuterRun(asIScriptContext* inner, asIScriptContext* outer)
     outer->Abort();
 }
 
-// Arms the context's watch for an outermost run and disarms it at its end.
+// Arms the context's watch for an outermost run and disarms it at its end; a nested run
+// is watched by its outer run's watch.
 class CRunWatchScope
 {
 public:
-    CRunWatchScope(asIScriptContext& context, bool nested) : m_pWatch(nested ? nullptr : WatchOf(&context))
+    CRunWatchScope(asIScriptContext& context, bool nested) : m_pWatch(WatchOf(&context)), m_Nested(nested)
     {
-        if (m_pWatch != nullptr)
+        if (m_pWatch != nullptr && !m_Nested)
             ArmRunWatch(*m_pWatch, true);
     }
     ~CRunWatchScope()
     {
-        if (m_pWatch != nullptr)
+        if (m_pWatch != nullptr && !m_Nested)
             DisarmRunWatch(*m_pWatch);
     }
     CRunWatchScope(const CRunWatchScope&) = delete;
     CRunWatchScope& operator=(const CRunWatchScope&) = delete;
 
+    SRunWatch* Watch() const { return m_pWatch; }
+
 private:
     SRunWatch* m_pWatch;
+    const bool m_Nested;
 };
 
 BytecodeItem* WrapScript(IASScript* script)
@@ -697,7 +710,8 @@ int CASEngine::ExecuteCode(asIScriptEngine* engine, const char* code, void* resu
     if (status >= 0)
     {
         CRunWatchScope watch(*context, nested);
-        status = MayStartRun(*context) ? SettleRun(*context, context->Execute()) : asEXECUTION_ABORTED;
+        status = MayStartRun(watch.Watch(), nested) ? SettleRun(watch.Watch(), context->Execute())
+                                                    : asEXECUTION_ABORTED;
         if (status == asEXECUTION_FINISHED && result != nullptr && typeId != 0 &&
             !CopyReturnValue(*engine, *context, result, typeId))
             status = -1;
@@ -739,7 +753,8 @@ bool CASEngine::RunScript(CASScript& script, asIScriptContext* context, void* re
     if (context->Prepare(function) >= 0)
     {
         CRunWatchScope watch(*context, nested);
-        finished = MayStartRun(*context) && SettleRun(*context, context->Execute()) == asEXECUTION_FINISHED;
+        finished = MayStartRun(watch.Watch(), nested) &&
+                   SettleRun(watch.Watch(), context->Execute()) == asEXECUTION_FINISHED;
         if (finished && typeMatches != nullptr)
         {
             *typeMatches = function->GetReturnTypeId() == typeId;
@@ -902,23 +917,22 @@ bool CASEngine::ReportStop(SRunWatch& watch)
     return true;
 }
 
-bool CASEngine::MayStartRun(asIScriptContext& context)
+bool CASEngine::MayStartRun(SRunWatch* watch, bool nested)
 {
-    SRunWatch* watch = WatchOf(&context);
     if (watch == nullptr || !watch->armed)
         return true;
-    // Over a budget already: the run would not get far, nor give anything back.
+    // Over a budget already: the run would not get far, nor give anything back. Only a
+    // deadline of an outer run can have passed.
     CASEngine& engine = *watch->engine;
     if (engine.GetScriptMemoryInUse() > engine.GetScriptMemoryBudget())
         watch->overMemory = true;
-    else if (std::chrono::steady_clock::now() >= watch->run.deadline)
+    else if ((nested || watch->inherited) && std::chrono::steady_clock::now() >= watch->run.deadline)
         watch->run.expired.store(true, std::memory_order_relaxed);
     return !engine.ReportStop(*watch);
 }
 
-int CASEngine::SettleRun(asIScriptContext& context, int status)
+int CASEngine::SettleRun(SRunWatch* watch, int status)
 {
-    SRunWatch* watch = WatchOf(&context);
     if (watch == nullptr || !watch->armed)
         return status;
     if (status == asEXECUTION_SUSPENDED)
@@ -927,7 +941,7 @@ int CASEngine::SettleRun(asIScriptContext& context, int status)
         // its flags; left so, the context could not be prepared again.
         if (!watch->stopped && !watch->overMemory && !watch->run.expired.load(std::memory_order_acquire))
             return status;
-        context.Abort();
+        watch->run.context->Abort();
         status = asEXECUTION_ABORTED;
     }
     if (status != asEXECUTION_FINISHED && status != asEXECUTION_ABORTED)

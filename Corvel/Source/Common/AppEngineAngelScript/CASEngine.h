@@ -153,10 +153,10 @@ private:
     void ReportOverrun(asIScriptContext& context, const std::string& what);
     // Logs, once, why the watched run was stopped; true when it is stopped.
     bool ReportStop(SRunWatch& watch);
-    // False, with the reason logged, when the run on the context is over a budget before it starts.
-    static bool MayStartRun(asIScriptContext& context);
-    // The execution result, with the reason logged when the run was stopped over a budget.
-    static int SettleRun(asIScriptContext& context, int status);
+    // False, with the reason logged, when the watched run is over a budget before it starts.
+    static bool MayStartRun(SRunWatch* watch, bool nested);
+    // The execution result, with the reason logged when the watched run was stopped over a budget.
+    static int SettleRun(SRunWatch* watch, int status);
     static int OnInclude(const char* include, const char* from,
                          AS_NAMESPACE_QUALIFIER CScriptBuilder* builder, void* engine);
 
