@@ -36,10 +36,22 @@ public:
 
 constexpr std::int64_t kBudget = 1024 * 1024;
 
-TEST(ScriptMemoryBudget, ObjectsTheLibraryLosesStayBoundedByTheBudget)
+// With the script JIT compiler off and on.
+class ScriptMemoryBudget : public ::testing::TestWithParam<bool>
 {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(harness.initialised);
+        if (GetParam())
+            ASSERT_TRUE(harness.engine.Init(&harness.log, true, true));
+    }
+
     CASEngineHarness harness;
-    ASSERT_TRUE(harness.initialised);
+};
+
+TEST_P(ScriptMemoryBudget, ObjectsTheLibraryLosesStayBoundedByTheBudget)
+{
     harness.engine.SetScriptTimeBudget(std::chrono::minutes(1));
     harness.engine.SetScriptMemoryBudget(kBudget);
     const std::int64_t before = harness.engine.GetScriptMemoryInUse();
@@ -70,10 +82,8 @@ TEST(ScriptMemoryBudget, ObjectsTheLibraryLosesStayBoundedByTheBudget)
     EXPECT_EQ(harness.engine.GetScriptMemoryInUse(), held);
 }
 
-TEST(ScriptMemoryBudget, MemoryThatScriptsFreeIsGivenBack)
+TEST_P(ScriptMemoryBudget, MemoryThatScriptsFreeIsGivenBack)
 {
-    CASEngineHarness harness;
-    ASSERT_TRUE(harness.initialised);
     harness.engine.SetScriptMemoryBudget(kBudget);
     const std::int64_t before = harness.engine.GetScriptMemoryInUse();
     // Far more than the budget in all, never more than a little at once.
@@ -82,5 +92,9 @@ TEST(ScriptMemoryBudget, MemoryThatScriptsFreeIsGivenBack)
     EXPECT_TRUE(harness.Messages(0).empty());
     EXPECT_EQ(CASEngine().GetScriptMemoryBudget(), CASEngine::kDefaultScriptMemoryBudget);
 }
+
+INSTANTIATE_TEST_SUITE_P(JITOffAndOn, ScriptMemoryBudget, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info)
+                         { return info.param ? "JIT" : "VM"; });
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -25,15 +26,19 @@ struct SHostileCase
     const char* section; // named by the message
 };
 
-class ScriptTimeBudget : public ::testing::TestWithParam<SHostileCase>
+// Each case with the script JIT compiler off and on: compiled code stops as the
+// virtual machine does.
+class ScriptTimeBudget : public ::testing::TestWithParam<std::tuple<SHostileCase, bool>>
 {
 };
 
 TEST_P(ScriptTimeBudget, StopsARunThatOutlastsItWithAMessageNamingTheScript)
 {
-    const SHostileCase& c = GetParam();
+    const SHostileCase& c = std::get<0>(GetParam());
     CASEngineHarness harness;
     ASSERT_TRUE(harness.initialised);
+    if (std::get<1>(GetParam()))
+        ASSERT_TRUE(harness.engine.Init(&harness.log, true, true));
     harness.engine.SetScriptTimeBudget(50ms);
     bool stopped = false;
     if (*c.module != '\0')
@@ -67,10 +72,22 @@ const SHostileCase kHostileCases[] = {
     {"NestedExec", "", "while (true) { exec(\"while (true) {}\"); }", "_LocalScript_"},
     {"NestedEval", "", "eval(\"while (true) {} return null;\");", "_LocalScript_"},
     {"GlobalInitialiser", "int spin() { while (true) {} return 0; } int g = spin();", "", "skin.xml"},
+    {"LoopInAMethod", "class Spinner { void spin() { while (true) {} } }", "Spinner s; s.spin();",
+     "skin.xml"},
+    {"RecursionInAGlobalInitialiser", "int down(int n) { return down(n + 1); } int g = down(0);", "",
+     "skin.xml"},
+    // The library stops the destructor it runs, and the run that let the object go.
+    {"EndlessDestructor", "class Spin { ~Spin() { while (true) {} } }", "{ Spin s; }", "actions.xml"},
+    {"EndlessDestructorsWithoutEnd", "class Spin { ~Spin() { while (true) {} } }", "while (true) { Spin s; }",
+     "actions.xml"},
 };
 
-INSTANTIATE_TEST_SUITE_P(HostileScripts, ScriptTimeBudget, ::testing::ValuesIn(kHostileCases),
-                         [](const ::testing::TestParamInfo<SHostileCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(HostileScripts, ScriptTimeBudget,
+                         ::testing::Combine(::testing::ValuesIn(kHostileCases), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<SHostileCase, bool>>& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) ? "JIT" : "VM");
+                         });
 
 TEST(ScriptTimeBudgetSetting, IsSecondsByDefaultAndKeptAcrossInit)
 {

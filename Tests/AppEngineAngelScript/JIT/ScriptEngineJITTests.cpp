@@ -65,6 +65,40 @@ bool Evaluate(CASEngine& engine, const char* code, int& result)
     return script != nullptr && script->Evaluate(&result, AS_NAMESPACE_QUALIFIER asTYPEID_INT32, nullptr);
 }
 
+// Whether the running context has a line callback, which would send every loop pass of
+// compiled code and every script call through the library.
+bool ActiveContextHasLineCallback()
+{
+    const SAngelScriptLayout& l = CAngelScriptLayout::Current();
+    bool set = true;
+    const auto* context = reinterpret_cast<const char*>(AS_NAMESPACE_QUALIFIER asGetActiveContext());
+    std::memcpy(&set, context + l.contextLineCallback, sizeof set);
+    return set;
+}
+
+// The time budget is kept without a line callback: neither the engine's runs nor those
+// the library starts for a build (global initialisers) carry one, with the budget on.
+TEST(ScriptEngineJIT, RunsUnderTheTimeBudgetKeepNoLineCallback)
+{
+    CoreUtilities::CMemMessageLog log;
+    CASEngine engine;
+    ASSERT_TRUE(engine.Init(&log, true, true));
+    ASSERT_EQ(CountLines(log, kUnavailable), 0);
+    ASSERT_GE(engine.GetEngine()->RegisterGlobalFunction("bool lineCallbackSet()",
+                                                         asFUNCTION(ActiveContextHasLineCallback),
+                                                         AS_NAMESPACE_QUALIFIER asCALL_CDECL),
+              0);
+    ASSERT_EQ(engine.GetScriptTimeBudget(), CASEngine::kDefaultScriptTimeBudget);
+    ASSERT_TRUE(engine.AddScriptSection("skin",
+                                        "int atBuild = lineCallbackSet() ? 1 : 0;\n"
+                                        "int depth(int n) { return n == 0 ? (lineCallbackSet() ? 1 : 0) : depth(n - 1); }",
+                                        nullptr, 0));
+    ASSERT_TRUE(engine.Build(&log));
+    int result = -1;
+    ASSERT_TRUE(Evaluate(engine, "return atBuild * 10 + depth(100);", result));
+    EXPECT_EQ(result, 0);
+}
+
 // Integer arithmetic, loops, calls and recursion all reach their results through the
 // compiled functions' hand-backs.
 TEST(ScriptEngineJIT, ScriptsRunThroughCompiledFunctions)

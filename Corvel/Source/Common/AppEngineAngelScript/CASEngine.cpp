@@ -6,6 +6,7 @@
 #include "AppEngineAngelScript/ScriptFolderList.h"
 #include "AppEngineAngelScript/ScriptMemoryAccount.h"
 #include "AppEngineAngelScript/ScriptMethodBinding.h"
+#include "AppEngineAngelScript/ScriptRunWatchdog.h"
 #include "AppEngineAngelScript/ScriptStopWatch.h"
 #include "AppEngineAngelScript/ScriptThread.h"
 #include "AppEngineAngelScript/ScriptUtf8.h"
@@ -34,6 +35,32 @@
 #include <utility>
 
 namespace Corvel::AngelScriptEngine {
+
+// Stops a run of the owner's thread that outlasts the engine's time budget or takes the
+// script library's memory past its budget. Kept in the user data of a context; changed
+// only on the thread that runs it, but for the flag the watchdog sets.
+struct SRunWatch
+{
+    CASEngine* engine = nullptr;
+    SScriptMemoryAccount* memory = nullptr;
+    SWatchedRun run;
+    SScriptMemoryCharge outerCharge;
+    // The watches of the contexts the library took for itself on the owner's thread,
+    // innermost first.
+    SRunWatch* outerRequested = nullptr;
+    SRunWatch** requestedChain = nullptr;
+    int untilClockRead = 0;
+    bool armed = false;
+    bool watched = false;
+    bool charged = false;
+    bool stopped = false;
+    bool overMemory = false;
+    bool memoryCheck = false;
+    bool inAlarm = false;
+    bool lineCallback = false;
+    // The deadline is an outer run's, which may have passed already.
+    bool inherited = false;
+};
 
 namespace {
 
@@ -115,47 +142,131 @@ int LibraryIndex(const char* name)
 
 // Key of a context's run watch among its user data ("RWAT").
 constexpr AS_NAMESPACE_QUALIFIER asPWORD kRunWatchUserData = 0x52574154;
-// Reading the clock at every line callback would slow loops down for nothing.
+// Where the watchdog cannot run, a line callback reads the clock; at every callback it
+// would slow loops down for nothing.
 constexpr int kCallbacksPerClockRead = 1024;
-
-// Stops a run of the owner's thread that outlasts the engine's time budget. Kept in the
-// user data of a context; changed only on the thread that runs it.
-struct SRunWatch
-{
-    CASEngine* engine = nullptr;
-    SScriptMemoryAccount* memory = nullptr;
-    std::chrono::steady_clock::time_point deadline;
-    int untilClockRead = 0;
-    bool armed = false;
-    bool stopped = false;
-};
 
 SRunWatch* WatchOf(asIScriptContext* context)
 {
     return context != nullptr ? static_cast<SRunWatch*>(context->GetUserData(kRunWatchUserData)) : nullptr;
 }
 
-void DeleteRunWatch(asIScriptContext* context)
+// Called at loop passes and calls only while the run needs it: once its memory passed
+// the budget, and all along where the watchdog is missing. Both checks come every so
+// many callbacks, as reading the clock at every one would slow loops down for nothing.
+void OnRunLine(asIScriptContext* context, void* data)
 {
-    delete WatchOf(context);
+    auto* watch = static_cast<SRunWatch*>(data);
+    if (!watch->armed)
+        return;
+    // A stopped run stays stopped, across the catch blocks of the script too.
+    if (!watch->stopped && !watch->overMemory && !watch->run.expired.load(std::memory_order_relaxed))
+    {
+        if (--watch->untilClockRead > 0)
+            return;
+        watch->untilClockRead = kCallbacksPerClockRead;
+        if (watch->memoryCheck)
+        {
+            const CASEngine& engine = *watch->engine;
+            watch->overMemory = engine.GetScriptMemoryInUse() > engine.GetScriptMemoryBudget();
+            watch->memoryCheck = watch->overMemory;
+            if (!watch->overMemory && watch->watched)
+            {
+                context->ClearLineCallback();
+                watch->lineCallback = false;
+                return;
+            }
+        }
+        if (!watch->overMemory)
+        {
+            if (watch->watched || std::chrono::steady_clock::now() < watch->run.deadline)
+                return;
+            watch->run.expired.store(true, std::memory_order_relaxed);
+        }
+    }
+    context->Abort();
+}
+
+// Rung, on the thread of the run, by every allocation that leaves the engine's account
+// over its budget. Setting the callback may allocate, which rings again.
+void OnRunOverMemoryBudget(void* data)
+{
+    auto* watch = static_cast<SRunWatch*>(data);
+    if (!watch->armed || watch->inAlarm)
+        return;
+    watch->inAlarm = true;
+    if (!watch->memoryCheck)
+    {
+        watch->memoryCheck = true;
+        watch->untilClockRead = kCallbacksPerClockRead;
+    }
+    watch->lineCallback = true;
+    watch->run.context->SetLineCallback(asFUNCTION(OnRunLine), watch, asCALL_CDECL);
+    watch->inAlarm = false;
 }
 
 // A run started from inside another run of the same thread keeps that run's deadline.
-void Arm(SRunWatch& watch)
+// Charged runs charge the script library's memory to the engine and stop when it takes
+// more than the budget.
+void ArmRunWatch(SRunWatch& watch, bool charged)
 {
     const SRunWatch* outer = WatchOf(asGetActiveContext());
-    if (outer != nullptr && outer != &watch && outer->armed)
+    watch.inherited = outer != nullptr && outer != &watch && outer->armed;
+    if (watch.inherited)
     {
-        watch.deadline = outer->deadline;
+        watch.run.deadline = outer->run.deadline;
         watch.stopped = outer->stopped;
     }
     else
     {
-        watch.deadline = std::chrono::steady_clock::now() + watch.engine->GetScriptTimeBudget();
+        watch.run.deadline = std::chrono::steady_clock::now() + watch.engine->GetScriptTimeBudget();
         watch.stopped = false;
     }
+    watch.run.expired.store(false, std::memory_order_relaxed);
+    watch.overMemory = false;
+    watch.memoryCheck = false;
     watch.untilClockRead = 0;
+    watch.watched = WatchScriptRun(watch.run);
+    watch.lineCallback = !watch.watched;
+    if (watch.lineCallback)
+        watch.run.context->SetLineCallback(asFUNCTION(OnRunLine), &watch, asCALL_CDECL);
+    watch.charged = charged;
+    if (charged)
+        watch.outerCharge = ChargeScriptMemoryTo(
+            {watch.memory, watch.engine->GetScriptMemoryBudget(), OnRunOverMemoryBudget, &watch});
     watch.armed = true;
+}
+
+void DisarmRunWatch(SRunWatch& watch)
+{
+    if (!watch.armed)
+        return;
+    if (watch.watched)
+        UnwatchScriptRun(watch.run);
+    if (watch.lineCallback)
+        watch.run.context->ClearLineCallback();
+    watch.lineCallback = false;
+    if (watch.charged)
+        ChargeScriptMemoryTo(watch.outerCharge);
+    for (SRunWatch** link = watch.requestedChain; link != nullptr && *link != nullptr;
+         link = &(*link)->outerRequested)
+    {
+        if (*link == &watch)
+        {
+            *link = watch.outerRequested;
+            break;
+        }
+    }
+    watch.requestedChain = nullptr;
+    watch.armed = false;
+}
+
+void DeleteRunWatch(asIScriptContext* context)
+{
+    SRunWatch* watch = WatchOf(context);
+    if (watch != nullptr)
+        DisarmRunWatch(*watch);
+    delete watch;
 }
 
 // A run stopped over the budget stops the run that started it as well, once that one
@@ -170,31 +281,29 @@ void StopOuterRun(asIScriptContext* inner, asIScriptContext* outer)
     outer->Abort();
 }
 
-// Arms the context's watch for an outermost run, with the script library's memory
-// charged to the engine, and disarms it at its end.
+// Arms the context's watch for an outermost run and disarms it at its end; a nested run
+// is watched by its outer run's watch.
 class CRunWatchScope
 {
 public:
-    CRunWatchScope(asIScriptContext& context, bool nested) : m_pWatch(nested ? nullptr : WatchOf(&context))
+    CRunWatchScope(asIScriptContext& context, bool nested) : m_pWatch(WatchOf(&context)), m_Nested(nested)
     {
-        if (m_pWatch == nullptr)
-            return;
-        Arm(*m_pWatch);
-        m_pCharged = ChargeScriptMemoryTo(m_pWatch->memory);
+        if (m_pWatch != nullptr && !m_Nested)
+            ArmRunWatch(*m_pWatch, true);
     }
     ~CRunWatchScope()
     {
-        if (m_pWatch == nullptr)
-            return;
-        ChargeScriptMemoryTo(m_pCharged);
-        m_pWatch->armed = false;
+        if (m_pWatch != nullptr && !m_Nested)
+            DisarmRunWatch(*m_pWatch);
     }
     CRunWatchScope(const CRunWatchScope&) = delete;
     CRunWatchScope& operator=(const CRunWatchScope&) = delete;
 
+    SRunWatch* Watch() const { return m_pWatch; }
+
 private:
     SRunWatch* m_pWatch;
-    SScriptMemoryAccount* m_pCharged = nullptr;
+    const bool m_Nested;
 };
 
 BytecodeItem* WrapScript(IASScript* script)
@@ -606,7 +715,8 @@ int CASEngine::ExecuteCode(asIScriptEngine* engine, const char* code, void* resu
     if (status >= 0)
     {
         CRunWatchScope watch(*context, nested);
-        status = context->Execute();
+        status = MayStartRun(watch.Watch(), nested) ? SettleRun(watch.Watch(), context->Execute())
+                                                    : asEXECUTION_ABORTED;
         if (status == asEXECUTION_FINISHED && result != nullptr && typeId != 0 &&
             !CopyReturnValue(*engine, *context, result, typeId))
             status = -1;
@@ -648,7 +758,8 @@ bool CASEngine::RunScript(CASScript& script, asIScriptContext* context, void* re
     if (context->Prepare(function) >= 0)
     {
         CRunWatchScope watch(*context, nested);
-        finished = context->Execute() == asEXECUTION_FINISHED;
+        finished = MayStartRun(watch.Watch(), nested) &&
+                   SettleRun(watch.Watch(), context->Execute()) == asEXECUTION_FINISHED;
         if (finished && typeMatches != nullptr)
         {
             *typeMatches = function->GetReturnTypeId() == typeId;
@@ -734,6 +845,11 @@ void CASEngine::OnMessage(const asSMessageInfo* message, void* engine)
     auto* self = static_cast<CASEngine*>(engine);
     if (self == nullptr)
         return;
+    // A run of the library's own stopped over a budget: that comes before what the
+    // library says about the run failing.
+    if (std::this_thread::get_id() == self->m_OwnerThread.load())
+        for (SRunWatch* watch = self->m_pRequestedWatches; watch != nullptr; watch = watch->outerRequested)
+            self->ReportStop(*watch);
     if (message == nullptr || message->message == nullptr)
     {
         self->Log(2, "Unknown Error");
@@ -783,36 +899,61 @@ void CASEngine::WatchContext(asIScriptContext& context, bool armed)
         return;
     watch->engine = this;
     watch->memory = m_pMemory;
+    watch->run.context = &context;
     context.SetUserData(watch, kRunWatchUserData);
-    context.SetLineCallback(asFUNCTION(OnLine), watch, asCALL_CDECL);
+    // Charged only inside a run that charges: what a build's initialisers hold is not the run's.
     if (armed)
-        Arm(*watch);
+        ArmRunWatch(*watch, CurrentScriptMemoryCharge().account != nullptr);
 }
 
-void CASEngine::OnLine(asIScriptContext* context, void* data)
+bool CASEngine::ReportStop(SRunWatch& watch)
 {
-    auto* watch = static_cast<SRunWatch*>(data);
-    if (!watch->armed)
-        return;
-    // A stopped run stays stopped: a nested run that was aborted returns to its outer
-    // run, which must not carry on.
-    if (!watch->stopped)
+    if (watch.stopped)
+        return true;
+    if (watch.overMemory)
+        ReportOverrun(*watch.run.context,
+                      "used more than " + std::to_string(GetScriptMemoryBudget()) + " bytes of memory");
+    else if (watch.run.expired.load(std::memory_order_acquire))
+        ReportOverrun(*watch.run.context,
+                      "ran longer than " + std::to_string(GetScriptTimeBudget().count()) + " ms");
+    else
+        return false;
+    watch.stopped = true;
+    return true;
+}
+
+bool CASEngine::MayStartRun(SRunWatch* watch, bool nested)
+{
+    if (watch == nullptr || !watch->armed)
+        return true;
+    // Over a budget already: the run would not get far, nor give anything back. Only a
+    // deadline of an outer run can have passed.
+    CASEngine& engine = *watch->engine;
+    if (engine.GetScriptMemoryInUse() > engine.GetScriptMemoryBudget())
+        watch->overMemory = true;
+    else if ((nested || watch->inherited) && std::chrono::steady_clock::now() >= watch->run.deadline)
+        watch->run.expired.store(true, std::memory_order_relaxed);
+    return !engine.ReportStop(*watch);
+}
+
+int CASEngine::SettleRun(SRunWatch* watch, int status)
+{
+    if (watch == nullptr || !watch->armed)
+        return status;
+    if (status == asEXECUTION_SUSPENDED)
     {
-        if (--watch->untilClockRead > 0)
-            return;
-        watch->untilClockRead = kCallbacksPerClockRead;
-        CASEngine& engine = *watch->engine;
-        const std::int64_t budget = engine.GetScriptMemoryBudget();
-        if (engine.GetScriptMemoryInUse() > budget)
-            engine.ReportOverrun(*context, "used more than " + std::to_string(budget) + " bytes of memory");
-        else if (std::chrono::steady_clock::now() >= watch->deadline)
-            engine.ReportOverrun(*context, "ran longer than " +
-                                               std::to_string(engine.GetScriptTimeBudget().count()) + " ms");
-        else
-            return;
-        watch->stopped = true;
+        // An abort from the watchdog ends as a suspension when the run sees only part of
+        // its flags; left so, the context could not be prepared again.
+        if (!watch->stopped && !watch->overMemory && !watch->run.expired.load(std::memory_order_acquire))
+            return status;
+        watch->run.context->Abort();
+        status = asEXECUTION_ABORTED;
     }
-    context->Abort();
+    if (status != asEXECUTION_FINISHED && status != asEXECUTION_ABORTED)
+        return status;
+    // A run may finish after all when what was stopped was code the library ran for it
+    // (a script destructor); over its budget, it fails all the same.
+    return watch->engine->ReportStop(*watch) ? asEXECUTION_ABORTED : status;
 }
 
 void CASEngine::ReportOverrun(asIScriptContext& context, const std::string& what)
@@ -837,12 +978,29 @@ asIScriptContext* CASEngine::OnRequestContext(asIScriptEngine* engine, void* sel
     asIScriptContext* context = engine->CreateContext();
     auto* owner = static_cast<CASEngine*>(self);
     if (context != nullptr && std::this_thread::get_id() == owner->m_OwnerThread.load())
+    {
         owner->WatchContext(*context, true);
+        if (SRunWatch* watch = WatchOf(context))
+        {
+            watch->outerRequested = owner->m_pRequestedWatches;
+            watch->requestedChain = &owner->m_pRequestedWatches;
+            owner->m_pRequestedWatches = watch;
+        }
+    }
     return context;
 }
 
-void CASEngine::OnReturnContext(asIScriptEngine*, asIScriptContext* context, void*)
+void CASEngine::OnReturnContext(asIScriptEngine*, asIScriptContext* context, void* self)
 {
+    auto* owner = static_cast<CASEngine*>(self);
+    SRunWatch* watch = WatchOf(context);
+    if (watch != nullptr && watch->armed)
+    {
+        // The library does not say why its own run ended; said here unless a message said it first.
+        owner->ReportStop(*watch);
+        DisarmRunWatch(*watch);
+        StopOuterRun(context, asGetActiveContext());
+    }
     context->Release();
 }
 

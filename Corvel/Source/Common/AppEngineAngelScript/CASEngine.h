@@ -27,6 +27,7 @@ class IMessageLog;
 namespace Corvel::AngelScriptEngine {
 
 struct SScriptMemoryAccount;
+struct SRunWatch;
 
 using asIScriptEngine = AS_NAMESPACE_QUALIFIER asIScriptEngine;
 using asIScriptContext = AS_NAMESPACE_QUALIFIER asIScriptContext;
@@ -144,13 +145,18 @@ private:
                                                    int firstLine);
     static void OnMessage(const AS_NAMESPACE_QUALIFIER asSMessageInfo* message, void* engine);
     static void OnException(asIScriptContext* context, void* engine);
-    static void OnLine(asIScriptContext* context, void* watch);
     static asIScriptContext* OnRequestContext(asIScriptEngine* engine, void* self);
     static void OnReturnContext(asIScriptEngine* engine, asIScriptContext* context, void* self);
     // Gives the context a watch that stops runs over the time budget; armed at once
     // when asked.
     void WatchContext(asIScriptContext& context, bool armed);
     void ReportOverrun(asIScriptContext& context, const std::string& what);
+    // Logs, once, why the watched run was stopped; true when it is stopped.
+    bool ReportStop(SRunWatch& watch);
+    // False, with the reason logged, when the watched run is over a budget before it starts.
+    static bool MayStartRun(SRunWatch* watch, bool nested);
+    // The execution result, with the reason logged when the watched run was stopped over a budget.
+    static int SettleRun(SRunWatch* watch, int status);
     static int OnInclude(const char* include, const char* from,
                          AS_NAMESPACE_QUALIFIER CScriptBuilder* builder, void* engine);
 
@@ -199,6 +205,8 @@ private:
     std::atomic<std::chrono::milliseconds::rep> m_TimeBudgetMs{kDefaultScriptTimeBudget.count()};
     std::atomic<std::int64_t> m_MemoryBudget{kDefaultScriptMemoryBudget};
     SScriptMemoryAccount* m_pMemory = nullptr;
+    // The watches of the contexts the library took for itself on the owner's thread, innermost first.
+    SRunWatch* m_pRequestedWatches = nullptr;
     // Read by script threads asking the engine for a context.
     std::atomic<std::thread::id> m_OwnerThread;
     int m_AnyTypeId = 0;

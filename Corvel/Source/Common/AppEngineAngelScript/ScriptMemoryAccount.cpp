@@ -21,7 +21,7 @@ struct alignas(16) SBlockHeader
     SScriptMemoryAccount* account;
 };
 
-thread_local SScriptMemoryAccount* t_pChargedAccount = nullptr;
+thread_local SScriptMemoryCharge t_Charge;
 
 void* Allocate(std::size_t size)
 {
@@ -29,9 +29,14 @@ void* Allocate(std::size_t size)
     if (header == nullptr)
         return nullptr;
     header->size = size;
-    header->account = t_pChargedAccount;
-    if (header->account != nullptr)
-        header->account->bytes.fetch_add(static_cast<std::int64_t>(size), std::memory_order_relaxed);
+    const SScriptMemoryCharge& charge = t_Charge;
+    header->account = charge.account;
+    if (header->account == nullptr)
+        return header + 1;
+    const auto bytes = static_cast<std::int64_t>(size);
+    const std::int64_t held = header->account->bytes.fetch_add(bytes, std::memory_order_relaxed) + bytes;
+    if (held > charge.budget && charge.alarm != nullptr)
+        charge.alarm(charge.data);
     return header + 1;
 }
 
@@ -112,9 +117,14 @@ void RetireScriptMemoryAccount(SScriptMemoryAccount* account)
         accounts.retired.push_back(account);
 }
 
-SScriptMemoryAccount* ChargeScriptMemoryTo(SScriptMemoryAccount* account)
+SScriptMemoryCharge ChargeScriptMemoryTo(const SScriptMemoryCharge& charge)
 {
-    return std::exchange(t_pChargedAccount, account);
+    return std::exchange(t_Charge, charge);
+}
+
+const SScriptMemoryCharge& CurrentScriptMemoryCharge()
+{
+    return t_Charge;
 }
 
 } // namespace Corvel::AngelScriptEngine

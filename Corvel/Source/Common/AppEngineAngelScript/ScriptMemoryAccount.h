@@ -20,8 +20,22 @@ SScriptMemoryAccount* NewScriptMemoryAccount();
 // Its engine is gone; an account that no block names any more is handed out again.
 void RetireScriptMemoryAccount(SScriptMemoryAccount* account);
 
-// Charges the script library's allocations on the calling thread to the account (null:
-// to none) and answers the account charged before.
-SScriptMemoryAccount* ChargeScriptMemoryTo(SScriptMemoryAccount* account);
+// Told on the allocating thread, by every allocation that leaves the charged account
+// holding more than the charge's budget; it must not allocate.
+using ScriptMemoryAlarm = void (*)(void* data);
+
+struct SScriptMemoryCharge
+{
+    SScriptMemoryAccount* account = nullptr;
+    std::int64_t budget = INT64_MAX;
+    ScriptMemoryAlarm alarm = nullptr;
+    void* data = nullptr;
+};
+
+// Charges the script library's allocations on the calling thread to the charge's
+// account (null: to none) and answers the charge before.
+SScriptMemoryCharge ChargeScriptMemoryTo(const SScriptMemoryCharge& charge);
+// The calling thread's charge.
+const SScriptMemoryCharge& CurrentScriptMemoryCharge();
 
 } // namespace Corvel::AngelScriptEngine
