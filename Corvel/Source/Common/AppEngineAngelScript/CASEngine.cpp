@@ -7,6 +7,7 @@
 #include "AppEngineAngelScript/ScriptMemoryAccount.h"
 #include "AppEngineAngelScript/ScriptMethodBinding.h"
 #include "AppEngineAngelScript/ScriptStopWatch.h"
+#include "AppEngineAngelScript/ScriptStringFormat.h"
 #include "AppEngineAngelScript/ScriptThread.h"
 #include "AppEngineAngelScript/ScriptUtf8.h"
 #include "AppEngineAngelScript/ScriptXmlNode.h"
@@ -363,7 +364,7 @@ bool CASEngine::Init(Core::IMessageLog* log, bool automaticGarbageCollection, bo
     if (accessorResult < 0)
         return false;
 
-    RegisterStdString(m_pEngine);
+    RegisterStdStringWithSizedFormatting(m_pEngine);
     RegisterScriptArray(m_pEngine, true);
     RegisterStdStringUtils(m_pEngine);
     RegisterScriptMath(m_pEngine);
