@@ -1,6 +1,7 @@
 #include "AppEngineAngelScript/CASEngine.h"
 
 #include "AppEngineAngelScript/JIT/asCJITCompiler.h"
+#include "AppEngineAngelScript/ScriptCollectedLinks.h"
 #include "AppEngineAngelScript/ScriptConfinedFile.h"
 #include "AppEngineAngelScript/ScriptConfinedFileSystem.h"
 #include "AppEngineAngelScript/ScriptFolderList.h"
@@ -347,6 +348,7 @@ void CASEngine::Reset()
     }
     if (m_pEngine != nullptr)
     {
+        ReleaseLinksBetweenCollectedObjects(*m_pEngine);
         m_pEngine->ShutDownAndRelease();
         m_pEngine = nullptr;
     }
