@@ -1,10 +1,8 @@
 #include "AppEngineAngelScript/ScriptCollectedLinks.h"
 
-namespace Corvel::AngelScriptEngine
-{
+namespace Corvel::AngelScriptEngine {
 
-namespace
-{
+namespace {
 
 // The behaviour through which the collector makes an object of the type drop its references.
 AS_NAMESPACE_QUALIFIER asIScriptFunction* ReleaseReferencesBehaviour(AS_NAMESPACE_QUALIFIER asITypeInfo* type)

@@ -2,8 +2,7 @@
 
 #include <angelscript.h>
 
-namespace Corvel::AngelScriptEngine
-{
+namespace Corvel::AngelScriptEngine {
 
 // Lets go of the references that the objects the garbage collector holds keep to each
 // other, as the collector does for a cycle, so that shutting the engine down frees them

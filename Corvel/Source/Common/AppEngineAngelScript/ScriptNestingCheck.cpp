@@ -3,11 +3,9 @@
 #include <string_view>
 #include <vector>
 
-namespace Corvel::AngelScriptEngine
-{
+namespace Corvel::AngelScriptEngine {
 
-namespace
-{
+namespace {
 
 bool IsNestingOpener(std::string_view token)
 {

@@ -4,8 +4,7 @@
 
 #include <cstddef>
 
-namespace Corvel::AngelScriptEngine
-{
+namespace Corvel::AngelScriptEngine {
 
 // The library parses and compiles nested statements and expressions by recursion on
 // the thread's stack, without a bound: a few thousand nested blocks, "else if" links,

@@ -10,8 +10,7 @@
 #include <cstring>
 #include <string>
 
-namespace Corvel::AngelScriptEngine::StringFormatDetail
-{
+namespace Corvel::AngelScriptEngine::StringFormatDetail {
 
 #if defined(AS_USE_NAMESPACE) || defined(AS_DEBIAN_LIB)
 using namespace AngelScript;
@@ -397,8 +396,7 @@ private:
 
 } // namespace Corvel::AngelScriptEngine::StringFormatDetail
 
-namespace Corvel::AngelScriptEngine
-{
+namespace Corvel::AngelScriptEngine {
 
 void RegisterStdStringWithSizedFormatting(AS_NAMESPACE_QUALIFIER asIScriptEngine* engine)
 {

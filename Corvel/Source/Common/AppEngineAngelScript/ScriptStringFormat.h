@@ -2,8 +2,7 @@
 
 #include <angelscript.h>
 
-namespace Corvel::AngelScriptEngine
-{
+namespace Corvel::AngelScriptEngine {
 
 // The library's standard string add-on, with its number formatting ("formatInt",
 // "formatUInt", "formatFloat") under the same declarations but sized to the text it
