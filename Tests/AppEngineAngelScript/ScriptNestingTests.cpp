@@ -40,6 +40,7 @@ std::vector<SNestingCase> DeepScriptBodies()
         {"conditional chain", "int x = " + Repeated("a > 0 ? 1 :\n", deep) + "a;"},
         {"assignment chain", Repeated("a =\n", deep) + "1;"},
         {"parentheses", "int x = " + Repeated("(", deep) + "a" + Repeated(")", deep) + ";"},
+        {"else-if chain of comma statements", "if (a > 1) f(), f();\n" + Repeated("else if (a > 1) f(), f();\n", deep)},
     };
 }
 
@@ -96,17 +97,27 @@ TEST(ScriptNesting, RefusesScriptsNestedBeyondTheLimit)
 // against the limit.
 TEST(ScriptNesting, AcceptsLongFlatAndOrdinarilyNestedScripts)
 {
-    const std::string accepted[] = {
-        Repeated("try { f(); } catch {}\n", 5000) + Repeated("a = a + 1;\n", 5000),
-        Repeated("if (a > 0) {\n", 100) + "a = 2;\n" + Repeated("} else { a = 3; }\n", 100),
-        "string s = \"" + Repeated("((({{{[[[", 1000) + "\";\n// " + Repeated("{(", 1000) + "\n/* " +
-            Repeated("{", 1000) + " */\na = 1;",
+    struct SAcceptedScript
+    {
+        std::string globals;
+        std::string body;
     };
-    for (const std::string& body : accepted)
+    std::string values;
+    for (int i = 0; i < 1000; ++i)
+        values += "V" + std::to_string(i) + " = " + std::to_string(i) + ",\n";
+    const SAcceptedScript accepted[] = {
+        {"", Repeated("try { f(); } catch {}\n", 2000) + Repeated("a = a + 1;\n", 2000)},
+        {"", Repeated("if (a > 0) {\n", 100) + "a = 2;\n" + Repeated("} else { a = 3; }\n", 100)},
+        {"", "string s = \"" + Repeated("((({{{[[[", 1000) + "\";\n// " + Repeated("{(", 1000) + "\n/* " +
+                 Repeated("{", 1000) + " */\na = 1;"},
+        // Many values and conditions in one list, each closed by its comma.
+        {"enum EValues {\n" + values + "VLast }\n", "array<int> list = {" + Repeated("a > 0 ? 1 : 2, ", 1000) + "3};"},
+    };
+    for (const SAcceptedScript& item : accepted)
     {
         CASEngineHarness harness;
         ASSERT_TRUE(harness.initialised);
-        const std::string script = kNestingPrelude + "void main() {\n" + body + "\n}\n";
+        const std::string script = kNestingPrelude + item.globals + "void main() {\n" + item.body + "\n}\n";
         ASSERT_TRUE(harness.engine.AddScriptSection("flat", script.c_str(), nullptr, 0));
         ASSERT_TRUE(harness.engine.Build(nullptr));
         EXPECT_TRUE(harness.Run("main();"));

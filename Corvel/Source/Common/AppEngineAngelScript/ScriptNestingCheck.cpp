@@ -1,5 +1,6 @@
 #include "AppEngineAngelScript/ScriptNestingCheck.h"
 
+#include <initializer_list>
 #include <string_view>
 #include <vector>
 
@@ -17,20 +18,36 @@ bool IsNestingCloser(std::string_view token)
     return token == ")" || token == "]" || token == "}";
 }
 
-// Tokens whose operand or body the library parses and compiles one recursion deeper.
-bool DeepensStatement(std::string_view token)
+bool IsOneOf(std::string_view token, std::initializer_list<std::string_view> words)
 {
-    static constexpr std::string_view kDeepening[] = {
-        "if", "else", "for", "while", "do",  "switch", "try", "catch", "?",   "=",   "+=",
-        "-=", "*=",   "/=",  "%=",    "**=", "&=",     "|=",  "^=",    "<<=", ">>=", ">>>=",
-    };
-    for (std::string_view deepening : kDeepening)
+    for (std::string_view word : words)
     {
-        if (token == deepening)
+        if (token == word)
             return true;
     }
     return false;
 }
+
+// Statements whose body the library parses and compiles one recursion deeper; an
+// "else" carries the chain on past the end of the statement before it.
+bool DeepensStatement(std::string_view token)
+{
+    return IsOneOf(token, {"if", "else", "for", "while", "do", "switch", "try", "catch"});
+}
+
+// Operators whose right-hand side is parsed one recursion deeper, up to the next ',' or ';'.
+bool DeepensOperand(std::string_view token)
+{
+    return IsOneOf(token,
+                   {"?", "=", "+=", "-=", "*=", "/=", "%=", "**=", "&=", "|=", "^=", "<<=", ">>=", ">>>="});
+}
+
+// The chains open within one bracket level.
+struct SNestingLevel
+{
+    int statements = 0;
+    int operands = 0;
+};
 
 } // namespace
 
@@ -39,11 +56,11 @@ bool ScriptNestsWithinLimit(const AS_NAMESPACE_QUALIFIER asIScriptEngine& engine
 {
     if (code == nullptr)
         return true;
-    // Per open bracket, the statement chain within it; the first entry is the text's own level.
-    std::vector<int> chains(1, 0);
+    // Per open bracket, its chains; the first entry is the text's own level.
+    std::vector<SNestingLevel> levels(1);
     int depth = 0;
-    // A statement ended; the chain at its level closes unless an "else" carries it on.
-    bool chainMayClose = false;
+    // A statement ended; its level's statement chain closes unless an "else" carries it on.
+    bool statementMayClose = false;
     int row = 1;
     int column = 1;
     std::size_t position = 0;
@@ -71,36 +88,46 @@ bool ScriptNestsWithinLimit(const AS_NAMESPACE_QUALIFIER asIScriptEngine& engine
         if (kind == AS_NAMESPACE_QUALIFIER asTC_WHITESPACE || kind == AS_NAMESPACE_QUALIFIER asTC_COMMENT)
             continue;
 
-        if (chainMayClose)
+        SNestingLevel& level = levels.back();
+        if (statementMayClose)
         {
-            chainMayClose = false;
+            statementMayClose = false;
             if (token != "else")
             {
-                depth -= chains.back();
-                chains.back() = 0;
+                depth -= level.statements;
+                level.statements = 0;
             }
         }
         if (kind != AS_NAMESPACE_QUALIFIER asTC_KEYWORD)
             continue;
         if (IsNestingOpener(token))
         {
-            chains.push_back(0);
+            levels.emplace_back();
             ++depth;
         }
         else if (IsNestingCloser(token))
         {
-            if (chains.size() > 1)
+            if (levels.size() > 1)
             {
-                depth -= chains.back() + 1;
-                chains.pop_back();
+                depth -= level.statements + level.operands + 1;
+                levels.pop_back();
             }
-            chainMayClose = token == "}";
+            statementMayClose = token == "}";
         }
-        else if (token == ";")
-            chainMayClose = true;
+        else if (token == ";" || token == ",")
+        {
+            depth -= level.operands;
+            level.operands = 0;
+            statementMayClose = token == ";";
+        }
         else if (DeepensStatement(token))
         {
-            ++chains.back();
+            ++level.statements;
+            ++depth;
+        }
+        else if (DeepensOperand(token))
+        {
+            ++level.operands;
             ++depth;
         }
         if (depth > kScriptNestingLimit)
