@@ -9,6 +9,7 @@
 
 #include <fstream>
 #include <list>
+#include <random>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -146,6 +147,54 @@ TEST(CXmlLargeElements, LoadsWhatTinyxml2Loads)
         EXPECT_EQ(LoadedByDataObject(document), expected) << document.substr(0, 200);
     }
     EXPECT_GE(refused, 7);
+}
+
+// Documents made at random, many of them then damaged by a character or two, load
+// exactly as tinyxml2 loads them whole.
+TEST(CXmlLargeElements, RandomDocumentsLoadAsTinyxml2LoadsThem)
+{
+    std::mt19937 random(90);
+    const auto pick = [&random](int count) { return static_cast<int>(random() % static_cast<unsigned>(count)); };
+    const char* const spaces[] = {" ", "\n", "\t ", "\r\n"};
+    const char* const pieces[] = {"<!-- <x a=\"1\"> -->", "<![CDATA[<y b='2'>]]>", "<?pi <z/>?>", "text &gt; x",
+                                  "<e/>", "<f g=\"1\">t</f>"};
+    const char damage[] = "\"'<>=/& a\0";
+    int loaded = 0;
+    for (int round = 0; round < 300; ++round)
+    {
+        const auto element = [&](const std::string& name)
+        {
+            std::string text = "<" + name;
+            const int count = 40 + pick(120);
+            for (int i = 0; i < count; ++i)
+            {
+                // Now and then one name repeats an earlier one.
+                const bool repeat = i > 0 && round % 4 == 2 && pick(count) == 0;
+                text += spaces[pick(4)] + std::string(pick(8) == 0 ? "b" : "a") + std::to_string(repeat ? pick(i) : i);
+                text += pick(4) == 0 ? " = " : "=";
+                text += pick(2) == 0 ? Quoted(i) : Awkward(i);
+            }
+            return text + spaces[pick(4)];
+        };
+        std::string document = element("Root") + ">";
+        for (int child = pick(4); child > 0; --child)
+            document += pick(2) == 0 ? pieces[pick(6)] : element("c") + "/>";
+        document += "</Root>";
+        for (int hits = pick(3); hits > 0 && round % 2 == 1; --hits)
+        {
+            const std::size_t at = static_cast<std::size_t>(pick(static_cast<int>(document.size())));
+            if (pick(2) == 0)
+                document.erase(at, 1);
+            else
+                document.insert(at, 1, damage[pick(sizeof damage - 1)]);
+        }
+        const std::string expected = ParsedByTinyxml2(document);
+        loaded += expected.empty() ? 0 : 1;
+        ASSERT_EQ(LoadedByDataObject(document), expected) << round << ": " << document;
+    }
+    // Both kinds are well represented.
+    EXPECT_GT(loaded, 30);
+    EXPECT_LT(loaded, 270);
 }
 
 // A file loads as its text does.
