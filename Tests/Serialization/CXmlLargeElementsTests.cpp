@@ -7,7 +7,9 @@
 
 #include <tinyxml2.h>
 
+#include <cstddef>
 #include <fstream>
+#include <iterator>
 #include <list>
 #include <random>
 #include <string>
@@ -119,10 +121,13 @@ TEST(CXmlLargeElements, LoadsWhatTinyxml2Loads)
     const std::string documents[] = {
         "<Root><ids" + large + "/></Root>",
         "<?xml version=\"1.0\"?>\xEF\xBB\xBF<Root" + large + "><c" + awkward + ">text &gt; more</c></Root>",
-        "\xEF\xBB\xBF<Root><!-- " + fakeTag + " --><![CDATA[" + fakeTag + "]]><?pi " + fakeTag + "?><n" + large +
+        "\xEF\xBB\xBF<?pi " + fakeTag + "?><Root><!-- " + fakeTag + " --><![CDATA[" + fakeTag + "]]><n" + large +
             "  ><m" + large + "/></n><!DOCTYPE y><p a=\"1\"/></Root>",
-        "<Root" + LargeAttributes(kLargeCount, [](int i) { return " = \t'v" + std::to_string(i) + "' "; }) + "/>",
+        "<Root" + LargeAttributes(kLargeCount, [](int i) { return " \t'v" + std::to_string(i) + "' "; }) + "/>",
         "<a:b-c.d" + large + "></a:b-c.d>",
+        // tinyxml2 takes attributes without space between them, and more than one root.
+        "<Root" + large + " b=\"x\"c=\"y\"/>",
+        "<Root" + large + "/><Root" + large + "/>",
         // Refused by tinyxml2: a repeated name, kept or taken out, a malformed attribute
         // among those taken out, an unclosed tag.
         "<Root" + large + " a3=\"again\"/>",
@@ -130,23 +135,25 @@ TEST(CXmlLargeElements, LoadsWhatTinyxml2Loads)
         "<Root" + large + " b=\"1\"" + LargeAttributes(100, Quoted).replace(0, 1, " c") + " b=\"2\"/>",
         "<Root" + large + " b=1/>",
         "<Root" + large + " 1b=\"x\"/>",
-        "<Root" + large + " b=\"x\"c=\"y\"/>",
         "<Root" + large + " b=\"x/>",
         "<Root" + large + ">",
-        "<Root" + large + "/><Root" + large + "/>",
         "<Root" + large + "></Other>",
     };
+    // The first seven load.
+    constexpr std::size_t kLoadable = 7;
     int refused = 0;
     for (const std::string& document : documents)
     {
         const std::string expected = ParsedByTinyxml2(document);
         refused += expected.empty() ? 1 : 0;
+        if (&document - documents < static_cast<std::ptrdiff_t>(kLoadable))
+            EXPECT_FALSE(expected.empty()) << document.substr(0, 200);
         // Each loadable document takes the split road.
         if (!expected.empty())
             EXPECT_TRUE(CXmlLargeElements().Split(document.data(), document.size())) << document.substr(0, 200);
         EXPECT_EQ(LoadedByDataObject(document), expected) << document.substr(0, 200);
     }
-    EXPECT_GE(refused, 7);
+    EXPECT_EQ(refused, static_cast<int>(std::size(documents) - kLoadable));
 }
 
 // Documents made at random, many of them then damaged by a character or two, load
@@ -156,7 +163,7 @@ TEST(CXmlLargeElements, RandomDocumentsLoadAsTinyxml2LoadsThem)
     std::mt19937 random(90);
     const auto pick = [&random](int count) { return static_cast<int>(random() % static_cast<unsigned>(count)); };
     const char* const spaces[] = {" ", "\n", "\t ", "\r\n"};
-    const char* const pieces[] = {"<!-- <x a=\"1\"> -->", "<![CDATA[<y b='2'>]]>", "<?pi <z/>?>", "text &gt; x",
+    const char* const pieces[] = {"<!-- <x a=\"1\"> -->", "<![CDATA[<y b='2'>]]>", "<!DOCTYPE z>", "text &gt; x",
                                   "<e/>", "<f g=\"1\">t</f>"};
     const char damage[] = "\"'<>=/& a\0";
     int loaded = 0;
@@ -176,7 +183,7 @@ TEST(CXmlLargeElements, RandomDocumentsLoadAsTinyxml2LoadsThem)
             }
             return text + spaces[pick(4)];
         };
-        std::string document = element("Root") + ">";
+        std::string document = (pick(2) == 0 ? "<?pi <z a=\"1\"/>?>" : "") + element("Root") + ">";
         for (int child = pick(4); child > 0; --child)
             document += pick(2) == 0 ? pieces[pick(6)] : element("c") + "/>";
         document += "</Root>";
@@ -212,6 +219,38 @@ TEST(CXmlLargeElements, FilesLoadAsTheirText)
         const bool loaded = object.LoadFile(path.c_str());
         EXPECT_EQ(LoadedByDataObject(object, loaded), ParsedByTinyxml2(text));
     }
+}
+
+std::string SavedText(const CXmlDataObject& object)
+{
+    char* printed = nullptr;
+    if (!object.SaveToString(printed))
+        return "";
+    std::string text(printed);
+    delete[] printed;
+    return text;
+}
+
+// A copy of a document with large elements holds the same nodes, attributes in order.
+TEST(CXmlLargeElements, CopiesKeepEveryAttributeInOrder)
+{
+    const std::string awkward = "<?xml version=\"1.0\"?><?pi x?><Root" + LargeAttributes(kLargeCount, Awkward) +
+                                "><!-- c --><c" + LargeAttributes(kLargeCount, Quoted) +
+                                ">t<![CDATA[x]]></c></Root>";
+    const std::string texts[] = {awkward, Corvel::Test::IdListDocument(20000, 0)};
+    for (const std::string& text : texts)
+    {
+        CXmlDataObject source("Root");
+        ASSERT_TRUE(source.LoadFromString(text.data(), text.size()));
+        const CXmlDataObject copy(source);
+        const std::string saved = SavedText(copy);
+        EXPECT_FALSE(saved.empty());
+        EXPECT_EQ(saved, SavedText(source));
+    }
+    CXmlDataObject source("Root");
+    ASSERT_TRUE(source.LoadFromString(awkward.data(), awkward.size()));
+    CXmlDataObject copy(source);
+    EXPECT_EQ(LoadedByDataObject(copy, true), ParsedByTinyxml2(awkward));
 }
 
 // A list of 20,000 ids in attribute mode, the layout the memory data object writes,

@@ -38,6 +38,27 @@ tinyxml2::XMLError ParseXmlText(tinyxml2::XMLDocument& document, const char* tex
     return document.Parse(text, length);
 }
 
+// tinyxml2's deep copy sets each attribute of an element through a walk over those it
+// copied before; here they are linked one after the other.
+tinyxml2::XMLNode* CloneXmlNode(const tinyxml2::XMLNode& node, tinyxml2::XMLDocument& target)
+{
+    tinyxml2::XMLNode* clone = nullptr;
+    if (const tinyxml2::XMLElement* element = node.ToElement())
+    {
+        tinyxml2::XMLElement* copy = target.NewElement(element->Name());
+        tinyxml2::XMLAttribute* last = nullptr;
+        for (const tinyxml2::XMLAttribute* attribute = element->FirstAttribute(); attribute != nullptr;
+             attribute = attribute->Next())
+            last = CXmlNameIndex::LinkAttributeAfter(copy, last, attribute->Name(), attribute->Value());
+        clone = copy;
+    }
+    else
+        clone = node.ShallowClone(&target);
+    for (const tinyxml2::XMLNode* child = node.FirstChild(); child != nullptr; child = child->NextSibling())
+        clone->InsertEndChild(CloneXmlNode(*child, target));
+    return clone;
+}
+
 // A printer that writes straight into a new[] buffer, so the printed text can be
 // handed to the caller without a final copy.
 class COwnedBufferPrinter : public tinyxml2::XMLPrinter
@@ -179,7 +200,10 @@ CXmlDataObject::CXmlDataObject(const CXmlDataObject& source)
         return;
     try
     {
-        source.m_Document.DeepCopy(&m_Document);
+        m_Document.Clear();
+        for (const tinyxml2::XMLNode* node = source.m_Document.FirstChild(); node != nullptr;
+             node = node->NextSibling())
+            m_Document.InsertEndChild(CloneXmlNode(*node, m_Document));
         m_Document.SetBOM(source.m_Document.HasBOM());
         m_Element = m_Document.FirstChildElement();
     }
