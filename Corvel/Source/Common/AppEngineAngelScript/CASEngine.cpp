@@ -559,10 +559,11 @@ asIScriptFunction* CASEngine::CompileLocalFunction(asIScriptEngine* engine, cons
             return nullptr;
     }
     const char* section = sectionName != nullptr && *sectionName != '\0' ? sectionName : kLocalScriptName;
-    if (!NestingAccepted(*engine, section, code, std::strlen(code), firstLine))
-        return nullptr;
     asIScriptFunction* function = nullptr;
     std::lock_guard lock(g_CompileLock);
+    // Under the lock: the library's tokenizer belongs to the engine a compile may be using.
+    if (!NestingAccepted(*engine, section, code, std::strlen(code), firstLine))
+        return nullptr;
     // The library counts the header line too: this offset reports the snippet's first line as firstLine.
     if (module->CompileFunction(section, text.c_str(), firstLine - 2, 0, &function) < 0)
         return nullptr;
