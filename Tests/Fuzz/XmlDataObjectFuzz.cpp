@@ -11,6 +11,8 @@
 #include "Tests/DataModel/PartialStreamView.h"
 #include "Tests/Fuzz/FuzzSupport.h"
 
+#include <tinyxml2.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -75,6 +77,12 @@ void RewriteAndCompare(const CXmlDataObject& source, std::int32_t mode, const st
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     Fuzz::CDocumentInput input(data, size, "Root", 0);
+    // Elements with many attributes load by a road of their own: a text loads exactly
+    // when tinyxml2 parses it whole.
+    tinyxml2::XMLDocument plain(true, tinyxml2::PRESERVE_WHITESPACE);
+    const bool plainLoaded = plain.Parse(input.text.data(), input.text.size()) == tinyxml2::XML_SUCCESS &&
+                             plain.FirstChildElement() != nullptr;
+    Fuzz::Check(plainLoaded == input.loaded, "a text loads exactly when tinyxml2 parses it");
     if (!input.loaded)
         return 0;
     const std::int32_t mode = input.mode;

@@ -1,13 +1,16 @@
 #include "AppEngineAngelScript/CASEngine.h"
 
 #include "AppEngineAngelScript/JIT/asCJITCompiler.h"
+#include "AppEngineAngelScript/ScriptCollectedLinks.h"
 #include "AppEngineAngelScript/ScriptConfinedFile.h"
 #include "AppEngineAngelScript/ScriptConfinedFileSystem.h"
 #include "AppEngineAngelScript/ScriptFolderList.h"
 #include "AppEngineAngelScript/ScriptMemoryAccount.h"
 #include "AppEngineAngelScript/ScriptMethodBinding.h"
+#include "AppEngineAngelScript/ScriptNestingCheck.h"
 #include "AppEngineAngelScript/ScriptRunWatchdog.h"
 #include "AppEngineAngelScript/ScriptStopWatch.h"
+#include "AppEngineAngelScript/ScriptStringFormat.h"
 #include "AppEngineAngelScript/ScriptThread.h"
 #include "AppEngineAngelScript/ScriptUtf8.h"
 #include "AppEngineAngelScript/ScriptXmlNode.h"
@@ -31,6 +34,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <new>
 #include <utility>
 
@@ -306,6 +311,38 @@ private:
     const bool m_Nested;
 };
 
+// Refuses, with a compiler message at the place, a text that nests deeper than the
+// library's recursive parser and compiler survive.
+bool NestingAccepted(asIScriptEngine& engine, const char* section, const char* code, std::size_t length,
+                     int firstRow)
+{
+    SScriptNestingExcess excess;
+    if (ScriptNestsWithinLimit(engine, code, length, excess))
+        return true;
+    const std::string message = "Script nests more than " + std::to_string(kScriptNestingLimit) + " levels deep";
+    engine.WriteMessage(section, excess.row + firstRow - 1, excess.column, asMSGTYPE_ERROR, message.c_str());
+    return false;
+}
+
+// The same for a script file; a file that cannot be read is left to the builder to report.
+bool FileNestingAccepted(asIScriptEngine& engine, const char* path)
+{
+    try
+    {
+        std::ifstream file(path, std::ios::binary);
+        if (!file)
+            return true;
+        std::ostringstream text;
+        text << file.rdbuf();
+        const std::string code = text.str();
+        return NestingAccepted(engine, path, code.data(), code.size(), 1);
+    }
+    catch (...)
+    {
+        return false;
+    }
+}
+
 BytecodeItem* WrapScript(IASScript* script)
 {
     if (script == nullptr)
@@ -420,6 +457,7 @@ void CASEngine::Reset()
     }
     if (m_pEngine != nullptr)
     {
+        ReleaseLinksBetweenCollectedObjects(*m_pEngine);
         m_pEngine->ShutDownAndRelease();
         m_pEngine = nullptr;
     }
@@ -477,7 +515,7 @@ bool CASEngine::Init(Core::IMessageLog* log, bool automaticGarbageCollection, bo
     if (accessorResult < 0)
         return false;
 
-    RegisterStdString(m_pEngine);
+    RegisterStdStringWithSizedFormatting(m_pEngine);
     RegisterScriptArray(m_pEngine, true);
     RegisterStdStringUtils(m_pEngine);
     RegisterScriptMath(m_pEngine);
@@ -582,6 +620,8 @@ bool CASEngine::AddScriptFile(const char* path, Core::IMessageLog* log)
             m_ScriptFileFolders.end())
             m_ScriptFileFolders.push_back(folder);
     }
+    if (!FileNestingAccepted(*m_pEngine, physical.c_str()))
+        return false;
     return m_pBuilder->AddSectionFromFile(physical.c_str()) >= 0;
 }
 
@@ -590,6 +630,9 @@ bool CASEngine::AddScriptSection(const char* sectionName, const char* code, Core
 {
     CLogScope scope(*this, log);
     if (code == nullptr || !StartModule())
+        return false;
+    if (!NestingAccepted(*m_pEngine, sectionName != nullptr ? sectionName : "", code, std::strlen(code),
+                         1 + lineOffset))
         return false;
     return m_pBuilder->AddSectionFromMemory(sectionName != nullptr ? sectionName : "", code, 0, lineOffset) >=
            0;
@@ -632,6 +675,9 @@ asIScriptFunction* CASEngine::CompileLocalFunction(asIScriptEngine* engine, cons
     const char* section = sectionName != nullptr && *sectionName != '\0' ? sectionName : kLocalScriptName;
     asIScriptFunction* function = nullptr;
     std::lock_guard lock(g_CompileLock);
+    // Under the lock: the library's tokenizer belongs to the engine a compile may be using.
+    if (!NestingAccepted(*engine, section, code, std::strlen(code), firstLine))
+        return nullptr;
     // The library counts the header line too: this offset reports the snippet's first line as firstLine.
     if (module->CompileFunction(section, text.c_str(), firstLine - 2, 0, &function) < 0)
         return nullptr;
@@ -1029,6 +1075,8 @@ int CASEngine::OnInclude(const char* include, const char* from, CScriptBuilder* 
         self->m_pEngine->WriteMessage(origin.c_str(), 0, 0, asMSGTYPE_ERROR, message.c_str());
         return -1;
     }
+    if (!FileNestingAccepted(*self->m_pEngine, resolved.c_str()))
+        return -1;
     return builder->AddSectionFromFile(resolved.c_str());
 }
 

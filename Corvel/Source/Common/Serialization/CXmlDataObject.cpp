@@ -1,5 +1,7 @@
 #include "Serialization/CXmlDataObject.h"
 
+#include "Serialization/CXmlLargeElements.h"
+
 #include <sys/stat.h>
 
 #include <cstdarg>
@@ -7,10 +9,55 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 
 namespace Corvel::Serialization {
 
 namespace {
+
+// Parses as tinyxml2 does, with the attributes of large elements added in linear time.
+tinyxml2::XMLError ParseXmlText(tinyxml2::XMLDocument& document, const char* text, std::size_t length)
+{
+    CXmlLargeElements large;
+    if (!large.Split(text, length))
+        return document.Parse(text, length);
+    // Taking well-formed attributes out of a tag leaves a text that parses as the whole does.
+    const tinyxml2::XMLError parsed = document.Parse(large.GetText().data(), large.GetText().size());
+    if (parsed != tinyxml2::XML_SUCCESS)
+        return parsed;
+    switch (large.Restore(document))
+    {
+    case CXmlLargeElements::ERestore::kRestored:
+        return tinyxml2::XML_SUCCESS;
+    case CXmlLargeElements::ERestore::kInvalid:
+        document.Clear();
+        return tinyxml2::XML_ERROR_PARSING_ATTRIBUTE;
+    case CXmlLargeElements::ERestore::kMismatch:
+        break;
+    }
+    return document.Parse(text, length);
+}
+
+// tinyxml2's deep copy sets each attribute of an element through a walk over those it
+// copied before; here they are linked one after the other.
+tinyxml2::XMLNode* CloneXmlNode(const tinyxml2::XMLNode& node, tinyxml2::XMLDocument& target)
+{
+    tinyxml2::XMLNode* clone = nullptr;
+    if (const tinyxml2::XMLElement* element = node.ToElement())
+    {
+        tinyxml2::XMLElement* copy = target.NewElement(element->Name());
+        tinyxml2::XMLAttribute* last = nullptr;
+        for (const tinyxml2::XMLAttribute* attribute = element->FirstAttribute(); attribute != nullptr;
+             attribute = attribute->Next())
+            last = CXmlNameIndex::LinkAttributeAfter(copy, last, attribute->Name(), attribute->Value());
+        clone = copy;
+    }
+    else
+        clone = node.ShallowClone(&target);
+    for (const tinyxml2::XMLNode* child = node.FirstChild(); child != nullptr; child = child->NextSibling())
+        clone->InsertEndChild(CloneXmlNode(*child, target));
+    return clone;
+}
 
 // A printer that writes straight into a new[] buffer, so the printed text can be
 // handed to the caller without a final copy.
@@ -153,7 +200,10 @@ CXmlDataObject::CXmlDataObject(const CXmlDataObject& source)
         return;
     try
     {
-        source.m_Document.DeepCopy(&m_Document);
+        m_Document.Clear();
+        for (const tinyxml2::XMLNode* node = source.m_Document.FirstChild(); node != nullptr;
+             node = node->NextSibling())
+            m_Document.InsertEndChild(CloneXmlNode(*node, m_Document));
         m_Document.SetBOM(source.m_Document.HasBOM());
         m_Element = m_Document.FirstChildElement();
     }
@@ -192,7 +242,7 @@ bool CXmlDataObject::LoadFromString(const char* text, std::size_t length)
         return false;
     try
     {
-        if (m_Document.Parse(text, length) != tinyxml2::XML_SUCCESS)
+        if (ParseXmlText(m_Document, text, length) != tinyxml2::XML_SUCCESS)
         {
             ClearDocument();
             return false;
@@ -218,7 +268,16 @@ bool CXmlDataObject::LoadFile(const char* path)
         return false;
     try
     {
-        if (m_Document.LoadFile(path) != tinyxml2::XML_SUCCESS)
+        // Read here and parsed as a text is, so that large elements load in linear time.
+        const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path, "rb"), std::fclose);
+        if (file == nullptr)
+            return false;
+        std::string text;
+        char buffer[65536];
+        std::size_t read = 0;
+        while ((read = std::fread(buffer, 1, sizeof buffer, file.get())) > 0)
+            text.append(buffer, read);
+        if (std::ferror(file.get()) != 0 || ParseXmlText(m_Document, text.data(), text.size()) != tinyxml2::XML_SUCCESS)
         {
             ClearDocument();
             return false;

@@ -249,6 +249,13 @@ bool CXmlNameIndex::ChildLeaving(ChildTable& table, tinyxml2::XMLElement* child,
     }
 }
 
+tinyxml2::XMLAttribute* CXmlNameIndex::LinkAttributeAfter(tinyxml2::XMLElement* element,
+                                                          tinyxml2::XMLAttribute* last, const char* name,
+                                                          const char* value)
+{
+    return LinkNewAttribute(element, last, name, value);
+}
+
 void CXmlNameIndex::AppendAttribute(tinyxml2::XMLElement* element, const char* name, const char* value)
 {
     if (std::strcmp(name, "name") == 0)

@@ -38,6 +38,12 @@ public:
     // table this costs constant time, where tinyxml2 walks the whole list first.
     void AppendAttribute(tinyxml2::XMLElement* element, const char* name, const char* value);
 
+    // Links a new attribute behind last, the element's last attribute (null when it has
+    // none), without tinyxml2's walk over the list; the caller knows the name is absent.
+    // For documents no index has seen yet.
+    static tinyxml2::XMLAttribute* LinkAttributeAfter(tinyxml2::XMLElement* element, tinyxml2::XMLAttribute* last,
+                                                      const char* name, const char* value);
+
     // Changes made to the document, reported by whoever makes them.
     void AttributeRemoving(const tinyxml2::XMLElement* element, const char* name);
     void AttributesClearing(const tinyxml2::XMLElement* element);
