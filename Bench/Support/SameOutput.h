@@ -21,7 +21,7 @@ struct CSampleDifference
     bool finite = true;
 };
 
-inline CSampleDifference CompareSamples(const float* ours, const float* theirs, std::size_t count)
+template <class T> CSampleDifference CompareSamples(const T* ours, const T* theirs, std::size_t count)
 {
     CSampleDifference difference;
     for (std::size_t i = 0; i < count; ++i)
@@ -40,7 +40,7 @@ inline CSampleDifference CompareSamples(const float* ours, const float* theirs, 
 }
 
 // The largest magnitude of the samples; 0 for none, infinite when one is not finite.
-inline double PeakOf(const float* samples, std::size_t count)
+template <class T> double PeakOf(const T* samples, std::size_t count)
 {
     double peak = 0.0;
     for (std::size_t i = 0; i < count; ++i)
@@ -56,9 +56,9 @@ inline double PeakOf(const float* samples, std::size_t count)
 // two sides. Reports the largest difference either way in the counter named (the largest
 // over every call with that name). A silent pair agrees on nothing worth timing, so it
 // fails too.
-inline bool CheckSameSamples(benchmark::State& state, const char* what, const float* ours, const float* theirs,
-                             std::size_t count, double tolerance = 1e-6,
-                             const char* counter = "yardstick_max_difference")
+template <class T>
+bool CheckSameSamples(benchmark::State& state, const char* what, const T* ours, const T* theirs, std::size_t count,
+                      double tolerance = 1e-6, const char* counter = "yardstick_max_difference")
 {
     const CSampleDifference difference = CompareSamples(ours, theirs, count);
     const auto known = state.counters.find(counter);
@@ -80,7 +80,7 @@ inline bool CheckSameSamples(benchmark::State& state, const char* what, const fl
 
 // For a yardstick that by design does other work than ours (the same code in another
 // mode): both sides' output must at least be finite and not silent.
-inline bool CheckAudible(benchmark::State& state, const char* what, const float* samples, std::size_t count)
+template <class T> bool CheckAudible(benchmark::State& state, const char* what, const T* samples, std::size_t count)
 {
     const double peak = PeakOf(samples, count);
     if (std::isfinite(peak) && peak > 0.0)
