@@ -39,7 +39,7 @@ void BM_PlainEightVirtualCalls(benchmark::State& state)
     for (auto _ : state)
     {
         value += 1.0;
-        benchmark::DoNotOptimize(value);
+        benchmark::DoNotOptimize(&value);
         for (Core::ICommand* command : commands)
             command->Execute();
     }
