@@ -9,6 +9,8 @@
 // reached the host) against the full redraw. Goal: at most 5 %.
 
 #include "Bench/Support/PairedTimes.h"
+#include "Bench/Support/SameOutput.h"
+#include "Bench/Support/SamePixels.h"
 #include "GUI/CBitmapLightWidget.h"
 #include "GUI/CGraphicsLightWidget.h"
 #include "GUI/CTextLightWidget.h"
@@ -32,7 +34,9 @@
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <unistd.h>
 #include <string>
@@ -306,6 +310,21 @@ void BM_LightTreeFullRedrawOverCairo(benchmark::State& state)
     CBacking backing(scale);
     const int stride = static_cast<int>(CGBitmapContextGetBytesPerRow(backing.context));
     std::vector<unsigned char> theirs(static_cast<std::size_t>(stride) * static_cast<std::size_t>(kHeight * scale));
+    // Both sides must draw the same picture, or the comparison means nothing. The labels'
+    // glyphs land about a pixel apart (the plain side places them by its own rounding), so
+    // a few percent of the pixels, all at the labels, may differ.
+    backing.Draw(*tree.root.GetRecursiveGraphics(), kEverything);
+    scene.Draw(theirs.data(), stride, scale);
+    const Bench::CPixelDifference difference = Bench::ComparePixels(
+        static_cast<const unsigned char*>(CGBitmapContextGetData(backing.context)), std::size_t(stride), theirs.data(),
+        std::size_t(stride), static_cast<int>(kWidth * scale), static_cast<int>(kHeight * scale), 1);
+    state.counters["yardstick_max_channel_difference"] = difference.largest;
+    state.counters["yardstick_share_apart"] = difference.shareAbove;
+    char message[128];
+    std::snprintf(message, sizeof message, "the tree and plain cairo drew different pictures (%.1f %% of the pixels)",
+                  100.0 * difference.shareAbove);
+    if (!Bench::CheckSameResult(state, difference.shareAbove < 0.03, message))
+        return;
     CPairedTimes("cairo", 4).Run(
         state, [&] { backing.Draw(*tree.root.GetRecursiveGraphics(), kEverything); },
         [&] { scene.Draw(theirs.data(), stride, scale); });
@@ -365,14 +384,27 @@ void BM_LightTreeOneWidgetRedrawOverFullRedraw(benchmark::State& state)
     CBacking backing(scale);
     GUI::LightWidgets::CBitmapLightWidget* one = tree.bitmaps[47];
     std::vector<C2DRectangle> dirty;
-    CPairedTimes("full", 8).Run(
-        state,
-        [&] {
-            tree.host.invalidated.clear();
-            one->InvalidateAll();
-            backing.Draw(*tree.root.GetRecursiveGraphics(), tree.host.invalidated);
-        },
-        [&] { backing.Draw(*tree.root.GetRecursiveGraphics(), kEverything); });
+    auto redrawOne = [&] {
+        tree.host.invalidated.clear();
+        one->InvalidateAll();
+        backing.Draw(*tree.root.GetRecursiveGraphics(), tree.host.invalidated);
+    };
+    auto redrawAll = [&] { backing.Draw(*tree.root.GetRecursiveGraphics(), kEverything); };
+    // By design the same tree drawn in another mode: the one widget's redraw over a full
+    // one must leave the full redraw's picture, drawn over a cleared backing.
+    const auto* pixels = static_cast<unsigned char*>(CGBitmapContextGetData(backing.context));
+    const std::size_t bytes = CGBitmapContextGetBytesPerRow(backing.context) * CGBitmapContextGetHeight(backing.context);
+    redrawAll();
+    const std::vector<unsigned char> full(pixels, pixels + bytes);
+    std::memset(CGBitmapContextGetData(backing.context), 0, bytes);
+    redrawAll();
+    redrawOne();
+    const bool drewSome = std::any_of(full.begin(), full.end(), [](unsigned char b) { return b != 0; });
+    if (!Bench::CheckSameResult(state, drewSome && !tree.host.invalidated.empty() &&
+                                           std::equal(full.begin(), full.end(), pixels),
+                                "the one widget's redraw changed the picture"))
+        return;
+    CPairedTimes("full", 8).Run(state, redrawOne, redrawAll);
 }
 BENCHMARK(BM_LightTreeOneWidgetRedrawOverFullRedraw)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
