@@ -35,6 +35,7 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -227,6 +228,8 @@ public:
             cairo_scale(cr, scale, scale);
             cairo_set_source_surface(cr, file, 0, 0);
             cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
+            // The edges repeat the picture's own pixels rather than fade into nothing.
+            cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
             cairo_paint(cr);
             cairo_destroy(cr);
             cairo_surface_destroy(file);
@@ -279,9 +282,16 @@ public:
         for (int i = 0; i < kTexts; ++i) {
             const C2DPoint place = TextPlace(i);
             const std::string text = TextOf(i);
+            // Centred in a box of the typographic line and a margin of 3, rounded, as the
+            // text widget fits itself to its text.
             cairo_text_extents_t ink;
             cairo_text_extents(cr, text.c_str(), &ink);
-            cairo_move_to(cr, place.x + 1.5 - ink.x_bearing, place.y + 1.5 - ink.y_bearing);
+            cairo_font_extents_t line;
+            cairo_font_extents(cr, &line);
+            const double height = line.ascent + line.descent;
+            const double boxWidth = std::round(ink.x_advance + 3), boxHeight = std::round(height + 3);
+            cairo_move_to(cr, place.x + (boxWidth - ink.x_advance) * 0.5,
+                          place.y + (boxHeight - height) * 0.5 + line.ascent);
             cairo_show_text(cr, text.c_str());
         }
         cairo_destroy(cr);
@@ -311,8 +321,8 @@ void BM_LightTreeFullRedrawOverCairo(benchmark::State& state)
     const int stride = static_cast<int>(CGBitmapContextGetBytesPerRow(backing.context));
     std::vector<unsigned char> theirs(static_cast<std::size_t>(stride) * static_cast<std::size_t>(kHeight * scale));
     // Both sides must draw the same picture, or the comparison means nothing. The labels'
-    // glyphs land about a pixel apart (the plain side places them by its own rounding), so
-    // a few percent of the pixels, all at the labels, may differ.
+    // glyphs come from Pango on one side and from cairo's text calls on the other, so a
+    // few percent of the pixels, all at the labels, may differ.
     backing.Draw(*tree.root.GetRecursiveGraphics(), kEverything);
     scene.Draw(theirs.data(), stride, scale);
     const Bench::CPixelDifference difference = Bench::ComparePixels(
