@@ -7,6 +7,7 @@
 #include "AppEngine/CLinkAppModel.h"
 #include "AppEngine/CLoadURLAction.h"
 #include "Bench/Support/PairedTimes.h"
+#include "Bench/Support/SameOutput.h"
 #include "Core/CNamedAttributes.h"
 #include "DataModel/CCaptureParam.h"
 #include "DataModel/CCaptureString.h"
@@ -19,6 +20,8 @@
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -140,31 +143,47 @@ void BM_LoadURLIntoFile(benchmark::State& state)
     long runs = 0;
     long publications = 0;
     std::string buffer;
+    auto load = [&]
+    {
+        const int before = completions;
+        const long postsBefore = invoker.posts;
+        action->Execute();
+        invoker.RunUntil([&] { return completions > before; });
+        publications += invoker.posts - postsBefore;
+        ++runs;
+    };
+    auto bareGet = [&]
+    {
+        httplib::Client client("http://127.0.0.1:" + std::to_string(server.port));
+        buffer.clear();
+        buffer.reserve(kBodyBytes);
+        client.Get("/body",
+                   [&](const char* data, std::size_t length)
+                   {
+                       buffer.append(data, length);
+                       return true;
+                   });
+        benchmark::DoNotOptimize(buffer.data());
+    };
+    // The file the action wrote holds the very bytes the bare GET received.
+    load();
+    bareGet();
+    {
+        std::ifstream written(folder / "body.bin", std::ios::binary);
+        const std::string body((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+        if (!Bench::CheckSameResult(state, body.size() == kBodyBytes && body == buffer,
+                                    "the action's file and the bare GET's body differ"))
+        {
+            action->Disconnect();
+            delete action;
+            std::filesystem::remove_all(folder);
+            return;
+        }
+    }
+    runs = 0;
+    publications = 0;
     Bench::CPairedTimes times("bare_get", 1);
-    times.Run(
-        state,
-        [&]
-        {
-            const int before = completions;
-            const long postsBefore = invoker.posts;
-            action->Execute();
-            invoker.RunUntil([&] { return completions > before; });
-            publications += invoker.posts - postsBefore;
-            ++runs;
-        },
-        [&]
-        {
-            httplib::Client client("http://127.0.0.1:" + std::to_string(server.port));
-            buffer.clear();
-            buffer.reserve(kBodyBytes);
-            client.Get("/body",
-                       [&](const char* data, std::size_t length)
-                       {
-                           buffer.append(data, length);
-                           return true;
-                       });
-            benchmark::DoNotOptimize(buffer.data());
-        });
+    times.Run(state, load, bareGet);
     const bool complete = std::filesystem::file_size(folder / "body.bin") == kBodyBytes &&
                           progress->GetValue() == static_cast<double>(kBodyBytes);
     action->Disconnect();

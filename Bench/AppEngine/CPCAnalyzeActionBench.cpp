@@ -6,6 +6,7 @@
 #include "AppEngine/CSkinModelFactory.h"
 #include "AppEngine/CSkinParser.h"
 #include "Bench/Support/PairedTimes.h"
+#include "Bench/Support/SameOutput.h"
 #include "Core/CMemMessageLog.h"
 #include "DataModel/IConstAction.h"
 #include "DataModel/ModelInterfaceIDs.h"
@@ -115,9 +116,24 @@ void BM_PCAnalyze(benchmark::State& state)
     auto* results = static_cast<AppEngine::ISkinModel::ICaptureString*>(
         model.GetObjects().GetObject("results")->GetInterface(DataModel::ModelInterfaceIDs::kString));
     if (std::count(results->GetValue(), results->GetValue() + std::strlen(results->GetValue()), '\n') != kPresets)
+    {
         state.SkipWithError("not every preset was analysed");
+        return;
+    }
 
+    // By design the yardstick only parses: it must read every file ours analyses, each
+    // with the values ours extracts.
     tinyxml2::XMLDocument document;
+    int parsed = 0;
+    for (const std::string& file : presets.Files())
+    {
+        const tinyxml2::XMLElement* root =
+            document.LoadFile(file.c_str()) == tinyxml2::XML_SUCCESS ? document.RootElement() : nullptr;
+        const tinyxml2::XMLElement* params = root != nullptr ? root->FirstChildElement("inputParams") : nullptr;
+        parsed += params != nullptr && params->Attribute(("p" + std::to_string(kVariables - 1)).c_str()) != nullptr;
+    }
+    if (!Bench::CheckSameResult(state, parsed == kPresets, "tinyxml2 did not read every preset"))
+        return;
     Bench::CPairedTimes("tinyxml2_parse", 1)
         .Run(
             state, [&] { action->Execute(); },

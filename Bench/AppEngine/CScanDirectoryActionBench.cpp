@@ -7,6 +7,7 @@
 #include "AppEngine/CScanDirectoryAction.h"
 
 #include "Bench/Support/PairedTimes.h"
+#include "Bench/Support/SameOutput.h"
 #include "Core/CNamedAttributes.h"
 #include "DataModel/ICollection.h"
 #include "DataModel/ModelInterfaceIDs.h"
@@ -148,16 +149,26 @@ void BM_ScanDirectory(benchmark::State& state)
         return;
     }
     std::size_t plainCount = 0;
+    auto plainWalk = [&]
+    {
+        std::vector<SEntry> files;
+        PlainWalk(root, std::string(), files);
+        plainCount = files.size();
+        benchmark::DoNotOptimize(files.data());
+    };
+    // The collection keeps the count alone: both sides must count every file of the tree.
+    action->Execute();
+    plainWalk();
+    if (!Bench::CheckSameResult(state,
+                                model.files.collection.GetCount() == kFolders * kFilesPerFolder &&
+                                    plainCount == static_cast<std::size_t>(kFolders * kFilesPerFolder),
+                                "the scan and the plain walk found different files"))
+    {
+        action->Disconnect();
+        return;
+    }
     Bench::CPairedTimes times("std_filesystem", 1);
-    times.Run(
-        state, [&] { action->Execute(); },
-        [&]
-        {
-            std::vector<SEntry> files;
-            PlainWalk(root, std::string(), files);
-            plainCount = files.size();
-            benchmark::DoNotOptimize(files.data());
-        });
+    times.Run(state, [&] { action->Execute(); }, plainWalk);
     if (model.files.collection.GetCount() != kFolders * kFilesPerFolder ||
         plainCount != static_cast<std::size_t>(kFolders * kFilesPerFolder))
         state.SkipWithError("a side missed files");

@@ -5,6 +5,7 @@
 #include "AppEngineAngelScript/ScriptDictionaryContext.h"
 
 #include "Bench/Support/PairedTimes.h"
+#include "Bench/Support/SameOutput.h"
 #include "Core/CNamedAttributes.h"
 
 #include <angelscript.h>
@@ -45,6 +46,25 @@ void BM_DictionaryMetadataAgainstGet(benchmark::State& state)
     dictionary->Set("[@METADATA]", &metadata, handleTypeId);
     metadata->Release();
 
+    // The attribute set holds every key with the very text Get copies out.
+    {
+        std::unique_ptr<Containers::CNamedAttributes> read =
+            AngelScriptEngine::ReadDictionaryMetadata(*dictionary, handleTypeId, stringTypeId);
+        bool same = read != nullptr && read->GetCount() == kEntries;
+        for (const std::string& key : keys)
+        {
+            std::string value;
+            metadata->Get(key, &value, stringTypeId);
+            const char* text = same ? read->GetValue(key.c_str()) : nullptr;
+            same = same && text != nullptr && value == text;
+        }
+        if (!Bench::CheckSameResult(state, same, "the metadata read and Get gave different texts"))
+        {
+            dictionary->Release();
+            engine->ShutDownAndRelease();
+            return;
+        }
+    }
     Bench::CPairedTimes times("get", 8);
     times.Run(
         state,

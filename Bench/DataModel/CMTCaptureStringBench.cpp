@@ -5,11 +5,13 @@
 #include "DataModel/CMTCaptureString.h"
 
 #include "Bench/Support/PairedTimes.h"
+#include "Bench/Support/SameOutput.h"
 #include "DataModel/CCaptureString.h"
 #include "System/CCriticalSection.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -27,6 +29,16 @@ void BM_BuildAndDestroyStringsAgainstSingleThreaded(benchmark::State& state)
     shared.reserve(kStrings);
     single.reserve(kStrings);
 
+    // Both sides build strings that start with the same text.
+    {
+        DataModel::Objects::CMTCaptureString sharedOne(&lock);
+        DataModel::Objects::CCaptureString singleOne;
+        const char* sharedText = sharedOne.GetValue();
+        const char* singleText = singleOne.GetValue();
+        const bool same = std::strcmp(sharedText != nullptr ? sharedText : "", singleText != nullptr ? singleText : "") == 0;
+        if (!Bench::CheckSameResult(state, same, "the two kinds of string start with different texts"))
+            return;
+    }
     Bench::CPairedTimes times("single", 1);
     times.Run(
         state,

@@ -8,6 +8,7 @@
 #include "System/CCriticalSection.h"
 #include "System/CMTEventProvider.h"
 #include "Bench/Support/PairedTimes.h"
+#include "Bench/Support/SameOutput.h"
 
 #include <benchmark/benchmark.h>
 
@@ -38,7 +39,7 @@ void BM_PlainEightVirtualCalls(benchmark::State& state)
     for (auto _ : state)
     {
         value += 1.0;
-        benchmark::DoNotOptimize(value);
+        benchmark::DoNotOptimize(&value);
         for (Core::ICommand* command : commands)
             command->Execute();
     }
@@ -80,18 +81,27 @@ void BM_TValueAgainstVirtualCalls(benchmark::State& state)
     benchmark::DoNotOptimize(commands);
     double value = 0.0;
     double plainValue = 0.0;
-    Corvel::Bench::CPairedTimes("virtual", 64).Run(
-        state,
-        [&] {
-            value += 1.0;
-            holder.SetValue(value);
-        },
-        [&] {
-            plainValue += 1.0;
-            benchmark::DoNotOptimize(plainValue);
-            for (Core::ICommand* command : commands)
-                command->Execute();
-        });
+    auto setValue = [&] {
+        value += 1.0;
+        holder.SetValue(value);
+    };
+    // The value escapes by its address: passed by reference, g++ 12 drops its increment.
+    auto plainCalls = [&] {
+        plainValue += 1.0;
+        benchmark::DoNotOptimize(&plainValue);
+        for (Core::ICommand* command : commands)
+            command->Execute();
+    };
+    // One change stores the value and reaches every listener once, as one round of the
+    // plain calls does.
+    setValue();
+    plainCalls();
+    bool same = holder.GetValue() == plainValue;
+    for (int i = 0; i < kListeners; ++i)
+        same = same && listeners[i].m_Calls == 1 && plainListeners[i].m_Calls == 1;
+    if (!Corvel::Bench::CheckSameResult(state, same, "a change and the plain calls did not do the same"))
+        return;
+    Corvel::Bench::CPairedTimes("virtual", 64).Run(state, setValue, plainCalls);
     benchmark::DoNotOptimize(listeners[kListeners - 1].m_Calls);
 }
 BENCHMARK(BM_TValueAgainstVirtualCalls<Core::CEventProvider>);

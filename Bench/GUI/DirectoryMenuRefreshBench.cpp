@@ -5,6 +5,7 @@
 #include "GUI/CDirectoryMenuBuilder.h"
 
 #include "Bench/Support/PairedTimes.h"
+#include "Bench/Support/SameOutput.h"
 #include "Core/CNamedAttributes.h"
 #include "Tests/GUI/RecordingMenu.h"
 
@@ -152,6 +153,28 @@ void BM_DirectoryMenu_RefreshOverFilesystemWalk(benchmark::State& state)
     builder.Configure(attributes);
     const std::unordered_set<std::string> types{".wav", ".aif"};
 
+    // The menu holds an entry for every file the plain walk finds.
+    {
+        builder.Refresh();
+        SNode tree;
+        Walk(root, root, types, tree);
+        std::size_t files = 0;
+        std::vector<const SNode*> open{&tree};
+        while (!open.empty())
+        {
+            const SNode* node = open.back();
+            open.pop_back();
+            files += node->files.size();
+            for (const auto& folder : node->folders)
+                open.push_back(folder.get());
+        }
+        if (!Bench::CheckSameResult(state, files > 0 && std::size_t(builder.GetEntryCount()) == files,
+                                    "the menu and the plain walk found different files"))
+        {
+            builder.Disconnect();
+            return;
+        }
+    }
     Bench::CPairedTimes times("filesystem_walk", 1);
     times.Run(
         state,

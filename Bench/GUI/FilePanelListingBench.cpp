@@ -8,6 +8,7 @@
 
 #include "Bench/GUI/CBenchDisplay.h"
 #include "Bench/Support/PairedTimes.h"
+#include "Bench/Support/SameOutput.h"
 
 #include <benchmark/benchmark.h>
 
@@ -100,16 +101,31 @@ void BM_OpenPanel_ShowFolderOverFilesystemListing(benchmark::State& state)
     const char* types[] = {"preset", nullptr};
     NativeUI::objc_msgSend<void, const char* const*>(panel, NativeUI::sel_registerName("setAllowedFileTypes:"), types);
 
+    auto show = [&]
+    {
+        NativeUI::objc_msgSend<void, const char*>(panel, NativeUI::sel_registerName("setDirectoryURL:"),
+                                                  folder.c_str());
+        NativeUI::NativeUIDisplayWindow(panel, true);
+        benchmark::ClobberMemory();
+    };
+    // The panel lists the names the plain listing finds, in its order.
+    show();
+    {
+        const std::vector<std::string> listed = NativeUI::NativeUIOpenPanelEntries(panel);
+        const std::vector<SEntry> plain = PlainListing(folder, "preset");
+        bool same = listed.size() == plain.size() && !plain.empty();
+        for (std::size_t i = 0; same && i < plain.size(); ++i)
+            same = listed[i] == plain[i].name;
+        if (!Bench::CheckSameResult(state, same, "the panel and the plain listing show different entries"))
+        {
+            NativeUI::objc_msgSend(panel, NativeUI::sel_registerName("release"));
+            return;
+        }
+    }
     Bench::CPairedTimes times("filesystem_listing", 1);
     times.Run(
         state,
-        [&]
-        {
-            NativeUI::objc_msgSend<void, const char*>(panel, NativeUI::sel_registerName("setDirectoryURL:"),
-                                                      folder.c_str());
-            NativeUI::NativeUIDisplayWindow(panel, true);
-            benchmark::ClobberMemory();
-        },
+        show,
         [&]
         {
             std::vector<SEntry> entries = PlainListing(folder, "preset");

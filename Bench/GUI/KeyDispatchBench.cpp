@@ -5,6 +5,7 @@
 #include "GUI/COSXNativeEvent.h"
 
 #include "Bench/Support/PairedTimes.h"
+#include "Bench/Support/SameOutput.h"
 
 #include <benchmark/benchmark.h>
 
@@ -48,6 +49,7 @@ class CCountingListener : public Core::TIArgCommand<const IKeyEvent&>
 {
 public:
     void Execute(const IKeyEvent&) override { benchmark::DoNotOptimize(++m_Count); }
+    long GetCount() const { return m_Count; }
 
 private:
     long m_Count = 0;
@@ -77,16 +79,30 @@ void BM_KeyDispatch_ManagerOverDirectCalls(benchmark::State& state)
         table.push_back(subscription);
     }
     CKey key;
-    Bench::CPairedTimes times("direct", 64);
-    times.Run(
-        state, [&] { manager.Notify(key); },
-        [&]
+    auto direct = [&]
+    {
+        for (const Subscription& subscription : table)
+            if (subscription.filter->IsHandled(key))
+                for (auto* listener : subscription.listeners)
+                    listener->Execute(key);
+    };
+    // The manager and the direct calls reach the same listeners (both sides share them):
+    // once each per side where the filter takes the key.
+    manager.Notify(key);
+    direct();
+    bool same = true;
+    long reached = 0;
+    for (int f = 0; f < kFilters; ++f)
+        for (int l = 0; l < kListenersPerFilter; ++l)
         {
-            for (const Subscription& subscription : table)
-                if (subscription.filter->IsHandled(key))
-                    for (auto* listener : subscription.listeners)
-                        listener->Execute(key);
-        });
+            const long count = listeners[f * kListenersPerFilter + l].GetCount();
+            same = same && count == (filters[f].IsHandled(key) ? 2 : 0);
+            reached += count;
+        }
+    if (!Bench::CheckSameResult(state, same && reached > 0, "the manager and the direct calls reached different listeners"))
+        return;
+    Bench::CPairedTimes times("direct", 64);
+    times.Run(state, [&] { manager.Notify(key); }, direct);
 }
 BENCHMARK(BM_KeyDispatch_ManagerOverDirectCalls);
 

@@ -9,6 +9,8 @@
 // reached the host) against the full redraw. Goal: at most 5 %.
 
 #include "Bench/Support/PairedTimes.h"
+#include "Bench/Support/SameOutput.h"
+#include "Bench/Support/SamePixels.h"
 #include "GUI/CBitmapLightWidget.h"
 #include "GUI/CGraphicsLightWidget.h"
 #include "GUI/CTextLightWidget.h"
@@ -32,7 +34,10 @@
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <unistd.h>
 #include <string>
@@ -223,6 +228,8 @@ public:
             cairo_scale(cr, scale, scale);
             cairo_set_source_surface(cr, file, 0, 0);
             cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
+            // The edges repeat the picture's own pixels rather than fade into nothing.
+            cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
             cairo_paint(cr);
             cairo_destroy(cr);
             cairo_surface_destroy(file);
@@ -275,9 +282,16 @@ public:
         for (int i = 0; i < kTexts; ++i) {
             const C2DPoint place = TextPlace(i);
             const std::string text = TextOf(i);
+            // Centred in a box of the typographic line and a margin of 3, rounded, as the
+            // text widget fits itself to its text.
             cairo_text_extents_t ink;
             cairo_text_extents(cr, text.c_str(), &ink);
-            cairo_move_to(cr, place.x + 1.5 - ink.x_bearing, place.y + 1.5 - ink.y_bearing);
+            cairo_font_extents_t line;
+            cairo_font_extents(cr, &line);
+            const double height = line.ascent + line.descent;
+            const double boxWidth = std::round(ink.x_advance + 3), boxHeight = std::round(height + 3);
+            cairo_move_to(cr, place.x + (boxWidth - ink.x_advance) * 0.5,
+                          place.y + (boxHeight - height) * 0.5 + line.ascent);
             cairo_show_text(cr, text.c_str());
         }
         cairo_destroy(cr);
@@ -306,6 +320,21 @@ void BM_LightTreeFullRedrawOverCairo(benchmark::State& state)
     CBacking backing(scale);
     const int stride = static_cast<int>(CGBitmapContextGetBytesPerRow(backing.context));
     std::vector<unsigned char> theirs(static_cast<std::size_t>(stride) * static_cast<std::size_t>(kHeight * scale));
+    // Both sides must draw the same picture, or the comparison means nothing. The labels'
+    // glyphs come from Pango on one side and from cairo's text calls on the other, so a
+    // few percent of the pixels, all at the labels, may differ.
+    backing.Draw(*tree.root.GetRecursiveGraphics(), kEverything);
+    scene.Draw(theirs.data(), stride, scale);
+    const Bench::CPixelDifference difference = Bench::ComparePixels(
+        static_cast<const unsigned char*>(CGBitmapContextGetData(backing.context)), std::size_t(stride), theirs.data(),
+        std::size_t(stride), static_cast<int>(kWidth * scale), static_cast<int>(kHeight * scale), 1);
+    state.counters["yardstick_max_channel_difference"] = difference.largest;
+    state.counters["yardstick_share_apart"] = difference.shareAbove;
+    char message[128];
+    std::snprintf(message, sizeof message, "the tree and plain cairo drew different pictures (%.1f %% of the pixels)",
+                  100.0 * difference.shareAbove);
+    if (!Bench::CheckSameResult(state, difference.shareAbove < 0.03, message))
+        return;
     CPairedTimes("cairo", 4).Run(
         state, [&] { backing.Draw(*tree.root.GetRecursiveGraphics(), kEverything); },
         [&] { scene.Draw(theirs.data(), stride, scale); });
@@ -365,14 +394,27 @@ void BM_LightTreeOneWidgetRedrawOverFullRedraw(benchmark::State& state)
     CBacking backing(scale);
     GUI::LightWidgets::CBitmapLightWidget* one = tree.bitmaps[47];
     std::vector<C2DRectangle> dirty;
-    CPairedTimes("full", 8).Run(
-        state,
-        [&] {
-            tree.host.invalidated.clear();
-            one->InvalidateAll();
-            backing.Draw(*tree.root.GetRecursiveGraphics(), tree.host.invalidated);
-        },
-        [&] { backing.Draw(*tree.root.GetRecursiveGraphics(), kEverything); });
+    auto redrawOne = [&] {
+        tree.host.invalidated.clear();
+        one->InvalidateAll();
+        backing.Draw(*tree.root.GetRecursiveGraphics(), tree.host.invalidated);
+    };
+    auto redrawAll = [&] { backing.Draw(*tree.root.GetRecursiveGraphics(), kEverything); };
+    // By design the same tree drawn in another mode: the one widget's redraw over a full
+    // one must leave the full redraw's picture, drawn over a cleared backing.
+    const auto* pixels = static_cast<unsigned char*>(CGBitmapContextGetData(backing.context));
+    const std::size_t bytes = CGBitmapContextGetBytesPerRow(backing.context) * CGBitmapContextGetHeight(backing.context);
+    redrawAll();
+    const std::vector<unsigned char> full(pixels, pixels + bytes);
+    std::memset(CGBitmapContextGetData(backing.context), 0, bytes);
+    redrawAll();
+    redrawOne();
+    const bool drewSome = std::any_of(full.begin(), full.end(), [](unsigned char b) { return b != 0; });
+    if (!Bench::CheckSameResult(state, drewSome && !tree.host.invalidated.empty() &&
+                                           std::equal(full.begin(), full.end(), pixels),
+                                "the one widget's redraw changed the picture"))
+        return;
+    CPairedTimes("full", 8).Run(state, redrawOne, redrawAll);
 }
 BENCHMARK(BM_LightTreeOneWidgetRedrawOverFullRedraw)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 

@@ -5,6 +5,7 @@
 
 #include "Bench/GUI/CBenchDisplay.h"
 #include "Bench/Support/PairedTimes.h"
+#include "Bench/Support/SameOutput.h"
 #include "GUI/OSXRuntimeBridge.h"
 #include "Platform/NativeUI/NativeTracking.h"
 #include "Platform/NativeUI/NativeView.h"
@@ -102,6 +103,21 @@ void BM_XEventsToViewMethods(benchmark::State& state)
     XSync(plain, False);
     XSync(Platform::CX11Display::Get(), False);
 
+    // Every event reaches each side's handler once, and none more.
+    {
+        SendEvents(sender, NativeUIWindowXID(window));
+        g_ViewCalls = 0;
+        for (int pass = 0; pass < 1000 && g_ViewCalls < kEvents; ++pass)
+            loop.RunPass(Platform::kRunLoopDefaultMode, 100);
+        for (int pass = 0; pass < 5; ++pass)
+            loop.RunPass(Platform::kRunLoopDefaultMode, 5);
+        const long reachedOurs = g_ViewCalls;
+        SendEvents(sender, plainWindow);
+        g_PlainCalls = 0;
+        Bench::TimePlainLoop(plain, g_PlainCalls, kEvents, &HandlePlain);
+        Bench::CheckSameResult(state, reachedOurs == kEvents && XPending(plain) == 0,
+                               "the events did not reach each side's handler once each");
+    }
     std::vector<double> ours, theirs;
     for (auto _ : state) {
         SendEvents(sender, NativeUIWindowXID(window));

@@ -9,6 +9,9 @@
 #include "Bench/GUI/CPlainWindow.h"
 #include "Bench/Support/CColoredLabel.h"
 #include "Bench/Support/PairedTimes.h"
+#include "Bench/Support/SameOutput.h"
+#include "Bench/Support/SamePixels.h"
+#include "Bench/Support/WindowPixels.h"
 #include "GUI/CScrollablePane.h"
 #include "GUI/CWidget.h"
 #include "Graphics/C2DGraphicsBase.h"
@@ -40,6 +43,8 @@ namespace {
 
 constexpr int kPane = 400, kContentWidth = kPane - 15, kContentHeight = 2000, kStep = 20;
 constexpr int kBands = kContentHeight / kStep, kNotches = (kContentHeight - kPane) / kStep;
+// The columns right of the content, where the pane keeps its scroller.
+constexpr int kScrollerRoom = kPane - kContentWidth;
 using Bench::kLabelFontFamily;
 
 using CBand = Bench::CColoredLabel;
@@ -160,44 +165,59 @@ void BM_WheelNotchInAPaneOverTallContent(benchmark::State& state)
         }
         id contentView = static_cast<id>(content->GetNativeObject());
         CNotches ourNotches, plainNotches;
-        Bench::CPairedTimes times("plain_cairo", 8);
-        times.Run(
-            state,
-            [&] {
-                NativeEventRecord record;
-                record.type = NSEventTypeScrollWheel;
-                record.locationInWindow = CGPoint{100, 100};
-                record.deltaY = -ourNotches.Next();
-                NativeUIDispatchEvent(contentView, record);
-                NativeUIDisplayWindow(window, false);
-                XSync(layerDisplay, False);
-            },
-            [&] {
-                const int direction = plainNotches.Next();
-                cairo_surface_flush(image);
-                unsigned char* data = cairo_image_surface_get_data(image);
-                const int stride = cairo_image_surface_get_stride(image);
-                const std::size_t kept = static_cast<std::size_t>(stride) * (kPane - kStep);
-                cairo_t* cairo = cairo_create(image);
-                const int top = plainNotches.position;
-                if (direction > 0) {
-                    std::memmove(data, data + stride * kStep, kept);
-                    cairo_surface_mark_dirty(image);
-                    DrawPlainBands(cairo, top + kPane / kStep - 1, top + kPane / kStep, kPane - kStep);
-                } else {
-                    std::memmove(data + stride * kStep, data, kept);
-                    cairo_surface_mark_dirty(image);
-                    DrawPlainBands(cairo, top, top + 1, 0);
-                }
-                cairo_destroy(cairo);
-                cairo_t* copy = cairo_create(plain.m_Surface);
-                cairo_set_operator(copy, CAIRO_OPERATOR_SOURCE);
-                cairo_set_source_surface(copy, image, 0, 0);
-                cairo_paint(copy);
-                cairo_destroy(copy);
-                cairo_surface_flush(plain.m_Surface);
-                XSync(display.GetOwn(), False);
-            });
+        auto ourNotch = [&] {
+            NativeEventRecord record;
+            record.type = NSEventTypeScrollWheel;
+            record.locationInWindow = CGPoint{100, 100};
+            record.deltaY = -ourNotches.Next();
+            NativeUIDispatchEvent(contentView, record);
+            NativeUIDisplayWindow(window, false);
+            XSync(layerDisplay, False);
+        };
+        auto plainNotch = [&] {
+            const int direction = plainNotches.Next();
+            cairo_surface_flush(image);
+            unsigned char* data = cairo_image_surface_get_data(image);
+            const int stride = cairo_image_surface_get_stride(image);
+            const std::size_t kept = static_cast<std::size_t>(stride) * (kPane - kStep);
+            cairo_t* cairo = cairo_create(image);
+            const int top = plainNotches.position;
+            if (direction > 0) {
+                std::memmove(data, data + stride * kStep, kept);
+                cairo_surface_mark_dirty(image);
+                DrawPlainBands(cairo, top + kPane / kStep - 1, top + kPane / kStep, kPane - kStep);
+            } else {
+                std::memmove(data + stride * kStep, data, kept);
+                cairo_surface_mark_dirty(image);
+                DrawPlainBands(cairo, top, top + 1, 0);
+            }
+            cairo_destroy(cairo);
+            cairo_t* copy = cairo_create(plain.m_Surface);
+            cairo_set_operator(copy, CAIRO_OPERATOR_SOURCE);
+            cairo_set_source_surface(copy, image, 0, 0);
+            cairo_paint(copy);
+            cairo_destroy(copy);
+            cairo_surface_flush(plain.m_Surface);
+            XSync(display.GetOwn(), False);
+        };
+        // After a notch on each side both panes show the same bands; the columns of our
+        // pane's scroller, which the plain side leaves out by design, are not compared.
+        ourNotch();
+        plainNotch();
+        const Bench::CWindowPixels ourPicture = Bench::ReadWindowPixels(display.GetOwn(), NativeUIWindowXID(window));
+        const Bench::CWindowPixels plainPicture = Bench::ReadWindowPixels(display.GetOwn(), plain.m_Window);
+        const bool sameSize = ourPicture.width == kPane && ourPicture.height == kPane && plainPicture.width == kPane &&
+                              plainPicture.height == kPane;
+        const Bench::CPixelDifference difference =
+            sameSize ? Bench::ComparePixels(ourPicture.Bytes(), ourPicture.Stride(), plainPicture.Bytes(),
+                                            plainPicture.Stride(), kPane - kScrollerRoom, kPane, 1)
+                     : Bench::CPixelDifference{};
+        state.counters["yardstick_share_apart"] = difference.shareAbove;
+        if (Bench::CheckSameResult(state, sameSize && difference.shareAbove == 0.0,
+                                   "the pane and the plain side show different bands")) {
+            Bench::CPairedTimes times("plain_cairo", 8);
+            times.Run(state, ourNotch, plainNotch);
+        }
         cairo_surface_destroy(image);
         pane.DestroyNativeObject();
         root.DestroyNativeObject();

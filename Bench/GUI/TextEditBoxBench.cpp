@@ -7,6 +7,7 @@
 // Goal: at most 2x.
 
 #include "Bench/Support/PairedTimes.h"
+#include "Bench/Support/SameOutput.h"
 #include "DataModel/CCaptureText.h"
 #include "Tests/GUI/TextEditBoxFakes.h"
 #include "GUI/CTextEditBoxBase.h"
@@ -127,6 +128,16 @@ void BM_TextEditBox_KeystrokeOverPlainPango(benchmark::State& state)
 {
     COurs ours;
     CPlainPango plain;
+    // The box draws its frame and caret too, so the pictures differ by design; the texts
+    // must not: a typed key leaves the plain side's longer text in the model, Backspace
+    // its shorter one.
+    ours.Keystroke();
+    const std::string typed = ours.model.GetValue();
+    ours.Keystroke();
+    const std::string erased = ours.model.GetValue();
+    if (!Bench::CheckSameResult(state, typed == plain.longer && erased == plain.shorter,
+                                "the keystrokes did not leave the plain side's texts"))
+        return;
     Bench::CPairedTimes times("pango", 32);
     times.Run(state, [&] { ours.Keystroke(); }, [&] { plain.Draw(); });
 }

@@ -9,6 +9,9 @@
 #include "Bench/GUI/CPlainWindow.h"
 #include "Bench/Support/CColoredLabel.h"
 #include "Bench/Support/PairedTimes.h"
+#include "Bench/Support/SameOutput.h"
+#include "Bench/Support/SamePixels.h"
+#include "Bench/Support/WindowPixels.h"
 #include "GUI/CWidget.h"
 #include "Graphics/C2DGraphicsBase.h"
 #include "Graphics/IDrawFont.h"
@@ -134,18 +137,22 @@ void BM_FullRedrawOfAHundredWidgets(benchmark::State& state)
 
         const int pixelsWide = static_cast<int>(kWindowWidth * scale);
         const int pixelsHigh = static_cast<int>(kWindowHeight * scale);
+        // Our picture is read before the plain window opens over it (one more display, counted
+        // in the draws per widget below).
+        NativeUIDisplayWindow(window, true);
+        const Bench::CWindowPixels ourPicture = Bench::ReadWindowPixels(plainDisplay, NativeUIWindowXID(window));
         Bench::CPlainWindow plain(plainDisplay, pixelsWide, pixelsHigh);
         cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixelsWide, pixelsHigh);
         cairo_surface_set_device_scale(image, scale, scale);
+        // The window at the image's scale, so that the copy maps pixel to pixel: onto an
+        // unscaled window the image would be scaled down into a quarter of it.
+        cairo_surface_set_device_scale(plain.m_Surface, scale, scale);
 
-        std::vector<double> ours, theirs;
-        for (auto _ : state) {
-            auto start = std::chrono::steady_clock::now();
+        auto drawOurs = [&] {
             NativeUIDisplayWindow(window, true);
             XSync(layerDisplay, False);
-            ours.push_back(Bench::SecondsSince(start));
-
-            start = std::chrono::steady_clock::now();
+        };
+        auto drawPlain = [&] {
             cairo_t* cairo = cairo_create(image);
             DrawPlain(cairo);
             cairo_destroy(cairo);
@@ -156,6 +163,34 @@ void BM_FullRedrawOfAHundredWidgets(benchmark::State& state)
             cairo_destroy(copy);
             cairo_surface_flush(plain.m_Surface);
             XSync(plainDisplay, False);
+        };
+        // Both windows must show the same picture, or the comparison means nothing.
+        drawPlain();
+        const Bench::CWindowPixels plainPicture = Bench::ReadWindowPixels(plainDisplay, plain.m_Window);
+        const bool sameSize = ourPicture.width == plainPicture.width && ourPicture.height == plainPicture.height &&
+                              ourPicture.width == pixelsWide && ourPicture.height == pixelsHigh;
+        const Bench::CPixelDifference difference =
+            sameSize ? Bench::ComparePixels(ourPicture.Bytes(), ourPicture.Stride(), plainPicture.Bytes(),
+                                            plainPicture.Stride(), pixelsWide, pixelsHigh, 1)
+                     : Bench::CPixelDifference{};
+        state.counters["yardstick_max_channel_difference"] = difference.largest;
+        if (!Bench::CheckSameResult(state, sameSize && difference.shareAbove == 0.0,
+                                    "the layer and plain cairo drew different pictures")) {
+            cairo_surface_destroy(image);
+            widgets.clear();
+            objc_msgSend(window, sel_registerName("close"));
+            NativeUISetBackingScaleOverride(0);
+            return;
+        }
+
+        std::vector<double> ours, theirs;
+        for (auto _ : state) {
+            auto start = std::chrono::steady_clock::now();
+            drawOurs();
+            ours.push_back(Bench::SecondsSince(start));
+
+            start = std::chrono::steady_clock::now();
+            drawPlain();
             theirs.push_back(Bench::SecondsSince(start));
         }
         const double oursMedian = Bench::Median(ours), theirsMedian = Bench::Median(theirs);
@@ -163,7 +198,7 @@ void BM_FullRedrawOfAHundredWidgets(benchmark::State& state)
         state.counters["cairo_xlib_ms"] = theirsMedian * 1e3;
         state.counters["x_cairo_xlib"] = theirsMedian > 0 ? oursMedian / theirsMedian : 0;
         state.counters["draws_per_widget"] =
-            static_cast<double>(widgets.front()->Drawer().draws) / static_cast<double>(state.iterations() + 1);
+            static_cast<double>(widgets.front()->Drawer().draws) / static_cast<double>(state.iterations() + 2);
         cairo_surface_destroy(image);
         widgets.clear();
         objc_msgSend(window, sel_registerName("close"));

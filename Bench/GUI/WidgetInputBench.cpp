@@ -7,6 +7,7 @@
 
 #include "Bench/GUI/CBenchDisplay.h"
 #include "Bench/Support/PairedTimes.h"
+#include "Bench/Support/SameOutput.h"
 #include "Core/TIArgCommand.h"
 #include "GUI/CWidget.h"
 #include "Platform/NativeUI/NativeWindow.h"
@@ -101,6 +102,21 @@ void BM_MotionToMouseMoveListeners(benchmark::State& state)
         XSelectInput(plain, plainWindow, PointerMotionMask);
         XSync(plain, False);
 
+        // Every motion reaches each side's handler once, and none more.
+        {
+            SendMotion(sender, ours);
+            listener.calls = 0;
+            for (int pass = 0; pass < 1000 && listener.calls < kMotionEvents; ++pass)
+                loop.RunPass(Platform::kRunLoopDefaultMode, 100);
+            for (int pass = 0; pass < 5; ++pass)
+                loop.RunPass(Platform::kRunLoopDefaultMode, 5);
+            const long reachedOurs = listener.calls;
+            SendMotion(sender, plainWindow);
+            g_PlainMotionCalls = 0;
+            Bench::TimePlainLoop(plain, g_PlainMotionCalls, kMotionEvents, &HandlePlainMotion);
+            Bench::CheckSameResult(state, reachedOurs == kMotionEvents && XPending(plain) == 0,
+                                   "the motions did not reach each side's handler once each");
+        }
         std::vector<double> oursTimes, theirs;
         for (auto _ : state) {
             SendMotion(sender, ours);

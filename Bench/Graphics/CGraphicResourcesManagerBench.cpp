@@ -8,12 +8,14 @@
 #include "Graphics/CGraphicResourcesManager.h"
 
 #include "Bench/Support/PairedTimes.h"
+#include "Bench/Support/SameOutput.h"
 
 #include <benchmark/benchmark.h>
 #include <boost/unordered_map.hpp>
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -34,8 +36,12 @@ protected:
     ISharedBitmap* LoadBitmap(const CGraphicResourceKey&, bool& hasTransparency) override
     {
         hasTransparency = false;
+        ++loads;
         return new CDIBBitmap(Corvel::Core::C2DSize(4, 4), 32);
     }
+
+public:
+    int loads = 0;
 };
 
 std::vector<std::string> SkinNames(int count)
@@ -65,6 +71,17 @@ void BM_GetBitmapCacheHit(benchmark::State& state)
         delete manager.GetBitmap(name.c_str(), 1.0, nullptr);
         plain[name].bitmap.reset(new CDIBBitmap(Corvel::Core::C2DSize(4, 4), 32));
     }
+    // A hit hands out the cached picture without loading it again, as the plain find
+    // hands out its entry's.
+    {
+        const int loadsBefore = manager.loads;
+        ISharedBitmap* share = manager.GetBitmap(names[0].c_str(), 1.0, nullptr);
+        const bool hit = share != nullptr && manager.loads == loadsBefore;
+        delete share;
+        if (!Corvel::Bench::CheckSameResult(state, hit && plain.find(names[0]) != plain.end(),
+                                            "the cache did not hit as the plain find does"))
+            return;
+    }
     std::size_t next = 0, nextPlain = 0;
     CPairedTimes("plain_find", 256)
         .Run(
@@ -90,6 +107,18 @@ BENCHMARK(BM_GetBitmapCacheHit)->MinTime(1.0);
 void BM_TrimTenThousandEntries(benchmark::State& state)
 {
     const std::vector<std::string> names = SkinNames(10000);
+    // Over its budget (none), the trim drops every entry nobody holds: what the plain
+    // erase of everything does.
+    {
+        CMemoryResourcesManager manager;
+        for (const std::string& name : names)
+            delete manager.GetBitmap(name.c_str(), 1.0, nullptr);
+        const std::int64_t cached = manager.GetImageBytes();
+        manager.Trim();
+        if (!Corvel::Bench::CheckSameResult(state, cached > 0 && manager.GetImageBytes() == 0,
+                                            "the trim did not drop every entry"))
+            return;
+    }
     std::vector<double> ours, theirs;
     for (auto _ : state)
     {

@@ -6,11 +6,16 @@
 #include "Platform/CoreGraphics/CoreGraphics.h"
 
 #include "Bench/Support/PairedTimes.h"
+#include "Bench/Support/SameOutput.h"
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <numbers>
 #include <string>
 #include <unistd.h>
@@ -44,6 +49,36 @@ bool WritePicture(const std::string& path)
     return written;
 }
 
+// The largest difference of one channel between our pixels and cairo's decode of the same
+// file (both premultiplied 32-bit words, alpha in the top byte); -1 when the sizes differ.
+int LargestChannelDifference(CGContextRef ours, const std::string& path)
+{
+    cairo_surface_t* surface = cairo_image_surface_create_from_png(path.c_str());
+    const int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
+    int largest = -1;
+    if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS && CGBitmapContextGetWidth(ours) == std::size_t(width) &&
+        CGBitmapContextGetHeight(ours) == std::size_t(height))
+    {
+        cairo_surface_flush(surface);
+        const auto* theirRows = cairo_image_surface_get_data(surface);
+        const auto* ourRows = static_cast<const unsigned char*>(CGBitmapContextGetData(ours));
+        const std::size_t theirStride = std::size_t(cairo_image_surface_get_stride(surface));
+        const std::size_t ourStride = CGBitmapContextGetBytesPerRow(ours);
+        largest = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+            {
+                std::uint32_t a = 0, b = 0;
+                std::memcpy(&a, ourRows + std::size_t(y) * ourStride + 4 * std::size_t(x), 4);
+                std::memcpy(&b, theirRows + std::size_t(y) * theirStride + 4 * std::size_t(x), 4);
+                for (int shift = 0; shift < 32; shift += 8)
+                    largest = std::max(largest, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
+            }
+    }
+    cairo_surface_destroy(surface);
+    return largest;
+}
+
 void BM_LoadPNGFile(benchmark::State& state)
 {
     const std::string path = "/tmp/corvel-bench-load-" + std::to_string(getpid()) + ".png";
@@ -54,8 +89,21 @@ void BM_LoadPNGFile(benchmark::State& state)
     }
     CGContextRef probe = Corvel::Graphics::LoadPNGFile(path.c_str(), nullptr);
     if (probe == nullptr)
+    {
         state.SkipWithError("LoadPNGFile read nothing");
+        std::remove(path.c_str());
+        return;
+    }
+    const int largest = LargestChannelDifference(probe, path);
     CGContextRelease(probe);
+    state.counters["yardstick_max_channel_difference"] = largest;
+    // Both premultiply with rounding, so a channel may differ by one step at most.
+    if (!Corvel::Bench::CheckSameResult(state, largest >= 0 && largest <= 1,
+                                        "LoadPNGFile and cairo decoded different pixels"))
+    {
+        std::remove(path.c_str());
+        return;
+    }
 
     CPairedTimes("cairo_from_png", 2)
         .Run(

@@ -10,6 +10,7 @@
 #include "Graphics/NativeFont.h"
 #include "Graphics/TextDrawing.h"
 #include "Bench/Support/PairedTimes.h"
+#include "Bench/Support/SameOutput.h"
 
 #include <benchmark/benchmark.h>
 
@@ -54,6 +55,23 @@ void BM_MeasureText(benchmark::State& state)
     cairo_set_font_face(plain, face);
     cairo_set_font_size(plain, size);
 
+    // The typographic line from plain cairo: the advance across, ascent plus descent down
+    // from the baseline at -ascent. The extents alone measure the same advance.
+    {
+        const Geometry::Rectangle<double> ours = MeasureText(kLabel, &font, surface.get(), 1.0);
+        cairo_text_extents_t ink;
+        cairo_text_extents(plain, kLabel, &ink);
+        cairo_font_extents_t line;
+        cairo_font_extents(plain, &line);
+        const Geometry::Rectangle<double> theirs(0.0, -line.ascent, ink.x_advance, line.ascent + line.descent);
+        if (!Corvel::Bench::CheckSameResult(state, ours == theirs && ours.width > 0.0,
+                                            "MeasureText and cairo measured different extents"))
+        {
+            cairo_destroy(plain);
+            cairo_surface_destroy(image);
+            return;
+        }
+    }
     Corvel::Bench::CPairedTimes times(std::vector<std::string>{"cairo_text_extents", "cairo_same_work"}, 32);
     times.Run(
         state,

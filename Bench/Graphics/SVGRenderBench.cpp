@@ -9,6 +9,8 @@
 #include "Graphics/SVGRendering.h"
 
 #include "Bench/Support/PairedTimes.h"
+#include "Bench/Support/SameOutput.h"
+#include "Bench/Support/SamePixels.h"
 
 #include <benchmark/benchmark.h>
 
@@ -80,9 +82,23 @@ void BM_ParseAndRenderSVG(benchmark::State& state)
     WritePathHeavySVG(file);
     std::ofstream(empty) << "<svg xmlns='http://www.w3.org/2000/svg' width='1' height='1'/>\n";
     const std::string ours = stem + "-ours.png", theirs = stem + "-rsvg.png";
-    if (!RenderOurs(file, ours) || !RunRsvgConvert(file, theirs) || !RunRsvgConvert(empty, theirs))
+    if (!RenderOurs(file, ours) || !RunRsvgConvert(file, theirs))
     {
         state.SkipWithError("a renderer failed (rsvg-convert comes with librsvg2-bin)");
+        return;
+    }
+    // The same picture from both renderers: edges may be smoothed differently, the shapes
+    // and colours may not.
+    const Corvel::Bench::CPixelDifference difference = Corvel::Bench::ComparePNGFiles(ours.c_str(), theirs.c_str(), 32);
+    state.counters["yardstick_mean_channel_difference"] = difference.mean;
+    state.counters["yardstick_share_apart"] = difference.shareAbove;
+    if (!Corvel::Bench::CheckSameResult(state, difference.sameSize && difference.inkShare > 0.1 &&
+                                                   difference.shareAbove < 0.001 && difference.mean < 0.5,
+                                        "our renderer and rsvg-convert drew different pictures"))
+        return;
+    if (!RunRsvgConvert(empty, theirs))
+    {
+        state.SkipWithError("rsvg-convert failed on an empty picture");
         return;
     }
     CPairedTimes times(std::vector<std::string>{"rsvg", "rsvg_empty"}, 1);

@@ -1,9 +1,11 @@
 #include "Math/VectorKernels.h"
 
 #include "Bench/Support/PairedTimes.h"
+#include "Bench/Support/SameOutput.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -17,6 +19,17 @@ using Corvel::Bench::CPairedTimes;
 // in alternating batches and print x_plain = kernel time / plain loop time.
 
 namespace {
+
+// The two sides' spectra, real and imaginary parts, within float rounding of their size.
+bool CheckSameSpectra(benchmark::State& state, const SplitSpectrum& ours, const SplitSpectrum& plain)
+{
+    const double scale = std::max(1.0, std::max(Corvel::Bench::PeakOf(plain.real.GetData(), plain.count),
+                                                Corvel::Bench::PeakOf(plain.imaginary.GetData(), plain.count)));
+    return Corvel::Bench::CheckSameSamples(state, "the kernel and the plain loop", ours.real.GetData(),
+                                           plain.real.GetData(), ours.count, 1e-6 * scale) &&
+           Corvel::Bench::CheckSameSamples(state, "the kernel and the plain loop", ours.imaginary.GetData(),
+                                           plain.imaginary.GetData(), ours.count, 1e-6 * scale);
+}
 
 void Fill(SplitSpectrum& spectrum, std::uint64_t count, float seed)
 {
@@ -116,6 +129,10 @@ void BM_MultiplyAccumulateOverPlainLoop(benchmark::State& state)
             data.Reset();
         }
     };
+    MultiplyAccumulateSpectra(ours.acc, ours.a, ours.b);
+    PlainLoopMultiplyAccumulate(plain.acc, plain.a, plain.b);
+    if (!CheckSameSpectra(state, ours.acc, plain.acc))
+        return;
     CPairedTimes("plain", 100).Run(
         state,
         [&] {
@@ -151,21 +168,24 @@ void BM_SumSpectraProductsOverPlainLoop(benchmark::State& state)
     SplitSpectrum sum, plainSum;
     Fill(sum, n, 0.0f);
     Fill(plainSum, n, 0.0f);
-    CPairedTimes("plain", 10).Run(
-        state,
-        [&] {
-            SumSpectraProducts(sum, nullptr, pointersA.data(), pointersB.data(), terms);
-            benchmark::DoNotOptimize(sum.real.GetData());
-            benchmark::ClobberMemory();
-        },
-        [&] {
-            std::memset(plainSum.real.GetData(), 0, n * sizeof(float));
-            std::memset(plainSum.imaginary.GetData(), 0, n * sizeof(float));
-            for (std::size_t t = 0; t < terms; ++t)
-                PlainLoopMultiplyAccumulate(plainSum, a[t], b[t]);
-            benchmark::DoNotOptimize(plainSum.real.GetData());
-            benchmark::ClobberMemory();
-        });
+    auto oursSum = [&] {
+        SumSpectraProducts(sum, nullptr, pointersA.data(), pointersB.data(), terms);
+        benchmark::DoNotOptimize(sum.real.GetData());
+        benchmark::ClobberMemory();
+    };
+    auto plainLoopSum = [&] {
+        std::memset(plainSum.real.GetData(), 0, n * sizeof(float));
+        std::memset(plainSum.imaginary.GetData(), 0, n * sizeof(float));
+        for (std::size_t t = 0; t < terms; ++t)
+            PlainLoopMultiplyAccumulate(plainSum, a[t], b[t]);
+        benchmark::DoNotOptimize(plainSum.real.GetData());
+        benchmark::ClobberMemory();
+    };
+    oursSum();
+    plainLoopSum();
+    if (!CheckSameSpectra(state, sum, plainSum))
+        return;
+    CPairedTimes("plain", 10).Run(state, oursSum, plainLoopSum);
 }
 BENCHMARK(BM_SumSpectraProductsOverPlainLoop)
     ->ArgNames({"n", "terms"})
@@ -198,6 +218,11 @@ void BM_AddArraysOverPlainLoop(benchmark::State& state)
 {
     const std::uint64_t n = static_cast<std::uint64_t>(state.range(0));
     std::vector<float> a(n + 1, 0.5f), b(n + 1, 0.25f), result(n + 1), plainResult(n + 1);
+    AddArrays(result.data() + 1, a.data() + 1, b.data() + 1, n);
+    PlainLoopAdd(plainResult.data() + 1, a.data() + 1, b.data() + 1, n);
+    if (!Corvel::Bench::CheckSameSamples(state, "the kernel and the plain loop", result.data(), plainResult.data(),
+                                         n + 1, 0.0))
+        return;
     CPairedTimes("plain", 100).Run(
         state,
         [&] {

@@ -7,6 +7,7 @@
 #include "Audio/DSP/CFilterProductInfo.h"
 #include "Bench/Audio/DSP/FilterBlockBench.h"
 #include "Bench/PluginsFilters/HandWrittenCascade.h"
+#include "Bench/Support/SameOutput.h"
 #include "Bench/Support/ScratchHome.h"
 #include "DataModel/CParamsValues.h"
 #include "PluginsFilters/CPickupSimFilter.h"
@@ -95,8 +96,31 @@ private:
     std::vector<CHostParamAdapter*> m_OutputObjects;
 };
 
+// The cascade is the product's yardstick only while it computes what the product does: a
+// fresh product and a fresh cascade on the same noise blocks give the same samples once
+// the product took its defaults.
+bool CheckCascadeMatchesProduct(benchmark::State& state)
+{
+    CProductRoad road;
+    Corvel::Bench::Strumfold::CHandWrittenCascade cascade;
+    CStereo in(0.0f), productOut(0.0f), cascadeOut(0.0f);
+    FillWithNoise(in);
+    DSP::CProcessData data = StereoBlock(in, productOut);
+    const float* src[kChannels] = {in.samples.data(), in.samples.data() + kBlock};
+    float* dst[kChannels] = {cascadeOut.samples.data(), cascadeOut.samples.data() + kBlock};
+    for (int i = 0; i < 8; ++i)
+    {
+        road.RunBlock(data);
+        cascade.Run(src, dst, kChannels, kBlock);
+    }
+    return Corvel::Bench::CheckSameSamples(state, "the product and the cascade", productOut.samples.data(),
+                                           cascadeOut.samples.data(), productOut.samples.size());
+}
+
 void BM_ProductThroughPluginCore(benchmark::State& state)
 {
+    if (!CheckCascadeMatchesProduct(state))
+        return;
     CProductRoad road;
     CStereo in(0.0f), out(0.0f);
     FillWithNoise(in);
@@ -116,6 +140,8 @@ void BM_ProductThroughPluginCore(benchmark::State& state)
 // The sections active at the defaults, in the product's order, in double precision.
 void BM_ProductHandWrittenCascade(benchmark::State& state)
 {
+    if (!CheckCascadeMatchesProduct(state))
+        return;
     CStereo in(0.0f), out(0.0f);
     FillWithNoise(in);
     Corvel::Bench::Strumfold::CHandWrittenCascade cascade;
@@ -148,36 +174,71 @@ void RunBlocksOf(benchmark::State& state, DSP::IFilter& filter)
     state.SetItemsProcessed(state.iterations() * data.sampleCount * kChannels);
 }
 
-void BM_PickupSimulator(benchmark::State& state)
+// "Single Hot" at full mix.
+void SetUpPickupSimulator(PluginsFilters::CPickupSimFilter& filter)
 {
-    PluginsFilters::CPickupSimFilter filter(kChannels);
-    // "Single Hot" at full mix.
     SetUpForBlocks(filter, {0.0, 100.0, 50.0, 50.0});
-    RunBlocksOf(state, filter);
 }
 
-void BM_PickupEqualiserDirect(benchmark::State& state)
+// The simulator's equaliser with the "Single Hot" values, set directly.
+std::unique_ptr<DSP::Filters::CSimpleEQ> MakePickupEqualiser()
 {
     DSP::Filters::CSimpleEQ::CSettings settings;
     settings.channels = kChannels;
     settings.bands = 3;
-    DSP::Filters::CSimpleEQ filter(settings);
+    auto filter = std::make_unique<DSP::Filters::CSimpleEQ>(settings);
     DSP::CProcessSetup setup;
     setup.maxBlockSize = kBlock;
-    filter.Setup(setup, kRate);
+    filter->Setup(setup, kRate);
     DSP::CParamsValues model(PluginsFilters::kPickupParamCount);
     PluginsFilters::ReadStockPickupModel(0, model);
     // The equaliser's own parameters follow the hosted plug-in's "Bypass".
     // Whole properties, objects included: an aggregate reads every entry it maps.
     DSP::CFilterProperties properties;
-    properties.InitFromFilter(filter);
+    properties.InitFromFilter(*filter);
     for (std::int32_t i = 1; i < PluginsFilters::kPickupParamCount; ++i)
     {
         properties.GetParamsValues().SetValue(i - 1, model.GetValue(i));
         properties.GetDirtyFlags(DSP::kParamsKind).GetAt(i - 1).SetDirty();
     }
-    filter.SetInputParams(properties);
+    filter->SetInputParams(properties);
+    return filter;
+}
+
+// The direct equaliser is the simulator's yardstick only while both sound the same: fresh
+// ones on the same noise blocks give the same samples.
+bool CheckEqualiserMatchesSimulator(benchmark::State& state)
+{
+    PluginsFilters::CPickupSimFilter simulator(kChannels);
+    SetUpPickupSimulator(simulator);
+    const std::unique_ptr<DSP::Filters::CSimpleEQ> equaliser = MakePickupEqualiser();
+    CStereo in(0.0f), simulatorOut(0.0f), equaliserOut(0.0f);
+    FillWithNoise(in);
+    const DSP::CProcessData simulatorData = StereoBlock(in, simulatorOut);
+    const DSP::CProcessData equaliserData = StereoBlock(in, equaliserOut);
+    for (int i = 0; i < 8; ++i)
+    {
+        simulator.ProcessNoSilenceCheck(simulatorData);
+        equaliser->ProcessNoSilenceCheck(equaliserData);
+    }
+    return Corvel::Bench::CheckSameSamples(state, "the simulator and its equaliser", simulatorOut.samples.data(),
+                                           equaliserOut.samples.data(), simulatorOut.samples.size());
+}
+
+void BM_PickupSimulator(benchmark::State& state)
+{
+    if (!CheckEqualiserMatchesSimulator(state))
+        return;
+    PluginsFilters::CPickupSimFilter filter(kChannels);
+    SetUpPickupSimulator(filter);
     RunBlocksOf(state, filter);
+}
+
+void BM_PickupEqualiserDirect(benchmark::State& state)
+{
+    if (!CheckEqualiserMatchesSimulator(state))
+        return;
+    RunBlocksOf(state, *MakePickupEqualiser());
 }
 
 } // namespace

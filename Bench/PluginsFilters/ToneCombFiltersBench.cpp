@@ -1,6 +1,8 @@
 #include "Bench/Audio/DSP/FilterBlockBench.h"
 #include "PluginsFilters/CBodyCombFilter.h"
 #include "PluginsFilters/CGuitarToneFilter.h"
+#include "Bench/Support/RunTimeValues.h"
+#include "Bench/Support/SameOutput.h"
 
 #include <benchmark/benchmark.h>
 
@@ -94,14 +96,9 @@ void BM_ToneReferenceLoop(benchmark::State& state)
     CStereo in(0.0f), out(0.0f);
     FillWithNoise(in);
     double b0 = 0.02, b1 = 0.04, b2 = 0.02, f1 = 1.6, f2 = -0.68;
-    benchmark::DoNotOptimize(b0);
-    benchmark::DoNotOptimize(b1);
-    benchmark::DoNotOptimize(b2);
-    benchmark::DoNotOptimize(f1);
-    benchmark::DoNotOptimize(f2);
+    Corvel::Bench::HideRunTimeValues(b0, b1, b2, f1, f2);
     double x1[kChannels] = {}, x2[kChannels] = {}, y1[kChannels] = {}, y2[kChannels] = {};
-    for (auto _ : state)
-    {
+    auto runBlock = [&] {
         const float* src[kChannels] = {in.samples.data(), in.samples.data() + kBlock};
         float* dst[kChannels] = {out.samples.data(), out.samples.data() + kBlock};
         for (std::int32_t t = 0; t < kBlock; ++t)
@@ -114,7 +111,16 @@ void BM_ToneReferenceLoop(benchmark::State& state)
             }
         benchmark::DoNotOptimize(out.samples.data());
         benchmark::ClobberMemory();
-    }
+    };
+    // By design a stand-in section, not the tone filter's own: it must keep its values
+    // and sound, no more.
+    runBlock();
+    if (!Corvel::Bench::CheckSameResult(state, b0 == 0.02 && b1 == 0.04 && b2 == 0.02 && f1 == 1.6 && f2 == -0.68,
+                                        "the loop lost its coefficients") ||
+        !Corvel::Bench::CheckAudible(state, "the reference section", out.samples.data(), out.samples.size()))
+        return;
+    for (auto _ : state)
+        runBlock();
     state.SetItemsProcessed(state.iterations() * kBlock * kChannels);
 }
 
@@ -128,10 +134,16 @@ struct CCombReference
     {
         lines[0] = storage.data();
         lines[1] = storage.data() + 32;
-        benchmark::DoNotOptimize(mask);
-        benchmark::DoNotOptimize(coefficient);
-        benchmark::DoNotOptimize(wet);
-        benchmark::DoNotOptimize(dry);
+        Corvel::Bench::HideRunTimeValues(mask, coefficient, wet, dry);
+    }
+
+    // By design the comb's arithmetic on a short ring, not the filter's own samples: it
+    // must keep its values and sound, no more.
+    bool Check(benchmark::State& state, const CStereo& out) const
+    {
+        return Corvel::Bench::CheckSameResult(state, mask == 31 && coefficient == 0.00095 && wet == 0.3 && dry == 0.7,
+                                              "the comb loop lost its values") &&
+               Corvel::Bench::CheckAudible(state, "the reference comb", out.samples.data(), out.samples.size());
     }
 
     // Per channel a write, an interpolated read e + f samples back, and the mix.
@@ -166,18 +178,22 @@ void BM_CombReferenceSettled(benchmark::State& state)
     FillWithNoise(in);
     CCombReference comb;
     double delay = DelayOf(37.0);
-    for (auto _ : state)
-    {
+    auto runBlock = [&] {
         const float* src[kChannels] = {in.samples.data(), in.samples.data() + kBlock};
         float* dst[kChannels] = {out.samples.data(), out.samples.data() + kBlock};
-        benchmark::DoNotOptimize(delay);
+        Corvel::Bench::HideRunTimeValues(delay);
         const std::int32_t e = static_cast<std::int32_t>(delay);
         const double f = delay - e;
         for (std::int32_t t = 0; t < kBlock; ++t)
             comb.MixFrame(src, dst, t, e, f);
         benchmark::DoNotOptimize(out.samples.data());
         benchmark::ClobberMemory();
-    }
+    };
+    runBlock();
+    if (!comb.Check(state, out))
+        return;
+    for (auto _ : state)
+        runBlock();
     state.SetItemsProcessed(state.iterations() * kBlock * kChannels);
 }
 
@@ -192,16 +208,7 @@ void BM_CombReferenceGliding(benchmark::State& state)
     double target = current;
     int block = 0;
     bool thick = false;
-    for (auto _ : state)
-    {
-        if (block++ % kGlideBlocks == 0)
-        {
-            state.PauseTiming();
-            thick = !thick;
-            target = DelayOf(thick ? kThickMillimetres : kThinMillimetres);
-            benchmark::DoNotOptimize(target);
-            state.ResumeTiming();
-        }
+    auto runBlock = [&] {
         const float* src[kChannels] = {in.samples.data(), in.samples.data() + kBlock};
         float* dst[kChannels] = {out.samples.data(), out.samples.data() + kBlock};
         for (std::int32_t t = 0; t < kBlock; ++t)
@@ -212,6 +219,22 @@ void BM_CombReferenceGliding(benchmark::State& state)
         }
         benchmark::DoNotOptimize(out.samples.data());
         benchmark::ClobberMemory();
+    };
+    // A block at rest before the first jump; the glide itself starts from the same delay.
+    runBlock();
+    if (!comb.Check(state, out))
+        return;
+    for (auto _ : state)
+    {
+        if (block++ % kGlideBlocks == 0)
+        {
+            state.PauseTiming();
+            thick = !thick;
+            target = DelayOf(thick ? kThickMillimetres : kThinMillimetres);
+            Corvel::Bench::HideRunTimeValues(target);
+            state.ResumeTiming();
+        }
+        runBlock();
     }
     state.SetItemsProcessed(state.iterations() * kBlock * kChannels);
 }

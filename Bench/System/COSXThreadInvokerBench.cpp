@@ -2,6 +2,7 @@
 // main run loop. Goal: 100 000 posts and their runs at most 2x the run loop's own.
 
 #include "Bench/Support/PairedTimes.h"
+#include "Bench/Support/SameOutput.h"
 #include "Core/ICommand.h"
 #include "Platform/ThreadRunLoop/ThreadRunLoop.h"
 #include "System/CMainThreadInvoker.h"
@@ -43,21 +44,27 @@ void BM_MainThreadPosts(benchmark::State& state)
     Platform::CThreadRunLoop& loop = Platform::CThreadRunLoop::GetMain();
     GUI::CMainThreadInvoker invoker;
     CCount ours, theirs;
+    auto post = [&] {
+        const int goal = ours.runs + kPosts;
+        for (int i = 0; i < kPosts; ++i)
+            invoker.Post(&ours, 0);
+        RunUntil(loop, ours, goal);
+    };
+    auto perform = [&] {
+        const int goal = theirs.runs + kPosts;
+        for (int i = 0; i < kPosts; ++i)
+            loop.Perform(new CCommandRequest(&theirs), Platform::kRunLoopCommonModes);
+        RunUntil(loop, theirs, goal);
+    };
+    // Each side runs every request once, and none more once the loop has nothing pending.
+    post();
+    perform();
+    loop.RunPending(Platform::kRunLoopDefaultMode);
+    if (!Bench::CheckSameResult(state, ours.runs == kPosts && theirs.runs == kPosts,
+                                "the invoker and the run loop ran different numbers of requests"))
+        return;
     Bench::CPairedTimes times("run_loop", 1);
-    times.Run(
-        state,
-        [&] {
-            const int goal = ours.runs + kPosts;
-            for (int i = 0; i < kPosts; ++i)
-                invoker.Post(&ours, 0);
-            RunUntil(loop, ours, goal);
-        },
-        [&] {
-            const int goal = theirs.runs + kPosts;
-            for (int i = 0; i < kPosts; ++i)
-                loop.Perform(new CCommandRequest(&theirs), Platform::kRunLoopCommonModes);
-            RunUntil(loop, theirs, goal);
-        });
+    times.Run(state, post, perform);
     state.SetItemsProcessed(state.iterations() * kPosts);
 }
 BENCHMARK(BM_MainThreadPosts)->Unit(benchmark::kMillisecond)->Iterations(15);

@@ -6,6 +6,7 @@
 
 #include "AppEngine/CSkinParserToXmlString.h"
 #include "Bench/Support/PairedTimes.h"
+#include "Bench/Support/SameOutput.h"
 #include "Bench/Support/SkinFirstFrame.h"
 #include "AppEngine/SkinUI/CGUISkinWidget.h"
 #include "Core/CMemMessageLog.h"
@@ -80,6 +81,21 @@ int CountWidgets(AppEngine::CGUISkinWidget& widget)
     return count;
 }
 
+// Counts what a SAX read met: the elements, and the errors a plain handler ignores.
+class CCountingSkinHandler : public xercesc::DefaultHandler
+{
+public:
+    void startElement(const XMLCh* const, const XMLCh* const, const XMLCh* const, const xercesc::Attributes&) override
+    {
+        ++elements;
+    }
+    void error(const xercesc::SAXParseException&) override { ++errors; }
+    void fatalError(const xercesc::SAXParseException&) override { ++errors; }
+
+    int elements = 0;
+    int errors = 0;
+};
+
 // The preprocessed skin held in memory, for the yardstick.
 std::string PreprocessedSkin()
 {
@@ -105,6 +121,22 @@ void BM_SkinWidgetLoadAgainstSaxRead(benchmark::State& state)
     {
         xercesc::DefaultHandler handler;
         AppEngine::CGUISkinWidget widget;
+        // By design the read does a part of the load's work: it must read the whole skin
+        // the load builds its widgets from, an element at least for each widget.
+        {
+            CCountingSkinHandler counting;
+            xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(text.data()), text.size(), "skin");
+            std::unique_ptr<xercesc::SAX2XMLReader> reader(xercesc::XMLReaderFactory::createXMLReader());
+            reader->setContentHandler(&counting);
+            reader->setErrorHandler(&counting);
+            reader->parse(source);
+            const bool loaded = widget.LoadSkinFile(path.c_str(), 2.0);
+            const int widgets = loaded ? CountWidgets(widget) : 0;
+            widget.UnloadSkin();
+            // On failure the timed loop below runs no iteration.
+            Bench::CheckSameResult(state, counting.errors == 0 && widgets >= 100 && counting.elements >= widgets,
+                                   "the SAX read did not read the skin the load builds");
+        }
         std::vector<double> sax, load, preParse;
         for (auto _ : state)
         {

@@ -7,6 +7,9 @@
 #include "AppEngine/IConstAppObjectsDictionary.h"
 #include "AppEngine/SkinUI/CGUISkinWidget.h"
 #include "Bench/Support/PairedTimes.h"
+#include "Bench/Support/SameOutput.h"
+#include "GUI/ILightWidget.h"
+#include "GUI/ILightWidgetIterator.h"
 #include "System/CThreadInvokerSerializer.h"
 #include "Tests/Support/ProcessTempFolder.h"
 
@@ -15,6 +18,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -55,6 +59,18 @@ private:
     std::filesystem::path m_Folder;
 };
 
+// The widgets under this one, at every depth.
+int CountSubSkinTreeWidgets(GUI::ILightWidget& parent)
+{
+    std::unique_ptr<GUI::ILightWidgetIterator> children(parent.CreateChildIterator());
+    int count = 0;
+    if (children != nullptr)
+        for (children->First(); !children->IsDone(); children->Next())
+            if (GUI::ILightWidget* child = children->Current())
+                count += 1 + CountSubSkinTreeWidgets(*child);
+    return count;
+}
+
 // Each iteration times a reload of the sub-skin and a load of the same content into the
 // plain skin widget, in turn, so that what drifts on a shared machine hits both alike.
 void BM_SubSkinReloadAgainstSkinWidgetLoad(benchmark::State& state)
@@ -79,6 +95,23 @@ void BM_SubSkinReloadAgainstSkinWidgetLoad(benchmark::State& state)
     AppEngine::CGUISkinWidget plain;
     const std::string paths[] = {folder.Path("b.xml"), folder.Path("a.xml")};
     const char* relative[] = {"b.xml", "a.xml"};
+    // The reload puts the content's widgets into the enclosing skin as the plain load
+    // puts them into its own: the enclosing tree holds the plain one's widgets besides its
+    // own two, with the other content as with the first.
+    bool same = true;
+    for (int check = 0; check < 2; ++check)
+    {
+        const int before = CountSubSkinTreeWidgets(*enclosing.GetRootLightWidget());
+        src->SetValue(relative[check]);
+        invoker->Flush();
+        const int after = CountSubSkinTreeWidgets(*enclosing.GetRootLightWidget());
+        plain.UnloadSkin();
+        const int loaded = plain.LoadSkinFile(paths[check].c_str(), 1.0)
+                               ? CountSubSkinTreeWidgets(*plain.GetRootLightWidget())
+                               : 0;
+        same = same && loaded >= 100 && after == before && after >= loaded;
+    }
+    Bench::CheckSameResult(state, same, "the reload and the plain load made different widgets");
     std::vector<double> reload, load;
     int turn = 0;
     for (auto _ : state)

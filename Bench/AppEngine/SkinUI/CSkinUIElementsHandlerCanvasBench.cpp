@@ -49,6 +49,15 @@ void FillByHand(Graphics::IDrawSurface& surface)
     surface.RestoreState();
 }
 
+// The two pictures, pixel for pixel, after what was drawn into them.
+bool SamePicture(cairo_surface_t* ours, cairo_surface_t* theirs)
+{
+    cairo_surface_flush(ours);
+    cairo_surface_flush(theirs);
+    return std::memcmp(cairo_image_surface_get_data(ours), cairo_image_surface_get_data(theirs),
+                       static_cast<std::size_t>(cairo_image_surface_get_stride(ours)) * kSide) == 0;
+}
+
 void BM_RenderScriptFillingRectangles(benchmark::State& state)
 {
     Test::CLinkedSkinBuild build;
@@ -71,15 +80,19 @@ void BM_RenderScriptFillingRectangles(benchmark::State& state)
     {
         Graphics::CairoDrawSurface oursSurface(oursCairo);
         Graphics::CairoDrawSurface theirsSurface(theirsCairo);
-        CPairedTimes times("cpp", 8);
-        times.Run(
-            state, [&] { canvas->Draw(oursSurface); }, [&] { FillByHand(theirsSurface); });
+        // Both draw the same picture, checked before the timing as after it.
+        canvas->Draw(oursSurface);
+        FillByHand(theirsSurface);
+        if (SamePicture(ours, theirs))
+        {
+            CPairedTimes times("cpp", 8);
+            times.Run(
+                state, [&] { canvas->Draw(oursSurface); }, [&] { FillByHand(theirsSurface); });
+        }
+        else
+            state.SkipWithError("the script and the C++ calls drew different pictures");
     }
-    cairo_surface_flush(ours);
-    cairo_surface_flush(theirs);
-    // Both drew the same picture.
-    const bool same = std::memcmp(cairo_image_surface_get_data(ours), cairo_image_surface_get_data(theirs),
-                                  cairo_image_surface_get_stride(ours) * kSide) == 0;
+    const bool same = SamePicture(ours, theirs);
     state.counters["same_picture"] = same ? 1 : 0;
     cairo_destroy(oursCairo);
     cairo_destroy(theirsCairo);

@@ -120,6 +120,8 @@ void BM_DrawSkinCurveGraphAtScaleTwo(benchmark::State& state)
     state.counters["curve_pixels"] = curvePixels;
     if (curvePixels == 0)
         state.SkipWithError("the skin's graph drew no curve");
+    else if (differing != 0)
+        state.SkipWithError("the skin's graph and the widget alone drew different curves");
     else
         CPairedTimes("widget", 8).Run(state, drawOurs, drawAlone);
     cairo_surface_destroy(skinPixels);

@@ -9,6 +9,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "AppEngine/SkinUI/CSkinUIElementsHandler.h"
 #include "Bench/DataModel/GUIWidgets/BenchWidgets.h"
 #include "Bench/Support/PairedTimes.h"
+#include "Bench/Support/SameOutput.h"
 #include "Bench/Support/StripFrames.h"
 #include "Core/CMemMessageLog.h"
 #include "Core/TArgCommand.h"
@@ -194,6 +196,21 @@ void BM_SkinKnobDragStepsWithRedraw(benchmark::State& state)
         state.SkipWithError("a step did not change the frame or redrew outside the knob");
         return;
     }
+    // Over a cleared knob, the plain painting leaves the knob's pixels as the tree's redraw
+    // does, both ways.
+    const C2DSize windowSize(kWindowWidth, kWindowHeight);
+    auto afterStep = [&](void (CScene::*step)()) {
+        Bench::ClearArea(scene.window, windowSize, scene.Knob());
+        (scene.*step)();
+        return Bench::PixelsIn(scene.window, windowSize, scene.Knob());
+    };
+    const std::vector<std::uint32_t> oursOne = afterStep(&CScene::Step);
+    const std::vector<std::uint32_t> oursOther = afterStep(&CScene::Step);
+    const std::vector<std::uint32_t> plainOne = afterStep(&CScene::PaintPlain);
+    const std::vector<std::uint32_t> plainOther = afterStep(&CScene::PaintPlain);
+    if (!Bench::CheckSameResult(state, oursOne == plainOne && oursOther == plainOther && oursOne != oursOther,
+                                "the plain painting and the tree left different knob pixels"))
+        return;
     CPairedTimes(std::vector<std::string>{"cairo", "event"}, kSteps)
         .Run(state, [&scene] { scene.Step(); }, [&scene] { scene.PaintPlain(); }, [&scene] { scene.Drag(); });
 }

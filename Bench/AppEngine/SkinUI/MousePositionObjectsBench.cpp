@@ -10,6 +10,7 @@
 #include "AppEngine/SkinUI/CSkinUIElementsHandler.h"
 #include "Bench/GUI/CBenchDisplay.h"
 #include "Bench/Support/PairedTimes.h"
+#include "Bench/Support/SameOutput.h"
 #include "Core/CMemMessageLog.h"
 #include "Core/CNamedAttributes.h"
 #include "Core/ICommand.h"
@@ -204,6 +205,12 @@ void BM_MotionThroughTheWindowWithMousePositionObjects(benchmark::State& state)
                 loop.RunPass(Platform::kRunLoopDefaultMode, 100);
             return Bench::SecondsSince(start);
         };
+        // By design the same widget with and without the objects: every motion must reach
+        // both, once each, before anything is timed.
+        time(exposed);
+        time(plain);
+        Bench::CheckSameResult(state, exposed.counter.calls == kEvents && plain.counter.calls == kEvents,
+                               "the motions did not reach both widgets once each");
         std::vector<double> withObjects, without;
         for (auto _ : state)
         {
@@ -239,6 +246,20 @@ void BM_MotionHandedToTheWidgetWithMousePositionObjects(benchmark::State& state)
     std::vector<CMotion> motions(kEvents);
     for (int i = 0; i < kEvents; ++i)
         motions[static_cast<std::size_t>(i)].position = Core::C2DPoint(10 + i % 100, 20 + i % 50);
+    // By design the same widget with and without the objects: every motion must reach both,
+    // once each.
+    {
+        CMoveCounter exposedMoves, plainMoves;
+        exposed.GetMouseMoveEvent().Connect(exposedMoves);
+        plain.GetMouseMoveEvent().Connect(plainMoves);
+        Move(exposed, motions);
+        Move(plain, motions);
+        exposed.GetMouseMoveEvent().DisconnectAll(&exposedMoves);
+        plain.GetMouseMoveEvent().DisconnectAll(&plainMoves);
+        if (!Bench::CheckSameResult(state, exposedMoves.calls == kEvents && plainMoves.calls == kEvents,
+                                    "the motions did not reach both widgets once each"))
+            return;
+    }
     Bench::CPairedTimes times("without_objects", 1);
     times.Run(state, [&] { Move(exposed, motions); }, [&] { Move(plain, motions); });
 }

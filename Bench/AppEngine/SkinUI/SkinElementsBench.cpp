@@ -6,6 +6,7 @@
 // pango-cairo calls per frame over the same pixels. Goal: at most 1.3x.
 
 #include "Bench/Support/PairedTimes.h"
+#include "Bench/Support/SameOutput.h"
 #include "GUI/CBitmapLightWidget.h"
 #include "GUI/CGraphicsLightWidget.h"
 #include "GUI/CResourcesManager.h"
@@ -27,6 +28,8 @@
 #include <cairo.h>
 #include <pango/pangocairo.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -122,7 +125,12 @@ void BM_BuildTableOfTextsAndImages(benchmark::State& state)
         state.SkipWithError("the skin did not build");
         return;
     }
+    // The skin makes the widgets the hand builds: a text and an image per cell.
+    const std::size_t built = build.Widgets().size();
     build.skin.Clear();
+    if (!Corvel::Bench::CheckSameResult(state, built == std::size_t(2 * kRows * kPerRow),
+                                        "the skin and the hand built different widgets"))
+        return;
 
     Layout::CGroupLayoutCell column(0, 0, 0, 0, 0, Layout::kLayoutColumn);
     GUI::LightWidgets::CGraphicsLightWidget root(new Graphics::CColorDrawer(Core::CColor(255, 255, 255), false), 1);
@@ -242,24 +250,49 @@ void BM_DrawTextsAtScaleTwo(benchmark::State& state)
     cairo_surface_t* theirs = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 2 * kWidth, 2 * kHeight);
     cairo_surface_set_device_scale(ours, 2, 2);
     cairo_surface_set_device_scale(theirs, 2, 2);
-    CPairedTimes times("pango", 4);
-    times.Run(
-        state,
-        [&] {
-            cairo_t* cr = cairo_create(ours);
-            {
-                Graphics::CairoDrawSurface surface(cr);
-                build.root.GetRecursiveGraphics()->Draw(surface);
-            }
-            cairo_destroy(cr);
-            cairo_surface_flush(ours);
-        },
-        [&] {
-            cairo_t* cr = cairo_create(theirs);
-            pango.Draw(cr);
-            cairo_destroy(cr);
-            cairo_surface_flush(theirs);
-        });
+    auto drawOurs = [&] {
+        cairo_t* cr = cairo_create(ours);
+        {
+            Graphics::CairoDrawSurface surface(cr);
+            build.root.GetRecursiveGraphics()->Draw(surface);
+        }
+        cairo_destroy(cr);
+        cairo_surface_flush(ours);
+    };
+    auto drawPango = [&] {
+        cairo_t* cr = cairo_create(theirs);
+        pango.Draw(cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(theirs);
+    };
+    // Both sides draw the same texts in the same boxes: the ink of every box agrees within
+    // a tenth. The glyphs may land a pixel apart (the widget centres the font's typographic
+    // line, the plain side Pango's logical box), so pixels are not compared one by one.
+    drawOurs();
+    drawPango();
+    double worst = 0.0;
+    for (int box = 0; box < kTexts; ++box)
+    {
+        const int left = 2 * (box % 10) * kTextWidth, top = 2 * (box / 10) * kTextHeight;
+        double inkOurs = 0.0, inkTheirs = 0.0;
+        for (cairo_surface_t* picture : {ours, theirs})
+        {
+            const unsigned char* data = cairo_image_surface_get_data(picture);
+            const int stride = cairo_image_surface_get_stride(picture);
+            double ink = 0.0;
+            for (int y = top; y < top + 2 * kTextHeight; ++y)
+                for (int x = left; x < left + 2 * kTextWidth; ++x)
+                    ink += 255 - data[std::size_t(y) * std::size_t(stride) + 4 * std::size_t(x) + 1];
+            (picture == ours ? inkOurs : inkTheirs) = ink;
+        }
+        worst = std::max(worst, inkTheirs > 0.0 ? std::fabs(inkOurs - inkTheirs) / inkTheirs : 1.0);
+    }
+    state.counters["yardstick_worst_ink_difference"] = worst;
+    if (Corvel::Bench::CheckSameResult(state, worst < 0.1, "the skin's texts and plain Pango drew different texts"))
+    {
+        CPairedTimes times("pango", 4);
+        times.Run(state, drawOurs, drawPango);
+    }
     cairo_surface_destroy(ours);
     cairo_surface_destroy(theirs);
 }

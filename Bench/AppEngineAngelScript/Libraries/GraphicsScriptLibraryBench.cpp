@@ -7,17 +7,22 @@
 #include "AppEngineAngelScript/CASEngine.h"
 #include "AppEngineAngelScript/Libraries/CurrentDrawSurface.h"
 #include "Bench/Support/PairedTimes.h"
+#include "Bench/Support/SameOutput.h"
 #include "Core/CMemMessageLog.h"
 #include "Graphics/CBitmap.h"
 #include "Graphics/IDrawFont.h"
 #include "Graphics/IDrawPath.h"
 #include "Graphics/IDrawSurface.h"
 #include "Graphics/TextDrawing.h"
+#include "Platform/CoreGraphics/CoreGraphics.h"
 
 #include <angelscript.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 using namespace Corvel;
 
@@ -81,6 +86,20 @@ public:
             context->Release();
     }
 
+    // The bitmap's pixels, and a clear of them to transparent black.
+    std::vector<unsigned char> Pixels()
+    {
+        CGContextRef native = bitmap.GetNativeContext();
+        const auto* data = static_cast<const unsigned char*>(CGBitmapContextGetData(native));
+        return {data, data + CGBitmapContextGetBytesPerRow(native) * CGBitmapContextGetHeight(native)};
+    }
+    void ClearPixels()
+    {
+        CGContextRef native = bitmap.GetNativeContext();
+        std::memset(CGBitmapContextGetData(native), 0,
+                    CGBitmapContextGetBytesPerRow(native) * CGBitmapContextGetHeight(native));
+    }
+
     bool Run(const char* declaration)
     {
         AngelScript::asIScriptFunction* function = engine.GetModule()->GetFunctionByDecl(declaration);
@@ -108,18 +127,30 @@ void RunLines(benchmark::State& state, const char* declaration, bool stroke, int
     }
     Graphics::IDrawSurface& surface = *draw.surface;
     bool failed = false;
+    auto fromCpp = [&] {
+        Graphics::IDrawPath& path = surface.GetPath();
+        path.MoveTo(0, 0);
+        for (int i = 0; i < kLines; i++)
+            path.LineTo(i % 200, (i * 7) % 100);
+        if (stroke)
+            surface.StrokePath();
+        path.Clear();
+    };
+    // The script and the C++ calls leave the same pixels on a cleared bitmap: the stroke,
+    // or nothing at all without one.
+    draw.ClearPixels();
+    const bool scriptRan = draw.Run(declaration);
+    const std::vector<unsigned char> fromScript = draw.Pixels();
+    draw.ClearPixels();
+    fromCpp();
+    const std::vector<unsigned char> fromCalls = draw.Pixels();
+    const bool drew = std::any_of(fromCalls.begin(), fromCalls.end(), [](unsigned char b) { return b != 0; });
+    if (!Bench::CheckSameResult(state, scriptRan, "the script failed") ||
+        !Bench::CheckSameResult(state, fromScript == fromCalls && drew == stroke,
+                                "the script and the C++ calls drew different pictures"))
+        return;
     Bench::CPairedTimes times("surface", callsPerBatch);
-    times.Run(
-        state, [&] { failed |= !draw.Run(declaration); },
-        [&] {
-            Graphics::IDrawPath& path = surface.GetPath();
-            path.MoveTo(0, 0);
-            for (int i = 0; i < kLines; i++)
-                path.LineTo(i % 200, (i * 7) % 100);
-            if (stroke)
-                surface.StrokePath();
-            path.Clear();
-        });
+    times.Run(state, [&] { failed |= !draw.Run(declaration); }, fromCpp);
     if (failed)
         state.SkipWithError("the script failed");
 }
@@ -145,15 +176,23 @@ void BM_ScriptTextExtentsAgainstMeasureText(benchmark::State& state)
         return;
     }
     bool failed = false;
+    double total = 0;
+    auto measure = [&] {
+        total = 0;
+        for (int i = 0; i < kMeasures; i++)
+            total += Graphics::MeasureText(kText, nullptr, draw.surface.get(), 1.0).width;
+        benchmark::DoNotOptimize(&total);
+    };
+    // The script's sum of widths is MeasureText's.
+    const bool scriptRan = draw.Run("double Measure()");
+    const double scriptTotal = scriptRan ? draw.context->GetReturnDouble() : 0.0;
+    measure();
+    if (!Bench::CheckSameResult(state, scriptRan, "the script failed") ||
+        !Bench::CheckSameResult(state, scriptTotal == total && total > 0.0,
+                                "the script and MeasureText measured different widths"))
+        return;
     Bench::CPairedTimes times("measure", 4);
-    times.Run(
-        state, [&] { failed |= !draw.Run("double Measure()"); },
-        [&] {
-            double total = 0;
-            for (int i = 0; i < kMeasures; i++)
-                total += Graphics::MeasureText(kText, nullptr, draw.surface.get(), 1.0).width;
-            benchmark::DoNotOptimize(total);
-        });
+    times.Run(state, [&] { failed |= !draw.Run("double Measure()"); }, measure);
     if (failed)
         state.SkipWithError("the script failed");
 }

@@ -3,6 +3,7 @@
 #include "Audio/DSP/CAudioStreams.h"
 #include "Bench/Audio/DSP/StereoBlockBench.h"
 #include "Bench/Support/PairedTimes.h"
+#include "Bench/Support/SameOutput.h"
 
 #include <benchmark/benchmark.h>
 
@@ -66,19 +67,29 @@ BENCHMARK(BM_MemcpyStereo);
 void BM_CopyAudioStreamsAgainstMemcpy(benchmark::State& state)
 {
     CQuietStereo source, destination, plainDestination;
-    Corvel::Bench::CPairedTimes("memcpy", 64).Run(
-        state,
-        [&] {
-            CopyAudioStreams(source.streams, destination.streams, kBlock);
-            benchmark::DoNotOptimize(destination.left.data());
-            benchmark::ClobberMemory();
-        },
-        [&] {
-            std::copy(source.left.begin(), source.left.end(), plainDestination.left.begin());
-            std::copy(source.right.begin(), source.right.end(), plainDestination.right.begin());
-            benchmark::DoNotOptimize(plainDestination.left.data());
-            benchmark::ClobberMemory();
-        });
+    auto copyStreams = [&] {
+        CopyAudioStreams(source.streams, destination.streams, kBlock);
+        benchmark::DoNotOptimize(destination.left.data());
+        benchmark::ClobberMemory();
+    };
+    auto copyPlain = [&] {
+        std::copy(source.left.begin(), source.left.end(), plainDestination.left.begin());
+        std::copy(source.right.begin(), source.right.end(), plainDestination.right.begin());
+        benchmark::DoNotOptimize(plainDestination.left.data());
+        benchmark::ClobberMemory();
+    };
+    // Both copies land the source exactly, from cleared destinations.
+    for (CQuietStereo* cleared : {&destination, &plainDestination})
+        std::fill(cleared->left.begin(), cleared->left.end(), 0.0f), std::fill(cleared->right.begin(), cleared->right.end(), 0.0f);
+    copyStreams();
+    copyPlain();
+    using Corvel::Bench::CheckSameSamples;
+    if (!CheckSameSamples(state, "the stream copy and the source", destination.left.data(), source.left.data(), kBlock, 0.0) ||
+        !CheckSameSamples(state, "the stream copy and the source", destination.right.data(), source.right.data(), kBlock, 0.0) ||
+        !CheckSameSamples(state, "the two copies", destination.left.data(), plainDestination.left.data(), kBlock, 0.0) ||
+        !CheckSameSamples(state, "the two copies", destination.right.data(), plainDestination.right.data(), kBlock, 0.0))
+        return;
+    Corvel::Bench::CPairedTimes("memcpy", 64).Run(state, copyStreams, copyPlain);
 }
 BENCHMARK(BM_CopyAudioStreamsAgainstMemcpy);
 

@@ -2,6 +2,7 @@
 #include "Audio/DSP/CProcessSetup.h"
 #include "Bench/PluginsFilters/HandWrittenCascade.h"
 #include "Bench/Support/PairedTimes.h"
+#include "Bench/Support/SameOutput.h"
 #include "Bench/Support/ScratchHome.h"
 #include "PluginsFilters/CStrumfold.h"
 #include "Tests/Audio/DSP/TestAudioBuffers.h"
@@ -105,6 +106,8 @@ public:
         benchmark::ClobberMemory();
     }
 
+    const float* Output(std::int32_t channel) { return m_Instance.Output(channel); }
+
     bool IsMono() const { return m_Instance.IsArrangementAccepted() && m_Instance.busChannels == 1; }
 
 private:
@@ -137,6 +140,8 @@ public:
         benchmark::ClobberMemory();
     }
 
+    const float* Output(std::int32_t channel) { return &m_Out.At(channel, 0); }
+
 private:
     PluginsFilters::CStrumfold m_Chain;
     CTestAudioBuffers m_In;
@@ -163,6 +168,8 @@ public:
         benchmark::DoNotOptimize(m_Out.At(0, 0));
         benchmark::ClobberMemory();
     }
+
+    const float* Output(std::int32_t channel) { return &m_Out.At(channel, 0); }
 
 private:
     std::int32_t m_Channels;
@@ -207,6 +214,20 @@ struct CThreeSides
         // The first blocks hand the defaults over and let the hosted pickup core take its model.
         for (int i = 0; i < 16; ++i)
             bundle.Process(block), chain->Process(block), cascade->Process(block);
+        return CheckSameOutputs(state, chainChannels, block);
+    }
+
+    // All three started from reset on the same blocks, so the warm-up's last block must
+    // come out the same on every side.
+    bool CheckSameOutputs(benchmark::State& state, std::int32_t channels, std::int32_t block)
+    {
+        const auto n = static_cast<std::size_t>(block);
+        for (std::int32_t c = 0; c < channels; ++c)
+            if (!Corvel::Bench::CheckSameSamples(state, "the chain and the cascade", chain->Output(c),
+                                                 cascade->Output(c), n, 1e-6, "cascade_max_difference") ||
+                !Corvel::Bench::CheckSameSamples(state, "the bundle and the chain", bundle.Output(c),
+                                                 chain->Output(c), n, 1e-6, "chain_max_difference"))
+                return false;
         return true;
     }
 
@@ -328,6 +349,12 @@ void BM_BundleAutomated(benchmark::State& state)
     };
     for (int i = 0; i < 16; ++i)
         automatedBlock(), still.Process(block);
+    // By design the two sides differ (the automated one moves its level and tone), so
+    // only that both sound is checked.
+    const auto n = static_cast<std::size_t>(block);
+    if (!Corvel::Bench::CheckAudible(state, "the automated bundle", automated.Output(0), n) ||
+        !Corvel::Bench::CheckAudible(state, "the still bundle", still.Output(0), n))
+        return;
 
     CPairedTimes("still", CallsPerBatch(block)).Run(state, automatedBlock, [&] { still.Process(block); });
     CountAudioThreadCosts(state, automatedBlock);

@@ -9,6 +9,9 @@
 // serve each editor).
 
 #include "Bench/Support/PairedTimes.h"
+#include "Bench/Support/SameOutput.h"
+#include "Bench/Support/SamePixels.h"
+#include "Bench/Support/WindowPixels.h"
 #include "Bench/Support/ScratchHome.h"
 #include "Bench/Support/StrumfoldEditorRig.h"
 #include "Bench/Support/StartXvfb.h"
@@ -179,6 +182,20 @@ void BM_EditorMotionsThroughTheHostRunLoopAgainstTheLayerLoop(benchmark::State& 
                 return;
             }
             const Window layerWindow = NativeUI::NativeUIWindowXID(windows.front());
+            // By design the same editor under another loop: both windows show its picture.
+            {
+                const Bench::CWindowPixels hosted = Bench::ReadWindowPixels(input, embedded);
+                const Bench::CWindowPixels layer = Bench::ReadWindowPixels(input, layerWindow);
+                const bool sameSize = hosted.width == layer.width && hosted.height == layer.height && hosted.width > 0;
+                const Bench::CPixelDifference difference =
+                    sameSize ? Bench::ComparePixels(hosted.Bytes(), hosted.Stride(), layer.Bytes(), layer.Stride(),
+                                                    hosted.width, hosted.height, 1)
+                             : Bench::CPixelDifference{};
+                state.counters["yardstick_share_apart"] = difference.shareAbove;
+                if (!Bench::CheckSameResult(state, sameSize && difference.shareAbove == 0.0,
+                                            "the hosted editor and the in-process editor show different pictures"))
+                    return;
+            }
             Bench::CPairedTimes times("layer_loop", 1);
             times.Run(
                 state,

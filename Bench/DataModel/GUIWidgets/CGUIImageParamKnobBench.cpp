@@ -9,16 +9,19 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Bench/DataModel/GUIWidgets/BenchWidgets.h"
 #include "Bench/Support/PairedTimes.h"
+#include "Bench/Support/SameOutput.h"
 #include "Bench/Support/StripFrames.h"
 #include "Core/TArgCommand.h"
 #include "DataModel/CCaptureParam.h"
 #include "DataModel/GUIWidgets/CGUIImageParamKnob.h"
+#include "DataModel/GUIWidgets/CPushableWidgetState.h"
 #include "GUI/CLightWidget.h"
 #include "GUI/COSXNativeEvent.h"
 #include "GUI/IMouseEvent.h"
@@ -58,7 +61,12 @@ struct CKnobScene
             auto& knob = *knobs.back();
             knob.GetKnobGraphics().SetImagesCount(kFrames);
             knob.GetControl().SetStepsCount(-1);
-            knob.GetKnobGraphics().SetImage(1, Test::MakeBarStrip(kFrames, kKnobSide, kKnobSide), nullptr);
+            // The held knob shows its pushed picture: without one the dragged knob would
+            // draw nothing at all.
+            knob.GetKnobGraphics().SetImage(DataModel::GUIWidgets::PushableWidget::kStateNormal,
+                                            Test::MakeBarStrip(kFrames, kKnobSide, kKnobSide), nullptr);
+            knob.GetKnobGraphics().SetImage(DataModel::GUIWidgets::PushableWidget::kStatePushed,
+                                            Test::MakeBarStrip(kFrames, kKnobSide, kKnobSide), nullptr);
             knob.GetKnobGraphics().UpdateSize();
             knob.SetPosition(C2DPoint(i % kGrid * kKnobSide, i / kGrid * kKnobSide));
             root.AddChild(&knob, 0, nullptr);
@@ -131,11 +139,24 @@ struct CKnobScene
 void BM_KnobDragStepAmongHundred(benchmark::State& state)
 {
     CKnobScene scene;
-    scene.Step();
+    const C2DSize windowSize(kWindow, kWindow);
+    // Each side's step over a cleared knob, so that the frame it paints shows alone.
+    auto afterStep = [&](void (CKnobScene::*step)()) {
+        Bench::ClearArea(scene.window, windowSize, scene.Dragged());
+        (scene.*step)();
+        return Bench::PixelsIn(scene.window, windowSize, scene.Dragged());
+    };
+    const std::vector<std::uint32_t> oursUp = afterStep(&CKnobScene::Step);
     const double before = scene.params[kDragged]->GetValue();
-    scene.Step();
+    const std::vector<std::uint32_t> oursDown = afterStep(&CKnobScene::Step);
     if (scene.params[kDragged]->GetValue() == before)
         state.SkipWithError("the drag step did not move the knob");
+    // The plain painting leaves the knob's pixels as the tree's redraw does, both ways.
+    const std::vector<std::uint32_t> plainUp = afterStep(&CKnobScene::PaintPlain);
+    const std::vector<std::uint32_t> plainDown = afterStep(&CKnobScene::PaintPlain);
+    if (!Bench::CheckSameResult(state, oursUp == plainUp && oursDown == plainDown && oursUp != oursDown,
+                                "the plain painting and the tree left different knob pixels"))
+        return;
     int outside = 0;
     for (const C2DRectangle& area : scene.dirty)
         if (!Inside(area, scene.Dragged()))

@@ -11,6 +11,8 @@
 #include "Math/CConstantBinaryFunction.h"
 
 #include "Bench/Support/PairedTimes.h"
+#include "Bench/Support/SameOutput.h"
+#include "Bench/Support/SamePixels.h"
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>
@@ -99,6 +101,25 @@ void BM_SurfaceColorMapFullDraw(benchmark::State& state)
     map.GetGraphics()->Draw(*ourSurface);
     if (landscape.evaluations != kMapSide * kMapSide)
         state.SkipWithError("a full draw does not evaluate the surface exactly once per pixel");
+    // Both sides paint the same colour map.
+    PaintPlainColorMap(plain, plainImage, surface.GetValue(), 0.0, 1.0, scale);
+    cairo_surface_flush(plainTarget);
+    const std::size_t ourStride = std::size_t(cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, kMapSide));
+    const Bench::CPixelDifference difference =
+        Bench::ComparePixels(static_cast<const unsigned char*>(ourTarget.GetPixels()), ourStride,
+                             cairo_image_surface_get_data(plainTarget),
+                             std::size_t(cairo_image_surface_get_stride(plainTarget)), kMapSide, kMapSide, 1);
+    state.counters["yardstick_max_channel_difference"] = difference.largest;
+    if (!Bench::CheckSameResult(state, difference.shareAbove == 0.0 && difference.inkShare > 0.0,
+                                "the map and the plain painting drew different colours"))
+    {
+        cairo_destroy(plain);
+        cairo_surface_destroy(plainImage);
+        cairo_surface_destroy(plainTarget);
+        ourSurface.reset();
+        map.GetViewer().Connect(nullptr);
+        return;
+    }
 
     Bench::CPairedTimes("plain_cairo", 4)
         .Run(

@@ -9,12 +9,17 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "Bench/GUI/CBenchDisplay.h"
 #include "Bench/Support/PairedTimes.h"
+#include "Bench/Support/SameOutput.h"
 #include "DataModel/GUIWidgets/COpenGLWidget.h"
+#include "Platform/CoreGraphics/CoreGraphics.h"
 #include "Platform/NativeUI/NativeDisplay.h"
 #include "Platform/NativeUI/NativeOpenGL.h"
 #include "Platform/NativeUI/NativeWindow.h"
@@ -117,20 +122,47 @@ void BM_DemonstrationFrame(benchmark::State& state)
     std::vector<std::uint32_t> pixels(std::size_t(kViewWidth) * kViewHeight);
     NativeUIClearCurrentOpenGLContext();
 
+    auto drawOurs = [&] {
+        NativeUIDrawViewTree(glView, bounds, backing, 1.0);
+        benchmark::ClobberMemory();
+    };
+    auto drawPlain = [&] {
+        plain.MakeCurrent();
+        scene.DrawGL();
+        glReadPixels(0, 0, kViewWidth, kViewHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        benchmark::DoNotOptimize(pixels.data());
+        NativeUIClearCurrentOpenGLContext();
+    };
+    // The view's frame in the backing (rows top down, 32-bit words 0xAARRGGBB) is the
+    // plain frame read back (rows bottom up, bytes R, G, B, A), within a level, wherever
+    // the plain frame is opaque: elsewhere the window's background shows through the view.
+    drawOurs();
+    drawPlain();
+    {
+        const auto* rows = static_cast<const unsigned char*>(CGBitmapContextGetData(backing));
+        const std::size_t stride = CGBitmapContextGetBytesPerRow(backing);
+        int largest = 0;
+        bool lit = false;
+        for (int y = 0; y < kViewHeight; ++y)
+            for (int x = 0; x < kViewWidth; ++x) {
+                std::uint32_t word = 0;
+                std::memcpy(&word, rows + std::size_t(y) * stride + 4 * std::size_t(x), 4);
+                const std::uint32_t theirs = pixels[std::size_t(kViewHeight - 1 - y) * kViewWidth + std::size_t(x)];
+                if ((theirs >> 24) != 0xFF)
+                    continue;
+                lit = true;
+                const int ours[3] = {int(word >> 16 & 0xFF), int(word >> 8 & 0xFF), int(word & 0xFF)};
+                for (int c = 0; c < 3; ++c)
+                    largest = std::max(largest, std::abs(ours[c] - int(theirs >> (8 * c) & 0xFF)));
+            }
+        state.counters["yardstick_max_channel_difference"] = largest;
+        if (!Bench::CheckSameResult(state, lit && largest <= 1, "the view and the plain pbuffer drew different frames")) {
+            view.DestroyNativeObject();
+            return;
+        }
+    }
     Bench::CPairedTimes times("plain_pbuffer", 8);
-    times.Run(
-        state,
-        [&] {
-            NativeUIDrawViewTree(glView, bounds, backing, 1.0);
-            benchmark::ClobberMemory();
-        },
-        [&] {
-            plain.MakeCurrent();
-            scene.DrawGL();
-            glReadPixels(0, 0, kViewWidth, kViewHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-            benchmark::DoNotOptimize(pixels.data());
-            NativeUIClearCurrentOpenGLContext();
-        });
+    times.Run(state, drawOurs, drawPlain);
     view.DestroyNativeObject();
 }
 BENCHMARK(BM_DemonstrationFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);

@@ -9,11 +9,14 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "Bench/DataModel/GUIWidgets/BenchWidgets.h"
 #include "Bench/Support/PairedTimes.h"
+#include "Bench/Support/SameOutput.h"
+#include "Bench/Support/StripFrames.h"
 #include "Core/TArgCommand.h"
 #include "DataModel/CCaptureParam.h"
 #include "DataModel/GUIWidgets/CSkinLinearParamSlider.h"
@@ -201,6 +204,26 @@ void BM_SliderDragStep(benchmark::State& state)
     state.counters["dirty_areas"] = static_cast<double>(scene.dirty.size());
     if (scene.dirty.empty() || outside != 0)
         state.SkipWithError("a dirty area lies outside the thumbs and the changed fill");
+    // Over the whole slider drawn once, the plain painting leaves the window's pixels as
+    // the tree's redraw of the dirty areas does, both ways.
+    if (Graphics::IDrawSurface* surface = scene.window.CreateDrawSurface())
+    {
+        scene.root.GetRecursiveGraphics()->Draw(*surface);
+        delete surface;
+    }
+    const C2DSize windowSize(kTrack, kHeight);
+    const C2DRectangle whole(0, 0, kTrack, kHeight);
+    scene.Step();
+    const std::vector<std::uint32_t> oursDown = Bench::PixelsIn(scene.window, windowSize, whole);
+    scene.Step();
+    const std::vector<std::uint32_t> oursUp = Bench::PixelsIn(scene.window, windowSize, whole);
+    scene.PaintPlain();
+    const std::vector<std::uint32_t> plainDown = Bench::PixelsIn(scene.window, windowSize, whole);
+    scene.PaintPlain();
+    const std::vector<std::uint32_t> plainUp = Bench::PixelsIn(scene.window, windowSize, whole);
+    if (!Bench::CheckSameResult(state, oursDown == plainDown && oursUp == plainUp && oursUp != oursDown,
+                                "the plain painting and the tree left different slider pixels"))
+        return;
     CPairedTimes(std::vector<std::string>{"cairo", "event"}, 32).Run(
         state, [&scene] { scene.Step(); }, [&scene] { scene.PaintPlain(); }, [&scene] { scene.Drag(); });
 }

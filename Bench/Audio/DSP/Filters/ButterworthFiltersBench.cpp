@@ -1,6 +1,8 @@
 #include "Audio/DSP/Filters/CButterworthHighPassFilter.h"
 #include "Audio/DSP/Filters/CButterworthLowPassFilter.h"
 #include "Bench/Audio/DSP/FilterBlockBench.h"
+#include "Bench/Support/RunTimeValues.h"
+#include "Bench/Support/SameOutput.h"
 #include "Tests/Audio/DSP/Filters/SectionFilterTestSupport.h"
 
 #include <benchmark/benchmark.h>
@@ -55,13 +57,9 @@ void BM_ButterworthFirstOrderReference(benchmark::State& state)
     FillWithNoise(in);
     double b0 = 0.99, b1 = -0.99, f1 = 0.98, w = 1.0;
     // Run-time values, as the filter's are: no product folds away.
-    benchmark::DoNotOptimize(b0);
-    benchmark::DoNotOptimize(b1);
-    benchmark::DoNotOptimize(f1);
-    benchmark::DoNotOptimize(w);
+    Corvel::Bench::HideRunTimeValues(b0, b1, f1, w);
     double s[kChannels][2] = {};
-    for (auto _ : state)
-    {
+    auto runBlock = [&] {
         benchmark::DoNotOptimize(in.samples.data());
         const float* input[kChannels] = {in.samples.data(), in.samples.data() + kBlock};
         float* output[kChannels] = {out.samples.data(), out.samples.data() + kBlock};
@@ -77,7 +75,16 @@ void BM_ButterworthFirstOrderReference(benchmark::State& state)
             }
         benchmark::DoNotOptimize(out.samples.data());
         benchmark::ClobberMemory();
-    }
+    };
+    // By design stand-in coefficients, not the filter's own: the loop must keep them and
+    // sound, no more.
+    runBlock();
+    if (!Corvel::Bench::CheckSameResult(state, b0 == 0.99 && b1 == -0.99 && f1 == 0.98 && w == 1.0,
+                                        "the loop lost its coefficients") ||
+        !Corvel::Bench::CheckAudible(state, "the reference cut", out.samples.data(), out.samples.size()))
+        return;
+    for (auto _ : state)
+        runBlock();
     state.SetItemsProcessed(state.iterations() * kBlock * kChannels);
 }
 BENCHMARK(BM_ButterworthFirstOrderReference);
@@ -87,13 +94,15 @@ void BM_ButterworthFourthOrderReference(benchmark::State& state)
 {
     CStereo in(0.0f), out(0.0f);
     FillWithNoise(in);
-    double c[2][5] = {{0.02, 0.04, 0.02, 1.6, -0.7}, {0.03, 0.06, 0.03, 1.7, -0.8}};
+    constexpr double kCoefficients[2][5] = {{0.02, 0.04, 0.02, 1.6, -0.7}, {0.03, 0.06, 0.03, 1.7, -0.8}};
+    double c[2][5];
+    for (int j = 0; j < 2; ++j)
+        for (int k = 0; k < 5; ++k)
+            c[j][k] = kCoefficients[j][k];
     double w = 1.0;
-    benchmark::DoNotOptimize(c);
-    benchmark::DoNotOptimize(w);
+    Corvel::Bench::HideRunTimeValues(c, w);
     double s[kChannels][2][4] = {};
-    for (auto _ : state)
-    {
+    auto runBlock = [&] {
         benchmark::DoNotOptimize(in.samples.data());
         const float* input[kChannels] = {in.samples.data(), in.samples.data() + kBlock};
         float* output[kChannels] = {out.samples.data(), out.samples.data() + kBlock};
@@ -119,7 +128,19 @@ void BM_ButterworthFourthOrderReference(benchmark::State& state)
             }
         benchmark::DoNotOptimize(out.samples.data());
         benchmark::ClobberMemory();
-    }
+    };
+    // By design stand-in coefficients, not the filter's own: the loop must keep them and
+    // sound, no more.
+    runBlock();
+    bool kept = w == 1.0;
+    for (int j = 0; j < 2; ++j)
+        for (int k = 0; k < 5; ++k)
+            kept = kept && c[j][k] == kCoefficients[j][k];
+    if (!Corvel::Bench::CheckSameResult(state, kept, "the loop lost its coefficients") ||
+        !Corvel::Bench::CheckAudible(state, "the reference cut", out.samples.data(), out.samples.size()))
+        return;
+    for (auto _ : state)
+        runBlock();
     state.SetItemsProcessed(state.iterations() * kBlock * kChannels);
 }
 BENCHMARK(BM_ButterworthFourthOrderReference);

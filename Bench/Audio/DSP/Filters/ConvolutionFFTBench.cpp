@@ -3,6 +3,7 @@
 
 #include "Bench/Audio/DSP/Filters/FFTBenchSupport.h"
 #include "Bench/Support/PairedTimes.h"
+#include "Bench/Support/SameOutput.h"
 
 #include <benchmark/benchmark.h>
 
@@ -64,6 +65,15 @@ public:
         benchmark::ClobberMemory();
     }
 
+    // The n / 2 + 1 values interleaved, as FFTW3 writes them.
+    std::vector<float> Output() const
+    {
+        std::vector<float> interleaved(2 * m_Re.GetSize());
+        for (std::size_t k = 0; k < m_Re.GetSize(); ++k)
+            interleaved[2 * k] = m_Re.GetData()[k], interleaved[2 * k + 1] = m_Im.GetData()[k];
+        return interleaved;
+    }
+
 private:
     realfft::CSplitRadixFFT m_FFT;
     std::vector<float> m_Input;
@@ -85,6 +95,8 @@ public:
         benchmark::DoNotOptimize(m_Output.GetData());
         benchmark::ClobberMemory();
     }
+
+    std::vector<float> Output() const { return {m_Output.GetData(), m_Output.GetData() + m_Output.GetSize()}; }
 
 private:
     realfft::CSplitRadixFFT m_FFT;
@@ -144,6 +156,8 @@ public:
         benchmark::ClobberMemory();
     }
 
+    std::vector<float> Output(std::size_t floats) const { return {m_Out, m_Out + floats}; }
+
 private:
     std::vector<float> m_Input;
     float* m_In;
@@ -155,6 +169,7 @@ private:
 class FFTW3Forward : public FFTW3Side
 {
 public:
+    static constexpr bool kUnscaledInverse = false;
     explicit FFTW3Forward(std::size_t n)
         : FFTW3Side(FFTSignal<float>(n), n + 2, [n](float* in, float* out) {
             return fftwf_plan_dft_r2c_1d(static_cast<int>(n), in, reinterpret_cast<fftwf_complex*>(out),
@@ -168,6 +183,7 @@ public:
 class FFTW3Inverse : public FFTW3Side
 {
 public:
+    static constexpr bool kUnscaledInverse = true;
     explicit FFTW3Inverse(std::size_t n)
         : FFTW3Side(Interleaved(SignalSpectrum(n)), n, [n](float* in, float* out) {
             return fftwf_plan_dft_c2r_1d(static_cast<int>(n), reinterpret_cast<fftwf_complex*>(in), out,
@@ -209,6 +225,19 @@ void RunRatio(benchmark::State& state)
     const auto n = static_cast<std::size_t>(state.range(0));
     Ours ours(n);
     Theirs theirs(n);
+    // The same values within the rounding of a float transform of this size. FFTW3's
+    // inverse is unscaled where ours scales by 1 / n: that scale is taken out here.
+    ours.Run();
+    theirs.Run();
+    const std::vector<float> ourValues = ours.Output();
+    std::vector<float> theirValues = theirs.Output(ourValues.size());
+    if (theirs.kUnscaledInverse)
+        for (float& value : theirValues)
+            value /= static_cast<float>(n);
+    const double peak = Corvel::Bench::PeakOf(theirValues.data(), theirValues.size());
+    if (!Corvel::Bench::CheckSameSamples(state, "the convolver's FFT and FFTW3", ourValues.data(), theirValues.data(),
+                                         ourValues.size(), 1e-5 * peak))
+        return;
     Corvel::Bench::CPairedTimes("fftw", static_cast<int>(std::max<std::size_t>(8, 16384 / n)))
         .Run(state, [&] { ours.Run(); }, [&] { theirs.Run(); });
 }

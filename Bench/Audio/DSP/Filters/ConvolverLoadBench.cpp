@@ -2,6 +2,7 @@
 #include "Audio/DSP/Filters/CConvolver.h"
 #include "Bench/Audio/DSP/Filters/ConvolverBenchSupport.h"
 #include "Bench/Support/BlockTimes.h"
+#include "Bench/Support/SameOutput.h"
 #include "System/CWorkerThreadsPool.h"
 
 #include <benchmark/benchmark.h>
@@ -438,6 +439,34 @@ void BM_ConvolverLoad_Zita(benchmark::State& state)
 }
 BENCHMARK(BM_ConvolverLoad_Zita)->Apply(Configs);
 
+// zita is the yardstick only while it convolves as ours does: on the same blocks, the
+// same samples within float rounding of the response's gain. zita has run other blocks
+// before (each is set up once per configuration), so silence as long as its response and
+// two of its largest partitions clears what it holds first; both sides get it.
+bool CheckSameConvolution(benchmark::State& state, const Config& config, Side& ours, Side& zita)
+{
+    const std::size_t block = std::size_t(config.block);
+    const std::size_t silentBlocks = (config.IRLength() + 2 * std::size_t(config.TailBlock())) / block + 1;
+    const std::vector<float> silence(block, 0.0f);
+    std::vector<float> ourOutput(block), zitaOutput(block);
+    for (std::size_t b = 0; b < silentBlocks; ++b)
+        ours.process(silence.data(), ourOutput.data(), block), zita.process(silence.data(), zitaOutput.data(), block);
+    // Long enough for the input to reach every partition.
+    const std::size_t compared = std::min(std::size_t(kRate), config.IRLength() + 2 * std::size_t(config.TailBlock()));
+    const std::vector<float> input = Corvel::Bench::DecayingNoise(compared + block, 2);
+    std::vector<float> ourAll, zitaAll;
+    for (std::size_t position = 0; position + block <= compared; position += block)
+    {
+        ours.process(input.data() + position, ourOutput.data(), block);
+        zita.process(input.data() + position, zitaOutput.data(), block);
+        ourAll.insert(ourAll.end(), ourOutput.begin(), ourOutput.end());
+        zitaAll.insert(zitaAll.end(), zitaOutput.begin(), zitaOutput.end());
+    }
+    const double peak = Corvel::Bench::PeakOf(zitaAll.data(), zitaAll.size());
+    return Corvel::Bench::CheckSameSamples(state, "our convolver and zita-convolver", ourAll.data(), zitaAll.data(),
+                                           ourAll.size(), 1e-6 * std::max(peak, 1.0));
+}
+
 // Both in one paced run; the manual time is our audio-thread CPU per block.
 void BM_ConvolverLoad_OursOverZita(benchmark::State& state)
 {
@@ -453,6 +482,8 @@ void BM_ConvolverLoad_OursOverZita(benchmark::State& state)
         }
         Side zitaSide = ZitaSide(*zita);
         Side oursSide = ours.MakeSide();
+        if (!CheckSameConvolution(state, config, oursSide, zitaSide))
+            return;
         const RunInfo info = RunPaced(config, {&zitaSide, &oursSide});
         if (!info.error.empty())
         {

@@ -4,6 +4,7 @@
 #include "Bench/Audio/DSP/Filters/GainBenchSupport.h"
 #include "Bench/Audio/DSP/StereoBlockBench.h"
 #include "Bench/Support/PairedTimes.h"
+#include "Bench/Support/SameOutput.h"
 #include "Math/FunctionsLibrary.h"
 
 #include <benchmark/benchmark.h>
@@ -107,6 +108,17 @@ auto RampBlock(TFilter& filter, CRamp& ramp, CStereo& in, CStereo& out)
     };
 }
 
+// The loop is the filter's yardstick only while it writes the same samples: one block of
+// each from the same input, compared before anything is timed.
+template <class TOurs, class TLoop>
+bool CheckSameBlock(benchmark::State& state, TOurs& ours, TLoop& loop, CStereo& out, CStereo& loopOut)
+{
+    ours();
+    loop();
+    return Corvel::Bench::CheckSameSamples(state, "the filter and the plain loop", out.samples.data(),
+                                           loopOut.samples.data(), out.samples.size());
+}
+
 // Each benchmark times the filter and the plain loop in alternating batches ("x_loop" =
 // filter ÷ plain loop, from the medians of both).
 
@@ -116,7 +128,8 @@ void BM_GainSteady(benchmark::State& state)
     SetUp(gain, -6.0);
     CStereo in(0.5f), out(0.0f), loopOut(0.0f);
     const float g = static_cast<float>(Corvel::Math::FunctionsLibrary::FromdB(-6.0));
-    CPairedTimes(kYardstick).Run(state, SteadyBlock(gain, in, out), [&] {
+    auto ours = SteadyBlock(gain, in, out);
+    auto loop = [&] {
         benchmark::DoNotOptimize(in.samples.data());
         CChannelPointers p(in, loopOut);
         for (std::int32_t t = 0; t < kBlock; ++t)
@@ -124,7 +137,10 @@ void BM_GainSteady(benchmark::State& state)
                 p.Out(c, t) = Flush(p.In(c, t) * g);
         benchmark::DoNotOptimize(loopOut.samples.data());
         benchmark::ClobberMemory();
-    });
+    };
+    if (!CheckSameBlock(state, ours, loop, out, loopOut))
+        return;
+    CPairedTimes(kYardstick).Run(state, ours, loop);
 }
 BENCHMARK(BM_GainSteady);
 
@@ -140,7 +156,8 @@ void BM_GainRamp(benchmark::State& state)
     CStereo in(0.5f), out(0.0f), loopOut(0.0f);
     const float start = static_cast<float>(Corvel::Math::FunctionsLibrary::FromdB(-6.0));
     const float step = static_cast<float>(Corvel::Math::FunctionsLibrary::FromdB(6.0 / kBlock));
-    CPairedTimes(kYardstick).Run(state, RampBlock(gain, ramp, in, out), [&] {
+    auto ours = RampBlock(gain, ramp, in, out);
+    auto loop = [&] {
         benchmark::DoNotOptimize(&loopRamp.Next());
         benchmark::DoNotOptimize(in.samples.data());
         CChannelPointers p(in, loopOut);
@@ -154,7 +171,10 @@ void BM_GainRamp(benchmark::State& state)
         benchmark::DoNotOptimize(g);
         benchmark::DoNotOptimize(loopOut.samples.data());
         benchmark::ClobberMemory();
-    });
+    };
+    if (!CheckSameBlock(state, ours, loop, out, loopOut))
+        return;
+    CPairedTimes(kYardstick).Run(state, ours, loop);
 }
 BENCHMARK(BM_GainRamp);
 
@@ -164,7 +184,8 @@ void BM_LevelSteady(benchmark::State& state)
     SetUp(level, 70.0);
     CStereo in(0.5f), out(0.0f), loopOut(0.0f);
     const double gain = 0.7 * 0.7;
-    CPairedTimes(kYardstick).Run(state, SteadyBlock(level, in, out), [&] {
+    auto ours = SteadyBlock(level, in, out);
+    auto loop = [&] {
         benchmark::DoNotOptimize(in.samples.data());
         CChannelPointers p(in, loopOut);
         for (std::int32_t t = 0; t < kBlock; ++t)
@@ -172,7 +193,10 @@ void BM_LevelSteady(benchmark::State& state)
                 p.Out(c, t) = Flush(static_cast<float>(static_cast<double>(p.In(c, t)) * gain));
         benchmark::DoNotOptimize(loopOut.samples.data());
         benchmark::ClobberMemory();
-    });
+    };
+    if (!CheckSameBlock(state, ours, loop, out, loopOut))
+        return;
+    CPairedTimes(kYardstick).Run(state, ours, loop);
 }
 BENCHMARK(BM_LevelSteady);
 
@@ -185,7 +209,8 @@ void BM_LevelRamp(benchmark::State& state)
     CRamp loopRamp(loopLevel, 100.0, 30.0);
     CStereo in(0.5f), out(0.0f), loopOut(0.0f);
     const double step = -0.7 / kBlock;
-    CPairedTimes(kYardstick).Run(state, RampBlock(level, ramp, in, out), [&] {
+    auto ours = RampBlock(level, ramp, in, out);
+    auto loop = [&] {
         benchmark::DoNotOptimize(&loopRamp.Next());
         benchmark::DoNotOptimize(in.samples.data());
         CChannelPointers p(in, loopOut);
@@ -201,7 +226,10 @@ void BM_LevelRamp(benchmark::State& state)
         benchmark::DoNotOptimize(gain);
         benchmark::DoNotOptimize(loopOut.samples.data());
         benchmark::ClobberMemory();
-    });
+    };
+    if (!CheckSameBlock(state, ours, loop, out, loopOut))
+        return;
+    CPairedTimes(kYardstick).Run(state, ours, loop);
 }
 BENCHMARK(BM_LevelRamp);
 

@@ -1,6 +1,7 @@
 #include "Audio/DSP/Filters/RealFFTFloat.h"
 #include "Bench/Audio/DSP/Filters/FFTBenchSupport.h"
 #include "Bench/Support/PairedTimes.h"
+#include "Bench/Support/SameOutput.h"
 
 #include <benchmark/benchmark.h>
 
@@ -39,6 +40,8 @@ public:
         benchmark::DoNotOptimize(m_Buffer.data());
         benchmark::ClobberMemory();
     }
+
+    const float* Output() const { return m_Buffer.data(); }
 
 private:
     std::int32_t m_N;
@@ -80,6 +83,9 @@ public:
         benchmark::ClobberMemory();
     }
 
+    // n / 2 + 1 interleaved complex values.
+    const float* Output() const { return m_Buffer; }
+
 private:
     std::vector<float> m_Input;
     float* m_Buffer = nullptr;
@@ -100,6 +106,19 @@ void BM_RealFFTFloatVsFFTW3Float(benchmark::State& state)
     const auto n = static_cast<std::int32_t>(state.range(0));
     COursFloat ours(n);
     CFFTW3Float fftw(n);
+    // FFTW's spectrum in our layout (DC, n / 2 term, then R[k], I[k] with X = R - i I)
+    // must be ours, within the rounding of a float transform of this size.
+    ours.Run();
+    fftw.Run();
+    std::vector<float> theirs(static_cast<std::size_t>(n));
+    theirs[0] = fftw.Output()[0];
+    theirs[1] = fftw.Output()[n];
+    for (std::int32_t k = 1; k < n / 2; ++k)
+        theirs[2 * k] = fftw.Output()[2 * k], theirs[2 * k + 1] = -fftw.Output()[2 * k + 1];
+    const double peak = Corvel::Bench::PeakOf(theirs.data(), theirs.size());
+    if (!Corvel::Bench::CheckSameSamples(state, "RealFFTFloat and FFTW3", ours.Output(), theirs.data(), theirs.size(),
+                                         1e-5 * peak))
+        return;
     Corvel::Bench::CPairedTimes("fftw", static_cast<int>(std::max<std::int64_t>(1, 4096 / n)))
         .Run(state, [&] { ours.Run(); }, [&] { fftw.Run(); });
 }

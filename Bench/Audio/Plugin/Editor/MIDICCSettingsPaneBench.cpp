@@ -9,6 +9,7 @@
 #include "Audio/Plugin/Editor/CMIDICCSettingsPane.h"
 #include "Audio/Plugin/Editor/SettingsPaneParts.h"
 #include "Bench/Support/PairedTimes.h"
+#include "Bench/Support/SameOutput.h"
 #include "Bench/Support/StartXvfb.h"
 #include "DataModel/CEnumToText.h"
 #include "DataModel/GUIWidgets/CGUIParamTextControl.h"
@@ -188,21 +189,25 @@ void BM_ControlInputPaneBuildsAgainstPlainControls(benchmark::State& state)
     WithRig(state, [&state](CRig& rig, GUI::IWidget& parent) {
         CPlainControls plain(rig);
         std::size_t rows = 0;
+        auto buildPane = [&] {
+            CMIDICCSettingsPane pane(&rig.message, rig.descriptors, &rig.settings, &rig.useGlobal);
+            pane.SetSendMIDIValue(&rig.sendMIDI);
+            pane.SetSize(Core::C2DSize(695, 510));
+            pane.CreateInWidget(&parent);
+            rows = pane.GetRowCount();
+            pane.DestroyNativeObject();
+        };
+        // The plain side builds a row of the same controls for every parameter by
+        // construction: the pane must build as many.
+        buildPane();
+        if (!Bench::CheckSameResult(state, rows == static_cast<std::size_t>(kParameters),
+                                    "the pane did not build a row for every parameter"))
+            return;
         Bench::CPairedTimes times("plain_controls", 1);
-        times.Run(
-            state,
-            [&] {
-                CMIDICCSettingsPane pane(&rig.message, rig.descriptors, &rig.settings, &rig.useGlobal);
-                pane.SetSendMIDIValue(&rig.sendMIDI);
-                pane.SetSize(Core::C2DSize(695, 510));
-                pane.CreateInWidget(&parent);
-                rows = pane.GetRowCount();
-                pane.DestroyNativeObject();
-            },
-            [&] {
-                plain.Build(parent);
-                plain.TakeDown();
-            });
+        times.Run(state, buildPane, [&] {
+            plain.Build(parent);
+            plain.TakeDown();
+        });
         if (rows != static_cast<std::size_t>(kParameters))
             state.SkipWithError("the pane did not build its rows");
         state.counters["rows"] = static_cast<double>(rows);
@@ -225,20 +230,35 @@ void BM_AllParametersChangeAgainstDirectWrites(benchmark::State& state)
             channels.push_back(pane.GetRow(i).channel->GetParamTextControl().GetControlledObject());
         int next = 0;
         bool written = true;
+        auto changeAll = [&] {
+            next = next % 16 + 1;
+            pane.GetAllChannel()->SetValue(next);
+            written = written && rig.settings[kParameters - 1].GetChannel() == next;
+        };
+        auto writeEach = [&] {
+            next = next % 16 + 1;
+            for (auto* channel : channels)
+                channel->SetValue(next);
+            written = written && rig.settings[kParameters - 1].GetChannel() == next;
+        };
+        // One change on either side leaves its channel in every row's setting.
+        auto everyRowAt = [&](int channel) {
+            bool all = true;
+            for (int i = 0; i < kParameters; ++i)
+                all = all && rig.settings[i].GetChannel() == channel;
+            return all;
+        };
+        changeAll();
+        const bool allByPane = everyRowAt(next);
+        writeEach();
+        if (!Bench::CheckSameResult(state, allByPane && everyRowAt(next),
+                                    "a change did not reach every row on both sides"))
+        {
+            pane.DestroyNativeObject();
+            return;
+        }
         Bench::CPairedTimes times("direct_writes", 4);
-        times.Run(
-            state,
-            [&] {
-                next = next % 16 + 1;
-                pane.GetAllChannel()->SetValue(next);
-                written = written && rig.settings[kParameters - 1].GetChannel() == next;
-            },
-            [&] {
-                next = next % 16 + 1;
-                for (auto* channel : channels)
-                    channel->SetValue(next);
-                written = written && rig.settings[kParameters - 1].GetChannel() == next;
-            });
+        times.Run(state, changeAll, writeEach);
         if (!written)
             state.SkipWithError("a change did not reach the last row");
         pane.DestroyNativeObject();

@@ -16,6 +16,7 @@
 #include "Audio/Plugin/Editor/CAudioPluginSkinGUI.h"
 #include "Audio/Plugin/TAudioPluginConfig.h"
 #include "Bench/Support/PairedTimes.h"
+#include "Bench/Support/SameOutput.h"
 #include "Bench/Support/SkinFirstFrame.h"
 #include "Bench/Support/StrumfoldEditorRig.h"
 #include "Bench/Support/StartXvfb.h"
@@ -72,6 +73,14 @@ bool LoadBare(AppEngine::CGUISkinWidget& widget, const std::string& skin,
     }
     for (const char* action : {"OpenMenu", "PreviousPreset", "NextPreset", "OpenPresetsMenu"})
         model.AddAction(action, new DataModel::Objects::CAction(nullptr), required, 1);
+    // Each control's MIDI and automation menu, as the editor offers it: without them the
+    // load reports unknown objects in a dialog that waits for a click.
+    for (std::int32_t n = 0; n < params.GetCount(); ++n)
+    {
+        const std::string id = "Show_dsp.input" + std::to_string(n) + "_ControlSetup";
+        if (required->IsRequired(id.c_str()))
+            model.AddAction(id.c_str(), new DataModel::Objects::CAction(nullptr), required, 1);
+    }
     model.AddConstString("current_preset.name", new DataModel::Objects::CCaptureString, required, 1);
     widget.SetDeviceScale(2.0);
     const bool loaded = widget.LoadSkinFile(skin.c_str(), scale);
@@ -112,6 +121,15 @@ void BM_EditorOpensTheFactorySkinAgainstABareSkinWidget(benchmark::State& state)
         const auto& params = *rig.Connections().GetInputParams();
         AppEngine::CGUISkinWidget bare;
         bool ok = true;
+        // By design the bare widget loads the same skin without the editor around it: both
+        // must load it before anything is timed.
+        const double scale = rig.Editor().GetZoom() * rig.Editor().GetHostScale();
+        if (!Bench::CheckSameResult(state, rig.Open(skin) && LoadBare(bare, skin, params, scale),
+                                    "the editor or the bare widget did not load the factory skin"))
+        {
+            NativeUI::NativeUISetBackingScaleOverride(0);
+            return;
+        }
         Bench::CPairedTimes times("bare_widget", 1);
         times.Run(
             state, [&] { ok = rig.Open(skin) && ok; },

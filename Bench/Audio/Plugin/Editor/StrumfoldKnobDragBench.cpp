@@ -8,6 +8,8 @@
 // the window's backing to the X window ("x_plain_copy").
 
 #include "Bench/Support/PairedTimes.h"
+#include "Bench/Support/SameOutput.h"
+#include "Bench/Support/WindowPixels.h"
 #include "Bench/Support/StartXvfb.h"
 #include "Bench/Support/StrumfoldEditorRig.h"
 #include "DataModel/GUIWidgets/CGUIImageParamKnob.h"
@@ -205,28 +207,39 @@ void BM_KnobRedrawAgainstAPlainCopy(benchmark::State& state)
         cairo_surface_t* screen =
             cairo_xlib_surface_create(display, NativeUI::NativeUIWindowXID(where.window), attributes.visual,
                                       attributes.width, attributes.height);
-        const unsigned long passes = NativeUI::NativeUIDisplayPassCount();
         long frames = 0;
+        auto redraw = [&] {
+            where.knob->InvalidateAll();
+            NativeUI::NativeUIDisplayWindow(where.window, false);
+            ++frames;
+        };
+        auto copy = [&] {
+            cairo_t* cairo = cairo_create(screen);
+            cairo_rectangle(cairo, position.x * scale, position.y * scale, size.width * scale, size.height * scale);
+            cairo_clip(cairo);
+            cairo_set_source_surface(cairo, backing, 0, 0);
+            cairo_set_operator(cairo, CAIRO_OPERATOR_SOURCE);
+            cairo_paint(cairo);
+            cairo_destroy(cairo);
+            cairo_surface_flush(screen);
+            XFlush(display);
+        };
+        // By design the copy alone, of what the redraw draws: the window shows the same
+        // picture after either.
+        redraw();
+        const Bench::CWindowPixels redrawn = Bench::ReadWindowPixels(display, NativeUI::NativeUIWindowXID(where.window));
+        copy();
+        const Bench::CWindowPixels copied = Bench::ReadWindowPixels(display, NativeUI::NativeUIWindowXID(where.window));
+        if (!Bench::CheckSameResult(state, !redrawn.pixels.empty() && redrawn.pixels == copied.pixels,
+                                    "the plain copy and the redraw left different pictures"))
+        {
+            cairo_surface_destroy(screen);
+            return;
+        }
+        frames = 0;
+        const unsigned long passes = NativeUI::NativeUIDisplayPassCount();
         Bench::CPairedTimes times("plain_copy", 16);
-        times.Run(
-            state,
-            [&] {
-                where.knob->InvalidateAll();
-                NativeUI::NativeUIDisplayWindow(where.window, false);
-                ++frames;
-            },
-            [&] {
-                cairo_t* cairo = cairo_create(screen);
-                cairo_rectangle(cairo, position.x * scale, position.y * scale, size.width * scale,
-                                size.height * scale);
-                cairo_clip(cairo);
-                cairo_set_source_surface(cairo, backing, 0, 0);
-                cairo_set_operator(cairo, CAIRO_OPERATOR_SOURCE);
-                cairo_paint(cairo);
-                cairo_destroy(cairo);
-                cairo_surface_flush(screen);
-                XFlush(display);
-            });
+        times.Run(state, redraw, copy);
         XSync(display, False);
         if (static_cast<long>(NativeUI::NativeUIDisplayPassCount() - passes) != frames)
             state.SkipWithError("a redraw of the knob drew nothing");

@@ -11,6 +11,8 @@
 #include "AppEngine/ISkinModelExposure.h"
 #include "AppEngine/SkinUI/CGUISkinWidget.h"
 #include "Bench/Support/PairedTimes.h"
+#include "Bench/Support/SameOutput.h"
+#include "Bench/Support/SamePixels.h"
 #include "DataModel/CAction.h"
 #include "DataModel/CCaptureParam.h"
 #include "DataModel/CCaptureString.h"
@@ -142,7 +144,10 @@ struct CPlainFrame
     {
         std::string text;
         Core::C2DRectangle box;
+        const Graphics::CTextDrawer* drawer = nullptr;
         PangoLayout* layout = nullptr;
+        double red = 0, green = 0, blue = 0;
+        double y = 0; // the layout's top in the box
     };
 
     CPlainFrame(CFactorySkinScene& scene, double zoom)
@@ -154,15 +159,20 @@ struct CPlainFrame
                 return;
             using namespace DataModel::GUIWidgets;
             const char* text = nullptr;
+            const Graphics::CTextDrawer* drawer = nullptr;
             if (auto* label = dynamic_cast<GUI::LightWidgets::CTextLightWidget*>(&widget))
-                text = label->text.GetValue();
+                text = label->text.GetValue(), drawer = &label->GetDrawer();
             else if (auto* viewer = dynamic_cast<CGUIStringViewer*>(&widget))
-                text = viewer->GetViewer().GetValue();
+                text = viewer->GetViewer().GetValue(), drawer = &viewer->GetDrawer();
             else if (auto* value = dynamic_cast<CGUIParamTextWidget*>(&widget))
-                text = value->GetViewer().GetValue();
+                text = value->GetViewer().GetValue(), drawer = &value->GetDrawer();
             if (text != nullptr)
             {
-                texts.push_back({text, box});
+                SText added;
+                added.text = text;
+                added.box = box;
+                added.drawer = drawer;
+                texts.push_back(added);
                 return;
             }
             Graphics::I2DGraphics* graphics = widget.GetGraphics();
@@ -185,11 +195,28 @@ struct CPlainFrame
         cairo_t* cr = cairo_create(scene.window);
         for (SText& text : texts)
         {
+            // Each text in its own widget's font, colour and alignment, as the tree draws it.
             text.layout = pango_cairo_create_layout(cr);
-            pango_layout_set_font_description(text.layout, font);
+            PangoFont* native = text.drawer != nullptr ? text.drawer->GetFont().GetNativeFont() : nullptr;
+            PangoFontDescription* own = native != nullptr ? pango_font_describe_with_absolute_size(native) : nullptr;
+            pango_layout_set_font_description(text.layout, own != nullptr ? own : font);
+            if (own != nullptr)
+                pango_font_description_free(own);
             pango_layout_set_text(text.layout, text.text.c_str(), -1);
             pango_layout_set_width(text.layout, text.box.width * PANGO_SCALE);
-            pango_layout_set_alignment(text.layout, PANGO_ALIGN_CENTER);
+            const Graphics::CTextLayout layout =
+                text.drawer != nullptr ? text.drawer->GetTextLayout() : Graphics::CTextLayout();
+            pango_layout_set_alignment(text.layout, layout.horizontalAlignment == 0   ? PANGO_ALIGN_LEFT
+                                                    : layout.horizontalAlignment == 2 ? PANGO_ALIGN_RIGHT
+                                                                                      : PANGO_ALIGN_CENTER);
+            int width = 0, height = 0;
+            pango_layout_get_pixel_size(text.layout, &width, &height);
+            text.y = layout.verticalAlignment == 0   ? 0.0
+                     : layout.verticalAlignment == 2 ? text.box.height - height
+                                                     : (text.box.height - height) / 2.0;
+            const Core::CColor colour =
+                text.drawer != nullptr ? text.drawer->GetTextColor() : Core::CColor(0xD9, 0xC7, 0xA8);
+            text.red = colour.r / 255.0, text.green = colour.g / 255.0, text.blue = colour.b / 255.0;
         }
         cairo_destroy(cr);
     }
@@ -210,10 +237,10 @@ struct CPlainFrame
             cairo_set_source_surface(cr, picture.raster, picture.box.x, picture.box.y);
             cairo_paint(cr);
         }
-        cairo_set_source_rgb(cr, 0.85, 0.78, 0.66);
         for (const SText& text : texts)
         {
-            cairo_move_to(cr, text.box.x, text.box.y);
+            cairo_set_source_rgb(cr, text.red, text.green, text.blue);
+            cairo_move_to(cr, text.box.x, text.box.y + text.y);
             pango_cairo_show_layout(cr, text.layout);
         }
         cairo_destroy(cr);
@@ -246,6 +273,31 @@ void BM_FactorySkinFrameAgainstPlainCairoAndPango(benchmark::State& state)
     CPlainFrame plain(scene, zoom);
     state.counters["pictures"] = static_cast<double>(plain.pictures.size());
     state.counters["texts"] = static_cast<double>(plain.texts.size());
+    // Both sides paint the same frame into the window: the same pictures, and the same
+    // texts in the same fonts, colours and places.
+    const auto windowPixels = [&] {
+        cairo_surface_flush(scene.window);
+        const unsigned char* data = cairo_image_surface_get_data(scene.window);
+        return std::vector<unsigned char>(
+            data, data + static_cast<std::size_t>(cairo_image_surface_get_stride(scene.window)) *
+                             static_cast<std::size_t>(cairo_image_surface_get_height(scene.window)));
+    };
+    scene.Draw();
+    const std::vector<unsigned char> tree = windowPixels();
+    plain.Paint(scene.window);
+    const std::vector<unsigned char> painted = windowPixels();
+    const std::size_t stride = static_cast<std::size_t>(cairo_image_surface_get_stride(scene.window));
+    const Bench::CPixelDifference difference =
+        Bench::ComparePixels(tree.data(), stride, painted.data(), stride, cairo_image_surface_get_width(scene.window),
+                             cairo_image_surface_get_height(scene.window), 8);
+    state.counters["yardstick_max_channel_difference"] = difference.largest;
+    state.counters["yardstick_share_apart"] = difference.shareAbove;
+    // The texts' glyphs are rasterised apart (Pango straight into the window on one side,
+    // the surface's text drawing on the other), so a few per cent of the pixels, all at the
+    // texts, may differ.
+    if (!Bench::CheckSameResult(state, difference.shareAbove < 0.05 && difference.mean < 2.0,
+                                "the plain painting and the tree paint different frames"))
+        return;
     Bench::CPairedTimes("cairo_pango", 4).Run(state, [&] { scene.Draw(); }, [&] { plain.Paint(scene.window); });
 }
 BENCHMARK(BM_FactorySkinFrameAgainstPlainCairoAndPango)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->MinTime(1.0);

@@ -2,6 +2,7 @@
 #include "Audio/Plugin/Interfaces/IPluginEditor.h"
 #include "Audio/PluginHost/Actions/CPluginEditorWindow.h"
 #include "Bench/Support/PairedTimes.h"
+#include "Bench/Support/SameOutput.h"
 #include "Bench/Support/StartXvfb.h"
 #include "Core/CEventProvider.h"
 #include "GUI/CGenericWindow.h"
@@ -139,6 +140,19 @@ void BM_EditorWindowOpenAndClose(benchmark::State& state)
             plain.DestroyNativeObject();
             HandleWhatTheServerSent(display);
         };
+        // By design the plain side opens the bare window the editor's window is: both must
+        // open one.
+        {
+            GUI::Private::CScopedAutoreleasePool pool;
+            window.SetEditor(&editor, &product, nullptr, false);
+            const bool editorOpened = window.GetNativeObject() != nullptr;
+            window.DestroyNativeObject();
+            plain.CreateChild(nullptr);
+            const bool plainOpened = plain.GetNativeObject() != nullptr;
+            plain.DestroyNativeObject();
+            HandleWhatTheServerSent(display);
+            Bench::CheckSameResult(state, editorOpened && plainOpened, "a side opened no window");
+        }
         // The layer's lazily made classes, atoms and caches come first.
         for (int i = 0; i < kOpensPerBatch; ++i) {
             openAndClose();

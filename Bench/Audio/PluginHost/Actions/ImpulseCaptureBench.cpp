@@ -3,6 +3,7 @@
 #include "Audio/PluginHost/CAudioData.h"
 #include "Audio/PluginHost/CBuiltInPluginPropertyValue.h"
 #include "Bench/Support/PairedTimes.h"
+#include "Bench/Support/SameOutput.h"
 #include "Bench/Support/ScratchHome.h"
 #include "Runtime/CObjectsFactory.h"
 #include "Runtime/TObjectFactory.h"
@@ -142,6 +143,27 @@ bool CaptureDirectly(const std::string& path)
     return written;
 }
 
+// The first channel of a sound file, every frame; empty when it cannot be read.
+std::vector<float> FirstChannelOf(const std::filesystem::path& path, int& channels)
+{
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.string().c_str(), SFM_READ, &info);
+    channels = file != nullptr ? info.channels : 0;
+    if (file == nullptr || info.channels < 1 || info.frames <= 0)
+    {
+        if (file != nullptr)
+            sf_close(file);
+        return {};
+    }
+    std::vector<float> frames(static_cast<std::size_t>(info.frames) * static_cast<std::size_t>(info.channels));
+    const sf_count_t read = sf_readf_float(file, frames.data(), info.frames);
+    sf_close(file);
+    std::vector<float> first(static_cast<std::size_t>(read));
+    for (std::size_t i = 0; i < first.size(); ++i)
+        first[i] = frames[i * static_cast<std::size_t>(info.channels)];
+    return first;
+}
+
 void BM_CaptureTwoSecondResponse(benchmark::State& state)
 {
     const std::filesystem::path documents = DocumentsFolder();
@@ -162,16 +184,39 @@ void BM_CaptureTwoSecondResponse(benchmark::State& state)
         return;
     }
     bool ok = true;
+    auto capture = [&] {
+        action.Execute();
+        // The worker hands the result back to the model's thread, drained here; pinned
+        // to one core, the wait must leave it to the worker.
+        while (model.invoker.GetPendingCount() == 0)
+            std::this_thread::yield();
+        model.invoker.Drain();
+    };
+    // Both files hold the same response.
+    capture();
+    const bool directWritten = CaptureDirectly(theirs.string());
+    int ourChannels = 0, theirChannels = 0;
+    const std::vector<float> ourResponse = FirstChannelOf(ours, ourChannels);
+    const std::vector<float> theirResponse = FirstChannelOf(theirs, theirChannels);
+    std::filesystem::remove(ours);
+    std::filesystem::remove(theirs);
+    if (!directWritten || ourResponse.empty() || ourResponse.size() != theirResponse.size())
+    {
+        state.SkipWithError("the capture and the direct run wrote responses of different lengths");
+        action.Disconnect();
+        return;
+    }
+    if (!Bench::CheckSameSamples(state, "the capture and the direct run", ourResponse.data(), theirResponse.data(),
+                                 ourResponse.size()))
+    {
+        action.Disconnect();
+        return;
+    }
     Bench::CPairedTimes times("direct_and_sndfile", 1);
     times.Run(
         state,
         [&] {
-            action.Execute();
-            // The worker hands the result back to the model's thread, drained here; pinned
-            // to one core, the wait must leave it to the worker.
-            while (model.invoker.GetPendingCount() == 0)
-                std::this_thread::yield();
-            model.invoker.Drain();
+            capture();
             ok = std::filesystem::remove(ours) && ok;
         },
         [&] {

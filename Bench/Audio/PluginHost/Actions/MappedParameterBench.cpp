@@ -1,5 +1,6 @@
 #include "Audio/PluginHost/Actions/CLoadAudioPluginActionMappedParameter.h"
 #include "Bench/Support/PairedTimes.h"
+#include "Bench/Support/SameOutput.h"
 #include "Core/ICommand.h"
 #include "Core/TCommand.h"
 #include "DataModel/CCaptureParam.h"
@@ -12,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <cmath>
 #include <memory>
 #include <thread>
 
@@ -119,30 +121,39 @@ void BM_HostedChangeReachesMappedControl(benchmark::State& state)
     int oursStep = 0;
     int theirsStep = 0;
     std::size_t allocations = 0;
-    Corvel::Bench::CPairedTimes times("post_and_write");
-    times.Run(
-        state,
-        [&]
+    auto change = [&]
+    {
+        const double value = (++oursStep % 2 != 0) ? 0.1 : 0.2;
         {
-            const double value = (++oursStep % 2 != 0) ? 0.1 : 0.2;
-            {
-                Corvel::Test::CAllocationCounter counter;
-                hosted.SetValue(value);
-                allocations += counter.GetCount();
-            }
-            control.WaitForWrites(++expected);
-        },
-        [&]
+            Corvel::Test::CAllocationCounter counter;
+            hosted.SetValue(value);
+            allocations += counter.GetCount();
+        }
+        control.WaitForWrites(++expected);
+    };
+    auto postAndWrite = [&]
+    {
+        // Counted as our side is, so that the counter's own cost falls on both.
         {
-            // Counted as our side is, so that the counter's own cost falls on both.
-            {
-                Corvel::Test::CAllocationCounter counter;
-                write.value.store((++theirsStep % 2 != 0) ? 0.6 : 0.7);
-                model.GetInvoker().Post(&write, 0);
-                benchmark::DoNotOptimize(counter.GetCount());
-            }
-            control.WaitForWrites(++expected);
-        });
+            Corvel::Test::CAllocationCounter counter;
+            write.value.store((++theirsStep % 2 != 0) ? 0.6 : 0.7);
+            model.GetInvoker().Post(&write, 0);
+            benchmark::DoNotOptimize(counter.GetCount());
+        }
+        control.WaitForWrites(++expected);
+    };
+    // Each side leaves its value in the control (the mapping spans the whole range).
+    change();
+    const double mappedValue = control.parameter.GetValue();
+    postAndWrite();
+    const double writtenValue = control.parameter.GetValue();
+    const bool same = std::fabs(mappedValue - 0.1) < 1e-9 && std::fabs(writtenValue - 0.6) < 1e-9;
+    if (Corvel::Bench::CheckSameResult(state, same, "the mapped change and the plain write left different values"))
+    {
+        allocations = 0;
+        Corvel::Bench::CPairedTimes times("post_and_write");
+        times.Run(state, change, postAndWrite);
+    }
     state.counters["allocations"] = static_cast<double>(allocations);
 
     hosted.EndCapture();
