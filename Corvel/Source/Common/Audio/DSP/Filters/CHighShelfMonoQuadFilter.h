@@ -66,7 +66,8 @@ private:
         else
             AdvanceRampedSteps(stepCount);
     }
-    void UpdateDerivedValues() // audio thread
+    // Inline into the ramp loop: a call there would spill the channel states every sample.
+    [[gnu::always_inline]] void UpdateDerivedValues() // audio thread
     {
         // θ is the half angle: past half the sample rate the section would mirror the
         // response back down, and past the sample rate its pole would leave the unit circle.
