@@ -180,6 +180,9 @@ public:
         if (m_pWatch == nullptr)
             return;
         Arm(*m_pWatch);
+        // What a script holds outside the library (its bitmaps) is refused beyond it.
+        if (m_pWatch->memory != nullptr)
+            m_pWatch->memory->budget.store(m_pWatch->engine->GetScriptMemoryBudget(), std::memory_order_relaxed);
         m_pCharged = ChargeScriptMemoryTo(m_pWatch->memory);
     }
     ~CRunWatchScope()

@@ -13,6 +13,8 @@ namespace Corvel::AngelScriptEngine {
 struct SScriptMemoryAccount
 {
     std::atomic<std::int64_t> bytes{0};
+    // The engine's budget, as its last outermost run found it.
+    std::atomic<std::int64_t> budget{INT64_MAX};
 };
 
 // A new account (null when out of memory), or one retired empty.
@@ -23,5 +25,12 @@ void RetireScriptMemoryAccount(SScriptMemoryAccount* account);
 // Charges the script library's allocations on the calling thread to the account (null:
 // to none) and answers the account charged before.
 SScriptMemoryAccount* ChargeScriptMemoryTo(SScriptMemoryAccount* account);
+
+// Memory that a script holds outside the library (the pixels of its bitmaps), charged
+// to the account the calling thread charges. False, with nothing charged, when it would
+// take that account beyond its budget. charged: the account to give the bytes back to,
+// null when the thread charges none.
+bool ChargeHeldScriptMemory(std::int64_t bytes, SScriptMemoryAccount*& charged);
+void ReleaseHeldScriptMemory(SScriptMemoryAccount* account, std::int64_t bytes);
 
 } // namespace Corvel::AngelScriptEngine
