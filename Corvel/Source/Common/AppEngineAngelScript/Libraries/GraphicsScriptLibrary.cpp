@@ -140,12 +140,13 @@ BitmapWrapper* CreateBitmap(int width, int height, int format)
     if (bytes == 0 || !ChargeHeldScriptMemory(bytes, account))
         size = Core::C2DSize(0, 0);
     auto* bitmap = new (std::nothrow) CDIBBitmap(size, format);
-    const bool made = bitmap != nullptr && bitmap->GetNativeContext() != nullptr;
-    if (made || account == nullptr)
-        return BitmapWrapper::Create(bitmap, account, bytes);
-    // No pixels after all (a format without a layout): nothing held.
-    ReleaseHeldScriptMemory(account, bytes);
-    return BitmapWrapper::Create(bitmap);
+    if (bitmap == nullptr || bitmap->GetNativeContext() == nullptr)
+    {
+        // No pixels after all (a format without a layout): nothing held.
+        ReleaseHeldScriptMemory(account, bytes);
+        return BitmapWrapper::Create(bitmap);
+    }
+    return BitmapWrapper::Create(bitmap, account, bytes);
 }
 
 DrawSurfaceWrapper* GetCurrentContext()
