@@ -12,6 +12,9 @@
 # Environment: FUZZ_JOBS (parallel targets), FUZZ_MALLOC_LIMIT_MB (default 64),
 # FUZZ_RSS_LIMIT_MB (default 2048), FUZZ_TIMEOUT (seconds per input, default 25),
 # FUZZ_KEEP_GOING=1 (go on after a finding, for the whole budget: every finding is kept).
+# Tests/Fuzz/<Name>.options, when present, holds further libFuzzer flags for that target,
+# one a line ('#' starts a comment), which override the ones above: a picture target
+# allows one allocation of the largest picture a file may declare.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
@@ -67,6 +70,13 @@ run_target() {
   local options=()
   mkdir -p "$findings" "$scratch"
   if [ -f "$FUZZ_DIR/$name.dict" ]; then options+=("-dict=$FUZZ_DIR/$name.dict"); fi
+  if [ -f "$FUZZ_DIR/$name.options" ]; then
+    local flag
+    while read -r flag; do
+      flag="${flag%%#*}"
+      if [ -n "${flag// /}" ]; then options+=("${flag// /}"); fi
+    done <"$FUZZ_DIR/$name.options"
+  fi
   if [ "${FUZZ_KEEP_GOING:-0}" = "1" ]; then
     options+=(-fork=1 -ignore_crashes=1 -ignore_ooms=1 -ignore_timeouts=1)
   fi

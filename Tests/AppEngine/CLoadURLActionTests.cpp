@@ -294,28 +294,36 @@ TEST_F(CLoadURLActionTest, RedirectIsFollowedOrReportedAsConfigured)
     CTestServer server;
     server->Get("/old", [&](const httplib::Request&, httplib::Response& response)
                 { response.set_redirect(server.URL("/new"), 301); });
+    // Locations relative to the server and to the folder: the final URL is still a URL.
+    server->Get("/relative", [](const httplib::Request&, httplib::Response& response)
+                { response.set_redirect("/new?from=redir", 302); });
+    server->Get("/dir/hop", [](const httplib::Request&, httplib::Response& response)
+                { response.set_redirect("../relative", 302); });
     server->Get("/new", [](const httplib::Request&, httplib::Response& response)
                 { response.set_content("arrived", "text/plain"); });
     server.Start();
 
     const struct
     {
+        const char* path;
         const char* follow;
         double status;
         std::string finalURL;
-        const char* body;
     } cases[] = {
-        {"true", 200, server.URL("/new"), "arrived"},
-        {"false", 301, server.URL("/old"), ""},
+        {"/old", "true", 200, server.URL("/new")},
+        {"/old", "false", 301, server.URL("/old")},
+        {"/relative", "true", 200, server.URL("/new?from=redir")},
+        {"/dir/hop", "true", 200, server.URL("/new?from=redir")},
+        {"/relative", "false", 302, server.URL("/relative")},
     };
     for (const auto& c : cases)
     {
+        SCOPED_TRACE(std::string(c.path) + " follow=" + c.follow);
         auto action = MakeAction({{"follow_redirects", c.follow}});
-        ASSERT_TRUE(RunOnce(*action, server.URL("/old"))) << c.follow;
-        EXPECT_EQ(status->GetValue(), c.status) << c.follow;
-        EXPECT_EQ(std::string(finalURL->GetValue()), c.finalURL) << c.follow;
-        if (c.status == 200)
-            EXPECT_EQ(std::string(body->GetValue()), c.body);
+        ASSERT_TRUE(RunOnce(*action, server.URL(c.path)));
+        EXPECT_EQ(status->GetValue(), c.status);
+        EXPECT_EQ(std::string(finalURL->GetValue()), c.finalURL);
+        EXPECT_EQ(std::string(body->GetValue()), c.status == 200 ? "arrived" : "");
     }
 }
 

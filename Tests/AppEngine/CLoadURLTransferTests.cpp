@@ -56,6 +56,14 @@ TEST(CLoadURLTransferTest, ResolvesRedirectLocationsAgainstTheAnsweringURL)
         {"//other.org/x", "https://other.org/x"},
         {"/root?y", "https://site.net:444/root?y"},
         {"next.html", "https://site.net:444/dir/next.html"},
+        {"HTTP://Other.org", "HTTP://Other.org"},
+        // A URL in the query does not make the location absolute.
+        {"/go?to=http://a.b/", "https://site.net:444/go?to=http://a.b/"},
+        {"?r=2", "https://site.net:444/dir/page?r=2"},
+        {"../up/./x", "https://site.net:444/up/x"},
+        {"../../../top", "https://site.net:444/top"},
+        {"/a/b/../c/.", "https://site.net:444/a/c/"},
+        {"", "https://site.net:444/dir/page?q=1"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(CLoadURLTransfer::ResolveLocation("https://site.net:444/dir/page?q=1", c.location), c.resolved)

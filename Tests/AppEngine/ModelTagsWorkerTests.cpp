@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <future>
 #include <string>
 #include <vector>
@@ -95,6 +96,7 @@ TEST(ModelTagsWorker, AWorkerThatCannotBeBuiltIsDroppedWithAnErrorAndTheParentGo
     {
         SCOPED_TRACE(c.name);
         SModel f;
+        f.parser.SetRootPath(dir.Path().c_str());
         // A named model the parent knows, which workers may import.
         CSkinModel other(&f.log, nullptr, nullptr);
         other.SetName("a");
@@ -110,6 +112,47 @@ TEST(ModelTagsWorker, AWorkerThatCannotBeBuiltIsDroppedWithAnErrorAndTheParentGo
         EXPECT_EQ(FindModel(f, "w"), nullptr);
         EXPECT_EQ(f.Param("w.p"), nullptr);
         f.model.RemoveObject("a");
+    }
+}
+
+TEST(ModelTagsWorker, AWorkerFileOutsideTheSkinsFolderIsNotRead)
+{
+    CTemporaryFolder dir;
+    ASSERT_FALSE(dir.Path().empty());
+    dir.MakeFile("skin/parts/worker.xml", kWorkerFile);
+    const std::string outside = dir.MakeFile("outside/worker.xml", kWorkerFile);
+    std::filesystem::create_directory_symlink("../outside", dir / "skin/link_out");
+    std::filesystem::create_symlink("../outside/worker.xml", dir / "skin/linked.xml");
+    struct SCase
+    {
+        std::string src;
+        bool built;
+    };
+    const SCase cases[] = {
+        {"parts/worker.xml", true},
+        {dir / "skin/parts/worker.xml", true},
+        {"parts/../parts/worker.xml", true},
+        // By its text or through a link, out of the folder: refused before any read.
+        {"../outside/worker.xml", false},
+        {"parts/../../outside/worker.xml", false},
+        {outside, false},
+        {"link_out/worker.xml", false},
+        {"linked.xml", false},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.src);
+        SModel f("w;w.p");
+        f.parser.SetRootPath((dir / "skin/").c_str());
+
+        // The parent's parse goes on either way; a refusal is an error of the load.
+        EXPECT_TRUE(f.Parse(WorkerTag("id=\"w\" src=\"" + c.src + "\""))) << f.Log();
+
+        EXPECT_EQ(FindModel(f, "w") != nullptr, c.built) << f.Log();
+        EXPECT_EQ(f.Param("w.p") != nullptr, c.built) << f.Log();
+        EXPECT_EQ(f.Errors().size(), c.built ? 0u : 1u) << f.Log();
+        if (!c.built)
+            EXPECT_THAT(f.Errors(), Contains(HasSubstr("lies outside the skin's folder"))) << f.Log();
     }
 }
 
@@ -136,6 +179,7 @@ TEST(ModelTagsWorker, TheParentSeesWhatItRequiresOfTheWorkersExposedObjects)
     {
         SCOPED_TRACE(c.required);
         SModel f(c.required);
+        f.parser.SetRootPath(dir.Path().c_str());
         const std::string id = c.id != nullptr ? std::string("id=\"") + c.id + "\" " : std::string();
         EXPECT_TRUE(f.Parse(WorkerTag(id + "src=\"" + file + "\"")));
         EXPECT_TRUE(f.Errors().empty()) << f.Log();
@@ -154,6 +198,7 @@ TEST(ModelTagsWorker, AWorkerWhoseNameIsTakenIsKeptAndTheFailureIsLogged)
     ASSERT_FALSE(dir.Path().empty());
     const std::string file = dir.MakeFile("worker.xml", kWorkerFile);
     SModel f("w;w.p");
+    f.parser.SetRootPath(dir.Path().c_str());
 
     EXPECT_TRUE(f.Parse("<PARAM id=\"w\"/>" + WorkerTag("id=\"w\" src=\"" + file + "\"")));
 
@@ -223,6 +268,7 @@ TEST(ModelTagsWorker, AWorkerGetsProxiesOnlyOfTheImportedObjectsItsFileNames)
     imported.SetName("a");
 
     SModel f("w");
+    f.parser.SetRootPath(dir.Path().c_str());
     // Only the model itself: the parent needs no proxies of its objects.
     CSkinModelExposure onlyTheModel(false);
     onlyTheModel.Require("a");
@@ -266,6 +312,7 @@ TEST(ModelTagsWorker, ClearingTheParentDisablesTheWorkerBeforeItReturns)
     ASSERT_FALSE(dir.Path().empty());
     const std::string file = dir.MakeFile("worker.xml", kWorkerFile);
     SModel f("w");
+    f.parser.SetRootPath(dir.Path().c_str());
     ASSERT_TRUE(f.Parse(WorkerTag("id=\"w\" src=\"" + file + "\""))) << f.Log();
     ISkinModel* worker = FindModel(f, "w");
     ASSERT_NE(worker, nullptr) << f.Log();

@@ -1,9 +1,10 @@
 // PNG files from skins: whatever the bytes, the loader gives a context of the size the
-// header declares, within the side cap, or null, and leaves nothing open or allocated.
+// header declares, within the picture limits, or null, and leaves nothing open or allocated.
 //
 // Input: the file's bytes.
 
 #include "Graphics/LoadPNGFile.h"
+#include "Graphics/PictureLimits.h"
 #include "Platform/CoreGraphics/CoreGraphics.h"
 
 #include <cstdint>
@@ -30,8 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort(); // a failure reports no transparency
         return 0;
     }
-    if (CGBitmapContextGetWidth(context) > Corvel::Graphics::kMaxPNGSide ||
-        CGBitmapContextGetHeight(context) > Corvel::Graphics::kMaxPNGSide ||
+    if (!Corvel::Graphics::IsAllowedPictureSize(static_cast<std::int64_t>(CGBitmapContextGetWidth(context)),
+                                                static_cast<std::int64_t>(CGBitmapContextGetHeight(context))) ||
         CGBitmapContextGetBitsPerPixel(context) != 32)
         std::abort();
     CGContextRelease(context);

@@ -89,6 +89,11 @@ TEST_P(GraphicsScriptLibrary, CreatedBitmapsReportTheirSizeOrAreEmpty)
         {"G::CreateBitmap(0, 10)", 0, 0, false},
         {"G::CreateBitmap(10, -1)", 0, 0, false},
         {"G::CreateBitmap(100000, 100000)", 0, 0, false},
+        // The picture limits: each side, then the pixel count.
+        {"G::CreateBitmap(16384, 2)", 16384, 2, true},
+        {"G::CreateBitmap(16385, 1)", 0, 0, false},
+        {"G::CreateBitmap(32768, 32768)", 0, 0, false},
+        {"G::CreateBitmap(16384, 4097, G::k8Bits)", 0, 0, false},
         {"G::CreateBitmap(4, 3, G::EPixelFormat(7))", 0, 0, false},
     };
     for (const SBitmapCase& test : cases)
@@ -98,6 +103,29 @@ TEST_P(GraphicsScriptLibrary, CreatedBitmapsReportTheirSizeOrAreEmpty)
                                  " && (b.BuildContext() !is null) == " + (test.drawable ? "true;" : "false;");
         EXPECT_TRUE(scripts.Check(code)) << test.call;
     }
+}
+
+TEST_P(GraphicsScriptLibrary, BitmapsAreHeldWithinTheScriptsMemoryBudget)
+{
+    AngelScriptEngine::CASEngine& engine = scripts.harness.engine;
+    engine.SetScriptMemoryBudget(8 << 20);
+    // A MiB each: the budget holds a few, then a bitmap is the empty one of a failure.
+    EXPECT_TRUE(scripts.Check("array<G::Bitmap@> kept; int made = 0;"
+                              "for (int i = 0; i < 16; ++i) {"
+                              "  kept.insertLast(G::CreateBitmap(512, 512));"
+                              "  if (kept[i].width == 512) ++made; }"
+                              "return made >= 4 && made < 8 && kept[15].width == 0 && kept[15].BuildContext() is null;"));
+    // Given back with the bitmaps: the next run has the room again.
+    EXPECT_LT(engine.GetScriptMemoryInUse(), 1 << 20);
+    EXPECT_TRUE(scripts.Check("G::Bitmap@ a = G::CreateBitmap(1024, 512); G::Bitmap@ b = G::CreateBitmap(1024, 512);"
+                              "return a.width == 1024 && b.width == 1024;"));
+    // A loaded picture counts as well: one that does not fit is not loaded.
+    WritePNG(scripts.skin / "big.png", 1024, 1024);
+    engine.SetScriptMemoryBudget(2 << 20);
+    EXPECT_TRUE(scripts.Check("return G::LoadImageFile(\"big.png\") is null;"));
+    engine.SetScriptMemoryBudget(AngelScriptEngine::CASEngine::kDefaultScriptMemoryBudget);
+    EXPECT_TRUE(scripts.Check("return G::LoadImageFile(\"big.png\").width == 1024;"));
+    EXPECT_TRUE(scripts.harness.Messages(0).empty());
 }
 
 TEST_P(GraphicsScriptLibrary, LoadImageFileReadsByTheExtensionInAnyCase)

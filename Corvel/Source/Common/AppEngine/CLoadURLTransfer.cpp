@@ -8,8 +8,11 @@
 #undef _res
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <regex>
+#include <string>
+#include <vector>
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -40,6 +43,55 @@ const std::regex* GetURLExpression()
         }
     }();
     return expression;
+}
+
+// A scheme, then "://": a location that names its own server. A URL further on, in
+// the query, does not count.
+bool LocationHasURLScheme(const std::string& location)
+{
+    const std::size_t colon = location.find("://");
+    if (colon == std::string::npos || colon == 0 || !std::isalpha(static_cast<unsigned char>(location[0])))
+        return false;
+    for (std::size_t i = 1; i < colon; ++i)
+    {
+        const unsigned char c = static_cast<unsigned char>(location[i]);
+        if (!std::isalnum(c) && c != '+' && c != '-' && c != '.')
+            return false;
+    }
+    return true;
+}
+
+// The path with its "." and ".." segments resolved, as a URL path is; the query is kept
+// as it is. ".." above the root stays at the root.
+std::string RemoveURLDotSegments(const std::string& pathAndQuery)
+{
+    const std::size_t queryAt = pathAndQuery.find('?');
+    const std::string path = pathAndQuery.substr(0, queryAt);
+    std::vector<std::string> segments;
+    std::size_t start = 1;
+    bool folder = false;
+    while (start <= path.size())
+    {
+        std::size_t end = path.find('/', start);
+        if (end == std::string::npos)
+            end = path.size();
+        const std::string segment = path.substr(start, end - start);
+        folder = segment == "." || segment == "..";
+        if (segment == "..")
+        {
+            if (!segments.empty())
+                segments.pop_back();
+        }
+        else if (segment != ".")
+            segments.push_back(segment);
+        start = end + 1;
+    }
+    std::string result;
+    for (const std::string& segment : segments)
+        result += "/" + segment;
+    if (folder || result.empty())
+        result += "/";
+    return queryAt == std::string::npos ? result : result + pathAndQuery.substr(queryAt);
 }
 
 } // namespace
@@ -82,19 +134,23 @@ bool CLoadURLTransfer::SplitURL(const std::string& url, SURLParts& parts)
 
 std::string CLoadURLTransfer::ResolveLocation(const std::string& from, const std::string& location)
 {
-    if (location.find("://") != std::string::npos)
+    if (LocationHasURLScheme(location))
         return location;
     SURLParts parts;
     if (!SplitURL(from, parts))
         return location;
+    if (location.empty())
+        return from;
     if (location.compare(0, 2, "//") == 0)
         return parts.scheme + ":" + location;
-    if (!location.empty() && location[0] == '/')
-        return parts.base + location;
+    const std::size_t queryAt = parts.pathAndQuery.find('?');
+    const std::string path = parts.pathAndQuery.substr(0, queryAt);
+    if (location[0] == '?')
+        return parts.base + path + location;
+    if (location[0] == '/')
+        return parts.base + RemoveURLDotSegments(location);
     // Relative to the folder of the path that answered.
-    std::string folder = parts.pathAndQuery.substr(0, parts.pathAndQuery.find('?'));
-    folder.erase(folder.rfind('/') + 1);
-    return parts.base + folder + location;
+    return parts.base + RemoveURLDotSegments(path.substr(0, path.rfind('/') + 1) + location);
 }
 
 void CLoadURLTransfer::SplitTimeout(double seconds, long& wholeSeconds, long& microseconds)
@@ -177,7 +233,8 @@ void CLoadURLTransfer::Run(const SSettings& settings, ILoadURLTransferListener& 
             // A page fetched over TLS never sends its client on to plain text.
             if (!SplitURL(next, nextParts) || (parts.scheme == "https" && nextParts.scheme != "https"))
                 break;
-            followed = redirect;
+            // The location as a URL: a relative one is seen from the URL that answered.
+            followed = next;
             url = next;
         }
     }

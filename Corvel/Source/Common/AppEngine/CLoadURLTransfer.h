@@ -64,7 +64,8 @@ public:
     static std::string FixScheme(const char* url);
     // False when the URL names no host (or a scheme other than http and https).
     static bool SplitURL(const std::string& url, SURLParts& parts);
-    // The absolute URL that a redirect's location names, seen from the URL that answered.
+    // The absolute URL that a redirect's location names, seen from the URL that answered,
+    // with its "." and ".." segments resolved.
     static std::string ResolveLocation(const std::string& from, const std::string& location);
     // The connection time-out as seconds and microseconds; none or a negative one is 300 s.
     static void SplitTimeout(double seconds, long& wholeSeconds, long& microseconds);

@@ -126,6 +126,12 @@ bool StartWorkerModel(CSkinModelFactory& factory, const Containers::IConstNamedA
         factory.LogError("cannot create worker model, src field is empty");
         return false;
     }
+    // The skin's own files only, as for its includes and scripts: the worker is left out.
+    if (parser == nullptr || !parser->IsAllowedDocumentPath(Core::CCharString(path.get())))
+    {
+        factory.LogError(std::string(kTagName) + ": '" + path.get() + "' lies outside the skin's folder and is not read");
+        return true;
+    }
     ISkinModel* parent = factory.GetModel();
     if (parent == nullptr)
         return true;

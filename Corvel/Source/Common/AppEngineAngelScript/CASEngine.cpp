@@ -294,7 +294,12 @@ public:
     CRunWatchScope(asIScriptContext& context, bool nested) : m_pWatch(WatchOf(&context)), m_Nested(nested)
     {
         if (m_pWatch != nullptr && !m_Nested)
+        {
+            // What a script holds outside the library (its bitmaps) is refused beyond it.
+            if (m_pWatch->memory != nullptr)
+                m_pWatch->memory->budget.store(m_pWatch->engine->GetScriptMemoryBudget(), std::memory_order_relaxed);
             ArmRunWatch(*m_pWatch, true);
+        }
     }
     ~CRunWatchScope()
     {

@@ -127,4 +127,25 @@ const SScriptMemoryCharge& CurrentScriptMemoryCharge()
     return t_Charge;
 }
 
+bool ChargeHeldScriptMemory(std::int64_t bytes, SScriptMemoryAccount*& charged)
+{
+    charged = t_Charge.account;
+    if (charged == nullptr)
+        return true;
+    // Charged first and taken back when over: two bitmaps made at once on two threads
+    // cannot both slip under the budget.
+    const std::int64_t before = charged->bytes.fetch_add(bytes, std::memory_order_relaxed);
+    if (bytes <= charged->budget.load(std::memory_order_relaxed) - before)
+        return true;
+    charged->bytes.fetch_sub(bytes, std::memory_order_relaxed);
+    charged = nullptr;
+    return false;
+}
+
+void ReleaseHeldScriptMemory(SScriptMemoryAccount* account, std::int64_t bytes)
+{
+    if (account != nullptr)
+        account->bytes.fetch_sub(bytes, std::memory_order_relaxed);
+}
+
 } // namespace Corvel::AngelScriptEngine

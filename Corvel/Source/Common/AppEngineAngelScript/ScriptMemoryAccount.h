@@ -13,6 +13,8 @@ namespace Corvel::AngelScriptEngine {
 struct SScriptMemoryAccount
 {
     std::atomic<std::int64_t> bytes{0};
+    // The engine's budget, as its last outermost run found it.
+    std::atomic<std::int64_t> budget{INT64_MAX};
 };
 
 // A new account (null when out of memory), or one retired empty.
@@ -37,5 +39,12 @@ struct SScriptMemoryCharge
 SScriptMemoryCharge ChargeScriptMemoryTo(const SScriptMemoryCharge& charge);
 // The calling thread's charge.
 const SScriptMemoryCharge& CurrentScriptMemoryCharge();
+
+// Memory that a script holds outside the library (the pixels of its bitmaps), charged
+// to the account the calling thread charges. False, with nothing charged, when it would
+// take that account beyond its budget. charged: the account to give the bytes back to,
+// null when the thread charges none.
+bool ChargeHeldScriptMemory(std::int64_t bytes, SScriptMemoryAccount*& charged);
+void ReleaseHeldScriptMemory(SScriptMemoryAccount* account, std::int64_t bytes);
 
 } // namespace Corvel::AngelScriptEngine

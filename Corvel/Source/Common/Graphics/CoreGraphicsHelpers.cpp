@@ -1,6 +1,7 @@
 #include "Graphics/CoreGraphicsHelpers.h"
 
 #include "Graphics/CSharedHandle.h"
+#include "Graphics/PictureLimits.h"
 #include "Platform/CoreGraphics/CoreGraphics.h"
 
 #include <csetjmp>
@@ -8,6 +9,8 @@
 #include <cstring>
 
 #include <jpeglib.h>
+// After jpeglib.h, which it needs.
+#include <jerror.h>
 
 namespace Corvel::Graphics
 {
@@ -91,7 +94,17 @@ void OnJpegError(j_common_ptr info)
     std::longjmp(reinterpret_cast<JpegErrorManager*>(info->err)->jump, 1);
 }
 
-void OnJpegMessage(j_common_ptr, int) {}
+// Warnings are kept quiet, except that the file ended before the picture: the decoder
+// would make up the rest, row by row, for whatever size the header declared.
+void OnJpegMessage(j_common_ptr info, int level)
+{
+    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF)
+        std::longjmp(reinterpret_cast<JpegErrorManager*>(info->err)->jump, 1);
+}
+
+// What the decoder may allocate besides the picture: the coefficients of a progressive
+// file of the largest picture allowed, three components of two bytes a pixel.
+constexpr long kMaxJpegWorkingBytes = 6 * kMaxPicturePixels + 16 * 1024 * 1024;
 
 } // namespace
 
@@ -129,7 +142,11 @@ CGContextRef LoadImageWithImageSource(const char* path, bool* hasTransparency)
     }
     jpeg_create_decompress(&info);
     jpeg_stdio_src(&info, file);
+    info.mem->max_memory_to_use = kMaxJpegWorkingBytes;
     jpeg_read_header(&info, TRUE);
+    // Refused from the header: a progressive file is read whole when decoding starts.
+    if (!IsAllowedPictureSize(info.image_width, info.image_height))
+        longjmp(errors.jump, 1);
     // B, G, R, A bytes with A 0xFF: the layout of a 32-bit context.
     info.out_color_space = JCS_EXT_BGRA;
     jpeg_start_decompress(&info);

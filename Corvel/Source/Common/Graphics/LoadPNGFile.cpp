@@ -1,6 +1,7 @@
 #include "Graphics/LoadPNGFile.h"
 
 #include "Graphics/CoreGraphicsHelpers.h"
+#include "Graphics/PictureLimits.h"
 #include "Platform/CoreGraphics/CoreGraphics.h"
 
 #include <png.h>
@@ -17,6 +18,11 @@ namespace
 {
 
 void SilentWarning(png_structp, png_const_charp) {}
+
+// The ancillary chunks that libpng knows and that nothing here uses (all but tRNS),
+// as libpng lists them: four letters and a NUL each.
+const png_byte kUnusedPNGChunks[] = "bKGD\0cHRM\0eXIf\0gAMA\0hIST\0iCCP\0iTXt\0oFFs\0pCAL\0pHYs\0"
+                                    "sBIT\0sCAL\0sPLT\0sRGB\0tEXt\0tIME\0zTXt";
 
 void OnPNGError(png_structp png, png_const_charp)
 {
@@ -53,7 +59,13 @@ CGContextRef LoadPNGFile(const char* path, bool* hasTransparency)
         std::fclose(file);
         return nullptr;
     }
-    png_set_user_limits(png, kMaxPNGSide, kMaxPNGSide);
+    png_set_user_limits(png, kMaxPictureSide, kMaxPictureSide);
+    png_set_chunk_malloc_max(png, kMaxPNGChunkBytes);
+    // The chunks that the picture does not need are skipped unread: libpng only warns
+    // when a text chunk declares more than the bound above, and then allocates it.
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kUnusedPNGChunks,
+                                static_cast<int>(sizeof(kUnusedPNGChunks) / 5));
     png_init_io(png, file);
     png_read_info(png, info);
     png_uint_32 width = 0;
@@ -62,7 +74,8 @@ CGContextRef LoadPNGFile(const char* path, bool* hasTransparency)
     int colorType = 0;
     int interlace = 0;
     png_get_IHDR(png, info, &width, &height, &bitDepth, &colorType, &interlace, nullptr, nullptr);
-    if (width == 0 || height == 0 || width > kMaxPNGSide || height > kMaxPNGSide)
+    // Refused from the header, before anything is allocated for the pixels.
+    if (!IsAllowedPictureSize(width, height))
         png_longjmp(png, 1);
 
     if (colorType == PNG_COLOR_TYPE_PALETTE)

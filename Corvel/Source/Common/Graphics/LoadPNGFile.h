@@ -5,11 +5,12 @@
 namespace Corvel::Graphics
 {
 
-// Largest width or height a PNG file may declare.
-constexpr unsigned kMaxPNGSide = 32768;
+// The most that libpng may allocate for one chunk other than the pixels (text,
+// profiles), decompressed.
+constexpr unsigned long kMaxPNGChunkBytes = 8 * 1024 * 1024;
 
 // Reads a PNG file into a new top-down 32-bit premultiplied context owned by the caller,
-// or null. The flag, when asked for, tells whether any pixel has alpha below 255; false
+// or null (also for a picture beyond the picture limits). The flag, when asked for, tells whether any pixel has alpha below 255; false
 // on every failure.
 CGContextRef LoadPNGFile(const char* path, bool* hasTransparency);
 

@@ -10,6 +10,7 @@
 #include "Graphics/IDrawSurface.h"
 #include "Graphics/IDrawTransform.h"
 #include "Graphics/IGradientDrawPattern.h"
+#include "Graphics/PictureLimits.h"
 #include "Graphics/SVGParser.h"
 #include "Graphics/SVGParserState.h"
 #include "Platform/CoreGraphics/CoreGraphics.h"
@@ -127,7 +128,7 @@ CGContextRef RenderToBitmap(double width, double height, double scale, bool* has
         *hasTransparency = true;
     const std::int32_t pixelWidth = PixelSide(width, scale);
     const std::int32_t pixelHeight = PixelSide(height, scale);
-    if (pixelWidth < 1 || pixelHeight < 1)
+    if (pixelWidth < 1 || pixelHeight < 1 || !IsAllowedPictureSize(pixelWidth, pixelHeight))
         return nullptr;
     CGContextRef context = CreateTopDownBitmapContext(Core::C2DSize(pixelWidth, pixelHeight), 32);
     if (context == nullptr)

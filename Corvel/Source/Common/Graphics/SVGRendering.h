@@ -17,8 +17,8 @@ void DrawSVGImageData(const SVGImageData* image, IDrawSurface& surface);
 // to delete after drawing, a colour or no paint gives null.
 IDrawPattern* ApplySVGPaint(IDrawSurface& surface, const SVGPaintData& paint, double opacity);
 // A new top-down 32-bit bitmap context of the picture at the scale, owned by the caller,
-// or null (transparency then true): for a size below one pixel or beyond the bitmap side
-// cap. The flag tells whether any pixel has alpha below 255.
+// or null (transparency then true): for a size below one pixel or beyond the picture
+// limits. The flag tells whether any pixel has alpha below 255.
 // Whether any pixel of a 32-bit context has alpha below 255; true without pixels.
 bool HasTransparentPixels(CGContextRef context);
 CGContextRef RenderSVGFileToBitmap(const char* path, bool* hasTransparency, double scale);

@@ -114,8 +114,11 @@ bool ExposeExtraPixels(CSkinModelFactory& factory, const char* id, Host& host, d
         return true;
     using CExtraParam = TConstParamPropertyWrapper<Host, double>;
     bool ok = true;
-    for (const auto& [name, getter] : {std::pair{"x_extra_pixels", x}, std::pair{"y_extra_pixels", y}})
+    for (const auto& entry : {std::pair{"x_extra_pixels", x}, std::pair{"y_extra_pixels", y}})
     {
+        // Named copies: clang before 16 lets no lambda capture a structured binding.
+        const char* const name = entry.first;
+        double (Host::*const getter)() const = entry.second;
         ok = ExposeProperty(
                  factory, PropertyPath(id, name),
                  [&] { return new (std::nothrow) CExtraParam(&host, getter, &changed); },

@@ -1,6 +1,7 @@
 #include "AppEngineAngelScript/Libraries/BitmapWrapper.h"
 
 #include "AppEngineAngelScript/Libraries/DrawSurfaceWrapper.h"
+#include "AppEngineAngelScript/ScriptMemoryAccount.h"
 #include "Graphics/IBitmap.h"
 #include "Graphics/IDrawSurface.h"
 
@@ -9,19 +10,22 @@
 namespace Corvel::AngelScriptEngine
 {
 
-BitmapWrapper* BitmapWrapper::Create(Graphics::IBitmap* bitmap)
+BitmapWrapper* BitmapWrapper::Create(Graphics::IBitmap* bitmap, SScriptMemoryAccount* account,
+                                     std::int64_t chargedBytes)
 {
-    if (bitmap == nullptr)
-        return nullptr;
-    auto* wrapper = new (std::nothrow) BitmapWrapper(bitmap);
+    BitmapWrapper* wrapper = bitmap != nullptr ? new (std::nothrow) BitmapWrapper(bitmap, account, chargedBytes) : nullptr;
     if (wrapper == nullptr)
+    {
         delete bitmap;
+        ReleaseHeldScriptMemory(account, chargedBytes);
+    }
     return wrapper;
 }
 
 BitmapWrapper::~BitmapWrapper()
 {
     delete m_Bitmap;
+    ReleaseHeldScriptMemory(m_pAccount, m_ChargedBytes);
 }
 
 void BitmapWrapper::AddRef()

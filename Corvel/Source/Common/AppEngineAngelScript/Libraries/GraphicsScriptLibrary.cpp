@@ -7,6 +7,7 @@
 #include "AppEngineAngelScript/Libraries/DrawSurfaceWrapper.h"
 #include "AppEngineAngelScript/Libraries/ScriptDrawValues.h"
 #include "AppEngineAngelScript/ScriptMethodBinding.h"
+#include "AppEngineAngelScript/ScriptMemoryAccount.h"
 #include "AppEngineAngelScript/ScriptPathPolicy.h"
 #include "Graphics/CBitmap.h"
 #include "Graphics/CairoGlue.h"
@@ -19,6 +20,7 @@
 #include "Graphics/IDrawTransform.h"
 #include "Graphics/IGradientDrawPattern.h"
 #include "Graphics/LoadImageByExtension.h"
+#include "Graphics/PictureLimits.h"
 #include "Graphics/PixelLayout.h"
 #include "Platform/CoreGraphics/CoreGraphics.h"
 
@@ -26,6 +28,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <new>
 #include <numbers>
@@ -162,6 +165,13 @@ bool ResolveForScript(const std::string& path, std::string& resolved)
     return context != nullptr && ResolveScriptPath(*context->GetEngine(), path, resolved);
 }
 
+// The pixel bytes of a bitmap context, as the script's memory budget counts them.
+std::int64_t PixelBytesOf(CGContextRef context)
+{
+    return static_cast<std::int64_t>(CGBitmapContextGetBytesPerRow(context)) *
+           static_cast<std::int64_t>(CGBitmapContextGetHeight(context));
+}
+
 BitmapWrapper* LoadImageFile(const std::string& path)
 {
     std::string resolved;
@@ -170,13 +180,18 @@ BitmapWrapper* LoadImageFile(const std::string& path)
     CGContextRef image = LoadImageByExtension(resolved.c_str(), nullptr);
     if (image == nullptr)
         return nullptr;
-    auto* bitmap = new (std::nothrow) CBitmap(image);
-    if (bitmap == nullptr)
+    // A picture that the script has no room left for is a failure to load.
+    const std::int64_t bytes = PixelBytesOf(image);
+    SScriptMemoryAccount* account = nullptr;
+    if (!ChargeHeldScriptMemory(bytes, account))
     {
         CGContextRelease(image);
         return nullptr;
     }
-    return BitmapWrapper::Create(bitmap);
+    auto* bitmap = new (std::nothrow) CBitmap(image);
+    if (bitmap == nullptr)
+        CGContextRelease(image);
+    return BitmapWrapper::Create(bitmap, account, bytes);
 }
 
 bool SaveImageFile(const BitmapWrapper& bitmap, const std::string& path)
@@ -187,9 +202,26 @@ bool SaveImageFile(const BitmapWrapper& bitmap, const std::string& path)
     return SaveBitmapAsPNG(bitmap.GetBitmap(), resolved.c_str());
 }
 
+// Beyond the picture limits, or beyond what the script's memory budget leaves, the
+// bitmap is the empty one of a failure; its pixels are charged to the budget.
 BitmapWrapper* CreateBitmap(int width, int height, int format)
 {
-    return BitmapWrapper::Create(new (std::nothrow) CDIBBitmap(Core::C2DSize(width, height), format));
+    Core::C2DSize size(width, height);
+    const int bytesPerPixel = format <= 8 ? 1 : format <= 16 ? 2 : 4;
+    const std::int64_t bytes = IsAllowedPictureSize(width, height)
+                                   ? static_cast<std::int64_t>(width) * height * bytesPerPixel
+                                   : 0;
+    SScriptMemoryAccount* account = nullptr;
+    if (bytes == 0 || !ChargeHeldScriptMemory(bytes, account))
+        size = Core::C2DSize(0, 0);
+    auto* bitmap = new (std::nothrow) CDIBBitmap(size, format);
+    if (bitmap == nullptr || bitmap->GetNativeContext() == nullptr)
+    {
+        // No pixels after all (a format without a layout): nothing held.
+        ReleaseHeldScriptMemory(account, bytes);
+        return BitmapWrapper::Create(bitmap);
+    }
+    return BitmapWrapper::Create(bitmap, account, bytes);
 }
 
 DrawSurfaceWrapper* GetCurrentContext()
