@@ -257,7 +257,7 @@ TEST(DifferentialProjectEngine, EveryEngineBuildsTheSameByteCode)
 
 // Scripts per family through the project's engine; each runs in two engines made anew,
 // as the skin parser makes its engine for every skin.
-constexpr int kProjectScriptsPerFamily = 600;
+constexpr int kProjectScriptsPerFamily = 800;
 
 // As skins run their scripts: try and catch, handles, strings, arrays, class methods and
 // arithmetic at the edges give one answer with the JIT on and off, and the JIT runs them.
