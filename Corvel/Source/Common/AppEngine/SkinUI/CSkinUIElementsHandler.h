@@ -344,6 +344,7 @@ public:
     bool StartImage(const Attributes& attributes);
     bool StartSvg(const Attributes& attributes);
     bool EndSvg();
+    void LogEmptySvg() const;
     CTextSizeGiven ApplyTextSize(Graphics::CTextDrawer& drawer, const Attributes& attributes);
     bool ReadTextEditBoxAttributes(GUI::Widgets::CTextEditBoxBase& box, const Attributes& attributes);
     void ConnectStringViewer(const char* attributeName, DataModel::Controls::CStringViewer& viewer,

@@ -9,6 +9,7 @@
 #include "AppEngine/SkinUI/ISkinUI.h"
 #include "AppEngine/SkinUI/PixelRounding.h"
 #include "AppEngine/TConnectCommand.h"
+#include "Core/IMessageLog.h"
 #include "Core/CNamedAttributes.h"
 #include "Core/NamedAttributesHelpers.h"
 #include "Core/StringHelpers.h"
@@ -251,6 +252,14 @@ bool CSkinUIElementsHandler::StartSvg(const Attributes& attributes)
     return true;
 }
 
+// The skin fails without the element, so the log says why.
+void CSkinUIElementsHandler::LogEmptySvg() const
+{
+    constexpr int kErrorMessage = 0;
+    if (m_pLog != nullptr)
+        m_pLog->Log(kErrorMessage, "An svg element holds no picture.", 0);
+}
+
 bool CSkinUIElementsHandler::EndSvg()
 {
     void* caller = nullptr;
@@ -259,6 +268,7 @@ bool CSkinUIElementsHandler::EndSvg()
     if (content == nullptr)
     {
         m_ScratchAttributes.Clear();
+        LogEmptySvg();
         return false;
     }
     std::string markup;
@@ -275,6 +285,7 @@ bool CSkinUIElementsHandler::EndSvg()
     if (markup.empty())
     {
         m_ScratchAttributes.Clear();
+        LogEmptySvg();
         return false;
     }
 
