@@ -54,28 +54,8 @@ fi
 # the session test does (Tests/CorvelExt/VST3Plugin/Bundle/ardour-session.sh).
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_CACHE_HOME="$work/home/.cache"
-export XDG_DATA_HOME="$work/home/.local/share"
-mkdir -p "$HOME/.vst3" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME"
-cp -a "$bundle" "$HOME/.vst3/"
-installed="$HOME/.vst3/$(basename "$bundle")"
-# Ardour takes a cache written within the module's own second for stale.
-module="$(find "$installed" -name '*.so' -print -quit)"
-if [[ -n "$module" ]]; then
-  age=$(( $(date +%s) - $(stat -c %Y "$module") ))
-  (( age < 2 )) && sleep $(( 2 - age ))
-fi
-LD_LIBRARY_PATH="$(dirname "$scanner")" timeout -s KILL 60 "$scanner" -q "$installed" ||
-  { echo "FAIL: the scanner refused the bundle"; exit 1; }
-name="$(python3 - "$XDG_CACHE_HOME" <<'PY'
-import glob, sys
-import xml.etree.ElementTree as ET
-for path in glob.glob(sys.argv[1] + "/ardour*/vst/*.v3i"):
-    for info in ET.parse(path).getroot().iter("VST3Info"):
-        print(info.get("name"))
-PY
-)"
-[[ -n "$name" ]] || { echo "FAIL: no class in Ardour's cache"; exit 1; }
+source "$(dirname "${BASH_SOURCE[0]}")/../Tests/CorvelExt/VST3Plugin/Bundle/ardour-home.sh"
+ardour_home_with_bundle "$work" "$bundle" "$scanner"
 
 cat >"$work/cycle.lua" <<'LUA'
 io.stdout:setvbuf("no")

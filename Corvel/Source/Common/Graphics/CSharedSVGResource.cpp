@@ -1,5 +1,6 @@
 #include "Graphics/CSharedSVGResource.h"
 
+#include "DataModel/ParamValueFunctions.h"
 #include "Graphics/CBitmap.h"
 #include "Graphics/CSharedBitmapResource.h"
 #include "Graphics/IConstSVGImage.h"
@@ -30,14 +31,7 @@ std::atomic<bool> gSVGResourceVectorsOnly{false};
 // is not a number is none.
 std::int32_t SVGWholeUnits(double value)
 {
-    if (std::isnan(value))
-        return 0;
-    const double rounded = std::round(value);
-    if (rounded >= 2147483647.0)
-        return std::numeric_limits<std::int32_t>::max();
-    if (rounded <= -2147483648.0)
-        return std::numeric_limits<std::int32_t>::min();
-    return static_cast<std::int32_t>(rounded);
+    return DataModel::Objects::RoundToInt32(value);
 }
 
 bool IsWholePixel(double value)

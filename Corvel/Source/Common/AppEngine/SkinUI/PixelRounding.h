@@ -1,8 +1,8 @@
 #pragma once
 
-#include <cmath>
+#include "DataModel/ParamValueFunctions.h"
+
 #include <cstdint>
-#include <limits>
 
 namespace Corvel::AppEngine
 {
@@ -12,14 +12,7 @@ namespace Corvel::AppEngine
 // is 0.
 inline std::int32_t RoundHalfAway(double value)
 {
-    if (std::isnan(value))
-        return 0;
-    const double rounded = std::round(value);
-    if (rounded >= 2147483647.0)
-        return std::numeric_limits<std::int32_t>::max();
-    if (rounded <= -2147483648.0)
-        return std::numeric_limits<std::int32_t>::min();
-    return static_cast<std::int32_t>(rounded);
+    return DataModel::Objects::RoundToInt32(value);
 }
 
 } // namespace Corvel::AppEngine
