@@ -76,6 +76,13 @@ TEST(CAUPresetFile, TheDefaultFolderIsTheLibrarysPresetsFolderElseItsAudioFolder
         const CAUPresetFile file(nullptr);
         EXPECT_EQ(std::string(file.GetDefaultFolder()), home.Path(c.expected)) << c.made;
         EXPECT_STREQ(file.GetFileTypes(), "*.aupreset");
+        // The slot's preset dialogs ask through the loader and the saver.
+        const DataModel::IFileLoader& loader = file;
+        const DataModel::IFileSaver& saver = file;
+        EXPECT_STREQ(loader.GetFileTypes(), "*.aupreset");
+        EXPECT_STREQ(saver.GetFileTypes(), "*.aupreset");
+        EXPECT_EQ(std::string(loader.GetDefaultFolder()), home.Path(c.expected));
+        EXPECT_EQ(std::string(saver.GetDefaultFolder()), home.Path(c.expected));
     }
 }
 

@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace Corvel;
@@ -520,6 +521,16 @@ TEST(CVSTPresetFile, OffersItsFileTypesAndTheLibraryPresetsFolder)
     EXPECT_EQ(std::string(CVSTPresetFile(effect.Effect()).GetDefaultFolder()), folder / "Audio");
     folder.MakeFolder("Audio/Presets");
     EXPECT_EQ(std::string(CVSTPresetFile(effect.Effect()).GetDefaultFolder()), folder / "Audio/Presets");
+    // The slot's preset dialogs ask through the loader and the saver.
+    const CVSTPresetFile file(effect.Effect());
+    for (const auto& [types, place] : {std::pair(static_cast<const DataModel::IFileLoader&>(file).GetFileTypes(),
+                                                 static_cast<const DataModel::IFileLoader&>(file).GetDefaultFolder()),
+                                       std::pair(static_cast<const DataModel::IFileSaver&>(file).GetFileTypes(),
+                                                 static_cast<const DataModel::IFileSaver&>(file).GetDefaultFolder())})
+    {
+        EXPECT_STREQ(types, "*.fxp;*.fxb");
+        EXPECT_EQ(std::string(place), folder / "Audio/Presets");
+    }
 }
 
 // Through real plug-ins from Debian: a parameter plug-in and a chunk plug-in (where

@@ -16,8 +16,12 @@
 #include "Audio/VSTHost/CVSTPluginPropertyValue.h"
 #include "Core/CNamedAttributes.h"
 #include "DataModel/IDelayLoadedPropertyValue.h"
+#include "DataModel/IFileLoader.h"
+#include "DataModel/IFileSaver.h"
+#include "Tests/AppEngine/GUIActions/GUIActionsTestSupport.h"
 #include "Tests/Audio/PluginHost/Actions/SlotActionTestSupport.h"
 #include "Tests/Support/CountingAllocator.h"
+#include "Tests/System/TemporaryFolder.h"
 
 namespace Corvel::Audio::PluginHost {
 namespace {
@@ -304,6 +308,113 @@ TEST_F(CLoadAudioPluginActionTests, APresetItemLoadsItsPreset)
     FindMenuItem(*presets, "Preset 1")->action->Execute();
     EXPECT_EQ(0, plugin.GetPreset(0).loads);
     EXPECT_EQ(1, plugin.GetPreset(1).loads);
+}
+
+// A plug-in whose preset files declare the given types and default folder (either may be null).
+class CTypedPresetFilePlugin : public CSlotTestPlugin, public DataModel::IFileLoader, public DataModel::IFileSaver
+{
+public:
+    CTypedPresetFilePlugin(const char* types, const char* folder)
+        : CSlotTestPlugin("Hosted", 0, 0)
+        , m_pTypes(types)
+        , m_pFolder(folder)
+    {
+    }
+    DataModel::IFileLoader* GetPresetFileLoader() override { return this; }
+    DataModel::IFileSaver* GetPresetFileSaver() override { return this; }
+    const char* GetFileTypes() const override { return m_pTypes; }
+    const char* GetDefaultFolder() const override { return m_pFolder; }
+    bool Load(const char* path) override
+    {
+        loaded.emplace_back(path);
+        return true;
+    }
+    bool Save(const char* path) override
+    {
+        saved.emplace_back(path);
+        return true;
+    }
+    std::vector<std::string> loaded;
+    std::vector<std::string> saved;
+
+private:
+    const char* m_pTypes;
+    const char* m_pFolder;
+};
+
+TEST_F(CLoadAudioPluginActionTests, PresetFileDialogsOfferThePresetFilesTypesAndStartInTheirFolder)
+{
+    using Lines = std::vector<std::string>;
+    const struct
+    {
+        const char* item;
+        const char* types;
+        const char* folder;
+        Lines calls;
+    } cases[] = {
+        {"Load Preset...", "*.vstpreset", "/presets/vst3",
+         {"open", "SetTitle Open Preset File", "SetTreatPackagesAsDirectories 1", "SetInitialFolder /presets/vst3",
+          "SetFileTypes *.vstpreset", "Show"}},
+        {"Save Preset As...", "*.fxp;*.fxb", "/presets/vst",
+         {"save", "SetTitle Save Preset File", "SetTreatPackagesAsDirectories 0", "SetInitialFolder /presets/vst",
+          "SetFileTypes *.fxp;*.fxb", "SetDefaultExtension fxp", "Show"}},
+        // "*" restricts nothing and gives no extension to add.
+        {"Save Preset As...", "*", "", {"save", "SetTitle Save Preset File", "SetTreatPackagesAsDirectories 0",
+                                        "SetFileTypes *", "Show"}},
+        // Preset files that declare neither leave the dialog unrestricted where it opens.
+        {"Load Preset...", nullptr, nullptr,
+         {"open", "SetTitle Open Preset File", "SetTreatPackagesAsDirectories 1", "Show"}},
+        {"Save Preset As...", nullptr, nullptr,
+         {"save", "SetTitle Save Preset File", "SetTreatPackagesAsDirectories 0", "Show"}},
+    };
+    Make();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.item) + " " + (c.types != nullptr ? c.types : "(no types)"));
+        Slot().SetValue(*MakeSlotValue(new CTypedPresetFilePlugin(c.types, c.folder)));
+        CRecordingMenu menu;
+        m_pAction->BuildMenu(menu);
+        auto* presets = AsRecording(FindMenuItem(menu, "Presets")->subMenu);
+        ASSERT_NE(nullptr, presets);
+        const MenuItem* entry = FindMenuItem(*presets, c.item);
+        ASSERT_NE(nullptr, entry);
+        AppEngine::GUIActions::Test::CScriptedDialogs dialogs({"cancel"});
+        entry->action->Execute();
+        EXPECT_EQ(c.calls, dialogs.calls);
+    }
+}
+
+TEST_F(CLoadAudioPluginActionTests, APresetFileDialogStartsAtTheRememberedFileRatherThanTheDefaultFolder)
+{
+    using Lines = std::vector<std::string>;
+    Corvel::Test::CTemporaryFolder folder;
+    const std::string chosen = folder.MakeFile("Lead.vstpreset");
+    Make();
+    auto* plugin = new CTypedPresetFilePlugin("*.vstpreset", "/presets/vst3");
+    Slot().SetValue(*MakeSlotValue(plugin));
+    // Nothing is remembered before the first choice; the later dialogs start at it.
+    const struct
+    {
+        const char* item;
+        std::string start;
+    } runs[] = {
+        {"Load Preset...", "SetInitialFolder /presets/vst3"},
+        {"Load Preset...", "SetInitialFile " + chosen},
+        {"Save Preset As...", "SetInitialFile " + chosen},
+    };
+    for (const auto& run : runs)
+    {
+        SCOPED_TRACE(run.start);
+        CRecordingMenu menu;
+        m_pAction->BuildMenu(menu);
+        const MenuItem* entry = FindMenuItem(*AsRecording(FindMenuItem(menu, "Presets")->subMenu), run.item);
+        ASSERT_NE(nullptr, entry);
+        AppEngine::GUIActions::Test::CScriptedDialogs dialogs({"accept " + chosen});
+        entry->action->Execute();
+        EXPECT_EQ(Lines{run.start}, dialogs.CallsStartingWith("SetInitial"));
+    }
+    EXPECT_EQ((Lines{chosen, chosen}), plugin->loaded);
+    EXPECT_EQ(Lines{chosen}, plugin->saved);
 }
 
 TEST_F(CLoadAudioPluginActionTests, DisabledCopyAndPasteKeepCutOnly)

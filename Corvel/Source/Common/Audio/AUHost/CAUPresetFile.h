@@ -20,9 +20,9 @@ public:
     ~CAUPresetFile() override = default;
 
     // "*.aupreset"
-    const char* GetFileTypes() const;
+    const char* GetFileTypes() const override;
     // The user's library folder + "Audio/Presets" when it exists, else + "Audio".
-    const char* GetDefaultFolder() const;
+    const char* GetDefaultFolder() const override;
 
     // Applies the file's property list as the Audio Unit's class info. False, with the
     // Audio Unit untouched, for a path or file that cannot be read or data that is no

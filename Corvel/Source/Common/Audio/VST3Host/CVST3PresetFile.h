@@ -21,9 +21,9 @@ public:
     CVST3PresetFile& operator=(const CVST3PresetFile&) = delete;
 
     // "*.vstpreset"
-    const char* GetFileTypes() const;
+    const char* GetFileTypes() const override;
     // ~/.vst3/presets when it exists, else ~/.vst3; empty without a home folder.
-    const char* GetDefaultFolder() const;
+    const char* GetDefaultFolder() const override;
 
     // False without a component, for a file that cannot be opened, a malformed file, one of
     // another class, or a state the plug-in refuses.

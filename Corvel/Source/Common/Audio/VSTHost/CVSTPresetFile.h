@@ -27,9 +27,9 @@ public:
     CVSTPresetFile& operator=(const CVSTPresetFile&) = delete;
 
     // "*.fxp;*.fxb"
-    const char* GetFileTypes() const;
+    const char* GetFileTypes() const override;
     // The user's library folder + "Audio/Presets" when it exists, else + "Audio".
-    const char* GetDefaultFolder() const;
+    const char* GetDefaultFolder() const override;
 
     // Applies the file to the effect. False, with nothing handed to the effect, for a
     // file it cannot read, a foreign file, or a malformed one (a bank with a malformed

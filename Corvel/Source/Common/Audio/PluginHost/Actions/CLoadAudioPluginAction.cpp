@@ -6,6 +6,8 @@
 #include <new>
 #include <type_traits>
 
+#include "AppEngine/GUIActions/CBaseGUIAction.h"
+#include "AppEngine/GUIActions/DialogProvider.h"
 #include "AppEngine/MessageBoxes.h"
 #include "AppEngine/SkinUI/ISkinUI.h"
 #include "AppEngine/SkinUI/ISkinWidget.h"
@@ -26,8 +28,6 @@
 #include "DataModel/TActionWrapper.h"
 #include "GUI/CColorDialog.h"
 #include "GUI/CDirectoryMenuBuilder.h"
-#include "GUI/CFileOpenDialog.h"
-#include "GUI/CFileSaveDialog.h"
 #include "GUI/CPopupMenu.h"
 #include "GUI/IWidget.h"
 #include "GUI/OSXGUIUtils.h"
@@ -939,22 +939,42 @@ void CLoadAudioPluginAction::OnToggleBypass()
 
 namespace {
 
-// Runs the titled dialog from the remembered preset file when it still exists and hands a
-// chosen path to the plug-in's loader or saver, remembering it.
-template <class Dialog, class Target>
+// Runs the titled dialog from the remembered preset file when it still exists, else from the
+// target's default folder, offering the target's file types; hands a chosen path to the
+// plug-in's loader or saver, remembering it.
+template <class Target>
 void RunPresetFileDialog(const char* title, bool packagesAsFolders, Target* target, Core::CCharString& remembered)
 {
     if (target == nullptr)
         return;
-    Dialog dialog;
-    dialog.SetTitle(title);
-    dialog.SetTreatPackagesAsDirectories(packagesAsFolders);
+    constexpr bool kLoading = std::is_same_v<Target, DataModel::IFileLoader>;
+    AppEngine::GUIActions::IDialogProvider& provider = AppEngine::GUIActions::GetDialogProvider();
+    std::unique_ptr<AppEngine::GUIActions::IFileDialog> dialog(kLoading ? provider.CreateFileOpenDialog()
+                                                                         : provider.CreateFileSaveDialog());
+    if (dialog == nullptr)
+        return;
+    dialog->SetTitle(title);
+    dialog->SetTreatPackagesAsDirectories(packagesAsFolders);
+    const char* defaultFolder = target->GetDefaultFolder();
     if (!remembered.IsEmpty() && System::FileExists(remembered.GetString()))
-        dialog.SetInitialFile(remembered.GetString());
-    char* chosen = nullptr;
-    if (dialog.Show(nullptr, &chosen) && chosen != nullptr)
+        dialog->SetInitialFile(remembered.GetString());
+    else if (defaultFolder != nullptr && *defaultFolder != '\0')
+        dialog->SetInitialFolder(defaultFolder);
+    const char* types = target->GetFileTypes();
+    if (types != nullptr && *types != '\0')
     {
-        if constexpr (std::is_same_v<Target, DataModel::IFileLoader>)
+        dialog->SetFileTypes(types);
+        if constexpr (!kLoading)
+        {
+            const Core::CCharString extension = AppEngine::GUIActions::DefaultExtensionOf(types);
+            if (!extension.IsEmpty())
+                dialog->SetDefaultExtension(extension.GetString());
+        }
+    }
+    char* chosen = nullptr;
+    if (dialog->Show(&chosen) && chosen != nullptr)
+    {
+        if constexpr (kLoading)
             target->Load(chosen);
         else
             target->Save(chosen);
@@ -968,14 +988,14 @@ void RunPresetFileDialog(const char* title, bool packagesAsFolders, Target* targ
 void CLoadAudioPluginAction::OnLoadPresetFile()
 {
     if (Plugin::IAudioPlugin* plugin = GetHeldPlugin())
-        RunPresetFileDialog<GUI::Dialogs::CFileOpenDialog>("Open Preset File", true, plugin->GetPresetFileLoader(),
+        RunPresetFileDialog("Open Preset File", true, plugin->GetPresetFileLoader(),
                                                           m_LastPresetPath);
 }
 
 void CLoadAudioPluginAction::OnSavePresetFile()
 {
     if (Plugin::IAudioPlugin* plugin = GetHeldPlugin())
-        RunPresetFileDialog<GUI::Dialogs::CFileSaveDialog>("Save Preset File", false, plugin->GetPresetFileSaver(),
+        RunPresetFileDialog("Save Preset File", false, plugin->GetPresetFileSaver(),
                                                           m_LastPresetPath);
 }
 
