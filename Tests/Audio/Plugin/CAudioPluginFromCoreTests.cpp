@@ -12,6 +12,7 @@
 #include "Audio/Plugin/IPluginGUI.h"
 #include "Audio/PluginHost/CBuiltInPluginPropertyValue.h"
 #include "Containers/TCollection.h"
+#include "Core/CNamedAttributes.h"
 #include "Core/CEventProvider.h"
 #include "Core/ICommand.h"
 #include "DataModel/CMTSharedMetadata.h"
@@ -588,6 +589,44 @@ TEST_F(SelfPlugin, StateOfThePluginHoldingItselfRoundTripsWithoutRecursing)
     m_Inputs.GetAt(1).SetValue(9.0);
     ASSERT_TRUE(wrapper.DeSerialize(copy));
     EXPECT_EQ(m_Inputs.GetAt(1).GetValue(), 4.0);
+}
+
+// Whatever document the plug-in reads, the marked property goes on holding the plug-in
+// itself: the slot's content is the very state being restored.
+TEST_F(SelfPlugin, MarkedPropertyStillHoldsThePluginItselfAfterARestore)
+{
+    struct Case
+    {
+        const char* name;
+        const char* context; // "" for none
+        bool ownDocument;    // else a document of only a "version"
+        std::int32_t version;
+    };
+    const Case cases[] = {
+        {"own document", "", true, 0},
+        {"own document as a preset", "Preset", true, 0},
+        {"document without the property", "", false, 4},
+        {"old document", "", false, 2},
+    };
+    m_pInternals->ConnectHostAdapters(&m_Inputs, &m_Outputs, nullptr, nullptr);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Containers::CNamedAttributes attributes;
+        if (c.context[0] != '\0')
+            attributes.SetValue("ApplicativeContext", c.context);
+        Serialization::CXmlDataObject document("Preset", 0);
+        document.SetContext(&attributes);
+        if (c.ownDocument)
+            ASSERT_TRUE(m_pInternals->Serialize(document));
+        else
+            document.WriteInt32("version", c.version);
+
+        ASSERT_TRUE(m_pInternals->DeSerialize(document));
+        CAudioPluginCoreWrapper* held = HeldPlugin();
+        ASSERT_NE(held, nullptr);
+        EXPECT_EQ(held->GetInternals(), m_pInternals.get());
+    }
 }
 
 } // namespace

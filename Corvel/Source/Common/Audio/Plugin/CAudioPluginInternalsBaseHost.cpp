@@ -119,8 +119,7 @@ void CAudioPluginInternalsBase::ConnectHostAdapters(InputAdapters* inputs, const
     for (std::int32_t i = 0; i < m_pInputCustomProperties->GetCount(); ++i)
     {
         auto& factory = properties[i];
-        double selfPlugin = 0.0;
-        if (!ReadMetadataValue(factory.GetInfo().GetMetadata(), "self_plugin", selfPlugin) || selfPlugin == 0.0)
+        if (!HoldsSelfPlugin(factory.GetInfo().GetMetadata()))
             continue;
         auto* plugin = new (std::nothrow) CAudioPluginCoreWrapper(*this);
         if (plugin == nullptr)
@@ -129,6 +128,12 @@ void CAudioPluginInternalsBase::ConnectHostAdapters(InputAdapters* inputs, const
         slot.LoadPlugin(plugin, factory.GetInfo().GetName());
         factory.SetValue(slot);
     }
+}
+
+bool CAudioPluginInternalsBase::HoldsSelfPlugin(const Runtime::IClonableNamedObjectsFactory* metadata)
+{
+    double selfPlugin = 0.0;
+    return ReadMetadataValue(metadata, "self_plugin", selfPlugin) && selfPlugin != 0.0;
 }
 
 System::ITimerProvider* CAudioPluginInternalsBase::GetTimerProvider()
@@ -166,9 +171,7 @@ void CAudioPluginInternalsBase::ResetInputObjectsToDefaults()
     for (std::int32_t i = 0; i < m_pInputCustomProperties->GetCount(); ++i)
     {
         auto& factory = properties[i];
-        double selfPlugin = 0.0;
-        if (ReadMetadataValue(factory.GetInfo().GetMetadata(), "self_plugin", selfPlugin) &&
-            selfPlugin != 0.0)
+        if (HoldsSelfPlugin(factory.GetInfo().GetMetadata()))
             continue;
         // The factory's copy passes through its initialiser, which hands it the DSP set-up.
         factory.SetValue(factory.GetInfo().GetDefaultValue());
