@@ -517,6 +517,7 @@ protected:
     {
         CAudioPluginSetup setup;
         setup.mainFilter = new CSelfPluginFilter();
+        setup.options.selfPluginContext = &m_Context;
         CAudioPluginInternalsServices services;
         services.loop = &m_Loop;
         m_pInternals = std::make_unique<CTestInternals>(setup, "VST3", m_Settings, services);
@@ -528,7 +529,8 @@ protected:
         }
     }
 
-    // The plug-in held by the slot value of the "self_plugin" property, or null.
+    // The plug-in held by the slot value of the "self_plugin" property, or null; the slot
+    // must carry the options' context.
     CAudioPluginCoreWrapper* HeldPlugin()
     {
         auto& factory = m_pInternals->GetInputCustomProperties().GetVector()[0];
@@ -540,10 +542,13 @@ protected:
         if (slot == nullptr)
             return nullptr;
         EXPECT_STREQ(slot->GetPluginID(), "Myself");
+        EXPECT_EQ(slot->GetPluginContext(), &m_Context);
         return dynamic_cast<CAudioPluginCoreWrapper*>(
             static_cast<IAudioPlugin*>(value->GetInterface(IAudioPlugin::kInterfaceID)));
     }
 
+    // What the options hand to the slot of the plug-in itself.
+    int m_Context = 0;
     CTestStaticSettings m_Settings;
     System::CMessageLoop m_Loop;
     CoreUtilities::TCollection<TestSupport::CHostParamAdapter, IPluginGUIConnections::IParam,

@@ -114,7 +114,8 @@ void CAudioPluginInternalsBase::ConnectHostAdapters(InputAdapters* inputs, const
     m_pOutputRefresh.store(outputRefresh);
     m_pStateChangeNotifier.store(notifier);
     // Every input custom property whose metadata asks for "self_plugin" holds a slot
-    // value with these internals as its plug-in, filed under the property's name.
+    // value with these internals as its plug-in, filed under the property's name, and with
+    // the options' context.
     auto& properties = m_pInputCustomProperties->GetVector();
     for (std::int32_t i = 0; i < m_pInputCustomProperties->GetCount(); ++i)
     {
@@ -125,7 +126,7 @@ void CAudioPluginInternalsBase::ConnectHostAdapters(InputAdapters* inputs, const
         if (plugin == nullptr)
             continue;
         PluginHost::CBuiltInPluginPropertyValue slot;
-        slot.LoadPlugin(plugin, factory.GetInfo().GetName());
+        slot.LoadPlugin(plugin, factory.GetInfo().GetName(), m_Options.selfPluginContext);
         factory.SetValue(slot);
     }
 }
