@@ -12,6 +12,7 @@
 #include "Audio/Plugin/IPluginGUI.h"
 #include "Audio/PluginHost/CBuiltInPluginPropertyValue.h"
 #include "Containers/TCollection.h"
+#include "Core/CNamedAttributes.h"
 #include "Core/CEventProvider.h"
 #include "Core/ICommand.h"
 #include "DataModel/CMTSharedMetadata.h"
@@ -516,6 +517,7 @@ protected:
     {
         CAudioPluginSetup setup;
         setup.mainFilter = new CSelfPluginFilter();
+        setup.options.selfPluginContext = &m_Context;
         CAudioPluginInternalsServices services;
         services.loop = &m_Loop;
         m_pInternals = std::make_unique<CTestInternals>(setup, "VST3", m_Settings, services);
@@ -527,7 +529,8 @@ protected:
         }
     }
 
-    // The plug-in held by the slot value of the "self_plugin" property, or null.
+    // The plug-in held by the slot value of the "self_plugin" property, or null; the slot
+    // must carry the options' context.
     CAudioPluginCoreWrapper* HeldPlugin()
     {
         auto& factory = m_pInternals->GetInputCustomProperties().GetVector()[0];
@@ -539,10 +542,13 @@ protected:
         if (slot == nullptr)
             return nullptr;
         EXPECT_STREQ(slot->GetPluginID(), "Myself");
+        EXPECT_EQ(slot->GetPluginContext(), &m_Context);
         return dynamic_cast<CAudioPluginCoreWrapper*>(
             static_cast<IAudioPlugin*>(value->GetInterface(IAudioPlugin::kInterfaceID)));
     }
 
+    // What the options hand to the slot of the plug-in itself.
+    int m_Context = 0;
     CTestStaticSettings m_Settings;
     System::CMessageLoop m_Loop;
     CoreUtilities::TCollection<TestSupport::CHostParamAdapter, IPluginGUIConnections::IParam,
@@ -588,6 +594,44 @@ TEST_F(SelfPlugin, StateOfThePluginHoldingItselfRoundTripsWithoutRecursing)
     m_Inputs.GetAt(1).SetValue(9.0);
     ASSERT_TRUE(wrapper.DeSerialize(copy));
     EXPECT_EQ(m_Inputs.GetAt(1).GetValue(), 4.0);
+}
+
+// Whatever document the plug-in reads, the marked property goes on holding the plug-in
+// itself: the slot's content is the very state being restored.
+TEST_F(SelfPlugin, MarkedPropertyStillHoldsThePluginItselfAfterARestore)
+{
+    struct Case
+    {
+        const char* name;
+        const char* context; // "" for none
+        bool ownDocument;    // else a document of only a "version"
+        std::int32_t version;
+    };
+    const Case cases[] = {
+        {"own document", "", true, 0},
+        {"own document as a preset", "Preset", true, 0},
+        {"document without the property", "", false, 4},
+        {"old document", "", false, 2},
+    };
+    m_pInternals->ConnectHostAdapters(&m_Inputs, &m_Outputs, nullptr, nullptr);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Containers::CNamedAttributes attributes;
+        if (c.context[0] != '\0')
+            attributes.SetValue("ApplicativeContext", c.context);
+        Serialization::CXmlDataObject document("Preset", 0);
+        document.SetContext(&attributes);
+        if (c.ownDocument)
+            ASSERT_TRUE(m_pInternals->Serialize(document));
+        else
+            document.WriteInt32("version", c.version);
+
+        ASSERT_TRUE(m_pInternals->DeSerialize(document));
+        CAudioPluginCoreWrapper* held = HeldPlugin();
+        ASSERT_NE(held, nullptr);
+        EXPECT_EQ(held->GetInternals(), m_pInternals.get());
+    }
 }
 
 } // namespace

@@ -197,6 +197,43 @@ TEST(CBuiltInPluginPropertyValue, CloneSharesThePluginWhichOutlivesTheSource)
     EXPECT_TRUE(probe.deleted);
 }
 
+// The context belongs to the set-up of the plug-in it came with: copies carry it, and
+// whatever installs another plug-in, or none, drops it.
+TEST(CBuiltInPluginPropertyValue, ContextGoesWithThePluginItWasInstalledWith)
+{
+    int context = 0;
+    struct Case
+    {
+        const char* name;
+        void (*replace)(CBuiltInPluginPropertyValue& slot, void* context);
+    };
+    const Case cases[] = {
+        {"another plug-in without context",
+         [](CBuiltInPluginPropertyValue& slot, void*) { slot.LoadPlugin(new CBuiltInTestPlugin(), "other"); }},
+        {"no plug-in, even with a context",
+         [](CBuiltInPluginPropertyValue& slot, void* c) { slot.LoadPlugin(nullptr, "none", c); }},
+        {"a plug-in chosen by identifier",
+         [](CBuiltInPluginPropertyValue& slot, void*) { slot.SetPluginID(CBuiltInTestPlugin::kClassID); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CBuiltInPluginPropertyValue slot;
+        EXPECT_EQ(slot.GetPluginContext(), nullptr);
+        slot.LoadPlugin(new CBuiltInTestPlugin(), "self", &context);
+        ASSERT_NE(slot.GetPlugin(), nullptr);
+        EXPECT_EQ(slot.GetPluginContext(), &context);
+        std::unique_ptr<DataModel::Objects::IDynamicPropertyValue> clone(slot.Clone());
+        auto* copy = dynamic_cast<CBuiltInPluginPropertyValue*>(clone.get());
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->GetPluginContext(), &context);
+
+        c.replace(slot, &context);
+        EXPECT_EQ(slot.GetPluginContext(), nullptr);
+        EXPECT_EQ(copy->GetPluginContext(), &context);
+    }
+}
+
 TEST(CBuiltInPluginPropertyValue, AudioSetupPreparesOnceWithTheSlotRecord)
 {
     CBuiltInPluginPropertyValue slot;

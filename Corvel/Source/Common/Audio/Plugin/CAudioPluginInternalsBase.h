@@ -475,6 +475,8 @@ private:
     // The value of a metadata parameter; false when there is none by that name.
     static bool ReadMetadataValue(const Runtime::IClonableNamedObjectsFactory* metadata, const char* name,
                                   double& value);
+    // Whether a custom property's metadata asks it to hold the plug-in itself.
+    static bool HoldsSelfPlugin(const Runtime::IClonableNamedObjectsFactory* metadata);
 
     void OnProgramChange();
     void OnCustomPropertyUpkeep();

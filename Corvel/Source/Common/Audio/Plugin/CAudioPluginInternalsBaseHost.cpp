@@ -114,21 +114,27 @@ void CAudioPluginInternalsBase::ConnectHostAdapters(InputAdapters* inputs, const
     m_pOutputRefresh.store(outputRefresh);
     m_pStateChangeNotifier.store(notifier);
     // Every input custom property whose metadata asks for "self_plugin" holds a slot
-    // value with these internals as its plug-in, filed under the property's name.
+    // value with these internals as its plug-in, filed under the property's name, and with
+    // the options' context.
     auto& properties = m_pInputCustomProperties->GetVector();
     for (std::int32_t i = 0; i < m_pInputCustomProperties->GetCount(); ++i)
     {
         auto& factory = properties[i];
-        double selfPlugin = 0.0;
-        if (!ReadMetadataValue(factory.GetInfo().GetMetadata(), "self_plugin", selfPlugin) || selfPlugin == 0.0)
+        if (!HoldsSelfPlugin(factory.GetInfo().GetMetadata()))
             continue;
         auto* plugin = new (std::nothrow) CAudioPluginCoreWrapper(*this);
         if (plugin == nullptr)
             continue;
         PluginHost::CBuiltInPluginPropertyValue slot;
-        slot.LoadPlugin(plugin, factory.GetInfo().GetName());
+        slot.LoadPlugin(plugin, factory.GetInfo().GetName(), m_Options.selfPluginContext);
         factory.SetValue(slot);
     }
+}
+
+bool CAudioPluginInternalsBase::HoldsSelfPlugin(const Runtime::IClonableNamedObjectsFactory* metadata)
+{
+    double selfPlugin = 0.0;
+    return ReadMetadataValue(metadata, "self_plugin", selfPlugin) && selfPlugin != 0.0;
 }
 
 System::ITimerProvider* CAudioPluginInternalsBase::GetTimerProvider()
@@ -166,9 +172,7 @@ void CAudioPluginInternalsBase::ResetInputObjectsToDefaults()
     for (std::int32_t i = 0; i < m_pInputCustomProperties->GetCount(); ++i)
     {
         auto& factory = properties[i];
-        double selfPlugin = 0.0;
-        if (ReadMetadataValue(factory.GetInfo().GetMetadata(), "self_plugin", selfPlugin) &&
-            selfPlugin != 0.0)
+        if (HoldsSelfPlugin(factory.GetInfo().GetMetadata()))
             continue;
         // The factory's copy passes through its initialiser, which hands it the DSP set-up.
         factory.SetValue(factory.GetInfo().GetDefaultValue());

@@ -402,6 +402,13 @@ public:
             }
             if (!LoadObjectMetadata(stream, key, &factory.GetObjectInfo(), Policy()))
                 continue;
+            if constexpr (kCustomProperties)
+            {
+                // Its slot's content is the very state being read; a value read or
+                // defaulted here would lose the plug-in.
+                if (HoldsSelfPlugin(factory.GetInfo().GetMetadata()))
+                    continue;
+            }
             ReadItem(stream, key, factory, i);
         }
         return countRead;

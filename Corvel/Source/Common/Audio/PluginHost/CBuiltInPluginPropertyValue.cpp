@@ -56,6 +56,7 @@ CBuiltInPluginPropertyValue::CBuiltInPluginPropertyValue(const CBuiltInPluginPro
     , m_PluginID(other.m_PluginID)
     , m_pPendingState(other.m_pPendingState ? new Core::CCharString(*other.m_pPendingState) : nullptr)
     , m_pHostControllerLocked(other.m_pHostControllerLocked)
+    , m_pPluginContext(other.m_pPluginContext)
 {
     if (m_pHostControllerLocked != nullptr)
         m_pHostControllerLocked->AddRef();
@@ -258,7 +259,7 @@ bool CBuiltInPluginPropertyValue::SetPluginID(const char* id)
     return GetHeldPlugin() != nullptr;
 }
 
-void CBuiltInPluginPropertyValue::LoadPlugin(Plugin::IAudioPlugin* plugin, const char* id)
+void CBuiltInPluginPropertyValue::LoadPlugin(Plugin::IAudioPlugin* plugin, const char* id, void* context)
 {
     if (plugin == nullptr)
     {
@@ -271,12 +272,14 @@ void CBuiltInPluginPropertyValue::LoadPlugin(Plugin::IAudioPlugin* plugin, const
     if (id != m_PluginID.GetString())
         m_PluginID = id != nullptr ? id : "";
     ReleasePlugin();
+    m_pPluginContext = nullptr;
     if (plugin == nullptr)
         return;
 
     m_PluginName = plugin->GetProductInfo().GetName();
     if (!SetPlugin(plugin))
         return;
+    m_pPluginContext = context;
     if (m_pPendingState != nullptr)
     {
         Serialization::CXmlDataObject document(kStateRoot, 0);

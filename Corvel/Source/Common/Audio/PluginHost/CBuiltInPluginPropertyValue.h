@@ -25,7 +25,8 @@ public:
     using HostControllerLockedItem = Core::IRefCountItem<ConstParam&>;
 
     CBuiltInPluginPropertyValue();
-    // Shares the plug-in and the "host_controller_locked" parameter; copies the state.
+    // Shares the plug-in and the "host_controller_locked" parameter; copies the state and
+    // the plug-in's context.
     CBuiltInPluginPropertyValue(const CBuiltInPluginPropertyValue& other);
     CBuiltInPluginPropertyValue& operator=(const CBuiltInPluginPropertyValue&) = delete;
     ~CBuiltInPluginPropertyValue() override;
@@ -50,9 +51,12 @@ public:
 
     // Creates and installs the plug-in of that class identifier; whether one is held.
     bool SetPluginID(const char* id);
-    // Installs an already created plug-in (taken over), or none, under the identifier.
-    void LoadPlugin(Plugin::IAudioPlugin* plugin, const char* id);
+    // Installs an already created plug-in (taken over), or none, under the identifier,
+    // with the context of its set-up (kept while that plug-in is held, not owned).
+    void LoadPlugin(Plugin::IAudioPlugin* plugin, const char* id, void* context = nullptr);
     const char* GetPluginID() const { return m_PluginID.GetString(); }
+    // The context the held plug-in was installed with; null without one.
+    void* GetPluginContext() const { return m_pPluginContext; }
 
     // The name of the attribute that carries the state of the plug-in with that class
     // identifier: an XML-safe Base64 of "plugin" followed by the identifier.
@@ -68,6 +72,7 @@ private:
     Core::CCharString m_PluginID;
     std::unique_ptr<Core::CCharString> m_pPendingState;
     HostControllerLockedItem* m_pHostControllerLocked = nullptr;
+    void* m_pPluginContext = nullptr;
 };
 
 } // namespace Corvel::Audio::PluginHost
