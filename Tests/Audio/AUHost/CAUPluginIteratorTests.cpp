@@ -6,6 +6,7 @@
 #include "DataModel/IDynamicPropertyValueLoader.h"
 #include "Runtime/CObjectsFactory.h"
 #include "Tests/Audio/AUHost/AUAdapterTestSupport.h"
+#include "Tests/Audio/PluginHost/ScriptedLoadDialogs.h"
 #include "Tests/System/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -241,6 +242,34 @@ TEST_F(CAULoaderTest, OneComponentLoadsWithoutAChoiceAndSeveralAreOffered)
     CAUPluginPropertyLoader plain;
     plain.SetMessageLog(&log);
     EXPECT_EQ(Loaded(plain.Load(two.c_str())), kSynth);
+}
+
+TEST_F(CAULoaderTest, WithoutAChooserSeveralComponentsAreOfferedInTheShellDialog)
+{
+    const std::string two = Bundle("Two", {Entry("aumu", "Sl11", "Acme"), Entry("aufx", "Sl10", "Acme")});
+    CAUPluginPropertyLoader plain;
+    plain.SetMessageLog(&log);
+    for (const bool accept : {true, false})
+    {
+        SCOPED_TRACE(accept ? "chosen" : "cancelled");
+        PluginHost::TestSupport::CScriptedLoadDialogs dialogs;
+        dialogs.accept = accept;
+        dialogs.answerIndex = 1;
+        EXPECT_EQ(Loaded(plain.Load(two.c_str())), accept ? kReverb : CAUComponentID{});
+        EXPECT_EQ(dialogs.shownTitle, "Audio Unit Plug-In Shell - Select");
+        EXPECT_EQ(dialogs.offered, (std::vector<std::string>{"Plain Synth", "Big Reverb"}));
+        EXPECT_TRUE(dialogs.alerts.empty());
+    }
+    EXPECT_TRUE(log.entries.empty());
+
+    // A bundle without a usable component shows the load error in the alert.
+    const std::string none = Bundle("Big Verb", {Entry("aufc", "Sl12", "Acme")});
+    PluginHost::TestSupport::CScriptedLoadDialogs dialogs;
+    EXPECT_EQ(plain.Load(none.c_str()), nullptr);
+    ASSERT_EQ(dialogs.alerts.size(), 1u);
+    EXPECT_EQ(dialogs.alerts[0].first, "Error Loading the Plug-In");
+    EXPECT_EQ(dialogs.alerts[0].second.find("Could not load \"Big Verb\""), 0u);
+    EXPECT_TRUE(log.entries.empty());
 }
 
 TEST_F(CAULoaderTest, BundleWithoutUsableComponentsReportsTheLoadError)

@@ -6,6 +6,7 @@
 #include "Audio/VST3Host/CVST3PluginPropertyValueFactory.h"
 #include "Core/CMemMessageLog.h"
 #include "Runtime/CObjectsFactory.h"
+#include "Tests/Audio/PluginHost/ScriptedLoadDialogs.h"
 #include "Tests/Audio/VST3Host/VST3SlotTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -101,6 +102,58 @@ TEST(CVST3PluginPropertyLoader, LoadsTheFirstAudioClassAndLogsTheChoice)
     ASSERT_EQ(log.Count(), 1u);
     EXPECT_EQ(log.GetMessageType(0), 2);
     EXPECT_NE(std::string(log.GetMessageText(0)).find("Fake Twin A"), std::string::npos);
+}
+
+TEST(CVST3PluginPropertyLoader, OffersTheAudioClassesOfAModuleAndLoadsTheChosenOne)
+{
+    const struct
+    {
+        const char* name;
+        bool accept;
+        int index;
+        const char* loaded; // null: nothing
+    } cases[] = {
+        {"the second", true, 1, "Fake Twin B"},
+        {"the first", true, 0, "Fake Twin A"},
+        {"cancelled", false, 1, nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CoreUtilities::CMemMessageLog log;
+        CVST3PluginPropertyLoader loader;
+        loader.SetMessageLog(&log);
+        PluginHost::TestSupport::CScriptedLoadDialogs dialogs;
+        dialogs.accept = c.accept;
+        dialogs.answerIndex = c.index;
+        std::unique_ptr<IDynamicPropertyValue> loaded(loader.Load(kTwins.c_str()));
+        EXPECT_EQ(dialogs.selections, 1);
+        EXPECT_EQ(dialogs.shownTitle, "VST3 Plug-In Shell - Select");
+        EXPECT_EQ(dialogs.offered, (std::vector<std::string>{"Fake Twin A", "Fake Twin B"}));
+        EXPECT_EQ(dialogs.parent, nullptr);
+        auto* value = dynamic_cast<CVST3PluginPropertyValue*>(loaded.get());
+        EXPECT_EQ(value != nullptr ? value->GetPluginName().GetString() : "(nothing)",
+                  std::string(c.loaded != nullptr ? c.loaded : "(nothing)"));
+        // A cancelled choice is no failure.
+        EXPECT_TRUE(dialogs.alerts.empty());
+        EXPECT_EQ(log.Count(), 0u);
+    }
+
+    // A module of one class asks nothing; one that cannot load shows the alert, not the log.
+    CoreUtilities::CMemMessageLog log;
+    CVST3PluginPropertyLoader loader;
+    loader.SetMessageLog(&log);
+    PluginHost::TestSupport::CScriptedLoadDialogs dialogs;
+    std::unique_ptr<IDynamicPropertyValue> single(loader.Load(kSingle.c_str()));
+    EXPECT_NE(single, nullptr);
+    EXPECT_EQ(loader.Load(kRefusing.c_str()), nullptr);
+    EXPECT_EQ(dialogs.selections, 0);
+    using Alert = std::pair<std::string, std::string>;
+    EXPECT_EQ(dialogs.alerts,
+              (std::vector<Alert>{{"Error Loading the Plug-In",
+                                   "Could not load \"" + Stem(kRefusing) +
+                                       "\"\n\nPlease check that this is a compatible 64-bit Intel VST3 plug-in."}}));
+    EXPECT_EQ(log.Count(), 0u);
 }
 
 TEST(CVST3PluginPropertyLoader, ModulesWithoutAUsablePluginGiveTheLoadError)

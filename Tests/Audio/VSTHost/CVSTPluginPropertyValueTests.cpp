@@ -15,6 +15,7 @@
 #include "Serialization/CXmlDataObject.h"
 #include "Serialization/IReadDataStream.h"
 #include "Serialization/IWriteDataStream.h"
+#include "Tests/Audio/PluginHost/ScriptedLoadDialogs.h"
 #include "Tests/Audio/Plugin/TemporaryHome.h"
 #include "Tests/Audio/PluginHost/SlotTextSupport.h"
 #include "Tests/Audio/VSTHost/VSTHostTestSupport.h"
@@ -590,6 +591,18 @@ TEST_F(CVSTSlotTest, ShellSubPluginsAreListedLoadedAndReloadedByTheirIds)
     auto* first = dynamic_cast<CVSTPluginPropertyValue*>(loaded.get());
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->GetPluginID(), 1001);
+
+    // With dialogs the user picks among the sub-plug-ins, each offered once.
+    {
+        PluginHost::TestSupport::CScriptedLoadDialogs dialogs;
+        dialogs.answerIndex = 1;
+        std::unique_ptr<DataModel::Objects::IDynamicPropertyValue> chosen(loader.Load(module.c_str()));
+        EXPECT_EQ(dialogs.shownTitle, "VST Plug-In Shell - Select");
+        EXPECT_EQ(dialogs.offered, (std::vector<std::string>{"Probe Sub A", "Probe Sub B"}));
+        auto* picked = dynamic_cast<CVSTPluginPropertyValue*>(chosen.get());
+        ASSERT_NE(picked, nullptr);
+        EXPECT_EQ(picked->GetPluginID(), 1002);
+    }
 
     CVSTPluginPropertyValueFactory factory("Probe Sub B", module.c_str(), 1002);
     std::unique_ptr<CVSTPluginPropertyValue> second(factory.Create());

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "Audio/PluginHost/Actions/CParamsMappingTable.h"
+#include "Audio/PluginHost/PluginShellSelection.h"
 #include "Audio/VSTHost/CVSTPluginPropertyValue.h"
 #include "Containers/IConstValueIterator.h"
 #include "DataModel/CCaptureCustomProperty.h"
@@ -41,6 +42,12 @@ public:
     IDynamicPropertyValue* Load(const char* path) override
     {
         ++m_Loads;
+        // A module that holds no usable plug-in reports it as the format loaders do.
+        if (std::strstr(path, "broken") != nullptr)
+        {
+            ShowLoadError(nullptr, "broken", "VST3", nullptr);
+            return nullptr;
+        }
         return TestSupport::MakeSlotValue(new TestSupport::CSlotTestPlugin(path, 4, 0)).release();
     }
 
@@ -226,6 +233,22 @@ TEST_F(CSlotLoadingTest, EachLoadItemOpensItsDialogAndAsksForTheLoaderOfTheLower
     }
     // Every loader made was handed back.
     EXPECT_EQ(m_Metadata.destroyed, 3);
+}
+
+TEST_F(CSlotLoadingTest, AModuleThatCannotLoadShowsTheLoadErrorAlertAndKeepsThePlugin)
+{
+    AppEngine::GUIActions::Test::CScriptedDialogs files({"accept /p/a.vst3", "accept /p/broken.vst3"});
+    TestSupport::CRecordingMessageBoxes alerts;
+    m_Action->OnLoadVST3();
+    m_Action->OnLoadVST3();
+    ASSERT_EQ(alerts.boxes.size(), 1u);
+    EXPECT_EQ(alerts.boxes[0].style, "error");
+    EXPECT_EQ(alerts.boxes[0].title, "Error Loading the Plug-In");
+    EXPECT_EQ(alerts.boxes[0].text,
+              "Could not load \"broken\"\n\nPlease check that this is a compatible 64-bit Intel VST3 plug-in.");
+    EXPECT_EQ(SlotPluginName(), "/p/a.vst3");
+    // The slot's dialogs are there only while it loads.
+    EXPECT_EQ(GetPluginLoadDialogs(), nullptr);
 }
 
 TEST_F(CSlotLoadingTest, TheMenuItemsRunTheLoadAndRemoveCommands)

@@ -31,7 +31,7 @@ DataModel::Objects::IDynamicPropertyValue* CAUPluginPropertyLoader::Load(const c
             else if (m_Chooser)
                 chosen.reset(m_Chooser(components, kFormatName));
             else
-                chosen.reset(PluginHost::SelectShellPlugin(components, kFormatName, m_pLog));
+                chosen.reset(PluginHost::SelectShellPlugin(nullptr, components, kFormatName, m_pLog));
             // A cancelled choice is no failure.
             if (chosen == nullptr)
                 return nullptr;
@@ -44,7 +44,7 @@ DataModel::Objects::IDynamicPropertyValue* CAUPluginPropertyLoader::Load(const c
     }
     char* fileName = System::GetFileNameWithoutExtension(path != nullptr ? path : "");
     const Core::CCharString name = fileName != nullptr ? Core::CCharString(fileName, true) : Core::CCharString();
-    PluginHost::ShowLoadError(name.GetString(), kFormatName, m_pLog);
+    PluginHost::ShowLoadError(nullptr, name.GetString(), kFormatName, m_pLog);
     return nullptr;
 }
 

@@ -31,15 +31,15 @@ public:
 
     // A new slot value for the bundle's component, owned by the caller. One component is
     // taken directly; several go to the chooser, and a cancelled choice gives null
-    // without a message. Null, with the load error logged, when the bundle declares no
+    // without a message. Null, with the load error shown, when the bundle declares no
     // usable component or the instance cannot be made.
     DataModel::Objects::IDynamicPropertyValue* Load(const char* path) override;
 
-    // Where load errors (and the default choice) go; null: the standard error stream.
-    // Borrowed.
+    // Where load errors (and the default choice) go while no dialogs are put in; null:
+    // the standard error stream. Borrowed.
     void SetMessageLog(Core::IMessageLog* log) { m_pLog = log; }
-    // The choice among several components; without one the first is taken and the
-    // choice logged.
+    // The choice among several components; without one PluginHost::SelectShellPlugin
+    // asks the user.
     void SetChooser(Chooser chooser) { m_Chooser = std::move(chooser); }
 
 private:

@@ -54,11 +54,12 @@ private:
     }
 };
 
-// A new slot value for the first plug-in TIterator lists in the module at path (the
-// choice is logged when it has several), owned by the caller; null, with the load error
-// logged, when it lists none or the plug-in cannot be made.
+// A new slot value for the plug-in of the module at path that TIterator lists, or that the
+// user chooses when it lists several (SelectShellPlugin), owned by the caller. Null without
+// a message when the user cancelled; null, with the load error shown, when it lists none
+// or the plug-in cannot be made.
 template <class TIterator>
-DataModel::Objects::IDynamicPropertyValue* LoadFirstPlugin(const char* path, const char* formatName,
+DataModel::Objects::IDynamicPropertyValue* LoadShellPlugin(const char* path, const char* formatName,
                                                            Core::IMessageLog* log)
 {
     try
@@ -66,7 +67,11 @@ DataModel::Objects::IDynamicPropertyValue* LoadFirstPlugin(const char* path, con
         std::unique_ptr<IAudioPluginPropertyValueFactory> chosen;
         {
             TIterator plugins(path);
-            chosen.reset(SelectShellPlugin(plugins, formatName, log));
+            int found = 0;
+            chosen.reset(SelectShellPlugin(nullptr, plugins, formatName, log, &found));
+            // A cancelled choice is no failure.
+            if (chosen == nullptr && found > 0)
+                return nullptr;
         }
         CAudioPluginPropertyValue* value = chosen != nullptr ? chosen->CreatePropertyValue() : nullptr;
         if (value != nullptr)
@@ -76,7 +81,7 @@ DataModel::Objects::IDynamicPropertyValue* LoadFirstPlugin(const char* path, con
     {
     }
     const Core::CCharString name(System::GetFileNameWithoutExtension(path != nullptr ? path : ""), true);
-    ShowLoadError(name.GetString(), formatName, log);
+    ShowLoadError(nullptr, name.GetString(), formatName, log);
     return nullptr;
 }
 

@@ -15,7 +15,7 @@ namespace {
 
 DataModel::Objects::IDynamicPropertyValue* CVST3PluginPropertyLoader::Load(const char* path)
 {
-    return PluginHost::LoadFirstPlugin<CVST3PluginIterator>(path, kFormatName, m_pLog);
+    return PluginHost::LoadShellPlugin<CVST3PluginIterator>(path, kFormatName, m_pLog);
 }
 
 } // namespace Corvel::Audio::VST3Host

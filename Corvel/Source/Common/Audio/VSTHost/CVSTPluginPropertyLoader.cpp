@@ -15,7 +15,7 @@ namespace {
 
 DataModel::Objects::IDynamicPropertyValue* CVSTPluginPropertyLoader::Load(const char* path)
 {
-    return PluginHost::LoadFirstPlugin<CVSTPluginIterator>(path, kFormatName, m_pLog);
+    return PluginHost::LoadShellPlugin<CVSTPluginIterator>(path, kFormatName, m_pLog);
 }
 
 } // namespace Corvel::Audio::VSTHost

@@ -21,12 +21,14 @@ public:
     CVSTPluginPropertyLoader() = default;
     ~CVSTPluginPropertyLoader() override = default;
 
-    // A new slot value for the module's first plug-in (the choice is logged when it
-    // has several), owned by the caller; null, with the load error logged, when the
-    // module lists no plug-in or the plug-in cannot be made.
+    // A new slot value for the module's plug-in, owned by the caller: with several the
+    // user picks one (PluginHost::SelectShellPlugin), and a cancelled choice gives null
+    // without a message. Null, with the load error shown, when the module lists no
+    // plug-in or the plug-in cannot be made.
     DataModel::Objects::IDynamicPropertyValue* Load(const char* path) override;
 
-    // Where the choice and load errors go; null: the standard error stream. Borrowed.
+    // Where the choice and load errors go while no dialogs are put in; null: the standard
+    // error stream. Borrowed.
     void SetMessageLog(Core::IMessageLog* log) { m_pLog = log; }
 
 private:

@@ -2,6 +2,7 @@
 
 #include "AppEngine/GUIActions/CObjectFileAction.h"
 #include "Audio/PluginHost/Actions/CPluginEditorWindow.h"
+#include "Audio/PluginHost/Actions/CSlotLoadDialogs.h"
 #include "GUI/CDirectoryMenuBuilder.h"
 
 namespace Corvel::Audio::PluginHost
@@ -35,7 +36,10 @@ void CLoadAudioPluginAction::OnDirectoryMenuPick()
     if (m_PresetMenu.builder == nullptr || load == nullptr)
         return;
     load->SetFilePath(m_PickedPresetPath.GetValue());
-    load->Execute();
+    {
+        const CSlotLoadDialogs dialogs(GetAlertWindow());
+        load->Execute();
+    }
     LearnPluginParam(-1);
     if (m_pEditorWindow == nullptr || !m_pEditorWindow->IsCreated() || !m_pEditorWindow->IsShown())
         ShowEditorOrLoadError(true, true);

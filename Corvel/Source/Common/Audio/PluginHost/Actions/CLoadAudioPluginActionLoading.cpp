@@ -6,6 +6,7 @@
 
 #include "AppEngine/GUIActions/DialogProvider.h"
 #include "AppEngine/MessageBoxes.h"
+#include "Audio/PluginHost/Actions/CSlotLoadDialogs.h"
 #include "Audio/PluginHost/CAudioPluginPropertyValue.h"
 #include "Audio/VST3Host/CVST3PluginPropertyValue.h"
 #include "Audio/VST3Host/VST3PluginFolders.h"
@@ -93,7 +94,12 @@ void CLoadAudioPluginAction::LoadPluginFile(const char* folder, const char* patt
         *metadata, path.GetString(), "_file_loader", "ANY_file_loader");
     if (loader == nullptr)
         return;
-    std::unique_ptr<DataModel::Objects::IDynamicPropertyValue> value(loader->Load(path.GetString()));
+    std::unique_ptr<DataModel::Objects::IDynamicPropertyValue> value;
+    {
+        // A module of several plug-ins asks which one, and a failure is shown, over the slot.
+        const CSlotLoadDialogs dialogs(GetAlertWindow());
+        value.reset(loader->Load(path.GetString()));
+    }
     // A slot value never equals another, so the same file loads again all the same.
     if (value != nullptr && !value->Equals(m_pWritableSlot->GetValue()))
         ReplaceSlotValue(*value, "", true, true);
