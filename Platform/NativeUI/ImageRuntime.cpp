@@ -11,6 +11,12 @@ bool RunMainLoopOnce()
 {
     return Corvel::Platform::CX11MainLoop::GetMain().RunOnce();
 }
+
+bool ConformsToNamedProtocol(Class cls, const char* protocolName)
+{
+    Protocol* protocol = protocolName != nullptr ? objc_getProtocol(protocolName) : nullptr;
+    return cls != nullptr && protocol != nullptr && class_conformsToProtocol(cls, protocol);
+}
 } // namespace
 
 const SImageRuntime& NativeUIGetImageRuntime()
@@ -19,7 +25,8 @@ const SImageRuntime& NativeUIGetImageRuntime()
                                        &class_getMethodImplementation,
                                        &object_getClass,      &class_createInstance,
                                        &NativeUICreateEmbeddedWindow,
-                                       &RunMainLoopOnce,      &Corvel::Platform::CX11Display::Close};
+                                       &RunMainLoopOnce,      &Corvel::Platform::CX11Display::Close,
+                                       &ConformsToNamedProtocol};
     return runtime;
 }
 

@@ -24,6 +24,8 @@ struct SImageRuntime
     // Ends this image's connection to the window server, for a host whose server goes
     // before the process does.
     void (*closeDisplay)();
+    // Whether the class or a superclass declares the protocol of that name.
+    bool (*conformsToProtocol)(Class cls, const char* protocolName);
 };
 
 // The entry points of this image's runtime.
