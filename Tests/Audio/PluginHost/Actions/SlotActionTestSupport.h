@@ -27,6 +27,7 @@
 #include "DataModel/CModelSerializationFactory.h"
 #include "DataModel/IConstAction.h"
 #include "DataModel/ModelInterfaceIDs.h"
+#include "DataModel/INamedObjectsFactory.h"
 #include "GUI/IMenu.h"
 #include "Runtime/RuntimeIdentifiers.h"
 #include "Tests/GUI/RecordingMenu.h"
