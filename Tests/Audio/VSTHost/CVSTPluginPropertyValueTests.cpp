@@ -1,5 +1,6 @@
 // VST2 slot values: saving and reloading, relocation of moved and renamed modules inside
-// the plug-in folders, kept states of missing plug-ins, shell listing and loading.
+// the plug-in folders, the preferences' folder list, kept states of missing plug-ins,
+// shell listing and loading.
 
 #include "Audio/VSTHost/CVSTPluginPropertyValue.h"
 #include "Audio/VSTHost/CVSTPluginAdapter.h"
@@ -10,13 +11,20 @@
 #include "Audio/VSTHost/CVSTStateData.h"
 #include "Audio/VSTHost/VSTPluginFolders.h"
 #include "Audio/PluginHost/IPluginEditorScaling.h"
+#include "Audio/PluginHost/ModelContextConnection.h"
+#include "DataModel/CDynamicObject.h"
+#include "DataModel/CDynamicObjectsDictionary.h"
+#include "DataModel/CMTCaptureString.h"
+#include "DataModel/CNamedObjectsMTProxyFactory.h"
+#include "DataModel/ModelInterfaceIDs.h"
 #include "Runtime/CObjectsFactory.h"
 #include "Serialization/CMemDataObject.h"
 #include "Serialization/CXmlDataObject.h"
 #include "Serialization/IReadDataStream.h"
 #include "Serialization/IWriteDataStream.h"
-#include "Tests/Audio/PluginHost/ScriptedLoadDialogs.h"
+#include "System/CMessageLoopThread.h"
 #include "Tests/Audio/Plugin/TemporaryHome.h"
+#include "Tests/Audio/PluginHost/ScriptedLoadDialogs.h"
 #include "Tests/Audio/PluginHost/SlotTextSupport.h"
 #include "Tests/Audio/VSTHost/VSTHostTestSupport.h"
 #include "Tests/Support/CEnvironmentScope.h"
@@ -28,6 +36,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -103,6 +112,50 @@ bool Load(CVSTPluginPropertyValue& value, const CSlotDocument& document)
     Serialization::CXmlDataObject xml("Slot");
     document.Serialize(xml);
     return value.DeSerialize(xml);
+}
+
+// Preferences as the plug-in core hands them to slot values: proxies of a model's
+// strings, made on the model's own thread.
+class CVSTPreferences
+{
+public:
+    using Strings = std::vector<std::pair<std::string, std::string>>;
+
+    explicit CVSTPreferences(const Strings& strings)
+    {
+        m_Strings.reserve(strings.size());
+        for (const auto& [name, text] : strings)
+        {
+            auto& string = m_Strings.emplace_back(std::make_unique<DataModel::Objects::CMTCaptureString>());
+            string->SetValue(text.c_str());
+            auto* object = new Runtime::CDynamicObject;
+            object->AddInterface<DataModel::TIConstCaptureObject<const char*, DataModel::Objects::IConstStringInfo>>(
+                string.get(), 0, DataModel::ModelInterfaceIDs::kConstString);
+            m_Objects.AddObject(name.c_str(), object, 1);
+        }
+    }
+    ~CVSTPreferences() { m_Loop.Stop(); }
+
+    // Through the hand-over the plug-in core and the slot action use.
+    void ConnectTo(CVSTPluginPropertyValue& value) const
+    {
+        PluginHost::ConnectModelContext(value, nullptr, &m_Factory, nullptr);
+    }
+
+private:
+    std::vector<std::unique_ptr<DataModel::Objects::CMTCaptureString>> m_Strings;
+    Runtime::CDynamicObjectsDictionary m_Objects;
+    System::CMessageLoopThread m_Loop;
+    DataModel::Objects::CNamedObjectsMTProxyFactory m_Factory{&m_Objects, &m_Loop};
+};
+
+std::vector<std::string> FolderTexts(const CVSTPluginPropertyValue& value)
+{
+    const Core::CCharStringArray folders = value.GetFolderList();
+    std::vector<std::string> texts;
+    for (std::int32_t i = 0; i < folders.GetCount(); ++i)
+        texts.emplace_back(folders[i].GetString());
+    return texts;
 }
 
 // HOME in a fresh folder and VST_PATH naming <home>/vst, so that the first plug-in folder
@@ -332,6 +385,155 @@ TEST_F(CVSTSlotTest, LinksInsideThePluginFoldersCountWhereTheyLeadWhenSearchingA
         EXPECT_EQ(value.HasPlugin(), !c.outside);
         EXPECT_EQ(Corvel::Test::IsModuleLoaded(module), !c.outside);
     }
+}
+
+TEST_F(CVSTSlotTest, PreferencesFolderListIsTheFirstOfItsNamesSplitAtSemicolons)
+{
+    const std::vector<std::string> system = FolderTexts(CVSTPluginPropertyValue());
+    ASSERT_FALSE(system.empty());
+    EXPECT_EQ(system.front(), Folder().string());
+    struct Case
+    {
+        const char* what;
+        CVSTPreferences::Strings strings;
+        std::vector<std::string> folders;
+    };
+    const Case cases[] = {
+        {"no list: the system's folders", {}, system},
+        {"another name is no list", {{"vst_plugin_paths", "/p0"}, {"VST_PLUGINS_PATHS", "/p0"}}, system},
+        {"the last name alone", {{"vst_plugins_path_x64", "/p4"}}, {"/p4"}},
+        {"the singular name before its x64 twin", {{"vst_plugins_path_x64", "/p4"}, {"vst_plugins_path", "/p3"}}, {"/p3"}},
+        {"the plural x64 name before the singular", {{"vst_plugins_path", "/p3"}, {"vst_plugins_paths_x64", "/p2"}}, {"/p2"}},
+        {"the plural name first",
+         {{"vst_plugins_path_x64", "/p4"}, {"vst_plugins_path", "/p3"}, {"vst_plugins_paths_x64", "/p2"}, {"vst_plugins_paths", "/p1"}},
+         {"/p1"}},
+        {"split, empty items skipped, normalised", {{"vst_plugins_paths", ";/a;;/b/c/;/d/./e;"}}, {"/a", "/b/c", "/d/e"}},
+        {"an empty list found names no folders", {{"vst_plugins_paths", ""}, {"vst_plugins_path", "/p3"}}, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const CVSTPreferences preferences(c.strings);
+        CVSTPluginPropertyValue value;
+        preferences.ConnectTo(value);
+        EXPECT_EQ(FolderTexts(value), c.folders);
+    }
+}
+
+TEST_F(CVSTSlotTest, PreferencesFolderListStaysUntilDisconnectedAndCopiesShareIt)
+{
+    const std::vector<std::string> system = FolderTexts(CVSTPluginPropertyValue());
+    const std::vector<std::string> first = {"/first"};
+    CVSTPluginPropertyValue value;
+    {
+        const CVSTPreferences preferences(CVSTPreferences::Strings{{"vst_plugins_paths", "/first"}});
+        preferences.ConnectTo(value);
+    }
+    // Kept after the preferences are gone, and a second connection changes nothing.
+    EXPECT_EQ(FolderTexts(value), first);
+    const CVSTPreferences other(CVSTPreferences::Strings{{"vst_plugins_paths", "/second"}});
+    other.ConnectTo(value);
+    EXPECT_EQ(FolderTexts(value), first);
+
+    std::unique_ptr<DataModel::Objects::IDynamicPropertyValue> copy(value.Clone());
+    auto* clone = dynamic_cast<CVSTPluginPropertyValue*>(copy.get());
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(FolderTexts(*clone), first);
+
+    value.DisconnectPreferences();
+    EXPECT_EQ(FolderTexts(value), system);
+    EXPECT_EQ(FolderTexts(*clone), first);
+    other.ConnectTo(value);
+    EXPECT_EQ(FolderTexts(value), std::vector<std::string>{"/second"});
+}
+
+TEST_F(CVSTSlotTest, DocumentsLoadFromThePreferencesFoldersOnlyWithLinksResolved)
+{
+    const fs::path preferred = fs::path(Home()) / "preferred";
+    const CVSTPreferences preferences(CVSTPreferences::Strings{{"vst_plugins_paths", (fs::path(Home()) / "none").string() + ";" + preferred.string()}});
+    struct Case
+    {
+        const char* what;
+        std::string document;  // "path" as saved
+        fs::path module;       // a copy of its own, so the row's loading shows
+        fs::path link;         // when not empty: a link to the module
+        std::string expected;  // the slot's path when loaded; empty: not loaded
+    };
+    const fs::path elsewhere = fs::path(Home()) / "elsewhere";
+    const Case cases[] = {
+        {"relative, in a preferences folder", "Sub/Amp", preferred / "Sub" / "Amp.so", {},
+         (preferred / "Sub" / "Amp.so").string()},
+        {"absolute, in a preferences folder", (preferred / "Abs" / "Comp").string(), preferred / "Abs" / "Comp.so", {},
+         (preferred / "Abs" / "Comp.so").string()},
+        {"moved within a preferences folder", "Gone/Drive", preferred / "Found" / "Drive.so", {},
+         (preferred / "Found" / "Drive.so").string()},
+        {"relative, only in a system folder", "Sys/Verb", Folder() / "Sys" / "Verb.so", {}, ""},
+        {"absolute, in a system folder", (Folder() / "SysAbs" / "Delay").string(), Folder() / "SysAbs" / "Delay.so", {}, ""},
+        {"a link in a preferences folder to a module elsewhere", "Linked/Chorus", elsewhere / "Chorus.so",
+         preferred / "Linked" / "Chorus.so", ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        InstallAt(c.module);
+        if (!c.link.empty())
+        {
+            fs::create_directories(c.link.parent_path());
+            fs::create_symlink(c.module, c.link);
+        }
+        CSlotDocument document;
+        document.path = c.document;
+        CVSTPluginPropertyValue value;
+        preferences.ConnectTo(value);
+        Load(value, document);
+        EXPECT_EQ(value.HasPlugin(), !c.expected.empty());
+        EXPECT_EQ(Corvel::Test::IsModuleLoaded(c.module.string()), !c.expected.empty());
+        if (!c.expected.empty())
+            EXPECT_EQ(value.GetPath(), c.expected);
+    }
+}
+
+TEST_F(CVSTSlotTest, PluginInAPreferencesFolderIsSavedRelativeToItAndReloads)
+{
+    const fs::path preferred = fs::path(Home()) / "preferred";
+    const CVSTPreferences preferences(CVSTPreferences::Strings{{"vst_plugins_path", preferred.string()}});
+    const std::string module = InstallAt(preferred / "Sub" / "Lead.so");
+    CVSTPluginPropertyValue value;
+    preferences.ConnectTo(value);
+    ASSERT_TRUE(value.LoadVSTPlugin(module.c_str(), 0));
+    const std::string text = SaveText(value);
+    EXPECT_EQ(ReadStoredPath(text), "Sub/Lead");
+
+    CVSTPluginPropertyValue reloaded;
+    preferences.ConnectTo(reloaded);
+    EXPECT_TRUE(LoadText(reloaded, text));
+    EXPECT_TRUE(reloaded.HasPlugin());
+    EXPECT_EQ(reloaded.GetPath(), module);
+}
+
+TEST_F(CVSTSlotTest, FolderListIsWholeWhileAnotherThreadConnectsAndDisconnects)
+{
+    const std::vector<std::string> system = FolderTexts(CVSTPluginPropertyValue());
+    const std::vector<std::string> preferred = {"/a", "/b"};
+    const CVSTPreferences preferences(CVSTPreferences::Strings{{"vst_plugins_paths", "/a;/b"}});
+    CVSTPluginPropertyValue value;
+    constexpr int kRounds = 200;
+    std::thread other(
+        [&]
+        {
+            for (int i = 0; i < kRounds; ++i)
+            {
+                preferences.ConnectTo(value);
+                value.DisconnectPreferences();
+            }
+        });
+    for (int i = 0; i < kRounds; ++i)
+    {
+        const std::vector<std::string> folders = FolderTexts(value);
+        EXPECT_TRUE(folders == system || folders == preferred) << i;
+    }
+    other.join();
+    EXPECT_EQ(FolderTexts(value), system);
 }
 
 TEST_F(CVSTSlotTest, KeptStateOfAMissingPluginIsReplayedWhenItReturns)

@@ -401,6 +401,53 @@ TEST_F(CSlotClipboardTest, CutThenPasteIntoAnotherSlotCarriesTheCustomNameAndEmp
     EXPECT_TRUE(Ties().empty());
 }
 
+// Preferences holding one string.
+class COneStringPreferences : public Runtime::INamedObjectsFactory
+{
+public:
+    COneStringPreferences(std::string name, std::string text) : m_Name(std::move(name)), m_Text(std::move(text)) {}
+    void* CreateObject(const char* name, const char* interfaceID, System::IThreadInvoker*) const override
+    {
+        if (m_Name != name || std::strcmp(interfaceID, DataModel::ModelInterfaceIDs::kConstString) != 0)
+            return nullptr;
+        ConstString* string = new CCaptureString(m_Text.c_str());
+        return string;
+    }
+    bool DestroyObject(void* object, const char*) const override
+    {
+        delete static_cast<ConstString*>(object);
+        return true;
+    }
+    Containers::IConstValueIterator<const char*>* NewNameIterator() const override { return nullptr; }
+
+private:
+    using ConstString = DataModel::TIConstCaptureObject<const char*, DataModel::Objects::IConstStringInfo>;
+    std::string m_Name;
+    std::string m_Text;
+};
+
+TEST_F(CSlotClipboardTest, PastedValueIsConnectedToTheGlobalPreferences)
+{
+    COneStringPreferences preferences("vst_plugins_paths", "/pref/a;/pref/b");
+    m_Model.AddPreferences("global", preferences);
+    ASSERT_TRUE(m_Action->Connect(m_Model));
+    ASSERT_TRUE(m_TargetAction->Connect(m_Model));
+    // A plug-in that is not installed: the slot keeps its path.
+    VSTHost::CVSTPluginPropertyValue missing;
+    missing.AttachVSTAdapter(nullptr, "/pref/a/Amp.so", 7);
+    m_Slot->SetValue(missing);
+
+    m_Action->OnCopy();
+    m_TargetAction->OnPaste();
+    const auto* pasted = static_cast<const VSTHost::CVSTPluginPropertyValue*>(
+        m_Target->GetValue().GetInterface(VSTHost::CVSTPluginPropertyValue::kClassID));
+    ASSERT_NE(pasted, nullptr);
+    const Core::CCharStringArray folders = pasted->GetFolderList();
+    ASSERT_EQ(folders.GetCount(), 2);
+    EXPECT_STREQ(folders[0].GetString(), "/pref/a");
+    EXPECT_STREQ(folders[1].GetString(), "/pref/b");
+}
+
 TEST_F(CSlotClipboardTest, CopyCarriesTheExtraObjectAndPasteReadsItIntoTheTargetsOwn)
 {
     CCaptureParam& extra = m_Model.AddSavedParam("slot.extra");

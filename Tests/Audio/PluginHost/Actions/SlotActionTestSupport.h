@@ -27,7 +27,9 @@
 #include "DataModel/CModelSerializationFactory.h"
 #include "DataModel/IConstAction.h"
 #include "DataModel/ModelInterfaceIDs.h"
+#include "DataModel/INamedObjectsFactory.h"
 #include "GUI/IMenu.h"
+#include "Runtime/RuntimeIdentifiers.h"
 #include "Tests/GUI/RecordingMenu.h"
 #include "Tests/Support/CNullSkinWidget.h"
 #include "System/ITimerProvider.h"
@@ -158,6 +160,13 @@ public:
     }
     // An object that answers none of the kinds the action asks for.
     void AddOpaque(const std::string& id) { m_Objects[id] = std::make_unique<Runtime::CDynamicObject>(); }
+    // An object that offers preferences (not owned), as the plug-in core's "global" does.
+    void AddPreferences(const std::string& id, Runtime::INamedObjectsFactory& preferences)
+    {
+        auto object = std::make_unique<Runtime::CDynamicObject>();
+        object->AddInterface<Runtime::INamedObjectsFactory>(&preferences, 0, Runtime::kNamedObjectsFactoryInterfaceID);
+        m_Objects[id] = std::move(object);
+    }
     // A parameter (0 to 1) that also saves and loads its value, as files and the clipboard do.
     DataModel::Objects::CCaptureParam& AddSavedParam(const std::string& id)
     {

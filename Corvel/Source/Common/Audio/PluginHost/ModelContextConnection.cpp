@@ -4,6 +4,7 @@
 #include "Audio/Plugin/Interfaces/IMetadataConnect.h"
 #include "Audio/Plugin/Interfaces/IPreferencesConnect.h"
 #include "Audio/PluginHost/ISampleRate.h"
+#include "Runtime/RuntimeIdentifiers.h"
 
 namespace Corvel::Audio::PluginHost {
 
@@ -36,6 +37,14 @@ void ConnectModelContext(Runtime::IDynamicObject& value, const DataModel::IConst
         const DSP::CAudioInitInfo copy = *settings;
         init->SetAudioConfig(copy);
     }
+}
+
+const Runtime::INamedObjectsFactory* GetGlobalPreferences(const Runtime::IDynamicObject* global)
+{
+    if (global == nullptr)
+        return nullptr;
+    return static_cast<const Runtime::INamedObjectsFactory*>(
+        global->GetInterface(Runtime::kNamedObjectsFactoryInterfaceID));
 }
 
 } // namespace Corvel::Audio::PluginHost

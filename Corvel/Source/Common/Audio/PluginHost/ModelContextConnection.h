@@ -17,4 +17,8 @@ namespace Corvel::Audio::PluginHost {
 void ConnectModelContext(Runtime::IDynamicObject& value, const DataModel::IConstObjectInfo* description,
                          const Runtime::INamedObjectsFactory* hostModel, const DSP::CAudioInitInfo* settings);
 
+// The preferences that a skin's "global" object offers as an interface, or null (also for
+// no object).
+const Runtime::INamedObjectsFactory* GetGlobalPreferences(const Runtime::IDynamicObject* global);
+
 } // namespace Corvel::Audio::PluginHost

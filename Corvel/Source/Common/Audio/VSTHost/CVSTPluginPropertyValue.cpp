@@ -8,11 +8,15 @@
 #include "Audio/VSTHost/CVSTPluginFileChecker.h"
 #include "Audio/VSTHost/CVSTStateData.h"
 #include "Audio/VSTHost/VSTPluginFolders.h"
+#include "DataModel/IConstStringInfo.h"
+#include "DataModel/ModelInterfaceIDs.h"
+#include "DataModel/TIConstCaptureObject.h"
 #include "Runtime/CObjectsFactory.h"
 #include "Runtime/TObjectFactory.h"
 #include "Serialization/CMemDataObject.h"
 #include "Serialization/IReadDataStream.h"
 #include "Serialization/IWriteDataStream.h"
+#include "System/CScopedLock.h"
 #include "System/FileHelpers.h"
 #include "System/IFindFileCheck.h"
 #include "System/PathHelpers.h"
@@ -23,6 +27,8 @@
 #include <locale>
 #include <new>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace Corvel::Audio::VSTHost {
 
@@ -121,13 +127,42 @@ int FindModuleInList(const Core::CCharStringArray& folders, Core::CCharString& p
     return -1;
 }
 
+// The folders as the rule for document paths takes them; none when out of memory, so
+// that nothing loads.
+std::vector<std::string> VSTFolderTexts(const Core::CCharStringArray& folders)
+{
+    std::vector<std::string> texts;
+    try
+    {
+        texts.reserve(static_cast<std::size_t>(folders.GetCount()));
+        for (std::int32_t i = 0; i < folders.GetCount(); ++i)
+            texts.emplace_back(folders[i].GetString());
+    }
+    catch (const std::bad_alloc&)
+    {
+        texts.clear();
+    }
+    return texts;
+}
+
+bool IsInsideVSTFolderList(const char* path, const Core::CCharStringArray& folders)
+{
+    return IsInsideFolders(path, VSTFolderTexts(folders));
+}
+
+// Names of the preferences' folder list, in the order they are tried.
+constexpr const char* kVSTFolderPreferenceNames[] = {"vst_plugins_paths", "vst_plugins_paths_x64",
+                                                     "vst_plugins_path", "vst_plugins_path_x64"};
+
 // How a moved module is looked for.
 struct CModuleSearch
 {
     std::int32_t pluginID;
+    const Core::CCharStringArray& folderList;
+    std::vector<std::string> folderTexts;
 
-    bool IsInsideFolders(const char* path) const { return IsInsideVSTPluginFolders(path); }
-    Core::CCharStringArray GetFolders() const { return CVSTPluginPropertyValue::GetFolderList(); }
+    bool IsInsideFolders(const char* path) const { return VSTHost::IsInsideFolders(path, folderTexts); }
+    Core::CCharStringArray GetFolders() const { return folderList; }
     int Find(const Core::CCharStringArray& folders, Core::CCharString& path, System::IFindFileCheck* check) const
     {
         return FindModuleInList(folders, path, check);
@@ -158,6 +193,8 @@ CVSTPluginPropertyValue::CVSTPluginPropertyValue(const CVSTPluginPropertyValue& 
     , m_pKeptState(other.m_pKeptState != nullptr ? PluginHost::DuplicateKeptState(*other.m_pKeptState) : nullptr)
     , m_AutoScaleEditor(other.m_AutoScaleEditor)
 {
+    const System::CScopedLock guard(other.m_PreferencesLock);
+    m_pPreferencesFolders = other.m_pPreferencesFolders;
 }
 
 CVSTPluginPropertyValue::~CVSTPluginPropertyValue()
@@ -202,7 +239,7 @@ void CVSTPluginPropertyValue::ReloadPlugin()
         return;
     // A held plug-in's module was accepted when it loaded; a missing one named by a
     // document loads only from the plug-in folders.
-    const bool mayLoad = HasPlugin() || IsInsideVSTPluginFolders(m_Path.GetString());
+    const bool mayLoad = HasPlugin() || IsInsideVSTFolderList(m_Path.GetString(), GetFolderList());
     const Core::CCharString path(m_Path);
     const std::int32_t pluginID = m_PluginID;
     AttachVSTAdapter(nullptr, path.GetString(), pluginID);
@@ -210,11 +247,44 @@ void CVSTPluginPropertyValue::ReloadPlugin()
         LoadVSTPlugin(path.GetString(), pluginID);
 }
 
-// The folders come from the system's VST2 search rule ($VST_PATH and the standard
-// folders), the same that decides which modules may load.
-void CVSTPluginPropertyValue::ConnectPreferences(const Runtime::INamedObjectsFactory&) {}
+void CVSTPluginPropertyValue::ConnectPreferences(const Runtime::INamedObjectsFactory& preferences)
+{
+    {
+        const System::CScopedLock guard(m_PreferencesLock);
+        if (m_pPreferencesFolders != nullptr)
+            return;
+    }
+    using ConstString = DataModel::TIConstCaptureObject<const char*, DataModel::Objects::IConstStringInfo>;
+    const char* interfaceID = DataModel::ModelInterfaceIDs::kConstString;
+    for (const char* name : kVSTFolderPreferenceNames)
+    {
+        // Looked up without our lock: the lookup waits for the preferences' own thread.
+        void* object = preferences.CreateObject(name, interfaceID, nullptr);
+        if (object == nullptr)
+            continue;
+        std::shared_ptr<const Core::CCharString> folders;
+        try
+        {
+            const char* text = static_cast<ConstString*>(object)->GetValue();
+            folders = std::make_shared<const Core::CCharString>(text != nullptr ? text : "");
+        }
+        catch (const std::bad_alloc&) // not connected: the system's folders stay
+        {
+        }
+        preferences.DestroyObject(object, interfaceID);
+        const System::CScopedLock guard(m_PreferencesLock);
+        if (m_pPreferencesFolders == nullptr)
+            m_pPreferencesFolders = std::move(folders);
+        return;
+    }
+}
 
-void CVSTPluginPropertyValue::DisconnectPreferences() {}
+void CVSTPluginPropertyValue::DisconnectPreferences()
+{
+    std::shared_ptr<const Core::CCharString> released;
+    const System::CScopedLock guard(m_PreferencesLock);
+    released.swap(m_pPreferencesFolders);
+}
 
 bool CVSTPluginPropertyValue::Serialize(Serialization::IWriteDataStream& stream) const
 {
@@ -222,7 +292,7 @@ bool CVSTPluginPropertyValue::Serialize(Serialization::IWriteDataStream& stream)
     SaveCommonAttributes(stream);
     const Serialization::ISerialize* state = PluginHost::GetStateToSave(GetHeldPlugin(), m_pKeptState);
     PluginHost::WritePluginSlot(
-        stream, kTypeName, MakeStoredPath(m_Path.GetString()).GetString(),
+        stream, kTypeName, MakeStoredPath(m_Path.GetString(), GetFolderList()).GetString(),
         [this](Serialization::IWriteDataStream& out) { out.WriteInt32("pluginID", m_PluginID); }, state,
         GetStateObjectName(m_PluginID).GetString(), GetPluginName().GetString(), m_AutoScaleEditor);
     return true;
@@ -248,7 +318,8 @@ bool CVSTPluginPropertyValue::DeSerialize(const Serialization::IReadDataStream& 
 
     if (pathRead || idRead)
     {
-        const Core::CCharString fullPath = pathRead ? ResolveStoredPath(storedPath.GetString()) : m_Path;
+        const Core::CCharStringArray folders = GetFolderList();
+        const Core::CCharString fullPath = pathRead ? ResolveStoredPath(storedPath.GetString(), folders) : m_Path;
         if (!(fullPath == m_Path) || pluginID != m_PluginID)
         {
             if (fullPath.IsEmpty())
@@ -263,8 +334,8 @@ bool CVSTPluginPropertyValue::DeSerialize(const Serialization::IReadDataStream& 
             }
             else
             {
-                const Core::CCharString modulePath = RelocateModule(fullPath, pluginID);
-                LoadStoredVSTPlugin(modulePath.GetString(), pluginID);
+                const Core::CCharString modulePath = RelocateModule(fullPath, pluginID, folders);
+                LoadStoredVSTPlugin(modulePath.GetString(), pluginID, folders);
             }
             // The plug-in was made afresh with the settings just read.
             changed = false;
@@ -293,9 +364,10 @@ bool CVSTPluginPropertyValue::LoadVSTPlugin(const char* modulePath, std::int32_t
     return InstallLoaded(adapter, modulePath, pluginID);
 }
 
-bool CVSTPluginPropertyValue::LoadStoredVSTPlugin(const char* modulePath, std::int32_t pluginID)
+bool CVSTPluginPropertyValue::LoadStoredVSTPlugin(const char* modulePath, std::int32_t pluginID,
+                                                  const Core::CCharStringArray& folders)
 {
-    if (IsInsideVSTPluginFolders(modulePath))
+    if (IsInsideVSTFolderList(modulePath, folders))
         return LoadVSTPlugin(modulePath, pluginID);
     return InstallLoaded(nullptr, modulePath, pluginID);
 }
@@ -359,11 +431,21 @@ Core::CCharString CVSTPluginPropertyValue::GetStateObjectName(std::int32_t plugi
     return name;
 }
 
-Core::CCharStringArray CVSTPluginPropertyValue::GetFolderList()
+Core::CCharStringArray CVSTPluginPropertyValue::GetFolderList() const
 {
     Core::CCharStringArray list;
+    std::shared_ptr<const Core::CCharString> preferred;
+    {
+        const System::CScopedLock guard(m_PreferencesLock);
+        preferred = m_pPreferencesFolders;
+    }
     try
     {
+        if (preferred != nullptr)
+        {
+            System::SplitStringList(list, preferred->GetString(), ';');
+            return list;
+        }
         const std::vector<std::string> folders = GetVSTPluginFolders();
         list.Resize(static_cast<std::int32_t>(folders.size()), nullptr);
         for (std::size_t i = 0; i < folders.size(); ++i)
@@ -380,7 +462,7 @@ Core::CCharStringArray CVSTPluginPropertyValue::GetFolderList()
     return list;
 }
 
-Core::CCharString CVSTPluginPropertyValue::MakeStoredPath(const char* modulePath)
+Core::CCharString CVSTPluginPropertyValue::MakeStoredPath(const char* modulePath, const Core::CCharStringArray& folders)
 {
     if (modulePath == nullptr || *modulePath == '\0')
         return Core::CCharString();
@@ -388,7 +470,6 @@ Core::CCharString CVSTPluginPropertyValue::MakeStoredPath(const char* modulePath
     System::NormalizePath(path);
     // Compared with case: another case is another folder here, and a path saved relative
     // to it would name another module when read back.
-    const Core::CCharStringArray folders = GetFolderList();
     for (std::int32_t i = 0; i < folders.GetCount(); ++i)
     {
         Core::CCharString folder = folders[i];
@@ -407,7 +488,8 @@ Core::CCharString CVSTPluginPropertyValue::MakeStoredPath(const char* modulePath
     return stored;
 }
 
-Core::CCharString CVSTPluginPropertyValue::ResolveStoredPath(const char* storedPath)
+Core::CCharString CVSTPluginPropertyValue::ResolveStoredPath(const char* storedPath,
+                                                             const Core::CCharStringArray& folders)
 {
     if (storedPath == nullptr || *storedPath == '\0')
         return Core::CCharString();
@@ -420,7 +502,6 @@ Core::CCharString CVSTPluginPropertyValue::ResolveStoredPath(const char* storedP
     path.Append(kFileExtension);
     if (System::IsAbsolutePath(path.GetString()))
         return System::FileExists(path.GetString()) || !System::FileExists(bundle.GetString()) ? path : bundle;
-    const Core::CCharStringArray folders = GetFolderList();
     for (const Core::CCharString* candidate : {&path, &bundle})
     {
         Core::CCharString resolved(*candidate);
@@ -433,9 +514,11 @@ Core::CCharString CVSTPluginPropertyValue::ResolveStoredPath(const char* storedP
     return path;
 }
 
-Core::CCharString CVSTPluginPropertyValue::RelocateModule(const Core::CCharString& modulePath, std::int32_t pluginID)
+Core::CCharString CVSTPluginPropertyValue::RelocateModule(const Core::CCharString& modulePath, std::int32_t pluginID,
+                                                          const Core::CCharStringArray& folders)
 {
-    return PluginHost::RelocatePluginModule(modulePath, GetVSTRelocationCache(), CModuleSearch{pluginID});
+    return PluginHost::RelocatePluginModule(modulePath, GetVSTRelocationCache(),
+                                            CModuleSearch{pluginID, folders, VSTFolderTexts(folders)});
 }
 
 } // namespace Corvel::Audio::VSTHost

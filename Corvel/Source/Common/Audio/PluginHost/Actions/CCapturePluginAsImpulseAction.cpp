@@ -122,7 +122,7 @@ void CCapturePluginAsImpulseAction::Execute()
     const DSP::CAudioInitInfo setup = ReadAudioInitInfo(m_pSampleRate, m_pMaxBlockSize, m_pConnectedInputsCount,
                                                         m_pConnectedOutputsCount, m_pInputBussesCount,
                                                         m_pOutputBussesCount);
-    ConnectModelContext(*copy, &m_pSlot->GetObjectInfo(), dynamic_cast<const Runtime::INamedObjectsFactory*>(m_pGlobal),
+    ConnectModelContext(*copy, &m_pSlot->GetObjectInfo(), GetGlobalPreferences(m_pGlobal),
                         &setup);
     copy->DeSerialize(state);
     auto* plugin = static_cast<Plugin::IAudioPlugin*>(copy->GetInterface(Plugin::IAudioPlugin::kInterfaceID));

@@ -85,7 +85,7 @@ void CLoadAudioPluginAction::RebuildSlotValue(const CAudioPluginPropertyValue& v
     DSP::CAudioInitInfo info;
     FillAudioInitInfo(info);
     ConnectModelContext(*rebuilt, &m_pWritableSlot->GetObjectInfo(),
-                        dynamic_cast<const Runtime::INamedObjectsFactory*>(m_pGlobal), &info);
+                        GetGlobalPreferences(m_pGlobal), &info);
     if (!rebuilt->DeSerialize(saved))
         return;
     auto* slotValue = static_cast<CAudioPluginPropertyValue*>(rebuilt->GetInterface(CAudioPluginPropertyValue::kInterfaceID));

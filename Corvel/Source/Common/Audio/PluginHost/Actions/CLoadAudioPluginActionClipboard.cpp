@@ -122,7 +122,7 @@ bool CLoadAudioPluginAction::PasteSlotValue()
     DSP::CAudioInitInfo info;
     FillAudioInitInfo(info);
     ConnectModelContext(*value, &m_pWritableSlot->GetObjectInfo(),
-                        dynamic_cast<const Runtime::INamedObjectsFactory*>(m_pGlobal), &info);
+                        GetGlobalPreferences(m_pGlobal), &info);
     if (!clipboard.Paste(*value, IAudioPluginPropertyValue::kInterfaceID, nullptr))
         return false;
 
