@@ -310,38 +310,6 @@ TEST_F(CLoadAudioPluginActionTests, APresetItemLoadsItsPreset)
     EXPECT_EQ(1, plugin.GetPreset(1).loads);
 }
 
-// A plug-in whose preset files declare the given types and default folder (either may be null).
-class CTypedPresetFilePlugin : public CSlotTestPlugin, public DataModel::IFileLoader, public DataModel::IFileSaver
-{
-public:
-    CTypedPresetFilePlugin(const char* types, const char* folder)
-        : CSlotTestPlugin("Hosted", 0, 0)
-        , m_pTypes(types)
-        , m_pFolder(folder)
-    {
-    }
-    DataModel::IFileLoader* GetPresetFileLoader() override { return this; }
-    DataModel::IFileSaver* GetPresetFileSaver() override { return this; }
-    const char* GetFileTypes() const override { return m_pTypes; }
-    const char* GetDefaultFolder() const override { return m_pFolder; }
-    bool Load(const char* path) override
-    {
-        loaded.emplace_back(path);
-        return true;
-    }
-    bool Save(const char* path) override
-    {
-        saved.emplace_back(path);
-        return true;
-    }
-    std::vector<std::string> loaded;
-    std::vector<std::string> saved;
-
-private:
-    const char* m_pTypes;
-    const char* m_pFolder;
-};
-
 TEST_F(CLoadAudioPluginActionTests, PresetFileDialogsOfferThePresetFilesTypesAndStartInTheirFolder)
 {
     using Lines = std::vector<std::string>;
@@ -371,7 +339,7 @@ TEST_F(CLoadAudioPluginActionTests, PresetFileDialogsOfferThePresetFilesTypesAnd
     for (const auto& c : cases)
     {
         SCOPED_TRACE(std::string(c.item) + " " + (c.types != nullptr ? c.types : "(no types)"));
-        Slot().SetValue(*MakeSlotValue(new CTypedPresetFilePlugin(c.types, c.folder)));
+        Slot().SetValue(*MakeSlotValue(new CPresetFilePlugin(c.types, c.folder)));
         CRecordingMenu menu;
         m_pAction->BuildMenu(menu);
         auto* presets = AsRecording(FindMenuItem(menu, "Presets")->subMenu);
@@ -390,7 +358,7 @@ TEST_F(CLoadAudioPluginActionTests, APresetFileDialogStartsAtTheRememberedFileRa
     Corvel::Test::CTemporaryFolder folder;
     const std::string chosen = folder.MakeFile("Lead.vstpreset");
     Make();
-    auto* plugin = new CTypedPresetFilePlugin("*.vstpreset", "/presets/vst3");
+    auto* plugin = new CPresetFilePlugin("*.vstpreset", "/presets/vst3");
     Slot().SetValue(*MakeSlotValue(plugin));
     // Nothing is remembered before the first choice; the later dialogs start at it.
     const struct

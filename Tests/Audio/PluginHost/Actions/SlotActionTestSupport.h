@@ -27,6 +27,8 @@
 #include "DataModel/CModelSerializationFactory.h"
 #include "DataModel/IConstAction.h"
 #include "DataModel/ModelInterfaceIDs.h"
+#include "DataModel/IFileLoader.h"
+#include "DataModel/IFileSaver.h"
 #include "DataModel/INamedObjectsFactory.h"
 #include "GUI/IMenu.h"
 #include "Runtime/RuntimeIdentifiers.h"
@@ -354,6 +356,39 @@ class CRecordingLog : public Core::IMessageLog
 public:
     void Log(int, const char* text, unsigned int) override { messages.push_back(text != nullptr ? text : ""); }
     std::vector<std::string> messages;
+};
+
+// A plug-in whose presets travel through files: it records the paths it is given, and its
+// files declare the given types and default folder (either may be null).
+class CPresetFilePlugin : public CSlotTestPlugin, public DataModel::IFileLoader, public DataModel::IFileSaver
+{
+public:
+    explicit CPresetFilePlugin(const char* types = nullptr, const char* folder = nullptr)
+        : CSlotTestPlugin("Hosted", 0, 0)
+        , m_pTypes(types)
+        , m_pFolder(folder)
+    {
+    }
+    DataModel::IFileLoader* GetPresetFileLoader() override { return this; }
+    DataModel::IFileSaver* GetPresetFileSaver() override { return this; }
+    const char* GetFileTypes() const override { return m_pTypes; }
+    const char* GetDefaultFolder() const override { return m_pFolder; }
+    bool Load(const char* path) override
+    {
+        loaded.emplace_back(path);
+        return true;
+    }
+    bool Save(const char* path) override
+    {
+        saved.emplace_back(path);
+        return true;
+    }
+    std::vector<std::string> loaded;
+    std::vector<std::string> saved;
+
+private:
+    const char* m_pTypes;
+    const char* m_pFolder;
 };
 
 } // namespace Corvel::Audio::PluginHost::TestSupport

@@ -42,27 +42,6 @@ namespace {
 using namespace TestSupport;
 using NativeUI::id;
 
-// A plug-in whose presets travel through files: it records the paths it is given.
-class CPresetFilePlugin : public CSlotTestPlugin, public DataModel::IFileLoader, public DataModel::IFileSaver
-{
-public:
-    CPresetFilePlugin() : CSlotTestPlugin("Hosted", 0, 0) {}
-    DataModel::IFileLoader* GetPresetFileLoader() override { return this; }
-    DataModel::IFileSaver* GetPresetFileSaver() override { return this; }
-    bool Load(const char* path) override
-    {
-        loaded.emplace_back(path);
-        return true;
-    }
-    bool Save(const char* path) override
-    {
-        saved.emplace_back(path);
-        return true;
-    }
-    std::vector<std::string> loaded;
-    std::vector<std::string> saved;
-};
-
 // What one shown panel looked like.
 struct CPanelSeen
 {
