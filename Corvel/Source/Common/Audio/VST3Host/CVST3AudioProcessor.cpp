@@ -983,6 +983,23 @@ void CVST3AudioProcessor::AdvanceProcessContext(std::int32_t samples) // audio t
         m_Context.systemTime += static_cast<VST3::int64>(samples * 1e9 / m_SampleRate);
 }
 
+// A call that hands the module the queued parameter changes over sampleCount samples.
+VST3::ProcessData CVST3AudioProcessor::ParameterCallData(std::int32_t sampleCount) // audio thread
+{
+    VST3::ProcessData data{};
+    data.processMode = m_ProcessMode;
+    data.symbolicSampleSize = VST3::kSample32;
+    data.numSamples = sampleCount;
+    data.numInputs = m_AudioInputBuses;
+    data.numOutputs = m_AudioOutputBuses;
+    data.inputParameterChanges = &m_InputChanges;
+    // Some modules refuse a call without a list for their own changes and drop the input
+    // changes with it; what they write there is not used.
+    data.outputParameterChanges = &m_OutputChanges;
+    data.inputEvents = &m_InputEvents;
+    return data;
+}
+
 void CVST3AudioProcessor::ProcessEmpty(bool fullContext) // audio thread
 {
     if (m_pProcessor == nullptr)
@@ -994,19 +1011,9 @@ void CVST3AudioProcessor::ProcessEmpty(bool fullContext) // audio thread
         timerContext.systemTime = HostClockNanoseconds();
         timerContext.state = VST3::ProcessContext::kSystemTimeValid;
     }
-    VST3::ProcessData data{};
-    data.processMode = m_ProcessMode;
-    data.symbolicSampleSize = VST3::kSample32;
-    data.numSamples = 0;
-    data.numInputs = m_AudioInputBuses;
-    data.numOutputs = m_AudioOutputBuses;
+    VST3::ProcessData data = ParameterCallData(0);
     data.inputs = m_FlushInputBuffers.empty() ? nullptr : m_FlushInputBuffers.data();
     data.outputs = m_FlushOutputBuffers.empty() ? nullptr : m_FlushOutputBuffers.data();
-    data.inputParameterChanges = &m_InputChanges;
-    // Some modules refuse a call without a list for their own changes and drop the input
-    // changes with it; what they write there is not used.
-    data.outputParameterChanges = &m_OutputChanges;
-    data.inputEvents = &m_InputEvents;
     data.outputEvents = nullptr;
     data.processContext = fullContext ? &m_Context : &timerContext;
     m_pProcessor->process(data);
@@ -1297,17 +1304,9 @@ void CVST3AudioProcessor::ProcessSilentSample()
     context.sampleRate = m_SampleRate;
     context.systemTime = HostClockNanoseconds();
     context.state = VST3::ProcessContext::kSystemTimeValid;
-    VST3::ProcessData data{};
-    data.processMode = m_ProcessMode;
-    data.symbolicSampleSize = VST3::kSample32;
-    data.numSamples = 1;
-    data.numInputs = m_AudioInputBuses;
-    data.numOutputs = m_AudioOutputBuses;
+    VST3::ProcessData data = ParameterCallData(1);
     data.inputs = m_InputBuffers.empty() ? nullptr : m_InputBuffers.data();
     data.outputs = m_OutputBuffers.empty() ? nullptr : m_OutputBuffers.data();
-    data.inputParameterChanges = &m_InputChanges;
-    data.outputParameterChanges = &m_OutputChanges;
-    data.inputEvents = &m_InputEvents;
     data.outputEvents = &m_OutputEvents;
     data.processContext = &context;
     m_pProcessor->process(data);

@@ -136,6 +136,7 @@ private:
     void FillProcessContext(const DSP::ITransportInfo* transport);     // audio thread
     void AdvanceProcessContext(std::int32_t samples);                  // audio thread
     void ProcessEmpty(bool fullContext);                               // audio thread
+    VST3::ProcessData ParameterCallData(std::int32_t sampleCount);    // audio thread
     void MapInputs(const DSP::CProcessData& data, std::int32_t frames);  // audio thread
     void MapOutputs(const DSP::CProcessData& data, std::int32_t frames); // audio thread
     void AddMIDIInput(const MIDI::IConstMIDIEvent& message, std::int32_t sliceStart); // audio thread
