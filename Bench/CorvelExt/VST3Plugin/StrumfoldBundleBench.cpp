@@ -25,7 +25,9 @@
 // exports alone, next to its filter chain run directly on the same blocks and next to
 // the hand-written cascade of what the defaults leave active. Reports, per block size and
 // channel count, "x_chain" (bundle ÷ chain), "x_cascade" (bundle ÷ cascade) and
-// "chain_x_cascade" (chain ÷ cascade).
+// "chain_x_cascade" (chain ÷ cascade); and "chain_x_float_cascade", the chain against the
+// same cascade with a float stream between the filters, as the product's filters pass
+// their samples on, run in the fastest order found for that arithmetic.
 // Goals (48 kHz, defaults): at 64 samples the bundle at most 1.5x the chain and the chain
 // at most 1.5x the cascade; at 1024 samples at most 1.2x and 1.5x. With two parameters
 // automated on every block, at most 1.3x the same bundle without ("x_still"). The audio
@@ -37,6 +39,7 @@ namespace
 using namespace Corvel::Test::VST3Host;
 using Corvel::Audio::DSP::TestSupport::CTestAudioBuffers;
 using Corvel::Bench::CPairedTimes;
+using Corvel::Bench::Strumfold::CFloatStreamsCascade;
 using Corvel::Bench::Strumfold::CHandWrittenCascade;
 namespace DSP = Corvel::Audio::DSP;
 
@@ -149,10 +152,10 @@ private:
     DSP::CProcessData m_Data;
 };
 
-class CCascadeSide
+template <class Cascade> class TCascadeSide
 {
 public:
-    explicit CCascadeSide(std::int32_t channels) : m_Channels(channels), m_In(channels, kMaxBlock), m_Out(channels, kMaxBlock)
+    explicit TCascadeSide(std::int32_t channels) : m_Channels(channels), m_In(channels, kMaxBlock), m_Out(channels, kMaxBlock)
     {
         for (std::int32_t c = 0; c < channels; ++c)
         {
@@ -177,8 +180,11 @@ private:
     CTestAudioBuffers m_Out;
     const float* m_Src[2] = {};
     float* m_Dst[2] = {};
-    CHandWrittenCascade m_Cascade;
+    Cascade m_Cascade;
 };
+
+using CCascadeSide = TCascadeSide<CHandWrittenCascade>;
+using CFloatCascadeSide = TCascadeSide<CFloatStreamsCascade>;
 
 // Heap allocations ("allocations") and voluntary context switches, that is waits on a
 // lock or any other blocking call ("waits"), of this thread over 256 more blocks.
@@ -211,9 +217,10 @@ struct CThreeSides
         const std::int32_t chainChannels = bundle.IsMono() ? 1 : 2;
         chain = std::make_unique<CChainSide>(chainChannels);
         cascade = std::make_unique<CCascadeSide>(chainChannels);
+        floatCascade = std::make_unique<CFloatCascadeSide>(chainChannels);
         // The first blocks hand the defaults over and let the hosted pickup core take its model.
         for (int i = 0; i < 16; ++i)
-            bundle.Process(block), chain->Process(block), cascade->Process(block);
+            bundle.Process(block), chain->Process(block), cascade->Process(block), floatCascade->Process(block);
         return CheckSameOutputs(state, chainChannels, block);
     }
 
@@ -225,6 +232,8 @@ struct CThreeSides
         for (std::int32_t c = 0; c < channels; ++c)
             if (!Corvel::Bench::CheckSameSamples(state, "the chain and the cascade", chain->Output(c),
                                                  cascade->Output(c), n, 1e-6, "cascade_max_difference") ||
+                !Corvel::Bench::CheckSameSamples(state, "the chain and the float-stream cascade", chain->Output(c),
+                                                 floatCascade->Output(c), n, 1e-6, "float_cascade_max_difference") ||
                 !Corvel::Bench::CheckSameSamples(state, "the bundle and the chain", bundle.Output(c),
                                                  chain->Output(c), n, 1e-6, "chain_max_difference"))
                 return false;
@@ -234,6 +243,7 @@ struct CThreeSides
     CBundleSide bundle;
     std::unique_ptr<CChainSide> chain;
     std::unique_ptr<CCascadeSide> cascade;
+    std::unique_ptr<CFloatCascadeSide> floatCascade;
 };
 
 // Enough calls per batch that a batch spans well over the clock's resolution.
@@ -253,13 +263,16 @@ void BM_BundleAtDefaults(benchmark::State& state)
     CBundleSide& bundle = sides.bundle;
     CChainSide& chain = *sides.chain;
     CCascadeSide& cascade = *sides.cascade;
+    CFloatCascadeSide& floatCascade = *sides.floatCascade;
 
-    CPairedTimes(std::vector<std::string>{"chain", "cascade"}, CallsPerBatch(block))
+    CPairedTimes(std::vector<std::string>{"chain", "cascade", "float_cascade"}, CallsPerBatch(block))
         .Run(
             state, [&] { bundle.Process(block); }, [&] { chain.Process(block); },
-            [&] { cascade.Process(block); });
+            [&] { cascade.Process(block); }, [&] { floatCascade.Process(block); });
     const double chainNs = state.counters["chain_ns"], cascadeNs = state.counters["cascade_ns"];
+    const double floatCascadeNs = state.counters["float_cascade_ns"];
     state.counters["chain_x_cascade"] = cascadeNs > 0.0 ? chainNs / cascadeNs : 0.0;
+    state.counters["chain_x_float_cascade"] = floatCascadeNs > 0.0 ? chainNs / floatCascadeNs : 0.0;
     state.counters["mono_buses"] = bundle.IsMono() ? 1 : 0;
     CountAudioThreadCosts(state, [&] { bundle.Process(block); });
 }
