@@ -309,6 +309,89 @@ TEST(CFilterBypassManager, MonoItemFeedsItsDryInputToEveryOutput)
     }
 }
 
+// A bypassed item whose dry signal needs laying out (a mono item feeding two outputs, a
+// record wider than the item) hears each block's own source: the caller's collections
+// change from block to block, and a latency makes the delay lines the source for a while.
+TEST(CFilterBypassManager, BypassedOutputFollowsEachBlocksOwnSource)
+{
+    struct Case
+    {
+        const char* name;
+        std::int32_t itemInputs;
+        std::int32_t itemOutputs;
+        std::int32_t recordInputs;
+    };
+    const Case cases[] = {
+        {"mono item, two outputs", 1, 2, 1},
+        {"record wider than the item", 2, 2, 3},
+    };
+    constexpr std::int32_t kBlock = 16;
+    constexpr std::int32_t kLatency = 2;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CItem item(c.itemInputs, c.itemOutputs, 0, EItemOutput::kConstant);
+        CBench bench(item, 48000.0);
+        bench.manager.SetBypass(true);
+        CTestAudioBuffers first(c.recordInputs, kBlock, false, 0.25f);
+        CTestAudioBuffers second(c.recordInputs, kBlock, false, -0.5f);
+        // Which source, and the item's latency in that block.
+        const struct
+        {
+            CTestAudioBuffers* source;
+            float value;
+            std::int32_t latency;
+        } blocks[] = {{&first, 0.25f, 0}, {&second, -0.5f, 0}, {&first, 0.25f, 0},
+                      {&second, -0.5f, kLatency}, {&first, 0.25f, 0}, {&first, 0.25f, 0}};
+        for (std::size_t b = 0; b < std::size(blocks); ++b)
+        {
+            item.SetLatency(blocks[b].latency);
+            CTestAudioBuffers out(c.itemOutputs, kBlock, false, 3.0f);
+            bench.manager.ProcessBlockNoSilenceCheck(bench.Block(*blocks[b].source, out, kBlock));
+            // The first block with latency starts with the (cleared) history.
+            const std::int32_t history = blocks[b].latency;
+            for (std::int32_t j = 0; j < c.itemOutputs; ++j)
+                for (std::int32_t t = 0; t < kBlock; ++t)
+                    ASSERT_EQ(out.At(j, t), t < history ? 0.0f : blocks[b].value)
+                        << "block " << b << " output " << j << " sample " << t;
+        }
+    }
+}
+
+// Run in place (inputs and outputs one collection), a bypassed item leaves the signal as
+// it was without latency and delays it by its latency otherwise.
+TEST(CFilterBypassManager, BypassedItemInPlacePassesTheDelayedSignal)
+{
+    for (const std::int32_t latency : {0, 3})
+    {
+        SCOPED_TRACE(latency);
+        CItem item(2, 2, latency, EItemOutput::kConstant);
+        CBench bench(item, 48000.0);
+        bench.manager.SetBypass(true);
+        std::vector<float> sent[2];
+        std::vector<float> received[2];
+        for (int block = 0; block < 3; ++block)
+        {
+            CTestAudioBuffers io(2, 8);
+            for (int ch = 0; ch < 2; ++ch)
+                for (std::int32_t t = 0; t < 8; ++t)
+                    sent[ch].push_back(io.At(ch, t) = static_cast<float>(1 + ch * 100 + block * 8 + t));
+            CProcessData data;
+            data.inputs = &io.Streams();
+            data.outputs = &io.Streams();
+            data.sampleCount = 8;
+            bench.manager.ProcessBlockNoSilenceCheck(data);
+            for (int ch = 0; ch < 2; ++ch)
+                for (std::int32_t t = 0; t < 8; ++t)
+                    received[ch].push_back(io.At(ch, t));
+        }
+        for (int ch = 0; ch < 2; ++ch)
+            for (std::size_t t = 0; t < received[ch].size(); ++t)
+                ASSERT_EQ(received[ch][t], t < static_cast<std::size_t>(latency) ? 0.0f : sent[ch][t - latency])
+                    << "channel " << ch << " sample " << t;
+    }
+}
+
 // The dry part of a muted item is 1 - g^2 of a constant input, so the output follows the
 // mix: a reversal that restarted the fade would jump.
 TEST(CFilterBypassManager, ReversingMidFadeContinuesFromTheCurrentMix)

@@ -115,8 +115,9 @@ Plugin::IAudioProcessor* CPluginsChainSlot::GetAudioProcessor() const
 
 void CPluginsChainSlot::UpdateLatency() const // audio thread
 {
-    if (m_pOptions != nullptr && m_pOptions->GetLatency() >= 0)
-        m_Latency = m_pOptions->GetLatency();
+    const std::int32_t optionsLatency = m_pOptions != nullptr ? m_pOptions->GetLatency() : -1;
+    if (optionsLatency >= 0)
+        m_Latency = optionsLatency;
     else if (m_pPlugin != nullptr)
         m_Latency = m_pPlugin->GetAudioProcessor().GetLatency();
     else
