@@ -130,35 +130,52 @@ TEST(CHighShelfMonoQuadFilter, FilteringFollowsTheDifferenceEquationAndRestartsA
     }
 }
 
+// One and two channels ramp in loops of their own, gain ramps at a fixed frequency in
+// yet another; three channels take the general frame loop. All must agree bit for bit.
 TEST(CHighShelfMonoQuadFilter, EveryLayoutFiltersEachChannelAlike)
 {
     constexpr std::int32_t kLength = 96;
     const std::int32_t layouts[][2] = {{1, 1}, {2, 2}, {3, 3}, {1, 2}, {2, 1}};
-    for (const bool ramped : {false, true})
+    struct Ramp
     {
+        const char* name;
+        bool ramped;
+        double from[2];
+        double to[2];
+    };
+    const Ramp ramps[] = {
+        {"steady", false, {700.0, 5.0}, {700.0, 5.0}},
+        {"frequency and gain", true, {700.0, 5.0}, {3000.0, -8.0}},
+        {"gain at a fixed frequency", true, {700.0, 5.0}, {700.0, -8.0}},
+        // Beyond the largest half angle the sine comes from the limited angle.
+        {"gain beyond the largest angle", true, {30000.0, -6.0}, {30000.0, 9.0}},
+    };
+    for (const Ramp& r : ramps)
+    {
+        const IConstFilterPropertiesVariations* none = nullptr;
         CHighShelfMonoQuadFilter reference(1);
         SetUpWithDefaults(reference, kLength);
-        SetParams(reference, {700.0, 5.0});
+        SetParams(reference, {r.from[0], r.from[1]});
         CTestAudioBuffers mono(1, kLength), expected(1, kLength);
         FillNoise(mono, 1, kLength, 21);
         CParamsRamp referenceRamp(reference);
-        reference.ProcessNoSilenceCheck(Block(
-            mono, expected, kLength, ramped ? &referenceRamp.Prepare({700.0, 5.0}, {3000.0, -8.0}, kLength) : nullptr));
+        reference.ProcessNoSilenceCheck(
+            Block(mono, expected, kLength,
+                  r.ramped ? &referenceRamp.Prepare({r.from[0], r.from[1]}, {r.to[0], r.to[1]}, kLength) : none));
 
         for (const auto& layout : layouts)
         {
-            SCOPED_TRACE(::testing::Message() << (ramped ? "ramp " : "steady ") << layout[0] << " in " << layout[1]
-                                              << " out");
+            SCOPED_TRACE(::testing::Message() << r.name << ", " << layout[0] << " in " << layout[1] << " out");
             CHighShelfMonoQuadFilter filter(3);
             SetUpWithDefaults(filter, kLength, 48000.0, layout[0], layout[1]);
-            SetParams(filter, {700.0, 5.0});
+            SetParams(filter, {r.from[0], r.from[1]});
             CTestAudioBuffers in(layout[0], kLength, true), out(layout[1], kLength, true, 0.5f);
             for (std::int32_t c = 0; c < layout[0]; ++c)
                 for (std::int32_t t = 0; t < kLength; ++t)
                     in.At(c, t) = mono.At(0, t);
             CParamsRamp ramp(filter);
-            filter.ProcessNoSilenceCheck(
-                Block(in, out, kLength, ramped ? &ramp.Prepare({700.0, 5.0}, {3000.0, -8.0}, kLength) : nullptr));
+            filter.ProcessNoSilenceCheck(Block(
+                in, out, kLength, r.ramped ? &ramp.Prepare({r.from[0], r.from[1]}, {r.to[0], r.to[1]}, kLength) : none));
             for (std::int32_t c = 0; c < layout[1]; ++c)
                 for (std::int32_t t = 0; t < kLength; ++t)
                     ASSERT_EQ(out.At(c, t), c < layout[0] ? expected.At(0, t) : 0.0f) << c << " " << t;

@@ -103,7 +103,44 @@ void CHighShelfMonoQuadFilter::OnInputParamsChanged(const Containers::IConstValu
 
 void CHighShelfMonoQuadFilter::ProcessBlock(const CProcessData& data) // audio thread
 {
-    RunFrameLoop(*this, data);
+    RunFrames(
+        *this, data,
+        [this] {
+            AdvanceSteps(1);
+            UpdateDerivedValues();
+        },
+        [this, &data](std::int32_t steps) { return RunFixedAngleRamp(data, steps); });
+}
+
+bool CHighShelfMonoQuadFilter::RunFixedAngleRamp(const CProcessData& data, std::int32_t steps) // audio thread
+{
+    // Without a step of θ its sine stays, so the block's one moving value is G: it and
+    // the coefficients stay in registers, computed as every ramped sample computes them.
+    const std::int32_t count = OneStepRampChannels(steps);
+    if (count == 0 || !m_StepKeepsAngle || m_Theta[1] != 0.0)
+        return false;
+    // Adding a zero step once leaves θ as adding it on every sample does.
+    const double theta = m_Theta[0] + m_Theta[1];
+    const double sine = theta >= 0.0 && theta <= 0.5 * kMaxAngularFrequency
+                            ? m_Sine
+                            : std::sin(0.5 * LimitAngularFrequency(2.0 * theta));
+    double gain = m_Gain[0];
+    const double ratio = m_Gain[1];
+    const auto next = [&gain, ratio, sine] {
+        gain *= ratio;
+        return ComputeCoefficients(sine, gain);
+    };
+    if (count == 1)
+        RunChannels<1>(data, 0, next);
+    else
+        RunChannels<2>(data, 0, next);
+    if (data.sampleCount > 0)
+    {
+        m_Theta[0] = theta;
+        m_Gain[0] = gain;
+        CoefficientsChanged();
+    }
+    return true;
 }
 
 void CHighShelfMonoQuadFilter::ConvertVariationToStep(std::int32_t step,
@@ -114,8 +151,10 @@ void CHighShelfMonoQuadFilter::ConvertVariationToStep(std::int32_t step,
     m_Theta[step + 1] = increments.GetValue(kShelfFrequencyParam) * kPi * m_InvSampleRate;
     if (step == 0)
     {
-        m_StepCosine = std::cos(m_Theta[1]);
-        m_StepSine = std::sin(m_Theta[1]);
+        // cos ±0 is 1 and sin ±0 is ±0: a fixed "Frequency" needs neither call.
+        const double angle = m_Theta[1];
+        m_StepCosine = angle == 0.0 ? 1.0 : std::cos(angle);
+        m_StepSine = angle == 0.0 ? angle : std::sin(angle);
         m_StepKeepsAngle = m_StepCosine == 1.0 && m_StepSine == 0.0;
     }
     m_Gain[step + 1] = Math::FunctionsLibrary::FromdB(increments.GetValue(kShelfGainParam));

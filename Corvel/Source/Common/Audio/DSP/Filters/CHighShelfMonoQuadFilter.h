@@ -80,6 +80,9 @@ private:
         CoefficientsChanged();
     }
     void AdvanceRampedSteps(std::int32_t stepCount); // audio thread
+    // A one-step ramp of the gain alone over one or two channels; false, with nothing
+    // done, for any other block.
+    bool RunFixedAngleRamp(const CProcessData& data, std::int32_t steps); // audio thread
     void SetAngle();                                  // audio thread
 
     // [0] the current value, [1..kStepRoom] the per-sample steps (ratios for G).

@@ -81,12 +81,21 @@ protected:
     template <class TFilter, class AdvanceStep>
     void RunFrames(TFilter& filter, const CProcessData& data, AdvanceStep advanceStep) // audio thread
     {
+        RunFrames(filter, data, advanceStep, [](std::int32_t) { return false; });
+    }
+
+    // The same, with a loop of the derived filter's own tried first for a ramped block:
+    // runOwnRamp(steps) runs the block and returns true, or returns false untouched.
+    template <class TFilter, class AdvanceStep, class OwnRamp>
+    void RunFrames(TFilter& filter, const CProcessData& data, AdvanceStep advanceStep,
+                   OwnRamp&& runOwnRamp) // audio thread
+    {
         if (!m_FrameProcessor.BeginBlock(filter, data))
             return;
         const std::int32_t steps = data.variations ? data.variations->GetVariations(kParamsKind).GetCount() : 0;
         if (steps == 0)
             RunSteadyBlock(data);
-        else if (!RunRampBlock(data, steps, advanceStep))
+        else if (!runOwnRamp(steps) && !RunRampBlock(data, steps, advanceStep))
             m_FrameProcessor.RunBlock(filter, data);
         if (data.variations)
             SetInputParams(data.variations->GetEndValues());
@@ -106,6 +115,16 @@ protected:
             frame[k] = Kernel::Step(c, states[k], frame[k]);
     }
 
+    // The channel count of a one-step ramp over one or two channels, where every output
+    // has a state and the coefficients follow every sample; 0 for any other block.
+    std::int32_t OneStepRampChannels(std::int32_t steps) const // audio thread
+    {
+        const std::int32_t count = static_cast<std::int32_t>(m_ChannelStates.size());
+        if (steps != 1 || m_FrameProcessor.GetUpdateMask() != 0 || count != m_FrameProcessor.GetOutputCount())
+            return 0;
+        return count == 1 || count == 2 ? count : 0;
+    }
+
     // A one-step ramp over one or two channels, where every output has a state. False
     // when the block is not of that shape.
     template <class AdvanceStep>
@@ -115,9 +134,7 @@ protected:
             return false;
         else
         {
-            const std::int32_t count = static_cast<std::int32_t>(m_ChannelStates.size());
-            if (steps != 1 || m_FrameProcessor.GetUpdateMask() != 0 || count != m_FrameProcessor.GetOutputCount())
-                return false;
+            const std::int32_t count = OneStepRampChannels(steps);
             if (count == 1)
                 RunChannels<1>(data, 0, advanceStep);
             else if (count == 2)
@@ -129,13 +146,23 @@ protected:
     }
 
     // Channels first..first+Count-1 frame by frame, so that their recursions overlap,
-    // with the states held in registers. A non-null advanceStep runs after every frame,
-    // and the next frame reads the coefficients it left. The streams are those that
-    // BeginBlock put into the frame processor's cursors.
+    // with the states held in registers. A non-null advanceStep runs after every frame:
+    // one that returns nothing moves the filter's ramps, and the next frame reads the
+    // coefficients it left in m_Coefficients; one that returns coefficients gives those
+    // of the next frame, kept in registers, and the last it gave are left in
+    // m_Coefficients. The streams are those that BeginBlock put into the frame
+    // processor's cursors.
     template <std::int32_t Count, class AdvanceStep>
     void RunChannels(const CProcessData& data, std::int32_t first, AdvanceStep advanceStep) // audio thread
     {
         constexpr bool kRamps = !std::is_null_pointer_v<AdvanceStep>;
+        constexpr bool kGivesCoefficients = [] {
+            if constexpr (std::is_null_pointer_v<AdvanceStep>)
+                return false;
+            else
+                return std::is_same_v<std::invoke_result_t<AdvanceStep&>, CCoefficients>;
+        }();
+        constexpr bool kReadsMembers = kRamps && !kGivesCoefficients;
         const std::int32_t length = data.sampleCount > 0 ? data.sampleCount : 0;
         const CSampleProcessor::WorkRecord& record = m_FrameProcessor.GetWorkRecord();
         const float* in[Count];
@@ -154,7 +181,7 @@ protected:
         CCoefficients c = m_Coefficients;
         for (std::int32_t t = 0; t < length; ++t)
         {
-            if constexpr (kRamps)
+            if constexpr (kReadsMembers)
                 c = m_Coefficients;
             // The whole frame is read before any of it is written, as the frame loop
             // does, so that an output laid over another channel's input reads that
@@ -170,9 +197,13 @@ protected:
                 *out[k] = FlushSubnormalToZero(static_cast<float>(Kernel::Step(c, states[k], x[k])));
                 out[k] += outStride[k];
             }
-            if constexpr (kRamps)
+            if constexpr (kGivesCoefficients)
+                c = advanceStep();
+            else if constexpr (kRamps)
                 advanceStep();
         }
+        if constexpr (kGivesCoefficients)
+            m_Coefficients = c;
         for (std::int32_t k = 0; k < Count; ++k)
             m_ChannelStates[first + k] = states[k];
     }
