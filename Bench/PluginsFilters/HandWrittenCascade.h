@@ -75,6 +75,20 @@ inline CSection Bell(double frequency, double octaves, double dB)
     return {(alpha * a + 1) * n, -2 * c * n, (1 - alpha * a) * n, 2 * c * n, (alpha / a - 1) * n};
 }
 
+// The sections the product's defaults leave active, in its order, each with its own state;
+// the pickup and equaliser gains in dB.
+constexpr double kPickupGainDb = 7.0;
+constexpr double kEQGainDb = -8.2;
+
+struct CDefaultSections
+{
+    CFirstOrder lowCut = OnePoleHighPass(43.0897);
+    CSection bell = Bell(4379.7, 1.32194, 10.0);
+    CFirstOrder highCut = OnePoleLowPass(10492.5);
+    CFirstOrder brightness = FirstOrderHighShelf(3600.0, 0.0);
+    CFirstOrder volumeShelf = FirstOrderHighShelf(4500.0, 0.0);
+};
+
 class CHandWrittenCascade
 {
 public:
@@ -89,28 +103,24 @@ public:
             for (std::int32_t c = 0; c < channels; ++c)
             {
                 double x = src[c][t] * m_PickupGain;
-                x = m_LowCut.Run(c, x);
-                x = m_Bell.Run(c, x);
-                x = m_HighCut.Run(c, x);
+                x = m_Sections.lowCut.Run(c, x);
+                x = m_Sections.bell.Run(c, x);
+                x = m_Sections.highCut.Run(c, x);
                 x *= m_EQGain;
-                x = m_Brightness.Run(c, x);
+                x = m_Sections.brightness.Run(c, x);
                 x *= m_OutputGain;
                 x *= m_Level;
-                x = m_VolumeShelf.Run(c, x);
+                x = m_Sections.volumeShelf.Run(c, x);
                 dst[c][t] = Flush(static_cast<float>(x));
             }
     }
 
 private:
-    double m_PickupGain = std::pow(10.0, 7.0 / 20.0);
-    double m_EQGain = std::pow(10.0, -8.2 / 20.0);
+    double m_PickupGain = std::pow(10.0, kPickupGainDb / 20.0);
+    double m_EQGain = std::pow(10.0, kEQGainDb / 20.0);
     double m_OutputGain = 1.0;
     double m_Level = 1.0;
-    CFirstOrder m_LowCut = OnePoleHighPass(43.0897);
-    CSection m_Bell = Bell(4379.7, 1.32194, 10.0);
-    CFirstOrder m_HighCut = OnePoleLowPass(10492.5);
-    CFirstOrder m_Brightness = FirstOrderHighShelf(3600.0, 0.0);
-    CFirstOrder m_VolumeShelf = FirstOrderHighShelf(4500.0, 0.0);
+    CDefaultSections m_Sections;
 };
 
 // The same sections with the arithmetic the product's filters do between them: each
@@ -161,19 +171,19 @@ private:
             for (std::int32_t c = 0; c < Channels; ++c)
             {
                 if (runs(7))
-                    dst[c][at - kSkew * 7] = Stream(m_VolumeShelf.Run(c, pipe[6][c][i]));
+                    dst[c][at - kSkew * 7] = Stream(m_Sections.volumeShelf.Run(c, pipe[6][c][i]));
                 if (runs(6))
-                    pipe[6][c][i] = Stream(m_Brightness.Run(c, pipe[5][c][i]));
+                    pipe[6][c][i] = Stream(m_Sections.brightness.Run(c, pipe[5][c][i]));
                 if (runs(5))
                     pipe[5][c][i] = Comb(c, pipe[4][c][i]);
                 if (runs(4))
                     pipe[4][c][i] = Flush(pipe[3][c][i] * m_EQGain);
                 if (runs(3))
-                    pipe[3][c][i] = Stream(FadedCut(m_HighCut, c, pipe[2][c][i]));
+                    pipe[3][c][i] = Stream(FadedCut(m_Sections.highCut, c, pipe[2][c][i]));
                 if (runs(2))
-                    pipe[2][c][i] = Stream(m_Bell.Run(c, pipe[1][c][i]));
+                    pipe[2][c][i] = Stream(m_Sections.bell.Run(c, pipe[1][c][i]));
                 if (runs(1))
-                    pipe[1][c][i] = Stream(FadedCut(m_LowCut, c, pipe[0][c][i]));
+                    pipe[1][c][i] = Stream(FadedCut(m_Sections.lowCut, c, pipe[0][c][i]));
                 if (runs(0))
                     pipe[0][c][i] = Flush(src[c][at] * m_PickupGain);
             }
@@ -209,14 +219,10 @@ private:
 
     static constexpr std::uint32_t kCombLength = 64;
 
-    float m_PickupGain = static_cast<float>(std::pow(10.0, 7.0 / 20.0));
-    float m_EQGain = static_cast<float>(std::pow(10.0, -8.2 / 20.0));
+    float m_PickupGain = static_cast<float>(std::pow(10.0, kPickupGainDb / 20.0));
+    float m_EQGain = static_cast<float>(std::pow(10.0, kEQGainDb / 20.0));
     double m_CutWeight = 1.0;
-    CFirstOrder m_LowCut = OnePoleHighPass(43.0897);
-    CSection m_Bell = Bell(4379.7, 1.32194, 10.0);
-    CFirstOrder m_HighCut = OnePoleLowPass(10492.5);
-    CFirstOrder m_Brightness = FirstOrderHighShelf(3600.0, 0.0);
-    CFirstOrder m_VolumeShelf = FirstOrderHighShelf(4500.0, 0.0);
+    CDefaultSections m_Sections;
     // 10 mm at 48 kHz: 2.82 samples.
     std::uint32_t m_CombDelay = 2;
     double m_CombFraction = 10.0 * 5.882352941176471e-6 * kRate - 2.0;
