@@ -4,6 +4,7 @@
 
 #include <X11/Xlib.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <vector>
@@ -15,6 +16,53 @@
 namespace Corvel::Test::VST3Host
 {
 
+// The tests' own connections ask about windows that the bundle may destroy meanwhile (a
+// menu closing, a view going): such a request fails, its call returning 0, instead of
+// Xlib's default handler ending the program. Errors on any other connection (the bundle's)
+// go to the handler set before. Installed once, before the bundle runs, so that the
+// bundle's own error traps find it and put it back.
+class CTestConnections
+{
+public:
+    static void InstallHandler() { s_Previous = XSetErrorHandler(&Handle); }
+
+    static Display* Open(const char* name)
+    {
+        Display* display = XOpenDisplay(name);
+        for (std::atomic<Display*>& slot : s_Displays)
+        {
+            Display* empty = nullptr;
+            if (display != nullptr && slot.compare_exchange_strong(empty, display))
+                break;
+        }
+        return display;
+    }
+
+    static void Close(Display* display)
+    {
+        if (display == nullptr)
+            return;
+        for (std::atomic<Display*>& slot : s_Displays)
+        {
+            Display* expected = display;
+            slot.compare_exchange_strong(expected, nullptr);
+        }
+        XCloseDisplay(display);
+    }
+
+private:
+    static int Handle(Display* display, XErrorEvent* error)
+    {
+        for (const std::atomic<Display*>& slot : s_Displays)
+            if (slot.load() == display)
+                return 0;
+        return s_Previous != nullptr ? s_Previous(display, error) : 0;
+    }
+
+    static inline std::atomic<Display*> s_Displays[8] = {};
+    static inline XErrorHandler s_Previous = nullptr;
+};
+
 // One Xvfb for the whole program, shared by every file of the suite, since the bundle keeps
 // its connection: it stops after the last test, when nothing calls the bundle any more.
 inline CXvfbServer* g_Server = nullptr;
@@ -24,6 +72,7 @@ class CBundleX11ServerEnvironment : public ::testing::Environment
 public:
     void SetUp() override
     {
+        CTestConnections::InstallHandler();
         g_Server = new CXvfbServer;
         if (g_Server->Start())
             g_Server->Export();
@@ -114,7 +163,7 @@ protected:
         TBundleFixture::SetUp();
         if (::testing::Test::HasFatalFailure())
             return;
-        m_Input = XOpenDisplay(g_Server->GetDisplayName().c_str());
+        m_Input = CTestConnections::Open(g_Server->GetDisplayName().c_str());
         ASSERT_NE(m_Input, nullptr);
     }
 
@@ -125,8 +174,7 @@ protected:
         for (Window window : HostWindows())
             if (window != 0)
                 XDestroyWindow(m_Input, window);
-        if (m_Input != nullptr)
-            XCloseDisplay(m_Input);
+        CTestConnections::Close(m_Input);
     }
 
     // The host's top-level windows made on m_Input; 0 for one not made.

@@ -360,7 +360,7 @@ TEST_F(ProductEditorX11, MIDILearnFromAControlsMenuMakesTheControlFollowTheHosts
     std::atomic<bool> chosen{false};
     std::atomic<int> menuLines{-1};
     std::thread user([&] {
-        Display* display = XOpenDisplay(g_Server->GetDisplayName().c_str());
+        Display* display = CTestConnections::Open(g_Server->GetDisplayName().c_str());
         if (display == nullptr)
             return;
         const auto limit = std::chrono::steady_clock::now() + kPatience;
@@ -386,7 +386,7 @@ TEST_F(ProductEditorX11, MIDILearnFromAControlsMenuMakesTheControlFollowTheHosts
             chosen = ClickButton(display, 1);
             XSync(display, False);
         }
-        XCloseDisplay(display);
+        CTestConnections::Close(display);
     });
     const auto edits = [&] {
         std::size_t count = 0;
@@ -654,7 +654,7 @@ public:
     CEditorDialogAnswerer(const std::string& display, Window host, std::set<std::string> escapeTitles)
         : m_Host(host), m_EscapeTitles(std::move(escapeTitles))
     {
-        m_Display = XOpenDisplay(display.c_str());
+        m_Display = CTestConnections::Open(display.c_str());
         if (m_Display != nullptr)
             m_Thread = std::thread([this] { Run(); });
     }
@@ -663,8 +663,7 @@ public:
         m_Stop = true;
         if (m_Thread.joinable())
             m_Thread.join();
-        if (m_Display != nullptr)
-            XCloseDisplay(m_Display);
+        CTestConnections::Close(m_Display);
     }
     bool IsConnected() const { return m_Display != nullptr; }
     std::vector<SEditorDialogSeen> Seen()
