@@ -502,10 +502,7 @@ void CFilterBypassManagerBase::ProcessBlockNoSilenceCheck(const CProcessData& da
         m_LastResult = m_pItem->Process(context.data);
         if (data.outputs)
         {
-            // An item that works in place reads the very collection it writes: its dry
-            // signal already is the output, stream for stream.
-            if (dry != static_cast<const ConstAudioStreams*>(data.outputs))
-                CopyAudioStreamsClearRest(*dry, *data.outputs, n);
+            CopyAudioStreamsClearRest(*dry, *data.outputs, n);
             AddKeptTail(*data.outputs, n);
         }
     }
