@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Debian's Ardour opens the plug-in's editor, under an Xvfb of its own.
 
-    ardour-editor.py <bundle.vst3> <session.lua> [preload] [--window-manager]
+    ardour-editor.py <bundle.vst3> <session.lua> [--window-manager]
 
 A throw-away HOME whose ~/.vst3 holds the bundle; Ardour's scanner indexes it and
 ardour7-lua makes a session with the plug-in on a track. The session's UI state asks for
@@ -9,8 +9,8 @@ the plug-in's own editor at load, so the Ardour GUI opens it: its picture must s
 factory skin, a drag on the Volume knob must reach the session Ardour saves, and the
 editor must survive being closed and opened again (Ardour treats any X error as fatal).
 
-preload: the sanitizer runtimes of a bundle built with them; the GUI does not run under
-them, so the test is skipped (77), as it is without Ardour, Xvfb or xdotool.
+For the plain build of the bundle; skipped (77) without Ardour, Xvfb, xdotool or
+ImageMagick.
 
 --window-manager: the same under openbox, as a desktop runs it: the click on the knob must
 leave Ardour the keyboard, so Ctrl+S sent to whatever has the focus still saves.
@@ -220,15 +220,11 @@ def main():
     window_manager = "--window-manager" in sys.argv[1:]
     args = [a for a in sys.argv[1:] if a != "--window-manager"]
     bundle, script = args[0], args[1]
-    preload = args[2] if len(args) > 2 else ""
     lua = shutil.which("ardour7-lua")
     scanner = sorted(glob.glob("/usr/lib/ardour*/ardour-vst3-scanner"))
     if not lua or not scanner or not shutil.which("ardour") or not shutil.which("Xvfb") \
             or not shutil.which("xdotool") or not shutil.which("xwd") or not shutil.which("convert"):
         print("SKIP: Ardour, Xvfb, xdotool or ImageMagick is not installed")
-        return SKIP
-    if preload:
-        print("SKIP: the editor runs in Ardour against the plain build of the bundle")
         return SKIP
     if window_manager and not shutil.which("openbox"):
         print("SKIP: openbox is not installed")

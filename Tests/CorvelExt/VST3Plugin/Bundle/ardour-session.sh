@@ -3,25 +3,19 @@
 # bundle, Ardour's own scanner to index it, then ardour7-lua with the dummy backend runs
 # ardour-session.lua (session, track, plug-in, audio, save, reopen).
 #
-#   ardour-session.sh <bundle.vst3> <session.lua> [preload]
+#   ardour-session.sh <bundle.vst3> <session.lua>
 #
-# preload: the sanitizer runtimes (":"-separated) for a bundle built with them; the
-# session is then not run (Ardour itself under a preloaded runtime is not what this
-# checks) and the scan alone is left to ardour-scan.sh. Exit 77 (skipped) without Ardour.
+# For the plain build of the bundle: a sanitizer build is only scanned (ardour-scan.sh).
+# Exit 77 (skipped) without Ardour.
 set -uo pipefail
 
 bundle="${1:?bundle}"
 script="${2:?lua script}"
-preload="${3:-}"
 
 lua="$(command -v ardour7-lua || command -v ardour8-lua || true)"
 scanner="$(ls /usr/lib/ardour*/ardour-vst3-scanner 2>/dev/null | sort -V | tail -n 1)"
 if [[ -z "$lua" || -z "$scanner" ]]; then
   echo "SKIP: Ardour (ardour7-lua, ardour-vst3-scanner) is not installed"
-  exit 77
-fi
-if [[ -n "$preload" ]]; then
-  echo "SKIP: the session runs against the plain build of the bundle"
   exit 77
 fi
 
