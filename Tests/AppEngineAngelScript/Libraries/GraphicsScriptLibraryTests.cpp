@@ -1,4 +1,5 @@
 #include "AppEngineAngelScript/Libraries/GraphicsScriptLibrary.h"
+#include "AppEngineAngelScript/Libraries/DrawSurfaceWrapper.h"
 #include "Graphics/CairoDrawSurface.h"
 #include "Graphics/DrawSurfaceTypes.h"
 #include "Graphics/IDrawPath.h"
@@ -470,6 +471,41 @@ TEST_P(GraphicsScriptLibrary, ADrawEndsWithTheSurfaceAsDeepAsItWasLentWhateverTh
     surface.reset();
     cairo_destroy(cairo);
     cairo_surface_destroy(image);
+}
+
+// Saves without restores hold cairo's memory: a script saving in a loop would take it
+// without end. Past the limit a save does nothing, and neither does the restore matching it.
+TEST_P(GraphicsScriptLibrary, SavedStatesStopAtTheLimitOnLentAndOwnedSurfaces)
+{
+    const std::string limit = std::to_string(AngelScriptEngine::DrawSurfaceWrapper::kSavedStateLimit);
+    // Each save moves the origin one to the right; as many restores as the limit bring it back.
+    const std::string saveAndRestore = "for (int i = 0; i < " + limit + " + 10; ++i) { c.SaveState(); "
+                                       "c.transform.Translate(1, 0); }"
+                                       "for (int i = 0; i < " + limit + "; ++i) c.RestoreState();";
+    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 20, 20);
+    cairo_t* cairo = cairo_create(image);
+    std::unique_ptr<Graphics::IDrawSurface> surface(Graphics::NewCairoDrawSurface(cairo));
+    cairo_translate(cairo, 3, 4);
+    Graphics::IDrawSurface* previous = Graphics::SetCurrentDrawSurface(surface.get());
+    EXPECT_TRUE(scripts.Run("G::Context@ c = G::GetCurrentContext();" + saveAndRestore));
+    cairo_matrix_t matrix;
+    cairo_get_matrix(cairo, &matrix);
+    EXPECT_EQ(matrix.x0, 3);
+    EXPECT_EQ(matrix.y0, 4);
+    Graphics::SetCurrentDrawSurface(previous);
+    EXPECT_EQ(cairo_status(cairo), CAIRO_STATUS_SUCCESS);
+    surface.reset();
+    cairo_destroy(cairo);
+    cairo_surface_destroy(image);
+
+    EXPECT_TRUE(scripts.Check("G::Bitmap@ image = G::CreateBitmap(4, 4); G::Context@ c = image.BuildContext();" +
+                              saveAndRestore +
+                              "c.source.SetRGB(1, 0, 0); c.path.Rectangle(0, 0, 1, 1); c.FillPath();"
+                              "return G::SaveImageFile(image, \"limited.png\");"));
+    cairo_surface_t* saved = cairo_image_surface_create_from_png((scripts.skin / "limited.png").c_str());
+    ASSERT_EQ(cairo_surface_status(saved), CAIRO_STATUS_SUCCESS);
+    EXPECT_EQ(reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(saved))[0], 0xFFFF0000u);
+    cairo_surface_destroy(saved);
 }
 
 // What a script keeps from one draw and uses in a later run.

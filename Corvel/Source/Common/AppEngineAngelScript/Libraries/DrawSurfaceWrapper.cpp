@@ -225,14 +225,20 @@ void DrawSurfaceWrapper::SaveState()
     Graphics::IDrawSurface* surface = Reach();
     if (surface == nullptr)
         return;
-    surface->SaveState();
     if (m_Draw == 0)
     {
+        if (m_OwnSavedStates >= kSavedStateLimit)
+            return;
+        surface->SaveState();
         ++m_OwnSavedStates;
         return;
     }
     std::lock_guard lock(g_LentLock);
-    if (SLentSavedStates* states = FindLentSavedStates(m_Draw))
+    SLentSavedStates* states = FindLentSavedStates(m_Draw);
+    if (states != nullptr && states->count >= kSavedStateLimit)
+        return;
+    surface->SaveState();
+    if (states != nullptr)
         ++states->count;
     else
         g_LentSavedStates.push_back(SLentSavedStates{m_Draw, surface, 1});

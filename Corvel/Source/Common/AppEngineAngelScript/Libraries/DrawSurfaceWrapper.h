@@ -95,6 +95,9 @@ public:
     virtual void FillPath();
     virtual void ClipWithPath();
     virtual void WriteText(const std::string& text);
+    // Each save holds memory of cairo's that no budget counts: beyond this many states
+    // saved and not restored, a save does nothing (nor does the restore matching it).
+    static constexpr int kSavedStateLimit = 1024;
     virtual void SaveState();
     // Restores only a state saved by a script; the end of a lent surface's draw restores
     // those its scripts left saved.
