@@ -43,6 +43,7 @@ protected:
         return registered > 0 ? CORVEL_AU_PRODUCT_BUNDLE : "";
     }
     const char* MissingModuleMessage() const override { return "the product's Audio Unit bundle did not register"; }
+    bool IsModuleBuiltHere() const override { return true; }
 
     void TearDown() override
     {

@@ -36,6 +36,8 @@ protected:
     virtual std::string FindModule() const = 0;
     // Why the test is skipped without the module.
     virtual const char* MissingModuleMessage() const = 0;
+    // A module this build makes is no absent program: without it the test fails.
+    virtual bool IsModuleBuiltHere() const { return false; }
 
     void SetUp() override
     {
@@ -43,6 +45,8 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         m_Module = FindModule();
+        if (m_Module.empty() && IsModuleBuiltHere())
+            FAIL() << MissingModuleMessage();
         if (m_Module.empty())
             GTEST_SKIP() << MissingModuleMessage();
         m_pSlot = &AddSlotBasics(m_Model, "dsp.input_property0");
