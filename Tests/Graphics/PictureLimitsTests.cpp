@@ -77,6 +77,14 @@ void WritePatternJpeg(const std::string& path, unsigned width, unsigned height)
     std::fclose(file);
 }
 
+// The folder of this file's pictures, made when missing.
+std::string LimitsFolder()
+{
+    const std::string folder = CorvelTest::GraphicsTestFolder() + "/limits";
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
 std::string SVGOfSize(const std::string& width, const std::string& height)
 {
     return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + width + "\" height=\"" + height +
@@ -85,8 +93,7 @@ std::string SVGOfSize(const std::string& width, const std::string& height)
 
 TEST(PictureLimits, EachLoaderRefusesAPictureBeyondTheLimitsAndLoadsOneWithin)
 {
-    const std::string folder = CorvelTest::GraphicsTestFolder() + "/limits";
-    std::filesystem::create_directories(folder);
+    const std::string folder = LimitsFolder();
     const std::string jpeg = folder + "/source.jpg";
     WritePatternJpeg(jpeg, 16, 8);
     const std::vector<unsigned char> jpegBytes = CorvelTest::ReadFileBytes(jpeg);
@@ -153,8 +160,7 @@ TEST(PictureLimits, EachLoaderRefusesAPictureBeyondTheLimitsAndLoadsOneWithin)
 
 TEST(PictureLimits, AJPEGFileThatEndsBeforeItsPictureIsRefused)
 {
-    const std::string folder = CorvelTest::GraphicsTestFolder() + "/limits";
-    std::filesystem::create_directories(folder);
+    const std::string folder = LimitsFolder();
     const std::string whole = folder + "/whole.jpg";
     WritePatternJpeg(whole, 64, 64);
     const std::vector<unsigned char> bytes = CorvelTest::ReadFileBytes(whole);
