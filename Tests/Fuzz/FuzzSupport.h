@@ -22,6 +22,8 @@
 #include <string_view>
 #include <vector>
 
+#include <unistd.h>
+
 namespace Corvel::Fuzz {
 
 // A promise of the code under test that the input broke: a finding.
@@ -40,6 +42,20 @@ inline void CheckSame(const std::string& expected, const std::string& actual, co
     if (expected != actual)
         std::fprintf(stderr, "expected: %s\nactual:   %s\n", expected.c_str(), actual.c_str());
     Check(expected == actual, what);
+}
+
+// For loaders that read files only: the input written afresh to this process's own file
+// ending in the name, and that file's path; empty when the file cannot be written.
+inline std::string WriteInputFile(const char* name, const std::uint8_t* data, std::size_t size)
+{
+    const std::string path = "/tmp/corvel-fuzz-" + std::to_string(getpid()) + "-" + name;
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr)
+        return {};
+    if (size > 0)
+        std::fwrite(data, 1, size, file);
+    std::fclose(file);
+    return path;
 }
 
 // Takes choices from the front of the input; what is left is the payload.

@@ -11,20 +11,13 @@
 #include "FuzzSupport.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
-#include <unistd.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    // The loader reads files only; one per process, written afresh for every input.
-    static const std::string path = "/tmp/corvel-jpeg-fuzz-" + std::to_string(getpid()) + ".jpg";
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr)
+    const std::string path = Corvel::Fuzz::WriteInputFile("picture.jpg", data, size);
+    if (path.empty())
         return 0;
-    if (size > 0)
-        std::fwrite(data, 1, size, file);
-    std::fclose(file);
     bool transparent = true;
     CGContextRef context = Corvel::Graphics::LoadImageWithImageSource(path.c_str(), &transparent);
     Corvel::Fuzz::Check(!transparent, "a JPEG picture is opaque, and a failure reports no transparency");

@@ -7,22 +7,17 @@
 #include "Graphics/PictureLimits.h"
 #include "Platform/CoreGraphics/CoreGraphics.h"
 
+#include "FuzzSupport.h"
+
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    // The loader reads files only; one per process, written afresh for every input.
-    static const std::string path = "/tmp/corvel-png-fuzz-" + std::to_string(getpid()) + ".png";
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr)
+    const std::string path = Corvel::Fuzz::WriteInputFile("picture.png", data, size);
+    if (path.empty())
         return 0;
-    if (size > 0)
-        std::fwrite(data, 1, size, file);
-    std::fclose(file);
     bool transparent = true;
     CGContextRef context = Corvel::Graphics::LoadPNGFile(path.c_str(), &transparent);
     if (context == nullptr)

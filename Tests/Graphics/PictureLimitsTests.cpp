@@ -47,9 +47,9 @@ std::vector<unsigned char> WithJpegSize(std::vector<unsigned char> bytes, unsign
     return {};
 }
 
-// A baseline JPEG of the size, in three components, with a pattern that does not
-// compress to nothing.
-void WritePatternJpeg(const std::string& path, unsigned width, unsigned height)
+// A baseline (or progressive) JPEG of the size, in three components, with a pattern that
+// does not compress to nothing.
+void WritePatternJpeg(const std::string& path, unsigned width, unsigned height, bool progressive = false)
 {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     ASSERT_NE(file, nullptr);
@@ -63,6 +63,8 @@ void WritePatternJpeg(const std::string& path, unsigned width, unsigned height)
     info.input_components = 3;
     info.in_color_space = JCS_RGB;
     jpeg_set_defaults(&info);
+    if (progressive)
+        jpeg_simple_progression(&info);
     jpeg_start_compress(&info, TRUE);
     std::vector<unsigned char> row(3 * static_cast<std::size_t>(width));
     while (info.next_scanline < info.image_height)
@@ -77,6 +79,14 @@ void WritePatternJpeg(const std::string& path, unsigned width, unsigned height)
     std::fclose(file);
 }
 
+// The folder of this file's pictures, made when missing.
+std::string LimitsFolder()
+{
+    const std::string folder = CorvelTest::GraphicsTestFolder() + "/limits";
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
 std::string SVGOfSize(const std::string& width, const std::string& height)
 {
     return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + width + "\" height=\"" + height +
@@ -85,8 +95,7 @@ std::string SVGOfSize(const std::string& width, const std::string& height)
 
 TEST(PictureLimits, EachLoaderRefusesAPictureBeyondTheLimitsAndLoadsOneWithin)
 {
-    const std::string folder = CorvelTest::GraphicsTestFolder() + "/limits";
-    std::filesystem::create_directories(folder);
+    const std::string folder = LimitsFolder();
     const std::string jpeg = folder + "/source.jpg";
     WritePatternJpeg(jpeg, 16, 8);
     const std::vector<unsigned char> jpegBytes = CorvelTest::ReadFileBytes(jpeg);
@@ -153,8 +162,7 @@ TEST(PictureLimits, EachLoaderRefusesAPictureBeyondTheLimitsAndLoadsOneWithin)
 
 TEST(PictureLimits, AJPEGFileThatEndsBeforeItsPictureIsRefused)
 {
-    const std::string folder = CorvelTest::GraphicsTestFolder() + "/limits";
-    std::filesystem::create_directories(folder);
+    const std::string folder = LimitsFolder();
     const std::string whole = folder + "/whole.jpg";
     WritePatternJpeg(whole, 64, 64);
     const std::vector<unsigned char> bytes = CorvelTest::ReadFileBytes(whole);
@@ -171,6 +179,41 @@ TEST(PictureLimits, AJPEGFileThatEndsBeforeItsPictureIsRefused)
     truncated.context = LoadImageByExtension(cut.c_str(), &truncated.transparent);
     EXPECT_EQ(truncated.context, nullptr);
     EXPECT_FALSE(truncated.transparent);
+}
+
+// Each scan of a progressive file is a pass over the whole picture, and a scan's header
+// alone, a few bytes, makes one: a file may not repeat them without end.
+TEST(PictureLimits, AProgressiveJPEGLoadsAndOneOfEndlessScansIsRefused)
+{
+    const std::string folder = LimitsFolder();
+    const std::string progressive = folder + "/progressive.jpg";
+    WritePatternJpeg(progressive, 64, 64, true);
+    const std::vector<unsigned char> bytes = CorvelTest::ReadFileBytes(progressive);
+    SLoadedPicture loaded;
+    loaded.context = LoadImageByExtension(progressive.c_str(), &loaded.transparent);
+    ASSERT_NE(loaded.context, nullptr);
+    EXPECT_EQ(CGBitmapContextGetWidth(loaded.context), 64u);
+
+    // The last scan's header, repeated before the end of the file.
+    std::size_t lastScan = 0;
+    for (std::size_t i = 2; i + 3 < bytes.size(); ++i)
+        if (bytes[i] == 0xFF && bytes[i + 1] == 0xDA)
+            lastScan = i;
+    ASSERT_GT(lastScan, 0u);
+    ASSERT_EQ(bytes[bytes.size() - 2], 0xFF);
+    ASSERT_EQ(bytes[bytes.size() - 1], 0xD9);
+    const std::size_t header = 2 + (static_cast<std::size_t>(bytes[lastScan + 2]) << 8 | bytes[lastScan + 3]);
+    std::vector<unsigned char> endless(bytes.begin(), bytes.end() - 2);
+    for (int copy = 0; copy < 1000; ++copy)
+        endless.insert(endless.end(), bytes.begin() + lastScan, bytes.begin() + lastScan + header);
+    endless.push_back(0xFF);
+    endless.push_back(0xD9);
+    const std::string repeated = folder + "/endless-scans.jpg";
+    CorvelTest::WriteFileBytes(repeated, endless);
+    SLoadedPicture refused;
+    refused.context = LoadImageByExtension(repeated.c_str(), &refused.transparent);
+    EXPECT_EQ(refused.context, nullptr);
+    EXPECT_FALSE(refused.transparent);
 }
 
 } // namespace

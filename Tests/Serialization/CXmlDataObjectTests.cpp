@@ -5,6 +5,7 @@
 #include "Serialization/ISerialize.h"
 #include "Serialization/TDynamicVectorDeSerializer.h"
 #include "Serialization/TStdContainerDeSerializer.h"
+#include "Tests/Serialization/LongListChecks.h"
 #include "Tests/Serialization/LongListDocuments.h"
 #include "Tests/Support/CountingAllocator.h"
 
@@ -1099,16 +1100,7 @@ TEST(CXmlDataObject, LongListsReadBackInEveryMode)
         SCOPED_TRACE(mode);
         CXmlDataObject object("Root", mode);
         ASSERT_TRUE(object.LoadFromString(Corvel::Test::IdListDocument(kCount, mode).c_str()));
-        std::list<char*> names;
-        Corvel::Serialization::TStdContainerDeSerializer<char*, std::list<char*>> reader(&names, "id");
-        EXPECT_TRUE(object.ReadObject("ids", reader));
-        ASSERT_EQ(names.size(), static_cast<std::size_t>(kCount));
-        int index = 0;
-        for (char* name : names)
-        {
-            EXPECT_EQ(std::string(name), "name" + std::to_string(index++));
-            delete[] name;
-        }
+        Corvel::Test::ExpectIdListReadsBack(object, kCount);
     }
 }
 

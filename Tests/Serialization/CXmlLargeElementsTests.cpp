@@ -1,7 +1,7 @@
 #include "Serialization/CXmlDataObject.h"
 #include "Serialization/CXmlLargeElements.h"
 
-#include "Serialization/TStdContainerDeSerializer.h"
+#include "Tests/Serialization/LongListChecks.h"
 #include "Tests/Serialization/LongListDocuments.h"
 #include "Tests/Support/ProcessTempFolder.h"
 
@@ -10,7 +10,6 @@
 #include <cstddef>
 #include <fstream>
 #include <iterator>
-#include <list>
 #include <random>
 #include <string>
 
@@ -260,16 +259,7 @@ TEST(CXmlLargeElements, LongIdListReadsBack)
     constexpr int kCount = 20000;
     CXmlDataObject object("Root");
     ASSERT_TRUE(object.LoadFromString(Corvel::Test::IdListDocument(kCount, 0).c_str()));
-    std::list<char*> names;
-    Corvel::Serialization::TStdContainerDeSerializer<char*, std::list<char*>> reader(&names, "id");
-    EXPECT_TRUE(object.ReadObject("ids", reader));
-    ASSERT_EQ(names.size(), static_cast<std::size_t>(kCount));
-    int index = 0;
-    for (char* name : names)
-    {
-        EXPECT_EQ(std::string(name), "name" + std::to_string(index++));
-        delete[] name;
-    }
+    Corvel::Test::ExpectIdListReadsBack(object, kCount);
 }
 
 } // namespace

@@ -722,17 +722,8 @@ void CLightWidget::CRecursiveGraphics::DrawOffscreen(Graphics::IDrawSurface& sur
     const C2DSize drawn = m_CacheBitmap->GetSize();
     if (drawn.width <= 0 || drawn.height <= 0)
         return;
-    surface.GetTransform().Scale(static_cast<double>(size.width) / drawn.width,
-                                 static_cast<double>(size.height) / drawn.height);
-    surface.GetSource().SetBitmap(*m_CacheBitmap, 0, 0, Graphics::kExtendNone, Graphics::kFilterBilinear);
-    Graphics::IDrawPath& path = surface.GetPath();
-    path.Clear();
-    path.Rectangle(0, 0, drawn.width, drawn.height);
-    surface.ClipWithPath();
-    if (opacity == 1.0)
-        surface.Paint();
-    else
-        surface.PaintWithAlpha(opacity);
+    Graphics::DrawBitmapScaled(surface, *m_CacheBitmap, C2DRectangle(C2DPoint(), drawn), C2DRectangle(C2DPoint(), size),
+                               Graphics::kFilterBilinear, opacity);
 }
 
 namespace {

@@ -14,6 +14,7 @@
 #include "GUI/OSXGUIUtils.h"
 #include "Graphics/CBitmap.h"
 #include "Graphics/CairoGlue.h"
+#include "Graphics/DrawingHelpers.h"
 #include "Graphics/I2DGraphics.h"
 #include "Graphics/IAdaptedDrawSurface.h"
 #include "Graphics/IDrawPath.h"
@@ -328,15 +329,8 @@ void CWidget::DrawThroughBuffer(Graphics::IAdaptedDrawSurface& surface, Graphics
     drawer.Draw(*offscreen);
     delete offscreen;
 
-    surface.GetTransform().Scale(static_cast<double>(size.width) / pixels.width,
-                                 static_cast<double>(size.height) / pixels.height);
-    surface.GetSource().SetBitmap(*m_OffscreenBuffer, 0, 0, Graphics::kExtendNone, Graphics::kFilterNearest);
-    Graphics::IDrawPath& path = surface.GetPath();
-    path.Clear();
-    path.Rectangle(0, 0, pixels.width, pixels.height);
-    surface.ClipWithPath();
-    path.Clear();
-    surface.Paint();
+    Graphics::DrawBitmapScaled(surface, *m_OffscreenBuffer, Core::C2DRectangle(Core::C2DPoint(), pixels),
+                               Core::C2DRectangle(Core::C2DPoint(), size), Graphics::kFilterNearest, 1.0);
 }
 
 void CWidget::SetOffscreenType(int type)

@@ -102,6 +102,16 @@ void OnJpegMessage(j_common_ptr info, int level)
         std::longjmp(reinterpret_cast<JpegErrorManager*>(info->err)->jump, 1);
 }
 
+// A progressive file may repeat its scans any number of times, each a few bytes long and
+// each a pass over all of the picture's coefficients; ten or so make a picture.
+constexpr int kMaxJpegScans = 100;
+
+void OnJpegProgress(j_common_ptr info)
+{
+    if (info->is_decompressor && reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > kMaxJpegScans)
+        std::longjmp(reinterpret_cast<JpegErrorManager*>(info->err)->jump, 1);
+}
+
 // What the decoder may allocate besides the picture: the coefficients of a progressive
 // file of the largest picture allowed, three components of two bytes a pixel.
 constexpr long kMaxJpegWorkingBytes = 6 * kMaxPicturePixels + 16 * 1024 * 1024;
@@ -143,6 +153,9 @@ CGContextRef LoadImageWithImageSource(const char* path, bool* hasTransparency)
     jpeg_create_decompress(&info);
     jpeg_stdio_src(&info, file);
     info.mem->max_memory_to_use = kMaxJpegWorkingBytes;
+    jpeg_progress_mgr progress{};
+    progress.progress_monitor = OnJpegProgress;
+    info.progress = &progress;
     jpeg_read_header(&info, TRUE);
     // Refused from the header: a progressive file is read whole when decoding starts.
     if (!IsAllowedPictureSize(info.image_width, info.image_height))
