@@ -8,6 +8,7 @@
 #include "Audio/AUHost/CAUPluginAdapter.h"
 #include "Serialization/CMemDataObject.h"
 #include "Tests/Audio/AUHost/AUAdapterTestSupport.h"
+#include "Tests/Audio/PluginHost/PresetFileDialogSupport.h"
 #include "Tests/Support/CEnvironmentScope.h"
 
 namespace Corvel::Audio::AUHost {
@@ -76,13 +77,7 @@ TEST(CAUPresetFile, TheDefaultFolderIsTheLibrarysPresetsFolderElseItsAudioFolder
         const CAUPresetFile file(nullptr);
         EXPECT_EQ(std::string(file.GetDefaultFolder()), home.Path(c.expected)) << c.made;
         EXPECT_STREQ(file.GetFileTypes(), "*.aupreset");
-        // The slot's preset dialogs ask through the loader and the saver.
-        const DataModel::IFileLoader& loader = file;
-        const DataModel::IFileSaver& saver = file;
-        EXPECT_STREQ(loader.GetFileTypes(), "*.aupreset");
-        EXPECT_STREQ(saver.GetFileTypes(), "*.aupreset");
-        EXPECT_EQ(std::string(loader.GetDefaultFolder()), home.Path(c.expected));
-        EXPECT_EQ(std::string(saver.GetDefaultFolder()), home.Path(c.expected));
+        Audio::PluginHost::TestSupport::ExpectLoaderAndSaverOffer(file, "*.aupreset", home.Path(c.expected));
     }
 }
 

@@ -1139,6 +1139,16 @@ bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds l
     return condition();
 }
 
+// Set up, one block from the host, and then no more calls: after its idle timeout the timer
+// brings the edits.
+void PrepareAndProcessOneBlock(CVST3AudioProcessor& processor)
+{
+    processor.Prepare(MakeSetup(64), kRate);
+    CTestAudioBuffers in(2, 64);
+    CTestAudioBuffers out(2, 64);
+    processor.Process(Block(&in, &out, 64));
+}
+
 TEST(CVST3AudioProcessor, WhileTheHostIsAwayParameterChangesArriveByEmptyCallsAlongsideProcess)
 {
     CFakeProcessorPlugin plugin(Stereo(), Stereo(), {{10, kAutomate}});
@@ -1309,10 +1319,7 @@ TEST(CVST3AudioProcessor, WhatTheTimerSentToAModuleThatDropsItIsSentAgainByTheNe
     CFakeProcessorPlugin plugin(Stereo(), Stereo(), {{10, kAutomate}});
     plugin.takesChangesWithoutSamples = false;
     auto processor = MakeProcessor(plugin);
-    processor->Prepare(MakeSetup(64), kRate);
-    CTestAudioBuffers in(2, 64);
-    CTestAudioBuffers out(2, 64);
-    processor->Process(Block(&in, &out, 64));
+    PrepareAndProcessOneBlock(*processor);
     plugin.ClearCalls();
     // The host goes away; the timer sends the edit without samples, which the module drops.
     processor->GetParameters().GetAdapter(0)->SetValue(0.625);
@@ -1328,10 +1335,7 @@ TEST(CVST3AudioProcessor, AnEditTheTimerSentAndThatIsTakenBackStillReachesThePlu
 {
     CFakeProcessorPlugin plugin(Stereo(), Stereo(), {{10, kAutomate}});
     auto processor = MakeProcessor(plugin);
-    processor->Prepare(MakeSetup(64), kRate);
-    CTestAudioBuffers in(2, 64);
-    CTestAudioBuffers out(2, 64);
-    processor->Process(Block(&in, &out, 64));
+    PrepareAndProcessOneBlock(*processor);
     // The host goes away; the timer brings the edit.
     processor->GetParameters().GetAdapter(0)->SetValue(0.5);
     double received = 0.0;

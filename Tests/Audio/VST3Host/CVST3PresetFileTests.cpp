@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "Platform/VST3/FUIDText.h"
+#include "Tests/Audio/PluginHost/PresetFileDialogSupport.h"
 #include "Tests/Platform/VST3/CFakeStatePlugin.h"
 #include "Tests/Support/CEnvironmentScope.h"
 #include "Tests/System/TemporaryFolder.h"
@@ -117,16 +118,8 @@ TEST(CVST3PresetFile, OffersItsFileTypeAndDefaultFolder)
     EXPECT_EQ(std::string(CVST3PresetFile(kClass, &component, nullptr).GetDefaultFolder()), home / ".vst3");
     home.MakeFolder(".vst3/presets");
     EXPECT_EQ(std::string(CVST3PresetFile(kClass, &component, nullptr).GetDefaultFolder()), home / ".vst3/presets");
-    // The slot's preset dialogs ask through the loader and the saver.
-    const CVST3PresetFile file(kClass, &component, nullptr);
-    for (const auto& [types, folder] : {std::pair(static_cast<const DataModel::IFileLoader&>(file).GetFileTypes(),
-                                                  static_cast<const DataModel::IFileLoader&>(file).GetDefaultFolder()),
-                                        std::pair(static_cast<const DataModel::IFileSaver&>(file).GetFileTypes(),
-                                                  static_cast<const DataModel::IFileSaver&>(file).GetDefaultFolder())})
-    {
-        EXPECT_STREQ(types, "*.vstpreset");
-        EXPECT_EQ(std::string(folder), home / ".vst3/presets");
-    }
+    PluginHost::TestSupport::ExpectLoaderAndSaverOffer(CVST3PresetFile(kClass, &component, nullptr), "*.vstpreset",
+                                                       home / ".vst3/presets");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "Audio/VSTHost/CVSTPresetFile.h"
 
 #include "Audio/VSTHost/CVSTPluginAdapter.h"
+#include "Tests/Audio/PluginHost/PresetFileDialogSupport.h"
 
 #include "Tests/Audio/VSTHost/CPresetTestEffect.h"
 #include "Tests/Audio/VSTHost/VSTPresetFixtures.h"
@@ -521,16 +522,8 @@ TEST(CVSTPresetFile, OffersItsFileTypesAndTheLibraryPresetsFolder)
     EXPECT_EQ(std::string(CVSTPresetFile(effect.Effect()).GetDefaultFolder()), folder / "Audio");
     folder.MakeFolder("Audio/Presets");
     EXPECT_EQ(std::string(CVSTPresetFile(effect.Effect()).GetDefaultFolder()), folder / "Audio/Presets");
-    // The slot's preset dialogs ask through the loader and the saver.
-    const CVSTPresetFile file(effect.Effect());
-    for (const auto& [types, place] : {std::pair(static_cast<const DataModel::IFileLoader&>(file).GetFileTypes(),
-                                                 static_cast<const DataModel::IFileLoader&>(file).GetDefaultFolder()),
-                                       std::pair(static_cast<const DataModel::IFileSaver&>(file).GetFileTypes(),
-                                                 static_cast<const DataModel::IFileSaver&>(file).GetDefaultFolder())})
-    {
-        EXPECT_STREQ(types, "*.fxp;*.fxb");
-        EXPECT_EQ(std::string(place), folder / "Audio/Presets");
-    }
+    Audio::PluginHost::TestSupport::ExpectLoaderAndSaverOffer(CVSTPresetFile(effect.Effect()), "*.fxp;*.fxb",
+                                                              folder / "Audio/Presets");
 }
 
 // Through real plug-ins from Debian: a parameter plug-in and a chunk plug-in (where

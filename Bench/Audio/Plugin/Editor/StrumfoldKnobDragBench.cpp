@@ -228,9 +228,22 @@ void BM_KnobRedrawAgainstAPlainCopy(benchmark::State& state)
         // picture after either.
         redraw();
         const Bench::CWindowPixels redrawn = Bench::ReadWindowPixels(display, NativeUI::NativeUIWindowXID(where.window));
+        // The knob's rectangle is wiped first, so that only a copy that brings its pixels back
+        // leaves the redraw's picture.
+        {
+            cairo_t* cairo = cairo_create(screen);
+            cairo_rectangle(cairo, position.x * scale, position.y * scale, size.width * scale, size.height * scale);
+            cairo_set_source_rgb(cairo, 1.0, 0.0, 1.0);
+            cairo_fill(cairo);
+            cairo_destroy(cairo);
+            cairo_surface_flush(screen);
+        }
+        const Bench::CWindowPixels wiped = Bench::ReadWindowPixels(display, NativeUI::NativeUIWindowXID(where.window));
         copy();
         const Bench::CWindowPixels copied = Bench::ReadWindowPixels(display, NativeUI::NativeUIWindowXID(where.window));
-        if (!Bench::CheckSameResult(state, !redrawn.pixels.empty() && redrawn.pixels == copied.pixels,
+        if (!Bench::CheckSameResult(state,
+                                    !redrawn.pixels.empty() && wiped.pixels != redrawn.pixels &&
+                                        redrawn.pixels == copied.pixels,
                                     "the plain copy and the redraw left different pictures"))
         {
             cairo_surface_destroy(screen);

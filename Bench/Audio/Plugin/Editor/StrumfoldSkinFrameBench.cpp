@@ -284,6 +284,13 @@ void BM_FactorySkinFrameAgainstPlainCairoAndPango(benchmark::State& state)
     };
     scene.Draw();
     const std::vector<unsigned char> tree = windowPixels();
+    // The window is wiped between the two, so that what the plain side leaves out shows.
+    {
+        cairo_t* cr = cairo_create(scene.window);
+        cairo_set_source_rgb(cr, 1.0, 0.0, 1.0);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+    }
     plain.Paint(scene.window);
     const std::vector<unsigned char> painted = windowPixels();
     const std::size_t stride = static_cast<std::size_t>(cairo_image_surface_get_stride(scene.window));
