@@ -229,8 +229,6 @@ bool CAUEditorAdapter::Open(void* parentView)
         Close();
         return false;
     }
-    // The view keeps the size it chose; Idle follows it rather than the window's.
-    m_pMessenger->Send<void, NativeUI::BOOL>(content, "setAutoresizesSubviews:", NativeUI::BOOL(0));
     m_pMessenger->Send<void, NativeUI::id>(content, "addSubview:", view);
     m_pMessenger->Send<void, NativeUI::id>(static_cast<NativeUI::id>(m_pWindow), "orderFront:", nullptr);
     RunViewLoop();
@@ -262,6 +260,8 @@ void CAUEditorAdapter::Idle()
 {
     if (m_pView == nullptr)
         return;
+    auto content = m_pMessenger->Send<NativeUI::id>(static_cast<NativeUI::id>(m_pWindow), "contentView");
+    m_pMessenger->Send<void, NativeUI::BOOL>(content, "setAutoresizesSubviews:", NativeUI::BOOL(0));
     StoreSize(FrameSize());
     RunViewLoop();
 }
